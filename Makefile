@@ -1,0 +1,48 @@
+# make run : install what is missing, build, make the demo world, start the game in it
+# make test: the same set-up, then the whole test suite through CTest
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: run test deps build content sanitize fuzz bench clean
+
+deps:
+	@tools/install_deps.sh
+
+$(BUILD)/build.ninja:
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+
+build: deps $(BUILD)/build.ninja
+	@ninja -C $(BUILD) -j $(JOBS) --quiet
+
+content: build
+	@$(BUILD)/tools/make_content $(BUILD)/world
+
+run: content
+	@cd $(BUILD)/world && ../quorlan
+
+test: content
+	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 300
+
+# AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite.
+sanitize: deps
+	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORLAN_SANITIZE=ON -DQUORLAN_BENCH=OFF >/dev/null
+	@ninja -C build-asan -j $(JOBS) --quiet
+	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure --timeout 600
+
+# Each fuzz target for a few seconds (clang's libFuzzer).
+FUZZ_SECONDS ?= 10
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLAN_FUZZ=ON >/dev/null
+	@ninja -C build-fuzz -j $(JOBS) --quiet
+	@for f in build-fuzz/fuzz/*_fuzz; do [ -x "$$f" ] || continue; n=$$(basename $$f); echo "fuzz: $$n"; \
+	  mkdir -p build-fuzz/corpus/$$n; seeds=""; [ -d fuzz/corpus/$$n ] && seeds=fuzz/corpus/$$n; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build-fuzz/corpus/$$n $$seeds \
+	    >build-fuzz/$$n.log 2>&1 || { tail -50 build-fuzz/$$n.log; exit 1; }; done
+
+bench: build
+	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && $$b; done
+
+clean:
+	rm -rf $(BUILD) build-asan build-fuzz

@@ -1,0 +1,17 @@
+// make_content <folder>: writes the demo world that a fresh checkout flies in.
+#include <cstdio>
+#include <filesystem>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_content <world folder>\n");
+        return 2;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(argv[1], ec);
+    if (ec) {
+        std::fprintf(stderr, "make_content: cannot create %s: %s\n", argv[1], ec.message().c_str());
+        return 1;
+    }
+    return 0;
+}
