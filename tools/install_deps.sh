@@ -9,7 +9,7 @@ packages=(
   libopenal-dev libsndfile1-dev libespeak-ng-dev espeak-ng-data
   libenet-dev libcurl4-openssl-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-urw-base35 libcairo2-dev
-  libstb-dev libfftw3-dev libclang-rt-14-dev
+  libstb-dev libfftw3-dev zlib1g-dev libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
