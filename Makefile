@@ -3,6 +3,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Let ccache share objects between checkouts in different folders.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: run test deps build content sanitize fuzz bench clean
 
@@ -35,7 +38,7 @@ sanitize: deps
 FUZZ_SECONDS ?= 10
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLAN_FUZZ=ON >/dev/null
-	@ninja -C build-fuzz -j $(JOBS) --quiet
+	@ninja -C build-fuzz -j $(JOBS) --quiet fuzz_targets
 	@for f in build-fuzz/fuzz/*_fuzz; do [ -x "$$f" ] || continue; n=$$(basename $$f); echo "fuzz: $$n"; \
 	  mkdir -p build-fuzz/corpus/$$n; seeds=""; [ -d fuzz/corpus/$$n ] && seeds=fuzz/corpus/$$n; \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build-fuzz/corpus/$$n $$seeds \
