@@ -1,0 +1,29 @@
+#include "app/scene_proxy.h"
+
+#include <cmath>
+
+SceneProxy::SceneProxy() {
+    // Two forecast sets (present, target), each the same calm default weather.
+    static constexpr float kForecastDefault[kForecastValues] = {0, 0, 0, 25000, 0, 0, 0,
+                                                                1000, 3000, 1000, 150000, 1000, 0, 0};
+    for (int i = 0; i < kForecastValues; ++i) {
+        forecast[i] = kForecastDefault[i];
+        forecast[kForecastValues + i] = kForecastDefault[i];
+    }
+    // The first four pass matrices start as identities, the last two as zero.
+    for (int i = 4; i < 6; ++i)
+        for (auto& row : pass_matrices[i].m)
+            for (float& v : row) v = 0;
+}
+
+void SceneProxy::scene_proxy_set_wind(float speed, float direction) {
+    wind_speed = speed;
+    wind_direction = direction;
+    wind_x = speed * std::sin(direction);
+    wind_z = speed * std::cos(direction);
+}
+
+SceneProxy& scene_proxy() {
+    static SceneProxy proxy;
+    return proxy;
+}
