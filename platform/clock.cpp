@@ -1,0 +1,61 @@
+#include "platform/clock.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+uint32_t tick_count() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    uint64_t ms = uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
+    return uint32_t(ms);
+}
+
+void sleep_ms(uint32_t ms) {
+    if (ms == 0) {
+        sched_yield();
+        return;
+    }
+    timespec ts{time_t(ms / 1000), long(ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0) {
+    }
+}
+
+LocalTime local_time() {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    time_t secs = tv.tv_sec;
+    tm t{};
+    localtime_r(&secs, &t);
+    LocalTime out;
+    out.year = uint16_t(t.tm_year + 1900);
+    out.month = uint16_t(t.tm_mon + 1);
+    out.day_of_week = uint16_t(t.tm_wday);
+    out.day = uint16_t(t.tm_mday);
+    out.hour = uint16_t(t.tm_hour);
+    out.minute = uint16_t(t.tm_min);
+    out.second = uint16_t(t.tm_sec > 59 ? 59 : t.tm_sec);
+    out.milliseconds = uint16_t(tv.tv_usec / 1000);
+    return out;
+}
+
+bool get_user_name(char* buf, size_t size) {
+    if (!buf || size == 0) return false;
+    const char* name = nullptr;
+    passwd pw{};
+    passwd* found = nullptr;
+    char scratch[1024];
+    if (getpwuid_r(getuid(), &pw, scratch, sizeof scratch, &found) == 0 && found && found->pw_name &&
+        *found->pw_name)
+        name = found->pw_name;
+    if (!name) {
+        const char* env = std::getenv("USER");
+        if (env && *env) name = env;
+    }
+    std::snprintf(buf, size, "%s", name ? name : "");
+    return name != nullptr;
+}

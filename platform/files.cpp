@@ -1,0 +1,390 @@
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool equal_ignoring_case(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    return true;
+}
+
+bool less_ignoring_case(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        char x = ascii_lower(a[i]), y = ascii_lower(b[i]);
+        if (x != y) return (unsigned char)x < (unsigned char)y;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;  // names equal but for case: byte order keeps the sort stable
+}
+
+bool exists_exact(const std::string& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec)) && !ec;
+}
+
+// Splits a content path into components: '\\' and '/' alike, empty and "."
+// components dropped. `absolute` tells whether it started at the root.
+std::vector<std::string> split_path(const char* path, bool& absolute) {
+    std::vector<std::string> parts;
+    absolute = path[0] == '/' || path[0] == '\\';
+    std::string part;
+    for (const char* p = path;; ++p) {
+        if (*p == '/' || *p == '\\' || *p == 0) {
+            if (!part.empty() && part != ".") parts.push_back(part);
+            part.clear();
+            if (*p == 0) break;
+        } else {
+            part += *p;
+        }
+    }
+    return parts;
+}
+
+std::string join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+// The entry of `folder` whose name equals `name` ignoring case; the first in
+// byte order when several do. Empty when none.
+std::string find_ignoring_case(const std::string& folder, const std::string& name) {
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? "." : folder, ec);
+    if (ec) return {};
+    std::string best;
+    for (fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        std::string entry = it->path().filename().string();
+        if (equal_ignoring_case(entry, name) && (best.empty() || entry < best)) best = entry;
+    }
+    return best;
+}
+
+bool has_wildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+// Splits a path into its resolved folder and its last component as given.
+void split_last(const char* path, std::string& folder, std::string& last) {
+    bool absolute = false;
+    std::vector<std::string> parts = split_path(path, absolute);
+    last = parts.empty() ? std::string() : parts.back();
+    std::string head = absolute ? "/" : "";
+    for (size_t i = 0; i + 1 < parts.size(); ++i) head = join(head, parts[i]);
+    folder = head.empty() ? std::string() : resolve_path(head.c_str());
+}
+
+bool glob(const char* p, const char* n) {
+    // Iterative '*' matching with one backtrack point.
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*n) {
+        if (*p == '?' || (*p && *p != '*' && ascii_lower(*p) == ascii_lower(*n))) {
+            ++p;
+            ++n;
+        } else if (*p == '*') {
+            star = p++;
+            resume = n;
+        } else if (star) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*p == '*') ++p;
+    return *p == 0;
+}
+
+}  // namespace
+
+std::string resolve_path(const char* path, bool* found) {
+    if (found) *found = false;
+    if (!path || !*path) return {};
+    bool absolute = false;
+    std::vector<std::string> parts = split_path(path, absolute);
+    std::string out = absolute ? "/" : "";
+    if (parts.empty()) {
+        if (found) *found = absolute;
+        return absolute ? out : ".";
+    }
+
+    // Fast path: the path exists as written once the separators are fixed.
+    std::string direct = out;
+    for (const std::string& part : parts) direct = join(direct, part);
+    if (exists_exact(direct)) {
+        if (found) *found = true;
+        return direct;
+    }
+
+    bool all = true;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::string exact = join(out, parts[i]);
+        if (!all || parts[i] == ".." || exists_exact(exact)) {
+            out = exact;
+            continue;
+        }
+        std::string match = find_ignoring_case(out, parts[i]);
+        if (match.empty()) {
+            all = false;
+            out = exact;
+        } else {
+            out = join(out, match);
+        }
+    }
+    if (found) *found = all && exists_exact(out);
+    return out;
+}
+
+bool path_exists(const char* path) {
+    if (!path || !*path) return false;
+    std::string folder, last;
+    split_last(path, folder, last);
+    if (has_wildcard(last)) {
+        std::vector<FolderEntry> entries;
+        return list_folder(path, entries);
+    }
+    bool found = false;
+    resolve_path(path, &found);
+    return found;
+}
+
+bool is_folder(const char* path) {
+    bool found = false;
+    std::string p = resolve_path(path, &found);
+    std::error_code ec;
+    return found && fs::is_directory(p, ec);
+}
+
+bool is_file(const char* path) {
+    bool found = false;
+    std::string p = resolve_path(path, &found);
+    std::error_code ec;
+    return found && fs::is_regular_file(p, ec);
+}
+
+int64_t file_size(const char* path) {
+    if (!is_file(path)) return -1;
+    std::error_code ec;
+    uintmax_t size = fs::file_size(resolve_path(path), ec);
+    return ec ? -1 : int64_t(size);
+}
+
+bool read_file(const char* path, std::vector<uint8_t>& out, size_t max_size) {
+    out.clear();
+    bool found = false;
+    std::string p = resolve_path(path, &found);
+    if (!found) return false;
+    FILE* f = std::fopen(p.c_str(), "rb");
+    if (!f) return false;
+    struct stat st {};
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > max_size) {
+        std::fclose(f);
+        return false;
+    }
+    out.resize(size_t(st.st_size));
+    size_t got = out.empty() ? 0 : std::fread(out.data(), 1, out.size(), f);
+    bool ok = got == out.size() && !std::ferror(f);
+    std::fclose(f);
+    if (!ok) out.clear();
+    return ok;
+}
+
+FILE* open_file(const char* path, const char* mode) {
+    if (!path || !*path || !mode) return nullptr;
+    if (mode[0] == 'r') {
+        bool found = false;
+        std::string p = resolve_path(path, &found);
+        return found ? std::fopen(p.c_str(), mode) : nullptr;
+    }
+    // Writing: an existing file is replaced under its own name; a new one
+    // keeps the given case (resolve_path does both).
+    return std::fopen(resolve_path(path).c_str(), mode);
+}
+
+bool wildcard_match(const char* pattern, const char* name) {
+    if (!pattern || !name) return false;
+    std::string pat = pattern;
+    if (pat == "*" || pat == "*.*") return true;
+    bool has_dot = std::strchr(name, '.') != nullptr;
+    if (pat.size() > 1 && pat.back() == '.') {
+        // "*." and "abc." name files without an extension.
+        pat.pop_back();
+        return !has_dot && glob(pat.c_str(), name);
+    }
+    if (glob(pat.c_str(), name)) return true;
+    if (pat.size() > 2 && pat.compare(pat.size() - 2, 2, ".*") == 0 && !has_dot) {
+        pat.resize(pat.size() - 2);  // "abc.*" also names "abc"
+        return glob(pat.c_str(), name);
+    }
+    return false;
+}
+
+bool list_folder(const char* pattern, std::vector<FolderEntry>& out, ListKind kind) {
+    out.clear();
+    if (!pattern || !*pattern) return false;
+    std::string folder, last;
+    split_last(pattern, folder, last);
+    if (last.empty()) return false;
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? "." : folder, ec);
+    if (ec) return false;
+    for (fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        FolderEntry e;
+        e.name = it->path().filename().string();
+        if (!wildcard_match(last.c_str(), e.name.c_str())) continue;
+        std::error_code ec2;
+        e.is_folder = it->is_directory(ec2);
+        if (kind == ListKind::files && e.is_folder) continue;
+        if (kind == ListKind::folders && !e.is_folder) continue;
+        if (!e.is_folder) {
+            uintmax_t size = it->file_size(ec2);
+            e.size = ec2 ? 0 : uint64_t(size);
+        }
+        out.push_back(std::move(e));
+    }
+    std::sort(out.begin(), out.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return less_ignoring_case(a.name, b.name); });
+    return !out.empty();
+}
+
+bool make_folder(const char* path) {
+    if (!path || !*path) return false;
+    std::error_code ec;
+    return fs::create_directory(resolve_path(path), ec) && !ec;
+}
+
+bool make_folders(const char* path) {
+    if (!path || !*path) return false;
+    std::string p = resolve_path(path);
+    std::error_code ec;
+    fs::create_directories(p, ec);
+    return fs::is_directory(p, ec);
+}
+
+bool move_path(const char* from, const char* to) {
+    if (!from || !to || !*from || !*to) return false;
+    bool found = false;
+    std::string src = resolve_path(from, &found);
+    if (!found || path_exists(to)) return false;
+    std::string dst = resolve_path(to);
+    std::error_code ec;
+    fs::rename(src, dst, ec);
+    if (!ec) return true;
+    // Across file systems a file is copied and the source removed.
+    if (!fs::is_regular_file(src, ec)) return false;
+    if (!fs::copy_file(src, dst, fs::copy_options::none, ec) || ec) return false;
+    fs::remove(src, ec);
+    return true;
+}
+
+bool copy_file(const char* from, const char* to, bool overwrite) {
+    if (!from || !to) return false;
+    bool found = false;
+    std::string src = resolve_path(from, &found);
+    if (!found) return false;
+    std::error_code ec;
+    auto opts = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
+    return fs::copy_file(src, resolve_path(to), opts, ec) && !ec;
+}
+
+bool delete_file(const char* path) {
+    if (!is_file(path)) return false;
+    std::error_code ec;
+    return fs::remove(resolve_path(path), ec) && !ec;
+}
+
+bool delete_folder(const char* path) {
+    if (!is_folder(path)) return false;
+    std::error_code ec;
+    return fs::remove(resolve_path(path), ec) && !ec;
+}
+
+std::string temp_folder() {
+    std::error_code ec;
+    std::string p = fs::temp_directory_path(ec).string();
+    if (ec || p.empty()) p = "/tmp";
+    if (p.back() != '/') p += '/';
+    return p;
+}
+
+bool save_file_atomically(const char* path, const void* data, size_t size) {
+    AtomicFile f;
+    if (!f.open(path)) return false;
+    if (size && std::fwrite(data, 1, size, f.file()) != size) return false;
+    return f.commit();
+}
+
+AtomicFile::~AtomicFile() { discard(); }
+
+bool AtomicFile::open(const char* path) {
+    discard();
+    if (!path || !*path) return false;
+    target_ = resolve_path(path);
+    size_t slash = target_.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    std::string pattern = folder + "." + name + ".XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back(0);
+    int fd = mkstemp(buf.data());
+    if (fd < 0) return false;
+    fchmod(fd, 0644);
+    temp_ = buf.data();
+    file_ = fdopen(fd, "wb");
+    if (!file_) {
+        close(fd);
+        unlink(temp_.c_str());
+        temp_.clear();
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::commit() {
+    if (!file_) return false;
+    bool ok = std::fflush(file_) == 0 && !std::ferror(file_) && fsync(fileno(file_)) == 0;
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    if (ok) ok = std::rename(temp_.c_str(), target_.c_str()) == 0;
+    if (!ok) unlink(temp_.c_str());
+    temp_.clear();
+    return ok;
+}
+
+void AtomicFile::discard() {
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!temp_.empty()) {
+        unlink(temp_.c_str());
+        temp_.clear();
+    }
+}
+
+bool is_safe_name(const char* name, size_t max_length) {
+    if (!name || !*name) return false;
+    size_t len = std::strlen(name);
+    if (len > max_length) return false;
+    if (std::strcmp(name, ".") == 0 || std::strstr(name, "..")) return false;
+    for (const char* p = name; *p; ++p) {
+        unsigned char c = (unsigned char)*p;
+        if (c < 32 || c == 127 || c == '/' || c == '\\' || c == ':') return false;
+    }
+    return true;
+}

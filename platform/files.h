@@ -1,0 +1,126 @@
+// Files and folders as the game sees them. Content paths are written with
+// backslashes and Windows letter case ("GRAPHICS\\Sun.DDS"); every function
+// here accepts '\\' and '/' alike and finds each path component without
+// regard to ASCII letter case, relative to the current folder. A name that
+// does not exist yet keeps the case it is given.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+/// Largest file `read_file` accepts unless told otherwise, in bytes.
+inline constexpr size_t kMaxReadFileSize = size_t{256} << 20;
+
+/// Longest name `is_safe_name` accepts by default, in characters.
+inline constexpr size_t kMaxSafeNameLength = 63;
+
+/// The path on disk for a content path. Components that exist are taken with
+/// their on-disk case (the first in byte order when several differ only in
+/// case); the rest are kept as given. Sets `found` (when not null) to whether
+/// the whole path exists.
+std::string resolve_path(const char* path, bool* found = nullptr);
+
+/// True when the path exists (file or folder). A last component holding '*'
+/// or '?' is a pattern: true when anything in its folder matches it.
+[[nodiscard]] bool path_exists(const char* path);
+
+/// True when the path exists and is a folder.
+[[nodiscard]] bool is_folder(const char* path);
+
+/// True when the path exists and is a regular file.
+[[nodiscard]] bool is_file(const char* path);
+
+/// Size of a file in bytes, or -1 when it does not exist or is not a file.
+[[nodiscard]] int64_t file_size(const char* path);
+
+/// Reads the whole file into `out`. False (and `out` empty) when it is
+/// missing, unreadable or larger than `max_size` bytes.
+[[nodiscard]] bool read_file(const char* path, std::vector<uint8_t>& out,
+                             size_t max_size = kMaxReadFileSize);
+
+/// Opens a file like fopen. For reading the path is resolved; for writing the
+/// folders are resolved and an existing file is replaced under its own case,
+/// otherwise the new file keeps the given case. Null on failure.
+[[nodiscard]] FILE* open_file(const char* path, const char* mode);
+
+/// One match of a folder listing.
+struct FolderEntry {
+    std::string name;        ///< file or folder name without its folder, on-disk case
+    bool is_folder = false;  ///< a folder, not a file
+    uint64_t size = 0;       ///< file size in bytes; 0 for folders
+};
+
+/// Which matches a listing keeps.
+enum class ListKind { all, files, folders };
+
+/// Windows wildcard test of one name, ignoring ASCII case: '*' any run, '?'
+/// one character, "*.*" and "*" everything, a trailing '.' (as in "*.")
+/// names without an extension, a trailing ".*" also names without one.
+[[nodiscard]] bool wildcard_match(const char* pattern, const char* name);
+
+/// Lists the entries matching a pattern such as "panels\\*.cfg",
+/// "scenery\\*." or "skins\\*.*", sorted by name ignoring case. "." and ".."
+/// are never listed. A pattern without wildcards lists that one entry.
+/// True when anything matched.
+[[nodiscard]] bool list_folder(const char* pattern, std::vector<FolderEntry>& out,
+                               ListKind kind = ListKind::all);
+
+/// Makes one folder (its parent must exist). True when it was created; false
+/// when it already existed or could not be made.
+[[nodiscard]] bool make_folder(const char* path);
+
+/// Makes a folder and every missing parent. True when it exists afterwards.
+[[nodiscard]] bool make_folders(const char* path);
+
+/// Moves or renames a file or folder. Fails (false) when the destination
+/// already exists or the source is missing.
+[[nodiscard]] bool move_path(const char* from, const char* to);
+
+/// Copies a file; with `overwrite` false an existing destination fails.
+[[nodiscard]] bool copy_file(const char* from, const char* to, bool overwrite);
+
+/// Deletes a file. True when it was deleted.
+[[nodiscard]] bool delete_file(const char* path);
+
+/// Deletes an empty folder. True when it was deleted.
+[[nodiscard]] bool delete_folder(const char* path);
+
+/// The user's temporary folder, ending with '/'.
+std::string temp_folder();
+
+/// Writes `size` bytes to `path` through a temporary file beside it that is
+/// then renamed over the old file, so a crash never leaves a half file.
+[[nodiscard]] bool save_file_atomically(const char* path, const void* data, size_t size);
+
+/// A file written through stdio and put in place only on `commit`: the text is
+/// written to a private temporary file beside the target, which `commit`
+/// renames over it. Dropped without commit, the temporary file is removed.
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    /// Starts writing `path`. False when the temporary file cannot be made.
+    [[nodiscard]] bool open(const char* path);
+    /// The stream to write to; null when not open.
+    FILE* file() const { return file_; }
+    /// Flushes, syncs and renames over the target. False when any write failed.
+    [[nodiscard]] bool commit();
+    /// Drops what was written and removes the temporary file.
+    void discard();
+
+private:
+    FILE* file_ = nullptr;
+    std::string target_;
+    std::string temp_;
+};
+
+/// True when a name from a file, a peer or the user may become one path
+/// component: not empty, at most `max_length` characters, no '/', '\\' or
+/// ':', no "..", no control characters, and not "." alone.
+[[nodiscard]] bool is_safe_name(const char* name, size_t max_length = kMaxSafeNameLength);

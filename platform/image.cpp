@@ -1,0 +1,325 @@
+// Image layout, format conversion, colour keys, mip chains and the loader
+// that shapes a file into what a texture needs.
+#include "platform/image.h"
+
+#include <cstring>
+
+#include "platform/files.h"
+#include "platform/image_local.h"
+#include "platform/platform_log.h"
+
+namespace {
+
+uint32_t expand(uint32_t v, uint32_t bits) {
+    uint32_t max = (1u << bits) - 1;
+    return (v * 255 + max / 2) / max;
+}
+
+// One texel of an uncompressed format as ARGB.
+uint32_t texel_to_argb(uint32_t format, const uint8_t* p) {
+    switch (format) {
+        case kImageFormatA8R8G8B8: return read_le32(p);
+        case kImageFormatX8R8G8B8: return read_le32(p) | 0xFF000000u;
+        case kImageFormatR8G8B8: return 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        default: break;
+    }
+    uint32_t w = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    uint32_t a = 255, r, g, b;
+    switch (format) {
+        case kImageFormatR5G6B5:
+            r = expand(w >> 11 & 31, 5), g = expand(w >> 5 & 63, 6), b = expand(w & 31, 5);
+            break;
+        case kImageFormatA1R5G5B5:
+            a = (w & 0x8000) ? 255 : 0;
+            [[fallthrough]];
+        case kImageFormatX1R5G5B5:
+            r = expand(w >> 10 & 31, 5), g = expand(w >> 5 & 31, 5), b = expand(w & 31, 5);
+            break;
+        case kImageFormatA4R4G4B4:
+            a = (w >> 12 & 15) * 17, r = (w >> 8 & 15) * 17, g = (w >> 4 & 15) * 17, b = (w & 15) * 17;
+            break;
+        default:
+            return 0;
+    }
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+void argb_to_texel(uint32_t format, uint32_t c, uint8_t* p) {
+    uint32_t a = c >> 24, r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+    uint32_t w = 0;
+    switch (format) {
+        case kImageFormatA8R8G8B8: write_le32(p, c); return;
+        case kImageFormatX8R8G8B8: write_le32(p, c | 0xFF000000u); return;
+        case kImageFormatR8G8B8: p[0] = uint8_t(b), p[1] = uint8_t(g), p[2] = uint8_t(r); return;
+        case kImageFormatR5G6B5: w = (r >> 3) << 11 | (g >> 2) << 5 | b >> 3; break;
+        case kImageFormatX1R5G5B5: w = 0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3; break;
+        case kImageFormatA1R5G5B5: w = (a >= 128 ? 0x8000 : 0) | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3; break;
+        case kImageFormatA4R4G4B4: w = (a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4; break;
+        default: return;
+    }
+    p[0] = uint8_t(w);
+    p[1] = uint8_t(w >> 8);
+}
+
+// Decodes one level of any supported format into ARGB words.
+void level_to_argb(uint32_t format, const uint8_t* src, uint32_t w, uint32_t h, uint32_t* out) {
+    if (image_format_is_block(format)) {
+        uint32_t block_bytes = format == kImageFormatDXT1 ? 8 : 16;
+        uint32_t bw = (w + 3) / 4, bh = (h + 3) / 4;
+        uint32_t texels[16];
+        for (uint32_t by = 0; by < bh; ++by)
+            for (uint32_t bx = 0; bx < bw; ++bx, src += block_bytes) {
+                decode_dxt_block(format, src, texels);
+                for (uint32_t y = 0; y < 4; ++y)
+                    for (uint32_t x = 0; x < 4; ++x) {
+                        uint32_t px = bx * 4 + x, py = by * 4 + y;
+                        if (px < w && py < h) out[size_t(py) * w + px] = texels[y * 4 + x];
+                    }
+            }
+        return;
+    }
+    uint32_t bpp = image_bytes_per_texel(format);
+    size_t n = size_t(w) * h;
+    for (size_t i = 0; i < n; ++i) out[i] = texel_to_argb(format, src + i * bpp);
+}
+
+bool is_writable_format(uint32_t format) { return image_bytes_per_texel(format) != 0; }
+
+}  // namespace
+
+bool image_format_is_block(uint32_t format) {
+    return format == kImageFormatDXT1 || format == kImageFormatDXT2 || format == kImageFormatDXT3 ||
+           format == kImageFormatDXT4 || format == kImageFormatDXT5;
+}
+
+uint32_t image_bytes_per_texel(uint32_t format) {
+    switch (format) {
+        case kImageFormatA8R8G8B8: case kImageFormatX8R8G8B8: return 4;
+        case kImageFormatR8G8B8: return 3;
+        case kImageFormatR5G6B5: case kImageFormatX1R5G5B5: case kImageFormatA1R5G5B5:
+        case kImageFormatA4R4G4B4: return 2;
+        default: return 0;
+    }
+}
+
+size_t image_level_size(uint32_t format, uint32_t width, uint32_t height) {
+    if (image_format_is_block(format)) {
+        size_t blocks = size_t((width + 3) / 4) * ((height + 3) / 4);
+        return blocks * (format == kImageFormatDXT1 ? 8 : 16);
+    }
+    return size_t(width) * height * image_bytes_per_texel(format);
+}
+
+uint32_t image_level_width(const Image& image, uint32_t level) {
+    uint32_t w = level < 32 ? image.width >> level : 0;
+    return w ? w : 1;
+}
+
+uint32_t image_level_height(const Image& image, uint32_t level) {
+    uint32_t h = level < 32 ? image.height >> level : 0;
+    return h ? h : 1;
+}
+
+uint32_t full_mip_count(uint32_t width, uint32_t height) {
+    uint32_t size = width > height ? width : height;
+    uint32_t n = 1;
+    while (size > 1) {
+        size >>= 1;
+        ++n;
+    }
+    return n;
+}
+
+size_t image_level_offset(const Image& image, uint32_t face, uint32_t level) {
+    size_t face_size = 0, before = 0;
+    for (uint32_t l = 0; l < image.levels; ++l) {
+        size_t s = image_level_size(image.format, image_level_width(image, l), image_level_height(image, l));
+        if (l < level) before += s;
+        face_size += s;
+    }
+    return face * face_size + before;
+}
+
+size_t image_total_size(const Image& image) { return image_level_offset(image, image.faces, 0); }
+
+bool make_image(Image& image, uint32_t width, uint32_t height, uint32_t format, uint32_t levels,
+                uint32_t faces) {
+    if (width == 0 || height == 0 || width > kMaxImageDimension || height > kMaxImageDimension ||
+        uint64_t(width) * height > kMaxImageTexels || image_level_size(format, 1, 1) == 0 || levels == 0 ||
+        levels > full_mip_count(width, height) || (faces != 1 && faces != kCubeFaces))
+        return false;
+    image.width = width;
+    image.height = height;
+    image.format = format;
+    image.levels = levels;
+    image.faces = faces;
+    image.bytes.assign(image_total_size(image), 0);
+    return true;
+}
+
+bool decode_image(const uint8_t* data, size_t size, Image& out, const char* name) {
+    out = Image{};
+    if (data && size >= 4 && read_le32(data) == make_fourcc('D', 'D', 'S', ' '))
+        return decode_dds(data, size, out, name);
+    return decode_stb(data, size, out, name);
+}
+
+bool load_image_file(const char* path, Image& out) {
+    out = Image{};
+    std::vector<uint8_t> data;
+    if (!read_file(path, data)) return false;
+    return decode_image(data.data(), data.size(), out, path);
+}
+
+bool convert_image(const Image& in, uint32_t format, Image& out) {
+    if (!is_writable_format(format) || in.bytes.size() != image_total_size(in) || in.bytes.empty()) return false;
+    Image result;
+    if (!make_image(result, in.width, in.height, format, in.levels, in.faces)) return false;
+    uint32_t bpp = image_bytes_per_texel(format);
+    std::vector<uint32_t> argb;
+    for (uint32_t face = 0; face < in.faces; ++face)
+        for (uint32_t level = 0; level < in.levels; ++level) {
+            uint32_t w = image_level_width(in, level), h = image_level_height(in, level);
+            argb.resize(size_t(w) * h);
+            level_to_argb(in.format, in.bytes.data() + image_level_offset(in, face, level), w, h, argb.data());
+            uint8_t* dst = result.bytes.data() + image_level_offset(result, face, level);
+            for (size_t i = 0; i < argb.size(); ++i) argb_to_texel(format, argb[i], dst + i * bpp);
+        }
+    out = std::move(result);
+    return true;
+}
+
+void apply_color_key(Image& image, uint32_t key) {
+    if (image.format != kImageFormatA8R8G8B8) return;
+    for (size_t i = 0; i + 4 <= image.bytes.size(); i += 4)
+        if (read_le32(&image.bytes[i]) == key) write_le32(&image.bytes[i], 0);
+}
+
+bool generate_mips(Image& image, uint32_t levels) {
+    if (image.format != kImageFormatA8R8G8B8 && image.format != kImageFormatX8R8G8B8) return false;
+    if (image.bytes.size() != image_total_size(image)) return false;
+    uint32_t full = full_mip_count(image.width, image.height);
+    if (levels == 0 || levels > full) levels = full;
+    Image out;
+    if (!make_image(out, image.width, image.height, image.format, levels, image.faces)) return false;
+    for (uint32_t face = 0; face < image.faces; ++face) {
+        std::memcpy(out.bytes.data() + image_level_offset(out, face, 0),
+                    image.bytes.data() + image_level_offset(image, face, 0),
+                    image_level_size(image.format, image.width, image.height));
+        for (uint32_t level = 1; level < levels; ++level) {
+            uint32_t sw = image_level_width(out, level - 1), sh = image_level_height(out, level - 1);
+            uint32_t dw = image_level_width(out, level), dh = image_level_height(out, level);
+            const uint8_t* src = out.bytes.data() + image_level_offset(out, face, level - 1);
+            uint8_t* dst = out.bytes.data() + image_level_offset(out, face, level);
+            for (uint32_t y = 0; y < dh; ++y)
+                for (uint32_t x = 0; x < dw; ++x) {
+                    // A 2x2 box; a side of 1 texel repeats its row or column.
+                    uint32_t x0 = x * 2, x1 = sw > 1 ? x * 2 + 1 : x * 2;
+                    uint32_t y0 = y * 2, y1 = sh > 1 ? y * 2 + 1 : y * 2;
+                    for (uint32_t c = 0; c < 4; ++c) {
+                        uint32_t sum = src[(size_t(y0) * sw + x0) * 4 + c] + src[(size_t(y0) * sw + x1) * 4 + c] +
+                                       src[(size_t(y1) * sw + x0) * 4 + c] + src[(size_t(y1) * sw + x1) * 4 + c];
+                        dst[(size_t(y) * dw + x) * 4 + c] = uint8_t((sum + 2) / 4);
+                    }
+                }
+        }
+    }
+    image = std::move(out);
+    return true;
+}
+
+bool resize_image(const Image& in, uint32_t width, uint32_t height, Image& out) {
+    if (in.format != kImageFormatA8R8G8B8 && in.format != kImageFormatX8R8G8B8) return false;
+    if (in.bytes.size() != image_total_size(in)) return false;
+    Image result;
+    if (!make_image(result, width, height, in.format, 1, in.faces)) return false;
+    for (uint32_t face = 0; face < in.faces; ++face)
+        resample_argb(in.bytes.data() + image_level_offset(in, face, 0), in.width, in.height,
+                      result.bytes.data() + image_level_offset(result, face, 0), width, height);
+    out = std::move(result);
+    return true;
+}
+
+bool load_image(const char* path, const ImageLoadOptions& options, Image& out) {
+    out = Image{};
+    std::vector<uint8_t> data;
+    if (!read_file(path, data)) return false;
+    return load_image_memory(data.data(), data.size(), options, out, path);
+}
+
+bool load_image_memory(const uint8_t* data, size_t size, const ImageLoadOptions& options, Image& out,
+                       const char* name) {
+    out = Image{};
+    Image image;
+    if (!decode_image(data, size, image, name)) return false;
+
+    uint32_t width = options.width ? options.width : image.width;
+    uint32_t height = options.height ? options.height : image.height;
+    uint32_t full = full_mip_count(width, height);
+    uint32_t levels = options.levels == 0 || options.levels > full ? full : options.levels;
+    bool resize = width != image.width || height != image.height;
+    bool new_levels = resize || levels > image.levels;
+    uint32_t format = options.format;
+    if (format == kImageFormatUnknown) {
+        format = image.format;
+        if (image_format_is_block(format) && (new_levels || options.color_key)) format = kImageFormatA8R8G8B8;
+    }
+    bool same = format == image.format && !resize && !new_levels && options.color_key == 0;
+    if (same) {
+        // Keep the file's own texels, dropping levels beyond those asked for.
+        if (levels < image.levels) {
+            Image trimmed;
+            if (!make_image(trimmed, image.width, image.height, image.format, levels, image.faces)) return false;
+            for (uint32_t face = 0; face < image.faces; ++face)
+                std::memcpy(trimmed.bytes.data() + image_level_offset(trimmed, face, 0),
+                            image.bytes.data() + image_level_offset(image, face, 0),
+                            image_level_offset(trimmed, 1, 0));
+            image = std::move(trimmed);
+        }
+        out = std::move(image);
+        return true;
+    }
+    if (!is_writable_format(format)) {
+        platform_log("Cannot convert %s to format %u", name ? name : "(memory)", format);
+        return false;
+    }
+
+    // Through A8R8G8B8: key first (on the file's texels, as the key is meant),
+    // then size, then the levels, then the wanted format.
+    Image argb;
+    if (!convert_image(image, kImageFormatA8R8G8B8, argb)) return false;
+    if (options.color_key) apply_color_key(argb, options.color_key);
+    if (resize || new_levels) {
+        Image base;
+        if (!resize_image(argb, width, height, base)) return false;
+        argb = std::move(base);
+        if (levels > 1 && !generate_mips(argb, levels)) return false;
+    } else if (levels < argb.levels) {
+        Image trimmed;
+        if (!make_image(trimmed, argb.width, argb.height, argb.format, levels, argb.faces)) return false;
+        for (uint32_t face = 0; face < argb.faces; ++face)
+            std::memcpy(trimmed.bytes.data() + image_level_offset(trimmed, face, 0),
+                        argb.bytes.data() + image_level_offset(argb, face, 0), image_level_offset(trimmed, 1, 0));
+        argb = std::move(trimmed);
+    }
+    if (format == kImageFormatA8R8G8B8) {
+        out = std::move(argb);
+        return true;
+    }
+    return convert_image(argb, format, out);
+}
+
+bool save_jpeg(const char* path, const Image& image, int quality) {
+    std::vector<uint8_t> data;
+    return encode_jpeg(image, quality, data) && save_file_atomically(path, data.data(), data.size());
+}
+
+bool save_png(const char* path, const Image& image) {
+    std::vector<uint8_t> data;
+    return encode_png(image, data) && save_file_atomically(path, data.data(), data.size());
+}
+
+bool save_dds(const char* path, const Image& image) {
+    std::vector<uint8_t> data;
+    return encode_dds(image, data) && save_file_atomically(path, data.data(), data.size());
+}

@@ -1,0 +1,30 @@
+// Internals shared by the image module's files.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/image.h"
+
+/// Decodes one DXT1..DXT5 block (8 or 16 bytes) into 16 ARGB texels, row by row.
+void decode_dxt_block(uint32_t format, const uint8_t* block, uint32_t out[16]);
+
+/// Decodes a JPEG, PNG or BMP file held in memory into A8R8G8B8 (X8R8G8B8
+/// when the file has no alpha). Logs one line naming `name` on failure.
+[[nodiscard]] bool decode_stb(const uint8_t* data, size_t size, Image& out, const char* name);
+
+/// Resamples one ARGB plane.
+void resample_argb(const uint8_t* in, uint32_t in_w, uint32_t in_h, uint8_t* out, uint32_t out_w,
+                   uint32_t out_h);
+
+/// Reads a little-endian 32-bit word.
+inline uint32_t read_le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+/// Writes a little-endian 32-bit word.
+inline void write_le32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}

@@ -1,0 +1,208 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs each test in a fresh folder that is the current folder.
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        dir_ = fs::temp_directory_path() / ("quorlan_files_" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    static void write(const char* path, const std::string& text) {
+        FILE* f = std::fopen(path, "wb");
+        ASSERT_NE(f, nullptr) << path;
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    static std::string read(const char* path) {
+        std::vector<uint8_t> bytes;
+        if (!read_file(path, bytes)) return "<missing>";
+        return std::string(bytes.begin(), bytes.end());
+    }
+    fs::path old_, dir_;
+};
+
+TEST_F(FilesTest, ContentPathsResolveIgnoringCaseAndSeparators) {
+    fs::create_directories("graphics/sub");
+    write("graphics/sun.dds", "sun");
+    write("graphics/sub/Tree.X", "tree");
+
+    bool found = false;
+    EXPECT_EQ(resolve_path("GRAPHICS\\Sun.DDS", &found), "graphics/sun.dds");
+    EXPECT_TRUE(found);
+    EXPECT_EQ(read("Graphics\\SUB\\tree.x"), "tree");
+    EXPECT_TRUE(path_exists("graphics/SUB/tree.x"));
+    EXPECT_TRUE(is_folder("GRAPHICS\\sub"));
+    EXPECT_FALSE(is_file("GRAPHICS\\sub"));
+    EXPECT_EQ(file_size("graphics\\SUN.dds"), 3);
+
+    // A missing file is a clean false; the missing part keeps the given case.
+    EXPECT_EQ(resolve_path("GRAPHICS\\Moon.DDS", &found), "graphics/Moon.DDS");
+    EXPECT_FALSE(found);
+    EXPECT_FALSE(path_exists("graphics\\moon.dds"));
+    std::vector<uint8_t> bytes{1, 2, 3};
+    EXPECT_FALSE(read_file("nothing\\here.txt", bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(open_file("graphics\\moon.dds", "rb"), nullptr);
+}
+
+TEST_F(FilesTest, WritingKeepsNewCaseAndReplacesExistingName) {
+    fs::create_directories("Saves");
+    FILE* f = open_file("SAVES\\New File.TXT", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("one", f);
+    std::fclose(f);
+    EXPECT_TRUE(fs::exists("Saves/New File.TXT"));
+
+    f = open_file("saves\\new file.txt", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("two", f);
+    std::fclose(f);
+    std::vector<FolderEntry> entries;
+    ASSERT_TRUE(list_folder("saves\\*.*", entries));
+    ASSERT_EQ(entries.size(), 1u);  // the same file, not a second one
+    EXPECT_EQ(entries[0].name, "New File.TXT");
+    EXPECT_EQ(read("Saves/New File.TXT"), "two");
+}
+
+TEST(Wildcard, MatchesLikeWindows) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*", "anything.txt", true},     {"*.*", "noext", true},       {"*.*", "a.b.c", true},
+        {"*.", "noext", true},           {"*.", "file.txt", false},    {"*.txt", "A.TXT", true},
+        {"*.txt", "a.txt.bak", false},   {"*.txt", "txt", false},      {"abc*.cfg", "ABC12.cfg", true},
+        {"abc*.cfg", "abd.cfg", false},  {"abc*.cfg", "abc.cfg", true}, {"a?c.x", "abc.x", true},
+        {"a?c.x", "ac.x", false},        {"plane.*", "plane", true},   {"plane.*", "plane.xx", true},
+        {"plane.x", "PLANE.X", true},    {"plane.x", "plane.xx", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+}
+
+TEST_F(FilesTest, ListingFiltersSortsAndSeparatesFolders) {
+    fs::create_directories("dir/Sub");
+    for (const char* n : {"dir/b.TXT", "dir/a.txt", "dir/abc1.cfg", "dir/abd.cfg", "dir/noext"}) write(n, "x");
+
+    struct Case {
+        const char* pattern;
+        ListKind kind;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"DIR\\*.txt", ListKind::all, {"a.txt", "b.TXT"}},
+        {"dir\\*.", ListKind::all, {"noext", "Sub"}},
+        {"dir\\*.", ListKind::files, {"noext"}},
+        {"dir\\*", ListKind::folders, {"Sub"}},
+        {"dir\\*.*", ListKind::all, {"a.txt", "abc1.cfg", "abd.cfg", "b.TXT", "noext", "Sub"}},
+        {"dir\\abc*.cfg", ListKind::all, {"abc1.cfg"}},
+        {"dir\\ABD.CFG", ListKind::all, {"abd.cfg"}},
+        {"dir\\*.wav", ListKind::all, {}},
+        {"missing\\*.*", ListKind::all, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<FolderEntry> entries;
+        EXPECT_EQ(list_folder(c.pattern, entries, c.kind), !c.names.empty()) << c.pattern;
+        std::vector<std::string> names;
+        for (const FolderEntry& e : entries) names.push_back(e.name);
+        EXPECT_EQ(names, c.names) << c.pattern;
+    }
+    EXPECT_TRUE(path_exists("dir\\*.CFG"));
+    EXPECT_FALSE(path_exists("dir\\*.wav"));
+}
+
+TEST_F(FilesTest, AtomicSaveReplacesWholeFileAndLeavesNoTemporary) {
+    ASSERT_TRUE(save_file_atomically("lumo.ini", "first version", 13));
+    ASSERT_TRUE(save_file_atomically("LUMO.INI", "second", 6));
+    EXPECT_EQ(read("lumo.ini"), "second");
+
+    {
+        AtomicFile f;
+        ASSERT_TRUE(f.open("lumo.ini"));
+        std::fputs("half written", f.file());
+        // Dropped without commit: the old file stays.
+    }
+    EXPECT_EQ(read("lumo.ini"), "second");
+
+    AtomicFile f;
+    ASSERT_TRUE(f.open("lumo.ini"));
+    std::fputs("third", f.file());
+    ASSERT_TRUE(f.commit());
+    EXPECT_EQ(read("lumo.ini"), "third");
+
+    std::vector<FolderEntry> entries;
+    ASSERT_TRUE(list_folder("*.*", entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "lumo.ini");
+
+    EXPECT_FALSE(save_file_atomically("no_such_folder\\x.txt", "x", 1));
+}
+
+TEST_F(FilesTest, FoldersMakeMoveAndDelete) {
+    EXPECT_TRUE(make_folder("Pilots"));
+    EXPECT_FALSE(make_folder("pilots"));  // already there
+    write("Pilots/log.txt", "flight");
+    EXPECT_TRUE(make_folders("a\\b\\c"));
+    EXPECT_TRUE(is_folder("A\\B\\C"));
+
+    EXPECT_FALSE(move_path("pilots", "a"));  // destination exists: nothing moves
+    EXPECT_TRUE(is_file("pilots\\log.txt"));
+    EXPECT_TRUE(move_path("PILOTS", "Moved"));
+    EXPECT_EQ(read("moved\\LOG.TXT"), "flight");
+    EXPECT_FALSE(move_path("pilots", "again"));  // source gone
+
+    EXPECT_TRUE(copy_file("moved\\log.txt", "copy.txt", false));
+    EXPECT_FALSE(copy_file("moved\\log.txt", "copy.txt", false));
+    EXPECT_FALSE(delete_folder("moved"));  // not empty
+    EXPECT_TRUE(delete_file("MOVED\\log.txt"));
+    EXPECT_TRUE(delete_folder("Moved"));
+    EXPECT_FALSE(delete_file("moved\\log.txt"));
+
+    std::string tmp = temp_folder();
+    ASSERT_FALSE(tmp.empty());
+    EXPECT_EQ(tmp.back(), '/');
+    EXPECT_TRUE(fs::is_directory(tmp));
+}
+
+TEST_F(FilesTest, ReadFileRefusesFilesOverTheLimit) {
+    write("big.bin", std::string(100, 'x'));
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(read_file("big.bin", bytes, 99));
+    EXPECT_TRUE(read_file("big.bin", bytes, 100));
+    EXPECT_EQ(bytes.size(), 100u);
+}
+
+TEST(SafeName, RefusesNamesThatEscapeTheirFolder) {
+    struct Case {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"Cessna 152", true}, {"", false},      {".", false},       {"..", false},
+        {"a..b", false},      {"../etc", false}, {"a/b", false},     {"a\\b", false},
+        {"c:boot", false},    {"tab\there", false}, {".hidden", true}, {"x.cfg", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(is_safe_name(c.name), c.safe) << c.name;
+    EXPECT_EQ(is_safe_name(nullptr), false);
+    EXPECT_TRUE(is_safe_name(std::string(kMaxSafeNameLength, 'a').c_str()));
+    EXPECT_FALSE(is_safe_name(std::string(kMaxSafeNameLength + 1, 'a').c_str()));
+    EXPECT_FALSE(is_safe_name("abcdef", 5));
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+#include "platform/image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/platform_log.h"
+
+namespace {
+
+int g_log_lines = 0;
+void count_line(const char*) { ++g_log_lines; }
+
+// Counts platform log lines while alive.
+struct LogCounter {
+    LogCounter() {
+        g_log_lines = 0;
+        set_platform_log_sink(count_line);
+    }
+    ~LogCounter() { set_platform_log_sink(nullptr); }
+};
+
+void put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+    for (int i = 0; i < 4; ++i) v[at + i] = uint8_t(x >> (8 * i));
+}
+
+Image pattern_image(uint32_t w, uint32_t h, uint32_t format, uint32_t levels, uint32_t faces) {
+    Image img;
+    EXPECT_TRUE(make_image(img, w, h, format, levels, faces));
+    for (size_t i = 0; i < img.bytes.size(); ++i) img.bytes[i] = uint8_t(i * 7 + i / 251);
+    return img;
+}
+
+// A 24-bit bottom-up BMP of `w` x `h` texels given as 0xRRGGBB, top row first.
+std::vector<uint8_t> make_bmp(uint32_t w, uint32_t h, const std::vector<uint32_t>& rgb) {
+    uint32_t row = (w * 3 + 3) & ~3u;
+    std::vector<uint8_t> v(54 + row * h, 0);
+    v[0] = 'B', v[1] = 'M';
+    put32(v, 2, uint32_t(v.size()));
+    put32(v, 10, 54);
+    put32(v, 14, 40);
+    put32(v, 18, w);
+    put32(v, 22, h);
+    v[26] = 1, v[28] = 24;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            uint32_t c = rgb[y * w + x];
+            uint8_t* p = &v[54 + (h - 1 - y) * row + x * 3];
+            p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16);
+        }
+    return v;
+}
+
+uint32_t texel(const Image& img, uint32_t x, uint32_t y) {
+    uint32_t v;
+    std::memcpy(&v, &img.bytes[(size_t(y) * img.width + x) * 4], 4);
+    return v;
+}
+
+TEST(Dds, RoundTripKeepsBlocksMipsAndCubeFaces) {
+    struct Case {
+        uint32_t w, h, format, levels, faces;
+    } cases[] = {
+        {16, 8, kImageFormatDXT1, 5, 1},        // blocks with a full chain down to 1x1
+        {8, 8, kImageFormatDXT5, 1, 1},
+        {4, 4, kImageFormatA8R8G8B8, 3, 6},     // cube with mips
+        {6, 3, kImageFormatR5G6B5, 2, 1},       // odd sizes
+        {8, 8, kImageFormatDXT1, 4, 6},         // compressed cube
+        {5, 5, kImageFormatA4R4G4B4, 1, 1},
+        {2, 2, kImageFormatX8R8G8B8, 2, 1},
+    };
+    for (const Case& c : cases) {
+        Image img = pattern_image(c.w, c.h, c.format, c.levels, c.faces);
+        std::vector<uint8_t> file;
+        ASSERT_TRUE(encode_dds(img, file));
+        Image back;
+        ASSERT_TRUE(decode_dds(file.data(), file.size(), back, "round trip")) << c.format;
+        EXPECT_EQ(back.width, c.w);
+        EXPECT_EQ(back.height, c.h);
+        EXPECT_EQ(back.format, c.format);
+        EXPECT_EQ(back.levels, c.levels);
+        EXPECT_EQ(back.faces, c.faces);
+        EXPECT_EQ(back.bytes, img.bytes) << c.format;
+    }
+}
+
+TEST(Dds, DxtBlocksDecodeToTexels) {
+    // Red and blue end points; texel i uses index i % 4.
+    uint8_t block[8] = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
+    Image img;
+    ASSERT_TRUE(make_image(img, 4, 4, kImageFormatDXT1));
+    std::memcpy(img.bytes.data(), block, 8);
+    Image argb;
+    ASSERT_TRUE(convert_image(img, kImageFormatA8R8G8B8, argb));
+    EXPECT_EQ(texel(argb, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(texel(argb, 1, 0), 0xFF0000FFu);
+    EXPECT_EQ(texel(argb, 2, 0), 0xFFAA0055u);  // two thirds red
+    EXPECT_EQ(texel(argb, 3, 0), 0xFF5500AAu);
+
+    // With c0 <= c1 index 3 is transparent black.
+    std::swap(block[0], block[2]);
+    std::swap(block[1], block[3]);
+    std::memcpy(img.bytes.data(), block, 8);
+    ASSERT_TRUE(convert_image(img, kImageFormatA8R8G8B8, argb));
+    EXPECT_EQ(texel(argb, 3, 0), 0u);
+    EXPECT_EQ(texel(argb, 2, 0), 0xFF7F007Fu);
+}
+
+TEST(Dds, OtherChannelOrdersAreConvertedByTheirMasks) {
+    // A 32-bit A8B8G8R8 file: red in the low byte.
+    Image src = pattern_image(2, 1, kImageFormatA8R8G8B8, 1, 1);
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(encode_dds(src, file));
+    put32(file, 4 + 88, 0xFF);        // red mask
+    put32(file, 4 + 96, 0xFF0000);    // blue mask
+    const uint8_t texels[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+    std::memcpy(&file[128], texels, 8);
+    Image out;
+    ASSERT_TRUE(decode_dds(file.data(), file.size(), out, "abgr"));
+    EXPECT_EQ(out.format, kImageFormatA8R8G8B8);
+    EXPECT_EQ(texel(out, 0, 0), 0x44112233u);
+    EXPECT_EQ(texel(out, 1, 0), 0x88556677u);
+}
+
+TEST(ImageDecode, CorruptAndTruncatedFilesFailCleanlyWithOneLogLine) {
+    Image good = pattern_image(32, 32, kImageFormatA8R8G8B8, 1, 1);
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(encode_jpeg(good, 90, jpeg));
+    std::vector<uint8_t> bmp = make_bmp(4, 4, std::vector<uint32_t>(16, 0x123456));
+    std::vector<uint8_t> dds;
+    ASSERT_TRUE(encode_dds(pattern_image(64, 64, kImageFormatDXT1, 7, 1), dds));
+
+    auto cut = [](std::vector<uint8_t> v, size_t n) { v.resize(n); return v; };
+    auto patch = [](std::vector<uint8_t> v, size_t at, uint32_t x) { put32(v, at, x); return v; };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> data;
+    } cases[] = {
+        {"empty", {}},
+        {"garbage", std::vector<uint8_t>(300, 0xAB)},
+        {"jpeg header only", cut(jpeg, 20)},
+        {"jpeg cut in half", cut(jpeg, 2)},
+        {"bmp header only", cut(bmp, 30)},
+        {"bmp with huge size", patch(bmp, 18, 0x7FFFFFFF)},
+        {"bmp with zero height", patch(bmp, 22, 0)},
+        {"dds header only", cut(dds, 100)},
+        {"dds missing its last level", cut(dds, dds.size() - 1)},
+        {"dds claiming a larger size", patch(dds, 4 + 8, 4096)},
+        {"dds with a huge size", patch(patch(dds, 4 + 8, 0x40000000), 4 + 12, 0x40000000)},
+        {"dds with zero width", patch(dds, 4 + 12, 0)},
+        {"dds with too many levels", patch(dds, 4 + 24, 40)},
+        {"dds with a wrong header size", patch(dds, 4, 100)},
+        {"dds with a wrong format size", patch(dds, 4 + 72, 8)},
+        {"dds with an unknown format", patch(dds, 4 + 80, make_fourcc('A', 'T', 'I', '2'))},
+        {"dds cube with faces missing", patch(dds, 4 + 108, 0x200 | 0x400)},
+        {"dds volume", patch(dds, 4 + 108, 0x200000)},
+    };
+    for (const Case& c : cases) {
+        LogCounter log;
+        Image out;
+        EXPECT_FALSE(decode_image(c.data.data(), c.data.size(), out, c.what)) << c.what;
+        EXPECT_EQ(g_log_lines, 1) << c.what;
+        EXPECT_TRUE(out.bytes.empty()) << c.what;
+    }
+    // A truncated JPEG whose scan data is short still decodes or fails, never crashes.
+    Image out;
+    (void)decode_image(jpeg.data(), jpeg.size() * 3 / 4, out, "short scan");
+}
+
+TEST(ImageDecode, ColourKeyMakesExactMatchesTransparentBlack) {
+    std::vector<uint8_t> bmp = make_bmp(3, 1, {0x000000, 0xFFFFFF, 0x010000});
+    ImageLoadOptions keyed;
+    keyed.format = kImageFormatA8R8G8B8;
+    keyed.color_key = 0xFF000000;
+    Image out;
+    ASSERT_TRUE(load_image_memory(bmp.data(), bmp.size(), keyed, out, "key"));
+    EXPECT_EQ(texel(out, 0, 0), 0x00000000u);
+    EXPECT_EQ(texel(out, 1, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(texel(out, 2, 0), 0xFF010000u);  // near black stays
+
+    // Into A1R5G5B5 the keyed texel has alpha 0, the rest alpha 1.
+    keyed.format = kImageFormatA1R5G5B5;
+    ASSERT_TRUE(load_image_memory(bmp.data(), bmp.size(), keyed, out, "key16"));
+    EXPECT_EQ(out.bytes[1] & 0x80, 0);
+    EXPECT_EQ(out.bytes[3] & 0x80, 0x80);
+}
+
+TEST(ImageDecode, LoaderShapesFormatLevelsAndSize) {
+    std::vector<uint32_t> rgb(8 * 4, 0xFFFFFF);
+    rgb[0] = 0xFF0000;
+    std::vector<uint8_t> bmp = make_bmp(8, 4, rgb);
+
+    Image out;
+    ImageLoadOptions own;  // the file's format, one level
+    ASSERT_TRUE(load_image_memory(bmp.data(), bmp.size(), own, out, "own"));
+    EXPECT_EQ(out.format, kImageFormatX8R8G8B8);
+    EXPECT_EQ(texel(out, 0, 0), 0xFFFF0000u);
+
+    ImageLoadOptions chain;
+    chain.format = kImageFormatR5G6B5;
+    chain.levels = 0;
+    ASSERT_TRUE(load_image_memory(bmp.data(), bmp.size(), chain, out, "chain"));
+    EXPECT_EQ(out.levels, 4u);  // 8x4, 4x2, 2x1, 1x1
+    EXPECT_EQ(out.bytes.size(), (32u + 8 + 2 + 1) * 2);
+    EXPECT_EQ(out.bytes[0] | out.bytes[1] << 8, 0xF800);  // red
+    EXPECT_EQ(out.bytes[2] | out.bytes[3] << 8, 0xFFFF);  // white
+
+    ImageLoadOptions sized;
+    sized.width = 4;
+    sized.height = 2;
+    ASSERT_TRUE(load_image_memory(bmp.data(), bmp.size(), sized, out, "sized"));
+    EXPECT_EQ(out.width, 4u);
+    EXPECT_EQ(out.height, 2u);
+    EXPECT_EQ(texel(out, 3, 1), 0xFFFFFFFFu);
+
+    // A DXT file asked for its own format and fewer levels keeps its blocks.
+    Image dxt = pattern_image(8, 8, kImageFormatDXT1, 4, 1);
+    std::vector<uint8_t> dds;
+    ASSERT_TRUE(encode_dds(dxt, dds));
+    ASSERT_TRUE(load_image_memory(dds.data(), dds.size(), own, out, "dxt"));
+    EXPECT_EQ(out.format, kImageFormatDXT1);
+    EXPECT_EQ(out.levels, 1u);
+    EXPECT_EQ(out.bytes.size(), 32u);
+    ASSERT_TRUE(load_image_memory(dds.data(), dds.size(), chain, out, "dxt chain"));
+    EXPECT_EQ(out.format, kImageFormatR5G6B5);
+    EXPECT_EQ(out.levels, 4u);
+}
+
+TEST(ImageEncode, JpegAndPngComeBack) {
+    Image img;
+    ASSERT_TRUE(make_image(img, 16, 16, kImageFormatA8R8G8B8));
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i < 128 ? 0xFF2040C0u : 0x80C08020u;
+        std::memcpy(&img.bytes[i * 4], &c, 4);
+    }
+    std::vector<uint8_t> png, jpeg;
+    ASSERT_TRUE(encode_png(img, png));
+    Image back;
+    ASSERT_TRUE(decode_image(png.data(), png.size(), back, "png"));
+    EXPECT_EQ(back.format, kImageFormatA8R8G8B8);
+    EXPECT_EQ(back.bytes, img.bytes);
+
+    ASSERT_TRUE(encode_jpeg(img, 95, jpeg));
+    ASSERT_TRUE(decode_image(jpeg.data(), jpeg.size(), back, "jpeg"));
+    EXPECT_EQ(back.format, kImageFormatX8R8G8B8);
+    uint32_t c = texel(back, 2, 2);
+    EXPECT_NEAR(int(c >> 16 & 0xFF), 0x20, 6);
+    EXPECT_NEAR(int(c >> 8 & 0xFF), 0x40, 6);
+    EXPECT_NEAR(int(c & 0xFF), 0xC0, 6);
+}
+
+TEST(ImageMips, BoxFilterAveragesAndHandlesThinLevels) {
+    Image img;
+    ASSERT_TRUE(make_image(img, 4, 1, kImageFormatA8R8G8B8));
+    const uint32_t row[4] = {0xFF000000, 0xFF0000FE, 0x00FFFFFF, 0x00FFFFFF};
+    std::memcpy(img.bytes.data(), row, 16);
+    ASSERT_TRUE(generate_mips(img, 0));
+    ASSERT_EQ(img.levels, 3u);
+    uint32_t level1[2];
+    std::memcpy(level1, img.bytes.data() + image_level_offset(img, 0, 1), 8);
+    EXPECT_EQ(level1[0], 0xFF00007Fu);
+    EXPECT_EQ(level1[1], 0x00FFFFFFu);
+    Image blocks = pattern_image(4, 4, kImageFormatDXT1, 1, 1);
+    EXPECT_FALSE(generate_mips(blocks, 0));
+}
+
+}  // namespace

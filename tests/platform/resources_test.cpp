@@ -1,0 +1,36 @@
+#include "platform/resources.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+TEST(Resources, StringTableGivesTitleAndVersion) {
+    char buf[40];
+    EXPECT_EQ(load_resource_string(103, buf, sizeof buf), 7);
+    EXPECT_STREQ(buf, "Quorlan");
+    EXPECT_GT(load_resource_string(104, buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "Version 1.2.0");
+
+    char small[5];
+    EXPECT_EQ(load_resource_string(104, small, sizeof small), 4);
+    EXPECT_STREQ(small, "Vers");
+    EXPECT_EQ(load_resource_string(9999, buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "");
+}
+
+TEST(Resources, TextPagesAreFoundByTypeAndNumber) {
+    ResourceBytes keys = find_resource("TEXT", 176);
+    ASSERT_NE(keys.data, nullptr);
+    std::string text(reinterpret_cast<const char*>(keys.data), keys.size);
+    EXPECT_EQ(text.rfind("Simulation and time:\n____________________\n\nF3 - lower sim rate\n", 0), 0u);
+    EXPECT_NE(text.find("Shift + S - auto sail on/off"), std::string::npos);
+    EXPECT_NE(find_resource("text", 175).data, nullptr);
+    EXPECT_EQ(find_resource("TEXT", 177).data, nullptr);
+    EXPECT_EQ(find_resource("BINARY", 176).data, nullptr);
+    EXPECT_EQ(find_resource(nullptr, 176).data, nullptr);
+}
+
+}  // namespace
