@@ -1,0 +1,346 @@
+// Building meshes from the Mesh objects of .x files.
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/mesh.h"
+#include "platform/platform_log.h"
+#include "platform/skin.h"
+#include "platform/xfile.h"
+
+namespace {
+
+bool bad(const XFileObject& o, const char* why) {
+    platform_log("xfile: mesh \"%s\": %s", o.name().c_str(), why);
+    return false;
+}
+
+bool read_material(const XFileObject& o, MeshMaterial& out) {
+    XValueReader r(o);
+    Material& m = out.material;
+    bool ok = r.real(m.diffuse.r) && r.real(m.diffuse.g) && r.real(m.diffuse.b) && r.real(m.diffuse.a) &&
+              r.real(m.power) && r.real(m.specular.r) && r.real(m.specular.g) && r.real(m.specular.b) &&
+              r.real(m.emissive.r) && r.real(m.emissive.g) && r.real(m.emissive.b);
+    if (!ok) return false;
+    m.specular.a = 1;
+    m.emissive.a = 1;
+    m.ambient = ColorValue{};
+    out.texture_file.clear();
+    for (uint32_t i = 0; i < o.child_count(); ++i) {
+        const XFileObject* c = o.child(i);
+        if (c && c->type() == XTemplate::texture_filename) {
+            XValueReader t(*c);
+            if (!t.string(out.texture_file)) return false;
+            break;
+        }
+    }
+    return true;
+}
+
+struct Face {
+    uint32_t first, count;  // into the corner list
+};
+
+}  // namespace
+
+bool mesh_load_from_object(const XFileObject& o, uint32_t options, MeshLoadResult& out) {
+    out = MeshLoadResult{};
+    if (o.type() != XTemplate::mesh) return bad(o, "not a Mesh object");
+    XValueReader r(o);
+    uint32_t nv = 0, nf = 0;
+    if (!r.count(nv, 3) || nv == 0 || nv > kMeshMaxElements) return bad(o, "bad vertex count");
+    std::vector<Vec3> pos(nv);
+    for (Vec3& p : pos)
+        if (!r.real(p.x) || !r.real(p.y) || !r.real(p.z)) return bad(o, "vertices run past the data");
+    if (!r.count(nf, 1) || nf == 0 || nf > kMeshMaxElements) return bad(o, "bad face count");
+    std::vector<Face> faces(nf);
+    std::vector<uint32_t> corners;
+    uint64_t triangles = 0;
+    for (Face& f : faces) {
+        uint32_t k = 0;
+        if (!r.dword(k) || k < 3 || k > r.remaining()) return bad(o, "bad face corner count");
+        f.first = static_cast<uint32_t>(corners.size());
+        f.count = k;
+        for (uint32_t c = 0; c < k; ++c) {
+            uint32_t v = 0;
+            if (!r.dword(v)) return bad(o, "faces run past the data");
+            if (v >= nv) return bad(o, "face index past the vertex count");
+            corners.push_back(v);
+        }
+        triangles += k - 2;
+    }
+    if (triangles > kMeshMaxElements) return bad(o, "too many faces");
+
+    // Children: normals, texture coordinates, materials, skin weights.
+    std::vector<Vec3> normals;
+    std::vector<uint32_t> normal_corners;
+    std::vector<Vec2> uv;
+    std::vector<uint32_t> face_material(nf, 0);
+    struct Weights {
+        std::string name;
+        std::vector<uint32_t> vertices;
+        std::vector<float> weights;
+        Matrix offset;
+    };
+    std::vector<Weights> skin;
+    bool has_skin_header = false;
+    for (uint32_t i = 0; i < o.child_count(); ++i) {
+        bool ref = false;
+        const XFileObject* c = o.child(i, &ref);
+        if (!c || ref) continue;
+        XValueReader cr(*c);
+        switch (c->type()) {
+        case XTemplate::mesh_normals: {
+            uint32_t nn = 0, nfn = 0;
+            if (!cr.count(nn, 3)) return bad(o, "bad normal count");
+            normals.resize(nn);
+            for (Vec3& n : normals)
+                if (!cr.real(n.x) || !cr.real(n.y) || !cr.real(n.z)) return bad(o, "normals run past the data");
+            if (!cr.count(nfn, 1) || nfn != nf) return bad(o, "normal faces do not match the faces");
+            normal_corners.resize(corners.size());
+            for (const Face& f : faces) {
+                uint32_t k = 0;
+                if (!cr.dword(k) || k != f.count) return bad(o, "normal face does not match its face");
+                for (uint32_t j = 0; j < k; ++j) {
+                    uint32_t n = 0;
+                    if (!cr.dword(n) || n >= nn) return bad(o, "bad normal index");
+                    normal_corners[f.first + j] = n;
+                }
+            }
+            break;
+        }
+        case XTemplate::mesh_texture_coords: {
+            uint32_t n = 0;
+            if (!cr.count(n, 2) || n != nv) return bad(o, "texture coordinates do not match the vertices");
+            uv.resize(n);
+            for (Vec2& t : uv)
+                if (!cr.real(t.x) || !cr.real(t.y)) return bad(o, "texture coordinates run past the data");
+            break;
+        }
+        case XTemplate::mesh_material_list: {
+            uint32_t nm = 0, ni = 0;
+            if (!cr.dword(nm) || !cr.count(ni, 1) || ni > nf) return bad(o, "bad material list counts");
+            uint32_t last = 0;
+            for (uint32_t f = 0; f < nf; ++f) {
+                if (f < ni && !cr.dword(last)) return bad(o, "material indices run past the data");
+                if (last >= nm) return bad(o, "material index past the material count");
+                face_material[f] = last;
+            }
+            for (uint32_t m = 0; m < c->child_count() && out.materials.size() < nm; ++m) {
+                const XFileObject* mo = c->child(m);
+                if (!mo || mo->type() != XTemplate::material) continue;
+                MeshMaterial mat;
+                if (!read_material(*mo, mat)) return bad(o, "bad material");
+                out.materials.push_back(std::move(mat));
+            }
+            if (out.materials.size() != nm) return bad(o, "fewer materials than the list counts");
+            break;
+        }
+        case XTemplate::xskin_mesh_header: has_skin_header = true; break;
+        case XTemplate::skin_weights: {
+            Weights w;
+            uint32_t n = 0;
+            if (!cr.string(w.name) || !cr.count(n, 2)) return bad(o, "bad skin weights");
+            w.vertices.resize(n);
+            w.weights.resize(n);
+            for (uint32_t& v : w.vertices)
+                if (!cr.dword(v) || v >= nv) return bad(o, "skin weight vertex past the vertex count");
+            for (float& f : w.weights)
+                if (!cr.real(f)) return bad(o, "skin weights run past the data");
+            for (int k = 0; k < 16; ++k)
+                if (!cr.real(w.offset.m[k / 4][k % 4])) return bad(o, "skin offset matrix runs past the data");
+            skin.push_back(std::move(w));
+            break;
+        }
+        default: break;
+        }
+    }
+
+    // Output vertices: one per (vertex, normal) pair met in the faces, so that a vertex with
+    // different normals in different faces is split.
+    const bool has_normals = !normals.empty();
+    std::vector<uint32_t> first_out(nv, 0xFFFFFFFFu), first_normal(nv, 0);
+    std::unordered_map<uint64_t, uint32_t> extra;
+    std::vector<uint32_t> out_src, out_normal;
+    std::vector<uint32_t> corner_out(corners.size());
+    for (size_t k = 0; k < corners.size(); ++k) {
+        const uint32_t v = corners[k];
+        const uint32_t n = has_normals ? normal_corners[k] : 0;
+        uint32_t id;
+        if (first_out[v] == 0xFFFFFFFFu) {
+            id = first_out[v] = static_cast<uint32_t>(out_src.size());
+            first_normal[v] = n;
+            out_src.push_back(v);
+            out_normal.push_back(n);
+        } else if (first_normal[v] == n) {
+            id = first_out[v];
+        } else {
+            auto it = extra.emplace((static_cast<uint64_t>(v) << 32) | n, static_cast<uint32_t>(out_src.size()));
+            if (it.second) {
+                out_src.push_back(v);
+                out_normal.push_back(n);
+            }
+            id = it.first->second;
+        }
+        corner_out[k] = id;
+    }
+    // Vertices no face uses are kept, as the file gives them.
+    for (uint32_t v = 0; v < nv; ++v)
+        if (first_out[v] == 0xFFFFFFFFu) {
+            first_out[v] = static_cast<uint32_t>(out_src.size());
+            out_src.push_back(v);
+            out_normal.push_back(0);
+        }
+    const uint32_t vcount = static_cast<uint32_t>(out_src.size());
+    if (vcount > kMeshMaxElements) return bad(o, "too many vertices");
+    uint32_t fvf = fvf_xyz | (has_normals ? fvf_normal : 0) | (uv.empty() ? 0 : fvf_tex1);
+    if (vcount > 0x10000) options |= mesh_32bit;
+    auto mesh = std::make_unique<Mesh>();
+    if (!mesh->create(static_cast<uint32_t>(triangles), vcount, options, fvf)) return bad(o, "cannot make the mesh");
+    const VertexLayout& l = mesh->layout();
+    uint8_t* vb = static_cast<uint8_t*>(mesh->lock_vertex_buffer(0));
+    for (uint32_t v = 0; v < vcount; ++v) {
+        uint8_t* d = vb + static_cast<size_t>(v) * l.stride;
+        std::memcpy(d, &pos[out_src[v]], 12);
+        if (has_normals) std::memcpy(d + l.normal, &normals[out_normal[v]], 12);
+        if (!uv.empty()) std::memcpy(d + l.tex[0], &uv[out_src[v]], 8);
+    }
+    mesh->unlock_vertex_buffer();
+    uint32_t* attr = mesh->lock_attribute_buffer(0);
+    uint32_t t = 0;
+    for (uint32_t f = 0; f < nf; ++f) {
+        const Face& face = faces[f];
+        for (uint32_t k = 1; k + 1 < face.count; ++k, ++t) {
+            mesh->set_index(t * 3, corner_out[face.first]);
+            mesh->set_index(t * 3 + 1, corner_out[face.first + k]);
+            mesh->set_index(t * 3 + 2, corner_out[face.first + k + 1]);
+            attr[t] = face_material[f];
+        }
+    }
+    mesh->unlock_attribute_buffer();
+
+    if (!skin.empty() || has_skin_header) {
+        auto info = std::make_unique<SkinInfo>(nv);
+        for (Weights& w : skin)
+            if (!info->add_bone(std::move(w.name), w.offset, std::move(w.vertices), std::move(w.weights)))
+                return bad(o, "bad skin weights");
+        if (!info->remap_vertices(out_src)) return bad(o, "bad skin weights");
+        out.skin = std::move(info);
+    }
+    if (!mesh->generate_adjacency(0.0f, out.adjacency)) return bad(o, "cannot build adjacency");
+    out.mesh = std::move(mesh);
+    return true;
+}
+
+namespace {
+
+struct Placed {
+    MeshLoadResult part;
+    Matrix world;
+};
+
+bool collect(const XFileObject& o, const Matrix& parent, uint32_t options, std::vector<Placed>& parts) {
+    if (o.type() == XTemplate::mesh) {
+        Placed p;
+        if (!mesh_load_from_object(o, options, p.part)) return false;
+        p.world = parent;
+        parts.push_back(std::move(p));
+        return true;
+    }
+    if (o.type() != XTemplate::frame) return true;
+    Matrix local;
+    if (const XFileObject* m = o.first_child_of(XTemplate::frame_transform_matrix))
+        if (!xfile_read_matrix(*m, local)) return bad(o, "bad frame matrix");
+    const Matrix world = local * parent;
+    for (uint32_t i = 0; i < o.child_count(); ++i) {
+        bool ref = false;
+        const XFileObject* c = o.child(i, &ref);
+        if (c && !ref && !collect(*c, world, options, parts)) return false;
+    }
+    return true;
+}
+
+bool merge(std::vector<Placed>& parts, uint32_t options, MeshLoadResult& out) {
+    if (parts.size() == 1 && matrix_is_identity(parts[0].world)) {
+        out = std::move(parts[0].part);
+        return true;
+    }
+    uint32_t fvf = fvf_xyz;
+    uint64_t vcount = 0, fcount = 0;
+    bool any_materials = false;
+    for (const Placed& p : parts) {
+        fvf |= p.part.mesh->fvf() & (fvf_normal | fvf_tex1);
+        vcount += p.part.mesh->vertex_count();
+        fcount += p.part.mesh->face_count();
+        any_materials = any_materials || !p.part.materials.empty();
+    }
+    if (vcount > kMeshMaxElements || fcount > kMeshMaxElements) return false;
+    if (vcount > 0x10000) options |= mesh_32bit;
+    auto mesh = std::make_unique<Mesh>();
+    if (!mesh->create(static_cast<uint32_t>(fcount), static_cast<uint32_t>(vcount), options, fvf)) return false;
+    uint8_t* vb = static_cast<uint8_t*>(mesh->lock_vertex_buffer(0));
+    uint32_t* attr = mesh->lock_attribute_buffer(0);
+    uint32_t vbase = 0, fbase = 0;
+    for (Placed& p : parts) {
+        Mesh part;
+        if (!p.part.mesh->clone_fvf(options, fvf, part)) return false;
+        const uint32_t mbase = static_cast<uint32_t>(out.materials.size());
+        if (p.part.materials.empty() && any_materials) {
+            MeshMaterial grey;
+            grey.material.diffuse = ColorValue{0.5f, 0.5f, 0.5f, 1};
+            out.materials.push_back(grey);
+        }
+        for (MeshMaterial& m : p.part.materials) out.materials.push_back(std::move(m));
+        const VertexLayout& l = part.layout();
+        for (uint32_t v = 0; v < part.vertex_count(); ++v) {
+            uint8_t* d = vb + static_cast<size_t>(vbase + v) * l.stride;
+            std::memcpy(d, part.vertex_data() + static_cast<size_t>(v) * l.stride, l.stride);
+            const Vec3 q = vec3_transform_coord(part.position(v), p.world);
+            std::memcpy(d, &q, 12);
+            if (l.normal >= 0) {
+                Vec3 n;
+                std::memcpy(&n, d + l.normal, 12);
+                n = vec3_normalize(vec3_transform_normal(n, p.world));
+                std::memcpy(d + l.normal, &n, 12);
+            }
+        }
+        for (uint32_t f = 0; f < part.face_count(); ++f) {
+            for (uint32_t c = 0; c < 3; ++c) mesh->set_index((fbase + f) * 3 + c, vbase + part.index(f * 3 + c));
+            attr[fbase + f] = mbase + part.attribute_data()[f];
+        }
+        vbase += part.vertex_count();
+        fbase += part.face_count();
+    }
+    if (!mesh->generate_adjacency(0.0f, out.adjacency)) return false;
+    out.mesh = std::move(mesh);
+    return true;
+}
+
+bool load_file(const XFile& file, const char* label, uint32_t options, MeshLoadResult& out) {
+    out = MeshLoadResult{};
+    std::vector<Placed> parts;
+    for (uint32_t i = 0; i < file.top_level_count(); ++i)
+        if (!collect(*file.top_level(i), Matrix(), options, parts)) return false;
+    if (parts.empty()) {
+        platform_log("xfile: %s holds no mesh", label);
+        return false;
+    }
+    if (!merge(parts, options, out)) {
+        platform_log("xfile: %s: the meshes cannot be merged", label);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool mesh_load_from_x(const char* path, uint32_t options, MeshLoadResult& out) {
+    XFile file;
+    if (!file.open_file(path)) return false;
+    return load_file(file, path, options, out);
+}
+
+bool mesh_load_from_x_memory(const void* data, size_t size, uint32_t options, MeshLoadResult& out) {
+    XFile file;
+    if (!file.open_memory(data, size)) return false;
+    return load_file(file, "memory", options, out);
+}

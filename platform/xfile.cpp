@@ -1,0 +1,397 @@
+// Parsing of .x files into the object tree, and the object accessors.
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/platform_log.h"
+#include "platform/xfile_local.h"
+
+namespace {
+
+struct StandardTemplate {
+    const char* name;
+    XTemplate type;
+    const char* guid;
+};
+
+const StandardTemplate kStandard[] = {
+    {"Header", XTemplate::header, "3D82AB43-62DA-11CF-AB39-0020AF71E433"},
+    {"Frame", XTemplate::frame, "3D82AB46-62DA-11CF-AB39-0020AF71E433"},
+    {"FrameTransformMatrix", XTemplate::frame_transform_matrix, "F6F23F41-7686-11CF-8F52-0040333594A3"},
+    {"Mesh", XTemplate::mesh, "3D82AB44-62DA-11CF-AB39-0020AF71E433"},
+    {"MeshNormals", XTemplate::mesh_normals, "F6F23F43-7686-11CF-8F52-0040333594A3"},
+    {"MeshTextureCoords", XTemplate::mesh_texture_coords, "F6F23F40-7686-11CF-8F52-0040333594A3"},
+    {"MeshMaterialList", XTemplate::mesh_material_list, "F6F23F42-7686-11CF-8F52-0040333594A3"},
+    {"Material", XTemplate::material, "3D82AB4D-62DA-11CF-AB39-0020AF71E433"},
+    {"TextureFilename", XTemplate::texture_filename, "A42790E1-7810-11CF-8F52-0040333594A3"},
+    {"VertexDuplicationIndices", XTemplate::vertex_duplication_indices, "B8D65549-D7C9-4995-89CF-53A9A8B031E3"},
+    {"XSkinMeshHeader", XTemplate::xskin_mesh_header, "3CF169CE-FF7C-44AB-93C0-F78F62D172E2"},
+    {"SkinWeights", XTemplate::skin_weights, "6F0D123B-BAD2-4167-A0D0-80224F25FABB"},
+    {"AnimationSet", XTemplate::animation_set, "3D82AB50-62DA-11CF-AB39-0020AF71E433"},
+    {"Animation", XTemplate::animation, "3D82AB4F-62DA-11CF-AB39-0020AF71E433"},
+    {"AnimationKey", XTemplate::animation_key, "10DD46A8-775B-11CF-8F52-0040333594A3"},
+    {"AnimationOptions", XTemplate::animation_options, "E2BF56C0-840F-11CF-8F52-0040333594A3"},
+    {"AnimTicksPerSecond", XTemplate::anim_ticks_per_second, "9E415A43-7BA6-4A73-8743-B73D47E88476"},
+};
+
+}  // namespace
+
+XTemplate xtemplate_from_name(std::string_view n) {
+    for (const StandardTemplate& s : kStandard)
+        if (n == s.name) return s.type;
+    return XTemplate::unknown;
+}
+
+XGuid xtemplate_guid(XTemplate t) {
+    XGuid g;
+    for (const StandardTemplate& s : kStandard)
+        if (s.type == t) (void)xguid_from_text(s.guid, g);
+    return g;
+}
+
+// ---- Parser ----
+
+class XFileParser {
+public:
+    XFileParser(XFile& f, XTokenizer& t) : f_(f), t_(t) {}
+
+    bool parse_file() {
+        for (;;) {
+            const XToken& tok = t_.peek();
+            switch (tok.kind) {
+            case XToken::end: return true;
+            case XToken::templ:
+                if (!skip_template()) return false;
+                break;
+            case XToken::name: {
+                int32_t idx = -1;
+                if (!parse_object(1, idx)) return false;
+                f_.top_.push_back(idx);
+                break;
+            }
+            default: return fail("unexpected token at top level");
+            }
+        }
+    }
+
+    const char* error() const { return error_; }
+    uint32_t line() const { return t_.line(); }
+
+private:
+    bool fail(const char* why) {
+        if (!error_) error_ = why;
+        return false;
+    }
+
+    // template Name { <guid> members... [restrictions] }: only the name and guid are kept.
+    bool skip_template() {
+        t_.next();
+        XToken name = t_.next();
+        if (name.kind != XToken::name) return fail("template without a name");
+        if (t_.next().kind != XToken::obrace) return fail("template without a body");
+        XFile::Declared d;
+        d.name = std::string(name.text);
+        if (t_.peek().kind == XToken::guid) d.guid = t_.next().g;
+        f_.declared_.push_back(std::move(d));
+        int depth = 1;
+        while (depth > 0) {
+            XToken tok = t_.next();
+            if (tok.kind == XToken::end || tok.kind == XToken::error) return fail("unterminated template");
+            if (tok.kind == XToken::obrace) ++depth;
+            if (tok.kind == XToken::cbrace) --depth;
+        }
+        return true;
+    }
+
+    bool parse_object(uint32_t depth, int32_t& out_index) {
+        if (depth > kXFileMaxDepth) return fail("objects nested too deeply");
+        XToken type = t_.next();
+        XFileObject o;
+        o.file_ = &f_;
+        o.type_name_ = std::string(type.text);
+        o.type_ = xtemplate_from_name(type.text);
+        if (t_.peek().kind == XToken::name) o.name_ = std::string(t_.next().text);
+        if (t_.next().kind != XToken::obrace) return fail("object without a body");
+        if (t_.peek().kind == XToken::guid) t_.next();  // an object's own identifier is not kept
+        // The slot is taken before the children so that parents precede them.
+        out_index = static_cast<int32_t>(f_.objects_.size());
+        f_.objects_.push_back(std::move(o));
+        std::vector<XValue> values;
+        std::vector<XFileObject::Child> children;
+        for (;;) {
+            const XToken& tok = t_.peek();
+            if (tok.kind == XToken::cbrace) {
+                t_.next();
+                break;
+            }
+            if (tok.kind == XToken::integer || tok.kind == XToken::real) {
+                XValue v;
+                v.kind = tok.kind == XToken::integer ? XValue::integer : XValue::real;
+                v.u = tok.u;
+                v.f = tok.f;
+                values.push_back(v);
+                t_.next();
+            } else if (tok.kind == XToken::string) {
+                XValue v;
+                v.kind = XValue::string;
+                v.u = static_cast<uint32_t>(f_.strings_.size());
+                f_.strings_.emplace_back(tok.text);
+                values.push_back(v);
+                t_.next();
+            } else if (tok.kind == XToken::name) {
+                const XToken::Kind k1 = t_.peek(1).kind;
+                if (k1 != XToken::obrace && !(k1 == XToken::name && t_.peek(2).kind == XToken::obrace))
+                    return fail("stray name in object data");
+                int32_t child = -1;
+                if (!parse_object(depth + 1, child)) return false;
+                XFileObject::Child c;
+                c.object = child;
+                children.push_back(std::move(c));
+            } else if (tok.kind == XToken::obrace) {
+                // A reference: { name }, { name <guid> } or { <guid> }.
+                t_.next();
+                XFileObject::Child c;
+                c.reference = true;
+                if (t_.peek().kind == XToken::name) c.ref_name = std::string(t_.next().text);
+                if (t_.peek().kind == XToken::guid) t_.next();
+                if (t_.next().kind != XToken::cbrace) return fail("malformed reference");
+                children.push_back(std::move(c));
+            } else {
+                return fail(tok.kind == XToken::end ? "file ends inside an object" : "unexpected token in object");
+            }
+        }
+        XFileObject& self = f_.objects_[static_cast<size_t>(out_index)];
+        self.values_ = std::move(values);
+        self.children_ = std::move(children);
+        return true;
+    }
+
+    XFile& f_;
+    XTokenizer& t_;
+    const char* error_ = nullptr;
+};
+
+// ---- XFile ----
+
+XFile::XFile() = default;
+XFile::~XFile() = default;
+
+void XFile::clear() {
+    objects_.clear();
+    top_.clear();
+    strings_.clear();
+    declared_.clear();
+}
+
+bool XFile::open_memory(const void* data, size_t size, const char* label) {
+    clear();
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    if (!p || size < 16 || std::memcmp(p, "xof ", 4) != 0) {
+        platform_log("xfile: %s is not a .x file", label);
+        return false;
+    }
+    if (size > kXFileMaxSize) {
+        platform_log("xfile: %s is too large (%zu bytes)", label, size);
+        return false;
+    }
+    const char* form = reinterpret_cast<const char*>(p + 8);
+    const bool dbl = std::memcmp(p + 12, "0064", 4) == 0;
+    if (!dbl && std::memcmp(p + 12, "0032", 4) != 0) {
+        platform_log("xfile: %s has an unknown float size", label);
+        return false;
+    }
+    bool binary = false;
+    std::vector<uint8_t> inflated;
+    const uint8_t* body = p + 16;
+    size_t body_size = size - 16;
+    if (std::memcmp(form, "txt ", 4) == 0) {
+        binary = false;
+    } else if (std::memcmp(form, "bin ", 4) == 0) {
+        binary = true;
+    } else if (std::memcmp(form, "tzip", 4) == 0 || std::memcmp(form, "bzip", 4) == 0) {
+        binary = form[0] == 'b';
+        if (!xfile_mszip_inflate(body, body_size, inflated)) {
+            platform_log("xfile: %s: damaged compressed data", label);
+            return false;
+        }
+        body = inflated.data();
+        body_size = inflated.size();
+    } else {
+        platform_log("xfile: %s has an unknown format", label);
+        return false;
+    }
+    XTokenizer tok(body, body_size, binary, dbl);
+    XFileParser parser(*this, tok);
+    if (!parser.parse_file()) {
+        if (binary)
+            platform_log("xfile: %s: %s near byte %zu", label, parser.error() ? parser.error() : "bad token",
+                         tok.offset(body) + 16);
+        else
+            platform_log("xfile: %s: %s at line %u", label, parser.error() ? parser.error() : "bad token",
+                         parser.line());
+        clear();
+        return false;
+    }
+    // References resolve to the first object of that name anywhere in the file.
+    std::unordered_map<std::string_view, int32_t> by_name;
+    for (size_t i = 0; i < objects_.size(); ++i)
+        if (!objects_[i].name_.empty()) by_name.emplace(objects_[i].name_, static_cast<int32_t>(i));
+    for (XFileObject& o : objects_) {
+        for (XFileObject::Child& c : o.children_) {
+            if (!c.reference) continue;
+            auto it = by_name.find(c.ref_name);
+            c.object = it == by_name.end() ? -1 : it->second;
+        }
+    }
+    return true;
+}
+
+bool XFile::open_file(const char* path) {
+    clear();
+    FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    if (!f) {
+        platform_log("xfile: cannot open %s", path ? path : "(null)");
+        return false;
+    }
+    std::vector<uint8_t> data;
+    uint8_t buf[65536];
+    size_t n;
+    bool too_big = false;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (data.size() + n > kXFileMaxSize) {
+            too_big = true;
+            break;
+        }
+        data.insert(data.end(), buf, buf + n);
+    }
+    const bool read_error = std::ferror(f) != 0;
+    std::fclose(f);
+    if (too_big || read_error) {
+        platform_log("xfile: cannot read %s", path);
+        return false;
+    }
+    return open_memory(data.data(), data.size(), path);
+}
+
+const XFileObject* XFile::top_level(uint32_t i) const {
+    return i < top_.size() ? &objects_[static_cast<size_t>(top_[i])] : nullptr;
+}
+
+const XFileObject* XFile::find(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    for (const XFileObject& o : objects_)
+        if (o.name_ == name) return &o;
+    return nullptr;
+}
+
+uint32_t XFile::ticks_per_second(uint32_t fallback) const {
+    for (int32_t i : top_) {
+        const XFileObject& o = objects_[static_cast<size_t>(i)];
+        if (o.type_ == XTemplate::anim_ticks_per_second && o.value_count() >= 1 &&
+            o.value(0).kind == XValue::integer && o.value(0).u > 0)
+            return o.value(0).u;
+    }
+    return fallback;
+}
+
+// ---- XFileObject ----
+
+XGuid XFileObject::type_guid() const {
+    if (type_ != XTemplate::unknown) return xtemplate_guid(type_);
+    for (const XFile::Declared& d : file_->declared_)
+        if (d.name == type_name_) return d.guid;
+    return XGuid{};
+}
+
+const XFileObject* XFileObject::child(uint32_t i, bool* is_reference) const {
+    if (i >= children_.size()) return nullptr;
+    const Child& c = children_[i];
+    if (is_reference) *is_reference = c.reference;
+    return c.object < 0 ? nullptr : &file_->objects_[static_cast<size_t>(c.object)];
+}
+
+const XFileObject* XFileObject::first_child_of(XTemplate t) const {
+    for (const Child& c : children_)
+        if (!c.reference && c.object >= 0 && file_->objects_[static_cast<size_t>(c.object)].type_ == t)
+            return &file_->objects_[static_cast<size_t>(c.object)];
+    return nullptr;
+}
+
+std::string_view XFileObject::string_value(uint32_t i) const {
+    if (i >= values_.size() || values_[i].kind != XValue::string) return {};
+    return file_->strings_[values_[i].u];
+}
+
+// ---- XValueReader ----
+
+bool XValueReader::dword(uint32_t& out) {
+    if (!ok_ || pos_ >= o_.value_count() || o_.value(pos_).kind != XValue::integer) return ok_ = false;
+    out = o_.value(pos_++).u;
+    return true;
+}
+
+bool XValueReader::real(float& out) {
+    if (!ok_ || pos_ >= o_.value_count()) return ok_ = false;
+    const XValue& v = o_.value(pos_);
+    if (v.kind == XValue::real)
+        out = v.f;
+    else if (v.kind == XValue::integer)
+        out = static_cast<float>(static_cast<int32_t>(v.u));
+    else
+        return ok_ = false;
+    ++pos_;
+    return true;
+}
+
+bool XValueReader::string(std::string& out) {
+    if (!ok_ || pos_ >= o_.value_count() || o_.value(pos_).kind != XValue::string) return ok_ = false;
+    out = std::string(o_.string_value(pos_++));
+    return true;
+}
+
+bool XValueReader::count(uint32_t& out, uint32_t values_each) {
+    if (!dword(out)) return false;
+    if (static_cast<uint64_t>(out) * values_each > remaining()) return ok_ = false;
+    return true;
+}
+
+// ---- Typed readers ----
+
+bool xfile_read_matrix(const XFileObject& o, Matrix& out) {
+    XValueReader r(o);
+    Matrix m;
+    for (int i = 0; i < 16; ++i)
+        if (!r.real(m.m[i / 4][i % 4])) return false;
+    out = m;
+    return true;
+}
+
+bool xfile_read_animation_key(const XFileObject& o, XAnimationKey& out) {
+    XValueReader r(o);
+    uint32_t type = 0, n = 0;
+    if (!r.dword(type)) return false;
+    uint32_t need;
+    switch (type) {
+    case 0: need = 4; break;
+    case 1:
+    case 2: need = 3; break;
+    case 4: need = 16; break;
+    default: return false;
+    }
+    // Each key is at least a time, a value count and its values.
+    if (!r.count(n, 2 + need)) return false;
+    out.key_type = type;
+    out.values_per_key = need;
+    out.times.assign(n, 0);
+    out.values.assign(static_cast<size_t>(n) * need, 0.0f);
+    for (uint32_t k = 0; k < n; ++k) {
+        uint32_t nv = 0;
+        if (!r.dword(out.times[k]) || !r.dword(nv) || nv < need || nv > r.remaining()) return false;
+        for (uint32_t j = 0; j < nv; ++j) {
+            float v = 0;
+            if (!r.real(v)) return false;
+            if (j < need) out.values[static_cast<size_t>(k) * need + j] = v;
+        }
+    }
+    return true;
+}
