@@ -1,0 +1,57 @@
+#include "app/d3d_app.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform_log.h"
+
+char message_line[kMessageLineSize] = {};
+
+namespace {
+std::unique_ptr<RenderDevice> adapter_create_device(RenderAdapter& adapter, Window* window,
+                                                    const PresentParameters& params, uint32_t) {
+    // Both backends do their own vertex processing; the flags only tell a
+    // fallback attempt from the first one.
+    return adapter.create_device(window, params);
+}
+}  // namespace
+
+D3DApp::D3DApp() : mip_lod_bias(float_bits(-2.0f)), device_factory(adapter_create_device) {}
+
+D3DApp::~D3DApp() {
+    release_device();
+    write_log_at_exit();
+    // The window is closed after this; its last words go to standard error.
+    set_platform_log_sink(nullptr);
+}
+
+void D3DApp::write_log_at_exit() {
+    if (log_written_) return;
+    log_written_ = true;
+    // Nothing is reported when the file cannot be written: the log is the report.
+    if (log_path) (void)log.write_file(log_path);
+}
+
+bool D3DApp::create_main_window() {
+    if (!main_window.create(window_backend, window_title, 0, 0, 640, 480)) return false;
+    hwnd = &main_window;
+    main_window.maximized_client_size(max_client_width, max_client_height);
+    window_width = max_client_width;
+    window_height = max_client_height;
+    // Centred at the configured size, which is the maximised client area
+    // until the settings file is read: the window sits at (0, 0).
+    main_window.set_placement((max_client_width - window_width) / 2, (max_client_height - window_height) / 2,
+                              window_width, window_height);
+    return true;
+}
+
+D3DApp& app() {
+    static D3DApp instance;
+    return instance;
+}
+
+uint32_t float_bits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}

@@ -1,0 +1,66 @@
+#include "app/main_loop.h"
+
+#include <cstdio>
+
+#include "app/d3d_app.h"
+#include "app/scene_proxy.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+
+int64_t main_window_proc(const WindowMessage& msg) {
+    D3DApp& a = app();
+    scene_on_message(msg);
+    switch (msg.message) {
+    case msg_destroy:
+        if (a.hwnd) a.hwnd->post_quit_message(0);
+        return 0;
+    case msg_size:
+        // The restore after a minimise only clears the mark; later sizes reset the device.
+        if (msg.wparam == size_minimized) a.minimised = 1;
+        else if (a.minimised) a.minimised = 0;
+        else (void)scene_on_resize();
+        return 1;
+    case msg_close:
+        if (a.hwnd) a.hwnd->destroy();
+        return 0;
+    case msg_syscommand:
+        if (msg.wparam == sc_keymenu) {
+            // Alt pauses and restores; the system menu never opens from the keyboard.
+            a.paused = !a.paused;
+            std::snprintf(message_line, sizeof message_line, "%s",
+                          a.paused ? "Simulation is paused" : "Simulation is restored");
+            return 0;
+        }
+        if (msg.wparam == sc_close && a.hwnd) a.hwnd->post_message(msg_close, 0, 0);
+        return 1;
+    case msg_music_notify:
+        if (msg.wparam == music_notify_successful) scene_play_next_music();
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+int run_main_loop() {
+    D3DApp& a = app();
+    if (!a.hwnd) return 0;
+    FrameSleep sleeps;
+    WindowMessage msg;
+    while (msg.message != msg_quit) {
+        if (a.hwnd->peek_message(msg)) {
+            if (msg.message != msg_quit) main_window_proc(msg);
+            continue;
+        }
+        int sleep;
+        if (a.minimised) {
+            scene_frame_move();
+            sleep = frame_sleep_ms(scene_proxy().frame_time, kMinimisedFramePeriodMs, sleeps.previous_minimised);
+        } else {
+            scene_frame_move();
+            scene_render();
+            sleep = frame_sleep_ms(scene_proxy().frame_time, a.sleep_time, sleeps.previous_normal);
+        }
+        sleep_ms(uint32_t(sleep));
+    }
+    return int(msg.wparam);
+}

@@ -1,0 +1,89 @@
+#include "app/d3d_app.h"
+
+namespace {
+// True when the adapter lists a display mode of this size in either of the
+// formats the game runs in. An adapter that lists no modes leaves the
+// decision to the window.
+bool adapter_has_mode(const RenderAdapter* adapter, uint32_t width, uint32_t height) {
+    if (!adapter) return true;
+    uint32_t listed = 0;
+    for (uint32_t format : {fmt_x8r8g8b8, fmt_r5g6b5}) {
+        const uint32_t count = adapter->mode_count(format);
+        listed += count;
+        for (uint32_t i = 0; i < count; ++i) {
+            DisplayMode m;
+            if (adapter->mode(format, i, m) && m.width == width && m.height == height) return true;
+        }
+    }
+    return listed == 0;
+}
+}  // namespace
+
+void D3DApp::apply_initial_window_size() {
+    if (!hwnd) return;
+    // A configured size as large as the maximised client area always gives a
+    // maximised window, whatever the mode.
+    if ((window_width >= max_client_width && window_height >= max_client_height) || window_mode >= 2) {
+        hwnd->show_maximized();
+        return;
+    }
+    // A negative mode from a broken settings file counts as a window.
+    windowed = window_mode == 0 ? 0 : 1;
+    if (!windowed) {
+        display_mode.width = uint32_t(window_width > 0 ? window_width : 0);
+        display_mode.height = uint32_t(window_height > 0 ? window_height : 0);
+        apply_window_style();
+        return;
+    }
+    int x = (max_client_width - window_width) / 2;
+    int y = (max_client_height - window_height) / 2;
+    if (x < kMinWindowMargin) {
+        window_width = max_client_width;
+        x = 0;
+    }
+    if (y < kMinWindowMargin) {
+        window_height = max_client_height;
+        y = 0;
+    }
+    // The configured size is the outer size of the window.
+    hwnd->set_placement(x, y, window_width, window_height);
+    hwnd->show_normal();
+}
+
+void D3DApp::apply_window_style() {
+    if (!hwnd) return;
+    if (!windowed) {
+        hwnd->set_style(WindowStyle::popup);
+        if (!adapter_has_mode(direct3d.get(), display_mode.width, display_mode.height) ||
+            !hwnd->show_fullscreen(int(display_mode.width), int(display_mode.height))) {
+            // A size the display cannot show would fail every start from now
+            // on (the settings keep it); run in a window instead.
+            log.printf("Full screen %u x %u is not available, using a window", display_mode.width,
+                       display_mode.height);
+            windowed = 1;
+        }
+    }
+    if (windowed) {
+        hwnd->set_style(WindowStyle::overlapped);
+        hwnd->set_placement(0, 0, max_client_width, max_client_height);
+        hwnd->show_normal();
+    }
+    (void)reset_device();  // a failed reset shows at the next render
+}
+
+void D3DApp::centre_window() {
+    if (!hwnd) return;
+    int desktop_w = 0, desktop_h = 0;
+    hwnd->desktop_size(desktop_w, desktop_h);
+    const int mode_w = int(display_mode.width), mode_h = int(display_mode.height);
+    if (desktop_w == mode_w && desktop_h == mode_h) {
+        hwnd->set_placement(0, 0, mode_w, mode_h);
+    } else {
+        const WindowFrameMetrics f = hwnd->frame_metrics();
+        const int w = mode_w + 2 * f.frame_x;
+        const int h = mode_h + 2 * f.frame_y + f.caption;
+        auto half_down = [](int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
+        hwnd->set_placement(half_down(desktop_w - w), half_down(desktop_h - h), w, h);
+    }
+    hwnd->show_normal();
+}

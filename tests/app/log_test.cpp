@@ -1,0 +1,136 @@
+#include "app/d3d_app.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string text_of(const AppLog& log) {
+    std::vector<char> buf(kLogBufferSize + 1);
+    log.copy_text(buf.data(), buf.size());
+    return buf.data();
+}
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Some tests need a big object: AppLog holds its 64000-byte buffer inline.
+std::unique_ptr<AppLog> make_log() { return std::make_unique<AppLog>(); }
+
+TEST(AppLog, DropsALineThatDoesNotFitAndKeepsALaterOneThatDoes) {
+    auto log = make_log();
+    const std::string line98(98, 'x');  // 100 characters with CR LF
+    for (int i = 0; i < 639; ++i) log->printf("%s", line98.c_str());
+    log->printf("%s", std::string(88, 'y').c_str());  // 63990 characters now
+    ASSERT_EQ(log->length(), 63990u);
+
+    log->printf("%s", "12345678");  // 10 with CR LF: would reach 64000
+    EXPECT_EQ(log->length(), 63990u);
+    log->printf("%s", "1234567");  // 9: fits
+    EXPECT_EQ(log->length(), 63999u);
+    log->printf("%s", "");  // full: even an empty line is dropped
+    EXPECT_EQ(log->length(), 63999u);
+    const std::string text = text_of(*log);
+    EXPECT_EQ(text.size(), 63999u);
+    EXPECT_EQ(text.substr(text.size() - 9), "1234567\r\n");
+}
+
+TEST(AppLog, CutsOverlongLinesButKeepsTheLineEnd) {
+    auto log = make_log();
+    log->printf("%s", std::string(600, 'z').c_str());
+    const std::string text = text_of(*log);
+    ASSERT_EQ(text.size(), size_t(kLogLineSize - 1));
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    EXPECT_EQ(text.find_first_not_of('z'), text.size() - 2);
+}
+
+TEST(AppLog, CheckResultPassesOnlyZero) {
+    auto log = make_log();
+    EXPECT_TRUE(log->check_result(0, "app/device.cpp", 12));
+    EXPECT_EQ(log->length(), 0u);
+    EXPECT_FALSE(log->check_result(1, "app/device.cpp", 12));  // a success code other than 0 still fails
+    EXPECT_FALSE(log->check_result(E_FAIL, "app/device.cpp", 40));
+    EXPECT_FALSE(log->check_result(0x12345678, "x.cpp", 7));
+    EXPECT_EQ(text_of(*log),
+              "false app/device.cpp line 12\r\n"
+              "failed app/device.cpp line 40\r\n"
+              "error 0x12345678 x.cpp line 7\r\n");
+}
+
+TEST(AppLog, LinesFromSeveralThreadsStayWhole) {
+    auto log = make_log();
+    constexpr int kThreads = 4, kLines = 500;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&log, t] {
+            for (int i = 0; i < kLines; ++i) log->printf("thread %d line %03d", t, i);
+        });
+    for (std::thread& th : threads) th.join();
+    const std::string text = text_of(*log);
+    EXPECT_EQ(text.size(), size_t(kThreads * kLines * 19));
+    std::istringstream in(text);
+    std::string line;
+    int count = 0;
+    while (std::getline(in, line)) {
+        int t = -1, i = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "thread %d line %d", &t, &i), 2) << line;
+        ASSERT_EQ(line.back(), '\r');
+        ++count;
+    }
+    EXPECT_EQ(count, kThreads * kLines);
+}
+
+class LogFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("quorlan_log_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+        path_ = (dir_ / kLogFileName).string();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::filesystem::path dir_;
+    std::string path_;
+};
+
+TEST_F(LogFile, IsWrittenOnceWhenTheApplicationEnds) {
+    {
+        auto a = std::make_unique<D3DApp>();
+        a->log_path = path_.c_str();
+        a->log.printf("first %d", 1);
+        EXPECT_FALSE(std::filesystem::exists(path_));  // nothing is written during the run
+        a->write_log_at_exit();
+        a->log.printf("%s", "after the write");
+    }
+    // The destructor did not write a second time.
+    EXPECT_EQ(read_file(path_), "first 1\r\n");
+    // No temporary file is left beside it.
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir_)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(LogFile, AnEmptyLogGivesAnEmptyFileReplacingAnOldOne) {
+    std::ofstream(path_) << "old log";
+    {
+        auto a = std::make_unique<D3DApp>();
+        a->log_path = path_.c_str();
+    }
+    ASSERT_TRUE(std::filesystem::exists(path_));
+    EXPECT_EQ(std::filesystem::file_size(path_), 0u);
+}
+
+}  // namespace
