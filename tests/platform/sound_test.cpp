@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -253,6 +254,7 @@ TEST(Sound, DuplicatesShareDataAndPoolsHaveLimits) {
 // The real mixer with OpenAL's null output (ALSOFT_DRIVERS=null): sources
 // run in real time, so a once-played tone ends and a looped one goes on.
 TEST(Sound, OpenAlPlayLoopStopAndCapacity) {
+    setenv("ALSOFT_DRIVERS", "null", 0);  // never sound a real output from a test
     SoundDevice device;
     ASSERT_TRUE(device.open(SoundBackendKind::openal)) << "no OpenAL device; run with ALSOFT_DRIVERS=null";
     SoundBuffer once, looped;
