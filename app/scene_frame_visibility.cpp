@@ -23,7 +23,7 @@ float visible_limit(float max_distance) {
 
 }  // namespace
 
-RenderDevice* frame_render_device() { return nullptr; }
+RenderDevice* frame_render_device() { return app().device.get(); }
 
 namespace {
 bool is_unset(const Vec3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }

@@ -28,8 +28,14 @@ void SceneProxy::simulated_calendar_date(LocalTime& out) {
         // positive for dates up to ten years before the base year.
         float r = std::fmod(day_counter + 240.0f, 24.0f);
         long day_of_year = std::lround(r * 365.0f / 24.0f);
-        if (day_of_year < 1) day_of_year = 1;
         long year_index = std::lround((day_counter - r) / 24.0f);
+        // The clock puts 31 December at a whole number of years (day 365 of
+        // 365), where the remainder starts again at 0: that is the last day
+        // of the year before, not a second 1 January.
+        if (day_of_year < 1) {
+            day_of_year = 365;
+            --year_index;
+        }
         int m = 0;
         while (m < 12 && day_of_year > kMonthDays[m]) {
             day_of_year -= kMonthDays[m];
