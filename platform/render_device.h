@@ -720,10 +720,8 @@ public:
     const RenderStats& stats() const;
     void reset_stats();
 
-    // Built by RenderAdapter::create_device.
-    RenderDevice(std::unique_ptr<RenderBackend> backend, Window* window, const PresentParameters& params,
-                 const DeviceCaps& caps);
-
 private:
+    friend class RenderAdapter;
+    RenderDevice();
     std::unique_ptr<RenderDeviceState> s_;
 };

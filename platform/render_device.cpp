@@ -1,0 +1,658 @@
+// The common front end of the render device: state block with a filter for
+// redundant changes, argument checks, and the flush of real changes to the
+// backend at the next draw.
+#include <cassert>
+#include <cstring>
+
+#include "platform/platform_log.h"
+#include "platform/render_device_local.h"
+#include "platform/window.h"
+
+RenderDevice::RenderDevice() : s_(std::make_unique<RenderDeviceState>()) {}
+RenderDevice::~RenderDevice() = default;
+
+void RenderDeviceState::reset_state() {
+    const bool auto_depth = params.enable_auto_depth_stencil;
+    render_default_states(cur, auto_depth);
+    cur.viewport = {0, 0, params.back_buffer_width, params.back_buffer_height, 0, 1};
+    full_apply = true;
+    mark_all_clean();
+}
+
+void RenderDeviceState::mark_all_clean() {
+    rs_dirty.reset();
+    std::memset(tss_dirty, 0, sizeof tss_dirty);
+    std::memset(samp_dirty, 0, sizeof samp_dirty);
+    view_dirty = proj_dirty = false;
+    texmat_dirty = 0;
+    world_dirty.reset();
+    light_dirty.reset();
+    lights_dirty_any = false;
+    material_dirty = false;
+    clip_dirty = 0;
+    fvf_dirty = viewport_dirty = stream_dirty = indices_dirty = shader_dirty = false;
+    tex_dirty = 0;
+    vsc_dirty = psc_dirty = targets_dirty = false;
+}
+
+RenderBackendKind RenderDevice::kind() const { return s_->kind; }
+const DeviceCaps& RenderDevice::caps() const { return s_->caps; }
+const PresentParameters& RenderDevice::present_parameters() const { return s_->params; }
+const RenderStats& RenderDevice::stats() const { return s_->stats; }
+void RenderDevice::reset_stats() { s_->stats = RenderStats{}; }
+
+RenderStatus RenderDevice::test_cooperative_level() const { return s_->status; }
+
+PresentParameters RenderDeviceState::resolve(const PresentParameters& params) const {
+    PresentParameters p = params;
+    if ((p.back_buffer_width == 0 || p.back_buffer_height == 0) && window) {
+        int w = 0, h = 0;
+        window->client_size(w, h);
+        if (p.back_buffer_width == 0) p.back_buffer_width = static_cast<uint32_t>(w > 0 ? w : 1);
+        if (p.back_buffer_height == 0) p.back_buffer_height = static_cast<uint32_t>(h > 0 ? h : 1);
+    }
+    if (p.back_buffer_width == 0) p.back_buffer_width = 1;
+    if (p.back_buffer_height == 0) p.back_buffer_height = 1;
+    return p;
+}
+
+bool RenderDevice::reset(const PresentParameters& params) {
+    const PresentParameters p = s_->resolve(params);
+    if (!s_->backend->reset(p)) {
+        platform_log("render: reset to %ux%u failed", p.back_buffer_width, p.back_buffer_height);
+        s_->status = RenderStatus::device_not_reset;
+        return false;
+    }
+    s_->params = p;
+    s_->status = RenderStatus::ok;
+    s_->in_scene = false;
+    s_->reset_state();
+    return true;
+}
+
+void RenderDevice::present() {
+    s_->backend->present();
+    ++s_->stats.presents;
+}
+
+bool RenderDevice::begin_scene() {
+    if (s_->in_scene) return false;
+    s_->in_scene = true;
+    return true;
+}
+
+bool RenderDevice::end_scene() {
+    if (!s_->in_scene) return false;
+    s_->in_scene = false;
+    return true;
+}
+
+void RenderDevice::clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) {
+    flags &= clear_target | clear_zbuffer | clear_stencil;
+    if (!flags) return;
+    s_->flush(true);
+    s_->backend->clear(s_->cur, flags, color, z, stencil);
+    ++s_->stats.clears;
+}
+
+// ---- State ----
+
+void RenderDevice::set_viewport(const Viewport& vp) {
+    if (std::memcmp(&vp, &s_->cur.viewport, sizeof vp) == 0) return;
+    s_->cur.viewport = vp;
+    s_->viewport_dirty = true;
+}
+Viewport RenderDevice::viewport() const { return s_->cur.viewport; }
+
+bool RenderDevice::set_transform(uint32_t which, const Matrix& m) {
+    RenderDeviceState& s = *s_;
+    if (which == transform_view) {
+        s.cur.view = m;
+        s.view_dirty = true;
+    } else if (which == transform_projection) {
+        s.cur.projection = m;
+        s.proj_dirty = true;
+    } else if (which >= transform_texture0 && which < transform_texture0 + render_max_texture_stages) {
+        s.cur.texture_matrix[which - transform_texture0] = m;
+        s.texmat_dirty |= 1u << (which - transform_texture0);
+    } else if (which >= transform_world && which < transform_world + render_max_world_matrices) {
+        s.cur.world[which - transform_world] = m;
+        s.world_dirty.set(which - transform_world);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+Matrix RenderDevice::transform(uint32_t which) const {
+    const RenderStateBlock& c = s_->cur;
+    if (which == transform_view) return c.view;
+    if (which == transform_projection) return c.projection;
+    if (which >= transform_texture0 && which < transform_texture0 + render_max_texture_stages)
+        return c.texture_matrix[which - transform_texture0];
+    if (which >= transform_world && which < transform_world + render_max_world_matrices)
+        return c.world[which - transform_world];
+    return Matrix();
+}
+
+bool RenderDevice::set_render_state(uint32_t state, uint32_t value) {
+    if (state >= render_state_count) return false;
+    s_->cur.rs[state] = value;
+    s_->rs_dirty.set(state);
+    return true;
+}
+uint32_t RenderDevice::render_state(uint32_t state) const { return state < render_state_count ? s_->cur.rs[state] : 0; }
+
+bool RenderDevice::set_render_state_float(uint32_t state, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return set_render_state(state, bits);
+}
+
+bool RenderDevice::set_texture_stage_state(uint32_t stage, uint32_t state, uint32_t value) {
+    if (stage >= render_max_texture_stages || state >= texture_stage_state_count) return false;
+    s_->cur.tss[stage][state] = value;
+    s_->tss_dirty[stage] |= 1ull << state;
+    return true;
+}
+uint32_t RenderDevice::texture_stage_state(uint32_t stage, uint32_t state) const {
+    if (stage >= render_max_texture_stages || state >= texture_stage_state_count) return 0;
+    return s_->cur.tss[stage][state];
+}
+
+bool RenderDevice::set_sampler_state(uint32_t sampler, uint32_t state, uint32_t value) {
+    if (sampler >= render_max_texture_stages || state >= sampler_state_count) return false;
+    s_->cur.samp[sampler][state] = value;
+    s_->samp_dirty[sampler] |= 1u << state;
+    return true;
+}
+uint32_t RenderDevice::sampler_state(uint32_t sampler, uint32_t state) const {
+    if (sampler >= render_max_texture_stages || state >= sampler_state_count) return 0;
+    return s_->cur.samp[sampler][state];
+}
+
+bool RenderDevice::set_light(uint32_t index, const Light& light) {
+    if (index >= render_max_lights) return false;
+    if (light.type < light_point || light.type > light_directional) return false;
+    s_->cur.lights[index] = light;
+    s_->cur.light_set[index] = true;
+    s_->light_dirty.set(index);
+    s_->lights_dirty_any = true;
+    return true;
+}
+
+bool RenderDevice::get_light(uint32_t index, Light& out) const {
+    if (index >= render_max_lights || !s_->cur.light_set[index]) return false;
+    out = s_->cur.lights[index];
+    return true;
+}
+
+bool RenderDevice::light_enable(uint32_t index, bool enable) {
+    if (index >= render_max_lights) return false;
+    // Enabling a light never set gives it the default light, as the classic device did.
+    if (!s_->cur.light_set[index]) {
+        s_->cur.lights[index] = Light{};
+        s_->cur.light_set[index] = true;
+    }
+    s_->cur.light_on[index] = enable;
+    s_->light_dirty.set(index);
+    s_->lights_dirty_any = true;
+    return true;
+}
+bool RenderDevice::light_enabled(uint32_t index) const { return index < render_max_lights && s_->cur.light_on[index]; }
+
+void RenderDevice::set_material(const Material& m) {
+    s_->cur.material = m;
+    s_->material_dirty = true;
+}
+Material RenderDevice::material() const { return s_->cur.material; }
+
+bool RenderDevice::set_clip_plane(uint32_t index, const Plane& plane) {
+    if (index >= render_max_clip_planes) return false;
+    s_->cur.clip[index] = plane;
+    s_->clip_dirty |= 1u << index;
+    return true;
+}
+Plane RenderDevice::clip_plane(uint32_t index) const {
+    return index < render_max_clip_planes ? s_->cur.clip[index] : Plane{};
+}
+
+bool RenderDevice::set_fvf(uint32_t fvf) {
+    VertexLayout l;
+    if (!fvf_layout(fvf, l)) return false;
+    s_->cur.fvf = fvf;
+    s_->fvf_dirty = true;
+    return true;
+}
+uint32_t RenderDevice::fvf() const { return s_->cur.fvf; }
+
+void RenderDevice::set_vertex_shader(uint32_t program) {
+    s_->cur.vertex_shader = program;
+    s_->shader_dirty = true;
+}
+void RenderDevice::set_pixel_shader(uint32_t program) {
+    s_->cur.pixel_shader = program;
+    s_->shader_dirty = true;
+}
+uint32_t RenderDevice::vertex_shader() const { return s_->cur.vertex_shader; }
+uint32_t RenderDevice::pixel_shader() const { return s_->cur.pixel_shader; }
+
+bool RenderDevice::set_vertex_shader_constants(uint32_t start, const float* data, uint32_t vec4_count) {
+    if (!data || start > render_max_vs_constants || vec4_count > render_max_vs_constants - start) return false;
+    std::memcpy(s_->cur.vs_constants[start], data, vec4_count * 16);
+    s_->vsc_dirty = true;
+    return true;
+}
+bool RenderDevice::set_pixel_shader_constants(uint32_t start, const float* data, uint32_t vec4_count) {
+    if (!data || start > render_max_ps_constants || vec4_count > render_max_ps_constants - start) return false;
+    std::memcpy(s_->cur.ps_constants[start], data, vec4_count * 16);
+    s_->psc_dirty = true;
+    return true;
+}
+
+bool RenderDevice::set_texture(uint32_t stage, TextureHandle t) {
+    if (stage >= render_max_texture_stages) return false;
+    if (t && !s_->pools.texture(t)) return false;
+    s_->cur.textures[stage] = t;
+    s_->tex_dirty |= 1u << stage;
+    return true;
+}
+TextureHandle RenderDevice::texture(uint32_t stage) const {
+    return stage < render_max_texture_stages ? s_->cur.textures[stage] : TextureHandle{};
+}
+
+bool RenderDevice::set_stream_source(uint32_t stream, VertexBufferHandle b, uint32_t offset, uint32_t stride) {
+    if (stream != 0) return false;
+    if (b && !s_->pools.vertex_buffer(b)) return false;
+    s_->cur.stream = b;
+    s_->cur.stream_offset = offset;
+    s_->cur.stream_stride = stride;
+    s_->stream_dirty = true;
+    return true;
+}
+
+bool RenderDevice::set_indices(IndexBufferHandle b) {
+    if (b && !s_->pools.index_buffer(b)) return false;
+    s_->cur.indices = b;
+    s_->indices_dirty = true;
+    return true;
+}
+
+// ---- Targets ----
+
+bool RenderDeviceState::surface_size(const Surface& sf, uint32_t& w, uint32_t& h) {
+    if (sf.kind == Surface::Kind::back_buffer || sf.kind == Surface::Kind::auto_depth) {
+        w = params.back_buffer_width;
+        h = params.back_buffer_height;
+        return true;
+    }
+    if (sf.kind != Surface::Kind::texture) return false;
+    TextureSlot* t = pools.texture(sf.texture);
+    if (!t || sf.level >= t->levels || sf.face >= t->faces) return false;
+    w = t->level_width(sf.level);
+    h = t->level_height(sf.level);
+    return true;
+}
+
+bool RenderDevice::set_render_target(uint32_t index, const Surface& sf) {
+    RenderDeviceState& s = *s_;
+    if (index != 0) return false;
+    if (sf.kind == Surface::Kind::texture) {
+        TextureSlot* t = s.pools.texture(sf.texture);
+        if (!t || format_is_depth(t->format) || t->kind == TextureKind::volume ||
+            !(t->kind == TextureKind::render_surface || (t->usage & usage_rendertarget)))
+            return false;
+    } else if (sf.kind != Surface::Kind::back_buffer) {
+        return false;
+    }
+    uint32_t w = 0, h = 0;
+    if (!s.surface_size(sf, w, h)) return false;
+    s.cur.render_target = sf;
+    s.targets_dirty = true;
+    set_viewport({0, 0, w, h, 0, 1});
+    return true;
+}
+Surface RenderDevice::render_target(uint32_t index) const { return index == 0 ? s_->cur.render_target : Surface{}; }
+
+bool RenderDevice::set_depth_stencil(const Surface& sf) {
+    RenderDeviceState& s = *s_;
+    if (sf.kind == Surface::Kind::texture) {
+        TextureSlot* t = s.pools.texture(sf.texture);
+        if (!t || t->kind != TextureKind::depth_surface) return false;
+    } else if (sf.kind == Surface::Kind::auto_depth) {
+        if (!s.params.enable_auto_depth_stencil) return false;
+    } else if (sf.kind != Surface::Kind::none) {
+        return false;
+    }
+    s.cur.depth_stencil = sf;
+    s.targets_dirty = true;
+    return true;
+}
+Surface RenderDevice::depth_stencil() const { return s_->cur.depth_stencil; }
+
+// ---- Flushing state ----
+
+void RenderDeviceState::upload_texture(TextureHandle h) {
+    TextureSlot* t = pools.texture(h);
+    if (!t || !t->any_dirty.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> lock(pools.mutex);
+    const uint32_t slot = render_handle_slot(h.id);
+    for (uint32_t f = 0; f < t->faces; ++f) {
+        for (uint32_t l = 0; l < t->levels; ++l) {
+            if ((t->dirty[f] >> l) & 1) {
+                backend->texture_upload(slot, *t, f, l);
+                ++stats.texture_uploads;
+            }
+        }
+        t->dirty[f] &= 0xFFFF0000u;  // keep levels still locked
+    }
+    t->any_dirty.store(false, std::memory_order_release);
+}
+
+void RenderDeviceState::upload_buffer(BufferSlot* b, uint32_t slot, bool index) {
+    if (!b || !b->any_dirty.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> lock(pools.mutex);
+    if (b->dirty_end > b->dirty_begin) {
+        if (index) backend->index_buffer_upload(slot, *b, b->dirty_begin, b->dirty_end);
+        else backend->vertex_buffer_upload(slot, *b, b->dirty_begin, b->dirty_end);
+        ++stats.buffer_uploads;
+    }
+    b->dirty_begin = b->dirty_end = 0;
+    b->any_dirty.store(false, std::memory_order_release);
+}
+
+void RenderDeviceState::flush(bool for_clear) {
+    RenderChanges c;
+    RenderStateBlock& a = applied;
+    if (full_apply) {
+        // The first application after creation or reset sends everything.
+        c.rs.set();
+        for (uint32_t i = 0; i < render_max_texture_stages; ++i) {
+            c.tss[i] = (1ull << texture_stage_state_count) - 1;
+            c.samp[i] = (1u << sampler_state_count) - 1;
+        }
+        c.view = c.projection = true;
+        c.texture_matrices = (1u << render_max_texture_stages) - 1;
+        c.world.set();
+        c.lights = c.material = true;
+        c.clip_planes = (1u << render_max_clip_planes) - 1;
+        c.fvf = c.viewport = c.stream = c.indices = c.shaders = c.vs_constants = c.ps_constants = c.targets = true;
+        c.textures = (1u << render_max_texture_stages) - 1;
+        a = cur;
+        full_apply = false;
+        mark_all_clean();
+    } else {
+        if (rs_dirty.any()) {
+            for (uint32_t i = 0; i < render_state_count; ++i) {
+                if (rs_dirty.test(i) && cur.rs[i] != a.rs[i]) {
+                    a.rs[i] = cur.rs[i];
+                    c.rs.set(i);
+                    ++stats.per_render_state[i];
+                    ++stats.render_state_changes;
+                }
+            }
+            rs_dirty.reset();
+        }
+        for (uint32_t st = 0; st < render_max_texture_stages; ++st) {
+            for (uint64_t m = tss_dirty[st]; m; m &= m - 1) {
+                const int i = __builtin_ctzll(m);
+                if (cur.tss[st][i] != a.tss[st][i]) {
+                    a.tss[st][i] = cur.tss[st][i];
+                    c.tss[st] |= 1ull << i;
+                    ++stats.stage_state_changes;
+                }
+            }
+            tss_dirty[st] = 0;
+            for (uint32_t m = samp_dirty[st]; m; m &= m - 1) {
+                const int i = __builtin_ctz(m);
+                if (cur.samp[st][i] != a.samp[st][i]) {
+                    a.samp[st][i] = cur.samp[st][i];
+                    c.samp[st] |= 1u << i;
+                    ++stats.sampler_state_changes;
+                }
+            }
+            samp_dirty[st] = 0;
+        }
+        auto same = [](const void* x, const void* y, size_t n) { return std::memcmp(x, y, n) == 0; };
+        if (view_dirty && !same(&cur.view, &a.view, sizeof(Matrix))) {
+            a.view = cur.view;
+            c.view = true;
+            ++stats.transform_changes;
+        }
+        if (proj_dirty && !same(&cur.projection, &a.projection, sizeof(Matrix))) {
+            a.projection = cur.projection;
+            c.projection = true;
+            ++stats.transform_changes;
+        }
+        for (uint32_t m = texmat_dirty; m; m &= m - 1) {
+            const int i = __builtin_ctz(m);
+            if (!same(&cur.texture_matrix[i], &a.texture_matrix[i], sizeof(Matrix))) {
+                a.texture_matrix[i] = cur.texture_matrix[i];
+                c.texture_matrices |= 1u << i;
+                ++stats.transform_changes;
+            }
+        }
+        if (world_dirty.any()) {
+            for (uint32_t i = 0; i < render_max_world_matrices; ++i) {
+                if (world_dirty.test(i) && !same(&cur.world[i], &a.world[i], sizeof(Matrix))) {
+                    a.world[i] = cur.world[i];
+                    c.world.set(i);
+                    ++stats.transform_changes;
+                }
+            }
+        }
+        if (lights_dirty_any) {
+            for (uint32_t i = 0; i < render_max_lights; ++i) {
+                if (!light_dirty.test(i)) continue;
+                if (!same(&cur.lights[i], &a.lights[i], sizeof(Light)) || cur.light_on[i] != a.light_on[i] ||
+                    cur.light_set[i] != a.light_set[i]) {
+                    a.lights[i] = cur.lights[i];
+                    a.light_on[i] = cur.light_on[i];
+                    a.light_set[i] = cur.light_set[i];
+                    c.lights = true;
+                    ++stats.light_changes;
+                }
+            }
+        }
+        if (material_dirty && !same(&cur.material, &a.material, sizeof(Material))) {
+            a.material = cur.material;
+            c.material = true;
+            ++stats.material_changes;
+        }
+        for (uint32_t m = clip_dirty; m; m &= m - 1) {
+            const int i = __builtin_ctz(m);
+            if (!same(&cur.clip[i], &a.clip[i], sizeof(Plane))) {
+                a.clip[i] = cur.clip[i];
+                c.clip_planes |= 1u << i;
+            }
+        }
+        if (fvf_dirty && cur.fvf != a.fvf) {
+            a.fvf = cur.fvf;
+            c.fvf = true;
+        }
+        if (viewport_dirty && !same(&cur.viewport, &a.viewport, sizeof(Viewport))) {
+            a.viewport = cur.viewport;
+            c.viewport = true;
+        }
+        for (uint32_t m = tex_dirty; m; m &= m - 1) {
+            const int i = __builtin_ctz(m);
+            if (cur.textures[i].id != a.textures[i].id) {
+                a.textures[i] = cur.textures[i];
+                c.textures |= 1u << i;
+                ++stats.texture_binds;
+            }
+        }
+        if (stream_dirty && (cur.stream.id != a.stream.id || cur.stream_offset != a.stream_offset ||
+                             cur.stream_stride != a.stream_stride)) {
+            a.stream = cur.stream;
+            a.stream_offset = cur.stream_offset;
+            a.stream_stride = cur.stream_stride;
+            c.stream = true;
+        }
+        if (indices_dirty && cur.indices.id != a.indices.id) {
+            a.indices = cur.indices;
+            c.indices = true;
+        }
+        if (shader_dirty && (cur.vertex_shader != a.vertex_shader || cur.pixel_shader != a.pixel_shader)) {
+            a.vertex_shader = cur.vertex_shader;
+            a.pixel_shader = cur.pixel_shader;
+            c.shaders = true;
+        }
+        if (vsc_dirty && !same(cur.vs_constants, a.vs_constants, sizeof cur.vs_constants)) {
+            std::memcpy(a.vs_constants, cur.vs_constants, sizeof cur.vs_constants);
+            c.vs_constants = true;
+        }
+        if (psc_dirty && !same(cur.ps_constants, a.ps_constants, sizeof cur.ps_constants)) {
+            std::memcpy(a.ps_constants, cur.ps_constants, sizeof cur.ps_constants);
+            c.ps_constants = true;
+        }
+        if (targets_dirty &&
+            (!(cur.render_target == a.render_target) || !(cur.depth_stencil == a.depth_stencil))) {
+            a.render_target = cur.render_target;
+            a.depth_stencil = cur.depth_stencil;
+            c.targets = true;
+        }
+        mark_all_clean();
+    }
+    if (!for_clear) {
+        for (uint32_t i = 0; i < render_max_texture_stages; ++i) {
+            if (cur.textures[i]) upload_texture(cur.textures[i]);
+        }
+        if (cur.stream) upload_buffer(pools.vertex_buffer(cur.stream), render_handle_slot(cur.stream.id), false);
+        if (cur.indices) upload_buffer(pools.index_buffer(cur.indices), render_handle_slot(cur.indices.id), true);
+    }
+    if (cur.render_target.kind == Surface::Kind::texture) upload_texture(cur.render_target.texture);
+    if (c.any()) {
+        backend->apply(cur, c);
+        ++stats.state_applies;
+    }
+    if (cur.render_target.kind == Surface::Kind::texture) {
+        if (TextureSlot* t = pools.texture(cur.render_target.texture)) t->gpu_written = true;
+    }
+}
+
+// ---- Drawing ----
+
+bool RenderDeviceState::prepare_draw(uint32_t type, uint32_t primitive_count, DrawCall& d) {
+    d.type = type;
+    d.primitive_count = primitive_count;
+    d.vertex_count = primitive_vertex_count(type, primitive_count);
+    if (d.vertex_count == 0) return false;
+    if (!fvf_layout(cur.fvf, d.layout)) return false;
+    return true;
+}
+
+void RenderDeviceState::count_draw(const DrawCall& d) {
+    ++stats.draws;
+    stats.primitives += d.primitive_count;
+}
+
+bool RenderDevice::draw_primitive(uint32_t type, uint32_t start_vertex, uint32_t primitive_count) {
+    RenderDeviceState& s = *s_;
+    DrawCall d;
+    if (!s.prepare_draw(type, primitive_count, d)) return false;
+    BufferSlot* b = s.pools.vertex_buffer(s.cur.stream);
+    const uint32_t stride = s.cur.stream_stride;
+    if (!b || stride == 0) return false;
+    const uint64_t end = s.cur.stream_offset + (static_cast<uint64_t>(start_vertex) + d.vertex_count) * stride;
+    if (end > b->length) return false;
+    d.stride = stride;
+    d.vertex_buffer = static_cast<int32_t>(render_handle_slot(s.cur.stream.id));
+    d.vertex_offset = s.cur.stream_offset;
+    d.first_vertex = start_vertex;
+    s.flush(false);
+    s.backend->draw(s.cur, d);
+    s.count_draw(d);
+    return true;
+}
+
+bool RenderDevice::draw_indexed_primitive(uint32_t type, int32_t base_vertex, uint32_t min_index,
+                                          uint32_t num_vertices, uint32_t start_index, uint32_t primitive_count) {
+    RenderDeviceState& s = *s_;
+    DrawCall d;
+    if (!s.prepare_draw(type, primitive_count, d)) return false;
+    BufferSlot* b = s.pools.vertex_buffer(s.cur.stream);
+    BufferSlot* ib = s.pools.index_buffer(s.cur.indices);
+    const uint32_t stride = s.cur.stream_stride;
+    if (!b || !ib || stride == 0) return false;
+    const uint32_t isize = ib->format == fmt_index32 ? 4 : 2;
+    if ((static_cast<uint64_t>(start_index) + d.vertex_count) * isize > ib->length) return false;
+    const int64_t first = static_cast<int64_t>(base_vertex) + min_index;
+    if (first < 0) return false;
+    if (s.cur.stream_offset + (static_cast<uint64_t>(first) + num_vertices) * stride > b->length) return false;
+    d.stride = stride;
+    d.vertex_buffer = static_cast<int32_t>(render_handle_slot(s.cur.stream.id));
+    d.vertex_offset = s.cur.stream_offset;
+    d.indexed = true;
+    d.index_size = isize;
+    d.index_buffer = static_cast<int32_t>(render_handle_slot(s.cur.indices.id));
+    d.first_index = start_index;
+    d.base_vertex = base_vertex;
+    s.flush(false);
+    s.backend->draw(s.cur, d);
+    s.count_draw(d);
+    return true;
+}
+
+bool RenderDevice::draw_primitive_up(uint32_t type, uint32_t primitive_count, const void* vertices, uint32_t stride) {
+    RenderDeviceState& s = *s_;
+    DrawCall d;
+    if (!vertices || stride == 0 || !s.prepare_draw(type, primitive_count, d)) return false;
+    if (stride < d.layout.stride) return false;
+    // Drawing from memory unbinds the stream, as the classic device does.
+    set_stream_source(0, {}, 0, 0);
+    d.stride = stride;
+    d.user_vertices = static_cast<const uint8_t*>(vertices);
+    d.user_vertex_bytes = d.vertex_count * stride;
+    s.flush(false);
+    s.backend->draw(s.cur, d);
+    s.count_draw(d);
+    return true;
+}
+
+bool RenderDevice::draw_indexed_primitive_up(uint32_t type, uint32_t min_index, uint32_t num_vertices,
+                                             uint32_t primitive_count, const void* indices, uint32_t index_format,
+                                             const void* vertices, uint32_t stride) {
+    RenderDeviceState& s = *s_;
+    DrawCall d;
+    if (!vertices || !indices || stride == 0 || num_vertices == 0 || !s.prepare_draw(type, primitive_count, d))
+        return false;
+    if (index_format != fmt_index16 && index_format != fmt_index32) return false;
+    if (stride < d.layout.stride) return false;
+    set_stream_source(0, {}, 0, 0);
+    set_indices({});
+    d.stride = stride;
+    d.user_vertices = static_cast<const uint8_t*>(vertices);
+    d.user_vertex_bytes = (min_index + num_vertices) * stride;
+    d.indexed = true;
+    d.user_indices = indices;
+    d.index_size = index_format == fmt_index32 ? 4 : 2;
+    s.flush(false);
+    s.backend->draw(s.cur, d);
+    s.count_draw(d);
+    return true;
+}
+
+// ---- Read-back ----
+
+bool RenderDevice::read_pixels(const Surface& sf, std::vector<uint8_t>& rgba, uint32_t& width, uint32_t& height) {
+    RenderDeviceState& s = *s_;
+    if (sf.kind == Surface::Kind::back_buffer) return s.backend->read_back_buffer(rgba, width, height);
+    if (sf.kind != Surface::Kind::texture) return false;
+    LockedRect lr;
+    if (!lock_rect(sf.texture, sf.level, sf.face, nullptr, lock_readonly, lr)) return false;
+    TextureSlot* t = s.pools.texture(sf.texture);
+    bool ok = t != nullptr;
+    if (ok) {
+        width = t->level_width(sf.level);
+        height = t->level_height(sf.level);
+        rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+        for (uint32_t y = 0; y < height && ok; ++y) {
+            ok = render_row_to_rgba(t->format, static_cast<const uint8_t*>(lr.bits) + static_cast<size_t>(y) * lr.pitch,
+                                    width, rgba.data() + static_cast<size_t>(y) * width * 4);
+        }
+    }
+    (void)unlock_rect(sf.texture, sf.level, sf.face);
+    return ok;
+}
+

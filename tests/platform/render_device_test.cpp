@@ -1,0 +1,309 @@
+// The render device front end on the null backend: redundant-state filter,
+// draw counting, pools, locks and settable caps.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/render_device.h"
+
+namespace {
+
+struct NullDevice {
+    RenderAdapter adapter{RenderBackendKind::null};
+    std::unique_ptr<RenderDevice> dev;
+    VertexBufferHandle vb;
+
+    explicit NullDevice(const DeviceCaps* caps = nullptr) {
+        if (caps) adapter.set_caps(*caps);
+        PresentParameters p;
+        p.back_buffer_width = 64;
+        p.back_buffer_height = 32;
+        dev = adapter.create_device(nullptr, p);
+        EXPECT_TRUE(dev);
+        EXPECT_TRUE(dev->create_vertex_buffer(16 * 12, 0, fvf_xyz, pool_managed, vb));
+        EXPECT_TRUE(dev->set_fvf(fvf_xyz));
+        EXPECT_TRUE(dev->set_stream_source(0, vb, 0, 12));
+    }
+    bool draw() { return dev->draw_primitive(prim_triangle_list, 0, 1); }
+    // A first draw sends the whole initial state; tests count from after it.
+    void warm_up() {
+        EXPECT_TRUE(draw());
+        dev->reset_stats();
+    }
+};
+
+TEST(RenderDeviceNull, StateChangesCostNothingUntilDrawAndRepeatsAreFiltered) {
+    NullDevice d;
+    d.warm_up();
+    RenderDevice& dev = *d.dev;
+
+    dev.set_render_state(rs_lighting, 0);
+    dev.set_render_state(rs_lighting, 0);
+    dev.set_texture_stage_state(0, tss_colorop, top_selectarg1);
+    dev.set_transform(transform_world, matrix_translation(1, 2, 3));
+    EXPECT_EQ(dev.stats().state_applies, 0u);
+
+    ASSERT_TRUE(d.draw());
+    EXPECT_EQ(dev.stats().state_applies, 1u);
+    EXPECT_EQ(dev.stats().per_render_state[rs_lighting], 1u);
+    EXPECT_EQ(dev.stats().stage_state_changes, 1u);
+    EXPECT_EQ(dev.stats().transform_changes, 1u);
+
+    // The same values again, and a change that is undone before the draw: nothing reaches the backend.
+    dev.set_render_state(rs_lighting, 0);
+    dev.set_render_state(rs_zenable, zb_false);
+    dev.set_render_state(rs_zenable, zb_true);
+    dev.set_transform(transform_world, matrix_translation(1, 2, 3));
+    ASSERT_TRUE(d.draw());
+    EXPECT_EQ(dev.stats().state_applies, 1u);
+    EXPECT_EQ(dev.stats().render_state_changes, 1u);
+    EXPECT_EQ(dev.stats().draws, 2u);
+
+    // Getters report what was set, not what was applied.
+    dev.set_render_state_float(rs_fogdensity, 0.25f);
+    float f;
+    const uint32_t bits = dev.render_state(rs_fogdensity);
+    std::memcpy(&f, &bits, 4);
+    EXPECT_EQ(f, 0.25f);
+    EXPECT_FALSE(dev.set_render_state(render_state_count, 1));
+    EXPECT_FALSE(dev.set_texture_stage_state(render_max_texture_stages, tss_colorop, 1));
+}
+
+TEST(RenderDeviceNull, LightsMaterialsAndDefaults) {
+    NullDevice d;
+    RenderDevice& dev = *d.dev;
+    Light l;
+    EXPECT_FALSE(dev.get_light(3, l));  // never set
+    l.type = light_point;
+    l.range = 100;
+    l.attenuation1 = 0.1f;
+    ASSERT_TRUE(dev.set_light(999, l));
+    Light back;
+    ASSERT_TRUE(dev.get_light(999, back));
+    EXPECT_EQ(back.range, 100.0f);
+    EXPECT_FALSE(dev.set_light(render_max_lights, l));
+    l.type = 7;
+    EXPECT_FALSE(dev.set_light(0, l));
+    EXPECT_TRUE(dev.light_enable(5, true));  // enabling an unset light gives the default light
+    EXPECT_TRUE(dev.get_light(5, back));
+    EXPECT_EQ(back.type, light_directional);
+
+    // A new device starts from the classic defaults.
+    EXPECT_EQ(dev.render_state(rs_cullmode), cull_ccw);
+    EXPECT_EQ(dev.render_state(rs_zenable), zb_true);
+    EXPECT_EQ(dev.render_state(rs_lighting), 1u);
+    EXPECT_EQ(dev.texture_stage_state(0, tss_colorop), top_modulate);
+    EXPECT_EQ(dev.texture_stage_state(1, tss_colorop), top_disable);
+    EXPECT_EQ(dev.texture_stage_state(2, tss_texcoordindex), 2u);
+    EXPECT_EQ(dev.sampler_state(0, samp_addressu), taddress_wrap);
+    EXPECT_EQ(dev.viewport().width, 64u);
+    EXPECT_EQ(dev.viewport().height, 32u);
+}
+
+TEST(RenderDeviceNull, DrawsAreCountedAndBadDrawsRejected) {
+    NullDevice d;
+    RenderDevice& dev = *d.dev;
+    struct Case {
+        uint32_t type, start, count;
+        bool ok;
+    } cases[] = {
+        {prim_triangle_list, 0, 5, true},    // 15 of 16 vertices
+        {prim_triangle_list, 1, 5, true},    // exactly 16
+        {prim_triangle_list, 2, 5, false},   // one past the end
+        {prim_triangle_strip, 0, 14, true},
+        {prim_triangle_fan, 0, 15, false},
+        {prim_line_list, 0, 8, true},
+        {prim_line_strip, 0, 15, true},
+        {prim_point_list, 0, 16, true},
+        {prim_point_list, 0, 0, false},      // nothing to draw
+        {7, 0, 1, false},                    // no such primitive type
+    };
+    uint64_t draws = 0, prims = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(dev.draw_primitive(c.type, c.start, c.count), c.ok) << c.type << " " << c.start << " " << c.count;
+        if (c.ok) {
+            ++draws;
+            prims += c.count;
+        }
+    }
+    EXPECT_EQ(dev.stats().draws, draws);
+    EXPECT_EQ(dev.stats().primitives, prims);
+
+    // Memory draws unbind the stream afterwards, as the classic device did.
+    const float tri[9] = {};
+    EXPECT_TRUE(dev.draw_primitive_up(prim_triangle_list, 1, tri, 12));
+    EXPECT_FALSE(dev.draw_primitive(prim_triangle_list, 0, 1));
+    EXPECT_FALSE(dev.draw_primitive_up(prim_triangle_list, 1, tri, 8));  // stride below the format's
+
+    // Indexed draws check the index range.
+    IndexBufferHandle ib;
+    ASSERT_TRUE(dev.create_index_buffer(6 * 2, 0, fmt_index16, pool_managed, ib));
+    ASSERT_TRUE(dev.set_stream_source(0, d.vb, 0, 12));
+    ASSERT_TRUE(dev.set_indices(ib));
+    EXPECT_TRUE(dev.draw_indexed_primitive(prim_triangle_list, 0, 0, 16, 0, 2));
+    EXPECT_FALSE(dev.draw_indexed_primitive(prim_triangle_list, 0, 0, 16, 1, 2));
+    EXPECT_FALSE(dev.draw_indexed_primitive(prim_triangle_list, 10, 0, 16, 0, 1));  // vertices past the end
+    const uint16_t idx[3] = {0, 1, 2};
+    EXPECT_TRUE(dev.draw_indexed_primitive_up(prim_triangle_list, 0, 3, 1, idx, fmt_index16, tri, 12));
+    EXPECT_FALSE(dev.draw_indexed_primitive_up(prim_triangle_list, 0, 3, 1, idx, fmt_a8r8g8b8, tri, 12));
+}
+
+TEST(RenderDeviceNull, PoolsFillToCapacityAndDoubleReleaseIsHarmless) {
+    NullDevice d;
+    RenderDevice& dev = *d.dev;
+    std::vector<TextureHandle> all;
+    TextureHandle t;
+    while (dev.create_texture(1, 1, 1, 0, fmt_a8r8g8b8, pool_managed, t)) all.push_back(t);
+    EXPECT_EQ(all.size(), render_max_textures);
+    EXPECT_FALSE(t);
+
+    // Releasing twice does not free the slot a newer texture took.
+    TextureHandle old = all[10];
+    EXPECT_EQ(dev.release(old), 0u);
+    ASSERT_TRUE(dev.create_texture(2, 2, 1, 0, fmt_a8r8g8b8, pool_managed, t));
+    EXPECT_FALSE(t == old);
+    EXPECT_EQ(dev.release(old), 0u);
+    EXPECT_TRUE(dev.alive(t));
+    EXPECT_FALSE(dev.set_texture(0, old));
+    EXPECT_TRUE(dev.set_texture(0, t));
+
+    // References keep a texture alive until the last release.
+    EXPECT_TRUE(dev.add_ref(t));
+    EXPECT_EQ(dev.release(t), 1u);
+    EXPECT_TRUE(dev.alive(t));
+    EXPECT_EQ(dev.release(t), 0u);
+    EXPECT_FALSE(dev.alive(t));
+    EXPECT_FALSE(dev.add_ref(t));
+
+    std::vector<VertexBufferHandle> vbs;
+    VertexBufferHandle vb;
+    while (dev.create_vertex_buffer(4, 0, 0, pool_managed, vb)) vbs.push_back(vb);
+    EXPECT_EQ(vbs.size() + 1, render_max_vertex_buffers);  // the fixture holds one
+    EXPECT_EQ(dev.release(vbs[0]), 0u);
+    EXPECT_EQ(dev.release(vbs[0]), 0u);
+    EXPECT_EQ(dev.lock(vbs[0], 0, 4, 0), nullptr);
+    EXPECT_TRUE(dev.create_vertex_buffer(4, 0, 0, pool_managed, vb));
+    EXPECT_FALSE(dev.create_vertex_buffer(4, 0, 0, pool_managed, vb));
+}
+
+TEST(RenderDeviceNull, LocksRoundTripAndUploadOnceAtFirstUse) {
+    NullDevice d;
+    RenderDevice& dev = *d.dev;
+    TextureHandle t;
+    ASSERT_TRUE(dev.create_texture(8, 4, 0, 0, fmt_a8r8g8b8, pool_managed, t));
+    EXPECT_EQ(dev.level_count(t), 4u);  // 8x4, 4x2, 2x1, 1x1
+    SurfaceDesc desc;
+    ASSERT_TRUE(dev.get_level_desc(t, 2, desc));
+    EXPECT_EQ(desc.width, 2u);
+    EXPECT_EQ(desc.height, 1u);
+    EXPECT_FALSE(dev.get_level_desc(t, 4, desc));
+
+    LockedRect lr;
+    const PixelRect r{2, 1, 4, 3};
+    ASSERT_TRUE(dev.lock_rect(t, 0, 0, &r, 0, lr));
+    EXPECT_EQ(lr.pitch, 32);
+    static_cast<uint32_t*>(lr.bits)[0] = 0xDEADBEEF;  // pixel (2, 1)
+    LockedRect again;
+    EXPECT_FALSE(dev.lock_rect(t, 0, 0, nullptr, 0, again));  // already locked
+    ASSERT_TRUE(dev.unlock_rect(t, 0, 0));
+    EXPECT_FALSE(dev.unlock_rect(t, 0, 0));
+    ASSERT_TRUE(dev.lock_rect(t, 0, 0, nullptr, lock_readonly, lr));
+    EXPECT_EQ(static_cast<const uint32_t*>(lr.bits)[1 * 8 + 2], 0xDEADBEEFu);
+    ASSERT_TRUE(dev.unlock_rect(t, 0, 0));
+    const PixelRect outside{0, 0, 9, 1};
+    EXPECT_FALSE(dev.lock_rect(t, 0, 0, &outside, 0, lr));
+
+    TextureHandle dxt;
+    ASSERT_TRUE(dev.create_texture(16, 8, 1, 0, fmt_dxt1, pool_managed, dxt));
+    ASSERT_TRUE(dev.lock_rect(dxt, 0, 0, nullptr, 0, lr));
+    EXPECT_EQ(lr.pitch, 4 * 8);  // four blocks of 8 bytes per block row
+    ASSERT_TRUE(dev.unlock_rect(dxt, 0, 0));
+
+    // The texture goes to the backend once, at the draw that uses it, and again only after a write.
+    dev.reset_stats();
+    ASSERT_TRUE(dev.set_texture(0, t));
+    EXPECT_EQ(dev.stats().texture_uploads, 0u);
+    ASSERT_TRUE(d.draw());
+    EXPECT_EQ(dev.stats().texture_uploads, 4u);  // every level, once
+    ASSERT_TRUE(d.draw());
+    EXPECT_EQ(dev.stats().texture_uploads, 4u);
+    ASSERT_TRUE(dev.lock_rect(t, 1, 0, nullptr, 0, lr));
+    ASSERT_TRUE(dev.unlock_rect(t, 1, 0));
+    ASSERT_TRUE(d.draw());
+    EXPECT_EQ(dev.stats().texture_uploads, 5u);
+
+    // Buffers: ranges are checked, data persists.
+    auto* p = static_cast<float*>(dev.lock(d.vb, 12, 12, 0));
+    ASSERT_NE(p, nullptr);
+    p[0] = 7.5f;
+    EXPECT_EQ(dev.lock(d.vb, 0, 0, 0), nullptr);  // already locked
+    ASSERT_TRUE(dev.unlock(d.vb));
+    EXPECT_EQ(dev.lock(d.vb, 180, 13, 0), nullptr);
+    auto* q = static_cast<const float*>(dev.lock(d.vb, 0, 0, lock_readonly));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q[3], 7.5f);
+    ASSERT_TRUE(dev.unlock(d.vb));
+}
+
+TEST(RenderDeviceNull, CapsAndFormatsAreSettable) {
+    DeviceCaps caps = default_device_caps();
+    caps.max_texture_width = caps.max_texture_height = 256;
+    caps.texture_caps &= ~ptexcaps_cubemap;
+    caps.max_vertex_index = 0xFFFF;
+    caps.max_vertex_blend_matrices = 1;
+    caps.format_count = 2;
+    caps.formats[0] = {fmt_a8r8g8b8, format_use_texture | format_use_render_target};
+    caps.formats[1] = {fmt_d16, format_use_depth_stencil};
+    NullDevice d(&caps);
+    RenderDevice& dev = *d.dev;
+    EXPECT_EQ(dev.caps().max_vertex_blend_matrices, 1u);
+    EXPECT_TRUE(d.adapter.check_format(fmt_a8r8g8b8, format_use_texture));
+    EXPECT_FALSE(d.adapter.check_format(fmt_v8u8, format_use_texture));
+    EXPECT_TRUE(d.adapter.check_depth_stencil_match(fmt_a8r8g8b8, fmt_d16));
+    EXPECT_FALSE(d.adapter.check_depth_stencil_match(fmt_a8r8g8b8, fmt_d24s8));
+
+    TextureHandle t;
+    EXPECT_TRUE(dev.create_texture(256, 256, 1, 0, fmt_a8r8g8b8, pool_managed, t));
+    EXPECT_FALSE(dev.create_texture(512, 256, 1, 0, fmt_a8r8g8b8, pool_managed, t));
+    EXPECT_FALSE(dev.create_texture(16, 16, 1, 0, fmt_v8u8, pool_managed, t));
+    EXPECT_FALSE(dev.create_cube_texture(16, 1, 0, fmt_a8r8g8b8, pool_managed, t));
+    IndexBufferHandle ib;
+    EXPECT_FALSE(dev.create_index_buffer(64, 0, fmt_index32, pool_managed, ib));
+    EXPECT_TRUE(dev.create_index_buffer(64, 0, fmt_index16, pool_managed, ib));
+}
+
+TEST(RenderDeviceNull, TargetsAndClearOfTheViewport) {
+    NullDevice d;
+    RenderDevice& dev = *d.dev;
+    TextureHandle rt, plain, depth;
+    ASSERT_TRUE(dev.create_texture(16, 16, 1, usage_rendertarget, fmt_a8r8g8b8, pool_default, rt));
+    ASSERT_TRUE(dev.create_texture(16, 16, 1, 0, fmt_a8r8g8b8, pool_managed, plain));
+    ASSERT_TRUE(dev.create_depth_stencil_surface(16, 16, fmt_d16, depth));
+    EXPECT_FALSE(dev.set_render_target(0, texture_surface(plain)));
+    EXPECT_FALSE(dev.set_depth_stencil(texture_surface(rt)));
+
+    // Clear touches the viewport only.
+    dev.set_viewport({8, 0, 8, 32, 0, 1});
+    dev.clear(clear_target | clear_zbuffer, 0xFF102030, 1.0f, 0);
+    std::vector<uint8_t> px;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(dev.read_pixels(back_buffer_surface(), px, w, h));
+    ASSERT_EQ(w, 64u);
+    EXPECT_EQ(px[0], 0);
+    EXPECT_EQ(px[8 * 4 + 0], 0x10);
+    EXPECT_EQ(px[8 * 4 + 2], 0x30);
+    EXPECT_EQ(px[16 * 4 + 0], 0);
+
+    // Setting a target resets the viewport to it; the target reads back what was cleared.
+    ASSERT_TRUE(dev.set_render_target(0, texture_surface(rt)));
+    ASSERT_TRUE(dev.set_depth_stencil(texture_surface(depth)));
+    EXPECT_EQ(dev.viewport().width, 16u);
+    dev.clear(clear_target, 0x80FF0000, 1.0f, 0);
+    ASSERT_TRUE(dev.read_pixels(texture_surface(rt), px, w, h));
+    EXPECT_EQ(px[0], 0xFF);
+    EXPECT_EQ(px[3], 0x80);
+    EXPECT_EQ(dev.render_target(0), texture_surface(rt));
+}
+
+}  // namespace
