@@ -263,6 +263,11 @@ bool load_image_memory(const uint8_t* data, size_t size, const ImageLoadOptions&
     if (format == kImageFormatUnknown) {
         format = image.format;
         if (image_format_is_block(format) && (new_levels || options.color_key)) format = kImageFormatA8R8G8B8;
+        // A key needs an alpha channel: take the file format's alpha twin.
+        if (options.color_key) {
+            if (format == kImageFormatX8R8G8B8 || format == kImageFormatR8G8B8) format = kImageFormatA8R8G8B8;
+            if (format == kImageFormatR5G6B5 || format == kImageFormatX1R5G5B5) format = kImageFormatA1R5G5B5;
+        }
     }
     bool same = format == image.format && !resize && !new_levels && options.color_key == 0;
     if (same) {

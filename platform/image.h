@@ -88,7 +88,8 @@ struct ImageLoadOptions {
 
 /// Loads an image file and shapes it: resize, colour key, mip levels, format.
 /// A block-format file that needs new levels, a key or a new size comes back
-/// uncompressed (A8R8G8B8) unless another format was asked for.
+/// uncompressed (A8R8G8B8) unless another format was asked for; a key on a
+/// file format without alpha gives its alpha twin (A8R8G8B8, A1R5G5B5).
 [[nodiscard]] bool load_image(const char* path, const ImageLoadOptions& options, Image& out);
 /// The same from memory.
 [[nodiscard]] bool load_image_memory(const uint8_t* data, size_t size, const ImageLoadOptions& options,

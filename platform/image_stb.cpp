@@ -1,14 +1,13 @@
 // JPEG, PNG and BMP through stb_image and stb_image_write (the only place
-// their implementations are compiled), and resampling through stb_image_resize.
+// their implementations are compiled, the stdio entry points included for
+// other users), and resampling through stb_image_resize.
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_PNG
 #define STBI_ONLY_BMP
-#define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 16384
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
-#define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
