@@ -310,6 +310,11 @@ const XFileObject* XFileObject::child(uint32_t i, bool* is_reference) const {
     return c.object < 0 ? nullptr : &file_->objects_[static_cast<size_t>(c.object)];
 }
 
+const std::string& XFileObject::child_reference_name(uint32_t i) const {
+    static const std::string empty;
+    return i < children_.size() ? children_[i].ref_name : empty;
+}
+
 const XFileObject* XFileObject::first_child_of(XTemplate t) const {
     for (const Child& c : children_)
         if (!c.reference && c.object >= 0 && file_->objects_[static_cast<size_t>(c.object)].type_ == t)

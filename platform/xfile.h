@@ -82,6 +82,8 @@ public:
     /// Child i: the object, or for a reference the object it names (null when the name is
     /// found nowhere in the file). `is_reference` tells which.
     const XFileObject* child(uint32_t i, bool* is_reference = nullptr) const;
+    /// The name a reference child gives (empty for a nested child or a reference by identifier only).
+    const std::string& child_reference_name(uint32_t i) const;
     /// The first nested (not referenced) child of the given template, or null.
     const XFileObject* first_child_of(XTemplate t) const;
 
