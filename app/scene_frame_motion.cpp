@@ -66,7 +66,7 @@ void SceneFrame::scene_frame_frame_move() {
             velocity -= velocity * k;
             spin_rate -= spin_rate * k;
         } else if (remove_time == 0) {
-            remove_time = int32_t(proxy.tick) + kLandedLifetimeMs;
+            remove_time = int32_t(proxy.tick + uint32_t(kLandedLifetimeMs));
             local._42 = h;
             velocity = Vec3();
             spin_rate = 0;

@@ -15,6 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/math3d.h"
+#include "platform/render_device.h"
 
 class SceneFrame;
 
@@ -226,6 +227,9 @@ public:
     Vec3 buffet_vectors[kBuffetGridSize][kBuffetGridSize];  ///< random vectors, components -1..1
     float forecast[2 * kForecastValues] = {};  ///< present and target weather sets
     Matrix shared_matrices[3];         ///< the second stays the identity of many passes
+    /// Shared materials of the overlay, sky, globe and mesh passes: diffuse and
+    /// ambient white, the third with alpha 0.1.
+    Material materials[3];
 
     // ---- GUI and input state ----
     uint8_t gui_key_focus = 0;             ///< a list or text view has keyboard focus

@@ -10,6 +10,10 @@ SceneProxy::SceneProxy() {
         forecast[i] = kForecastDefault[i];
         forecast[kForecastValues + i] = kForecastDefault[i];
     }
+    for (int i = 0; i < 3; ++i) {
+        const float alpha = i == 2 ? 0.1f : 1.0f;
+        materials[i].diffuse = materials[i].ambient = ColorValue{1, 1, 1, alpha};
+    }
     // The first four pass matrices start as identities, the last two as zero.
     for (int i = 4; i < 6; ++i)
         for (auto& row : pass_matrices[i].m)

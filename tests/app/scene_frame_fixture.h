@@ -26,6 +26,7 @@ protected:
         p.wind_z = 0;
         p.wind_speed = 0;
         ground_level = 0;
+        app().log_path = nullptr;  // the tests' application writes no log file at exit
         app().render_all = 0;
     }
     void TearDown() override {
