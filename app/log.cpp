@@ -4,21 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-// Writes the text to a temporary file beside path and renames it over path,
-// so a reader never sees half a log.
-bool save_file_atomically(const char* path, const char* data, size_t size) {
-    char temp[512];
-    if (std::snprintf(temp, sizeof temp, "%s.tmp", path) >= int(sizeof temp)) return false;
-    FILE* f = std::fopen(temp, "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temp, path) == 0;
-    if (!ok) std::remove(temp);
-    return ok;
-}
-}  // namespace
+#include "platform/files.h"
 
 void AppLog::vprintf(const char* format, va_list args) {
     // Format outside the lock; a line longer than the line buffer is cut

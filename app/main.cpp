@@ -4,17 +4,19 @@
 #include "app/d3d_app.h"
 #include "app/main_loop.h"
 #include "platform/platform_log.h"
-
-#include <cstdio>
+#include "platform/resources.h"
 
 namespace {
+// String-table entry of the product name, the window's title.
+constexpr int kTitleString = 103;
+
 void log_platform_line(const char* line) { log_printf("%s", line); }
 }  // namespace
 
 int main() {
     set_platform_log_sink(log_platform_line);
     D3DApp& a = app();
-    std::snprintf(a.window_title, sizeof a.window_title, "%s", "Quorlan");
+    load_resource_string(kTitleString, a.window_title, kWindowTitleSize);
     if (!a.create_main_window()) return 1;
     // A failed start-up ends here: no shutdown, so nothing is saved.
     if (!scene_startup()) return 1;

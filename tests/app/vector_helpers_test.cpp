@@ -57,11 +57,11 @@ TEST(VectorHelpers, PointInViewCone) {
     proxy.camera_view = nullptr;
     proxy.camera_fov = nullptr;
     EXPECT_FALSE(point_in_view(0, 0, 10));
-    Matrix moved = matrix_translation(0, 0, -10);  // the world moves 10 m back in view space
+    Matrix moved = matrix_translation(0, 0, 10);  // a camera 10 m behind the origin
     float fov = 0.785f;
     proxy.camera_view = &moved;
     proxy.camera_fov = &fov;
-    EXPECT_TRUE(point_in_view(7, 0, 0));   // 10 m ahead in view space, 7 m aside
+    EXPECT_TRUE(point_in_view(7, 0, 0));   // 10 m ahead of the camera, 7 m aside
     fov = 0.5f;                            // the field of view is read at each call
     EXPECT_FALSE(point_in_view(7, 0, 0));
     proxy.camera_view = saved_view;
