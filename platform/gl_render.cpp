@@ -1,2 +1,894 @@
+// The OpenGL 3.3 core backend of the render device. Every target (the back
+// buffer included) is an offscreen framebuffer whose rows are stored top row
+// first, so textures, render targets and read-back share the classic layout;
+// present blits the back buffer to the window flipped.
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/gl_local.h"
+#include "platform/platform_log.h"
 #include "platform/render_local.h"
-std::unique_ptr<RenderBackend> make_gl_render_backend() { return nullptr; }
+#include "platform/window.h"
+
+namespace {
+
+struct GlFormat {
+    GLenum internal = 0, format = 0, type = 0;
+    bool compressed = false;
+    GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+};
+
+bool gl_format(uint32_t f, GlFormat& out) {
+    out = GlFormat{};
+    switch (f) {
+    case fmt_a8r8g8b8: out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE}; return true;
+    case fmt_x8r8g8b8: out = {GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE}; return true;
+    case fmt_r8g8b8: out = {GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE}; return true;
+    case fmt_r5g6b5: out = {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5}; return true;
+    case fmt_x1r5g5b5: out = {GL_RGB5, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV}; return true;
+    case fmt_a1r5g5b5: out = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV}; return true;
+    case fmt_a4r4g4b4: out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV}; return true;
+    case fmt_v8u8: out = {GL_RG8_SNORM, GL_RG, GL_BYTE}; return true;
+    case fmt_l8: out = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, false, {GL_RED, GL_RED, GL_RED, GL_ONE}}; return true;
+    case fmt_a8: out = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, false, {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}}; return true;
+    case fmt_a8l8: out = {GL_RG8, GL_RG, GL_UNSIGNED_BYTE, false, {GL_RED, GL_RED, GL_RED, GL_GREEN}}; return true;
+    case fmt_dxt1: out = {GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, true}; return true;
+    case fmt_dxt2: case fmt_dxt3: out = {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, true}; return true;
+    case fmt_dxt4: case fmt_dxt5: out = {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, true}; return true;
+    default: return false;
+    }
+}
+
+GLenum gl_compare(uint32_t c) {
+    static constexpr GLenum k[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL,
+                                   GL_GEQUAL, GL_ALWAYS};
+    return c <= 8 ? k[c] : GL_ALWAYS;
+}
+
+GLenum gl_blend(uint32_t b) {
+    switch (b) {
+    case blend_zero: return GL_ZERO;
+    case blend_one: return GL_ONE;
+    case blend_srccolor: return GL_SRC_COLOR;
+    case blend_invsrccolor: return GL_ONE_MINUS_SRC_COLOR;
+    case blend_srcalpha: return GL_SRC_ALPHA;
+    case blend_invsrcalpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case blend_destalpha: return GL_DST_ALPHA;
+    case blend_invdestalpha: return GL_ONE_MINUS_DST_ALPHA;
+    case blend_destcolor: return GL_DST_COLOR;
+    case blend_invdestcolor: return GL_ONE_MINUS_DST_COLOR;
+    case blend_srcalphasat: return GL_SRC_ALPHA_SATURATE;
+    case blend_blendfactor: return GL_CONSTANT_COLOR;
+    case blend_invblendfactor: return GL_ONE_MINUS_CONSTANT_COLOR;
+    default: return GL_ONE;
+    }
+}
+
+GLenum gl_blend_op(uint32_t o) {
+    switch (o) {
+    case blendop_subtract: return GL_FUNC_SUBTRACT;
+    case blendop_revsubtract: return GL_FUNC_REVERSE_SUBTRACT;
+    case blendop_min: return GL_MIN;
+    case blendop_max: return GL_MAX;
+    default: return GL_FUNC_ADD;
+    }
+}
+
+GLenum gl_stencil_op(uint32_t o) {
+    static constexpr GLenum k[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP,
+                                   GL_DECR_WRAP};
+    return o <= 8 ? k[o] : GL_KEEP;
+}
+
+GLenum gl_address(uint32_t a) {
+    switch (a) {
+    case taddress_mirror: return GL_MIRRORED_REPEAT;
+    case taddress_clamp: return GL_CLAMP_TO_EDGE;
+    case taddress_border: return GL_CLAMP_TO_BORDER;
+    case taddress_mirroronce: return GL_MIRRORED_REPEAT;
+    default: return GL_REPEAT;
+    }
+}
+
+GLenum gl_primitive(uint32_t t) {
+    switch (t) {
+    case prim_point_list: return GL_POINTS;
+    case prim_line_list: return GL_LINES;
+    case prim_line_strip: return GL_LINE_STRIP;
+    case prim_triangle_strip: return GL_TRIANGLE_STRIP;
+    case prim_triangle_fan: return GL_TRIANGLE_FAN;
+    default: return GL_TRIANGLES;
+    }
+}
+
+void argb_to_floats(uint32_t c, float out[4]) {
+    out[0] = ((c >> 16) & 0xFF) / 255.0f;
+    out[1] = ((c >> 8) & 0xFF) / 255.0f;
+    out[2] = (c & 0xFF) / 255.0f;
+    out[3] = (c >> 24) / 255.0f;
+}
+
+float as_float(uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+void copy_matrix(float out[16], const Matrix& m) { std::memcpy(out, m.m, 64); }
+void copy_colour(float out[4], const ColorValue& c) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+
+struct GlTexture {
+    GLuint name = 0;       // texture, or renderbuffer for depth surfaces
+    GLenum target = 0;
+    bool renderbuffer = false;
+};
+
+// A growing buffer that user-memory draws append to; orphaned when full.
+struct StreamBuffer {
+    GLuint name = 0;
+    GLenum target = GL_ARRAY_BUFFER;
+    size_t size = 0, pos = 0;
+
+    size_t append(const void* data, size_t bytes) {
+        glBindBuffer(target, name);
+        if (bytes > size) {
+            size = std::max(bytes * 2, size * 2);
+            glBufferData(target, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_DRAW);
+            pos = 0;
+        } else if (pos + bytes > size) {
+            glBufferData(target, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_DRAW);
+            pos = 0;
+        }
+        const size_t at = pos;
+        glBufferSubData(target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes), data);
+        pos = (pos + bytes + 15) & ~size_t(15);
+        return at;
+    }
+};
+
+class GlRenderBackend final : public RenderBackend {
+public:
+    ~GlRenderBackend() override {
+        if (!context_) return;
+        SDL_GL_MakeCurrent(window_, context_);
+        collect_garbage();
+        for (uint32_t i = 0; i < render_max_textures; ++i) drop_texture(textures_[i]);
+        for (uint32_t i = 0; i < render_max_vertex_buffers; ++i) {
+            if (vbos_[i]) glDeleteBuffers(1, &vbos_[i]);
+        }
+        for (uint32_t i = 0; i < render_max_index_buffers; ++i) {
+            if (ibos_[i]) glDeleteBuffers(1, &ibos_[i]);
+        }
+        glDeleteBuffers(1, &stream_vb_.name);
+        glDeleteBuffers(1, &stream_ib_.name);
+        glDeleteBuffers(1, &ubo_);
+        glDeleteVertexArrays(1, &vao_);
+        glDeleteSamplers(render_max_texture_stages, samplers_);
+        glDeleteFramebuffers(1, &back_fbo_);
+        glDeleteFramebuffers(1, &target_fbo_);
+        glDeleteFramebuffers(1, &read_fbo_);
+        glDeleteRenderbuffers(1, &back_color_);
+        glDeleteRenderbuffers(1, &back_depth_);
+        if (program_) glDeleteProgram(program_);
+        SDL_GL_DeleteContext(context_);
+    }
+
+    bool init(Window* window, const PresentParameters& params, DeviceCaps& caps, RenderPools* pools) override {
+        pools_ = pools;
+        window_ = static_cast<SDL_Window*>(window->native_handle());
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            platform_log("render: no OpenGL 3.3 core context: %s", SDL_GetError());
+            return false;
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+        if (epoxy_gl_version() < 33) {
+            platform_log("render: OpenGL %d.%d is below 3.3", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+            return false;
+        }
+        // Depth 0..1 as the game's projections produce it; without clip control the shader remaps.
+        clip_control_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+        if (clip_control_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+        const bool s3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+
+        program_ = gl_build_fixed_function_program();
+        if (!program_) return false;
+        glGenVertexArrays(1, &vao_);
+        glBindVertexArray(vao_);
+        glGenBuffers(1, &ubo_);
+        glBindBuffer(GL_UNIFORM_BUFFER, ubo_);
+        glBufferData(GL_UNIFORM_BUFFER, sizeof(GlFixedFunctionBlock), nullptr, GL_DYNAMIC_DRAW);
+        glBindBufferBase(GL_UNIFORM_BUFFER, 0, ubo_);
+        glGenBuffers(1, &stream_vb_.name);
+        glGenBuffers(1, &stream_ib_.name);
+        stream_ib_.target = GL_ELEMENT_ARRAY_BUFFER;
+        glGenSamplers(render_max_texture_stages, samplers_);
+        for (int i = 0; i < gl_ff_stages; ++i) {
+            glBindSampler(gl_unit_2d + i, samplers_[i]);
+            glBindSampler(gl_unit_cube + i, samplers_[i]);
+            glBindSampler(gl_unit_volume + i, samplers_[i]);
+        }
+        glGenFramebuffers(1, &back_fbo_);
+        glGenFramebuffers(1, &target_fbo_);
+        glGenFramebuffers(1, &read_fbo_);
+        glGenRenderbuffers(1, &back_color_);
+        glGenRenderbuffers(1, &back_depth_);
+        glEnable(GL_PROGRAM_POINT_SIZE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        if (!reset(params)) return false;
+
+        GLint v = 0;
+        std::snprintf(caps.description, sizeof caps.description, "%s",
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &v);
+        caps.max_texture_width = caps.max_texture_height = static_cast<uint32_t>(v);
+        glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &v);
+        caps.max_volume_extent = static_cast<uint32_t>(v);
+        glGetIntegerv(GL_MAX_CLIP_DISTANCES, &v);
+        caps.max_user_clip_planes = std::min<uint32_t>(static_cast<uint32_t>(v), render_max_clip_planes);
+        caps.max_simultaneous_textures = caps.max_texture_blend_stages = gl_ff_stages;
+        caps.max_active_lights = gl_ff_lights;
+        caps.max_vertex_blend_matrices = 4;
+        caps.max_vertex_blend_matrix_index = 0;
+        caps.max_vertex_index = 0xFFFFFF;
+        GLfloat range[2] = {1, 1};
+        glGetFloatv(GL_POINT_SIZE_RANGE, range);
+        caps.max_point_size = range[1];
+        if (!s3tc) {
+            // Without S3TC the compressed formats are not offered.
+            uint32_t n = 0;
+            for (uint32_t i = 0; i < caps.format_count; ++i) {
+                if (!format_is_compressed(caps.formats[i].format)) caps.formats[n++] = caps.formats[i];
+            }
+            caps.format_count = n;
+        }
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        return true;
+    }
+
+    bool reset(const PresentParameters& params) override {
+        width_ = params.back_buffer_width;
+        height_ = params.back_buffer_height;
+        interval_ = params.presentation_interval == present_interval_immediate ? 0 : 1;
+        SDL_GL_SetSwapInterval(interval_);
+        glBindRenderbuffer(GL_RENDERBUFFER, back_color_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
+        glBindRenderbuffer(GL_RENDERBUFFER, back_depth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(width_),
+                              static_cast<GLsizei>(height_));
+        glBindFramebuffer(GL_FRAMEBUFFER, back_fbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, back_color_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  params.enable_auto_depth_stencil ? back_depth_ : 0);
+        auto_depth_ = params.enable_auto_depth_stencil;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            platform_log("render: back buffer %ux%u incomplete", width_, height_);
+            return false;
+        }
+        current_fbo_ = back_fbo_;
+        return true;
+    }
+
+    void present() override {
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, back_fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glBlitFramebuffer(0, 0, static_cast<GLint>(width_), static_cast<GLint>(height_), 0, dh, dw, 0,
+                          GL_COLOR_BUFFER_BIT, (static_cast<uint32_t>(dw) == width_ && static_cast<uint32_t>(dh) == height_) ? GL_NEAREST : GL_LINEAR);
+        SDL_GL_SwapWindow(window_);
+        glBindFramebuffer(GL_FRAMEBUFFER, current_fbo_);
+        glColorMask(color_mask_[0], color_mask_[1], color_mask_[2], color_mask_[3]);
+        collect_garbage();
+    }
+
+    void apply(const RenderStateBlock& s, const RenderChanges& c) override {
+        collect_garbage();
+        const auto rs = [&](uint32_t i) { return c.rs.test(i); };
+        if (c.targets) bind_targets(s);
+        if (c.viewport || c.targets) {
+            const Viewport& vp = s.viewport;
+            glViewport(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.width),
+                       static_cast<GLsizei>(vp.height));
+            glDepthRange(vp.min_z, vp.max_z);
+        }
+        if (rs(rs_zenable)) (s.rs[rs_zenable] ? glEnable : glDisable)(GL_DEPTH_TEST);
+        if (rs(rs_zwriteenable)) glDepthMask(s.rs[rs_zwriteenable] ? GL_TRUE : GL_FALSE);
+        if (rs(rs_zfunc)) glDepthFunc(gl_compare(s.rs[rs_zfunc]));
+        if (rs(rs_alphablendenable)) (s.rs[rs_alphablendenable] ? glEnable : glDisable)(GL_BLEND);
+        if (rs(rs_srcblend) || rs(rs_destblend) || rs(rs_separatealphablendenable) || rs(rs_srcblendalpha) ||
+            rs(rs_destblendalpha)) {
+            uint32_t src = s.rs[rs_srcblend], dst = s.rs[rs_destblend];
+            // "Both" factors set the source and its inverse for the destination.
+            if (src == blend_bothsrcalpha) { src = blend_srcalpha; dst = blend_invsrcalpha; }
+            if (src == blend_bothinvsrcalpha) { src = blend_invsrcalpha; dst = blend_srcalpha; }
+            const bool sep = s.rs[rs_separatealphablendenable] != 0;
+            glBlendFuncSeparate(gl_blend(src), gl_blend(dst), gl_blend(sep ? s.rs[rs_srcblendalpha] : src),
+                                gl_blend(sep ? s.rs[rs_destblendalpha] : dst));
+        }
+        if (rs(rs_blendop) || rs(rs_blendopalpha) || rs(rs_separatealphablendenable)) {
+            const bool sep = s.rs[rs_separatealphablendenable] != 0;
+            glBlendEquationSeparate(gl_blend_op(s.rs[rs_blendop]),
+                                    gl_blend_op(sep ? s.rs[rs_blendopalpha] : s.rs[rs_blendop]));
+        }
+        if (rs(rs_blendfactor)) {
+            float f[4];
+            argb_to_floats(s.rs[rs_blendfactor], f);
+            glBlendColor(f[0], f[1], f[2], f[3]);
+        }
+        if (rs(rs_cullmode) || c.targets) {
+            // Rows are stored top first, which mirrors the winding: a clockwise triangle on screen is
+            // counter-clockwise in GL's window coordinates.
+            const uint32_t m = s.rs[rs_cullmode];
+            if (m == cull_cw || m == cull_ccw) {
+                glEnable(GL_CULL_FACE);
+                glFrontFace(GL_CCW);
+                glCullFace(m == cull_ccw ? GL_BACK : GL_FRONT);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+        }
+        if (rs(rs_fillmode)) {
+            const uint32_t f = s.rs[rs_fillmode];
+            glPolygonMode(GL_FRONT_AND_BACK, f == fill_point ? GL_POINT : f == fill_wireframe ? GL_LINE : GL_FILL);
+        }
+        if (rs(rs_stencilenable)) (s.rs[rs_stencilenable] ? glEnable : glDisable)(GL_STENCIL_TEST);
+        if (rs(rs_stencilfunc) || rs(rs_stencilref) || rs(rs_stencilmask) || rs(rs_stencilfail) ||
+            rs(rs_stencilzfail) || rs(rs_stencilpass) || rs(rs_twosidedstencilmode) || c.rs.test(186) ||
+            c.rs.test(187) || c.rs.test(188) || c.rs.test(189)) {
+            const bool two = s.rs[rs_twosidedstencilmode] != 0;
+            // Front faces of the classic device are clockwise, GL's counter-clockwise here.
+            glStencilFuncSeparate(GL_FRONT, gl_compare(s.rs[rs_stencilfunc]), static_cast<GLint>(s.rs[rs_stencilref]),
+                                  s.rs[rs_stencilmask]);
+            glStencilOpSeparate(GL_FRONT, gl_stencil_op(s.rs[rs_stencilfail]), gl_stencil_op(s.rs[rs_stencilzfail]),
+                                gl_stencil_op(s.rs[rs_stencilpass]));
+            glStencilFuncSeparate(GL_BACK, gl_compare(s.rs[two ? 189 : rs_stencilfunc]),
+                                  static_cast<GLint>(s.rs[rs_stencilref]), s.rs[rs_stencilmask]);
+            glStencilOpSeparate(GL_BACK, gl_stencil_op(s.rs[two ? 186 : rs_stencilfail]),
+                                gl_stencil_op(s.rs[two ? 187 : rs_stencilzfail]),
+                                gl_stencil_op(s.rs[two ? 188 : rs_stencilpass]));
+        }
+        if (rs(rs_stencilwritemask)) glStencilMask(s.rs[rs_stencilwritemask]);
+        if (rs(rs_colorwriteenable)) {
+            const uint32_t m = s.rs[rs_colorwriteenable];
+            color_mask_[0] = (m & cw_red) != 0;
+            color_mask_[1] = (m & cw_green) != 0;
+            color_mask_[2] = (m & cw_blue) != 0;
+            color_mask_[3] = (m & cw_alpha) != 0;
+            glColorMask(color_mask_[0], color_mask_[1], color_mask_[2], color_mask_[3]);
+        }
+        if (rs(rs_depthbias) || rs(rs_slopescaledepthbias)) {
+            const float bias = as_float(s.rs[rs_depthbias]), slope = as_float(s.rs[rs_slopescaledepthbias]);
+            const bool on = bias != 0 || slope != 0;
+            (on ? glEnable : glDisable)(GL_POLYGON_OFFSET_FILL);
+            (on ? glEnable : glDisable)(GL_POLYGON_OFFSET_LINE);
+            glPolygonOffset(slope, bias * 16777215.0f);
+        }
+        if (rs(rs_clipplaneenable)) {
+            for (uint32_t i = 0; i < render_max_clip_planes; ++i)
+                ((s.rs[rs_clipplaneenable] >> i) & 1 ? glEnable : glDisable)(GL_CLIP_DISTANCE0 + i);
+        }
+        for (uint32_t i = 0; i < render_max_texture_stages; ++i) {
+            if (c.samp[i]) apply_sampler(i, s.samp[i]);
+        }
+        if (c.textures) {
+            for (uint32_t i = 0; i < static_cast<uint32_t>(gl_ff_stages); ++i) {
+                if ((c.textures >> i) & 1) bind_stage_texture(i, s.textures[i]);
+            }
+        }
+        build_block(s, c);
+    }
+
+    void clear(const RenderStateBlock& s, uint32_t flags, uint32_t color, float z, uint32_t stencil) override {
+        const Viewport& vp = s.viewport;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.width),
+                  static_cast<GLsizei>(vp.height));
+        GLbitfield mask = 0;
+        if (flags & clear_target) {
+            float f[4];
+            argb_to_floats(color, f);
+            glClearColor(f[0], f[1], f[2], f[3]);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            mask |= GL_COLOR_BUFFER_BIT;
+        }
+        if (flags & clear_zbuffer) {
+            glClearDepth(z);
+            glDepthMask(GL_TRUE);
+            mask |= GL_DEPTH_BUFFER_BIT;
+        }
+        if (flags & clear_stencil) {
+            glClearStencil(static_cast<GLint>(stencil));
+            glStencilMask(0xFF);
+            mask |= GL_STENCIL_BUFFER_BIT;
+        }
+        glClear(mask);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(color_mask_[0], color_mask_[1], color_mask_[2], color_mask_[3]);
+        glDepthMask(s.rs[rs_zwriteenable] ? GL_TRUE : GL_FALSE);
+        glStencilMask(s.rs[rs_stencilwritemask]);
+    }
+
+    void draw(const RenderStateBlock& s, const DrawCall& d) override {
+        (void)s;
+        if (block_dirty_) {
+            glBindBuffer(GL_UNIFORM_BUFFER, ubo_);
+            glBufferData(GL_UNIFORM_BUFFER, sizeof block_, &block_, GL_DYNAMIC_DRAW);
+            block_dirty_ = false;
+        }
+        glUseProgram(program_);
+        glBindVertexArray(vao_);
+        GLuint vb = 0;
+        size_t base = d.vertex_offset;
+        if (d.user_vertices) {
+            base = stream_vb_.append(d.user_vertices, d.user_vertex_bytes);
+            vb = stream_vb_.name;
+        } else if (d.vertex_buffer >= 0) {
+            vb = vbos_[d.vertex_buffer];
+        }
+        if (!vb) return;
+        set_attributes(vb, base, d);
+        const GLenum mode = gl_primitive(d.type);
+        if (!d.indexed) {
+            glDrawArrays(mode, static_cast<GLint>(d.first_vertex), static_cast<GLsizei>(d.vertex_count));
+            return;
+        }
+        const GLenum type = d.index_size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        size_t ioff = static_cast<size_t>(d.first_index) * d.index_size;
+        if (d.user_indices) {
+            ioff = stream_ib_.append(d.user_indices, static_cast<size_t>(d.vertex_count) * d.index_size);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stream_ib_.name);
+        } else {
+            if (d.index_buffer < 0 || !ibos_[d.index_buffer]) return;
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibos_[d.index_buffer]);
+        }
+        glDrawElementsBaseVertex(mode, static_cast<GLsizei>(d.vertex_count), type,
+                                 reinterpret_cast<const void*>(ioff), d.base_vertex);
+    }
+
+    void texture_destroyed(uint32_t slot) override {
+        std::lock_guard<std::mutex> lock(garbage_mutex_);
+        GlTexture& t = textures_[slot];
+        if (t.name) (t.renderbuffer ? dead_renderbuffers_ : dead_textures_).push_back(t.name);
+        t = GlTexture{};
+    }
+    void vertex_buffer_destroyed(uint32_t slot) override {
+        std::lock_guard<std::mutex> lock(garbage_mutex_);
+        if (vbos_[slot]) dead_buffers_.push_back(vbos_[slot]);
+        vbos_[slot] = 0;
+        last_attrib_buffer_ = ~0u;
+    }
+    void index_buffer_destroyed(uint32_t slot) override {
+        std::lock_guard<std::mutex> lock(garbage_mutex_);
+        if (ibos_[slot]) dead_buffers_.push_back(ibos_[slot]);
+        ibos_[slot] = 0;
+    }
+
+    void texture_upload(uint32_t slot, TextureSlot& t, uint32_t face, uint32_t level) override {
+        GlTexture& g = ensure_texture(slot, t);
+        if (!g.name || g.renderbuffer || t.data.empty()) return;
+        GlFormat f;
+        if (!gl_format(t.format, f)) return;
+        glActiveTexture(GL_TEXTURE0 + gl_unit_scratch);
+        glBindTexture(g.target, g.name);
+        const GLsizei w = static_cast<GLsizei>(t.level_width(level)), h = static_cast<GLsizei>(t.level_height(level));
+        const uint8_t* data = t.level_data(face, level);
+        const GLenum target = g.target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : g.target;
+        if (g.target == GL_TEXTURE_3D) {
+            const GLsizei dd = static_cast<GLsizei>(t.level_depth(level));
+            if (f.compressed) {
+                const GLsizei bytes = static_cast<GLsizei>(format_pitch(t.format, w) * format_rows(t.format, h) * dd);
+                glCompressedTexSubImage3D(target, level, 0, 0, 0, w, h, dd, f.internal, bytes, data);
+            } else {
+                glTexSubImage3D(target, level, 0, 0, 0, w, h, dd, f.format, f.type, data);
+            }
+        } else if (f.compressed) {
+            const GLsizei bytes = static_cast<GLsizei>(format_pitch(t.format, w) * format_rows(t.format, h));
+            glCompressedTexSubImage2D(target, level, 0, 0, w, h, f.internal, bytes, data);
+        } else {
+            glTexSubImage2D(target, level, 0, 0, w, h, f.format, f.type, data);
+        }
+    }
+
+    void vertex_buffer_upload(uint32_t slot, BufferSlot& b, uint32_t begin, uint32_t end) override {
+        upload_buffer(vbos_[slot], GL_ARRAY_BUFFER, b, begin, end);
+    }
+    void index_buffer_upload(uint32_t slot, BufferSlot& b, uint32_t begin, uint32_t end) override {
+        glBindVertexArray(vao_);
+        upload_buffer(ibos_[slot], GL_ELEMENT_ARRAY_BUFFER, b, begin, end);
+    }
+
+    bool texture_read(uint32_t slot, TextureSlot& t, uint32_t face, uint32_t level) override {
+        GlTexture& g = textures_[slot];
+        GlFormat f;
+        if (!g.name || g.renderbuffer || t.data.empty() || !gl_format(t.format, f) || f.compressed) return false;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo_);
+        const GLenum target = g.target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : g.target;
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, g.name, static_cast<GLint>(level));
+        const bool ok = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (ok) {
+            glReadPixels(0, 0, static_cast<GLsizei>(t.level_width(level)), static_cast<GLsizei>(t.level_height(level)),
+                         f.format, f.type, t.level_data(face, level));
+        }
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, current_fbo_);
+        return ok;
+    }
+
+    bool read_back_buffer(std::vector<uint8_t>& rgba, uint32_t& width, uint32_t& height) override {
+        width = width_;
+        height = height_;
+        rgba.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, back_fbo_);
+        glReadPixels(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, current_fbo_);
+        return glGetError() == GL_NO_ERROR;
+    }
+
+private:
+    void drop_texture(GlTexture& t) {
+        if (t.name) {
+            if (t.renderbuffer) glDeleteRenderbuffers(1, &t.name);
+            else glDeleteTextures(1, &t.name);
+        }
+        t = GlTexture{};
+    }
+
+    // Deletes GL objects released on any thread, here on the thread that owns the context.
+    void collect_garbage() {
+        std::lock_guard<std::mutex> lock(garbage_mutex_);
+        if (!dead_textures_.empty()) glDeleteTextures(static_cast<GLsizei>(dead_textures_.size()), dead_textures_.data());
+        if (!dead_renderbuffers_.empty())
+            glDeleteRenderbuffers(static_cast<GLsizei>(dead_renderbuffers_.size()), dead_renderbuffers_.data());
+        if (!dead_buffers_.empty()) glDeleteBuffers(static_cast<GLsizei>(dead_buffers_.size()), dead_buffers_.data());
+        dead_textures_.clear();
+        dead_renderbuffers_.clear();
+        dead_buffers_.clear();
+    }
+
+    GlTexture& ensure_texture(uint32_t slot, const TextureSlot& t) {
+        GlTexture& g = textures_[slot];
+        if (g.name) return g;
+        const GLsizei w = static_cast<GLsizei>(t.width), h = static_cast<GLsizei>(t.height);
+        if (t.kind == TextureKind::depth_surface) {
+            glGenRenderbuffers(1, &g.name);
+            glBindRenderbuffer(GL_RENDERBUFFER, g.name);
+            glRenderbufferStorage(GL_RENDERBUFFER,
+                                  (t.format == fmt_d16 || t.format == fmt_d16_lockable) ? GL_DEPTH_COMPONENT16
+                                                                                       : GL_DEPTH24_STENCIL8,
+                                  w, h);
+            g.renderbuffer = true;
+            return g;
+        }
+        GlFormat f;
+        if (!gl_format(t.format, f)) return g;
+        g.target = t.kind == TextureKind::cube ? GL_TEXTURE_CUBE_MAP
+                   : t.kind == TextureKind::volume ? GL_TEXTURE_3D
+                                                   : GL_TEXTURE_2D;
+        glGenTextures(1, &g.name);
+        glActiveTexture(GL_TEXTURE0 + gl_unit_scratch);
+        glBindTexture(g.target, g.name);
+        glTexParameteri(g.target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(t.levels - 1));
+        glTexParameteriv(g.target, GL_TEXTURE_SWIZZLE_RGBA, f.swizzle);
+        for (uint32_t face = 0; face < t.faces; ++face) {
+            const GLenum target = g.target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : g.target;
+            for (uint32_t l = 0; l < t.levels; ++l) {
+                const GLsizei lw = static_cast<GLsizei>(t.level_width(l)), lh = static_cast<GLsizei>(t.level_height(l));
+                const GLsizei ld = static_cast<GLsizei>(t.level_depth(l));
+                const GLsizei bytes = static_cast<GLsizei>(format_pitch(t.format, lw) * format_rows(t.format, lh) * ld);
+                if (g.target == GL_TEXTURE_3D) {
+                    if (f.compressed) glCompressedTexImage3D(target, l, f.internal, lw, lh, ld, 0, bytes, nullptr);
+                    else glTexImage3D(target, l, f.internal, lw, lh, ld, 0, f.format, f.type, nullptr);
+                } else if (f.compressed) {
+                    glCompressedTexImage2D(target, l, f.internal, lw, lh, 0, bytes, nullptr);
+                } else {
+                    glTexImage2D(target, l, f.internal, lw, lh, 0, f.format, f.type, nullptr);
+                }
+            }
+        }
+        return g;
+    }
+
+    void upload_buffer(GLuint& name, GLenum target, const BufferSlot& b, uint32_t begin, uint32_t end) {
+        if (!name) {
+            glGenBuffers(1, &name);
+            glBindBuffer(target, name);
+            glBufferData(target, b.length, nullptr, (b.usage & usage_dynamic) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        } else {
+            glBindBuffer(target, name);
+        }
+        glBufferSubData(target, begin, end - begin, b.data.data() + begin);
+        if (target == GL_ARRAY_BUFFER) last_attrib_buffer_ = ~0u;
+    }
+
+    void apply_sampler(uint32_t i, const uint32_t* p) {
+        const GLuint sm = samplers_[i];
+        glSamplerParameteri(sm, GL_TEXTURE_WRAP_S, static_cast<GLint>(gl_address(p[samp_addressu])));
+        glSamplerParameteri(sm, GL_TEXTURE_WRAP_T, static_cast<GLint>(gl_address(p[samp_addressv])));
+        glSamplerParameteri(sm, GL_TEXTURE_WRAP_R, static_cast<GLint>(gl_address(p[samp_addressw])));
+        float border[4];
+        argb_to_floats(p[samp_bordercolor], border);
+        glSamplerParameterfv(sm, GL_TEXTURE_BORDER_COLOR, border);
+        const bool mag_linear = p[samp_magfilter] >= texf_linear;
+        const bool min_linear = p[samp_minfilter] >= texf_linear;
+        glSamplerParameteri(sm, GL_TEXTURE_MAG_FILTER, mag_linear ? GL_LINEAR : GL_NEAREST);
+        GLenum min = min_linear ? GL_LINEAR : GL_NEAREST;
+        if (p[samp_mipfilter] == texf_point) min = min_linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+        if (p[samp_mipfilter] >= texf_linear) min = min_linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+        glSamplerParameteri(sm, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(min));
+        glSamplerParameterf(sm, GL_TEXTURE_LOD_BIAS, as_float(p[samp_mipmaplodbias]));
+        glSamplerParameterf(sm, GL_TEXTURE_MIN_LOD, static_cast<float>(p[samp_maxmiplevel]));
+    }
+
+    void bind_stage_texture(uint32_t i, TextureHandle h) {
+        int kind = 0;
+        TextureSlot* t = pools_->texture(h);
+        GLuint name = 0;
+        if (t && t->kind != TextureKind::depth_surface && t->kind != TextureKind::render_surface) {
+            GlTexture& g = ensure_texture(render_handle_slot(h.id), *t);
+            name = g.name;
+            kind = !name ? 0 : t->kind == TextureKind::cube ? 2 : t->kind == TextureKind::volume ? 3 : 1;
+        }
+        glActiveTexture(GL_TEXTURE0 + gl_unit_2d + i);
+        glBindTexture(GL_TEXTURE_2D, kind == 1 ? name : 0);
+        glActiveTexture(GL_TEXTURE0 + gl_unit_cube + i);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, kind == 2 ? name : 0);
+        glActiveTexture(GL_TEXTURE0 + gl_unit_volume + i);
+        glBindTexture(GL_TEXTURE_3D, kind == 3 ? name : 0);
+        stage_kind_[i] = kind;
+    }
+
+    void bind_targets(const RenderStateBlock& s) {
+        const Surface& rt = s.render_target;
+        const Surface& ds = s.depth_stencil;
+        if (rt.kind == Surface::Kind::back_buffer && (ds.kind == Surface::Kind::auto_depth ||
+                                                      (ds.kind == Surface::Kind::none && !auto_depth_))) {
+            current_fbo_ = back_fbo_;
+            glBindFramebuffer(GL_FRAMEBUFFER, back_fbo_);
+            return;
+        }
+        current_fbo_ = target_fbo_;
+        glBindFramebuffer(GL_FRAMEBUFFER, target_fbo_);
+        if (rt.kind == Surface::Kind::back_buffer) {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, back_color_);
+        } else if (TextureSlot* t = pools_->texture(rt.texture)) {
+            GlTexture& g = ensure_texture(render_handle_slot(rt.texture.id), *t);
+            const GLenum target = g.target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + rt.face : g.target;
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, g.name, static_cast<GLint>(rt.level));
+        }
+        GLuint depth = 0;
+        GLenum attachment = GL_DEPTH_STENCIL_ATTACHMENT;
+        if (ds.kind == Surface::Kind::auto_depth && auto_depth_) {
+            depth = back_depth_;
+        } else if (TextureSlot* t = ds.kind == Surface::Kind::texture ? pools_->texture(ds.texture) : nullptr) {
+            GlTexture& g = ensure_texture(render_handle_slot(ds.texture.id), *t);
+            depth = g.name;
+            if (t->format == fmt_d16 || t->format == fmt_d16_lockable) attachment = GL_DEPTH_ATTACHMENT;
+        }
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE && !warned_fbo_) {
+            platform_log("render: render target incomplete");
+            warned_fbo_ = true;
+        }
+    }
+
+    void set_attributes(GLuint vb, size_t base, const DrawCall& d) {
+        const VertexLayout& l = d.layout;
+        if (vb == last_attrib_buffer_ && base == last_attrib_base_ && d.stride == last_attrib_stride_ &&
+            std::memcmp(&l, &last_layout_, sizeof l) == 0)
+            return;
+        last_attrib_buffer_ = vb;
+        last_attrib_base_ = base;
+        last_attrib_stride_ = d.stride;
+        last_layout_ = l;
+        glBindBuffer(GL_ARRAY_BUFFER, vb);
+        const GLsizei stride = static_cast<GLsizei>(d.stride);
+        auto ptr = [&](GLuint loc, GLint size, GLenum type, GLboolean norm, int32_t off) {
+            if (off < 0) {
+                glDisableVertexAttribArray(loc);
+                return false;
+            }
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, size, type, norm, stride, reinterpret_cast<const void*>(base + off));
+            return true;
+        };
+        ptr(0, l.pretransformed ? 4 : 3, GL_FLOAT, GL_FALSE, 0);
+        const uint32_t weights = l.indexed_blend ? l.blend_weights - 1 : l.blend_weights;
+        if (!ptr(1, static_cast<GLint>(std::min<uint32_t>(std::max<uint32_t>(weights, 1), 4)), GL_FLOAT, GL_FALSE,
+                 weights ? l.weights : -1))
+            glVertexAttrib4f(1, 0, 0, 0, 0);
+        if (!ptr(3, 3, GL_FLOAT, GL_FALSE, l.normal)) glVertexAttrib4f(3, 0, 0, 0, 0);
+        if (!ptr(4, 1, GL_FLOAT, GL_FALSE, l.psize)) glVertexAttrib4f(4, 1, 0, 0, 0);
+        if (!ptr(5, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, l.diffuse)) glVertexAttrib4f(5, 1, 1, 1, 1);
+        if (!ptr(6, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, l.specular)) glVertexAttrib4f(6, 0, 0, 0, 0);
+        for (uint32_t i = 0; i < 4; ++i) {
+            if (!ptr(7 + i, static_cast<GLint>(l.tex_size[i] ? l.tex_size[i] : 2), GL_FLOAT, GL_FALSE,
+                     i < l.tex_count ? l.tex[i] : -1))
+                glVertexAttrib4f(7 + i, 0, 0, 0, 1);
+        }
+    }
+
+    // Rebuilds the uniform block from the state (uploaded at the next draw).
+    void build_block(const RenderStateBlock& s, const RenderChanges& c) {
+        GlFixedFunctionBlock& b = block_;
+        const uint32_t* rs = s.rs;
+        VertexLayout l;
+        const bool layout_ok = fvf_layout(s.fvf, l);
+        if (c.world.any() || c.view) {
+            for (int i = 0; i < 4; ++i) copy_matrix(b.world[i], s.world[i]);
+            Matrix wv = s.world[0] * s.view, inv;
+            if (!matrix_inverse(inv, wv)) inv = Matrix();
+            copy_matrix(b.normal_matrix, matrix_transpose(inv));
+        }
+        copy_matrix(b.view, s.view);
+        copy_matrix(b.proj, s.projection);
+        for (int i = 0; i < gl_ff_stages; ++i) copy_matrix(b.tex_matrix[i], s.texture_matrix[i]);
+        if (c.lights || c.view) {
+            int n = 0;
+            for (uint32_t i = 0; i < render_max_lights && n < gl_ff_lights; ++i) {
+                if (!s.light_on[i]) continue;
+                const Light& L = s.lights[i];
+                copy_colour(b.light_diffuse[n], L.diffuse);
+                copy_colour(b.light_specular[n], L.specular);
+                copy_colour(b.light_ambient[n], L.ambient);
+                const Vec3 p = vec3_transform_coord(L.position, s.view);
+                const Vec3 dir = vec3_normalize(vec3_transform_normal(L.direction, s.view));
+                b.light_position[n][0] = p.x;
+                b.light_position[n][1] = p.y;
+                b.light_position[n][2] = p.z;
+                b.light_position[n][3] = static_cast<float>(L.type);
+                b.light_direction[n][0] = dir.x;
+                b.light_direction[n][1] = dir.y;
+                b.light_direction[n][2] = dir.z;
+                b.light_direction[n][3] = L.range;
+                b.light_atten[n][0] = L.attenuation0;
+                b.light_atten[n][1] = L.attenuation1;
+                b.light_atten[n][2] = L.attenuation2;
+                b.light_atten[n][3] = L.falloff;
+                b.light_spot[n][0] = std::cos(L.theta * 0.5f);
+                b.light_spot[n][1] = std::cos(L.phi * 0.5f);
+                ++n;
+            }
+            light_count_ = n;
+        }
+        const Material& m = s.material;
+        copy_colour(b.mat_diffuse, m.diffuse);
+        copy_colour(b.mat_ambient, m.ambient);
+        copy_colour(b.mat_specular, m.specular);
+        copy_colour(b.mat_emissive, m.emissive);
+        argb_to_floats(rs[rs_ambient], b.scene_ambient);
+        argb_to_floats(rs[rs_fogcolor], b.fog_color);
+        b.fog[0] = as_float(rs[rs_fogstart]);
+        b.fog[1] = as_float(rs[rs_fogend]);
+        b.fog[2] = as_float(rs[rs_fogdensity]);
+        for (uint32_t i = 0; i < render_max_clip_planes; ++i) {
+            b.clip[i][0] = s.clip[i].a;
+            b.clip[i][1] = s.clip[i].b;
+            b.clip[i][2] = s.clip[i].c;
+            b.clip[i][3] = s.clip[i].d;
+        }
+        argb_to_floats(rs[rs_texturefactor], b.tfactor);
+        b.misc[0] = static_cast<float>(rs[rs_alpharef] & 0xFF);
+        b.misc[1] = m.power;
+        b.misc[2] = as_float(rs[rs_pointsize]);
+        b.misc[3] = clip_control_ ? 1.0f : 0.0f;
+        b.screen[0] = static_cast<float>(std::max<uint32_t>(s.viewport.width, 1));
+        b.screen[1] = static_cast<float>(std::max<uint32_t>(s.viewport.height, 1));
+        b.screen[2] = static_cast<float>(s.viewport.x);
+        b.screen[3] = static_cast<float>(s.viewport.y);
+        b.point[0] = as_float(rs[rs_pointsize_min]);
+        b.point[1] = std::min(as_float(rs[rs_pointsize_max]), 256.0f);
+        b.point[2] = as_float(rs[rs_pointscale_a]);
+        b.point[3] = as_float(rs[rs_pointscale_b]);
+        b.point2[0] = as_float(rs[rs_pointscale_c]);
+        const bool lighting = rs[rs_lighting] != 0 && !l.pretransformed;
+        b.flags0[0] = lighting;
+        b.flags0[1] = light_count_;
+        b.flags0[2] = rs[rs_specularenable] != 0;
+        b.flags0[3] = rs[rs_normalizenormals] != 0;
+        // Vertex colours feed the material only when the vertex has them.
+        auto source = [&](uint32_t src) {
+            if (!rs[rs_colorvertex]) return 0;
+            if (src == mcs_color1 && l.diffuse >= 0) return 1;
+            if (src == mcs_color2 && l.specular >= 0) return 2;
+            return 0;
+        };
+        b.flags1[0] = source(rs[rs_diffusematerialsource]);
+        b.flags1[1] = source(rs[rs_ambientmaterialsource]);
+        b.flags1[2] = source(rs[rs_specularmaterialsource]);
+        b.flags1[3] = source(rs[rs_emissivematerialsource]);
+        b.flags2[0] = static_cast<int32_t>(rs[rs_fogvertexmode]);
+        b.flags2[1] = static_cast<int32_t>(rs[rs_fogtablemode]);
+        b.flags2[2] = rs[rs_fogenable] != 0;
+        b.flags2[3] = static_cast<int32_t>(rs[rs_alphafunc]);
+        b.flags3[0] = l.pretransformed;
+        uint32_t blend = 0;
+        if (layout_ok && rs[rs_vertexblend] >= vbf_1weights && rs[rs_vertexblend] <= vbf_3weights) {
+            const uint32_t avail = l.indexed_blend ? l.blend_weights - 1 : l.blend_weights;
+            blend = std::min<uint32_t>(rs[rs_vertexblend], avail);
+        }
+        b.flags3[1] = static_cast<int32_t>(blend);
+        b.flags3[2] = static_cast<int32_t>(rs[rs_clipplaneenable] & 0x3F);
+        b.flags3[3] = rs[rs_rangefogenable] != 0;
+        b.flags4[0] = l.diffuse >= 0;
+        b.flags4[1] = l.specular >= 0;
+        b.flags4[2] = l.normal >= 0;
+        b.flags4[3] = rs[rs_localviewer] != 0;
+        b.flags5[0] = rs[rs_pointspriteenable] != 0;
+        b.flags5[1] = rs[rs_pointscaleenable] != 0;
+        b.flags5[2] = l.psize >= 0;
+        b.flags5[3] = rs[rs_alphatestenable] != 0;
+        for (int i = 0; i < gl_ff_stages; ++i) {
+            const uint32_t* t = s.tss[i];
+            b.stage_color[i][0] = static_cast<int32_t>(t[tss_colorop]);
+            b.stage_color[i][1] = static_cast<int32_t>(t[tss_colorarg1]);
+            b.stage_color[i][2] = static_cast<int32_t>(t[tss_colorarg2]);
+            b.stage_color[i][3] = static_cast<int32_t>(t[tss_colorarg0]);
+            b.stage_alpha[i][0] = static_cast<int32_t>(t[tss_alphaop]);
+            b.stage_alpha[i][1] = static_cast<int32_t>(t[tss_alphaarg1]);
+            b.stage_alpha[i][2] = static_cast<int32_t>(t[tss_alphaarg2]);
+            b.stage_alpha[i][3] = static_cast<int32_t>(t[tss_alphaarg0]);
+            const uint32_t set = t[tss_texcoordindex] & 0xFFFF;
+            b.stage_tex[i][0] = static_cast<int32_t>(std::min<uint32_t>(set, 3));
+            b.stage_tex[i][1] = static_cast<int32_t>((t[tss_texcoordindex] >> 16) & 0xF);
+            b.stage_tex[i][2] = static_cast<int32_t>(t[tss_texturetransformflags]);
+            b.stage_tex[i][3] = stage_kind_[i];
+            b.stage_tex2[i][0] = static_cast<int32_t>(set < l.tex_count ? l.tex_size[set] : 2);
+        }
+        block_dirty_ = true;
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    RenderPools* pools_ = nullptr;
+    bool clip_control_ = false;
+    bool auto_depth_ = true;
+    bool warned_fbo_ = false;
+    int interval_ = 1;
+    uint32_t width_ = 0, height_ = 0;
+    GLuint program_ = 0, vao_ = 0, ubo_ = 0;
+    GLuint back_fbo_ = 0, target_fbo_ = 0, read_fbo_ = 0, back_color_ = 0, back_depth_ = 0, current_fbo_ = 0;
+    GLuint samplers_[render_max_texture_stages] = {};
+    GLboolean color_mask_[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    int stage_kind_[gl_ff_stages] = {};
+    int light_count_ = 0;
+    StreamBuffer stream_vb_, stream_ib_;
+    GlFixedFunctionBlock block_{};
+    bool block_dirty_ = true;
+    GLuint last_attrib_buffer_ = ~0u;
+    size_t last_attrib_base_ = 0;
+    uint32_t last_attrib_stride_ = 0;
+    VertexLayout last_layout_;
+
+    std::unique_ptr<GlTexture[]> textures_{new GlTexture[render_max_textures]};
+    std::unique_ptr<GLuint[]> vbos_{new GLuint[render_max_vertex_buffers]()};
+    std::unique_ptr<GLuint[]> ibos_{new GLuint[render_max_index_buffers]()};
+    std::mutex garbage_mutex_;
+    std::vector<GLuint> dead_textures_, dead_renderbuffers_, dead_buffers_;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> make_gl_render_backend() { return std::make_unique<GlRenderBackend>(); }

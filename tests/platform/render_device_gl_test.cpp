@@ -1,0 +1,194 @@
+// The OpenGL backend on real pixels (llvmpipe, SDL offscreen): pre-transformed
+// quads at exact pixels and texel centres, a lit, fogged, textured triangle
+// through the fixed-function program, culling and render-to-texture orientation.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/render_device.h"
+#include "platform/window.h"
+
+namespace {
+
+struct RhwVertex {
+    float x, y, z, rhw;
+    uint32_t diffuse;
+    float u, v;
+};
+constexpr uint32_t kRhwFvf = fvf_xyzrhw | fvf_diffuse | fvf_tex1;
+
+struct LitVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    float u, v;
+};
+constexpr uint32_t kLitFvf = fvf_xyz | fvf_normal | fvf_tex1;
+
+class GlDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(window.create(WindowBackend::sdl, "render test", 0, 0, kSize, kSize));
+        PresentParameters p;
+        p.back_buffer_width = kSize;
+        p.back_buffer_height = kSize;
+        p.auto_depth_stencil_format = fmt_d24s8;
+        dev = adapter.create_device(&window, p);
+        ASSERT_TRUE(dev);
+    }
+
+    // The back buffer as RGBA; pixel (x, y) with y counted from the top.
+    const uint8_t* pixel(int x, int y) {
+        if (frame.empty()) {
+            uint32_t w = 0, h = 0;
+            EXPECT_TRUE(dev->read_pixels(back_buffer_surface(), frame, w, h));
+            EXPECT_EQ(w, static_cast<uint32_t>(kSize));
+        }
+        return &frame[(static_cast<size_t>(y) * kSize + x) * 4];
+    }
+    static bool near(const uint8_t* p, int r, int g, int b, int tol = 3) {
+        return std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;
+    }
+    void quad(float x0, float y0, float x1, float y1, uint32_t colour) {
+        const RhwVertex v[4] = {{x0, y0, 0.5f, 1, colour, 0, 0},
+                                {x1, y0, 0.5f, 1, colour, 1, 0},
+                                {x0, y1, 0.5f, 1, colour, 0, 1},
+                                {x1, y1, 0.5f, 1, colour, 1, 1}};
+        ASSERT_TRUE(dev->set_fvf(kRhwFvf));
+        ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_strip, 2, v, sizeof(RhwVertex)));
+    }
+
+    static constexpr int kSize = 64;
+    Window window;
+    RenderAdapter adapter{RenderBackendKind::gl};
+    std::unique_ptr<RenderDevice> dev;
+    std::vector<uint8_t> frame;
+};
+
+TEST_F(GlDevice, PretransformedQuadCoversExactPixels) {
+    dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
+    quad(10, 20, 30, 40, 0xFF00FF00);
+    struct Probe {
+        int x, y;
+        bool inside;
+    } probes[] = {{10, 20, true}, {29, 39, true}, {9, 20, false}, {10, 19, false}, {30, 39, false}, {29, 40, false}};
+    for (const Probe& p : probes) {
+        EXPECT_TRUE(near(pixel(p.x, p.y), 0, p.inside ? 255 : 0, 0)) << p.x << "," << p.y;
+    }
+    EXPECT_TRUE(dev->save_png(back_buffer_surface(), "/tmp/quorlan_render_quad.png"));
+}
+
+TEST_F(GlDevice, TexelCentresSitAtHalfPixels) {
+    // A 4x4 texture drawn over pixels 0..3 with bilinear filtering hits every texel centre exactly.
+    TextureHandle t;
+    ASSERT_TRUE(dev->create_texture(4, 4, 1, 0, fmt_a8r8g8b8, pool_managed, t));
+    LockedRect lr;
+    ASSERT_TRUE(dev->lock_rect(t, 0, 0, nullptr, 0, lr));
+    for (int y = 0; y < 4; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch);
+        for (int x = 0; x < 4; ++x) row[x] = color_argb(255, 60 * x, 60 * y, 0);
+    }
+    ASSERT_TRUE(dev->unlock_rect(t, 0, 0));
+    ASSERT_TRUE(dev->set_texture(0, t));
+    dev->set_sampler_state(0, samp_minfilter, texf_linear);
+    dev->set_sampler_state(0, samp_magfilter, texf_linear);
+    dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
+    quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) EXPECT_TRUE(near(pixel(x, y), 60 * x, 60 * y, 0, 1)) << x << "," << y;
+    }
+    EXPECT_TRUE(near(pixel(4, 0), 0, 0, 0));
+}
+
+TEST_F(GlDevice, LitFoggedTexturedTriangleThroughTheFixedFunctionProgram) {
+    TextureHandle t;
+    ASSERT_TRUE(dev->create_texture(2, 2, 1, 0, fmt_r5g6b5, pool_managed, t));  // 16-bit, converted on upload
+    LockedRect lr;
+    ASSERT_TRUE(dev->lock_rect(t, 0, 0, nullptr, 0, lr));
+    for (int y = 0; y < 2; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch);
+        row[0] = row[1] = 0xF800;  // red
+    }
+    ASSERT_TRUE(dev->unlock_rect(t, 0, 0));
+
+    dev->set_transform(transform_world, Matrix());
+    dev->set_transform(transform_view, matrix_look_at_lh({0, 0, 0}, {0, 0, 1}, {0, 1, 0}));
+    dev->set_transform(transform_projection, matrix_perspective_fov_lh(kPi / 2, 1.0f, 1.0f, 100.0f));
+    Light sun;
+    sun.type = light_directional;
+    sun.diffuse = {0.5f, 0.5f, 0.5f, 1};
+    sun.direction = {0, 0, 1};
+    ASSERT_TRUE(dev->set_light(0, sun));
+    ASSERT_TRUE(dev->light_enable(0, true));
+    Material m;
+    m.diffuse = {1, 1, 1, 1};
+    dev->set_material(m);
+    dev->set_render_state(rs_lighting, 1);
+    dev->set_render_state(rs_ambient, 0);
+    dev->set_render_state(rs_fogenable, 1);
+    dev->set_render_state(rs_fogcolor, 0xFF0000FF);
+    dev->set_render_state(rs_fogtablemode, fog_linear);
+    dev->set_render_state_float(rs_fogstart, 0.0f);
+    dev->set_render_state_float(rs_fogend, 20.0f);
+    ASSERT_TRUE(dev->set_texture(0, t));
+    ASSERT_TRUE(dev->set_fvf(kLitFvf));
+
+    // Clockwise on screen: drawn. The same triangle counter-clockwise: culled.
+    const LitVertex front[3] = {{-5, -5, 10, 0, 0, -1, 0, 1}, {0, 5, 10, 0, 0, -1, 0.5f, 0}, {5, -5, 10, 0, 0, -1, 1, 1}};
+    const LitVertex back[3] = {front[0], front[2], front[1]};
+    dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
+    ASSERT_TRUE(dev->begin_scene());
+    ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_list, 1, front, sizeof(LitVertex)));
+    ASSERT_TRUE(dev->end_scene());
+    // Lit 0.5 x red texture = 128 red; half fogged to blue at depth 10 of 20.
+    EXPECT_TRUE(near(pixel(32, 36), 64, 0, 128, 4)) << int(pixel(32, 36)[0]) << " " << int(pixel(32, 36)[2]);
+    EXPECT_TRUE(near(pixel(2, 2), 0, 0, 0));  // outside the triangle
+    EXPECT_TRUE(dev->save_png(back_buffer_surface(), "/tmp/quorlan_render_lit.png"));
+
+    frame.clear();
+    dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
+    ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_list, 1, back, sizeof(LitVertex)));
+    EXPECT_TRUE(near(pixel(32, 36), 0, 0, 0));
+    frame.clear();
+    dev->set_render_state(rs_cullmode, cull_cw);
+    ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_list, 1, back, sizeof(LitVertex)));
+    EXPECT_FALSE(near(pixel(32, 36), 0, 0, 0));
+
+    // A clip plane in world space cuts away the left half (x < 0).
+    frame.clear();
+    dev->set_render_state(rs_cullmode, cull_ccw);
+    dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
+    ASSERT_TRUE(dev->set_clip_plane(0, {1, 0, 0, 0}));
+    dev->set_render_state(rs_clipplaneenable, 1);
+    ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_list, 1, front, sizeof(LitVertex)));
+    EXPECT_TRUE(near(pixel(28, 40), 0, 0, 0));
+    EXPECT_FALSE(near(pixel(36, 40), 0, 0, 0));
+}
+
+TEST_F(GlDevice, RenderTargetsKeepTheTopRowFirst) {
+    TextureHandle rt;
+    ASSERT_TRUE(dev->create_texture(16, 16, 1, usage_rendertarget, fmt_a8r8g8b8, pool_default, rt));
+    ASSERT_TRUE(dev->set_render_target(0, texture_surface(rt)));
+    ASSERT_TRUE(dev->set_depth_stencil(Surface{}));
+    dev->clear(clear_target, 0xFF000000, 1.0f, 0);
+    dev->set_render_state(rs_zenable, zb_false);
+    quad(0, 0, 16, 8, 0xFFFF0000);  // top half red
+    std::vector<uint8_t> px;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(dev->read_pixels(texture_surface(rt), px, w, h));
+    ASSERT_EQ(w, 16u);
+    EXPECT_TRUE(near(&px[0], 255, 0, 0));
+    EXPECT_TRUE(near(&px[(15 * 16) * 4], 0, 0, 0));
+
+    // Sampled back onto the screen, the red half is still on top.
+    ASSERT_TRUE(dev->set_render_target(0, back_buffer_surface()));
+    ASSERT_TRUE(dev->set_depth_stencil(auto_depth_surface()));
+    ASSERT_TRUE(dev->set_texture(0, rt));
+    dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
+    quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFFFFFFFF);
+    EXPECT_TRUE(near(pixel(32, 2), 255, 0, 0));
+    EXPECT_TRUE(near(pixel(32, 60), 0, 0, 0));
+    dev->present();
+}
+
+}  // namespace
