@@ -13,6 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
 namespace {
 
 // A RIFF WAVE image written by hand. `claimed` overrides the data chunk's
@@ -286,6 +291,83 @@ TEST(Sound, OpenAlPlayLoopStopAndCapacity) {
     EXPECT_TRUE(device.is_playing(all.back()));
     SoundStream stream;
     ASSERT_TRUE(device.create_stream(stream));
+}
+
+// The wave writer of OpenAL renders what the mixer makes. The rendering runs
+// in a second process (OpenAL reads its configuration once per process): it
+// plays a tone at full volume, then a copy at -6 dB and twice the frequency.
+void render_for_wave_writer() {
+    SoundDevice device;
+    ASSERT_TRUE(device.open(SoundBackendKind::openal));
+    SoundSamples tone;
+    tone.channels = 1;
+    tone.rate = 22050;
+    for (int i = 0; i < 5512; ++i)  // a quarter second
+        tone.data.push_back(static_cast<int16_t>(16000 * std::sin(2 * 3.14159265 * 441 * i / 22050.0)));
+    SoundBuffer a, b;
+    ASSERT_TRUE(device.create_buffer(tone, 0, a));
+    ASSERT_TRUE(device.duplicate_buffer(a, b));
+    device.set_volume(b, -600);
+    device.set_frequency(b, 44100);
+    device.play(a, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    device.play(b, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+}
+
+TEST(Sound, RenderedThroughWaveWriter) {
+    if (std::getenv("QUORLAN_WAVE_CHILD")) {
+        render_for_wave_writer();
+        return;
+    }
+    const std::string out = testing::TempDir() + "rendered.wav";
+    const std::string conf = testing::TempDir() + "alsoft_wave.conf";
+    std::remove(out.c_str());
+    std::FILE* f = std::fopen(conf.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "[general]\ndrivers = wave\nfrequency = 22050\nchannels = mono\nsample-type = int16\n"
+                    "[wave]\nfile = %s\n", out.c_str());
+    std::fclose(f);
+
+    std::vector<std::string> env_text = {"QUORLAN_WAVE_CHILD=1", "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + conf};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "ALSOFT_", 7) != 0) env_text.emplace_back(*e);
+    std::vector<char*> env;
+    for (std::string& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
+    std::string self = "/proc/self/exe", filter = "--gtest_filter=Sound.RenderedThroughWaveWriter";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, env.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    SoundSamples r;
+    ASSERT_TRUE(sound_read_wave(out.c_str(), r));
+    ASSERT_EQ(r.channels, 1);
+    ASSERT_EQ(r.rate, 22050u);
+    // Runs of sound, split at silences of more than 50 ms.
+    struct Run {
+        size_t first, last;
+        double sum_squares;
+    };
+    std::vector<Run> runs;
+    for (size_t i = 0; i < r.data.size(); ++i) {
+        if (std::abs(r.data[i]) < 300) continue;
+        if (runs.empty() || i - runs.back().last > 1100) runs.push_back({i, i, 0});
+        runs.back().last = i;
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    for (Run& run : runs)
+        for (size_t i = run.first; i <= run.last; ++i) run.sum_squares += double(r.data[i]) * r.data[i];
+    const double len_a = double(runs[0].last - runs[0].first) / 22050, len_b = double(runs[1].last - runs[1].first) / 22050;
+    EXPECT_NEAR(len_a, 0.25, 0.01);
+    EXPECT_NEAR(len_b, 0.125, 0.01);  // twice the frequency: half the time
+    const double rms_a = std::sqrt(runs[0].sum_squares / (runs[0].last - runs[0].first + 1));
+    const double rms_b = std::sqrt(runs[1].sum_squares / (runs[1].last - runs[1].first + 1));
+    EXPECT_NEAR(rms_a, 16000 / std::sqrt(2.0), 16000 * 0.05);
+    EXPECT_NEAR(rms_b / rms_a, 0.50119, 0.02);  // -600 hundredths of a dB
 }
 
 }  // namespace
