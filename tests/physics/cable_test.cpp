@@ -137,7 +137,6 @@ TEST_F(CableTest, RodPendulumKeepsItsEnergy) {
     }
     // The swing energy is m g l (1 - cos 60) = 245 J; allow 2 % of it.
     EXPECT_LT(worst, 0.02f * 10.0f * 9.81f * 5.0f * 0.5f);
-    std::printf("pendulum energy drift %.3f J of %.1f J\n", worst, start);
     EXPECT_NEAR(lowest, 100.0f, 0.05f);  // it still swings through the bottom
 }
 
