@@ -89,8 +89,9 @@ SDL_Joystick* find_virtual(int index) {
 }  // namespace
 
 std::unique_ptr<JoystickBackend> make_system_joystick_backend() {
-    // Controller events are read by polling; the window layer may ignore them.
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return nullptr;
+    // Devices are polled; their events would only crowd the window's queue.
+    SDL_JoystickEventState(SDL_IGNORE);
     return std::make_unique<SdlJoystickBackend>();
 }
 
