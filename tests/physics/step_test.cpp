@@ -193,4 +193,36 @@ TEST_F(StepTest, FarAboveTheSurfaceContactsDoNotRun) {
     EXPECT_TRUE(lander->contact[kContactPoint]);
 }
 
+TEST_F(StepTest, ChildVelocityIsMeasuredButNotAcrossAnOriginShift) {
+    RigidBody* body = add(make_root("body", 500.0f, 0, 1000.0f, 0));
+    RigidBody* tip = rigid_body_add_child_at(body, 3.0f, 0, 0, ElementKind::frame, "tip");
+    rigid_body_refresh(*body);
+    body->velocity = {10.0f, 0, 0};
+    body->angular_velocity = {0, 1.0f, 0};  // yawing: the tip also moves along z
+    simulate(0.5f);
+    EXPECT_NEAR(vec3_length(tip->velocity - body->velocity), 3.0f, 0.1f);
+    const Vec3 before = tip->velocity;
+    world.frame.origin_continuous = false;  // the scene moved everything by 1 km
+    rigid_body_translate(*body, -1000.0f, 0, 0);
+    simulate(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(tip->velocity.x, before.x);
+    world.frame.origin_continuous = true;
+    simulate(1.0f / 60.0f);
+    EXPECT_LT(std::fabs(tip->velocity.x), 20.0f);
+}
+
+TEST_F(StepTest, MasslessBodiesStayFinite) {
+    RigidBody* body = add(make_root("ghost", 0.0f, 0, 3.0f, 0));
+    body->i_xx = body->i_yy = body->i_zz = 0.0f;
+    (void)rigid_body_add_child_at(body, 1, -3.5f, 0, ElementKind::point, "foot");
+    RigidBody* wing = rigid_body_add_child_at(body, 2, 0, 0, ElementKind::wing, "wing");
+    wing->velocity = {0, 0, 40.0f};
+    rigid_body_refresh(*body);
+    simulate(1.0f);
+    EXPECT_TRUE(vec3_finite(body->position));
+    EXPECT_TRUE(vec3_finite(body->velocity));
+    EXPECT_TRUE(vec3_finite(body->angular_velocity));
+    EXPECT_TRUE(world.messages.empty());
+}
+
 }  // namespace
