@@ -23,7 +23,8 @@ float music_volume_to_gain(int32_t volume);
 /// back into the player.
 using MusicNotifyFn = void (*)(void* user, uint64_t code);
 
-/// One music track. Calls come from one thread (the main thread).
+/// One music track. Calls come from one thread (the main thread); the sound
+/// device must outlive the player (or the player be closed first).
 class MusicPlayer {
 public:
     MusicPlayer() = default;

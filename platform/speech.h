@@ -25,7 +25,8 @@ enum class SpeechBackendKind : uint8_t {
 
 class SpeechSynth;  // speech_local.h
 
-/// The speech voice. Calls come from one thread (the main thread).
+/// The speech voice. Calls come from one thread (the main thread); the sound
+/// device must outlive the engine (or the engine be closed first).
 class SpeechEngine {
 public:
     SpeechEngine();
