@@ -33,6 +33,14 @@ void MusicPlayer::set_notify(MusicNotifyFn fn, void* user) {
     notify_user_ = user;
 }
 
+void MusicPlayer::set_notify_window(Window* window) {
+    // post_message is safe from the player's thread.
+    MusicNotifyFn post = [](void* user, uint64_t code) {
+        static_cast<Window*>(user)->post_message(msg_music_notify, code, 0);
+    };
+    set_notify(window ? post : nullptr, window);
+}
+
 void MusicPlayer::notify(uint64_t code) {
     MusicNotifyFn fn;
     void* user;

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+class Window;  // platform/window.h
+
 /// Music volume range: 0 silent .. 1000 full.
 inline constexpr int32_t kMusicVolumeMax = 1000;
 
@@ -34,6 +36,9 @@ public:
 
     /// Sets where end notices go (null: nowhere).
     void set_notify(MusicNotifyFn fn, void* user);
+    /// Sends end notices to a window as msg_music_notify with the code as
+    /// wparam (null: nowhere). The window must outlive the player.
+    void set_notify_window(Window* window);
     /// Opens a track for playing through `device`. False when a track is
     /// already open (close it first), the device is closed, or the file is
     /// missing or cannot be decoded (logged, except for a missing file).

@@ -104,6 +104,25 @@ TEST(Music, Mp3PlaysToItsEndAndSendsOneNotice) {
     EXPECT_FALSE(stream->alive);
 }
 
+TEST(Music, EndNoticeReachesTheWindowQueue) {
+    const std::string path = mp3_file("short.mp3", 0.2);
+    SoundDevice device;
+    ASSERT_TRUE(device.open(SoundBackendKind::null));
+    Window window;
+    ASSERT_TRUE(window.create(WindowBackend::null, "Quorlan", 0, 0, 640, 480));
+    MusicPlayer music;
+    music.set_notify_window(&window);
+    ASSERT_TRUE(music.open(device, path.c_str()));
+    ASSERT_TRUE(music.play());
+    WindowMessage m;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!(window.peek_message(m) && m.message == msg_music_notify) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(m.message, msg_music_notify);
+    EXPECT_EQ(m.wparam, music_notify_successful);
+    music.close();
+}
+
 TEST(Music, MissingAndCorruptFilesFailCleanly) {
     SoundDevice device;
     ASSERT_TRUE(device.open(SoundBackendKind::null));
