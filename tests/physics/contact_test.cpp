@@ -224,4 +224,31 @@ TEST_F(ContactTest, PointOnAnObjectUsesItsSurfaceAndLowFriction) {
     EXPECT_FALSE(p->on_object);
 }
 
+TEST_F(ContactTest, DeepPenetrationsSlowOrLiftTheBody) {
+    struct Case {
+        float depth;       // in units of max_land (1 m)
+        float sink_speed;  // m/s into the ground
+        float root_dv;     // expected change of the root's vertical speed
+        float root_dy;     // expected lift of the root
+    };
+    const Case cases[] = {
+        {0.5f, 8.0f, 0.0f, 0.0f},
+        {3.0f, 8.0f, 2.0f, 0.0f},    // a quarter of the approach speed
+        {3.0f, 40.0f, 5.0f, 0.0f},   // at most 5 m/s
+        {8.0f, 8.0f, 0.0f, 7.0f},    // lifted back to max_land
+    };
+    for (const Case& k : cases) {
+        RigidBody* p = single(ElementKind::point, {0, -k.depth, 0});
+        RigidBody* root = p->parent;
+        p->velocity = {0, -k.sink_speed, 0};
+        StepContext c = context(*root);
+        rigid_body_point_contact(*p, c);
+        EXPECT_NEAR(root->velocity.y, k.root_dv, 1e-4f) << k.depth;
+        EXPECT_NEAR(root->position.y, k.root_dy, 1e-4f) << k.depth;
+        EXPECT_LE(p->force.y, p->max_thrust);
+        roots.pop_back();
+        rigid_body_free_tree(&root);
+    }
+}
+
 }  // namespace
