@@ -15,7 +15,30 @@ std::vector<uint32_t> mesh_point_reps(const Mesh& mesh, float epsilon) {
     std::iota(rep.begin(), rep.end(), 0u);
     std::vector<Vec3> p(n);
     for (uint32_t v = 0; v < n; ++v) p[v] = mesh.position(v);
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return p[a].x < p[b].x; });
+    if (epsilon == 0) {
+        // Exact welding: equal positions are neighbours in lexicographic order. Bit patterns
+        // give a total order even for NaN from a hostile file (-0 counts as 0).
+        auto key = [&](uint32_t v, int c) {
+            float f = c == 0 ? p[v].x : (c == 1 ? p[v].y : p[v].z);
+            if (f == 0) f = 0;
+            uint32_t u;
+            std::memcpy(&u, &f, 4);
+            return u;
+        };
+        auto same = [&](uint32_t a, uint32_t b) { return key(a, 0) == key(b, 0) && key(a, 1) == key(b, 1) && key(a, 2) == key(b, 2); };
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            for (int c = 0; c < 3; ++c)
+                if (key(a, c) != key(b, c)) return key(a, c) < key(b, c);
+            return a < b;
+        });
+        for (uint32_t k = 1; k < n; ++k)
+            if (same(order[k], order[k - 1])) rep[order[k]] = rep[order[k - 1]];
+        return rep;
+    }
+    // NaN sorts last so that the order stays strict.
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return std::isnan(p[b].x) ? !std::isnan(p[a].x) : p[a].x < p[b].x;
+    });
     // Union-find: every vertex within reach joins one group, named by its smallest number.
     auto find = [&](uint32_t v) {
         while (rep[v] != v) v = rep[v] = rep[rep[v]];

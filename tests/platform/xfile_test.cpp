@@ -172,7 +172,7 @@ TEST(XFile, MalformedFilesFailCleanly) {
         {"binary unknown token", std::string("xof 0302bin 0032\x63\x00", 18)},
         {"binary odd byte", std::string("xof 0302bin 0032\x01", 17)},
         {"zip size with no blocks", std::string("xof 0302tzip0032\x20\x00\x00\x00", 20)},
-        {"zip bad signature", std::string("xof 0302tzip0032\x20\x00\x00\x00\x10\x00\x04\x00XY\x03\x00", 30)},
+        {"zip bad signature", std::string("xof 0302tzip0032\x20\x00\x00\x00\x10\x00\x04\x00XY\x03\x00", 28)},
     };
     for (const auto& c : cases) {
         XFile f;
