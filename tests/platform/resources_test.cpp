@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/image.h"
+
 namespace {
 
 TEST(Resources, StringTableGivesTitleAndVersion) {
@@ -31,6 +33,25 @@ TEST(Resources, TextPagesAreFoundByTypeAndNumber) {
     EXPECT_EQ(find_resource("TEXT", 177).data, nullptr);
     EXPECT_EQ(find_resource("BINARY", 176).data, nullptr);
     EXPECT_EQ(find_resource(nullptr, 176).data, nullptr);
+}
+
+TEST(Resources, PicturesDecodeAtTheirSizes) {
+    struct Case {
+        const char* type;
+        int id;
+        uint32_t width, height;
+    } cases[] = {{"ICON", 131, 32, 32},    {"BITMAP", 171, 350, 244}, {"RCDATA", 173, 1280, 1024},
+                 {"BITMAP", 174, 128, 128}, {"BITMAP", 177, 64, 64},   {"BITMAP", 178, 64, 64},
+                 {"BITMAP", 227, 256, 64},  {"RCDATA", 239, 512, 512}, {"RCDATA", 241, 512, 32},
+                 {"BITMAP", 243, 256, 64}};
+    for (const Case& c : cases) {
+        ResourceBytes r = find_resource(c.type, c.id);
+        ASSERT_NE(r.data, nullptr) << c.id;
+        Image image;
+        ASSERT_TRUE(decode_image(r.data, r.size, image, "resource")) << c.id;
+        EXPECT_EQ(image.width, c.width) << c.id;
+        EXPECT_EQ(image.height, c.height) << c.id;
+    }
 }
 
 }  // namespace
