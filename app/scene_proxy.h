@@ -153,8 +153,8 @@ public:
     float* view_look_pitch = nullptr;          ///< the view control's target look pitch
     float* view_look_yaw = nullptr;            ///< the view control's target look yaw
     float* camera_pitch = nullptr;             ///< camera attitude, radians
-    float* camera_heading = nullptr;
-    float* camera_bank = nullptr;
+    float* camera_heading = nullptr;           ///< camera heading, radians
+    float* camera_bank = nullptr;              ///< camera bank, radians
     Matrix* camera_view = nullptr;             ///< view matrix (the camera's inverse world)
     Matrix* camera_projection = nullptr;       ///< main projection
     Matrix* camera_near_projection = nullptr;  ///< projection with near 0.1 m, far 1000 m
@@ -167,7 +167,7 @@ public:
     float camera_longitude = 0;                ///< degrees
     float camera_latitude = 0;                 ///< degrees
     float origin_longitude = 0;                ///< geographic position of the scene origin, degrees
-    float origin_latitude = 0;
+    float origin_latitude = 0;                 ///< degrees
     void* view_buttons = nullptr;              ///< the view control's mouse-button state
     void* sun_light = nullptr;                 ///< the device light used as the sun
     float sun_elevation = -2.5f;               ///< radians
@@ -213,9 +213,9 @@ public:
     float sea_level = 0;               ///< absolute height of the sea at rest ("[tide_alt]")
     float terrain_floor = -100;        ///< terrain height outside the grid
     float current_x = 0;               ///< water current, m/s
-    float current_z = 0;
+    float current_z = 0;               ///< m/s
     float surface_drift_x = 0;         ///< drift of the sea surface, written by the sea
-    float surface_drift_z = 0;
+    float surface_drift_z = 0;         ///< m/s
     int32_t thermal_num = 0;           ///< "[thermal_num]"
     float thermal_rd = 100;            ///< "[thermal_rd]": thermal radius, metres
     float thermal_vy = 10;             ///< "[thermal_vy]": thermal strength, m/s
@@ -223,7 +223,7 @@ public:
     float buffet_scale_x = 1;          ///< turbulence horizontal scale
     float buffet_scale_y = 2;          ///< turbulence vertical scale
     float buffet_drift_x = 0;          ///< drift of the turbulence grid, metres
-    float buffet_drift_z = 0;
+    float buffet_drift_z = 0;          ///< metres
     Vec3 buffet_vectors[kBuffetGridSize][kBuffetGridSize];  ///< random vectors, components -1..1
     float forecast[2 * kForecastValues] = {};  ///< present and target weather sets
     Matrix shared_matrices[3];         ///< the second stays the identity of many passes
@@ -238,10 +238,10 @@ public:
     uint8_t mouse_to_gui = 0;              ///< the GUI took the last mouse press
     uint8_t mouse_to_panel = 0;            ///< the panel took it
     uint8_t mouse_to_cockpit = 0;          ///< a cockpit control took it
-    uint8_t gui_type_ahead_pending = 0;
-    int32_t gui_type_ahead_time = 0;       ///< ms
-    void* gui_key_focus_window = nullptr;
-    void* gui_text_entry_window = nullptr;
+    uint8_t gui_type_ahead_pending = 0;    ///< a type-ahead search of a GUI list is pending
+    int32_t gui_type_ahead_time = 0;       ///< tick of the last type-ahead key, ms
+    void* gui_key_focus_window = nullptr;  ///< the GUI window whose list or text view has focus
+    void* gui_text_entry_window = nullptr; ///< the GUI window whose text entry has focus
 
     // ---- World state ----
     uint8_t camera_above_water = 0;    ///< the camera is above the sea surface
@@ -254,10 +254,10 @@ public:
     int32_t editor_mode = 0;           ///< scenery editor mode word, 0 outside the editor
     SceneFrame* editor_picked = nullptr;         ///< object picked by the editor
     int32_t editor_selection_count = 0;          ///< frames in editor_selection
-    SceneFrame* editor_selection[kEditorSelectionSize] = {};
+    SceneFrame* editor_selection[kEditorSelectionSize] = {};  ///< frames selected in the editor
     uint8_t texture_design_open = 0;   ///< texture design window open
-    int32_t pending_window_selection = 0;
-    uint8_t window_selection_pending = 0;
+    int32_t pending_window_selection = 0;  ///< window the texture editor selects next
+    uint8_t window_selection_pending = 0;  ///< that selection is still to be made
     float terrain_cell = 30;           ///< terrain grid cell, metres
     float terrain_tile = 1000;         ///< terrain tile, metres
     float terrain_grid = 5000;         ///< terrain grid, metres

@@ -145,6 +145,27 @@ TEST_F(CameraTest, ChaseViewStaysBehindTheTarget) {
     EXPECT_NEAR(camera->scene_frame_pos_z(), 100, 1e-2f);
 }
 
+TEST_F(CameraTest, CockpitViewLooksAroundFromTheLevelledEyeFrame) {
+    SceneFrame eye;
+    eye.scene_frame_set_position(0, 30, 0);
+    eye.scene_frame_set_rotation(1.0f, 0, 0.5f);  // heading 1, banked
+    eye.scene_frame_add_child(camera.get());
+    camera->level_horizon = 1;
+    camera->offset[2] = 2;  // a step forward along the view
+    const Vec3 forward = eye.scene_frame_z_axis();
+    camera->camera_update(0.2f, 0);
+    EXPECT_NEAR(camera->look_pitch, 0.05f, 1e-6f);  // a quarter of the way per frame
+    // The eye frame moved 1.8 m (the decayed offset) along its forward axis.
+    EXPECT_NEAR(eye.scene_frame_pos_x(), 1.8f * forward.x, 1e-4f);
+    EXPECT_NEAR(eye.scene_frame_pos_z(), 1.8f * forward.z, 1e-4f);
+    // Level horizon: the view keeps the heading and loses the bank; looking up pitches it.
+    EXPECT_NEAR(camera->heading, 1.0f, 1e-4f);
+    EXPECT_NEAR(camera->bank, 0, 1e-4f);
+    EXPECT_NEAR(camera->pitch, 0.05f, 1e-4f);
+    EXPECT_GT(camera->scene_frame_pos_y(), 29.9f);  // a camera with a parent is never lifted
+    camera->scene_frame_detach();
+}
+
 TEST_F(CameraTest, PadlockZoomNarrowsTheViewWithDistance) {
     SceneFrame target;
     camera->target = &target;
