@@ -47,46 +47,80 @@ void D3DFont::d3d_font_init(const char* face_name, uint32_t points, uint32_t cre
     batch_triangles = 0;
 }
 
+namespace {
+
+// Lays the 224 glyphs out in rows on a square of `size` texels, one texel
+// apart, and returns the texel row below the last glyph. With `coverage`
+// the glyphs are also drawn into it and the table filled.
+int pack_glyphs(const GlyphFace* face, int32_t size, uint8_t* coverage, FontGlyph* table) {
+    const float fsize = static_cast<float>(size);
+    int x = 0, y = 0, bottom = 0;
+    for (int c = kFontFirstCode; c <= 255; ++c) {
+        const uint8_t drawn = font_drawn_code(static_cast<uint8_t>(c));
+        const GlyphCell cell = glyph_face_cell(face, drawn);
+        if (x + cell.width + 1 > size) {
+            x = 0;
+            y += cell.height + 1;
+        }
+        if (coverage) {
+            glyph_face_draw(face, drawn, x, y, coverage, size, size, size);
+            table[c - kFontFirstCode] = {static_cast<float>(x) / fsize, static_cast<float>(y) / fsize,
+                                         static_cast<float>(x + cell.width) / fsize,
+                                         static_cast<float>(y + cell.height) / fsize};
+        }
+        bottom = std::max(bottom, y + cell.height);
+        x += cell.width + 1;
+    }
+    return bottom;
+}
+
+GlyphFace* open_face(const char* face, uint32_t points, uint32_t flags, float scale) {
+    // Point size to pixels as a screen context at 96 pixels per inch does,
+    // shrunk with the texture when the device cannot hold the chosen size.
+    const int dpi = static_cast<int>(static_cast<float>(kGlyphLogicalDpi) * scale);
+    const int pixel_height = glyph_points_to_pixels(static_cast<int>(points), dpi);
+    uint32_t style = 0;
+    if (flags & kFontBold) style |= kGlyphBold;
+    if (flags & kFontItalic) style |= kGlyphItalic;
+    if (flags & kFontFixedPitch) style |= kGlyphFixedPitch;
+    return glyph_face_open(face, pixel_height, style);
+}
+
+}  // namespace
+
 bool D3DFont::d3d_font_create_device_objects(RenderDevice& dev) {
     d3d_font_release_device_objects();
     scale = 1.0f;
     int32_t size = font_texture_size(height);
     const int32_t max_width = static_cast<int32_t>(dev.caps().max_texture_width);
-    if (max_width > 0 && max_width < size) {
-        scale = static_cast<float>(max_width) / static_cast<float>(size);
-        size = max_width;
+    const int32_t limit = max_width > 0 ? max_width : 4096;
+    if (limit < size) {
+        scale = static_cast<float>(limit) / static_cast<float>(size);
+        size = limit;
     }
+    // A face whose glyphs do not all fit the size for its height gets the
+    // next larger texture, and at the device's largest texture a smaller
+    // pixel height, so no glyph is cut off.
+    FaceHolder holder{open_face(face, height, flags, scale)};
+    for (int tries = 0; tries < 16; ++tries) {
+        const int bottom = pack_glyphs(holder.face, size, nullptr, nullptr);
+        if (bottom <= size) break;
+        if (size * 2 <= limit) {
+            size *= 2;
+            continue;
+        }
+        scale *= std::max(0.5f, static_cast<float>(size) / static_cast<float>(bottom));
+        glyph_face_close(holder.face);
+        holder.face = open_face(face, height, flags, scale);
+    }
+
     TextureHandle made;
     const bool created = dev.create_texture(static_cast<uint32_t>(size), static_cast<uint32_t>(size), 1, 0,
                                             fmt_a4r4g4b4, pool_managed, made);
     if (!check_hresult(created ? 0 : E_FAIL, "d3d_font", __LINE__)) return false;
 
-    // Point size to pixels as a screen context at 96 pixels per inch does,
-    // shrunk with the texture when the device cannot hold the chosen size.
-    const int dpi = static_cast<int>(static_cast<float>(kGlyphLogicalDpi) * scale);
-    const int pixel_height = glyph_points_to_pixels(static_cast<int>(height), dpi);
-    uint32_t style = 0;
-    if (flags & kFontBold) style |= kGlyphBold;
-    if (flags & kFontItalic) style |= kGlyphItalic;
-    if (flags & kFontFixedPitch) style |= kGlyphFixedPitch;
-    FaceHolder holder{glyph_face_open(face, pixel_height, style)};
-
     std::vector<uint8_t> coverage(static_cast<size_t>(size) * static_cast<size_t>(size), 0);
-    const float fsize = static_cast<float>(size);
-    int x = 0, y = 0;
-    for (int c = kFontFirstCode; c <= 255; ++c) {
-        const uint8_t drawn = font_drawn_code(static_cast<uint8_t>(c));
-        const GlyphCell cell = glyph_face_cell(holder.face, drawn);
-        if (x + cell.width + 1 > size) {
-            x = 0;
-            y += cell.height + 1;
-        }
-        glyph_face_draw(holder.face, drawn, x, y, coverage.data(), size, size, size);
-        glyphs[c - kFontFirstCode] = {static_cast<float>(x) / fsize, static_cast<float>(y) / fsize,
-                                      static_cast<float>(x + cell.width) / fsize,
-                                      static_cast<float>(y + cell.height) / fsize};
-        x += cell.width + 1;
-    }
+    pack_glyphs(holder.face, size, coverage.data(), glyphs);
 
     LockedRect locked;
     if (!dev.lock_rect(made, 0, 0, nullptr, 0, locked)) {

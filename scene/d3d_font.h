@@ -79,8 +79,11 @@ public:
 
     /// Stores face (cut to 79 characters), height and flags; no texture, empty batch.
     void d3d_font_init(const char* face_name, uint32_t points, uint32_t creation_flags);
-    /// Rasterises the glyph texture and table on `dev`. False when the texture
-    /// cannot be made (one log line).
+    /// Rasterises the glyph texture and table on `dev`: the texture size for
+    /// the height (`font_texture_size`), limited by the device (which sets
+    /// `scale`); when the face's glyphs do not all fit, the next larger size,
+    /// and at the device's largest size a smaller scale. False when the
+    /// texture cannot be made (one log line).
     [[nodiscard]] bool d3d_font_create_device_objects(RenderDevice& dev);
     /// Releases the glyph texture, if any.
     void d3d_font_release_device_objects();
@@ -120,7 +123,7 @@ private:
 /// C), 126 (tilde) shows 176 (degree sign); every other code itself.
 uint8_t font_drawn_code(uint8_t code);
 
-/// The texture size for a height in points: 1024 over 40, 512 over 20, else 256.
+/// The first texture size tried for a height in points: 1024 over 40, 512 over 20, else 256.
 int32_t font_texture_size(uint32_t points);
 
 /// An A4R4G4B4 texel from 8-bit coverage: white with the top 4 bits as alpha,

@@ -86,6 +86,33 @@ TEST(FontSizes, ShrinksToTheDeviceLimit) {
     EXPECT_FLOAT_EQ((font.glyphs[0].bottom - font.glyphs[0].top) * 512, 27.0f + 27 / 4);
 }
 
+TEST(FontSizes, EveryGlyphOfAnInstalledFaceFitsItsTexture) {
+    NullDevice null;
+    NullDevice small(640, 480, 512);
+    struct Case {
+        RenderDevice* dev;
+        uint32_t points, flags;
+        int32_t size;
+        bool shrunk;
+    } cases[] = {
+        {null.device.get(), 10, 0, 256, false},
+        {null.device.get(), 18, kFontBold, 512, false},  // too many rows for 256 texels
+        {small.device.get(), 40, kFontBold, 512, true},  // no larger texture: drawn smaller
+    };
+    for (const Case& c : cases) {
+        D3DFont font;
+        font.d3d_font_init("NULL", c.points, c.flags);
+        ASSERT_TRUE(font.d3d_font_create_device_objects(*c.dev));
+        EXPECT_EQ(font.texture_width, c.size) << c.points;
+        EXPECT_EQ(font.scale < 1.0f, c.shrunk) << c.points;
+        for (const FontGlyph& g : font.glyphs) {
+            ASSERT_LE(g.bottom, 1.0f) << c.points;
+            ASSERT_LE(g.right, 1.0f) << c.points;
+            ASSERT_GT(g.bottom, g.top) << c.points;
+        }
+    }
+}
+
 TEST_F(FontFixture, ExtentCountsLinesAndSkipsControlCodes) {
     struct Case {
         const char* text;
