@@ -42,10 +42,12 @@ struct AnimationChannel {
 class AnimationSet {
 public:
     AnimationSet(std::string name, double ticks_per_second);
+    /// The set's name in the file (may be empty) and its key time unit.
     const std::string& name() const { return name_; }
     double ticks_per_second() const { return tps_; }
     /// Length of one loop in seconds (the last key time over all channels).
     double period() const { return tps_ > 0 ? period_ticks_ / tps_ : 0; }
+    /// Channels, one a driven frame (i < channel_count()).
     uint32_t channel_count() const { return static_cast<uint32_t>(channels_.size()); }
     const AnimationChannel& channel(uint32_t i) const { return channels_[i]; }
     /// Index of the channel driving a frame, or -1.
@@ -83,16 +85,20 @@ struct TrackDesc {
 class AnimationController {
 public:
     /// Registers a matrix the controller writes for the frame of this name (the matrix's
-    /// current value is the frame's rest pose). False for an empty or repeated name.
+    /// current value is the frame's rest pose; it must outlive the controller). False for
+    /// an empty or repeated name.
     [[nodiscard]] bool register_output(std::string_view name, Matrix* matrix);
+    /// Registered outputs.
     uint32_t output_count() const { return static_cast<uint32_t>(outputs_.size()); }
 
     /// Adds a set; returns its index.
     uint32_t add_animation_set(std::unique_ptr<AnimationSet> set);
+    /// Sets in the order they were added (file order for a loaded model).
     uint32_t animation_set_count() const { return static_cast<uint32_t>(sets_.size()); }
     /// Set i, or null.
     const AnimationSet* animation_set(uint32_t i) const;
 
+    /// Track settings; false for a track >= kAnimationTracks or a set index past the sets.
     bool set_track_animation_set(uint32_t track, uint32_t set);
     bool set_track_speed(uint32_t track, float speed);
     bool set_track_weight(uint32_t track, float weight);

@@ -57,11 +57,15 @@ public:
     /// kMeshMaxElements or more vertices than 16-bit indices can reach without mesh_32bit.
     [[nodiscard]] bool create(uint32_t face_count, uint32_t vertex_count, uint32_t options, uint32_t fvf);
 
+    /// mesh_* options given at creation.
     uint32_t options() const { return options_; }
+    /// Vertex format (fvf_* bits).
     uint32_t fvf() const { return fvf_; }
     /// Bytes per vertex.
     uint32_t vertex_size() const { return layout_.stride; }
+    /// Byte offsets of the vertex elements.
     const VertexLayout& layout() const { return layout_; }
+    /// Vertices and triangles.
     uint32_t vertex_count() const { return vertex_count_; }
     uint32_t face_count() const { return face_count_; }
     /// 2 or 4 bytes.
@@ -78,10 +82,12 @@ public:
     uint32_t* lock_attribute_buffer(uint32_t flags);
     void unlock_attribute_buffer() {}
 
+    /// Read-only views of the vertex data and the attributes (one a face).
     const uint8_t* vertex_data() const { return vertices_.data(); }
     const uint32_t* attribute_data() const { return attributes_.data(); }
     /// Index i (0 .. 3 * face_count - 1).
     uint32_t index(uint32_t i) const;
+    /// Writes index i (marks the device copy stale).
     void set_index(uint32_t i, uint32_t v);
     /// Position of vertex v.
     Vec3 position(uint32_t v) const;

@@ -52,6 +52,7 @@ public:
     /// Skin of a mesh with vertex_count vertices.
     explicit SkinInfo(uint32_t vertex_count) : vertex_count_(vertex_count) {}
 
+    /// Vertices of the skinned mesh; bones in file order (i < bone_count()).
     uint32_t vertex_count() const { return vertex_count_; }
     uint32_t bone_count() const { return static_cast<uint32_t>(bones_.size()); }
     const SkinBone& bone(uint32_t i) const { return bones_[i]; }

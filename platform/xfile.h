@@ -27,6 +27,7 @@ struct XGuid {
     uint16_t data2 = 0, data3 = 0;
     uint8_t data4[8] = {};
 };
+/// Identifiers are equal when all 16 bytes are.
 bool operator==(const XGuid& a, const XGuid& b);
 
 /// The standard templates the loaders understand; anything else is `unknown`.
@@ -89,6 +90,7 @@ public:
 
     /// The object's own values (not those of its children), in file order.
     uint32_t value_count() const { return static_cast<uint32_t>(values_.size()); }
+    /// Value i (i < value_count()).
     const XValue& value(uint32_t i) const { return values_[i]; }
     /// The text of a string value (empty when value i is not a string).
     std::string_view string_value(uint32_t i) const;
@@ -122,7 +124,9 @@ public:
     [[nodiscard]] bool string(std::string& out);
     /// A count that will be followed by at least count * values_each more values.
     [[nodiscard]] bool count(uint32_t& out, uint32_t values_each);
+    /// Values not read yet (0 after a failed read).
     uint32_t remaining() const { return ok_ ? o_.value_count() - pos_ : 0; }
+    /// False once a read did not fit.
     bool ok() const { return ok_; }
 
 private:
@@ -147,6 +151,7 @@ public:
 
     /// Number of top-level data objects, in file order.
     uint32_t top_level_count() const { return static_cast<uint32_t>(top_.size()); }
+    /// Top-level object i, or null past the end.
     const XFileObject* top_level(uint32_t i) const;
     /// The first object with this name anywhere in the file (null for none or an empty name).
     const XFileObject* find(std::string_view name) const;
