@@ -1,5 +1,4 @@
-// The standard atmosphere, the air data every aerodynamic law begins with,
-// and the two angle helpers shared with the vehicle code.
+// The standard atmosphere and the air data every aerodynamic law begins with.
 #include <cmath>
 
 #include "physics/physics_local.h"
@@ -32,11 +31,3 @@ void rigid_body_air_data(RigidBody& e, const StepContext& c) {
     }
     e.air_velocity = e.velocity - fluid;
 }
-
-float wrap_angle(float a) {
-    if (a > 3.1415927f) a -= 6.2831855f;
-    if (a < -3.1415927f) a += 6.2831855f;
-    return a;
-}
-
-float sign_of(float x) { return x < 0.0f ? -1.0f : 1.0f; }

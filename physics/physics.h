@@ -390,10 +390,6 @@ void rigid_body_attach_frame(RigidBody& cable, SceneFrame* frame);
 /// Loosens every cable fastened to the frame; the scene calls it before freeing a frame.
 void rigid_body_forget_frame(const SceneFrame* frame);
 
-/// Source of the integers 0..32767 that the wreck values are drawn from (the game's
-/// generator). Null restores the built-in one.
-void physics_set_random_source(int (*draw)());
-
 // ---- Step ----
 
 /// Advances the tree of `root` by the world's simulation step of this frame in fixed

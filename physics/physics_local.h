@@ -52,7 +52,7 @@ void rigid_body_hook(RigidBody& element, const StepContext& c);
 void rigid_body_balloon(RigidBody& element, const StepContext& c);
 void rigid_body_point_mass(RigidBody& element, const StepContext& c);
 
-/// Draws an integer 0..32767 from the game's generator.
+/// Draws an integer 0..32767 from the game's generator (msvc_rand).
 int physics_random();
 /// Loosens cables fastened to the element and takes the element itself off the list of
 /// fastened cables; called for every element before it is freed.

@@ -6,17 +6,9 @@
 #include <new>
 
 #include "physics/physics_local.h"
+#include "platform/random.h"
 
 namespace {
-
-// The generator the wreck values are drawn from. The game plugs its own in;
-// the built-in one is the same linear congruential sequence, seeded with 1.
-uint32_t g_builtin_state = 1;
-int builtin_draw() {
-    g_builtin_state = g_builtin_state * 214013u + 2531011u;
-    return static_cast<int>((g_builtin_state >> 16) & 0x7FFF);
-}
-int (*g_draw)() = builtin_draw;
 
 // Cables fastened to an element or a frame, so that freeing either end can loosen them.
 RigidBody* g_attached_cables = nullptr;
@@ -61,9 +53,7 @@ void for_subtree(RigidBody* e, Fn&& fn) {
 
 }  // namespace
 
-int physics_random() { return g_draw() & 0x7FFF; }
-
-void physics_set_random_source(int (*draw)()) { g_draw = draw ? draw : builtin_draw; }
+int physics_random() { return msvc_rand(); }
 
 void rigid_body_construct(RigidBody& element) {
     list_remove(element);

@@ -1,4 +1,5 @@
 #include "physics_fixture.h"
+#include "platform/random.h"
 
 namespace {
 
@@ -15,21 +16,22 @@ RigidBody* new_root() {
     return r;
 }
 
-TEST(RigidBodyTree, ConstructionDefaultsAndWreckSlopeRange) {
-    physics_set_random_source([] { return 32767; });
+TEST(RigidBodyTree, ConstructionDefaultsAndWreckSlopeFromTheGameGenerator) {
+    msvc_srand(1);  // the generator's first number is then 41
     RigidBody e;
     rigid_body_construct(e);
+    EXPECT_FLOAT_EQ(e.wreck_cla, 3.0f * 41.0f / 32767.0f);
     EXPECT_EQ(e.kind, ElementKind::end);
     EXPECT_EQ(e.control, ControlCode::none);
-    EXPECT_FLOAT_EQ(e.wreck_cla, 3.0f);
     EXPECT_FLOAT_EQ(e.kt, 20000.0f);
     EXPECT_FLOAT_EQ(e.mass, 100.0f);
     EXPECT_TRUE(e.active);
     EXPECT_FLOAT_EQ(e.shaft_axis.y, 1.0f);
-    physics_set_random_source([] { return 0; });
-    rigid_body_construct(e);
-    EXPECT_FLOAT_EQ(e.wreck_cla, 0.0f);
-    physics_set_random_source(nullptr);
+    for (int i = 0; i < 200; ++i) {
+        rigid_body_construct(e);
+        EXPECT_GE(e.wreck_cla, 0.0f);
+        EXPECT_LE(e.wreck_cla, 3.0f);
+    }
 }
 
 TEST(RigidBodyTree, AddLinkAndChildOrder) {
