@@ -51,3 +51,18 @@ void gdi_draw_arrow(float cx, float cy, float l, float k, float d, Canvas* dc) {
     const Vec2 p[4] = {along(cx, cy, l, d, k), along(cx, cy, l, d - 2.5f, k), {cx, cy}, along(cx, cy, l, d + 2.5f, k)};
     closed_path(p, 4, dc);
 }
+
+bool gdi_surface_copy_to_texture(Canvas* canvas, RenderDevice& device, TextureHandle texture) {
+    SurfaceDesc desc;
+    if (!canvas || !device.get_level_desc(texture, 0, desc)) return false;
+    const bool same_layout = canvas_format(canvas) == CanvasFormat::rgb565
+                                 ? desc.format == fmt_r5g6b5
+                                 : desc.format == fmt_x8r8g8b8 || desc.format == fmt_a8r8g8b8;
+    if (!same_layout || desc.width != uint32_t(canvas_width(canvas)) || desc.height != uint32_t(canvas_height(canvas)))
+        return false;
+    LockedRect locked;
+    if (!device.lock_rect(texture, 0, 0, nullptr, lock_discard, locked)) return false;
+    const bool copied = canvas_copy_to(canvas, locked.bits, locked.pitch);
+    device.unlock_rect(texture, 0, 0);
+    return copied;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/canvas.h"
+#include "platform/render_device.h"
 
 /// Width and height of the heads-up canvas, in pixels.
 inline constexpr int kGdiSurfaceWidth = 640;
@@ -30,3 +31,8 @@ void gdi_draw_arrow_head(float x, float y, float l, float d, Canvas* dc);
 /// Closed dart: the point at distance l in direction d, the corner at d - 2.5,
 /// the centre (cx, cy), the corner at d + 2.5; y offsets times 4/3 * k.
 void gdi_draw_arrow(float cx, float cy, float l, float k, float d, Canvas* dc);
+
+/// Copies the canvas into level 0 of a texture of the same size and pixel
+/// layout (R5G6B5 for an rgb565 canvas, X8R8G8B8 or A8R8G8B8 for xrgb32).
+/// False, texture untouched, when they do not match or the lock fails.
+[[nodiscard]] bool gdi_surface_copy_to_texture(Canvas* canvas, RenderDevice& device, TextureHandle texture);

@@ -1,5 +1,6 @@
 #include "scene/gdi_surface.h"
 #include "platform/math3d.h"
+#include "overlay_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,36 @@ TEST(GdiSurface, OutlinesLandWhereTheUnitsSay) {
     ink = ink_of(c.get());
     EXPECT_NEAR(ink.right - 320, int(0.1f * 1.41421f * 320), 2);
     EXPECT_NEAR(240 - ink.top, int(0.1f * 1.41421f * 1.3333334f * 240), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GdiSurface, CanvasGoesIntoAMatchingTexture) {
+    NullDevice null;
+    RenderDevice& dev = *null.device;
+    std::unique_ptr<Canvas, void (*)(Canvas*)> c(canvas_create(kGdiSurfaceWidth, kGdiSurfaceHeight,
+                                                               CanvasFormat::rgb565), canvas_destroy);
+    canvas_fill_rect(c.get(), 0, 0, kGdiSurfaceWidth, kGdiSurfaceHeight, 0xFFFFFF);
+    canvas_fill_rect(c.get(), 0, 0, 1, 1, 0xFF0000);
+    TextureHandle hud, wrong_size, wrong_format;
+    ASSERT_TRUE(dev.create_texture(640, 480, 1, 0, fmt_r5g6b5, pool_managed, hud));
+    ASSERT_TRUE(dev.create_texture(256, 256, 1, 0, fmt_r5g6b5, pool_managed, wrong_size));
+    ASSERT_TRUE(dev.create_texture(640, 480, 1, 0, fmt_a4r4g4b4, pool_managed, wrong_format));
+    EXPECT_FALSE(gdi_surface_copy_to_texture(c.get(), dev, wrong_size));
+    EXPECT_FALSE(gdi_surface_copy_to_texture(c.get(), dev, wrong_format));
+    EXPECT_FALSE(gdi_surface_copy_to_texture(c.get(), dev, TextureHandle{}));
+    ASSERT_TRUE(gdi_surface_copy_to_texture(c.get(), dev, hud));
+    LockedRect locked;
+    ASSERT_TRUE(dev.lock_rect(hud, 0, 0, nullptr, lock_readonly, locked));
+    const uint16_t* row0 = static_cast<const uint16_t*>(locked.bits);
+    const uint16_t* last = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(locked.bits) +
+                                                             479 * locked.pitch);
+    EXPECT_EQ(row0[0], 0xF800);
+    EXPECT_EQ(row0[1], 0xFFFF);
+    EXPECT_EQ(last[639], 0xFFFF);
+    dev.unlock_rect(hud, 0, 0);
 }
 
 }  // namespace

@@ -4,7 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "overlay_fixture.h"
 
@@ -223,6 +229,55 @@ TEST_F(OverlayFixture, TextResourcesAreCutToTheBuffer) {
     EXPECT_EQ(buf[0], '#');
     ASSERT_TRUE(o.overlay_load_text_resource(175, buf, sizeof buf));
     EXPECT_EQ(strlen(buf), 7u);
+}
+
+TEST(OverlayRestore, GameFontIsCachedOnTheFirstRunAndReusedOnTheNext) {
+    namespace fs = std::filesystem;
+    BuiltinGlyphs builtin;
+    NullDevice null;
+    const fs::path old_dir = fs::current_path();
+    const fs::path dir = fs::temp_directory_path() / ("quorlan_overlay_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "graphics");
+    fs::current_path(dir);
+
+    {
+        Overlay2D first;
+        first.overlay_restore(*null.device);
+        EXPECT_TRUE(first.game_font->texture);
+        for (D3DFont* f : first.fonts) EXPECT_TRUE(f->texture);
+    }
+    ASSERT_EQ(fs::file_size("graphics/game_font.ddx"), kFontCacheFileSize);
+    ASSERT_TRUE(fs::exists("graphics/game_font.dds"));
+
+    // Mark the cached table: a font that comes back with the mark was read, not rasterised.
+    {
+        std::fstream ddx("graphics/game_font.ddx", std::ios::in | std::ios::out | std::ios::binary);
+        ddx.seekp(80);
+        const uint32_t marked = 99;
+        ddx.write(reinterpret_cast<const char*>(&marked), 4);
+    }
+    {
+        Overlay2D second;
+        second.overlay_restore(*null.device);
+        EXPECT_EQ(second.game_font->height, 99u);
+        EXPECT_STREQ(second.game_font->face, "Lucida Handwriting");
+    }
+
+    // Either file missing: rasterised again and both written.
+    fs::remove("graphics/game_font.dds");
+    {
+        Overlay2D third;
+        third.overlay_restore(*null.device);
+        EXPECT_EQ(third.game_font->height, 12u);
+        third.overlay_release();
+        third.overlay_release();  // harmless twice
+        EXPECT_EQ(third.game_font, nullptr);
+        EXPECT_EQ(third.fonts[0], nullptr);
+    }
+    EXPECT_TRUE(fs::exists("graphics/game_font.dds"));
+    fs::current_path(old_dir);
+    fs::remove_all(dir);
 }
 
 }  // namespace
