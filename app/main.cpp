@@ -23,5 +23,6 @@ int main() {
     a.apply_initial_window_size();
     const int code = run_main_loop();
     scene_shutdown();
+    a.hwnd->destroy();
     return code;
 }

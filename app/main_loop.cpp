@@ -21,7 +21,13 @@ int64_t main_window_proc(const WindowMessage& msg) {
         else (void)scene_on_resize();
         return 1;
     case msg_close:
-        if (a.hwnd) a.hwnd->destroy();
+        // The device draws through the window until the scene has shut down
+        // (the last flight's picture), so the window is hidden here and
+        // treated as destroyed; it is closed for good after the shutdown.
+        if (a.hwnd) {
+            a.hwnd->hide();
+            a.hwnd->post_message(msg_destroy, 0, 0);
+        }
         return 0;
     case msg_syscommand:
         if (msg.wparam == sc_keymenu) {

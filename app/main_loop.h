@@ -25,7 +25,8 @@ int frame_sleep_ms(float frame_time, int period_ms, int& previous_sleep);
 struct WindowMessage;
 
 /// The main window's message handling: every message goes to scene_on_message
-/// first; then closing destroys the window, destruction ends the loop, size
+/// first; then closing hides the window and counts as its destruction, which
+/// ends the loop (the window itself lives until the device is released); size
 /// messages track minimising and reset the device, Alt toggles the pause and
 /// the end of a music track starts the next one. Returns 0 when the window
 /// handled the message itself, 1 when it was left to the default handling.

@@ -68,12 +68,15 @@ TEST_F(MainWindowProc, MinimiseAndRestoreDoNotResetTheDeviceALaterResizeDoes) {
     a.windowed = 1;
 }
 
-TEST_F(MainWindowProc, CloseDestroysTheWindowAndEndsTheLoop) {
+TEST_F(MainWindowProc, CloseHidesTheWindowAndEndsTheLoop) {
     D3DApp& a = app();
+    a.hwnd->show_normal();
     ASSERT_TRUE(a.hwnd->post_message(msg_close, 0, 0));
     EXPECT_EQ(run_main_loop(), 0);
-    EXPECT_FALSE(a.hwnd->exists());
-    EXPECT_TRUE(a.hwnd->requests().destroyed);
+    EXPECT_FALSE(a.hwnd->requests().shown);
+    // The device outlives the loop: the scene's shutdown still draws with it.
+    EXPECT_TRUE(a.hwnd->exists());
+    EXPECT_TRUE(a.device);
 }
 
 }  // namespace
