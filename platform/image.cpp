@@ -176,6 +176,16 @@ bool convert_image(const Image& in, uint32_t format, Image& out) {
     Image result;
     if (!make_image(result, in.width, in.height, format, in.levels, in.faces)) return false;
     uint32_t bpp = image_bytes_per_texel(format);
+    bool both_32 = (in.format == kImageFormatA8R8G8B8 || in.format == kImageFormatX8R8G8B8) &&
+                   (format == kImageFormatA8R8G8B8 || format == kImageFormatX8R8G8B8);
+    if (both_32) {
+        // Same layout: copy, and make the alpha byte opaque where it means nothing.
+        result.bytes = in.bytes;
+        if (in.format == kImageFormatX8R8G8B8 || format == kImageFormatX8R8G8B8)
+            for (size_t i = 3; i < result.bytes.size(); i += 4) result.bytes[i] = 0xFF;
+        out = std::move(result);
+        return true;
+    }
     std::vector<uint32_t> argb;
     for (uint32_t face = 0; face < in.faces; ++face)
         for (uint32_t level = 0; level < in.levels; ++level) {
@@ -201,11 +211,20 @@ bool generate_mips(Image& image, uint32_t levels) {
     uint32_t full = full_mip_count(image.width, image.height);
     if (levels == 0 || levels > full) levels = full;
     Image out;
-    if (!make_image(out, image.width, image.height, image.format, levels, image.faces)) return false;
+    if (image.faces == 1) {
+        // One face: level 0 stays where it is and the new levels follow it.
+        out.width = image.width, out.height = image.height, out.format = image.format;
+        out.levels = levels, out.faces = 1;
+        out.bytes = std::move(image.bytes);
+        out.bytes.resize(image_total_size(out));
+    } else if (!make_image(out, image.width, image.height, image.format, levels, image.faces)) {
+        return false;
+    }
     for (uint32_t face = 0; face < image.faces; ++face) {
-        std::memcpy(out.bytes.data() + image_level_offset(out, face, 0),
-                    image.bytes.data() + image_level_offset(image, face, 0),
-                    image_level_size(image.format, image.width, image.height));
+        if (image.faces != 1)
+            std::memcpy(out.bytes.data() + image_level_offset(out, face, 0),
+                        image.bytes.data() + image_level_offset(image, face, 0),
+                        image_level_size(image.format, image.width, image.height));
         for (uint32_t level = 1; level < levels; ++level) {
             uint32_t sw = image_level_width(out, level - 1), sh = image_level_height(out, level - 1);
             uint32_t dw = image_level_width(out, level), dh = image_level_height(out, level);
@@ -292,13 +311,23 @@ bool load_image_memory(const uint8_t* data, size_t size, const ImageLoadOptions&
     // Through A8R8G8B8: key first (on the file's texels, as the key is meant),
     // then size, then the levels, then the wanted format.
     Image argb;
-    if (!convert_image(image, kImageFormatA8R8G8B8, argb)) return false;
+    if (image.format == kImageFormatA8R8G8B8 || image.format == kImageFormatX8R8G8B8) {
+        // Already 32-bit: take the texels over instead of copying them.
+        if (image.format == kImageFormatX8R8G8B8)
+            for (size_t i = 3; i < image.bytes.size(); i += 4) image.bytes[i] = 0xFF;
+        image.format = kImageFormatA8R8G8B8;
+        argb = std::move(image);
+    } else if (!convert_image(image, kImageFormatA8R8G8B8, argb)) {
+        return false;
+    }
     if (options.color_key) apply_color_key(argb, options.color_key);
     if (resize || new_levels) {
-        Image base;
-        if (!resize_image(argb, width, height, base)) return false;
-        argb = std::move(base);
-        if (levels > 1 && !generate_mips(argb, levels)) return false;
+        if (resize) {
+            Image base;
+            if (!resize_image(argb, width, height, base)) return false;
+            argb = std::move(base);
+        }
+        if (!generate_mips(argb, levels)) return false;
     } else if (levels < argb.levels) {
         Image trimmed;
         if (!make_image(trimmed, argb.width, argb.height, argb.format, levels, argb.faces)) return false;
