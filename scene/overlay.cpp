@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/d3d_app.h"
+
 namespace {
 
 struct FontSpec {
@@ -50,6 +52,9 @@ Overlay2D::Overlay2D() { overlay_init(); }
 Overlay2D::~Overlay2D() { overlay_release(); }
 
 Overlay2D& overlay() {
+    // The application object (and with it the device) is made first, so it is
+    // destroyed after the overlay, whose fonts may still hold textures at exit.
+    (void)app();
     static Overlay2D instance;
     return instance;
 }
