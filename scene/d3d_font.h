@@ -88,7 +88,7 @@ public:
     /// Releases the glyph texture, if any.
     void d3d_font_release_device_objects();
     /// Size of a text in texels: the widest line and one line height per line.
-    /// False for a null text or a font without a glyph table.
+    /// False for a null text.
     [[nodiscard]] bool d3d_font_text_extent(const char* text, int32_t& width, int32_t& height) const;
     /// Lays out the text in the rectangle (x1, y1)-(x2, y2) and draws it at once.
     /// Offsets apply without kFontCentred and kFontCentredVertically; sx, sy
