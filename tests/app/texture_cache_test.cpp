@@ -4,40 +4,23 @@
 
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/texture_load.h"
 #include "platform/files.h"
 #include "platform/image.h"
-#include "platform/window.h"
+#include "texture_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A null render device and a fresh current folder holding small images.
-class TextureCacheTest : public ::testing::Test {
+// The cache on a null render device; the current folder holds small images.
+class TextureCacheTest : public TextureFixture {
 protected:
-    void SetUp() override {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("quorlan_textures_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "models");
-        fs::current_path(dir_);
-        ASSERT_TRUE(window_.create(WindowBackend::null, "test", 0, 0, 64, 64));
-        adapter_ = std::make_unique<RenderAdapter>(RenderBackendKind::null);
-        PresentParameters params;
-        params.back_buffer_width = params.back_buffer_height = 64;
-        device_ = adapter_->create_device(&window_, params);
-        ASSERT_NE(device_, nullptr);
-    }
     void TearDown() override {
-        cache_.release_all(device_.get());
-        device_.reset();
-        fs::current_path(old_);
-        fs::remove_all(dir_);
+        cache_.release_all(device.get());
+        TextureFixture::TearDown();
     }
     // A 4 x 4 PNG: texel (0, 0) opaque black, (1, 0) the colour given, the rest grey.
     static void write_png(const char* path, uint32_t second = 0xFF1E3C5A) {
@@ -51,25 +34,14 @@ protected:
     }
     SurfaceDesc desc(TextureHandle t, uint32_t level = 0) {
         SurfaceDesc d;
-        EXPECT_TRUE(device_->get_level_desc(t, level, d));
+        EXPECT_TRUE(device->get_level_desc(t, level, d));
         return d;
     }
-    uint32_t texel(TextureHandle t, uint32_t x, uint32_t y) {
-        LockedRect locked;
-        EXPECT_TRUE(device_->lock_rect(t, 0, 0, nullptr, lock_readonly, locked));
-        uint32_t v = 0;
-        std::memcpy(&v, static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4, 4);
-        device_->unlock_rect(t, 0, 0);
-        return v;
-    }
+    uint32_t texel(TextureHandle t, uint32_t x, uint32_t y) { return texel32(t, x, y); }
     bool load(const char* path, TextureHandle& out, int kind, bool use_cache = true) {
-        return cache_.load_cached_texture(device_.get(), flags_, path, out, kind, use_cache);
+        return cache_.load_cached_texture(device.get(), flags_, path, out, kind, use_cache);
     }
 
-    fs::path old_, dir_;
-    Window window_;
-    std::unique_ptr<RenderAdapter> adapter_;
-    std::unique_ptr<RenderDevice> device_;
     TextureCache cache_;
     TextureLoadFlags flags_;
 };
@@ -86,14 +58,14 @@ TEST_F(TextureCacheTest, SharedTextureIsFreedOnlyByItsLastHolder) {
     EXPECT_EQ(cache_.used_slots(), 2);
 
     TextureHandle kept = first;
-    EXPECT_FALSE(cache_.release_cached_texture(device_.get(), first));
+    EXPECT_FALSE(cache_.release_cached_texture(device.get(), first));
     EXPECT_FALSE(bool(first));
-    EXPECT_TRUE(device_->alive(kept));
-    EXPECT_TRUE(cache_.release_cached_texture(device_.get(), second));
-    EXPECT_FALSE(device_->alive(kept));
+    EXPECT_TRUE(device->alive(kept));
+    EXPECT_TRUE(cache_.release_cached_texture(device.get(), second));
+    EXPECT_FALSE(device->alive(kept));
     EXPECT_EQ(cache_.used_slots(), 1);
     TextureHandle none;
-    EXPECT_TRUE(cache_.release_cached_texture(device_.get(), none));
+    EXPECT_TRUE(cache_.release_cached_texture(device.get(), none));
 
     // Without the cache flag every load is its own texture, released at once.
     TextureHandle a, b;
@@ -101,9 +73,9 @@ TEST_F(TextureCacheTest, SharedTextureIsFreedOnlyByItsLastHolder) {
     ASSERT_TRUE(load("a.png", b, kTextureKindPlain, false));
     EXPECT_FALSE(a == b);
     TextureHandle a_copy = a;
-    EXPECT_TRUE(cache_.release_cached_texture(device_.get(), a));
-    EXPECT_FALSE(device_->alive(a_copy));
-    EXPECT_TRUE(cache_.release_cached_texture(device_.get(), b));
+    EXPECT_TRUE(cache_.release_cached_texture(device.get(), a));
+    EXPECT_FALSE(device->alive(a_copy));
+    EXPECT_TRUE(cache_.release_cached_texture(device.get(), b));
 }
 
 TEST_F(TextureCacheTest, KindsChooseFormatLevelsAndTexels) {
@@ -135,7 +107,7 @@ TEST_F(TextureCacheTest, KindsChooseFormatLevelsAndTexels) {
         EXPECT_EQ(d.format, c.format) << c.path << " kind " << c.kind;
         EXPECT_EQ(d.levels, c.levels) << c.path << " kind " << c.kind;
         EXPECT_EQ(d.width, 4u);
-        (void)cache_.release_cached_texture(device_.get(), t);
+        (void)cache_.release_cached_texture(device.get(), t);
     }
 
     TextureHandle t;
@@ -183,11 +155,11 @@ TEST_F(TextureCacheTest, FullCacheAndLongPathsLoadUncached) {
     EXPECT_EQ(cache_.reference_count(extra), 0);
     EXPECT_EQ(cache_.used_slots(), kTextureCacheSize);
     TextureHandle extra_copy = extra;
-    EXPECT_TRUE(cache_.release_cached_texture(device_.get(), extra));
-    EXPECT_FALSE(device_->alive(extra_copy));
+    EXPECT_TRUE(cache_.release_cached_texture(device.get(), extra));
+    EXPECT_FALSE(device->alive(extra_copy));
 
     // A freed slot is taken by the next load.
-    EXPECT_TRUE(cache_.release_cached_texture(device_.get(), held[5]));
+    EXPECT_TRUE(cache_.release_cached_texture(device.get(), held[5]));
     ASSERT_TRUE(load("a.png", extra, kTextureKindPlain));
     EXPECT_EQ(cache_.reference_count(extra), 1);
 
@@ -199,12 +171,12 @@ TEST_F(TextureCacheTest, FullCacheAndLongPathsLoadUncached) {
     ASSERT_TRUE(load(long_path.c_str(), t2, kTextureKindPlain));
     EXPECT_FALSE(t1 == t2);
     EXPECT_EQ(cache_.reference_count(t1), 0);
-    EXPECT_TRUE(cache_.release_cached_texture(device_.get(), t1));
-    EXPECT_TRUE(cache_.release_cached_texture(device_.get(), t2));
+    EXPECT_TRUE(cache_.release_cached_texture(device.get(), t1));
+    EXPECT_TRUE(cache_.release_cached_texture(device.get(), t2));
 
-    cache_.release_all(device_.get());
+    cache_.release_all(device.get());
     EXPECT_EQ(cache_.used_slots(), 0);
-    for (TextureHandle t : held) EXPECT_FALSE(device_->alive(t));
+    for (TextureHandle t : held) EXPECT_FALSE(device->alive(t));
 }
 
 TEST_F(TextureCacheTest, MarkersPickTheKindAndTheExtensionIsFound) {
@@ -217,15 +189,15 @@ TEST_F(TextureCacheTest, MarkersPickTheKindAndTheExtensionIsFound) {
 
     write_png("models/wing_$.jpg");  // content is PNG; the loader goes by content
     TextureHandle t;
-    EXPECT_EQ(cache_.load_texture_by_marker(device_.get(), flags_, "Models", "Wing_$.BMP", t, true), 4);
+    EXPECT_EQ(cache_.load_texture_by_marker(device.get(), flags_, "Models", "Wing_$.BMP", t, true), 4);
     ASSERT_TRUE(bool(t));
     EXPECT_EQ(cache_.reference_count(t), 1);
     TextureHandle again;
-    EXPECT_EQ(cache_.load_texture_by_marker(device_.get(), flags_, "MODELS", "wing_$.bmp", again, true), 4);
+    EXPECT_EQ(cache_.load_texture_by_marker(device.get(), flags_, "MODELS", "wing_$.bmp", again, true), 4);
     EXPECT_EQ(again, t);  // the same found path "models\wing_$.jpg"
 
     TextureHandle missing;
-    EXPECT_EQ(cache_.load_texture_by_marker(device_.get(), flags_, "models", "none_$.bmp", missing, true), 0);
+    EXPECT_EQ(cache_.load_texture_by_marker(device.get(), flags_, "models", "none_$.bmp", missing, true), 0);
     EXPECT_FALSE(bool(missing));
 }
 
@@ -258,11 +230,11 @@ TEST_F(TextureCacheTest, ReliefTilesBumpAndFilledTextures) {
         }
     ASSERT_TRUE(save_png("wide.png", wide));
     TextureHandle tiles[2];
-    ASSERT_TRUE(load_texture_tiles(device_.get(), "wide.png", tiles, 2, 1));
+    ASSERT_TRUE(load_texture_tiles(device.get(), "wide.png", tiles, 2, 1));
     EXPECT_EQ(desc(tiles[0]).width, 4u);
     EXPECT_EQ(texel(tiles[0], 3, 3), 0xFF0000FFu);
     EXPECT_EQ(texel(tiles[1], 0, 0), 0xFFFF0000u);
-    EXPECT_FALSE(load_texture_tiles(device_.get(), "missing.png", tiles, 2, 1));
+    EXPECT_FALSE(load_texture_tiles(device.get(), "missing.png", tiles, 2, 1));
 
     // Bump from a height map: left blue 10, right blue 15 gives U = 2.
     Image height;
@@ -271,22 +243,22 @@ TEST_F(TextureCacheTest, ReliefTilesBumpAndFilledTextures) {
     std::memcpy(height.bytes.data(), row, 12);
     ASSERT_TRUE(save_png("height.png", height));
     TextureHandle bump;
-    ASSERT_TRUE(load_bump_map(device_.get(), "height.png", bump, false, false));
+    ASSERT_TRUE(load_bump_map(device.get(), "height.png", bump, false, false));
     EXPECT_EQ(desc(bump).format, fmt_v8u8);
     LockedRect locked;
-    ASSERT_TRUE(device_->lock_rect(bump, 0, 0, nullptr, lock_readonly, locked));
+    ASSERT_TRUE(device->lock_rect(bump, 0, 0, nullptr, lock_readonly, locked));
     auto* uv = static_cast<int8_t*>(locked.bits);
     EXPECT_EQ(uv[2], 2);   // texel 1: (15 - 10) / 2
     EXPECT_EQ(uv[3], 0);   // one row: above and below are itself
     EXPECT_EQ(uv[0], 56);  // texel 0 wraps: left is texel 2 (15), right 128: (128 - 15) / 2
-    device_->unlock_rect(bump, 0, 0);
-    device_->release(bump);
+    device->unlock_rect(bump, 0, 0);
+    device->release(bump);
 
     TextureHandle white;
-    ASSERT_TRUE(create_filled_texture(device_.get(), white, 32, 32, true, 0xFFFFFF00));
+    ASSERT_TRUE(create_filled_texture(device.get(), white, 32, 32, true, 0xFFFFFF00));
     EXPECT_EQ(texel(white, 31, 31), 0xFFFFFF00u);
-    device_->release(white);
-    for (TextureHandle t : tiles) device_->release(t);
+    device->release(white);
+    for (TextureHandle t : tiles) device->release(t);
 }
 
 }  // namespace
