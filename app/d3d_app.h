@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "app/options.h"
+#include "app/texture_cache.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
 
@@ -103,7 +104,7 @@ using DeviceFactory = std::unique_ptr<RenderDevice> (*)(RenderAdapter& adapter, 
 class D3DApp : public AppOptions, public DeviceSummary {
 public:
     D3DApp();
-    /// Releases the device, then writes the log file (write_log_at_exit).
+    /// Releases the cached textures and the device, then writes the log file (write_log_at_exit).
     ~D3DApp();
     D3DApp(const D3DApp&) = delete;
     D3DApp& operator=(const D3DApp&) = delete;
@@ -155,6 +156,9 @@ public:
     // ---- Log ----
     AppLog log;  ///< the in-memory log, written to log_path at exit
 
+    // ---- Texture cache ----
+    TextureCache texture_cache;  ///< named, reference-counted textures of the device
+
     // ---- Device ----
     uint32_t adapter = 0;                          ///< adapter ordinal
     int32_t device_type = 1;                       ///< 1 hardware device
@@ -194,7 +198,7 @@ public:
     void fill_present_parameters();
     /// Resets the device for the current window size or mode; true when there is no device.
     [[nodiscard]] bool reset_device();
-    /// Releases the device, then the adapter; safe to call twice.
+    /// Empties the texture cache, releases the device, then the adapter; safe to call twice.
     void release_device();
     /// Reads the caps into the summary, writes the caps block to the log, then limits
     /// max_volume_size on cards with little texture memory.

@@ -60,6 +60,8 @@ bool D3DApp::reset_device() {
 }
 
 void D3DApp::release_device() {
+    // Cached handles mean nothing without their device.
+    texture_cache.release_all(device.get());
     device.reset();
     direct3d.reset();
 }
