@@ -140,20 +140,29 @@ struct StreamBuffer {
     GLuint name = 0;
     GLenum target = GL_ARRAY_BUFFER;
     size_t size = 0, pos = 0;
+    size_t min_size = 1u << 20;
 
-    size_t append(const void* data, size_t bytes) {
+    // Appends at a multiple of align (a vertex stride, so draws can address the data by vertex number).
+    size_t append(const void* data, size_t bytes, size_t align) {
         glBindBuffer(target, name);
-        if (bytes > size) {
-            size = std::max(bytes * 2, size * 2);
-            glBufferData(target, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_DRAW);
-            pos = 0;
-        } else if (pos + bytes > size) {
+        pos = (pos + align - 1) / align * align;
+        GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
+        if (bytes > size || pos + bytes > size) {
+            // Orphan: the driver keeps the old storage for draws in flight.
+            size = std::max(size, std::max<size_t>(bytes * 2, min_size));
             glBufferData(target, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_DRAW);
             pos = 0;
         }
         const size_t at = pos;
-        glBufferSubData(target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes), data);
-        pos = (pos + bytes + 15) & ~size_t(15);
+        // Unsynchronised writes to a range no draw uses yet: no wait for the GPU.
+        void* p = glMapBufferRange(target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes), access);
+        if (p) {
+            std::memcpy(p, data, bytes);
+            glUnmapBuffer(target);
+        } else {
+            glBufferSubData(target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes), data);
+        }
+        pos += bytes;
         return at;
     }
 };
@@ -173,7 +182,7 @@ public:
         }
         glDeleteBuffers(1, &stream_vb_.name);
         glDeleteBuffers(1, &stream_ib_.name);
-        glDeleteBuffers(1, &ubo_);
+        glDeleteBuffers(1, &stream_ub_.name);
         glDeleteVertexArrays(1, &vao_);
         glDeleteSamplers(render_max_texture_stages, samplers_);
         glDeleteFramebuffers(1, &back_fbo_);
@@ -211,10 +220,12 @@ public:
         if (!program_) return false;
         glGenVertexArrays(1, &vao_);
         glBindVertexArray(vao_);
-        glGenBuffers(1, &ubo_);
-        glBindBuffer(GL_UNIFORM_BUFFER, ubo_);
-        glBufferData(GL_UNIFORM_BUFFER, sizeof(GlFixedFunctionBlock), nullptr, GL_DYNAMIC_DRAW);
-        glBindBufferBase(GL_UNIFORM_BUFFER, 0, ubo_);
+        glGenBuffers(1, &stream_ub_.name);
+        stream_ub_.target = GL_UNIFORM_BUFFER;
+        stream_ub_.min_size = 4u << 20;
+        GLint align = 256;
+        glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+        ub_align_ = static_cast<size_t>(std::max(align, 16));
         glGenBuffers(1, &stream_vb_.name);
         glGenBuffers(1, &stream_ib_.name);
         stream_ib_.target = GL_ELEMENT_ARRAY_BUFFER;
@@ -432,16 +443,24 @@ public:
     void draw(const RenderStateBlock& s, const DrawCall& d) override {
         (void)s;
         if (block_dirty_) {
-            glBindBuffer(GL_UNIFORM_BUFFER, ubo_);
-            glBufferData(GL_UNIFORM_BUFFER, sizeof block_, &block_, GL_DYNAMIC_DRAW);
+            // Each new block goes to a fresh range: rewriting one in use would wait for the GPU.
+            const size_t at = stream_ub_.append(&block_, sizeof block_, ub_align_);
+            glBindBufferRange(GL_UNIFORM_BUFFER, 0, stream_ub_.name, static_cast<GLintptr>(at), sizeof block_);
             block_dirty_ = false;
         }
         glUseProgram(program_);
         glBindVertexArray(vao_);
         GLuint vb = 0;
         size_t base = d.vertex_offset;
+        uint32_t first = d.first_vertex;
+        int32_t base_vertex = d.base_vertex;
         if (d.user_vertices) {
-            base = stream_vb_.append(d.user_vertices, d.user_vertex_bytes);
+            // Attributes stay at offset 0 of the stream buffer; the draw addresses the data by vertex number,
+            // so consecutive memory draws do not respecify the vertex layout.
+            const size_t at = stream_vb_.append(d.user_vertices, d.user_vertex_bytes, d.stride);
+            first = static_cast<uint32_t>(at / d.stride);
+            base_vertex = static_cast<int32_t>(first);
+            base = 0;
             vb = stream_vb_.name;
         } else if (d.vertex_buffer >= 0) {
             vb = vbos_[d.vertex_buffer];
@@ -450,20 +469,20 @@ public:
         set_attributes(vb, base, d);
         const GLenum mode = gl_primitive(d.type);
         if (!d.indexed) {
-            glDrawArrays(mode, static_cast<GLint>(d.first_vertex), static_cast<GLsizei>(d.vertex_count));
+            glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(d.vertex_count));
             return;
         }
         const GLenum type = d.index_size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
         size_t ioff = static_cast<size_t>(d.first_index) * d.index_size;
         if (d.user_indices) {
-            ioff = stream_ib_.append(d.user_indices, static_cast<size_t>(d.vertex_count) * d.index_size);
+            ioff = stream_ib_.append(d.user_indices, static_cast<size_t>(d.vertex_count) * d.index_size, 4);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stream_ib_.name);
         } else {
             if (d.index_buffer < 0 || !ibos_[d.index_buffer]) return;
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibos_[d.index_buffer]);
         }
         glDrawElementsBaseVertex(mode, static_cast<GLsizei>(d.vertex_count), type,
-                                 reinterpret_cast<const void*>(ioff), d.base_vertex);
+                                 reinterpret_cast<const void*>(ioff), base_vertex);
     }
 
     void texture_destroyed(uint32_t slot) override {
@@ -868,13 +887,14 @@ private:
     bool warned_fbo_ = false;
     int interval_ = 1;
     uint32_t width_ = 0, height_ = 0;
-    GLuint program_ = 0, vao_ = 0, ubo_ = 0;
+    GLuint program_ = 0, vao_ = 0;
+    size_t ub_align_ = 256;
     GLuint back_fbo_ = 0, target_fbo_ = 0, read_fbo_ = 0, back_color_ = 0, back_depth_ = 0, current_fbo_ = 0;
     GLuint samplers_[render_max_texture_stages] = {};
     GLboolean color_mask_[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     int stage_kind_[gl_ff_stages] = {};
     int light_count_ = 0;
-    StreamBuffer stream_vb_, stream_ib_;
+    StreamBuffer stream_vb_, stream_ib_, stream_ub_;
     GlFixedFunctionBlock block_{};
     bool block_dirty_ = true;
     GLuint last_attrib_buffer_ = ~0u;

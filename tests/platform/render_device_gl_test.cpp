@@ -25,9 +25,21 @@ struct LitVertex {
 };
 constexpr uint32_t kLitFvf = fvf_xyz | fvf_normal | fvf_tex1;
 
+// One window stays open for the whole run so the GL driver stays loaded: the leak checker can then
+// attribute (and filter) the driver's own allocations that outlive its contexts.
+Window& keep_driver_loaded() {
+    static Window* w = [] {
+        auto* win = new Window;
+        (void)win->create(WindowBackend::sdl, "keep", 0, 0, 8, 8);
+        return win;
+    }();
+    return *w;
+}
+
 class GlDevice : public ::testing::Test {
 protected:
     void SetUp() override {
+        keep_driver_loaded();
         ASSERT_TRUE(window.create(WindowBackend::sdl, "render test", 0, 0, kSize, kSize));
         PresentParameters p;
         p.back_buffer_width = kSize;
