@@ -1,0 +1,296 @@
+// The reader of the settings file. It is lenient the way the file has always
+// been read (keys anywhere in a line, the previous value for a line without a
+// number) but trusts nothing: counts are bounded by the storage, the pilot
+// name by its field, numbers must be finite, and what it cannot take is
+// summed up in one log line.
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/input_devices.h"
+#include "app/settings_file.h"
+#include "app/settings_file_local.h"
+#include "platform/files.h"
+
+namespace {
+
+// Walks the file's bytes line by line, or token by token inside the joystick block.
+class SettingsCursor {
+public:
+    SettingsCursor(const char* text, size_t size) : text_(text), size_(size) {}
+
+    bool at_end() const { return pos_ >= size_; }
+    int line_number() const { return line_; }
+
+    // The next line without its line end, cut at kSettingsLineLength
+    // characters (the rest of a longer line is skipped).
+    void next_line(char (&out)[kSettingsLineLength + 1]) {
+        size_t end = pos_;
+        while (end < size_ && text_[end] != '\n') ++end;
+        size_t stop = end;
+        if (stop > pos_ && text_[stop - 1] == '\r') --stop;
+        const size_t n = std::min<size_t>(stop - pos_, kSettingsLineLength);
+        std::memcpy(out, text_ + pos_, n);
+        out[n] = '\0';
+        pos_ = end < size_ ? end + 1 : end;
+        ++line_;
+    }
+
+    // The next token separated by white space (line ends included), at most
+    // 31 characters; false at the end of the text or for a longer token.
+    bool next_token(char (&out)[32]) {
+        while (pos_ < size_ && is_space(text_[pos_])) {
+            if (text_[pos_] == '\n') ++line_;
+            ++pos_;
+        }
+        size_t n = 0;
+        while (pos_ < size_ && !is_space(text_[pos_])) {
+            if (n + 1 >= sizeof out) return false;
+            out[n++] = text_[pos_++];
+        }
+        out[n] = '\0';
+        return n > 0;
+    }
+
+    // After the last token of a block the rest of its line is empty.
+    void skip_rest_of_line() {
+        while (pos_ < size_ && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\r')) ++pos_;
+        if (pos_ < size_ && text_[pos_] == '\n') {
+            ++pos_;
+            ++line_;
+        }
+    }
+
+private:
+    static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+    const char* text_;
+    size_t size_;
+    size_t pos_ = 0;
+    int line_ = 0;
+};
+
+// A finite float at the start of the text (leading white space allowed).
+bool parse_leading_float(const char* text, float& out) {
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &end);
+    if (end == text) return false;
+    const float f = static_cast<float>(v);
+    if (!std::isfinite(v) || !std::isfinite(f)) return false;
+    out = f;
+    return true;
+}
+
+// A whole token as an unsigned 16-bit number.
+bool parse_u16(const char* token, uint16_t& out) {
+    if (!token[0]) return false;
+    unsigned long v = 0;
+    for (const char* p = token; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + static_cast<unsigned long>(*p - '0');
+        if (v > 0xFFFF) return false;
+    }
+    out = static_cast<uint16_t>(v);
+    return true;
+}
+
+// A whole token as a finite float.
+bool parse_float_token(const char* token, float& out) {
+    char* end = nullptr;
+    const double v = std::strtod(token, &end);
+    if (end == token || *end != '\0') return false;
+    const float f = static_cast<float>(v);
+    if (!std::isfinite(v) || !std::isfinite(f)) return false;
+    out = f;
+    return true;
+}
+
+// A read value as a whole number, truncated toward zero and kept in range.
+int32_t to_int(float v) {
+    if (v >= 2147483520.0f) return INT32_MAX;  // largest float below 2^31
+    if (v <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+// A count from the file, never negative.
+int to_count(float v) { return std::max(0, to_int(v)); }
+
+class SettingsReader {
+public:
+    SettingsReader(const char* text, size_t size, const SettingsTargets& t) : cursor_(text, size), t_(t) {}
+
+    void run() {
+        const int count = settings_table(t_, table_);
+        while (!cursor_.at_end()) {
+            char line[kSettingsLineLength + 1];
+            cursor_.next_line(line);
+            const bool has_number = parse_leading_float(line, value_);
+            bool has_key = false;
+            bool needs_number = false;
+            for (int i = 0; i < count; ++i) {
+                const SettingEntry& e = table_[i];
+                if (!e.key || !std::strstr(line, e.key)) continue;
+                has_key = true;
+                needs_number = needs_number || e.kind != SettingKind::pilot_name;
+                apply(e, line);
+            }
+            if ((!has_key && !is_blank(line)) || (needs_number && !has_number)) note_bad_line();
+        }
+        // With no controller attached the mouse must keep flying the vehicle;
+        // the stored choice is written back for the next run.
+        if (t_.input->device_count == 0) t_.app->use_joystick = 0;
+        report();
+    }
+
+private:
+    static bool is_blank(const char* line) {
+        for (; *line; ++line)
+            if (*line != ' ' && *line != '\t') return false;
+        return true;
+    }
+
+    void note_bad_line() {
+        if (bad_lines_++ == 0) first_bad_line_ = cursor_.line_number();
+    }
+
+    void apply(const SettingEntry& e, const char* line) {
+        D3DApp& a = *t_.app;
+        switch (e.kind) {
+            case SettingKind::blank: break;
+            case SettingKind::flag: *static_cast<uint8_t*>(e.target) = value_ != 0 ? 1 : 0; break;
+            case SettingKind::use_joystick:
+                a.use_joystick = value_ != 0 ? 1 : 0;
+                t_.input->use_joystick_wanted = a.use_joystick;
+                break;
+            case SettingKind::integer: *static_cast<int32_t*>(e.target) = to_int(value_); break;
+            case SettingKind::real:
+            case SettingKind::fov_current: *static_cast<float*>(e.target) = value_; break;
+            case SettingKind::pilot_name: read_pilot_name(static_cast<char*>(e.target), line); break;
+            case SettingKind::window_mode: a.window_mode = to_int(value_); break;
+            case SettingKind::window_width: a.window_width = to_int(value_); break;
+            case SettingKind::window_height: a.window_height = to_int(value_); break;
+            case SettingKind::joysticks: read_joystick_names(); break;
+            case SettingKind::joystick_actions:
+                if (!mismatch_) read_joystick_actions();
+                break;
+            case SettingKind::joystick_axes:
+                if (!mismatch_) read_joystick_axes();
+                break;
+        }
+    }
+
+    static void read_pilot_name(char* name, const char* line) {
+        const char* tab = std::strchr(line, '\t');
+        if (!tab) return;
+        const size_t n = std::min<size_t>(static_cast<size_t>(tab - line), kPilotNameSize - 1);
+        std::memcpy(name, line, n);
+        name[n] = '\0';
+    }
+
+    void read_joystick_names() {
+        const InputDevices& input = *t_.input;
+        const int n = to_count(value_);
+        mismatch_ = input.device_count != n;
+        for (int i = 0; i < n && !cursor_.at_end(); ++i) {
+            char line[kSettingsLineLength + 1];
+            cursor_.next_line(line);
+            char name[kJoystickNameLength];
+            if (!input.joystick_product_name(name, sizeof name, i) || std::strcmp(name, line) != 0)
+                mismatch_ = true;
+        }
+    }
+
+    void read_joystick_actions() {
+        InputDevices& input = *t_.input;
+        const int n = to_count(value_);
+        if (n > kSettingsActionPairs) t_.app->log.printf("%s: %d joystick actions, %d kept", kSettingsFileName, n,
+                                                         kSettingsActionPairs);
+        for (int i = 0; i < n; ++i) {
+            uint16_t axis = 0, button = 0;
+            if (!read_u16(axis) || !read_u16(button)) return cut_short("actions");
+            if (i < kSettingsActionPairs) {
+                input.axis_assignment[i] = axis;
+                input.action_button[i] = button;
+            }
+        }
+        cursor_.skip_rest_of_line();
+    }
+
+    void read_joystick_axes() {
+        InputDevices& input = *t_.input;
+        const int n = to_count(value_);
+        if (n > kSettingsAxisRows) t_.app->log.printf("%s: %d joystick axis rows, %d kept", kSettingsFileName, n,
+                                                      kSettingsAxisRows);
+        for (int row = 0; row < n; ++row) {
+            uint16_t mask = 0;
+            float sensitivity[kInputAxisKinds] = {};
+            if (!read_u16(mask)) return cut_short("axes");
+            for (float& s : sensitivity)
+                if (!read_float(s)) return cut_short("axes");
+            if (row >= kSettingsAxisRows) continue;
+            input.enabled_axes[row] = mask;
+            for (int k = 0; k < kInputAxisKinds; ++k) input.axis_sensitivity[kSettingsSensitivitySlots[k]][row] = sensitivity[k];
+        }
+        cursor_.skip_rest_of_line();
+    }
+
+    bool read_u16(uint16_t& out) {
+        char token[32];
+        return cursor_.next_token(token) && parse_u16(token, out);
+    }
+
+    bool read_float(float& out) {
+        char token[32];
+        return cursor_.next_token(token) && parse_float_token(token, out);
+    }
+
+    void cut_short(const char* block) {
+        t_.app->log.printf("%s: joystick %s cut short at line %d", kSettingsFileName, block, cursor_.line_number() + 1);
+    }
+
+    void report() {
+        if (bad_lines_ == 1)
+            t_.app->log.printf("%s: line %d not understood", kSettingsFileName, first_bad_line_);
+        else if (bad_lines_ > 1)
+            t_.app->log.printf("%s: %d lines not understood, the first is line %d", kSettingsFileName, bad_lines_,
+                               first_bad_line_);
+    }
+
+    SettingsCursor cursor_;
+    const SettingsTargets& t_;
+    SettingEntry table_[kSettingsTableMax];
+    float value_ = 0;       // the last number read at the start of a line
+    bool mismatch_ = true;  // the attached controllers differ from the saved ones
+    int bad_lines_ = 0;
+    int first_bad_line_ = 0;
+};
+
+bool targets_complete(const SettingsTargets& t) {
+    return t.app && t.sound && t.speech && t.input && t.proxy && t.normal_fov && t.fov && t.sea_res && t.land_res &&
+           t.pilot_name;
+}
+
+}  // namespace
+
+void parse_settings(const char* text, size_t size, const SettingsTargets& targets) {
+    if (!targets_complete(targets) || (!text && size > 0)) return;
+    SettingsReader(text, size, targets).run();
+}
+
+bool read_settings_file(const char* path, const SettingsTargets& targets) {
+    if (!targets_complete(targets) || !path) return false;
+    if (!is_file(path)) return false;  // no file yet: every default stays, nothing to report
+    std::vector<uint8_t> bytes;
+    if (!read_file(path, bytes, kSettingsMaxFileSize)) {
+        targets.app->log.printf("%s cannot be read; the defaults are kept", path);
+        return false;
+    }
+    parse_settings(reinterpret_cast<const char*>(bytes.data()), bytes.size(), targets);
+    return true;
+}
