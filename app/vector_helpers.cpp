@@ -62,12 +62,6 @@ bool point_in_view(float x, float y, float z) {
     return point_in_view_cone(*proxy.camera_view, *proxy.camera_fov, x, y, z);
 }
 
-float wrap_angle(float a) {
-    if (a > kPi) return a - kTwoPi;
-    if (a < -kPi) return a + kTwoPi;
-    return a;
-}
-
 void wrap_angle_pair(float& d, float& acc) {
     if (d > kPi) {
         acc += kTwoPi;

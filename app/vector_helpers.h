@@ -56,8 +56,6 @@ bool point_in_view_cone(const Matrix& view, float fov, float x, float y, float z
 /// hub links them; false while no camera is linked.
 bool point_in_view(float x, float y, float z);
 
-/// a - 2*pi when a > pi, a + 2*pi when a < -pi, else a (one step only), radians.
-float wrap_angle(float a);
 /// Keeps a smoothed angle acc and the difference d = target - acc consistent:
 /// when d > pi, acc += 2*pi and d -= 2*pi; when d < -pi, acc -= 2*pi and d += 2*pi.
 void wrap_angle_pair(float& d, float& acc);

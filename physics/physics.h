@@ -405,10 +405,89 @@ int rigid_body_substeps(float dt, int32_t fps, int32_t step_time_ms);
 
 /// Standard atmosphere at an absolute altitude (m): density kg/m3 and temperature K.
 void standard_atmosphere(float altitude, float& density, float& temperature);
-/// One step of plus or minus 2 pi towards [-pi, pi]; angles further out stay out.
-float wrap_angle(float angle);
 /// -1 for negative values, else +1 (so 0 gives +1).
 float sign_of(float x);
 
 /// Radius of the Earth used by gravity and the curvature turn, m.
 inline constexpr float kEarthRadius = 6366707.0f;
+
+// ---- Mission scripts ----
+
+#include <cstddef>
+
+/// Steps a mission script holds.
+inline constexpr int kScriptSteps = 1024;
+/// Parameters stored per step (the language uses the first four).
+inline constexpr int kScriptParams = 6;
+/// Print texts a script holds.
+inline constexpr int kScriptPrints = 64;
+/// Length of a print text and of the status texts, terminator included.
+inline constexpr int kScriptTextSize = 128;
+/// Length of the script's file name, terminator included.
+inline constexpr int kScriptNameSize = 40;
+/// Length of a script word, terminator included; longer words are cut.
+inline constexpr int kScriptWordSize = 256;
+
+/// The order of a script step; 0 is no step.
+enum MissionOpcode : int32_t {
+    kOpNone = 0, kOpTakeoff, kOpEngage, kOpDisengage, kOpUntil, kOpDone, kOpFly, kOpBomb, kOpLand,
+    kOpTurn, kOpStay, kOpRefuel, kOpBreak, kOpRepair, kOpEject, kOpLights, kOpHorn, kOpEngine,
+    kOpRestart, kOpPrint, kOpVerbal, kOpRandom, kOpRemove,
+};
+
+/// A vehicle's orders (loaded from "scripts\") and the computer pilot's state while it
+/// runs them. Parameters keep the file's units (nautical miles, minutes, feet, degrees);
+/// the state fields are SI.
+struct MissionScript {
+    int32_t opcodes[kScriptSteps];                ///< MissionOpcode of each step
+    char print_texts[kScriptPrints][kScriptTextSize];  ///< texts of the print steps, in file order
+    float params[kScriptSteps][kScriptParams];   ///< p0..p5 of each step
+    int32_t step_count;                          ///< steps loaded, 0..kScriptSteps
+    int32_t print_count;                         ///< print texts stored, 0..kScriptPrints
+    int32_t current_step;                        ///< index of the step being executed
+    char file_name[kScriptNameSize];             ///< the name given to the loader
+    char status_text[kScriptTextSize];           ///< what the computer pilot is doing
+    char previous_status_text[kScriptTextSize];  ///< the status text last reported
+    int32_t step_active;                         ///< the current step has started (land: its leg)
+    float origin_longitude, origin_latitude;     ///< degrees: where the script started
+    bool engage_on;                              ///< an engage order is in force
+    uint32_t engage_who, engage_domain;          ///< p0 and p1 of the engage step
+    float engage_range, fire_range;              ///< m
+    float until_distance, until_time, until_altitude;  ///< m, s, m (0 = not set)
+    float until_kills, until_fuel;               ///< count, fuel fraction (0 = not set)
+    bool until_scramble;                         ///< a scramble alarm ends the step
+    int32_t fly_mode;                            ///< p0 of the fly step 0..6, 7 for a bomb run
+    int32_t kill_count;                          ///< kills counted for the until condition
+    int32_t weapons_fired;                       ///< rounds fired in the current step
+    float fly_heading;                           ///< rad
+    float fly_altitude;                          ///< m (0 = keep the target altitude)
+    float distance_travelled;                    ///< m since the step started
+    float turned_angle;                          ///< rad turned in the current landing leg
+    float elapsed_time;                          ///< s since the step started
+    float destination_longitude, destination_latitude;  ///< degrees
+    float landing_table[3][8];                   ///< per landing leg: height m, longitude, latitude
+    bool verbal;                                 ///< speak status changes
+    float last_distance;                         ///< m to the destination in the previous frame
+    int32_t last_shot_tick;                      ///< ms before which a surface vehicle does not fire
+    float airfield_search[6];                    ///< own lon, lat, runway direction, three scratch
+};
+
+/// Raised by a scramble order; shared by every script. Cleared with any script.
+extern bool mission_scramble_alarm;
+
+/// Clears the script.
+void mission_script_construct(MissionScript& script);
+/// Clears the script.
+void mission_script_destruct(MissionScript& script);
+/// Zeroes every field and the shared scramble alarm.
+void mission_script_clear(MissionScript& script);
+/// Clears the script, then parses "scripts\<name>" into it. A missing file or an unsafe
+/// name (see is_safe_name) leaves an empty script.
+void mission_script_load(MissionScript& script, const char* name);
+/// Clears the script, then parses the script text (the loader's language) into it;
+/// `name` (may be null) becomes the file name.
+void mission_script_parse(MissionScript& script, const char* text, size_t length, const char* name);
+/// Runs the current step when it is engage, disengage, until, done or verbal (each
+/// advances the current step) and returns true; false for any other step (nothing done).
+/// `disengaged` is set when a disengage ran (the vehicle then drops its target station).
+bool mission_script_run_rule_step(MissionScript& script, bool& disengaged);

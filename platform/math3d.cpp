@@ -13,6 +13,12 @@ ColorValue color_value(uint32_t argb) {
             ((argb >> 24) & 0xFF) / 255.0f};
 }
 
+float wrap_angle(float a) {
+    if (a > kPi) return a - 2.0f * kPi;
+    if (a < -kPi) return a + 2.0f * kPi;
+    return a;
+}
+
 Vec3 vec3_normalize(const Vec3& v) {
     float len = vec3_length(v);
     if (len <= 0.0f || !std::isfinite(len)) return {0, 0, 0};

@@ -84,6 +84,11 @@ uint32_t color_from_floats(float r, float g, float b, float a);
 /// Unpacks 0xAARRGGBB to 0..1 float channels.
 ColorValue color_value(uint32_t argb);
 
+// ---- Angles ----
+/// One step of plus or minus 2 pi towards -pi..pi, radians: a - 2 pi when a > pi,
+/// a + 2 pi when a < -pi, else a. Angles more than one turn out stay out.
+float wrap_angle(float a);
+
 // ---- Vectors ----
 inline float vec3_dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline Vec3 vec3_cross(const Vec3& a, const Vec3& b) {
