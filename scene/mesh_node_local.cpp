@@ -1,0 +1,125 @@
+// Helpers shared by the mesh family's nodes.
+#include "scene/mesh_node_local.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "app/d3d_app.h"
+#include "app/file_helpers.h"
+#include "app/scene_proxy.h"
+#include "app/scrambled_model.h"
+#include "scene/mesh_node.h"
+#include "scene/mesh_node_pass.h"
+
+NodePassResources& node_pass_resources() {
+    static NodePassResources resources;
+    return resources;
+}
+
+RenderDevice* node_device() { return app().device.get(); }
+
+TextureLoadFlags node_texture_flags() {
+    TextureLoadFlags f;
+    f.use_mipmaps = app().use_mipmaps != 0;
+    f.keep_texture_format = app().keep_texture_format != 0;
+    return f;
+}
+
+float node_ground_height(float x, float z) {
+    const SceneProxy& p = scene_proxy();
+    float h = p.terrain_floor;
+    if (p.world_links.ground_height) p.world_links.ground_height(x, z, h);
+    return h;
+}
+
+bool node_programs_available(RenderDevice& device, uint32_t vertex_program, uint32_t pixel_program) {
+    auto query = node_pass_resources().program_available;
+    return query && query(device, vertex_program) && query(device, pixel_program);
+}
+
+void node_copy_lower(char* dst, size_t size, const char* src) {
+    if (!dst || size == 0) return;
+    size_t i = 0;
+    for (; src && src[i] && i + 1 < size; ++i)
+        dst[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(src[i])));
+    dst[i] = 0;
+}
+
+void node_folder_of(const char* path, char* out, size_t size) {
+    if (!out || size == 0) return;
+    const char* cut = nullptr;
+    for (const char* p = path; p && *p; ++p)
+        if (*p == '\\' || *p == '/') cut = p;
+    if (!cut) {
+        std::snprintf(out, size, ".");
+        return;
+    }
+    std::snprintf(out, size, "%.*s", static_cast<int>(cut - path), path);
+}
+
+bool node_read_model(char* path, size_t size, std::vector<uint8_t>& data) {
+    data.clear();
+    if (!path || !path[0]) return false;
+    if (!file_exists(path, size, ".xx")) return false;
+    if (!read_model_file(path, data)) {
+        log_printf("Failed to read model %s", path);
+        return false;
+    }
+    return true;
+}
+
+bool node_night_name(char* name, size_t size) {
+    if (!name) return false;
+    node_copy_lower(name, size, name);
+    if (!scene_proxy().night) return false;
+    if (std::strstr(name, "_n.")) return true;
+    char* dot = std::strchr(name, '.');
+    if (!dot) return false;
+    char candidate[kModelPathSize];
+    const int n = std::snprintf(candidate, sizeof candidate, "%.*s_n%s", static_cast<int>(dot - name), name, dot);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof candidate || static_cast<size_t>(n) >= size) return false;
+    char probe[kModelPathSize];
+    std::snprintf(probe, sizeof probe, "%s", candidate);
+    if (!file_exists(probe, sizeof probe)) return false;
+    std::snprintf(name, size, "%s", candidate);
+    return true;
+}
+
+namespace {
+struct LineVertex {
+    float x, y, z;
+    uint32_t colour;
+};
+constexpr uint32_t kBoxColour = 0xFFFFFFFFu;
+
+void draw_lines(RenderDevice& device, const LineVertex* v, uint32_t lines) {
+    device.set_texture(0, TextureHandle{});
+    device.set_fvf(fvf_xyz | fvf_diffuse);
+    (void)device.draw_primitive_up(prim_line_list, lines, v, sizeof(LineVertex));
+}
+}  // namespace
+
+void node_draw_bounds_box(RenderDevice& device, const Vec3& lo, const Vec3& hi, float drop) {
+    LineVertex v[26];
+    int n = 0;
+    auto corner = [&](int k) {
+        return LineVertex{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z, kBoxColour};
+    };
+    static constexpr int kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                          {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    for (const auto& e : kEdges) {
+        v[n++] = corner(e[0]);
+        v[n++] = corner(e[1]);
+    }
+    const float cx = (lo.x + hi.x) * 0.5f, cy = (lo.y + hi.y) * 0.5f, cz = (lo.z + hi.z) * 0.5f;
+    v[n++] = LineVertex{cx, cy, cz, kBoxColour};
+    v[n++] = LineVertex{cx, -drop, cz, kBoxColour};
+    draw_lines(device, v, 13);
+}
+
+void node_draw_axis_cross(RenderDevice& device, float half, uint32_t colour) {
+    const LineVertex v[6] = {{-half, 0, 0, colour}, {half, 0, 0, colour}, {0, -half, 0, colour},
+                             {0, half, 0, colour},  {0, 0, -half, colour}, {0, 0, half, colour}};
+    draw_lines(device, v, 3);
+}

@@ -1,0 +1,38 @@
+// Helpers shared by the mesh family's nodes: the device, texture-load flags,
+// ground height, model file reading, names and the editor's markers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "app/texture_cache.h"
+#include "platform/math3d.h"
+#include "platform/render_device.h"
+
+/// The program's device, or null before it exists.
+RenderDevice* node_device();
+/// The texture-load flags of the application's options.
+TextureLoadFlags node_texture_flags();
+/// Terrain height at scene point (x, z), metres (the terrain floor without a land).
+float node_ground_height(float x, float z);
+/// Whether the device runs both programs of a render path.
+bool node_programs_available(RenderDevice& device, uint32_t vertex_program, uint32_t pixel_program);
+
+/// Copies src into dst (size bytes) in lower case, cut to fit, always terminated.
+void node_copy_lower(char* dst, size_t size, const char* src);
+/// The folder of a path: the text before its last backslash (or slash), "." when none.
+void node_folder_of(const char* path, char* out, size_t size);
+/// Finds a model file (the path, else the path with ".xx" as its extension; `path`
+/// keeps the name found) and reads it, restoring a scrambled file in memory. False,
+/// with nothing logged, when neither exists; one log line when it cannot be read.
+bool node_read_model(char* path, size_t size, std::vector<uint8_t>& data);
+/// At night, replaces a name by its night variant ("house.x" -> "house_n.x") when that
+/// file exists; true when the name is (now) a night name. Lower-cases the name in place.
+bool node_night_name(char* name, size_t size);
+
+/// Wire box of the editor's selection in the current world transform, with a line
+/// from its centre down to the local height -drop (absolute height 0). Lighting must be off.
+void node_draw_bounds_box(RenderDevice& device, const Vec3& min, const Vec3& max, float drop);
+/// Three axis lines of half-length `half` through the origin of the world transform.
+void node_draw_axis_cross(RenderDevice& device, float half, uint32_t colour);

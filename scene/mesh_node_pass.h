@@ -1,0 +1,35 @@
+// What the mesh family's render paths take from the shared device resources:
+// the reflection cube, the plain white texture, the default bump map, the
+// shadow maps, the detail and wave textures, the caustic texture matrix and
+// the shader programs the device has. The hub fills this when it creates its
+// device resources; until then every handle is empty and the paths draw
+// without the missing texture, or fall back to the fixed-function pipeline
+// when a program is missing.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/math3d.h"
+#include "platform/render_device.h"
+
+/// Animated wave textures of the under-water caustics.
+inline constexpr int kWaveTextureCount = 32;
+
+/// The shared resources of the render paths. Main thread only.
+struct NodePassResources {
+    TextureHandle reflection_cube;         ///< environment cube map (day or night)
+    TextureHandle white_texture;           ///< 32 x 32 white, for untextured subsets of the shader paths
+    TextureHandle bump_texture;            ///< default bump map of the shader paths
+    TextureHandle shadow_texture;          ///< the land's shadow map
+    TextureHandle vehicle_shadow_texture;  ///< the vehicles' shadow map
+    TextureHandle dense_texture;           ///< detail texture of the visuals' shaded path
+    TextureHandle wave_textures[kWaveTextureCount];  ///< caustic frames
+    int32_t wave_frame = 0;                ///< frame shown now, 0..kWaveTextureCount - 1
+    Matrix caustic_matrix;                 ///< texture matrix of the caustic overlay
+    /// Whether the device can run the program of this resource number; null means no
+    /// program is available and the paths use the fixed-function pipeline.
+    bool (*program_available)(RenderDevice& device, uint32_t program) = nullptr;
+};
+
+/// The program's one set of pass resources.
+NodePassResources& node_pass_resources();

@@ -1,0 +1,338 @@
+// MeshNode render paths: the choice by pass state, the fixed-function paths
+// (plain, glass reflection, self-lit, glow, draped, caustics), the shader
+// paths of vehicles and shadowed objects, the shadow-map depth paths and the
+// height texture.
+#include <cstring>
+
+#include "app/d3d_app.h"
+#include "app/scene_proxy.h"
+#include "scene/mesh_node.h"
+#include "scene/mesh_node_local.h"
+#include "scene/mesh_node_pass.h"
+
+namespace {
+
+constexpr uint32_t kWhiteAmbient = 0xFFFFFF;
+constexpr uint32_t kGlassFactor = 0x80000000u;
+
+// Pass matrices of the hub: projection then view of each top-down pass.
+enum PassMatrix { kShadowProjection = 0, kShadowView, kVehicleProjection, kVehicleView, kHeightProjection, kHeightView };
+
+void set_vs_matrix(RenderDevice& d, uint32_t reg, const Matrix& m) {
+    const Matrix t = matrix_transpose(m);
+    (void)d.set_vertex_shader_constants(reg, &t._11, 4);
+}
+
+void set_vs4(RenderDevice& d, uint32_t reg, float x, float y, float z, float w) {
+    const float v[4] = {x, y, z, w};
+    (void)d.set_vertex_shader_constants(reg, v, 1);
+}
+
+void set_ps4(RenderDevice& d, uint32_t reg, float x, float y, float z, float w) {
+    const float v[4] = {x, y, z, w};
+    (void)d.set_pixel_shader_constants(reg, v, 1);
+}
+
+void unset_programs(RenderDevice& d) {
+    d.set_vertex_shader(0);
+    d.set_pixel_shader(0);
+}
+
+const Light* sun() { return static_cast<const Light*>(scene_proxy().sun_light); }
+
+}  // namespace
+
+void MeshNode::mesh_node_draw_subset(uint32_t i) {
+    RenderDevice* device = node_device();
+    if (device && d3dx_mesh) (void)d3dx_mesh->draw_subset(*device, i);
+}
+
+void MeshNode::scene_frame_render() {
+    SceneFrame::scene_frame_render();
+    if (!visible || material_count == 0 || !d3dx_mesh || !scene_frame_in_frustum(this)) return;
+    RenderDevice* device = node_device();
+    if (!device) return;
+    const D3DApp& a = app();
+    const SceneProxy& p = scene_proxy();
+    const bool vehicle = a.vehicle_model_pass != 0;
+    if (p.render_pass_kind == 1) {
+        if (opaque && !special_lit) vehicle ? mesh_node_render_vehicle_depth() : mesh_node_render_object_depth();
+    } else if (special_lit) {
+        mesh_node_render_special();
+    } else if (a.caustics_pass && unkeyed_textures) {
+        mesh_node_render_caustics();
+    } else if (p.render_pass_kind == 2 && opaque) {
+        vehicle ? mesh_node_render_vehicle_shadowed() : mesh_node_render_object_shadowed();
+    } else {
+        vehicle ? mesh_node_render_shader() : mesh_node_render_fixed();
+    }
+    if (selected && !a.render_all) {
+        device->set_transform(transform_world, world);
+        device->set_render_state(rs_lighting, 0);
+        node_draw_bounds_box(*device, model_box_min, model_box_max, p.origin_offset[1] + world._42);
+        device->set_render_state(rs_lighting, 1);
+    }
+}
+
+void MeshNode::mesh_node_render_fixed() {
+    RenderDevice& d = *node_device();
+    const D3DApp& a = app();
+    const SceneProxy& p = scene_proxy();
+    d.set_transform(transform_world, world);
+    d.set_render_state(rs_specularenable, 1);
+    d.set_render_state(rs_normalizenormals, 1);
+    for (uint32_t i = 0; i < material_count; ++i) {
+        const float alpha = subset_materials[i].diffuse.a;
+        if (subset_filtered(p.subset_filter, alpha)) continue;
+        if (subset_textures[i] || alpha > kSolidAlpha || !a.above_water_pass) {
+            d.set_material(subset_materials[i]);
+            d.set_texture(0, subset_textures[i]);
+            mesh_node_draw_subset(i);
+            continue;
+        }
+        // Untextured glass seen from above water reflects the environment.
+        d.set_texture_stage_state(0, tss_texturetransformflags, ttff_count3);
+        d.set_texture_stage_state(0, tss_texcoordindex, tci_cameraspacereflectionvector);
+        if (p.camera_rotation) d.set_transform(transform_texture0, *p.camera_rotation);
+        d.set_render_state(rs_texturefactor, kGlassFactor);
+        d.set_texture_stage_state(0, tss_colorop, top_blendfactoralpha);
+        d.set_material(a.cockpit_pass && alpha <= 0.5f ? p.materials[2] : subset_materials[i]);
+        d.set_texture(0, node_pass_resources().reflection_cube);
+        mesh_node_draw_subset(i);
+        d.set_texture_stage_state(0, tss_texturetransformflags, ttff_disable);
+        d.set_texture_stage_state(0, tss_texcoordindex, 0);
+        d.set_texture_stage_state(0, tss_colorop, top_modulate);
+    }
+    d.set_render_state(rs_normalizenormals, 0);
+    d.set_render_state(rs_specularenable, 0);
+}
+
+void MeshNode::mesh_node_render_special() {
+    RenderDevice& d = *node_device();
+    const D3DApp& a = app();
+    const SceneProxy& p = scene_proxy();
+    if (draped) {
+        if (a.shadow_caster_pass) return;
+        if (a.footprint_pass) {
+            mesh_node_render_fixed();
+            return;
+        }
+        d.set_render_state(rs_zwriteenable, 0);
+        if (p.camera_offset_projection) d.set_transform(transform_projection, *p.camera_offset_projection);
+        mesh_node_render_fixed();
+        d.set_render_state(rs_zwriteenable, 1);
+        if (p.camera_projection) d.set_transform(transform_projection, *p.camera_projection);
+    } else if (glow) {
+        mesh_node_render_glow();
+    } else if (self_lit) {
+        d.set_render_state(rs_ambient, kWhiteAmbient);
+        mesh_node_render_fixed();
+        d.set_render_state(rs_ambient, 0);
+    }
+}
+
+void MeshNode::mesh_node_render_glow() {
+    if (scene_proxy().subset_filter == 1) return;
+    RenderDevice& d = *node_device();
+    const D3DApp& a = app();
+    d.set_transform(transform_world, world);
+    d.set_render_state(rs_destblend, blend_one);
+    d.set_render_state(rs_fogcolor, 0);
+    d.set_render_state(rs_zwriteenable, 0);
+    d.set_render_state(rs_ambient, kWhiteAmbient);
+    d.set_render_state(rs_cullmode, cull_none);
+    for (uint32_t i = 0; i < material_count; ++i) {
+        d.set_material(subset_materials[i]);
+        d.set_texture(0, subset_textures[i]);
+        mesh_node_draw_subset(i);
+    }
+    d.set_render_state(rs_destblend, blend_invsrcalpha);
+    d.set_render_state(rs_fogcolor, a.fog_colour);
+    d.set_render_state(rs_zwriteenable, 1);
+    d.set_render_state(rs_ambient, 0);
+    d.set_render_state(rs_cullmode, static_cast<uint32_t>(a.cull_mode));
+}
+
+void MeshNode::mesh_node_render_caustics() {
+    RenderDevice& d = *node_device();
+    const D3DApp& a = app();
+    const SceneProxy& p = scene_proxy();
+    const NodePassResources& r = node_pass_resources();
+    d.set_transform(transform_world, world);
+    d.set_render_state(rs_specularenable, 1);
+    d.set_render_state(rs_normalizenormals, 1);
+    for (uint32_t i = 0; i < material_count; ++i) {
+        if (subset_filtered(p.subset_filter, subset_materials[i].diffuse.a)) continue;
+        d.set_material(subset_materials[i]);
+        d.set_texture(0, subset_textures[i]);
+        mesh_node_draw_subset(i);
+        // The caustic pattern, projected from camera space and added on top.
+        d.set_texture_stage_state(0, tss_texturetransformflags, ttff_count2);
+        d.set_texture_stage_state(0, tss_texcoordindex, tci_cameraspaceposition);
+        d.set_transform(transform_texture0, r.caustic_matrix);
+        d.set_render_state(rs_srcblend, blend_srccolor);
+        d.set_render_state(rs_destblend, blend_one);
+        d.set_render_state(rs_fogcolor, 0);
+        d.set_material(p.materials[0]);
+        const int32_t frame = r.wave_frame >= 0 && r.wave_frame < kWaveTextureCount ? r.wave_frame : 0;
+        d.set_texture(0, r.wave_textures[frame]);
+        mesh_node_draw_subset(i);
+        d.set_texture_stage_state(0, tss_texturetransformflags, ttff_disable);
+        d.set_texture_stage_state(0, tss_texcoordindex, 0);
+        d.set_transform(transform_texture0, p.shared_matrices[1]);
+        d.set_render_state(rs_srcblend, blend_srcalpha);
+        d.set_render_state(rs_destblend, blend_invsrcalpha);
+        d.set_render_state(rs_fogcolor, a.fog_colour);
+    }
+    d.set_render_state(rs_normalizenormals, 0);
+    d.set_render_state(rs_destblend, blend_invsrcalpha);
+    d.set_render_state(rs_fogcolor, a.fog_colour);
+    d.set_render_state(rs_specularenable, 0);
+    d.set_render_state(rs_ambient, 0);
+    d.set_render_state(rs_zwriteenable, 1);
+}
+
+// Constants shared by the three lit shader paths: the transforms, bump and
+// reflection values, the sun and the eye.
+void MeshNode::mesh_node_set_shader_constants(RenderDevice& d) {
+    const SceneProxy& p = scene_proxy();
+    const Matrix view = d.transform(transform_view), projection = d.transform(transform_projection);
+    set_vs_matrix(d, 0, world * view * projection);
+    set_vs_matrix(d, 12, world);
+    set_ps4(d, 2, bump_strength, reflection, 0, 0);
+    if (const Light* s = sun()) {
+        set_ps4(d, 4, s->direction.x, s->direction.y, s->direction.z, s->range);
+        set_ps4(d, 5, s->diffuse.r, s->diffuse.g, s->diffuse.b, s->diffuse.a);
+        set_ps4(d, 6, s->ambient.r, s->ambient.g, s->ambient.b, s->ambient.a);
+    }
+    if (p.camera_world) set_ps4(d, 8, p.camera_world->_41, p.camera_world->_42, p.camera_world->_43, 0);
+}
+
+void MeshNode::mesh_node_render_shader() {
+    RenderDevice& d = *node_device();
+    if (!node_programs_available(d, kVehicleVertexProgram, kVehiclePixelProgram)) {
+        mesh_node_render_fixed();
+        return;
+    }
+    const NodePassResources& r = node_pass_resources();
+    const SceneProxy& p = scene_proxy();
+    d.set_render_state(rs_specularenable, 1);
+    d.set_texture(1, bump_map ? bump_map : r.bump_texture);
+    d.set_texture(2, r.reflection_cube);
+    mesh_node_set_shader_constants(d);
+    d.set_vertex_shader(kVehicleVertexProgram);
+    d.set_pixel_shader(kVehiclePixelProgram);
+    for (uint32_t i = 0; i < material_count; ++i) {
+        const ColorValue& c = subset_materials[i].diffuse;
+        if (subset_filtered(p.subset_filter, c.a)) continue;
+        const bool textured = static_cast<bool>(subset_textures[i]);
+        d.set_texture(0, textured ? subset_textures[i] : r.white_texture);
+        set_vs4(d, 4, textured ? 1.0f : 0.0f, 0, 0, 0);
+        set_ps4(d, 7, c.r, c.g, c.b, c.a);
+        mesh_node_draw_subset(i);
+    }
+    d.set_render_state(rs_specularenable, 0);
+    unset_programs(d);
+}
+
+void MeshNode::mesh_node_render_vehicle_shadowed() {
+    RenderDevice& d = *node_device();
+    if (!node_programs_available(d, kVehicleShadowedVertexProgram, kVehicleShadowedPixelProgram)) {
+        mesh_node_render_fixed();
+        return;
+    }
+    const NodePassResources& r = node_pass_resources();
+    const SceneProxy& p = scene_proxy();
+    d.set_render_state(rs_specularenable, 1);
+    d.set_texture(1, bump_map ? bump_map : r.bump_texture);
+    d.set_texture(2, r.reflection_cube);
+    d.set_texture(3, r.vehicle_shadow_texture);
+    d.set_sampler_state(3, samp_addressu, taddress_border);
+    d.set_sampler_state(3, samp_addressv, taddress_border);
+    d.set_sampler_state(3, samp_bordercolor, 0xFFFFFFFFu);
+    mesh_node_set_shader_constants(d);
+    set_vs_matrix(d, 16, world * p.pass_matrices[kVehicleView] * p.pass_matrices[kVehicleProjection]);
+    d.set_vertex_shader(kVehicleShadowedVertexProgram);
+    d.set_pixel_shader(kVehicleShadowedPixelProgram);
+    for (uint32_t i = 0; i < material_count; ++i) {
+        const ColorValue& c = subset_materials[i].diffuse;
+        if (c.a < kTranslucentAlphaHigh) continue;
+        const bool textured = static_cast<bool>(subset_textures[i]);
+        d.set_texture(0, textured ? subset_textures[i] : r.white_texture);
+        set_vs4(d, 4, textured ? 1.0f : 0.0f, 0, 0, 0);
+        set_ps4(d, 7, c.r, c.g, c.b, c.a);
+        mesh_node_draw_subset(i);
+    }
+    d.set_sampler_state(3, samp_addressu, taddress_wrap);
+    d.set_sampler_state(3, samp_addressv, taddress_wrap);
+    d.set_sampler_state(3, samp_bordercolor, 0);
+    d.set_render_state(rs_specularenable, 0);
+    unset_programs(d);
+}
+
+void MeshNode::mesh_node_render_object_shadowed() {
+    RenderDevice& d = *node_device();
+    if (!node_programs_available(d, kObjectShadowedVertexProgram, kObjectShadowedPixelProgram)) {
+        mesh_node_render_fixed();
+        return;
+    }
+    const NodePassResources& r = node_pass_resources();
+    const SceneProxy& p = scene_proxy();
+    d.set_render_state(rs_specularenable, 1);
+    // The land shadow map is sampled through stage 1 with that stage's own
+    // addressing; the program weights the shadow by the first tap's alpha.
+    d.set_texture(1, r.shadow_texture);
+    mesh_node_set_shader_constants(d);
+    set_vs_matrix(d, 16, world * p.pass_matrices[kShadowView] * p.pass_matrices[kShadowProjection]);
+    d.set_vertex_shader(kObjectShadowedVertexProgram);
+    d.set_pixel_shader(kObjectShadowedPixelProgram);
+    for (uint32_t i = 0; i < material_count; ++i) {
+        const ColorValue& c = subset_materials[i].diffuse;
+        const bool textured = static_cast<bool>(subset_textures[i]);
+        d.set_texture(0, textured ? subset_textures[i] : r.white_texture);
+        set_vs4(d, 4, textured ? 1.0f : 0.0f, 0, 0, 0);
+        set_ps4(d, 7, c.r, c.g, c.b, c.a);
+        mesh_node_draw_subset(i);
+    }
+    d.set_render_state(rs_specularenable, 0);
+    unset_programs(d);
+}
+
+void MeshNode::mesh_node_render_vehicle_depth() {
+    RenderDevice& d = *node_device();
+    // Without the depth programs nothing is written: the shadow map stays clear.
+    if (!node_programs_available(d, kDepthVertexProgram, kDepthPixelProgram)) return;
+    const SceneProxy& p = scene_proxy();
+    set_vs_matrix(d, 0, world * p.pass_matrices[kVehicleView] * p.pass_matrices[kVehicleProjection]);
+    d.set_vertex_shader(kDepthVertexProgram);
+    d.set_pixel_shader(kDepthPixelProgram);
+    for (uint32_t i = 0; i < material_count; ++i)
+        if (subset_materials[i].diffuse.a >= kTranslucentAlphaHigh) mesh_node_draw_subset(i);
+    unset_programs(d);
+}
+
+void MeshNode::mesh_node_render_object_depth() {
+    RenderDevice& d = *node_device();
+    if (!node_programs_available(d, kDepthVertexProgram, kDepthPixelProgram)) return;
+    const SceneProxy& p = scene_proxy();
+    set_vs_matrix(d, 0, world * p.pass_matrices[kShadowView] * p.pass_matrices[kShadowProjection]);
+    d.set_vertex_shader(kDepthVertexProgram);
+    d.set_pixel_shader(kDepthPixelProgram);
+    for (uint32_t i = 0; i < material_count; ++i) mesh_node_draw_subset(i);
+    unset_programs(d);
+}
+
+void MeshNode::scene_frame_render_height() {
+    SceneFrame::scene_frame_render_height();
+    if (!enabled || !opaque || !d3dx_mesh) return;
+    RenderDevice* device = node_device();
+    if (!device || !node_programs_available(*device, kHeightVertexProgram, kHeightPixelProgram)) return;
+    RenderDevice& d = *device;
+    const SceneProxy& p = scene_proxy();
+    set_vs_matrix(d, 0, world * p.pass_matrices[kHeightView] * p.pass_matrices[kHeightProjection]);
+    set_vs4(d, 4, world._12, world._22, world._32, world._42 + p.origin_offset[1] + p.height_texture_offset);
+    d.set_vertex_shader(kHeightVertexProgram);
+    d.set_pixel_shader(kHeightPixelProgram);
+    for (uint32_t i = 0; i < material_count; ++i) mesh_node_draw_subset(i);
+    unset_programs(d);
+}
