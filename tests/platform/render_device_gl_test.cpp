@@ -3,7 +3,10 @@
 // through the fixed-function program, culling and render-to-texture orientation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "platform/render_device.h"
@@ -112,6 +115,40 @@ TEST_F(GlDevice, TexelCentresSitAtHalfPixels) {
     EXPECT_TRUE(near(pixel(4, 0), 0, 0, 0));
 }
 
+TEST_F(GlDevice, TextureFormatsUploadWithTheirColours) {
+    struct Case {
+        uint32_t format;
+        std::vector<uint8_t> texel;  // one 4x4 level filled with this pixel (or block)
+        int r, g, b;
+    } cases[] = {
+        {fmt_x8r8g8b8, {0x30, 0x20, 0x10, 0x00}, 0x10, 0x20, 0x30},
+        {fmt_a1r5g5b5, {0x00, 0xFC}, 255, 0, 0},
+        {fmt_a4r4g4b4, {0xF0, 0xFF}, 255, 255, 0},
+        {fmt_r5g6b5, {0x1F, 0x00}, 0, 0, 255},
+        {fmt_l8, {0x80}, 0x80, 0x80, 0x80},
+        {fmt_dxt1, {0xE0, 0x07, 0xE0, 0x07, 0, 0, 0, 0}, 0, 255, 0},  // one block, colour 0 = green
+    };
+    for (const Case& c : cases) {
+        TextureHandle t;
+        ASSERT_TRUE(dev->create_texture(4, 4, 1, 0, c.format, pool_managed, t)) << c.format;
+        LockedRect lr;
+        ASSERT_TRUE(dev->lock_rect(t, 0, 0, nullptr, 0, lr));
+        const bool block = format_is_compressed(c.format);
+        for (int y = 0; y < (block ? 1 : 4); ++y) {
+            uint8_t* row = static_cast<uint8_t*>(lr.bits) + y * lr.pitch;
+            for (int x = 0; x < (block ? 1 : 4); ++x) std::copy(c.texel.begin(), c.texel.end(), row + x * c.texel.size());
+        }
+        ASSERT_TRUE(dev->unlock_rect(t, 0, 0));
+        ASSERT_TRUE(dev->set_texture(0, t));
+        frame.clear();
+        dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
+        quad(0, 0, 8, 8, 0xFFFFFFFF);
+        EXPECT_TRUE(near(pixel(4, 4), c.r, c.g, c.b, 2))
+            << c.format << ": " << int(pixel(4, 4)[0]) << " " << int(pixel(4, 4)[1]) << " " << int(pixel(4, 4)[2]);
+        EXPECT_EQ(dev->release(t), 0u);
+    }
+}
+
 TEST_F(GlDevice, LitFoggedTexturedTriangleThroughTheFixedFunctionProgram) {
     TextureHandle t;
     ASSERT_TRUE(dev->create_texture(2, 2, 1, 0, fmt_r5g6b5, pool_managed, t));  // 16-bit, converted on upload
@@ -175,6 +212,42 @@ TEST_F(GlDevice, LitFoggedTexturedTriangleThroughTheFixedFunctionProgram) {
     ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_list, 1, front, sizeof(LitVertex)));
     EXPECT_TRUE(near(pixel(28, 40), 0, 0, 0));
     EXPECT_FALSE(near(pixel(36, 40), 0, 0, 0));
+}
+
+TEST_F(GlDevice, WindowReportsItsSizeAndTakesMessagesFromOtherThreads) {
+    window.set_placement(0, 0, 96, 80);
+    window.show_normal();
+    int w = 0, h = 0;
+    window.client_size(w, h);
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    std::thread poster([this] { window.post_message(msg_music_notify, music_notify_successful, 0); });
+    poster.join();
+    ASSERT_TRUE(window.set_timer(7, 1));
+    bool music = false, timer = false;
+    for (int i = 0; i < 200 && !(music && timer); ++i) {
+        WindowMessage m;
+        while (window.peek_message(m)) {
+            music |= m.message == msg_music_notify;
+            timer |= m.message == msg_timer && m.wparam == 7;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(music);
+    EXPECT_TRUE(timer);
+    // A resize resets the back buffer to the new size; the device is never lost.
+    PresentParameters p = dev->present_parameters();
+    p.back_buffer_width = 40;
+    p.back_buffer_height = 30;
+    ASSERT_TRUE(dev->reset(p));
+    EXPECT_EQ(dev->test_cooperative_level(), RenderStatus::ok);
+    dev->clear(clear_target, 0xFFFFFFFF, 1.0f, 0);
+    std::vector<uint8_t> px;
+    uint32_t bw = 0, bh = 0;
+    ASSERT_TRUE(dev->read_pixels(back_buffer_surface(), px, bw, bh));
+    EXPECT_EQ(bw, 40u);
+    EXPECT_EQ(bh, 30u);
+    EXPECT_EQ(px[(29 * 40 + 39) * 4], 255);
 }
 
 TEST_F(GlDevice, RenderTargetsKeepTheTopRowFirst) {
