@@ -214,6 +214,50 @@ TEST_F(GlDevice, LitFoggedTexturedTriangleThroughTheFixedFunctionProgram) {
     EXPECT_FALSE(near(pixel(36, 40), 0, 0, 0));
 }
 
+TEST_F(GlDevice, StencilMarksDarkenOnlyTheirPixels) {
+    // The shadow pass: mark pixels in the stencil without touching colour, then darken where marked.
+    dev->clear(clear_target | clear_zbuffer | clear_stencil, 0xFFFFFFFF, 1.0f, 0);
+    dev->set_render_state(rs_zenable, zb_false);
+    dev->set_render_state(rs_stencilenable, 1);
+    dev->set_render_state(rs_stencilfunc, cmp_always);
+    dev->set_render_state(rs_stencilref, 1);
+    dev->set_render_state(rs_stencilpass, stencilop_incr);
+    dev->set_render_state(rs_colorwriteenable, 0);
+    quad(0, 0, 16, 16, 0xFFFF0000);
+    dev->set_render_state(rs_colorwriteenable, 0xF);
+    dev->set_render_state(rs_stencilfunc, cmp_lessequal);
+    dev->set_render_state(rs_stencilpass, stencilop_keep);
+    dev->set_render_state(rs_alphablendenable, 1);
+    dev->set_render_state(rs_srcblend, blend_srcalpha);
+    dev->set_render_state(rs_destblend, blend_invsrcalpha);
+    dev->set_texture_stage_state(0, tss_alphaop, top_modulate);  // no texture: the vertex alpha
+    quad(0, 0, 64, 64, 0x7F000000);
+    EXPECT_TRUE(near(pixel(8, 8), 128, 128, 128, 2)) << int(pixel(8, 8)[0]);
+    EXPECT_TRUE(near(pixel(32, 32), 255, 255, 255));
+}
+
+TEST_F(GlDevice, AlphaTestDiscardsAndBlendMixes) {
+    TextureHandle t;
+    ASSERT_TRUE(dev->create_texture(2, 1, 1, 0, fmt_a8r8g8b8, pool_managed, t));
+    LockedRect lr;
+    ASSERT_TRUE(dev->lock_rect(t, 0, 0, nullptr, 0, lr));
+    static_cast<uint32_t*>(lr.bits)[0] = 0x00FF0000;  // transparent red
+    static_cast<uint32_t*>(lr.bits)[1] = 0x800000FF;  // half blue
+    ASSERT_TRUE(dev->unlock_rect(t, 0, 0));
+    ASSERT_TRUE(dev->set_texture(0, t));
+    dev->set_texture_stage_state(0, tss_alphaop, top_modulate);
+    dev->set_render_state(rs_alphatestenable, 1);
+    dev->set_render_state(rs_alpharef, 1);
+    dev->set_render_state(rs_alphafunc, cmp_greaterequal);
+    dev->set_render_state(rs_alphablendenable, 1);
+    dev->set_render_state(rs_srcblend, blend_srcalpha);
+    dev->set_render_state(rs_destblend, blend_invsrcalpha);
+    dev->clear(clear_target | clear_zbuffer, 0xFF00FF00, 1.0f, 0);
+    quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFFFFFFFF);
+    EXPECT_TRUE(near(pixel(10, 10), 0, 255, 0));          // alpha 0 failed the test: background kept
+    EXPECT_TRUE(near(pixel(50, 10), 0, 127, 128, 3));     // half blue over green
+}
+
 TEST_F(GlDevice, WindowReportsItsSizeAndTakesMessagesFromOtherThreads) {
     window.set_placement(0, 0, 96, 80);
     window.show_normal();
