@@ -60,7 +60,7 @@ bool MeshNode::mesh_node_load_from_data(const XFileObject& object, const char* f
 
 bool MeshNode::mesh_node_take(MeshLoadResult& result, const char* folder) {
     // A second load into a filled node would leak its textures: empty it first.
-    if (d3dx_mesh) MeshNode::scene_frame_release_objects();
+    if (d3dx_mesh || material_count) mesh_node_release_mesh();
     d3dx_mesh = std::move(result.mesh);
     adjacency = std::move(result.adjacency);
     material_buffer = std::move(result.materials);
@@ -161,6 +161,10 @@ void MeshNode::scene_frame_set_effect(float a, float b, const char* texture) {
 
 void MeshNode::scene_frame_release_objects() {
     SceneFrame::scene_frame_release_objects();
+    mesh_node_release_mesh();
+}
+
+void MeshNode::mesh_node_release_mesh() {
     RenderDevice* device = node_device();
     for (TextureHandle& t : subset_textures)
         if (t) (void)app().texture_cache.release_cached_texture(device, t);

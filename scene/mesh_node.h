@@ -105,6 +105,8 @@ protected:
     void mesh_node_prepare(const char* folder);
     /// Takes a loader result into the node; false without materials.
     bool mesh_node_take(MeshLoadResult& result, const char* folder);
+    /// Gives back the textures and frees the mesh and its arrays; children stay.
+    void mesh_node_release_mesh();
 
 private:
     void mesh_node_render_fixed();

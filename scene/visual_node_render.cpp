@@ -1,0 +1,174 @@
+// VisualNode drawing: the node's own render (decal or depth-writing, or the
+// owner's callback), the land's plain and shaded routines and the height pass.
+#include <algorithm>
+#include <cmath>
+
+#include "app/d3d_app.h"
+#include "app/scene_proxy.h"
+#include "scene/mesh_node.h"
+#include "scene/mesh_node_local.h"
+#include "scene/mesh_node_pass.h"
+#include "scene/visual_node.h"
+
+namespace {
+constexpr float kE = 2.71828f;
+enum PassMatrix { kShadowProjection = 0, kShadowView, kVehicleProjection, kVehicleView, kHeightProjection, kHeightView };
+
+void set_vs_matrix(RenderDevice& d, uint32_t reg, const Matrix& m) {
+    const Matrix t = matrix_transpose(m);
+    (void)d.set_vertex_shader_constants(reg, &t._11, 4);
+}
+void set_vs4(RenderDevice& d, uint32_t reg, float x, float y, float z, float w) {
+    const float v[4] = {x, y, z, w};
+    (void)d.set_vertex_shader_constants(reg, v, 1);
+}
+}  // namespace
+
+// Binds the buffer and draws the batch with the current transforms.
+void VisualNode::visual_node_draw_batch() {
+    RenderDevice& d = *node_device();
+    d.set_stream_source(0, vertex_buffer, 0, sizeof(NodeVertex));
+    d.set_fvf(kNodeVertexFvf);
+    if (vertex_buffer && primitive_count > 0)
+        (void)d.draw_primitive(primitive_type, 0, static_cast<uint32_t>(primitive_count));
+}
+
+void VisualNode::visual_node_draw_selection() {
+    if (!selected || app().render_all) return;
+    RenderDevice& d = *node_device();
+    d.set_transform(transform_world, world);
+    d.set_render_state(rs_lighting, 0);
+    node_draw_bounds_box(d, box_min, box_max, scene_proxy().origin_offset[1] + world._42);
+    d.set_render_state(rs_lighting, 1);
+}
+
+// The node's own fixed-function draw: with depth writes and the camera's
+// projection, or as a decal with the offset projection.
+void VisualNode::visual_node_draw_fixed() {
+    RenderDevice& d = *node_device();
+    const D3DApp& a = app();
+    const SceneProxy& p = scene_proxy();
+    if (depth_write) {
+        if (p.camera_projection) d.set_transform(transform_projection, *p.camera_projection);
+    } else {
+        if (p.camera_offset_projection) d.set_transform(transform_projection, *p.camera_offset_projection);
+        d.set_render_state(rs_zwriteenable, 0);
+        if (night_texture) d.set_render_state(rs_lighting, 0);
+    }
+    d.set_render_state(rs_cullmode, cull_none);
+    d.set_render_state(rs_normalizenormals, 1);
+    d.set_material(material);
+    d.set_texture(0, texture);
+    visual_node_draw_batch();
+    d.set_render_state(rs_cullmode, static_cast<uint32_t>(a.cull_mode));
+    d.set_render_state(rs_normalizenormals, 0);
+    d.set_render_state(rs_zwriteenable, 1);
+    d.set_render_state(rs_lighting, 1);
+    if (p.camera_projection) d.set_transform(transform_projection, *p.camera_projection);
+}
+
+void VisualNode::scene_frame_render() {
+    SceneFrame::scene_frame_render();
+    RenderDevice* device = node_device();
+    if (!device || !visible || !scene_frame_in_frustum(this)) return;
+    device->set_transform(transform_world, world);
+    if (render_callback && user_data) {
+        if (scene_proxy().subset_filter != 1) render_callback(user_data);
+        return;
+    }
+    visual_node_draw_fixed();
+    visual_node_draw_selection();
+}
+
+void VisualNode::visual_node_render_plain() {
+    SceneFrame::scene_frame_render();
+    RenderDevice* device = node_device();
+    if (!device || !visible) return;
+    RenderDevice& d = *device;
+    d.set_transform(transform_world, world);
+    d.set_render_state(rs_cullmode, cull_none);
+    d.set_material(material);
+    d.set_texture(0, texture);
+    visual_node_draw_batch();
+    d.set_render_state(rs_cullmode, static_cast<uint32_t>(app().cull_mode));
+}
+
+void VisualNode::visual_node_render_shaded() {
+    SceneFrame::scene_frame_render();
+    RenderDevice* device = node_device();
+    if (!device || !visible || !scene_frame_in_frustum(this)) return;
+    RenderDevice& d = *device;
+    if (!node_programs_available(d, kVisualVertexProgram, kVisualPixelProgram)) {
+        d.set_transform(transform_world, world);
+        visual_node_draw_fixed();
+        visual_node_draw_selection();
+        return;
+    }
+    const D3DApp& a = app();
+    const SceneProxy& p = scene_proxy();
+    const NodePassResources& r = node_pass_resources();
+    if (const Light* s = static_cast<const Light*>(p.sun_light)) {
+        set_vs4(d, 4, s->direction.x, s->direction.y, s->direction.z, s->range);
+        set_vs4(d, 5, s->diffuse.r, s->diffuse.g, s->diffuse.b, s->diffuse.a);
+        set_vs4(d, 6, s->ambient.r, s->ambient.g, s->ambient.b, s->ambient.a);
+    }
+    set_vs4(d, 7, p.fog_alt, p.camera_altitude, p.fog_alt - p.camera_altitude, 0);
+    set_vs4(d, 16, p.fog_air, 1, 2.3f / std::max(p.fog_air, 1.0f), kE);
+    set_vs4(d, 17, p.sky_visibility, 1, 2.3f / std::max(p.fog_max, 1.0f), kE);
+    d.set_render_state(rs_fogtablemode, fog_none);
+    d.set_render_state(rs_fogvertexmode, fog_exp);
+    const Matrix view = p.camera_view ? *p.camera_view : Matrix();
+    Matrix projection;
+    if (depth_write) {
+        if (p.camera_projection) projection = *p.camera_projection;
+    } else {
+        if (p.camera_offset_projection) projection = *p.camera_offset_projection;
+        d.set_render_state(rs_zwriteenable, 0);
+    }
+    set_vs_matrix(d, 0, world * view * projection);
+    set_vs_matrix(d, 8, world * view);
+    (void)d.set_vertex_shader_constants(12, &world._11, 4);  // rows as stored
+    const Vec3 eye = p.camera_world ? Vec3{p.camera_world->_41, p.camera_world->_42, p.camera_world->_43} : Vec3();
+    const Vec3 to_eye = eye - scene_frame_pos();
+    const float fade = 1.0f - 1.0f / std::max(p.shadow_alt - p.camera_height_above_surface, 1.0f);
+    const float c0[4] = {to_eye.x, to_eye.y, to_eye.z, fade};
+    (void)d.set_pixel_shader_constants(0, c0, 1);
+    set_vs_matrix(d, 20, world * p.pass_matrices[kShadowView] * p.pass_matrices[kShadowProjection]);
+    set_vs_matrix(d, 24, world);
+    d.set_render_state(rs_cullmode, cull_none);
+    d.set_render_state(rs_normalizenormals, 1);
+    d.set_material(material);
+    d.set_texture(0, texture);
+    d.set_texture(1, r.shadow_texture);
+    d.set_texture(2, r.dense_texture);
+    d.set_vertex_shader(kVisualVertexProgram);
+    d.set_pixel_shader(kVisualPixelProgram);
+    visual_node_draw_batch();
+    d.set_render_state(rs_cullmode, static_cast<uint32_t>(a.cull_mode));
+    d.set_render_state(rs_normalizenormals, 0);
+    d.set_render_state(rs_zwriteenable, 1);
+    d.set_render_state(rs_fogtablemode, fog_exp);
+    d.set_render_state(rs_fogvertexmode, fog_none);
+    d.set_vertex_shader(0);
+    d.set_pixel_shader(0);
+    visual_node_draw_selection();
+}
+
+void VisualNode::scene_frame_render_height() {
+    SceneFrame::scene_frame_render_height();
+    RenderDevice* device = node_device();
+    if (!enabled || !device || !node_programs_available(*device, kHeightVertexProgram, kHeightPixelProgram)) return;
+    RenderDevice& d = *device;
+    const SceneProxy& p = scene_proxy();
+    set_vs_matrix(d, 0, world * p.pass_matrices[kHeightView] * p.pass_matrices[kHeightProjection]);
+    set_vs4(d, 4, world._12, world._22, world._32, world._42 + p.origin_offset[1] + p.height_texture_offset);
+    d.set_vertex_shader(kHeightVertexProgram);
+    d.set_pixel_shader(kHeightPixelProgram);
+    d.set_render_state(rs_cullmode, cull_none);
+    d.set_render_state(rs_normalizenormals, 1);
+    visual_node_draw_batch();
+    d.set_render_state(rs_cullmode, static_cast<uint32_t>(app().cull_mode));
+    d.set_render_state(rs_normalizenormals, 0);
+    d.set_vertex_shader(0);
+    d.set_pixel_shader(0);
+}
