@@ -557,7 +557,8 @@ public:
     /// Sets the display modes the null backend reports.
     void null_set_modes(const DisplayMode& desktop, const DisplayMode* modes, uint32_t count);
 
-    /// Creates the device on a window (the GL backend makes the GL context). Null on failure (logged).
+    /// Creates the device on a window (the GL backend makes the GL context on this thread, which then is
+    /// the drawing thread). Null on failure (logged). Destroy the device before its window.
     std::unique_ptr<RenderDevice> create_device(Window* window, const PresentParameters& params);
 
 private:
@@ -654,7 +655,7 @@ public:
     [[nodiscard]] bool get_level_desc(TextureHandle t, uint32_t level, SurfaceDesc& out) const;
     uint32_t level_count(TextureHandle t) const;
     /// Maps a level (and cube face) for the CPU; rect null = whole level. Unlock sends it to the GPU at
-    /// next use. Render targets read back their pixels here.
+    /// next use. Render targets read back their pixels here, which only the drawing thread may do.
     [[nodiscard]] bool lock_rect(TextureHandle t, uint32_t level, uint32_t face, const PixelRect* rect,
                                  uint32_t flags, LockedRect& out);
     bool unlock_rect(TextureHandle t, uint32_t level, uint32_t face);

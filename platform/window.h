@@ -198,6 +198,7 @@ public:
     /// Hides the window.
     void hide();
 
+    // The size queries below answer after create (a hidden window is enough); 0 before.
     /// Client size of a maximised window on the work area, pixels.
     void maximized_client_size(int& width, int& height) const;
     /// Size of the desktop display mode, pixels.

@@ -2,7 +2,9 @@
 // draw counting, pools, locks and settable caps.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/render_device.h"
@@ -271,6 +273,37 @@ TEST(RenderDeviceNull, CapsAndFormatsAreSettable) {
     IndexBufferHandle ib;
     EXPECT_FALSE(dev.create_index_buffer(64, 0, fmt_index32, pool_managed, ib));
     EXPECT_TRUE(dev.create_index_buffer(64, 0, fmt_index16, pool_managed, ib));
+}
+
+TEST(RenderDeviceNull, WorkersCreateAndFillWhileTheMainThreadDraws) {
+    NullDevice d;
+    RenderDevice& dev = *d.dev;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> workers;
+    std::atomic<int> made{0};
+    for (int w = 0; w < 3; ++w) {
+        workers.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                TextureHandle t;
+                if (!dev.create_texture(16, 16, 0, 0, fmt_a8r8g8b8, pool_managed, t)) continue;
+                LockedRect lr;
+                if (dev.lock_rect(t, 0, 0, nullptr, 0, lr)) {
+                    std::memset(lr.bits, i, 16 * 4);
+                    (void)dev.unlock_rect(t, 0, 0);
+                }
+                ++made;
+                if (i % 2) dev.release(t);
+            }
+        });
+    }
+    TextureHandle mine;
+    ASSERT_TRUE(dev.create_texture(4, 4, 1, 0, fmt_a8r8g8b8, pool_managed, mine));
+    ASSERT_TRUE(dev.set_texture(0, mine));
+    while (made < 600) ASSERT_TRUE(d.draw());
+    for (std::thread& t : workers) t.join();
+    EXPECT_EQ(made.load(), 600);
+    EXPECT_TRUE(dev.alive(mine));
+    ASSERT_TRUE(d.draw());
 }
 
 TEST(RenderDeviceNull, TargetsAndClearOfTheViewport) {
