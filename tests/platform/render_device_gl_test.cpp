@@ -214,6 +214,50 @@ TEST_F(GlDevice, LitFoggedTexturedTriangleThroughTheFixedFunctionProgram) {
     EXPECT_FALSE(near(pixel(36, 40), 0, 0, 0));
 }
 
+TEST_F(GlDevice, TextureTransformsAndCameraSpaceCoordinates) {
+    TextureHandle t;
+    ASSERT_TRUE(dev->create_texture(2, 1, 1, 0, fmt_a8r8g8b8, pool_managed, t));
+    LockedRect lr;
+    ASSERT_TRUE(dev->lock_rect(t, 0, 0, nullptr, 0, lr));
+    static_cast<uint32_t*>(lr.bits)[0] = 0xFFFF0000;  // left texel red
+    static_cast<uint32_t*>(lr.bits)[1] = 0xFF0000FF;  // right texel blue
+    ASSERT_TRUE(dev->unlock_rect(t, 0, 0));
+    ASSERT_TRUE(dev->set_texture(0, t));
+    dev->set_render_state(rs_lighting, 0);
+    dev->set_render_state(rs_cullmode, cull_none);
+    dev->set_transform(transform_view, Matrix());
+    dev->set_transform(transform_projection, matrix_perspective_fov_lh(kPi / 2, 1.0f, 1.0f, 100.0f));
+    const LitVertex tri[3] = {{-40, -40, 10, 0, 0, -1, 0, 0}, {0, 40, 10, 0, 0, -1, 0, 0}, {40, -40, 10, 0, 0, -1, 0, 0}};
+    ASSERT_TRUE(dev->set_fvf(kLitFvf));
+
+    // Coordinates from the camera-space position through a texture matrix: u = x / 100 + 0.5.
+    Matrix m;
+    m._11 = 0.01f;
+    m._22 = 0;
+    m._41 = 0.5f;
+    m._42 = 0.5f;
+    dev->set_transform(transform_texture0, m);
+    dev->set_texture_stage_state(0, tss_texcoordindex, tci_cameraspaceposition);
+    dev->set_texture_stage_state(0, tss_texturetransformflags, ttff_count2);
+    dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
+    ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_list, 1, tri, sizeof(LitVertex)));
+    EXPECT_TRUE(near(pixel(20, 40), 255, 0, 0));
+    EXPECT_TRUE(near(pixel(44, 40), 0, 0, 255));
+
+    // Given coordinates (all 0) meet the translation row of a 2D matrix: u = 0 + 0.75.
+    Matrix shift;
+    shift._31 = 0.75f;
+    dev->set_transform(transform_texture0, shift);
+    dev->set_texture_stage_state(0, tss_texcoordindex, 0);
+    frame.clear();
+    ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_list, 1, tri, sizeof(LitVertex)));
+    EXPECT_TRUE(near(pixel(20, 40), 0, 0, 255));
+    dev->set_texture_stage_state(0, tss_texturetransformflags, ttff_disable);
+    frame.clear();
+    ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_list, 1, tri, sizeof(LitVertex)));
+    EXPECT_TRUE(near(pixel(44, 40), 255, 0, 0));
+}
+
 TEST_F(GlDevice, StencilMarksDarkenOnlyTheirPixels) {
     // The shadow pass: mark pixels in the stencil without touching colour, then darken where marked.
     dev->clear(clear_target | clear_zbuffer | clear_stencil, 0xFFFFFFFF, 1.0f, 0);
