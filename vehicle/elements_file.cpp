@@ -1,0 +1,592 @@
+// Element files ("elements.cfg", "components\<name>.cfg") and "components.cfg":
+// streams of value and key words that build a vehicle's element tree, and the
+// summary that turns a fresh tree into the vehicle's flags and special slots.
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/scene_frame.h"
+#include "platform/files.h"
+#include "vehicle/vehicle.h"
+
+namespace {
+
+constexpr size_t kMaxElementFile = size_t{4} << 20;
+constexpr size_t kLineSize = 256;     // a line is read up to 255 characters
+constexpr size_t kWordSize = 120;     // value and key words hold 119 characters
+constexpr size_t kComponentLineSize = 120;
+// Numbers beyond this magnitude are not physical quantities of a vehicle; they read as 0.
+constexpr double kMaxNumber = 1.0e9;
+constexpr float kAirDensityForReference = 1.2f;
+
+// The reader's flame settings, carried from line to line and from one component file to
+// the next of the same vehicle.
+struct FlameSettings {
+    float diameter = 1.0f;
+    float temperature = 2500.0f;
+    float smoke = 0.0f;
+    float offset = 1.0f;
+};
+FlameSettings flame_settings;
+
+float to_number(const char* word) {
+    double d = std::strtod(word, nullptr);
+    if (!std::isfinite(d) || std::fabs(d) > kMaxNumber) return 0.0f;
+    return static_cast<float>(d);
+}
+
+// Splits the line into its first two white-space separated words, lower-cased and cut.
+bool two_words(const char* line, char (&value)[kWordSize], char (&key)[kWordSize]) {
+    char* out[2] = {value, key};
+    const char* p = line;
+    for (int w = 0; w < 2; ++w) {
+        while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
+        if (!*p) return false;
+        size_t n = 0;
+        while (*p && !std::isspace(static_cast<unsigned char>(*p))) {
+            if (n + 1 < kWordSize) out[w][n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+            ++p;
+        }
+        out[w][n] = 0;
+    }
+    return true;
+}
+
+// Element kinds by the name's whole words (runs of letters), in the order tested.
+struct KindWord {
+    const char* word;
+    ElementKind kind;
+};
+constexpr KindWord kKindWords[] = {
+    {"end", ElementKind::end},       {"body", ElementKind::body},     {"point", ElementKind::point},
+    {"wheel", ElementKind::wheel},   {"bumper", ElementKind::bumper}, {"wing", ElementKind::wing},
+    {"drag", ElementKind::drag},     {"motor", ElementKind::motor},   {"frame", ElementKind::frame},
+    {"cable", ElementKind::cable},   {"hook", ElementKind::hook},     {"mrotor", ElementKind::mrotor},
+    {"trotor", ElementKind::trotor}, {"balloon", ElementKind::balloon}, {"mass", ElementKind::mass},
+};
+
+bool has_whole_word(const char* text, const char* word) {
+    const size_t n = std::strlen(word);
+    for (const char* p = text; (p = std::strstr(p, word)) != nullptr; ++p) {
+        bool starts = p == text || !std::isalpha(static_cast<unsigned char>(p[-1]));
+        bool ends = !std::isalpha(static_cast<unsigned char>(p[n]));
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
+// False when the name holds no kind word.
+bool kind_of(const char* name, ElementKind& kind) {
+    for (const KindWord& k : kKindWords) {
+        if (has_whole_word(name, k.word)) {
+            kind = k.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Words of a key; every word found stores its value, so the last one found wins.
+struct ValueWord {
+    const char* word;
+    int32_t value;
+};
+constexpr ValueWord kMotorWords[] = {{"prop", 0}, {"propvp", 1}, {"jet", 2}, {"jetab", 3},
+                                     {"rocket", 4}, {"car", 5}, {"boat", 6}, {"amphib", 7}};
+constexpr ValueWord kControlWords[] = {
+    {"wingl", 0},   {"wingr", 1},     {"aileronl", 2}, {"aileronr", 3}, {"elevonl", 4},  {"elevonr", 5},
+    {"vtaill", 6},  {"vtailr", 7},    {"elevator", 8}, {"canard", 9},   {"engine", 20},  {"vector", 21},
+    {"rudder", 10}, {"weight", 11},   {"parawing", 12}, {"nosew", 13},  {"tailw", 14},   {"steer", 15},
+    {"flap", 16},   {"spoiler", 17},  {"flow", 22},    {"ballast", 23}, {"brake", 24},   {"mrotor", 18},
+    {"trotor", 19}, {"main", 25},     {"jib", 26},     {"spin", 27},    {"hull", 28},
+};
+
+template <size_t N>
+bool last_word_value(const char* text, const ValueWord (&words)[N], int32_t& out) {
+    bool found = false;
+    for (const ValueWord& w : words) {
+        if (std::strstr(text, w.word)) {
+            out = w.value;
+            found = true;
+        }
+    }
+    return found;
+}
+
+struct ElementFloatKey {
+    const char* key;
+    float RigidBodySettings::*field;
+};
+const ElementFloatKey kElementFloats[] = {
+    {"[mass]", &RigidBodySettings::mass},           {"[i_xx]", &RigidBodySettings::i_xx},
+    {"[i_yy]", &RigidBodySettings::i_yy},           {"[i_zz]", &RigidBodySettings::i_zz},
+    {"[kt]", &RigidBodySettings::kt},               {"[kd]", &RigidBodySettings::kd},
+    {"[kf]", &RigidBodySettings::kf},               {"[kw]", &RigidBodySettings::kw},
+    {"[wkt]", &RigidBodySettings::wkt},             {"[wkd]", &RigidBodySettings::wkd},
+    {"[wkf]", &RigidBodySettings::wkf},             {"[wkw]", &RigidBodySettings::wkw},
+    {"[max_float]", &RigidBodySettings::max_float}, {"[max_land]", &RigidBodySettings::max_land},
+    {"[radius]", &RigidBodySettings::radius},       {"[wing_sur]", &RigidBodySettings::wing_sur},
+    {"[wing_cla]", &RigidBodySettings::wing_cla},   {"[wing_cd0]", &RigidBodySettings::wing_cd0},
+    {"[wing_cdi]", &RigidBodySettings::wing_cdi},   {"[wing_al0]", &RigidBodySettings::wing_al0},
+    {"[wing_alm]", &RigidBodySettings::wing_alm},   {"[fuel_time]", &RigidBodySettings::fuel_time},
+    {"[rpm_max]", &RigidBodySettings::rpm_max},     {"[rpm_min]", &RigidBodySettings::rpm_min},
+    {"[max_thrust]", &RigidBodySettings::max_thrust}, {"[max_altitude]", &RigidBodySettings::max_altitude},
+    {"[motor_hp]", &RigidBodySettings::motor_hp},   {"[prop_diam]", &RigidBodySettings::prop_diam},
+    {"[r_blade]", &RigidBodySettings::r_blade},     {"[c_blade]", &RigidBodySettings::c_blade},
+    {"[input_rate]", &RigidBodySettings::input_rate}, {"[output_rate]", &RigidBodySettings::output_rate},
+    {"[volume]", &RigidBodySettings::volume},       {"[rho_gas]", &RigidBodySettings::rho_gas},
+    {"[temp_gas]", &RigidBodySettings::temp_gas},
+};
+
+struct ElementFlagKey {
+    const char* key;
+    bool RigidBodySettings::*field;
+};
+const ElementFlagKey kElementFlags[] = {
+    {"[full_bumper]", &RigidBodySettings::on_object}, {"[positive_cl]", &RigidBodySettings::positive_cl},
+    {"[is_hydro]", &RigidBodySettings::is_hydro},     {"[rotor_powered]", &RigidBodySettings::rotor_powered},
+    {"[is_hot_air]", &RigidBodySettings::is_hot_air},
+};
+
+struct VehicleFloatKey {
+    const char* key;
+    float VehicleObject::*member;
+};
+using V = VehicleObject;
+const VehicleFloatKey kVehicleFloats[] = {
+    {"[vario_climb]", &V::vario_climb}, {"[vario_sink]", &V::vario_sink}, {"[sink_max]", &V::sink_max},
+    {"[max_tilt]", &V::max_tilt},       {"[max_g]", &V::max_g},           {"[min_g]", &V::min_g},
+    {"[deck_alt]", &V::deck_alt},       {"[panel_x]", &V::panel_x},       {"[panel_y]", &V::panel_y},
+    {"[panel_z]", &V::panel_z},         {"[panel_scale]", &V::panel_scale}, {"[panel_alfa]", &V::panel_alfa},
+    {"[panel_beta]", &V::panel_beta},   {"[panel_gama]", &V::panel_gama}, {"[pilot_x]", &V::pilot_x},
+    {"[pilot_y]", &V::pilot_y},         {"[pilot_z]", &V::pilot_z},       {"[camera_x]", &V::camera_x},
+    {"[camera_y]", &V::camera_y},       {"[camera_z]", &V::camera_z},
+};
+
+// State of one file read.
+struct Reader {
+    VehicleObject& v;
+    bool skipping = false;    // the last [element] named no kind: its keys are dropped
+    bool overflow = false;    // more [element] lines than the list holds
+};
+
+RigidBody* new_root(const char* name) {
+    RigidBody* root = new (std::nothrow) RigidBody;
+    if (!root) return nullptr;
+    rigid_body_construct(*root);
+    root->kind = ElementKind::body;
+    std::snprintf(root->name, sizeof(root->name), "%s", name ? name : "");
+    return root;
+}
+
+void append(VehicleObject& v, RigidBody* e) {
+    if (e && v.element_count < kMaxElements) v.elements[v.element_count++] = e;
+}
+
+void start_element(Reader& r, const char* name) {
+    VehicleObject& v = r.v;
+    ElementKind kind;
+    r.skipping = false;
+    if (!kind_of(name, kind)) {
+        log_printf("Element kind not recognized %s on %s", name, v.name);
+        r.skipping = true;
+        return;
+    }
+    if (kind == ElementKind::body) {
+        if (!v.root_body) {
+            v.root_body = new_root(name);
+            append(v, v.root_body);
+        } else {
+            std::snprintf(v.root_body->name, sizeof(v.root_body->name), "%s", name);
+        }
+        if (v.root_body) v.root_body->kind = ElementKind::body;
+        return;
+    }
+    if (!v.root_body) return;
+    if (kind == ElementKind::end) {
+        v.control_frame = nullptr;
+        return;
+    }
+    if (kind == ElementKind::frame) {
+        RigidBody* frame = rigid_body_add_child(v.root_body, ElementKind::frame, name);
+        append(v, frame);
+        v.control_frame = frame;
+        return;
+    }
+    RigidBody* parent = v.control_frame ? v.control_frame : v.root_body;
+    append(v, rigid_body_add_child(parent, kind, name));
+}
+
+// Bounded copy of a word into a name member; a longer word is cut.
+void copy_word(char (&out)[kVehicleNameSize], const char* word) {
+    size_t n = 0;
+    for (; word[n] && n + 1 < sizeof(out); ++n) out[n] = word[n];
+    out[n] = 0;
+}
+
+bool apply_vehicle_key(VehicleObject& v, const char* key, const char* word, float value) {
+    for (const VehicleFloatKey& k : kVehicleFloats) {
+        if (std::strcmp(key, k.key) == 0) {
+            v.*k.member = value;
+            return true;
+        }
+    }
+    if (std::strcmp(key, "[has_rcs]") == 0) v.has_rcs = value > 0 ? 1 : 0;
+    else if (std::strcmp(key, "[has_deck]") == 0) v.has_deck = static_cast<int32_t>(value);
+    else if (std::strcmp(key, "[hide_water]") == 0) v.hide_water = static_cast<int32_t>(value);
+    else if (std::strcmp(key, "[panel_name]") == 0) copy_word(v.panel_name, word);
+    else if (std::strcmp(key, "[pilot_name]") == 0) copy_word(v.pilot_name, word);
+    else return false;
+    return true;
+}
+
+void apply_flame_key(VehicleObject& v, RigidBody& e, const char* key, float value) {
+    if (std::strcmp(key, "[flame_diam]") == 0) flame_settings.diameter = value;
+    else if (std::strcmp(key, "[flame_temp]") == 0) flame_settings.temperature = value;
+    else if (std::strcmp(key, "[flame_smoke]") == 0) flame_settings.smoke = value;
+    else if (std::strcmp(key, "[flame_offset]") == 0) flame_settings.offset = value;
+    else if (std::strcmp(key, "[flame_active]") == 0 && value != 0 && v.flame_count < kMaxFlames &&
+             vehicle_hooks().make_flame) {
+        const float t = flame_settings.temperature != 0 ? flame_settings.temperature : 2500.0f;
+        FlameNode* flame = vehicle_hooks().make_flame(v, flame_settings.diameter, flame_settings.smoke > 0,
+                                                      2898.0f / t * 0.5f, flame_settings.offset, e.local);
+        if (flame) v.flames[v.flame_count++] = flame;
+    }
+}
+
+void apply_element_key(RigidBody& e, const char* key, const char* word, float value) {
+    for (const ElementFloatKey& k : kElementFloats) {
+        if (std::strcmp(key, k.key) == 0) {
+            e.*k.field = value;
+            return;
+        }
+    }
+    for (const ElementFlagKey& k : kElementFlags) {
+        if (std::strcmp(key, k.key) == 0) {
+            e.*k.field = value > 0;
+            return;
+        }
+    }
+    if (std::strcmp(key, "[x]") == 0) rigid_body_set_position(e, value, e.local._42, e.local._43);
+    else if (std::strcmp(key, "[y]") == 0) rigid_body_set_position(e, e.local._41, value, e.local._43);
+    else if (std::strcmp(key, "[z]") == 0) rigid_body_set_position(e, e.local._41, e.local._42, value);
+    else if (std::strcmp(key, "[dx]") == 0) e.cg_offset.x = value;
+    else if (std::strcmp(key, "[dy]") == 0) e.cg_offset.y = value;
+    else if (std::strcmp(key, "[dz]") == 0) e.cg_offset.z = value;
+    else if (std::strcmp(key, "[beta]") == 0) rigid_body_set_angles(e, value, e.alfa, e.gama);
+    else if (std::strcmp(key, "[alfa]") == 0) rigid_body_set_angles(e, e.beta, -value, e.gama);
+    else if (std::strcmp(key, "[gama]") == 0) rigid_body_set_angles(e, e.beta, e.alfa, value);
+    else if (std::strcmp(key, "[num_props]") == 0) e.num_props = static_cast<int32_t>(value);
+    else if (std::strcmp(key, "[num_blades]") == 0) e.num_blades = static_cast<int32_t>(value);
+    else if (std::strcmp(key, "[motor_type]") == 0) {
+        int32_t t;
+        if (last_word_value(word, kMotorWords, t)) e.motor_type = static_cast<MotorType>(t);
+    } else if (std::strcmp(key, "[control]") == 0) {
+        int32_t c;
+        if (last_word_value(word, kControlWords, c)) e.control = static_cast<ControlCode>(c);
+    }
+}
+
+void apply_line(Reader& r, const char* line) {
+    char word[kWordSize], key[kWordSize];
+    if (!two_words(line, word, key)) return;
+    VehicleObject& v = r.v;
+    if (std::strcmp(key, "[element]") == 0) {
+        if (v.element_count >= kMaxElements) {
+            r.overflow = true;
+            return;
+        }
+        start_element(r, word);
+        return;
+    }
+    if (r.skipping || v.element_count == 0) return;
+    RigidBody& e = *v.elements[v.element_count - 1];
+    const float value = to_number(word);
+    apply_element_key(e, key, word, value);
+    apply_vehicle_key(v, key, word, value);
+    apply_flame_key(v, e, key, value);
+}
+
+// Splits the text into lines of at most kLineSize - 1 characters and applies them;
+// stops at an element overflow.
+void read_lines(Reader& r, const char* text, size_t length) {
+    const char* p = text;
+    const char* end = text + length;
+    char line[kLineSize];
+    while (p < end && !r.overflow) {
+        const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char* stop = eol ? eol : end;
+        size_t n = static_cast<size_t>(stop - p);
+        if (n >= sizeof(line)) n = sizeof(line) - 1;
+        std::memcpy(line, p, n);
+        line[n] = 0;
+        if (line[0] && !std::strstr(line, "//")) apply_line(r, line);
+        p = eol ? eol + 1 : end;
+    }
+}
+
+float reference_speed(const VehicleObject& v) {
+    return std::sqrt(v.weight / (0.5f * kAirDensityForReference * v.wing_sur));
+}
+
+// The component's elements without its models: read, tag, and move to its place.
+void add_component_elements(VehicleObject& v, const char* component, float x, float y, float z) {
+    if (v.component_count >= kMaxComponents) return;
+    const int32_t first = v.element_count;
+    if (!vehicle_read_elements(v, component)) return;
+    ++v.component_count;
+    for (int32_t i = first; i < v.element_count; ++i) {
+        RigidBody* e = v.elements[i];
+        if (e == v.root_body) continue;
+        e->component = v.component_count;
+        // Only elements directly under the root move: children follow their frame.
+        if (e->parent == v.root_body) rigid_body_translate(*e, x, y, z);
+    }
+}
+
+}  // namespace
+
+void vehicle_reset_flame_settings() { flame_settings = FlameSettings{}; }
+
+bool vehicle_parse_elements(VehicleObject& v, const char* text, size_t length) {
+    Reader r{v};
+    if (text) read_lines(r, text, length);
+    if (r.overflow) {
+        log_printf("Too many elements on %s", v.name);
+        return false;
+    }
+    vehicle_summarise_elements(v);
+    if (!v.root_body) return false;
+    if (!v.tow_cable) {
+        v.tow_cable = rigid_body_add_child_at(v.root_body, v.cable_x, v.cable_y, v.cable_z, ElementKind::cable,
+                                              "tow_cable");
+    }
+    if (!v.hook_cable) {
+        v.hook_cable = rigid_body_add_child_at(v.root_body, v.hook_x, v.hook_y, v.hook_z, ElementKind::hook,
+                                               "hook_cable");
+    }
+    return true;
+}
+
+bool vehicle_read_elements(VehicleObject& v, const char* component) {
+    std::string path;
+    if (component) {
+        if (!is_safe_name(component, kVehicleNameSize - 1)) return false;
+        path = std::string("components\\") + component + ".cfg";
+    } else {
+        if (!is_safe_name(v.name, kVehicleNameSize - 1)) return false;
+        path = std::string("vehicles\\") + v.name + "\\elements.cfg";
+        vehicle_reset_flame_settings();
+    }
+    std::vector<uint8_t> data;
+    if (!read_file(path.c_str(), data, kMaxElementFile)) return false;
+    return vehicle_parse_elements(v, reinterpret_cast<const char*>(data.data()), data.size());
+}
+
+void vehicle_read_components_cfg(VehicleObject& v) {
+    std::vector<uint8_t> data;
+    const bool safe = is_safe_name(v.name, kVehicleNameSize - 1);
+    std::string path = std::string("vehicles\\") + v.name + "\\components.cfg";
+    if (!safe || !read_file(path.c_str(), data, kMaxElementFile)) {
+        (void)vehicle_read_elements(v, nullptr);
+        return;
+    }
+    vehicle_reset_flame_settings();
+    if (!v.root_body) {
+        v.root_body = new_root("");
+        append(v, v.root_body);
+    }
+    const char* p = reinterpret_cast<const char*>(data.data());
+    const char* end = p + data.size();
+    char line[kComponentLineSize];
+    while (p < end) {
+        const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char* stop = eol ? eol : end;
+        size_t n = static_cast<size_t>(stop - p);
+        if (n >= sizeof(line)) n = sizeof(line) - 1;
+        std::memcpy(line, p, n);
+        line[n] = 0;
+        p = eol ? eol + 1 : end;
+        if (!line[0] || std::strstr(line, "//")) continue;
+        char name[kComponentLineSize] = {};
+        char numbers[3][kComponentLineSize] = {};
+        if (std::sscanf(line, "%119s %119s %119s %119s", name, numbers[0], numbers[1], numbers[2]) < 1) continue;
+        const float x = to_number(numbers[0]), y = to_number(numbers[1]), z = to_number(numbers[2]);
+        if (!is_safe_name(name, kVehicleNameSize - 1)) {
+            log_printf("Failed to load %s", name);
+            continue;
+        }
+        if (vehicle_hooks().add_component) vehicle_hooks().add_component(v, name, x, y, z);
+        else add_component_elements(v, name, x, y, z);
+    }
+}
+
+void vehicle_summarise_elements(VehicleObject& v) {
+    v.has_engine = 0;
+    v.has_vector = 0;
+    v.has_sails = 0;
+    RigidBody** special[kSpecialSlots] = {&v.first_motor, &v.twin_motor_1, &v.twin_motor_2, &v.main_rotor,
+                                          &v.tail_rotor,  &v.tow_cable,    &v.hook_cable,   &v.main_sail,
+                                          &v.jib_sail,    &v.spin_sail};
+    for (RigidBody** s : special) *s = nullptr;
+    float m = 0, s = 0, a = 0;
+    int motors = 0;
+    for (int32_t i = 0; i < v.element_count; ++i) {
+        RigidBody& e = *v.elements[i];
+        switch (e.kind) {
+            case ElementKind::body:
+            case ElementKind::mass: m += e.mass; break;
+            case ElementKind::drag:
+            case ElementKind::balloon:
+                s += e.wing_sur;
+                if (e.kind == ElementKind::balloon) {
+                    if (e.control == ControlCode::none) e.control = ControlCode::flow;
+                    e.fuel_left = e.fuel_time;
+                }
+                break;
+            case ElementKind::motor:
+                if (e.control == ControlCode::none) e.control = ControlCode::engine;
+                if (e.control == ControlCode::vector) {
+                    v.has_vector = 1;
+                    v.has_flaps = 1;
+                }
+                e.fuel_left = e.fuel_time;
+                if (!v.first_motor) v.first_motor = &e;
+                v.has_engine = 1;
+                ++motors;
+                break;
+            case ElementKind::wheel:
+                if (e.control == ControlCode::none) e.control = ControlCode::brake;
+                break;
+            case ElementKind::mrotor:
+                if (e.control == ControlCode::none) e.control = ControlCode::mrotor;
+                if (e.rotor_powered) v.has_engine = 1;
+                e.fuel_left = e.fuel_time;
+                if (!v.main_rotor) v.main_rotor = &e;
+                s += kPi * e.r_blade * e.r_blade;
+                break;
+            case ElementKind::trotor:
+                if (e.control == ControlCode::none) e.control = ControlCode::trotor;
+                if (!v.tail_rotor) v.tail_rotor = &e;
+                break;
+            case ElementKind::cable:
+                if (!v.tow_cable) v.tow_cable = &e;
+                break;
+            case ElementKind::hook:
+                if (!v.hook_cable) v.hook_cable = &e;
+                break;
+            case ElementKind::wing:
+                switch (e.control) {
+                    case ControlCode::flap:
+                        v.has_flaps = 1;
+                        s += e.wing_sur;
+                        break;
+                    case ControlCode::spoiler: v.has_brakes = 1; break;
+                    case ControlCode::main:
+                        v.has_sails = 1;
+                        if (!v.main_sail) v.main_sail = &e;
+                        break;
+                    case ControlCode::jib:
+                        v.has_sails = 1;
+                        if (!v.jib_sail) v.jib_sail = &e;
+                        break;
+                    case ControlCode::spin:
+                        v.has_sails = 1;
+                        if (!v.spin_sail) v.spin_sail = &e;
+                        e.active = v.spinnaker_set;
+                        break;
+                    case ControlCode::wingl:
+                    case ControlCode::wingr:
+                        s += e.wing_sur;
+                        if (e.wing_alm > a) a = e.wing_alm;
+                        break;
+                    case ControlCode::aileronl:
+                    case ControlCode::aileronr:
+                    case ControlCode::elevonl:
+                    case ControlCode::elevonr:
+                    case ControlCode::elevator:
+                    case ControlCode::canard: s += e.wing_sur; break;
+                    default:
+                        // A near-horizontal surface counts, a fin does not.
+                        if (e.local._22 > 0.5f) {
+                            s += e.wing_sur;
+                            if (e.wing_alm > a) a = e.wing_alm;
+                        }
+                        break;
+                }
+                break;
+            default: break;
+        }
+    }
+    const bool surface = v.type == kBoat || v.type == kSub;
+    if (m > 0) {
+        v.mass = m;
+        v.weight = 9.81f * m;
+        if (!surface) v.ref_speed = reference_speed(v);
+    }
+    if (s > 0) {
+        v.wing_sur = s;
+        if (!surface) v.ref_speed = reference_speed(v);
+    }
+    if (a > 0) v.wing_alm = a;
+    v.twin_engines = motors > 1 ? 1 : 0;
+}
+
+void vehicle_delete_elements(VehicleObject& v) {
+    rigid_body_free_tree(&v.root_body);
+    RigidBody** slots[] = {&v.main_gear_left, &v.main_gear_right, &v.nose_gear,     &v.nose_gear_right,
+                           &v.control_frame,  &v.left_wing,       &v.right_wing,    &v.horiz_stab,
+                           &v.vert_stab,      &v.horiz_body,      &v.vert_body,     &v.vert_stab_right,
+                           &v.body_drag_right, &v.vert_body_right, &v.first_motor,  &v.twin_motor_1,
+                           &v.twin_motor_2,   &v.main_rotor,      &v.tail_rotor,    &v.tow_cable,
+                           &v.hook_cable,     &v.main_sail,       &v.jib_sail,      &v.spin_sail,
+                           &v.crew_mass_element};
+    for (RigidBody** s : slots) *s = nullptr;
+    v.selected_element = 0;
+    v.element_count = 0;
+    for (RigidBody*& e : v.elements) e = nullptr;
+    for (RigidBody*& e : v.store_masses) e = nullptr;
+    for (RigidBody*& e : v.dock_cables) e = nullptr;
+    v.dock_cable_mask = 0;
+}
+
+void vehicle_rebuild(VehicleObject& v) {
+    vehicle_clamp_properties(v);
+    vehicle_delete_elements(v);
+    if (vehicle_hooks().type_setup) vehicle_hooks().type_setup(v);
+    if (v.main_rotor) {
+        v.main_rotor->rotor_speed = v.rotor_speed;
+        v.main_rotor->fuel_left = v.fuel_left;
+    }
+    if (v.first_motor) {
+        v.first_motor->rpm = v.rpm;
+        v.first_motor->fuel_left = v.fuel_left;
+    }
+    if (vehicle_hooks().add_store_masses) vehicle_hooks().add_store_masses(v);
+    if (vehicle_hooks().sync_root_body) vehicle_hooks().sync_root_body(v);
+}
+
+void vehicle_reload_elements(VehicleObject& v) {
+    vehicle_delete_elements(v);
+    if (vehicle_read_elements(v, nullptr)) {
+        if (vehicle_hooks().sync_root_body) vehicle_hooks().sync_root_body(v);
+    } else {
+        vehicle_rebuild(v);
+    }
+}
+
+void vehicle_move_component(VehicleObject& v, float x, float y, float z) {
+    const int32_t c = v.selected_component;
+    if (c < 1 || c > v.component_count) return;
+    if (v.component_frames[c - 1]) v.component_frames[c - 1]->scene_frame_translate(x, y, z);
+    for (int32_t i = 0; i < v.element_count; ++i)
+        if (v.elements[i]->component == c) rigid_body_translate(*v.elements[i], x, y, z);
+    if (v.panel && v.panel->frame) v.panel->frame->scene_frame_translate(x, y, z);
+    if (v.pilot_frame) v.pilot_frame->scene_frame_translate(x, y, z);
+}

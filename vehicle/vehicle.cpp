@@ -1,0 +1,105 @@
+// Construction, release and naming of the vehicle object, and the default
+// answers of the vehicle's world.
+#include <cstdio>
+#include <cstring>
+
+#include "app/d3d_app.h"
+#include "app/scene_frame.h"
+#include "platform/files.h"
+#include "vehicle/vehicle.h"
+
+VehicleHooks& vehicle_hooks() {
+    static VehicleHooks hooks;
+    return hooks;
+}
+
+void VehicleWorld::cull_view(SceneFrame& frame) { frame.scene_frame_cull_view(); }
+
+bool VehicleWorld::collision_threat(const VehicleObject&) { return false; }
+
+void VehicleWorld::request_screen_command(int32_t command) { pending_screen_command = command; }
+
+VehicleObject::VehicleObject() {
+    mission_script_construct(script);
+    type = kVehicleTypeNone;
+    controls[kInputPropellerPitch] = 1.0f;
+    controls[kInputMixture] = 1.0f;
+    Vehicle::deck_alt = 1;
+    for (Matrix& m : work_matrices) m = matrix_identity();
+}
+
+VehicleObject::~VehicleObject() {
+    vehicle_release_all(*this);
+    mission_script_destruct(script);
+}
+
+void VehicleObject::vehicle_update(bool player) { ::vehicle_update(*this, player, hub_vehicle_world()); }
+
+void VehicleObject::vehicle_respawn() { respawn_pending = 0; }
+
+void vehicle_release_all(VehicleObject& v) {
+    if (v.mass_frame) {
+        v.crew_count = 0;
+        v.station_count = 0;
+        if (vehicle_hooks().release_loaded) vehicle_hooks().release_loaded(v);
+        for (CrewFigure*& c : v.crew) c = nullptr;
+        for (Weapon*& w : v.station_weapons) w = nullptr;
+        v.ejected_pilot = nullptr;
+        v.gear_model = v.anim_model = v.engine_model = v.wheels_model = nullptr;
+        v.wing_model = v.pilot_model = nullptr;
+        if (v.panel) {
+            v.panel->panel_unload();
+            delete v.panel;
+            v.panel = nullptr;
+        }
+        vehicle_delete_elements(v);
+        v.flame_count = v.smoke_count = v.trail_count = 0;
+        for (int i = 0; i < kMaxSmokes; ++i) v.smokes[i] = nullptr;
+        for (int i = 0; i < kMaxFlames; ++i) v.flames[i] = nullptr;
+        for (int i = 0; i < kMaxTrails; ++i) v.trails[i] = nullptr;
+        v.rope_texture = v.chain_texture = v.light_texture = v.deck_texture = nullptr;
+        v.cockpit_light = v.burner_light = nullptr;
+        v.splash = nullptr;
+        v.wakes[0] = v.wakes[1] = nullptr;
+        v.engine_flame = nullptr;
+        // Cables fastened to any frame of this vehicle must let go before the frames go.
+        SceneFrame* frames[] = {v.mass_frame, v.body_frame, v.wing_frame, v.pilot_frame, v.view_frame,
+                                v.smoke_frame};
+        for (SceneFrame* f : frames)
+            if (f) rigid_body_forget_frame(f);
+        scene_frame_release(v.mass_frame);
+        v.body_frame = v.wing_frame = v.pilot_frame = v.view_frame = v.smoke_frame = nullptr;
+        v.main_model = v.simple_model = v.broken_model = nullptr;
+        for (HierNode*& d : v.damage_models) d = nullptr;
+        for (SceneFrame*& c : v.component_frames) c = nullptr;
+        v.component_count = 0;
+        for (int i = 0; i < kVehicleSoundSlots; ++i) v.sounds[i] = v.sounds_3d[i] = SoundBuffer{};
+    }
+    for (SceneFrame*& p : v.part_models) p = nullptr;
+    std::memset(v.part_slots, 0, sizeof(v.part_slots));
+    vehicle_delete_elements(v);
+    v.crash_time = 0;
+    for (int32_t& d : v.damage_counters) d = 0;
+    v.broken = false;
+}
+
+bool vehicle_set_name(VehicleObject& v, const char* full_name) {
+    if (!full_name) return false;
+    char name[kVehicleFullNameSize];
+    const size_t n = std::strlen(full_name);
+    if (n >= sizeof(name)) {
+        log_printf("Vehicle name too long: %.60s", full_name);
+        return false;
+    }
+    std::memcpy(name, full_name, n + 1);
+    char* skin = std::strchr(name, '#');
+    if (skin) *skin++ = 0;
+    if (!is_safe_name(name, kVehicleNameSize - 1) || (skin && *skin && !is_safe_name(skin, kVehicleNameSize - 1))) {
+        log_printf("Vehicle name rejected: %.60s", full_name);
+        return false;
+    }
+    std::snprintf(v.full_name, sizeof(v.full_name), "%s", full_name);
+    std::snprintf(v.name, sizeof(v.name), "%s", name);
+    std::snprintf(v.skin, sizeof(v.skin), "%s", skin ? skin : "");
+    return true;
+}

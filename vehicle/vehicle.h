@@ -1,0 +1,653 @@
+// The vehicle object: one simulated aircraft, car, boat, submarine or balloon.
+//
+// A VehicleObject is the scene's Vehicle (app/neighbours.h) with everything the
+// vehicle is and does in one flat object: names, the configuration values of
+// "vehicle.cfg", the element tree read from "elements.cfg" or "components.cfg",
+// control inputs and flight state, its mission script, its recorded tracks and
+// state records. It is constructed empty, loaded from its folder, updated once a
+// frame by the scene through vehicle_update and destroyed by the scene.
+//
+// The inputs live in the scene-facing `controls` array (VehicleInput order) and
+// the autopilot's input flags in `overrides`; `type` is the VehicleType; the
+// player flag is `cockpit` and the deck-pass flag `deck`.
+//
+// Units are SI (metres, kilograms, seconds, newtons, radians) unless a member
+// says otherwise. Scene axes x east, y up, z north; body axes x right, y up,
+// z forward. Main thread only, except what the network receive path writes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "app/neighbours.h"
+#include "physics/physics.h"
+#include "platform/math3d.h"
+#include "platform/sound.h"
+
+class SceneFrame;
+// Objects a vehicle owns that other subsystems define; opaque here.
+class CrewFigure;
+class PilotNode;
+class FlameNode;
+class SmokeNode;
+class TrailNode;
+class LightNode;
+class SprinkleNode;
+class WakeNode;
+class SkinNode;
+class AnimNode;
+class HierNode;
+class Weapon;
+class Texture;
+
+// ---- Capacities ----
+
+inline constexpr int kRoutePoints = 64;         ///< points of a vehicle's own route
+inline constexpr int kMaxCrew = 12;             ///< crew figures
+inline constexpr int kPartSlots = 132;          ///< model part slots
+inline constexpr int kPartSlotRecordSize = 80;  ///< bytes of one part slot record (rest matrix and state)
+inline constexpr int kVehicleSoundSlots = 30;   ///< sound slots
+inline constexpr int kMaxSmokes = 12;           ///< smoke effects
+inline constexpr int kMaxFlames = 12;           ///< exhaust flames
+inline constexpr int kMaxTrails = 12;           ///< vapour trails
+inline constexpr int kMaxLights = 64;           ///< lights of "lights.cfg"
+inline constexpr int kMaxStations = 12;         ///< weapon stations
+inline constexpr int kMaxStoreMasses = 12;      ///< store-mass elements
+inline constexpr int kMaxDockCables = 4;        ///< dock lines
+inline constexpr int kPilotAnimValues = 24;     ///< animation-set values of the pilot and wing models
+inline constexpr int kMaxElements = 256;        ///< entries of the element list
+inline constexpr int kMaxComponents = 24;       ///< components
+inline constexpr int kVehicleNameSize = 40;     ///< name buffers (39 characters and the terminator)
+inline constexpr int kVehicleFullNameSize = 80; ///< "name#skin" and the replay file name
+inline constexpr int kHullProfileSize = 256;    ///< height levels of the hull profile
+inline constexpr int kMaxViewpoints = 23;       ///< viewpoints in use
+inline constexpr int kViewpointSlots = 24;      ///< viewpoint array
+inline constexpr int kTrackSize = 6400;         ///< entries of each track and of the record buffer
+inline constexpr int kTrackKeep = 6200;         ///< a full buffer keeps the newest this many
+inline constexpr int kReceivedRecords = 6;      ///< ring of records received from a peer
+inline constexpr int kEventQueueSize = 256;     ///< hit-event queue bytes
+inline constexpr int kRecordHitEvents = 8;      ///< hit events carried by one record
+inline constexpr int kStateRecordSize = 132;    ///< bytes of an encoded state record
+inline constexpr int kDamageEntryTable = 5120;  ///< bytes of each of the two large damage tables
+inline constexpr int kDamageSmallTable = 1024;  ///< bytes of each of the three small damage tables
+inline constexpr int kSpecialSlots = 10;        ///< first_motor .. spin_sail
+/// Track A samples every this many ms, track B every kTrackBPeriod, records every kRecordPeriod.
+inline constexpr int32_t kTrackAPeriod = 100;
+inline constexpr int32_t kTrackBPeriod = 1000;
+inline constexpr int32_t kRecordPeriod = 200;
+/// The crash window is requested again at most this often, ms.
+inline constexpr int32_t kCrashWindowPeriod = 5000;
+/// Pending screen command that opens the crash window.
+inline constexpr int32_t kScreenCommandCrash = 33;
+
+/// Sound slots the step plays.
+inline constexpr int kSoundBowWave = 17;
+inline constexpr int kSoundThrust = 21;
+inline constexpr int kSoundThruster = 22;
+
+/// What a vehicle is; chosen by the [type] line of "vehicle.cfg".
+enum VehicleType : int32_t {
+    kHangGlider = 0, kParaGlider, kUltraLight, kGlider, kAirplane, kTrike, kParaplane, kAutogyro,
+    kHelicopter, kAuto, kBoat, kSub, kBalloon,
+    kVehicleTypeNone,  ///< no [type] line read yet; nothing loads it
+};
+
+/// Autopilot mode bits (`autopilot_mode`).
+enum AutopilotMode : int32_t {
+    kAltitudeHold = 1, kHeadingHold = 2, kWaypointFollow = 4, kTerrainLookahead = 8,
+};
+
+/// One state sample: the element of the replay buffer, the record of the replay file and
+/// the payload of network record 17. In memory it has exactly the file layout on a
+/// little-endian machine; state_record_encode/decode give the portable byte form.
+struct VehicleStateRecord {
+    int32_t time;            ///< 0: simulation tick when sampled, ms
+    float heading;           ///< 4: rad
+    float pitch;             ///< 8: rad
+    float bank;              ///< 12: rad
+    float angle_of_attack;   ///< 16: rad
+    float sideslip;          ///< 20: rad
+    float velocity[3];       ///< 24: scene axes, m/s
+    float position[3];       ///< 36: absolute position (scene + origin offset), m
+    float roll_input;        ///< 48: -1..1
+    float pitch_input;       ///< 52: -1..1
+    float rudder_input;      ///< 56: -1..1
+    float throttle;          ///< 60: throttle; throttle 1 for twin engines
+    uint8_t hit_events[kRecordHitEvents];  ///< 64: queued hit-part numbers, 0 none
+    float load_factor;       ///< 72: g
+    float rotor_speed;       ///< 76: rad/s; throttle 2 for twin engines
+    float rotor_torque;      ///< 80: N m; rpm 2 for twin engines
+    float rpm;               ///< 84: rpm; rpm 1 for twin engines
+    float fuel_left;         ///< 88: s; main sail angle with sails
+    float trim;              ///< 92: trim; jib sail angle with sails
+    float aim_heading;       ///< 96: rad, selected station's weapon
+    float aim_elevation;     ///< 100: rad
+    uint8_t engine_on;       ///< 104
+    uint8_t gear_down;       ///< 105
+    uint8_t cable;           ///< 106: tow cable out
+    uint8_t horn;            ///< 107: horn event (one-shot)
+    uint8_t lights_on;       ///< 108
+    uint8_t on_ground;       ///< 109
+    uint8_t on_water;        ///< 110
+    uint8_t stall;           ///< 111
+    uint8_t broken;          ///< 112
+    uint8_t afterburner;     ///< 113: afterburner or burner lit
+    uint8_t fired;           ///< 114: fired event (one-shot)
+    uint8_t unused;          ///< 115: never written
+    int32_t flaps_step;      ///< 116: 0..4
+    int32_t spoilers_step;   ///< 120: 0..6
+    int32_t waypoint;        ///< 124: current waypoint number
+    int32_t station;         ///< 128: selected station, 1-based, 0 none
+};
+static_assert(sizeof(VehicleStateRecord) == kStateRecordSize, "state record layout");
+
+/// Writes the record as its 132 little-endian bytes.
+void state_record_encode(const VehicleStateRecord& record, uint8_t out[kStateRecordSize]);
+/// Reads a record from its 132 little-endian bytes.
+void state_record_decode(const uint8_t in[kStateRecordSize], VehicleStateRecord& record);
+
+class VehicleObject;
+
+/// The world as a vehicle sees it: the physics world plus what the per-frame update
+/// reads of the application (frame time, draw range, options, view cull, collision
+/// threat, screen commands). The defaults describe the calm flat world of PhysicsWorld
+/// with nothing to warn about.
+class VehicleWorld : public PhysicsWorld {
+public:
+    float frame_time = 1.0f / 60.0f;  ///< smoothed real frame time, s
+    float objects_max = 5000.0f;      ///< visible-object range, also the sound cut-off, m
+    bool panels_outside = false;      ///< [panels_outside]: the panel shows in outside views
+    bool vehicle_shader = false;      ///< vehicle shaders are on and a current vehicle exists
+    int32_t pending_screen_command = 0;  ///< the screen command requested this frame, 0 none
+    bool deck_is_vehicle = false;     ///< the last successful deck query found a vehicle
+
+    /// Camera distance and visible flag of the frame for this frame.
+    virtual void cull_view(SceneFrame& frame);
+    /// A collision threat for the vehicle (its horn sounds).
+    virtual bool collision_threat(const VehicleObject& vehicle);
+    /// Asks the game screens for a screen (kScreenCommandCrash ...).
+    virtual void request_screen_command(int32_t command);
+};
+
+/// The world of the running program: reads the hub (SceneProxy) and the application
+/// options. Call hub_world_begin_frame once a frame before updating the vehicles.
+VehicleWorld& hub_vehicle_world();
+/// Copies this frame's timer, origin and sea values from the hub into hub_vehicle_world.
+void hub_world_begin_frame();
+
+/// Operations of other vehicle subsystems that the per-frame update calls. Each is
+/// null until its code is wired in; the update then skips it.
+struct VehicleHooks {
+    void (*remote_step)(VehicleObject&) = nullptr;
+    void (*replay_step)(VehicleObject&) = nullptr;
+    void (*check_waypoint)(VehicleObject&) = nullptr;
+    void (*execute_script_step)(MissionScript&, VehicleObject&) = nullptr;
+    /// The control law of the vehicle's type.
+    void (*autopilot)(VehicleObject&) = nullptr;
+    /// The built-in step of the vehicle's type (no element list).
+    void (*builtin_step)(VehicleObject&) = nullptr;
+    void (*smooth_loads)(VehicleObject&) = nullptr;
+    void (*detect_impacts)(VehicleObject&) = nullptr;
+    void (*update_effects)(VehicleObject&) = nullptr;
+    void (*update_visuals)(VehicleObject&) = nullptr;
+    void (*update_sails)(VehicleObject&, bool automatic) = nullptr;
+    void (*render_shadow_map)(VehicleObject&) = nullptr;
+    void (*panel_update)(VehicleObject&) = nullptr;
+    void (*update_sounds)(VehicleObject&) = nullptr;
+    void (*update_remote_sounds)(VehicleObject&) = nullptr;
+    void (*stop_sounds)(VehicleObject&) = nullptr;
+    void (*update_weapons)(VehicleObject&) = nullptr;
+    /// Plays a sound slot once; a frequency above 0 (Hz) is set first.
+    void (*play_sound)(VehicleObject&, int slot, int32_t frequency) = nullptr;
+    void (*attach_hook)(VehicleObject&) = nullptr;
+    /// Sends record `index` of the record buffer to the peers.
+    void (*send_state_record)(VehicleObject&, int32_t index) = nullptr;
+    /// The root body takes the mass frame's pose and the vehicle's velocity.
+    void (*sync_root_body)(VehicleObject&) = nullptr;
+    /// The per-type set-up (rebuilds a default tree when no element file exists).
+    void (*type_setup)(VehicleObject&) = nullptr;
+    /// Adds the store masses to the tree.
+    void (*add_store_masses)(VehicleObject&) = nullptr;
+    /// Adds one component (name, position) to the vehicle.
+    void (*add_component)(VehicleObject&, const char* name, float x, float y, float z) = nullptr;
+    /// Makes a flame under smoke_frame from the element reader's settings; null when none.
+    FlameNode* (*make_flame)(VehicleObject&, float diameter, bool smoke, float colour, float offset,
+                             const Matrix& local) = nullptr;
+    /// Releases everything loaded that this library does not own (models, effects,
+    /// lights, sounds, weapons, crew, panel); the slots are nulled by the caller.
+    void (*release_loaded)(VehicleObject&) = nullptr;
+};
+
+/// The hooks of the running program.
+VehicleHooks& vehicle_hooks();
+
+/// The vehicle object. See the file comment; members are grouped as the vehicle uses them.
+class VehicleObject final : public Vehicle {
+public:
+    /// vehicle_construct.
+    VehicleObject();
+    /// vehicle_destruct.
+    ~VehicleObject() override;
+    VehicleObject(const VehicleObject&) = delete;
+    VehicleObject& operator=(const VehicleObject&) = delete;
+
+    void vehicle_update(bool player) override;  // See: Vehicle
+    void vehicle_respawn() override;            // See: Vehicle
+    void vehicle_render_shadow() override {}
+    void vehicle_render_model() override {}
+    void vehicle_render_extras() override {}
+    void vehicle_render_cockpit_pass() override {}
+    void vehicle_draw_deck() override {}
+    void vehicle_invalidate_device_objects() override {}
+    void vehicle_restore_device_objects() override {}
+
+    // ---- Route and script ----
+    int32_t route_count = 0;                 ///< points in the own route; 0 follows the scene's list
+    float route_longitude[kRoutePoints] = {};  ///< degrees east, used from index 1
+    float route_latitude[kRoutePoints] = {};   ///< degrees north
+    float route_altitude[kRoutePoints] = {};   ///< m
+    MissionScript script;                    ///< orders and computer-pilot state
+
+    // ---- Crew, parts and the ejected pilot ----
+    int32_t crew_count = 0;                  ///< 0..kMaxCrew
+    CrewFigure* crew[kMaxCrew] = {};         ///< owned
+    PilotNode* ejected_pilot = nullptr;      ///< owned; null while the pilot sits inside
+    SceneFrame* part_models[kPartSlots] = {};  ///< not owned (they belong to the model tree)
+    uint8_t part_slots[kPartSlots][kPartSlotRecordSize] = {};  ///< part slot records, cleared
+    FlameNode* engine_flame = nullptr;       ///< owned
+
+    // ---- Sounds and scene effects ----
+    SoundBuffer sounds[kVehicleSoundSlots] = {};     ///< one buffer per sound slot; owned
+    SoundBuffer sounds_3d[kVehicleSoundSlots] = {};  ///< the 3D interface of each slot; owned
+    SprinkleNode* splash = nullptr;          ///< bow splash of surface vehicles; owned
+    LightNode* cockpit_light = nullptr;      ///< owned
+    LightNode* burner_light = nullptr;       ///< owned
+    WakeNode* wakes[2] = {};                 ///< stern wake, bow wave; owned
+    float hull_profile[kHullProfileSize] = {};  ///< largest body z of the hull per height level, m
+    int32_t smoke_count = 0;                 ///< 0..kMaxSmokes
+    SmokeNode* smokes[kMaxSmokes] = {};      ///< owned
+    int32_t flame_count = 0;                 ///< 0..kMaxFlames
+    FlameNode* flames[kMaxFlames] = {};      ///< owned
+    int32_t trail_count = 0;                 ///< 0..kMaxTrails
+    TrailNode* trails[kMaxTrails] = {};      ///< owned
+    Vec3 light_positions[kMaxLights] = {};   ///< body coordinates, m
+    uint32_t light_colours[kMaxLights] = {}; ///< ARGB
+    int32_t light_flash_times[kMaxLights] = {};  ///< ms
+    bool strobe[kMaxLights] = {};
+    float light_sizes[kMaxLights] = {};      ///< sprite half-size factor, >= 0.1
+    float light_directions[kMaxLights] = {}; ///< beam heading in body axes, rad
+    float light_spreads[kMaxLights] = {};    ///< half-angle of the seen sector, rad
+    int32_t light_count = 0;                 ///< 0..kMaxLights
+    Texture* light_texture = nullptr;        ///< cached
+    Texture* deck_texture = nullptr;         ///< released directly
+    Texture* chain_texture = nullptr;        ///< cached
+    Texture* rope_texture = nullptr;         ///< cached
+
+    // ---- Weapon stations and combat ----
+    int32_t station_count = 0;               ///< 0..kMaxStations
+    int32_t selected_station = 0;            ///< 1-based; 0 none
+    int32_t salvo_shots_left = 0;
+    int32_t target_vehicle = 0;              ///< table slot of the target
+    int32_t next_target_test = 0;            ///< ms
+    int32_t next_shot_time = 0;              ///< ms
+    int32_t horn_end_time = 0;               ///< ms until which the horn sounds
+    Weapon* station_weapons[kMaxStations] = {};      ///< owned
+    float station_aim_heading[kMaxStations] = {};    ///< aim heading of each station's weapon, rad
+    float station_aim_elevation[kMaxStations] = {};  ///< aim elevation, rad
+    RigidBody* store_masses[kMaxStoreMasses] = {};   ///< not owned (in the tree)
+    RigidBody* dock_cables[kMaxDockCables] = {};     ///< not owned (in the tree)
+
+    // ---- Pilot figure and animated models ----
+    int32_t pilot_anim_state = 1;
+    float pilot_anim_phase = 0;              ///< s
+    float pilot_anim_sets[kPilotAnimValues] = {};
+    SkinNode* pilot_model = nullptr;         ///< owned
+    int32_t wing_anim_state = 1;
+    float wing_anim_phase = 0;               ///< s
+    float wing_anim_values[kPilotAnimValues] = {};
+    SkinNode* wing_model = nullptr;          ///< owned
+    AnimNode* gear_model = nullptr;          ///< owned
+    AnimNode* anim_model = nullptr;          ///< owned
+    AnimNode* engine_model = nullptr;        ///< owned
+    AnimNode* wheels_model = nullptr;        ///< owned
+
+    // ---- Element tree ----
+    RigidBody* root_body = nullptr;          ///< root of the element tree; owns the tree
+    RigidBody* main_gear_left = nullptr;
+    RigidBody* main_gear_right = nullptr;
+    RigidBody* nose_gear = nullptr;
+    RigidBody* nose_gear_right = nullptr;
+    RigidBody* control_frame = nullptr;      ///< also the element reader's open frame group
+    RigidBody* left_wing = nullptr;
+    RigidBody* right_wing = nullptr;
+    RigidBody* horiz_stab = nullptr;
+    RigidBody* vert_stab = nullptr;
+    RigidBody* horiz_body = nullptr;
+    RigidBody* vert_body = nullptr;
+    RigidBody* vert_stab_right = nullptr;    ///< second hull of a catamaran
+    RigidBody* body_drag_right = nullptr;
+    RigidBody* vert_body_right = nullptr;
+    RigidBody* first_motor = nullptr;
+    RigidBody* twin_motor_1 = nullptr;
+    RigidBody* twin_motor_2 = nullptr;
+    RigidBody* main_rotor = nullptr;
+    RigidBody* tail_rotor = nullptr;
+    RigidBody* tow_cable = nullptr;
+    RigidBody* hook_cable = nullptr;
+    RigidBody* main_sail = nullptr;
+    RigidBody* jib_sail = nullptr;
+    RigidBody* spin_sail = nullptr;
+    RigidBody* crew_mass_element = nullptr;
+    int32_t selected_element = 0;            ///< the element the editor works on
+    int32_t element_count = 0;               ///< 0..kMaxElements
+    RigidBody* elements[kMaxElements] = {};  ///< file order, root first; not owned
+
+    // ---- Components, panel and names ----
+    int32_t selected_component = 0;          ///< 1-based; 0 none
+    int32_t component_count = 0;             ///< 0..kMaxComponents
+    SceneFrame* component_frames[kMaxComponents] = {};  ///< not owned
+    Panel* panel = nullptr;                  ///< owned
+    char panel_name[kVehicleNameSize] = {};
+    float panel_x = 0, panel_y = 0, panel_z = 0;  ///< body coordinates, m
+    float panel_scale = 1.0f;
+    float panel_alfa = 0, panel_beta = 0, panel_gama = 0;  ///< rad
+    int32_t own_slot = 0;                    ///< index in the scene's vehicle table
+    char name[kVehicleNameSize] = {};        ///< folder name under "vehicles\"
+    char skin[kVehicleNameSize] = {};        ///< skin after '#', empty when none
+    char full_name[kVehicleFullNameSize] = {};  ///< "name" or "name#skin"
+    char replay_file[kVehicleFullNameSize] = {};
+    char pilot_name[kVehicleNameSize] = {};
+    char eject_name[kVehicleNameSize] = "eject_pilot";
+
+    // ---- Configuration values (named by their vehicle.cfg keys) ----
+    float mass = 120, crew_mass = 75;                   ///< kg
+    float wing_sur = 10, wing_span = 10;                ///< m2, m
+    float wing_dihedral = 0.1f, wing_height = 1.5f;     ///< rad, m
+    float wing_al0 = 0.1f, wing_alm = 0.25f;            ///< rad
+    float wing_cla = 5, wing_cd0 = 0.1f, wing_cdi = 0.1f;
+    float cd_flaps = 0.2f, al_flaps = 0.1f, cd_spoilers = 0.2f, al_spoilers = 0, cd_gear = 0.05f;
+    float body_area = 1, body_cd = 0.5f;                ///< m2, -
+    float cockpit_size = 10;
+    float scale_factor = 0;                             ///< 0: positions as written
+    float auto_pilot_gain = 1;
+    float boat_length = 15, boat_alt = 1, boat_cgy = 1; ///< m
+    float hydro_cruise = 0, hydro_angle = 0, hydro_alt = 0;
+    float sur_sailb = 10, sur_sails = 10, sur_spin = 10;  ///< m2
+    float clmax_sailb = 1.5f, clmax_sails = 1.5f;
+    float pilot_x = 0, pilot_y = 0, pilot_z = 0;        ///< body m
+    float camera_x = 0, camera_y = 0, camera_z = 0;     ///< body m
+    float wing_x = 0, wing_y = 0, wing_z = 0;           ///< body m
+    float cable_x = 0, cable_y = 0, cable_z = 0;        ///< body m
+    float hook_x = 0, hook_y = 0, hook_z = 0;           ///< body m
+    float main_gear_x = 1, main_gear_y = -1.2f, main_gear_z = -0.5f;  ///< body m
+    float nose_gear_y = -1.2f, nose_gear_z = 1.5f;      ///< body m
+    float gear_min_kf = 0.01f, gear_max_kf = 0.75f;     ///< wheel brake range
+    int32_t has_skids = 0, has_floats = 0;
+    int32_t attach_props = 0;                           ///< set by the part models file
+
+    // ---- Models and frames (owned through the tree under mass_frame) ----
+    HierNode* main_model = nullptr;
+    HierNode* simple_model = nullptr;
+    HierNode* broken_model = nullptr;
+    HierNode* damage_models[5] = {};
+    SceneFrame* mass_frame = nullptr;        ///< position and attitude; owns the subtree
+    SceneFrame* body_frame = nullptr;        ///< models, panel, components
+    SceneFrame* wing_frame = nullptr;
+    SceneFrame* pilot_frame = nullptr;
+    SceneFrame* view_frame = nullptr;        ///< eye point
+    SceneFrame* smoke_frame = nullptr;       ///< effects
+
+    // ---- Configuration values, continued ----
+    float vario_climb = 1000000, vario_sink = -1000000;  ///< m/s
+    float max_tilt = 1;
+    float sink_max = -5;                     ///< m/s
+    float max_g = 6, min_g = -3;             ///< g
+    int32_t num_blades = 2;
+    float rotor_radius = 3, rotor_chord = 0.2f, rotor_height = 1;  ///< m
+    float rotor_tilt = 0.35f;                ///< rad
+    float rotor_mass = 10;                   ///< kg
+    float spool_rpm = 250;                   ///< rpm
+    float rotor_cla = 5.5f, rotor_cd0 = 0.02f, rotor_cdi = 0.02f, rotor_al0 = 0.05f, rotor_alm = 0.15f;
+
+    // ---- Controls and cockpit state (inputs in `controls`) ----
+    float airspeed = 10;                     ///< forward airspeed of the last step, m/s
+    float smoothed_inputs[3] = {};           ///< followers of roll, pitch, rudder
+    float power_levels[3] = {};              ///< mean, engine 1, engine 2; 0 off
+    float trim = 0;
+    float harness = 0;
+    char drag_name[kVehicleNameSize] = {};   ///< label of the cockpit control being dragged
+    int32_t drag_control = 0;                ///< CockpitControl, 0 none
+    float drag_state = 0;
+    int32_t pilot_anim_scratch[4] = {};
+    bool drag_held[4] = {};
+    bool flow_held = false, thrusters_held = false;
+    bool drag_flag = false;
+    int32_t pilot_anim_counter = 0;
+
+    // ---- Flight state and flags ----
+    int32_t crash_time = 0;                  ///< ms of the last crash
+    int32_t update_timer = 0;                ///< next crash-window time, ms
+    int32_t damage_counters[3] = {};
+    bool on_ground = false, on_water = false;
+    bool stall = false;
+    bool overstress = false;
+    bool broken = false;
+    bool parking_brakes = false;
+    bool pilot_running = false;
+    bool current_vehicle_flag = false;       ///< the scene's camera vehicle
+    bool on_deck = false;                    ///< ground height came from a deck
+    int32_t side = 0;                        ///< 2 allied, 1 axis, 0 none
+    bool impact_flags[2] = {};
+    Vec3 wind{0, 0, 0};                      ///< m/s at the vehicle
+    Vec3 velocity{0, 0, 0};                  ///< world velocity of the root, m/s
+    Vec3 ground_velocity{0, 0, 0};           ///< relative to the ground or deck, m/s
+    float start_orientation[4] = {};
+    int32_t has_engine = 0;
+    int32_t twin_engines = 0;
+    bool engine_on = false;
+    bool flow_active = false;                ///< a burner or reheat is lit
+    bool in_mach_cone = false;
+    bool previous_engine_on = false;
+    int32_t engine_type = 0;                 ///< MotorType
+    float fuel_left = 3600;                  ///< s
+    float fuel_time = 3600;                  ///< s at full tank
+    float rpm = 0, rpm_1 = 0, rpm_2 = 0;
+    float rpm_max = 6500, rpm_min = 500;
+    float motor_hp = 10;
+    float prop_diam = 0.6f;                  ///< m
+    float max_thrust = 5000;                 ///< N
+    float max_altitude = 20000;              ///< m
+    int32_t num_props = 1;
+    int32_t ccw_left = 0, ccw_right = 0;
+    int32_t has_gear = 0, has_flaps = 0, has_brakes = 0, has_rcs = 0;
+    int32_t has_fast_props = 0;
+    int32_t has_vector = 0, has_sails = 0, has_catamaran = 0;
+    int32_t inverted_running = 0;
+    float doors_angle = 1, doors_move = 1, sweeps_angle = 1, thrust_angle = 1;
+    float steer_angle = 0.5f;                ///< rad
+    float folds_angle = 1.5f;
+    float revs_angle = 1;
+    bool gear_down = true;
+    bool cable_out = false, hook_out = false, lights_on = false, fired = false;
+    bool horn_event = false;
+    bool docked = false, doors_open = false, canopy_open = false, sweep_on = false, spinnaker_set = false,
+         animation_on = false, folding_on = false;
+    int32_t flaps_step = 0;                  ///< 0..4
+    int32_t spoilers_step = 0;               ///< 0..6
+    int32_t current_waypoint = 0;            ///< 1-based; 0 none
+    int32_t dock_cable_mask = 0;
+    float waypoint_bearing = 0, waypoint_distance = 0;
+    bool autopilot_on = true;
+    bool automatic_sails = true;             ///< also the automobile's road following
+    int32_t autopilot_mode = kAltitudeHold | kHeadingHold | kWaypointFollow;
+    int32_t avoid_until_ms = 0;
+    bool pursuit_on = false;
+    float pursuit_bank = 0, pursuit_altitude = 0, pursuit_distance = 0;
+    float target_altitude = 609.6f;          ///< m (2000 ft)
+    float commanded_heading = 0, target_vertical_speed = 0;
+    float pid_error[3] = {}, pid_rate[3] = {}, pid_integral[3] = {};
+    int32_t has_deck = 0, hide_water = 0;
+    float deck_alt = 1;                      ///< [deck_alt]; the scene-facing Vehicle::deck_alt follows it
+    int32_t is_hot_air = 0;
+    float ballast = 1;                       ///< flow level 0..1
+    float flow_input = 0;                    ///< -1..1
+    float input_rate = 1, output_rate = 0.1f, volume = 100;
+    float gas_temperature = 60;              ///< deg C
+    float thruster_inputs[2] = {};           ///< bow, stern, -1..1
+    float rotor_torque = 0, rotor_speed = 0; ///< N m, rad/s
+    float part_anim_a = 0;
+    float gear_position = 0;                 ///< 0 up .. 1 down
+    float hull_radius = 0;                   ///< m
+    float brake = 0;                         ///< wheel brake coefficient
+    float flaps_position = 0;                ///< 0..1
+    float part_anim_b = 1;
+    float airbrake_position = 0;             ///< 0..1
+    float part_anim_c[3] = {};
+    float drag_value = 0;
+    float part_anim_d[6] = {};
+    float main_sheet_angle = 0, jib_sheet_angle = 0;  ///< rad
+    float part_anim_e[3] = {};               ///< the third is the spinnaker angle, rad
+    float main_sail_drive = 0, jib_drive = 0;
+    float main_sail_set = 1, jib_sail_set = 1;
+    float part_anim_f[3] = {};
+    bool part_anim_flags[2] = {};
+    float vertical_speed = 0;                ///< smoothed, m/s
+    float angle_of_attack = 0;               ///< rad
+    float heading = 0, pitch = 0, bank = 0;  ///< rad, attitude of mass_frame
+    float sideslip = 0;                      ///< rad
+    float turn_rate = 0;                     ///< smoothed, rad/s
+    float height_above_ground = 0;           ///< m
+    float fuel_fraction = 0;                 ///< fuel left over fuel_time
+
+    // ---- Viewpoints ----
+    int32_t viewpoint_count = 0;             ///< 0..kMaxViewpoints
+    int32_t current_viewpoint = 0;
+    Vec3 viewpoints[kViewpointSlots] = {};   ///< body m
+
+    // ---- Track, replay and network buffers ----
+    int32_t track_a_count = 0;
+    int32_t track_a_next = 0;                ///< ms of the next sample
+    int32_t track_b_count = 0;
+    int32_t track_b_next = 0;                ///< ms
+    Vec3 track_a[kTrackSize] = {};           ///< absolute eye positions, m
+    Vec3 track_b[kTrackSize] = {};           ///< longitude, latitude (degrees), 0
+    int32_t replay_count = 0;                ///< records in the replay buffer
+    int32_t replay_index = 0;
+    int32_t record_next = 0;                 ///< ms of the next record
+    VehicleStateRecord replay[kTrackSize] = {};
+    bool replay_active = false, replay_playing = false, replay_loop = false;
+    int32_t replay_clock = 0, replay_time = 0;  ///< ms
+    VehicleStateRecord received[kReceivedRecords] = {};
+    int32_t network_player = 0;              ///< non-zero while a peer drives the vehicle
+    int32_t network_ring[5] = {};
+    char network_player_name[kVehicleNameSize] = {};
+    uint8_t hit_event_count = 0;             ///< bytes waiting in event_queue
+    uint8_t event_queue[kEventQueueSize] = {};
+
+    // ---- Damage ----
+    int32_t damage_entry_count = 0;
+    uint8_t damage_tables[2 * kDamageEntryTable + 3 * kDamageSmallTable] = {};
+    float damage_scale = 10, damage_factor = 0.1f;
+    int32_t damage_count_limit = 25;
+    float damage_speed = 15, damage_radius = 3;
+    int32_t damage_alpha = 255;
+
+    // ---- Work values and derived values ----
+    Matrix work_matrices[3];
+    Vec3 work_vectors[4] = {};               ///< [0] air velocity of the environment sampling
+    float surface_angles[3] = {};            ///< aileron, elevator, rudder display angles, rad
+    float air_density = 1.225f;              ///< kg/m3
+    float mach = 0;
+    float air_temperature = 288;             ///< K
+    float stagnation_temperature = 288;      ///< K
+    float glow_wavelength = 10;              ///< micrometres
+    float ground_height = 0, water_height = 0;  ///< m, scene
+    float weight = 1177.2f;                  ///< N
+    float length = 1;                        ///< m
+    float wake_width = 0;                    ///< m
+    float load_filter_rate = 1;
+    float altitude = 0;                      ///< m above sea level
+    float load_factor = 0;                   ///< g
+    float filtered_loads[5] = {};
+    float smoothed_bank = 0;
+    float smoothing_rate = 0;                ///< 5 x frame time
+    float work_values[5] = {};
+    float ref_speed = 10;                    ///< m/s
+    float ground_speed = 0;                  ///< m/s along the body's forward axis
+    float true_airspeed = 0;                 ///< apparent wind speed, m/s
+    float drift = 0;                         ///< apparent wind angle, rad
+    float splash_strength = 0;               ///< 0..2, the splash emitter's intensity
+};
+
+// ---- Object (construct, release) ----
+
+/// Releases everything the vehicle loaded and returns it to the unloaded state; names,
+/// configuration values, inputs and flight state are kept. Harmless twice.
+void vehicle_release_all(VehicleObject& v);
+/// Checks and stores the vehicle text "name" or "name#skin" (from a situation, a replay, a
+/// peer or the user): the name must be a safe folder name of at most 39 characters, the
+/// skin a safe name too. False (nothing changed, one log line) otherwise.
+[[nodiscard]] bool vehicle_set_name(VehicleObject& v, const char* full_name);
+
+// ---- Configuration file ----
+
+/// Reads "vehicles\<name>\vehicle.cfg", then scales and clamps. False when the name is
+/// unsafe or the file cannot be opened (nothing changed then).
+[[nodiscard]] bool vehicle_read_cfg(VehicleObject& v);
+/// Parses every line of a vehicle.cfg text, then scales and clamps.
+void vehicle_parse_cfg_text(VehicleObject& v, const char* text, size_t length);
+/// Parses one line (no line end); returns the values converted (1 for [type] and
+/// [engine_type]), 0 for an ignored line.
+int vehicle_parse_cfg_line(VehicleObject& v, const char* line);
+/// With a non-zero [scale_factor], scales the gear, pilot, eye and panel positions.
+void vehicle_apply_scale_factor(VehicleObject& v);
+/// Lower bounds (non-numbers take the bound) and derived values of the configuration.
+void vehicle_clamp_properties(VehicleObject& v);
+
+// ---- Element and component files ----
+
+/// Reads "vehicles\<name>\elements.cfg" (component null) or "components\<component>.cfg"
+/// into the tree. False when the file cannot be opened, gave no root or held more than
+/// kMaxElements elements (the elements read so far stay).
+[[nodiscard]] bool vehicle_read_elements(VehicleObject& v, const char* component);
+/// Parses an element file's text into the tree, as vehicle_read_elements after the open.
+[[nodiscard]] bool vehicle_parse_elements(VehicleObject& v, const char* text, size_t length);
+/// Reads "components.cfg" (adding each component) or, when missing, "elements.cfg".
+void vehicle_read_components_cfg(VehicleObject& v);
+/// Sets the vehicle's flags, sums and special-element slots from the element list.
+void vehicle_summarise_elements(VehicleObject& v);
+/// Deletes the tree and clears every element reference of the vehicle.
+void vehicle_delete_elements(VehicleObject& v);
+/// Clamps, deletes the tree, runs the per-type set-up again and restores rotor, rpm, fuel,
+/// the store masses and the root's pose.
+void vehicle_rebuild(VehicleObject& v);
+/// Deletes the tree and reads "elements.cfg" again; vehicle_rebuild when that fails.
+void vehicle_reload_elements(VehicleObject& v);
+/// Moves the selected component by (x, y, z) m.
+void vehicle_move_component(VehicleObject& v, float x, float y, float z);
+/// Resets the element reader's flame settings (diameter 1, 2500 K, no smoke, offset 1).
+void vehicle_reset_flame_settings();
+
+// ---- State record and tracks ----
+
+/// Samples track A, track B and the state record when each is due.
+void vehicle_record_track(VehicleObject& v, VehicleWorld& world);
+/// Empties the tracks and the record buffer and stops a replay.
+void vehicle_clear_track(VehicleObject& v);
+/// Appends a hit part number (1..255) to the event queue; false when the queue is full.
+bool vehicle_queue_hit_event(VehicleObject& v, uint8_t part);
+
+// ---- Per-frame update ----
+
+/// One frame of the vehicle in its remote, replay or local mode (see the scene's frame move).
+void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world);
+/// Samples ground, water, deck and wind, the air data and attitude, and smooths inputs.
+void vehicle_sample_environment(VehicleObject& v, VehicleWorld& world);
+/// The physics step of a vehicle with an element list (at least 2 elements).
+void vehicle_step_elements(VehicleObject& v, VehicleWorld& world);
+
+// ---- Mission script ----
+
+/// Fast-forwards the script to step n (clamped to the step count): keeps the engagement,
+/// until and verbal rules of the skipped steps, none of the flying orders.
+void mission_script_skip_to(MissionScript& script, VehicleObject& v, VehicleWorld& world, int32_t n);

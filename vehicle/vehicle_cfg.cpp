@@ -1,0 +1,301 @@
+// "vehicle.cfg": lines of a value and a bracketed key, "//" lines skipped.
+// [type] stores the type's defaults at once; after the whole file the scale
+// factor moves the gear, pilot, eye and panel, and the values are clamped.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "platform/files.h"
+#include "vehicle/vehicle.h"
+
+namespace {
+
+constexpr size_t kMaxCfgFile = size_t{1} << 20;
+// Lines are read up to this many characters; the rest of a longer line is dropped.
+constexpr size_t kCfgLineSize = 256;
+
+struct FloatKey {
+    const char* key;
+    float VehicleObject::*member;
+};
+struct IntKey {
+    const char* key;
+    int32_t VehicleObject::*member;
+};
+struct StringKey {
+    const char* key;
+    char (VehicleObject::*member)[kVehicleNameSize];
+};
+
+using V = VehicleObject;
+const FloatKey kFloatKeys[] = {
+    {"[mass]", &V::mass}, {"[crew_mass]", &V::crew_mass}, {"[wing_sur]", &V::wing_sur},
+    {"[wing_span]", &V::wing_span}, {"[wing_dihedral]", &V::wing_dihedral}, {"[wing_height]", &V::wing_height},
+    {"[wing_al0]", &V::wing_al0}, {"[wing_alm]", &V::wing_alm}, {"[wing_cla]", &V::wing_cla},
+    {"[wing_cd0]", &V::wing_cd0}, {"[wing_cdi]", &V::wing_cdi}, {"[cd_flaps]", &V::cd_flaps},
+    {"[al_flaps]", &V::al_flaps}, {"[cd_spoilers]", &V::cd_spoilers}, {"[al_spoilers]", &V::al_spoilers},
+    {"[cd_gear]", &V::cd_gear}, {"[body_area]", &V::body_area}, {"[body_cd]", &V::body_cd},
+    {"[cockpit_size]", &V::cockpit_size}, {"[scale_factor]", &V::scale_factor},
+    {"[auto_pilot_gain]", &V::auto_pilot_gain}, {"[boat_length]", &V::boat_length}, {"[boat_alt]", &V::boat_alt},
+    {"[boat_cgy]", &V::boat_cgy}, {"[hydro_cruise]", &V::hydro_cruise}, {"[hydro_angle]", &V::hydro_angle},
+    {"[hydro_alt]", &V::hydro_alt}, {"[body_alt]", &V::boat_alt}, {"[body_cgy]", &V::boat_cgy},
+    {"[sur_sailb]", &V::sur_sailb}, {"[sur_sails]", &V::sur_sails}, {"[sur_spin]", &V::sur_spin},
+    {"[clmax_sailb]", &V::clmax_sailb}, {"[clmax_sails]", &V::clmax_sails}, {"[pilot_x]", &V::pilot_x},
+    {"[pilot_y]", &V::pilot_y}, {"[pilot_z]", &V::pilot_z}, {"[main_gear_x]", &V::main_gear_x},
+    {"[main_gear_y]", &V::main_gear_y}, {"[main_gear_z]", &V::main_gear_z}, {"[nose_gear_y]", &V::nose_gear_y},
+    {"[nose_gear_z]", &V::nose_gear_z}, {"[gear_min_kf]", &V::gear_min_kf}, {"[gear_max_kf]", &V::gear_max_kf},
+    {"[camera_x]", &V::camera_x}, {"[camera_y]", &V::camera_y}, {"[camera_z]", &V::camera_z},
+    {"[wing_x]", &V::wing_x}, {"[wing_y]", &V::wing_y}, {"[wing_z]", &V::wing_z}, {"[cable_x]", &V::cable_x},
+    {"[cable_y]", &V::cable_y}, {"[cable_z]", &V::cable_z}, {"[hook_x]", &V::hook_x}, {"[hook_y]", &V::hook_y},
+    {"[hook_z]", &V::hook_z}, {"[vario_climb]", &V::vario_climb}, {"[vario_sink]", &V::vario_sink},
+    {"[sink_max]", &V::sink_max}, {"[max_tilt]", &V::max_tilt}, {"[max_g]", &V::max_g}, {"[min_g]", &V::min_g},
+    {"[fuel_time]", &V::fuel_time}, {"[rpm_max]", &V::rpm_max}, {"[rpm_min]", &V::rpm_min},
+    {"[motor_hp]", &V::motor_hp}, {"[prop_diam]", &V::prop_diam}, {"[max_thrust]", &V::max_thrust},
+    {"[max_altitude]", &V::max_altitude}, {"[panel_x]", &V::panel_x}, {"[panel_y]", &V::panel_y},
+    {"[panel_z]", &V::panel_z}, {"[panel_scale]", &V::panel_scale}, {"[panel_alfa]", &V::panel_alfa},
+    {"[panel_beta]", &V::panel_beta}, {"[panel_gama]", &V::panel_gama}, {"[rotor_radius]", &V::rotor_radius},
+    {"[rotor_chord]", &V::rotor_chord}, {"[rotor_height]", &V::rotor_height}, {"[rotor_tilt]", &V::rotor_tilt},
+    {"[rotor_mass]", &V::rotor_mass}, {"[spool_rpm]", &V::spool_rpm}, {"[rotor_cla]", &V::rotor_cla},
+    {"[rotor_cd0]", &V::rotor_cd0}, {"[rotor_cdi]", &V::rotor_cdi}, {"[rotor_al0]", &V::rotor_al0},
+    {"[rotor_alm]", &V::rotor_alm}, {"[deck_alt]", &V::deck_alt}, {"[input_rate]", &V::input_rate},
+    {"[output_rate]", &V::output_rate}, {"[volume]", &V::volume}, {"[doors_angle]", &V::doors_angle},
+    {"[doors_move]", &V::doors_move}, {"[sweeps_angle]", &V::sweeps_angle}, {"[thrust_angle]", &V::thrust_angle},
+    {"[steer_angle]", &V::steer_angle}, {"[folds_angle]", &V::folds_angle}, {"[revs_angle]", &V::revs_angle},
+};
+static_assert(sizeof(kFloatKeys) / sizeof(kFloatKeys[0]) == 98, "float keys");
+
+const IntKey kIntKeys[] = {
+    {"[has_catamaran]", &V::has_catamaran}, {"[has_skids]", &V::has_skids}, {"[has_floats]", &V::has_floats},
+    {"[has_engine]", &V::has_engine}, {"[num_props]", &V::num_props}, {"[ccw_left]", &V::ccw_left},
+    {"[ccw_right]", &V::ccw_right}, {"[has_gear]", &V::has_gear}, {"[has_flaps]", &V::has_flaps},
+    {"[has_brakes]", &V::has_brakes}, {"[has_rcs]", &V::has_rcs}, {"[has_vector]", &V::has_vector},
+    {"[has_sails]", &V::has_sails}, {"[num_blades]", &V::num_blades}, {"[has_deck]", &V::has_deck},
+    {"[hide_water]", &V::hide_water}, {"[is_hot_air]", &V::is_hot_air}, {"[axis_allied]", &V::side},
+};
+static_assert(sizeof(kIntKeys) / sizeof(kIntKeys[0]) == 18, "int keys");
+
+const StringKey kStringKeys[] = {
+    {"[pilot_name]", &V::pilot_name}, {"[eject_name]", &V::eject_name}, {"[panel_name]", &V::panel_name},
+};
+
+// The type words in the order they are tested; the first found wins.
+const char* const kTypeWords[] = {"hang_glider", "para_glider", "ultra_light", "glider", "airplane",
+                                  "trike", "paraplane", "autogyro", "helicopter", "auto",
+                                  "boat", "sub", "balloon"};
+// The engine words; every one found stores its number, so the last wins.
+const char* const kEngineWords[] = {"prop", "vpitch", "jet", "jetab", "rocket", "car", "boat", "amphib"};
+
+void apply_type_defaults(VehicleObject& v) {
+    switch (v.type) {
+        case kHangGlider:
+        case kParaGlider:
+        case kGlider:
+            v.vario_climb = 1.0f;
+            v.vario_sink = -3.0f;
+            v.engine_type = static_cast<int32_t>(MotorType::prop);
+            break;
+        case kUltraLight:
+        case kAirplane:
+        case kTrike:
+        case kParaplane:
+        case kAutogyro:
+            v.has_engine = 1;
+            v.engine_type = static_cast<int32_t>(MotorType::prop);
+            break;
+        case kHelicopter: v.has_engine = 1; break;
+        case kAuto:
+            v.boat_cgy = -0.5f;
+            v.sink_max = -25;
+            v.max_g = 12;
+            v.min_g = -12;
+            v.has_engine = 1;
+            v.engine_type = static_cast<int32_t>(MotorType::car);
+            break;
+        case kBoat:
+            v.sink_max = -25;
+            v.max_g = 12;
+            v.min_g = -12;
+            v.has_engine = 1;
+            v.engine_type = static_cast<int32_t>(MotorType::boat);
+            v.wing_al0 = 0;
+            v.wing_alm = 0.3f;
+            v.wing_cd0 = 0.1f;
+            v.wing_cdi = 0.1f;
+            break;
+        case kSub:
+            v.sink_max = -25;
+            v.max_g = 12;
+            v.min_g = -12;
+            v.has_engine = 1;
+            v.engine_type = static_cast<int32_t>(MotorType::boat);
+            break;
+        case kBalloon:
+            v.has_engine = 0;
+            v.engine_type = static_cast<int32_t>(MotorType::prop);
+            break;
+        default: break;
+    }
+}
+
+// A float from the start of the line; only finite values are taken.
+bool scan_float(const char* line, float& out) {
+    char* end = nullptr;
+    double d = std::strtod(line, &end);
+    if (end == line || !std::isfinite(d) || std::fabs(d) > 3.0e38) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool scan_int(const char* line, int32_t& out) {
+    char* end = nullptr;
+    long long n = std::strtoll(line, &end, 10);
+    if (end == line) return false;
+    if (n > INT32_MAX) n = INT32_MAX;
+    if (n < INT32_MIN) n = INT32_MIN;
+    out = static_cast<int32_t>(n);
+    return true;
+}
+
+// The first word of the line, cut to 39 characters; false when the line starts with the key.
+bool scan_word(const char* line, const char* key_start, char (&out)[kVehicleNameSize]) {
+    const char* p = line;
+    while (*p == ' ' || *p == '\t') ++p;
+    // A line that holds only the key has no value: the member keeps its text.
+    if (p >= key_start) return false;
+    size_t n = 0;
+    while (p[n] && p[n] != ' ' && p[n] != '\t' && p[n] != '\r' && p + n < key_start && n + 1 < sizeof(out)) {
+        out[n] = p[n];
+        ++n;
+    }
+    out[n] = 0;
+    return n > 0;
+}
+
+// Lower bound that also replaces a non-number.
+void at_least(float& value, float bound) {
+    if (!(value >= bound)) value = bound;
+}
+
+}  // namespace
+
+int vehicle_parse_cfg_line(VehicleObject& v, const char* line) {
+    const char* open = std::strchr(line, '[');
+    if (!open) return 0;
+    const char* close = std::strchr(open, ']');
+    if (!close) return 0;
+    char key[kCfgLineSize];
+    size_t n = static_cast<size_t>(close - open) + 1;
+    if (n >= sizeof(key)) n = sizeof(key) - 1;
+    std::memcpy(key, open, n);
+    key[n] = 0;
+
+    for (const FloatKey& k : kFloatKeys) {
+        if (std::strcmp(key, k.key) != 0) continue;
+        float value;
+        if (!scan_float(line, value)) return 0;
+        v.*k.member = value;
+        if (k.member == &V::deck_alt) v.Vehicle::deck_alt = value != 0.0f;
+        return 1;
+    }
+    for (const IntKey& k : kIntKeys) {
+        if (std::strcmp(key, k.key) != 0) continue;
+        int32_t value;
+        if (!scan_int(line, value)) return 0;
+        v.*k.member = value;
+        return 1;
+    }
+    for (const StringKey& k : kStringKeys) {
+        if (std::strcmp(key, k.key) != 0) continue;
+        return scan_word(line, open, v.*k.member) ? 1 : 0;
+    }
+    if (std::strcmp(key, "[type]") == 0) {
+        // Only the text up to the key's end is searched.
+        std::string text(line, static_cast<size_t>(close - line));
+        for (int i = 0; i < 13; ++i) {
+            if (text.find(kTypeWords[i]) != std::string::npos) {
+                v.type = i;
+                apply_type_defaults(v);
+                return 1;
+            }
+        }
+        return 0;
+    }
+    if (std::strcmp(key, "[engine_type]") == 0) {
+        int found = -1;
+        for (int i = 0; i < 8; ++i)
+            if (std::strstr(line, kEngineWords[i])) found = i;
+        if (found < 0) return 0;
+        v.engine_type = found;
+        return 1;
+    }
+    log_printf("Paramter not recognized %s on %s", key, v.name);
+    return 0;
+}
+
+void vehicle_apply_scale_factor(VehicleObject& v) {
+    const float s = v.scale_factor;
+    if (s == 0.0f || !std::isfinite(s)) return;
+    float* scaled[] = {&v.nose_gear_y, &v.nose_gear_z, &v.main_gear_x, &v.main_gear_y, &v.main_gear_z,
+                       &v.pilot_x,     &v.pilot_y,     &v.pilot_z,     &v.camera_x,    &v.camera_y,
+                       &v.camera_z,    &v.panel_x,     &v.panel_y,     &v.panel_z,     &v.panel_scale};
+    for (float* f : scaled) *f *= s;
+}
+
+void vehicle_clamp_properties(VehicleObject& v) {
+    at_least(v.max_g, 1.0f);
+    at_least(v.mass, 1.0f);
+    at_least(v.rotor_mass, 0.03f * v.mass);
+    at_least(v.wing_sur, 1.0f);
+    at_least(v.fuel_time, 1.0f);
+    v.load_filter_rate = 5.0f / (v.max_g > 5.0f ? v.max_g : 5.0f);
+    at_least(v.boat_alt, 0.1f);
+    at_least(v.rpm_min, 0.0f);
+    at_least(v.rpm_max, v.rpm_min + 1.0f);
+    if (v.type == kAirplane && v.num_props > 1) v.twin_engines = 1;
+    if (v.type == kBoat || v.type == kSub) {
+        if (v.has_deck) v.hide_water = 0;
+        float area = 0.2f * v.boat_length * v.boat_alt;
+        if (!(area > v.body_area)) area = v.body_area;
+        if (std::isfinite(area) && area > 0.0f) {
+            v.body_cd = v.body_cd * v.body_area / area;
+            v.body_area = area;
+        }
+    }
+    if (v.type == kBoat) {
+        v.controls[kInputThrottle] = 0.5f;
+        v.controls[kInputThrottle1] = 0.5f;
+        v.controls[kInputThrottle2] = 0.5f;
+    }
+}
+
+void vehicle_parse_cfg_text(VehicleObject& v, const char* text, size_t length) {
+    const char* p = text;
+    const char* end = text + length;
+    char line[kCfgLineSize];
+    while (p < end) {
+        const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char* stop = eol ? eol : end;
+        size_t n = static_cast<size_t>(stop - p);
+        if (n >= sizeof(line)) n = sizeof(line) - 1;
+        std::memcpy(line, p, n);
+        line[n] = 0;
+        // A NUL inside the line ends it, as it would for a C string reader.
+        if (!std::strstr(line, "//")) vehicle_parse_cfg_line(v, line);
+        p = eol ? eol + 1 : end;
+    }
+    vehicle_apply_scale_factor(v);
+    vehicle_clamp_properties(v);
+}
+
+bool vehicle_read_cfg(VehicleObject& v) {
+    if (!is_safe_name(v.name, kVehicleNameSize - 1)) return false;
+    std::string path = std::string("vehicles\\") + v.name + "\\vehicle.cfg";
+    std::vector<uint8_t> data;
+    if (!read_file(path.c_str(), data, kMaxCfgFile)) return false;
+    vehicle_parse_cfg_text(v, reinterpret_cast<const char*>(data.data()), data.size());
+    return true;
+}

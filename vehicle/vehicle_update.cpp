@@ -1,0 +1,85 @@
+// One frame of a vehicle: the mode's motion (remote, replay or local flight),
+// the shared load, effect and sail updates, the presentation block while the
+// vehicle is seen or heard, weapons, and the track recorder.
+#include "app/scene_frame.h"
+#include "vehicle/vehicle.h"
+
+namespace {
+
+using Step = void (*)(VehicleObject&);
+
+void call(Step step, VehicleObject& v) {
+    if (step) step(v);
+}
+
+// The shadow-map pass, panel and visuals while the vehicle is in view; its sounds while
+// it is in view or within the visible-object range, else silence.
+void present(VehicleObject& v, VehicleWorld& world, Step sounds) {
+    const VehicleHooks& h = vehicle_hooks();
+    const SceneFrame* frame = v.mass_frame;
+    if (frame && frame->visible) {
+        if (v.current_vehicle_flag && world.vehicle_shader) call(h.render_shadow_map, v);
+        if (v.panel && v.panel->frame && v.panel->frame->visible) call(h.panel_update, v);
+        call(h.update_visuals, v);
+        call(sounds, v);
+    } else if (frame && frame->camera_distance < world.objects_max) {
+        call(sounds, v);
+    } else {
+        call(h.stop_sounds, v);
+    }
+}
+
+void shared_block(VehicleObject& v, VehicleWorld& world, bool automatic_sails) {
+    const VehicleHooks& h = vehicle_hooks();
+    vehicle_sample_environment(v, world);
+    call(h.smooth_loads, v);
+    call(h.update_effects, v);
+    if (h.update_sails) h.update_sails(v, automatic_sails);
+}
+
+}  // namespace
+
+void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world) {
+    const VehicleHooks& h = vehicle_hooks();
+    v.cockpit = player && !v.ejected_pilot;
+    v.deck = v.hide_water != 0 && v.on_water && !v.cockpit;
+    if (v.panel && v.panel->frame) v.panel->frame->enabled = v.cockpit || world.panels_outside;
+
+    if (v.network_player != 0) {
+        call(h.remote_step, v);
+        shared_block(v, world, false);
+        present(v, world, h.update_remote_sounds);
+        call(h.update_weapons, v);
+        vehicle_record_track(v, world);
+    } else if (v.replay_active) {
+        call(h.replay_step, v);
+        shared_block(v, world, false);
+        present(v, world, h.update_remote_sounds);
+        call(h.update_weapons, v);
+    } else {
+        call(h.check_waypoint, v);
+        if (h.execute_script_step) h.execute_script_step(v.script, v);
+        vehicle_sample_environment(v, world);
+        if (v.type >= kHangGlider && v.type <= kBalloon) {
+            call(h.autopilot, v);
+            if (v.element_count != 0) vehicle_step_elements(v, world);
+            else call(h.builtin_step, v);
+        }
+        call(h.smooth_loads, v);
+        call(h.update_effects, v);
+        if (h.update_sails) h.update_sails(v, v.automatic_sails);
+        call(h.detect_impacts, v);
+        present(v, world, h.update_sounds);
+        call(h.update_weapons, v);
+        vehicle_record_track(v, world);
+    }
+
+    // A vehicle with a deck never reads as the player's to the render passes.
+    v.cockpit = v.cockpit && v.has_deck == 0;
+
+    const int32_t tick = world.frame.tick_ms;
+    if (v.broken && v.on_ground && v.current_vehicle_flag && tick > v.update_timer) {
+        world.request_screen_command(kScreenCommandCrash);
+        v.update_timer = tick + kCrashWindowPeriod;
+    }
+}
