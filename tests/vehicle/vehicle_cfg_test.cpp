@@ -1,0 +1,133 @@
+// vehicle.cfg: line forms, type defaults before and after [type], the scale
+// factor, the clamps and the message of an unknown key.
+#include <cstring>
+#include <string>
+
+#include "app/d3d_app.h"
+#include "vehicle_fixture.h"
+
+namespace {
+
+std::unique_ptr<VehicleObject> read_cfg(const std::string& text) {
+    auto v = std::make_unique<VehicleObject>();
+    std::snprintf(v->name, sizeof(v->name), "cub");
+    vehicle_parse_cfg_text(*v, text.data(), text.size());
+    return v;
+}
+
+struct LineCase {
+    const char* text;
+    float (*read)(const VehicleObject&);
+    float expected;
+};
+
+TEST(VehicleCfg, LinesToValues) {
+    const LineCase cases[] = {
+        {"250\t[mass]\n", [](const VehicleObject& v) { return v.mass; }, 250},
+        {"  12.5 [wing_sur] trailing words\n", [](const VehicleObject& v) { return v.wing_sur; }, 12.5f},
+        {"250\t[mass] // note\n", [](const VehicleObject& v) { return v.mass; }, 120},  // comment line: skipped
+        {"[mass] 250\n", [](const VehicleObject& v) { return v.mass; }, 120},         // key first: unchanged
+        {"250\t[MASS]\n", [](const VehicleObject& v) { return v.mass; }, 120},        // keys are case-exact
+        {"250\t[mass\n", [](const VehicleObject& v) { return v.mass; }, 120},         // no ']'
+        {"nan\t[mass]\n", [](const VehicleObject& v) { return v.mass; }, 120},        // not finite: unchanged
+        {"1e999\t[wing_span]\n", [](const VehicleObject& v) { return v.wing_span; }, 10},
+        {"0.7\t[body_alt]\n", [](const VehicleObject& v) { return v.boat_alt; }, 0.7f},
+        {"-0.2\t[body_cgy]\n", [](const VehicleObject& v) { return v.boat_cgy; }, -0.2f},
+        {"2\t[axis_allied]\n", [](const VehicleObject& v) { return float(v.side); }, 2},
+        {"3.9\t[num_props]\n", [](const VehicleObject& v) { return float(v.num_props); }, 3},
+        {"1\t[has_gear]\r\n", [](const VehicleObject& v) { return float(v.has_gear); }, 1},
+        {"jetab\t[engine_type]\n", [](const VehicleObject& v) { return float(v.engine_type); }, 3},
+        {"prop vpitch\t[engine_type]\n", [](const VehicleObject& v) { return float(v.engine_type); }, 1},
+        {"autogyro\t[type]\n", [](const VehicleObject& v) { return float(v.type); }, kAutogyro},
+        {"para_glider\t[type]\n", [](const VehicleObject& v) { return float(v.type); }, kParaGlider},
+        {"spaceship\t[type]\n", [](const VehicleObject& v) { return float(v.type); }, kVehicleTypeNone},
+        {"0\t[deck_alt]\n", [](const VehicleObject& v) { return v.deck_alt; }, 0},
+    };
+    for (const LineCase& c : cases) {
+        auto v = read_cfg(c.text);
+        EXPECT_FLOAT_EQ(c.read(*v), c.expected) << c.text;
+    }
+}
+
+TEST(VehicleCfg, StringKeys) {
+    auto v = read_cfg("my_panel\t[panel_name]\nbob [pilot_name]\n");
+    EXPECT_STREQ(v->panel_name, "my_panel");
+    EXPECT_STREQ(v->pilot_name, "bob");
+    // A key with no value keeps the member as it was (not the key's own text).
+    v = read_cfg("[panel_name]\n\t[eject_name]\n");
+    EXPECT_STREQ(v->panel_name, "");
+    EXPECT_STREQ(v->eject_name, "eject_pilot");
+    // A long word is cut to the member's 39 characters.
+    v = read_cfg(std::string(60, 'p') + " [pilot_name]\n");
+    EXPECT_EQ(std::strlen(v->pilot_name), 39u);
+}
+
+TEST(VehicleCfg, TypeDefaultsOverwriteEarlierLinesOnly) {
+    EXPECT_FLOAT_EQ(read_cfg("boat [type]\n0.5 [wing_alm]\n")->wing_alm, 0.5f);
+    EXPECT_FLOAT_EQ(read_cfg("0.5 [wing_alm]\nboat [type]\n")->wing_alm, 0.3f);
+    auto car = read_cfg("auto [type]\n");
+    EXPECT_EQ(car->type, kAuto);
+    EXPECT_FLOAT_EQ(car->boat_cgy, -0.5f);
+    EXPECT_FLOAT_EQ(car->max_g, 12);
+    EXPECT_EQ(car->engine_type, static_cast<int32_t>(MotorType::car));
+    auto hang = read_cfg("hang_glider [type]\n");
+    EXPECT_FLOAT_EQ(hang->vario_sink, -3);
+    EXPECT_EQ(hang->has_engine, 0);
+    // A boat's levers stand at the middle (stop).
+    auto boat = read_cfg("boat [type]\n");
+    EXPECT_FLOAT_EQ(boat->controls[kInputThrottle], 0.5f);
+    EXPECT_FLOAT_EQ(boat->controls[kInputThrottle2], 0.5f);
+}
+
+TEST(VehicleCfg, ScaleFactorMovesGearPilotEyeAndPanelOnly) {
+    auto same = read_cfg("1 [pilot_x]\n0 [scale_factor]\n");
+    EXPECT_FLOAT_EQ(same->pilot_x, 1);
+    auto v = read_cfg("2 [scale_factor]\n1 [pilot_x]\n3 [camera_z]\n0.5 [panel_scale]\n1 [wing_x]\n2 [cable_y]\n");
+    EXPECT_FLOAT_EQ(v->pilot_x, 2);
+    EXPECT_FLOAT_EQ(v->camera_z, 6);
+    EXPECT_FLOAT_EQ(v->panel_scale, 1);
+    EXPECT_FLOAT_EQ(v->main_gear_y, -2.4f);
+    EXPECT_FLOAT_EQ(v->nose_gear_z, 3);
+    EXPECT_FLOAT_EQ(v->wing_x, 1);
+    EXPECT_FLOAT_EQ(v->cable_y, 2);
+}
+
+TEST(VehicleCfg, Clamps) {
+    auto v = read_cfg("7000 [rpm_min]\n6500 [rpm_max]\n0 [mass]\n0 [wing_sur]\n0 [fuel_time]\n0 [max_g]\n0 [boat_alt]\n");
+    EXPECT_FLOAT_EQ(v->rpm_max, 7001);
+    EXPECT_FLOAT_EQ(v->mass, 1);
+    EXPECT_FLOAT_EQ(v->rotor_mass, 10);
+    EXPECT_FLOAT_EQ(v->wing_sur, 1);
+    EXPECT_FLOAT_EQ(v->fuel_time, 1);
+    EXPECT_FLOAT_EQ(v->max_g, 1);
+    EXPECT_FLOAT_EQ(v->boat_alt, 0.1f);
+    EXPECT_FLOAT_EQ(read_cfg("12 [max_g]\n")->load_filter_rate, 5.0f / 12.0f);
+    EXPECT_FLOAT_EQ(read_cfg("3 [max_g]\n")->load_filter_rate, 1.0f);
+    EXPECT_FLOAT_EQ(read_cfg("-5 [rpm_min]\n")->rpm_min, 0.0f);
+
+    auto boat = read_cfg("boat [type]\n1 [body_area]\n0.5 [body_cd]\n1 [has_deck]\n1 [hide_water]\n");
+    EXPECT_FLOAT_EQ(boat->body_area, 3);
+    EXPECT_FLOAT_EQ(boat->body_cd, 0.5f / 3.0f);
+    EXPECT_EQ(boat->hide_water, 0);
+    auto twin = read_cfg("airplane [type]\n2 [num_props]\n");
+    EXPECT_EQ(twin->twin_engines, 1);
+}
+
+TEST(VehicleCfg, UnknownKeyLogsOneLineWithTheVehicleName) {
+    app().log.clear();
+    read_cfg("60 [temp]\n");
+    char log[1024];
+    app().log.copy_text(log, sizeof log);
+    EXPECT_NE(std::strstr(log, "Paramter not recognized [temp] on cub"), nullptr) << log;
+}
+
+TEST(VehicleCfg, ReadFailsForAMissingFileOrAnUnsafeName) {
+    auto v = std::make_unique<VehicleObject>();
+    std::snprintf(v->name, sizeof(v->name), "no_such_vehicle_here");
+    EXPECT_FALSE(vehicle_read_cfg(*v));
+    std::snprintf(v->name, sizeof(v->name), "..");
+    EXPECT_FALSE(vehicle_read_cfg(*v));
+    EXPECT_FLOAT_EQ(v->mass, 120);
+}
+
+}  // namespace
