@@ -38,6 +38,7 @@ public:
         std::memcpy(out, text_ + pos_, n);
         out[n] = '\0';
         pos_ = end < size_ ? end + 1 : end;
+        line_start_ = pos_;
         ++line_;
     }
 
@@ -45,8 +46,10 @@ public:
     // 31 characters; false at the end of the text or for a longer token.
     bool next_token(char (&out)[32]) {
         while (pos_ < size_ && is_space(text_[pos_])) {
-            if (text_[pos_] == '\n') ++line_;
-            ++pos_;
+            if (text_[pos_++] == '\n') {
+                ++line_;
+                line_start_ = pos_;
+            }
         }
         size_t n = 0;
         while (pos_ < size_ && !is_space(text_[pos_])) {
@@ -63,8 +66,13 @@ public:
         if (pos_ < size_ && text_[pos_] == '\n') {
             ++pos_;
             ++line_;
+            line_start_ = pos_;
         }
     }
+
+    // Goes back to the start of the line the cursor is in, so that a line
+    // that broke a block is read again as a line of its own.
+    void rewind_line() { pos_ = line_start_; }
 
 private:
     static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -72,7 +80,8 @@ private:
     const char* text_;
     size_t size_;
     size_t pos_ = 0;
-    int line_ = 0;
+    size_t line_start_ = 0;  // where the line holding pos_ begins
+    int line_ = 0;           // line ends passed
 };
 
 // A finite float at the start of the text (leading white space allowed).
@@ -250,8 +259,11 @@ private:
         return cursor_.next_token(token) && parse_float_token(token, out);
     }
 
+    // The block ends at the first number it cannot take (a count larger than
+    // the block, a truncated file): that line is read again as a line.
     void cut_short(const char* block) {
         t_.app->log.printf("%s: joystick %s cut short at line %d", kSettingsFileName, block, cursor_.line_number() + 1);
+        cursor_.rewind_line();
     }
 
     void report() {
