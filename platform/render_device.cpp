@@ -383,8 +383,9 @@ void RenderDeviceState::flush(bool for_clear) {
         mark_all_clean();
     } else {
         if (rs_dirty.any()) {
-            for (uint32_t i = 0; i < render_state_count; ++i) {
-                if (rs_dirty.test(i) && cur.rs[i] != a.rs[i]) {
+            // Only the states touched since the last flush are compared.
+            for (size_t i = rs_dirty._Find_first(); i < render_state_count; i = rs_dirty._Find_next(i)) {
+                if (cur.rs[i] != a.rs[i]) {
                     a.rs[i] = cur.rs[i];
                     c.rs.set(i);
                     ++stats.per_render_state[i];
@@ -433,8 +434,8 @@ void RenderDeviceState::flush(bool for_clear) {
             }
         }
         if (world_dirty.any()) {
-            for (uint32_t i = 0; i < render_max_world_matrices; ++i) {
-                if (world_dirty.test(i) && !same(&cur.world[i], &a.world[i], sizeof(Matrix))) {
+            for (size_t i = world_dirty._Find_first(); i < render_max_world_matrices; i = world_dirty._Find_next(i)) {
+                if (!same(&cur.world[i], &a.world[i], sizeof(Matrix))) {
                     a.world[i] = cur.world[i];
                     c.world.set(i);
                     ++stats.transform_changes;
@@ -442,8 +443,7 @@ void RenderDeviceState::flush(bool for_clear) {
             }
         }
         if (lights_dirty_any) {
-            for (uint32_t i = 0; i < render_max_lights; ++i) {
-                if (!light_dirty.test(i)) continue;
+            for (size_t i = light_dirty._Find_first(); i < render_max_lights; i = light_dirty._Find_next(i)) {
                 if (!same(&cur.lights[i], &a.lights[i], sizeof(Light)) || cur.light_on[i] != a.light_on[i] ||
                     cur.light_set[i] != a.light_set[i]) {
                     a.lights[i] = cur.lights[i];
