@@ -446,6 +446,7 @@ public:
             // Each new block goes to a fresh range: rewriting one in use would wait for the GPU.
             const size_t at = stream_ub_.append(&block_, sizeof block_, ub_align_);
             glBindBufferRange(GL_UNIFORM_BUFFER, 0, stream_ub_.name, static_cast<GLintptr>(at), sizeof block_);
+            sent_block_ = block_;
             block_dirty_ = false;
         }
         glUseProgram(program_);
@@ -876,7 +877,8 @@ private:
             b.stage_tex[i][3] = stage_kind_[i];
             b.stage_tex2[i][0] = static_cast<int32_t>(set < l.tex_count ? l.tex_size[set] : 2);
         }
-        block_dirty_ = true;
+        // State that lives outside the block (cull, blend, depth, targets) leaves it as it was.
+        if (std::memcmp(&block_, &sent_block_, sizeof block_) != 0) block_dirty_ = true;
     }
 
     SDL_Window* window_ = nullptr;
@@ -896,6 +898,7 @@ private:
     int light_count_ = 0;
     StreamBuffer stream_vb_, stream_ib_, stream_ub_;
     GlFixedFunctionBlock block_{};
+    GlFixedFunctionBlock sent_block_{};  // as the program last received it
     bool block_dirty_ = true;
     GLuint last_attrib_buffer_ = ~0u;
     size_t last_attrib_base_ = 0;
