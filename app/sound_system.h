@@ -82,5 +82,10 @@ private:
     SoundDevice device_;
 };
 
+struct CoreLinks;  // app/scene.h
+
 /// The sound object of the running program.
 SoundSystem& sound_system();
+
+/// Fills the scene's sound and speech steps with those of sound_system() and speech_voice().
+void link_sound_system(CoreLinks& links);
