@@ -1,0 +1,123 @@
+// Visual node: caller-built geometry, points, texture, drawing and the
+// callback, bounds, draping and the ray test.
+#include <gtest/gtest.h>
+
+#include "scene/visual_node.h"
+#include "scene_node_fixture.h"
+
+namespace {
+
+NodeVertex vertex(float x, float y, float z) {
+    NodeVertex v;
+    v.position = {x, y, z};
+    v.normal = {0, 1, 0};
+    return v;
+}
+
+class VisualNodeTest : public NodeTest {
+protected:
+    void SetUp() override {
+        NodeTest::SetUp();
+        ASSERT_EQ(visual_node_create(node), 0);
+    }
+    void TearDown() override {
+        (void)visual_node_release(node);
+        NodeTest::TearDown();
+    }
+    // Two upward-facing triangles over x, z in 2..4: one at y 1, one at y 3.
+    void two_floors() {
+        const NodeVertex v[6] = {vertex(2, 1, 2), vertex(2, 1, 4), vertex(4, 1, 4),
+                                 vertex(2, 3, 2), vertex(2, 3, 4), vertex(4, 3, 4)};
+        ASSERT_TRUE(node->visual_node_set_vertices(prim_triangle_list, 6, v));
+        node->scene_frame_update_transform();
+    }
+    VisualNode* node = nullptr;
+};
+
+TEST_F(VisualNodeTest, PrimitiveCountsByType) {
+    NodeVertex v[8];
+    for (int i = 0; i < 8; ++i) v[i] = vertex(static_cast<float>(i), 0, static_cast<float>(i % 2));
+    struct Case {
+        uint32_t type;
+        int32_t primitives;
+    };
+    const Case cases[] = {{prim_triangle_list, 2}, {prim_triangle_strip, 6}, {prim_triangle_fan, 6}, {prim_point_list, 0}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(node->visual_node_set_vertices(c.type, 8, v));
+        EXPECT_EQ(node->primitive_count, c.primitives) << c.type;
+        EXPECT_EQ(node->vertex_count, 8);
+    }
+}
+
+TEST_F(VisualNodeTest, PointsAreTakenInsideTheArray) {
+    Vec3 p[12];
+    for (int i = 0; i < 12; ++i) p[i] = {static_cast<float>(i), 0, 0};
+    ASSERT_TRUE(node->visual_node_set_points(12, 3, 1, p));
+    ASSERT_EQ(node->point_count, 4);
+    EXPECT_FLOAT_EQ(node->points[3].x, 10);
+    ASSERT_TRUE(node->visual_node_set_points(12, 3, 5, p));  // an offset past the stride stays inside
+    EXPECT_EQ(node->point_count, 3);
+    EXPECT_FALSE(node->visual_node_set_points(12, 0, 0, p));
+    EXPECT_FALSE(node->visual_node_set_points(12, 3, -1, p));
+    EXPECT_EQ(node->point_count, 0);
+}
+
+TEST_F(VisualNodeTest, BoundsHoldTheOrigin) {
+    two_floors();
+    EXPECT_FLOAT_EQ(node->box_min.x, 0);
+    EXPECT_FLOAT_EQ(node->box_max.x, 4);
+    EXPECT_FLOAT_EQ(node->box_max.y, 3);
+    EXPECT_NEAR(node->radius, std::sqrt(41.0f), 1e-5f);  // the farthest vertex (4, 3, 4)
+}
+
+TEST_F(VisualNodeTest, DrawsTheBatchOrTheCallback) {
+    two_floors();
+    write_bmp("road.bmp", 90, 90, 90);
+    EXPECT_EQ(node->visual_node_set_texture("road.bmp", 0), 0);
+    EXPECT_TRUE(node->texture);
+    EXPECT_EQ(node->visual_node_set_texture("road.bmp", 0), 0);  // same file: the cache is not asked
+    EXPECT_EQ(app().texture_cache.reference_count(node->texture), 1);
+    device().reset_stats();
+    node->scene_frame_render();
+    EXPECT_EQ(draws(), 1u);
+    EXPECT_EQ(device().stats().primitives, 2u);
+    EXPECT_EQ(device().render_state(rs_zwriteenable), 1u);
+    EXPECT_EQ(device().render_state(rs_lighting), 1u);
+
+    static int calls = 0;
+    calls = 0;
+    int data = 0;
+    node->user_data = &data;
+    node->render_callback = [](void*) { ++calls; };
+    device().reset_stats();
+    node->scene_frame_render();
+    scene_proxy().subset_filter = 1;  // the vehicle's first model pass
+    node->scene_frame_render();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(draws(), 0u);
+}
+
+TEST_F(VisualNodeTest, RayTakesTheNearestTriangle) {
+    two_floors();
+    SceneFrame* hit = nullptr;
+    float distance = 0;
+    ASSERT_TRUE(node->scene_frame_hit_ray({0, -1, 0}, {2.5f, 10, 3.5f}, hit, distance));
+    EXPECT_EQ(hit, node);
+    EXPECT_NEAR(distance, -7.0f, 1e-4f);  // the upper one, though it comes second
+    ASSERT_TRUE(node->scene_frame_hit_ray({0, -1, 0}, {2.5f, 2, 3.5f}, hit, distance));
+    EXPECT_NEAR(distance, -1.0f, 1e-4f);
+    hit = nullptr;
+    EXPECT_FALSE(node->scene_frame_hit_ray({0, -1, 0}, {3.9f, 10, 2.1f}, hit, distance));
+    EXPECT_EQ(hit, nullptr);
+}
+
+TEST_F(VisualNodeTest, DrapeFollowsTheGround) {
+    scene_proxy().world_links.ground_height = [](float x, float, float& h) { h = x; };
+    two_floors();
+    node->scene_frame_set_position(0, 1, 0);
+    node->visual_node_drape();
+    EXPECT_FLOAT_EQ(node->box_max.y, 3.0f);  // vertex at x 4: ground 4, node at 1
+    EXPECT_FLOAT_EQ(node->box_min.y, 0.0f);  // the origin stays inside
+}
+
+}  // namespace
