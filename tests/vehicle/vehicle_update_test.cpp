@@ -1,0 +1,138 @@
+// The per-frame update: mode choice, the order of its steps, the presentation
+// block, the player and deck-pass flags, the crash window, and the script's
+// fast-forward.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "vehicle_fixture.h"
+
+namespace {
+
+std::vector<std::string> calls;
+
+class UpdateTest : public ::testing::Test {
+protected:
+    FlatVehicleWorld world;
+    std::unique_ptr<VehicleObject> v =
+        vehicle_from_elements("body [element]\npoint [element]\n-1 [y]\n", kAirplane, 0, 1, 0);
+    VehicleHooks saved = vehicle_hooks();
+
+    UpdateTest() {
+        calls.clear();
+        VehicleHooks& h = vehicle_hooks();
+        h.remote_step = [](VehicleObject&) { calls.push_back("remote"); };
+        h.replay_step = [](VehicleObject&) { calls.push_back("replay"); };
+        h.check_waypoint = [](VehicleObject&) { calls.push_back("waypoint"); };
+        h.execute_script_step = [](MissionScript&, VehicleObject&) { calls.push_back("script"); };
+        h.autopilot = [](VehicleObject&) { calls.push_back("autopilot"); };
+        h.builtin_step = [](VehicleObject&) { calls.push_back("builtin"); };
+        h.smooth_loads = [](VehicleObject&) { calls.push_back("loads"); };
+        h.detect_impacts = [](VehicleObject&) { calls.push_back("impacts"); };
+        h.update_sails = [](VehicleObject&, bool automatic) { calls.push_back(automatic ? "sails auto" : "sails"); };
+        h.update_visuals = [](VehicleObject&) { calls.push_back("visuals"); };
+        h.update_sounds = [](VehicleObject&) { calls.push_back("sounds"); };
+        h.update_remote_sounds = [](VehicleObject&) { calls.push_back("remote sounds"); };
+        h.stop_sounds = [](VehicleObject&) { calls.push_back("stop sounds"); };
+        h.update_weapons = [](VehicleObject&) { calls.push_back("weapons"); };
+    }
+    ~UpdateTest() override { vehicle_hooks() = saved; }
+
+    std::string run(bool player = false) {
+        calls.clear();
+        world.next_frame();
+        vehicle_update(*v, player, world);
+        std::string s;
+        for (const std::string& c : calls) s += c + ";";
+        return s;
+    }
+};
+
+TEST_F(UpdateTest, ModesAndTheirOrder) {
+    const int32_t records = v->replay_count;
+    EXPECT_EQ(run(), "waypoint;script;autopilot;loads;sails auto;impacts;visuals;sounds;weapons;");
+    EXPECT_EQ(v->replay_count, records + 1);
+    v->replay_active = true;
+    world.frame.tick_ms += 1000;
+    EXPECT_EQ(run(), "replay;loads;sails;visuals;remote sounds;weapons;");
+    EXPECT_EQ(v->replay_count, records + 1);  // no recording in replay
+    v->network_player = 3;  // network-driven and in replay: remote wins
+    EXPECT_EQ(run(), "remote;loads;sails;visuals;remote sounds;weapons;");
+    EXPECT_EQ(v->replay_count, records + 2);
+}
+
+TEST_F(UpdateTest, OneElementAndUnknownTypesAreNotStepped) {
+    vehicle_delete_elements(*v);
+    EXPECT_NE(run().find("builtin"), std::string::npos);  // no element list: the built-in step
+    v->type = kVehicleTypeNone;
+    EXPECT_EQ(run().find("autopilot"), std::string::npos);
+}
+
+TEST_F(UpdateTest, SoundsFollowTheVisibleRange) {
+    struct NoView : FlatVehicleWorld {
+        float distance = 0;
+        void cull_view(SceneFrame& f) override {
+            f.camera_distance = distance;
+            f.visible = 0;
+        }
+    };
+    NoView hidden;
+    hidden.distance = 1000;
+    calls.clear();
+    vehicle_update(*v, false, hidden);
+    std::string s;
+    for (const std::string& c : calls) s += c + ";";
+    EXPECT_NE(s.find("sounds"), std::string::npos);
+    EXPECT_EQ(s.find("visuals"), std::string::npos);
+    hidden.distance = 6000;
+    calls.clear();
+    vehicle_update(*v, false, hidden);
+    EXPECT_EQ(calls.end() - std::find(calls.begin(), calls.end(), "stop sounds"), 2);  // then weapons
+}
+
+TEST_F(UpdateTest, PlayerAndDeckFlags) {
+    run(true);
+    EXPECT_TRUE(v->cockpit);
+    v->has_deck = 1;
+    run(true);
+    EXPECT_FALSE(v->cockpit);
+    v->has_deck = 0;
+    v->hide_water = 1;
+    v->on_water = true;
+    run(false);
+    EXPECT_TRUE(v->deck);
+}
+
+TEST_F(UpdateTest, CrashWindowAtMostEveryFiveSeconds) {
+    v->broken = true;
+    v->current_vehicle_flag = true;
+    v->on_ground = true;
+    int requests = 0;
+    for (int i = 0; i < 60 * 12; ++i) {
+        v->on_ground = true;
+        world.pending_screen_command = 0;
+        run();
+        if (world.pending_screen_command == kScreenCommandCrash) ++requests;
+    }
+    EXPECT_EQ(requests, 3);
+}
+
+TEST_F(UpdateTest, SkipToKeepsRulesOnlyAndNeverPassesTheSteps) {
+    const std::string text = "engage all air\nfly heading 90\nuntil time 5\nverbal on\nland\nstay";
+    mission_script_parse(v->script, text.data(), text.size(), "s");
+    v->selected_station = 2;
+    mission_script_skip_to(v->script, *v, world, 100000);
+    EXPECT_EQ(v->script.current_step, v->script.step_count);
+    EXPECT_TRUE(v->script.engage_on);
+    EXPECT_FLOAT_EQ(v->script.until_time, 300);
+    EXPECT_TRUE(v->script.verbal);
+    EXPECT_FLOAT_EQ(v->script.origin_longitude, 7.0f);
+    mission_script_parse(v->script, "disengage stay", 14, "s");
+    mission_script_skip_to(v->script, *v, world, 1);
+    EXPECT_EQ(v->script.current_step, 1);
+    EXPECT_EQ(v->selected_station, 0);
+    mission_script_skip_to(v->script, *v, world, -5);
+    EXPECT_EQ(v->script.current_step, 1);
+}
+
+}  // namespace
