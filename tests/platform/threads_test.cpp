@@ -48,6 +48,7 @@ TEST(Event, AutoResetReleasesOneWaitManualStaysSet) {
 
 TEST(Thread, WorkerSignalsTheWaitingThreadInSteps) {
     struct Job {
+        Event go;
         Event done;
         Mutex lock;
         int steps = 0;
@@ -56,7 +57,9 @@ TEST(Thread, WorkerSignalsTheWaitingThreadInSteps) {
     ASSERT_TRUE(worker.start(
         [](void* arg) {
             auto* j = static_cast<Job*>(arg);
-            sleep_ms(20);
+            // Finishes only after the waiting thread has timed out once, so the
+            // timed wait is exercised however the scheduler runs the two threads.
+            (void)j->go.wait(10000);
             {
                 std::lock_guard<Mutex> hold(j->lock);
                 j->steps = 1;
@@ -65,13 +68,14 @@ TEST(Thread, WorkerSignalsTheWaitingThreadInSteps) {
         },
         &job));
     EXPECT_FALSE(worker.start([](void*) {}, nullptr));  // one thread at a time
+    EXPECT_FALSE(job.done.wait(5));
+    job.go.set();
     int waits = 0;
-    while (!job.done.wait(5)) ++waits;
+    while (!job.done.wait(5) && waits < 2000) ++waits;
     worker.join();
     EXPECT_FALSE(worker.joinable());
     std::lock_guard<Mutex> hold(job.lock);
     EXPECT_EQ(job.steps, 1);
-    EXPECT_GE(waits, 1);
 }
 
 }  // namespace
