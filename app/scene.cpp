@@ -1,0 +1,84 @@
+#include "app/scene.h"
+
+#include "app/d3d_app.h"
+#include "app/scene_proxy.h"
+
+namespace {
+Scene* g_active_scene = nullptr;
+}  // namespace
+
+Scene* active_scene() { return g_active_scene; }
+
+NeighbourFactories& neighbour_factories() {
+    static NeighbourFactories factories;
+    return factories;
+}
+
+Scene::Scene() : Scene(app(), neighbour_factories()) {}
+
+Scene::Scene(D3DApp& application, const NeighbourFactories& factories) : app_(application) {
+    build_neighbours(factories);
+    g_active_scene = this;
+    // The look-angle targets the view control steers, for every reader of the hub.
+    SceneProxy& proxy = scene_proxy();
+    proxy.view_look_pitch = &view_input.look_pitch_target;
+    proxy.view_look_yaw = &view_input.look_yaw_target;
+}
+
+void Scene::build_neighbours(const NeighbourFactories& f) {
+    // The order of construction; the destructor deletes in reverse.
+    if (f.sky_construct) sky = f.sky_construct();
+    if (f.sea_construct) sea = f.sea_construct();
+    if (f.land_construct) land = f.land_construct();
+    if (f.earth_globe_construct) earth_globe = f.earth_globe_construct();
+    if (f.panel_construct) panel = f.panel_construct();
+    if (f.gui_construct) gui = f.gui_construct();
+    if (f.music_construct) music = f.music_construct();
+    if (f.net_construct) net = f.net_construct();
+}
+
+Scene::~Scene() {
+    // The shutdown still has to run when the device is held: the program
+    // left without reaching the normal shutdown, or start-up failed after
+    // the adapter was obtained. The shutdown itself saves nothing then
+    // unless start-up had completed.
+    if (app_.direct3d || app_.device) scene_shutdown();
+    // Vehicles and flocks the table still holds (normally removed by the shutdown).
+    for (int i = 0; i < kVehicleSlots; ++i) {
+        delete vehicles[i];
+        vehicles[i] = nullptr;
+    }
+    for (int i = 0; i < kAnimalSlots; ++i) {
+        delete animals[i];
+        animals[i] = nullptr;
+    }
+    current_vehicle = nullptr;
+    if (g_active_scene == this) g_active_scene = nullptr;
+    SceneProxy& proxy = scene_proxy();
+    if (proxy.view_look_pitch == &view_input.look_pitch_target) proxy.view_look_pitch = nullptr;
+    if (proxy.view_look_yaw == &view_input.look_yaw_target) proxy.view_look_yaw = nullptr;
+    delete net;
+    delete music;
+    delete gui;
+    delete panel;
+    delete earth_globe;
+    delete land;
+    delete sea;
+    delete sky;
+}
+
+void Scene::show_status(const char* text) {
+    // The loading screen draws it once it exists; the log always has it.
+    if (links.print_loading_text) links.print_loading_text(text);
+    app_.log.printf("%s", text);
+}
+
+Scene& scene() {
+    static Scene instance;
+    return instance;
+}
+
+bool scene_startup() { return scene().scene_startup(); }
+void scene_frame_move() { scene().scene_frame_move(); }
+void scene_render() { scene().scene_render(); }
+void scene_shutdown() { scene().scene_shutdown(); }

@@ -1,0 +1,173 @@
+// The Scene: the one object that holds the simulated world. It is itself the
+// camera, and it owns the sky, the sea, the land, the earth globe, the cockpit
+// panel, the vehicle table, the animal flocks and the scene sounds. It starts
+// the program from a bare window to the title screen, moves and draws every
+// frame, and shuts everything down in a fixed order with the device last.
+//
+// Neighbours that are not built yet are null and skipped (app/neighbours.h);
+// steps of the application core that live elsewhere are reached through
+// CoreLinks and skipped while their link is null.
+#pragma once
+
+#include <cstdint>
+
+#include "app/camera.h"
+#include "app/neighbours.h"
+#include "platform/sound.h"
+
+class D3DApp;
+class Scene;
+class SceneProxy;
+
+/// Slots of the vehicle table; at most kMaxVehicles are used.
+inline constexpr int kVehicleSlots = 24;
+/// Vehicles the table holds at most.
+inline constexpr int kMaxVehicles = 23;
+/// Slots of the animal-flock table; at most kMaxAnimalFlocks are used.
+inline constexpr int kAnimalSlots = 64;
+/// Animal flocks the table holds at most.
+inline constexpr int kMaxAnimalFlocks = 63;
+/// Slots of the scene sounds; 0..10 are loaded.
+inline constexpr int kSceneSoundSlots = 12;
+/// Values fed to the panel while no vehicle is current: speed, altitude,
+/// variometer, heading, relative wind direction, wind speed.
+inline constexpr int kFreeCameraValues = 6;
+/// Axis functions of the input devices.
+inline constexpr int kAxisFunctions = 10;
+/// The intro music of the front end.
+inline constexpr const char* kIntroMusic = "music\\intro.mp3";
+
+/// The status texts of the start-up, in the order they appear.
+inline constexpr const char* kStatusInitializingDevice = "Initializing Device";
+inline constexpr const char* kStatusLoadingSounds = "Loading Sounds";
+inline constexpr const char* kStatusLoadingTextures = "Loading Textures";
+inline constexpr const char* kStatusIndexingVehicles = "Indexing Vehicles";
+inline constexpr const char* kStatusIndexingScenery = "Indexing Scenery";
+inline constexpr const char* kStatusCreatingScene = "Creating Scene";
+
+/// Steps of the application core that the scene calls and that other code
+/// provides: loading screen, sound and speech, input, vehicle index, settings
+/// file, vehicle table, default panel, scene sounds and last flight. Each is
+/// null until its code is wired in; the scene then skips that step.
+struct CoreLinks {
+    // ---- Loading screen ----
+    void (*begin_loading_screen)() = nullptr;        ///< shows the loading screen
+    void (*print_loading_text)(const char* text) = nullptr;  ///< draws one status text on it
+    void (*end_loading_screen)() = nullptr;          ///< hides it
+
+    // ---- Sound, speech and input ----
+    void (*init_sound)() = nullptr;                  ///< opens the sound device
+    bool (*sound_ready)() = nullptr;                 ///< the sound device was created
+    bool (*music_on)() = nullptr;                    ///< "[music_on]"
+    int32_t (*music_volume)() = nullptr;             ///< "[volume_music]", 0..1000
+    void (*init_speech)() = nullptr;                 ///< the voices
+    void (*load_scene_sounds)(Scene& scene) = nullptr;  ///< fills scene_sounds 0..10
+    void (*release_sound_buffer)(SoundBuffer& buffer) = nullptr;  ///< releases one buffer
+    void (*stop_speaking)() = nullptr;
+    void (*release_speech)() = nullptr;
+    void (*release_sound)() = nullptr;
+    /// Joysticks and head tracker; keep_assignments keeps the axis and button set-up.
+    void (*init_input)(bool keep_assignments) = nullptr;
+    /// Polls the input; the head tracker turns the two look-angle targets
+    /// (radians) when use_tracker is set.
+    void (*update_input)(float* look_pitch, float* look_yaw, bool use_tracker) = nullptr;
+    /// Axis function 0..kAxisFunctions-1: true when it is active, value -1..1.
+    bool (*input_axis)(int function, float& value) = nullptr;
+    void (*release_input)() = nullptr;               ///< joysticks, then the head tracker
+
+    // ---- Tables, settings and panel ----
+    void (*index_vehicle_folders)() = nullptr;       ///< the vehicle-type index
+    void (*read_settings)() = nullptr;               ///< "lumo.ini"
+    void (*write_settings)() = nullptr;              ///< "lumo.ini"
+    void (*select_default_panel)(Scene& scene) = nullptr;  ///< the panel of the current vehicle type
+    void (*save_last_flight)(Scene& scene) = nullptr;      ///< situation, picture and logbook line
+    void (*remove_vehicle)(Scene& scene, int index) = nullptr;
+    void (*remove_all_vehicles)(Scene& scene) = nullptr;
+    void (*remove_animal_flock)(Scene& scene, int index) = nullptr;
+    void (*remove_all_animal_flocks)(Scene& scene) = nullptr;
+    void (*update_panel)(Scene& scene) = nullptr;      ///< the panel and its feeds, once a frame
+    void (*update_wind_sound)(Scene& scene) = nullptr; ///< once a frame
+};
+
+/// What the frame move reads of the mouse view control: the left-button drag
+/// and the two look-angle targets it steers.
+struct ViewInput {
+    uint8_t dragging = 0;          ///< the left button drags
+    float drag_dx = 0;             ///< drag offset since the press, pixels
+    float drag_dy = 0;
+    float look_pitch_target = 0;   ///< radians
+    float look_yaw_target = 0;     ///< radians
+    float speed_factor = -0.0025f; ///< free-camera speed per pixel of drag
+};
+
+/// The scene. See the file comment.
+class Scene : public CameraNode {
+public:
+    /// Builds the neighbours with the program's factories; works with app().
+    Scene();
+    /// Builds the neighbours with the given factories and works with `application`.
+    Scene(D3DApp& application, const NeighbourFactories& factories);
+    /// Runs the shutdown when the device is still held, then deletes the
+    /// neighbours in reverse order of construction.
+    ~Scene() override;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    /// Device, sounds, textures, indexes, settings, sky, sea, land, globe,
+    /// default panel and the title screen. False only without a device.
+    [[nodiscard]] bool scene_startup();
+    /// Saves the last flight and the settings (only after a completed
+    /// start-up), removes and releases everything, the device last.
+    void scene_shutdown();
+    /// One frame of input, timer, vehicles, flocks, camera and environment.
+    void scene_frame_move();
+    /// Draws one frame: the front end, or the world at low or high altitude.
+    void scene_render();
+    /// The world pass order near the ground.
+    void scene_render_low_altitude();
+    /// The world pass order at high altitude.
+    void scene_render_high_altitude();
+    /// The 2D cockpit panel (while panel_shown).
+    void scene_draw_overlay();
+    /// Before a device reset: the hub's render targets, then the vehicles' hooks.
+    void scene_invalidate_device_objects();
+    /// After a successful reset: targets, land textures, GUI, vehicles' hooks.
+    void scene_restore_device_objects();
+    /// Joystick axes to the current vehicle's controls (with use_joystick).
+    void apply_joystick_axes();
+    /// Shows one start-up status text (loading screen and log).
+    void show_status(const char* text);
+    /// The render-pass flags for the camera above or under water; pass kind 0 main.
+    void set_render_pass(bool above_water, int pass_kind);
+
+    ViewInput view_input;                      ///< the mouse view control's drag and look targets
+    Sky* sky = nullptr;                        ///< null while absent
+    Sea* sea = nullptr;
+    Land* land = nullptr;
+    EarthGlobe* earth_globe = nullptr;
+    int32_t vehicle_count = 0;                 ///< 0..kMaxVehicles
+    int32_t pending_removal = 0;               ///< vehicle index + 1 to remove next frame, 0 none
+    Vehicle* current_vehicle = nullptr;        ///< the player's vehicle, null with a free camera
+    Vehicle* vehicles[kVehicleSlots] = {};     ///< slots 0..vehicle_count-1
+    int32_t animal_count = 0;                  ///< 0..kMaxAnimalFlocks
+    Animal* animals[kAnimalSlots] = {};        ///< slots 0..animal_count-1
+    uint8_t panel_shown = 0;                   ///< the default cockpit panel is shown
+    Panel* panel = nullptr;
+    float free_camera[kFreeCameraValues] = {}; ///< panel feeds without a vehicle
+    SoundBuffer scene_sounds[kSceneSoundSlots] = {};  ///< the scene sounds
+    Gui* gui = nullptr;                        ///< the window toolkit
+    Music* music = nullptr;                    ///< the music player
+    NetSession* net = nullptr;                 ///< the network session
+    CoreLinks links;                           ///< core steps provided elsewhere
+    uint8_t started = 0;                       ///< start-up completed (shutdown may save)
+
+private:
+    void build_neighbours(const NeighbourFactories& factories);
+    D3DApp& app_;
+};
+
+/// The scene of the running program, built on first use.
+Scene& scene();
+/// The scene whose device objects a device reset releases and restores: the
+/// one built last that still exists (null when none).
+Scene* active_scene();

@@ -1,0 +1,118 @@
+// The render-pass set-up and the two small drawing routines of the hub.
+#include "app/d3d_app.h"
+#include "app/neighbours.h"
+#include "app/scene_proxy.h"
+#include "app/scene_proxy_resources.h"
+
+namespace {
+uint32_t argb(int r, int g, int b) {
+    auto c = [](int v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+    return 0xFF000000u | c(r) << 16 | c(g) << 8 | c(b);
+}
+}  // namespace
+
+void scene_proxy_set_render_pass(D3DApp& a, SceneProxy& p, Sky* sky, bool light_on, bool has_vehicle,
+                                 bool above_water, int pass_kind) {
+    if (above_water) {
+        const int level = light_on ? 255 : int(255 * p.light_colour[1]);
+        a.fog_colour = argb(p.fog_rgb[0], p.fog_rgb[1], p.fog_rgb[2]);
+        a.fog_colour_dim = argb(level / 2, level / 2, level / 2);
+        a.clear_colour = 0xFF000000u;
+        if (sky) sky->sky_set_sun_light();
+        a.above_water_pass = 1;
+        a.draw_distance = p.above_water_range;
+        if (pass_kind == 0) {
+            a.layered_fog_pass = a.use_layered;
+            a.dense_pass = a.use_dense_txt && p.camera_height_above_surface < p.shadow_alt;
+            if (p.night) {
+                a.object_shadow_pass = a.vehicle_shadow_pass = a.vehicle_shader_pass = 0;
+            } else {
+                a.object_shadow_pass = a.dense_pass && a.use_obj_shadow;
+                if (a.use_vhc_shadow) {
+                    a.vehicle_shadow_pass = p.camera_height_above_surface < 1000 &&
+                                            (!a.dynamic_shadows || !a.object_shadow_pass || p.camera_on_deck);
+                    a.vehicle_shader_pass = a.use_vhc_shaders && has_vehicle;
+                } else {
+                    a.vehicle_shadow_pass = a.vehicle_shader_pass = 0;
+                }
+            }
+        } else {
+            a.layered_fog_pass = a.dense_pass = a.object_shadow_pass = 0;
+            a.vehicle_shadow_pass = a.vehicle_shader_pass = 0;
+        }
+        a.caustics_pass = 0;
+    } else {
+        const int* u = p.underwater_rgb;
+        a.fog_colour = argb(u[0], u[1], u[2]);
+        a.fog_colour_dim = argb(u[0] / 2, u[1] / 2, u[2] / 2);
+        a.clear_colour = argb(u[0], u[1], u[2]);
+        if (sky) sky->sky_set_sun_light_dimmed();
+        a.above_water_pass = 0;
+        a.draw_distance = p.fog_sea;
+        a.layered_fog_pass = a.dense_pass = a.object_shadow_pass = 0;
+        a.vehicle_shadow_pass = a.vehicle_shader_pass = 0;
+        a.caustics_pass = a.use_caustics;
+    }
+    a.pass_kind = pass_kind;
+    a.heat_plume_seen = 0;
+}
+
+void scene_proxy_draw_stencil_shadow(RenderDevice* d) {
+    if (!d) return;
+    struct Vertex {
+        float x, y, z, rhw;
+        uint32_t colour;
+    };
+    const Viewport vp = d->viewport();
+    const float w = float(vp.width), h = float(vp.height);
+    const Vertex quad[4] = {{0, h, 0, 1, kStencilShadowColour},
+                            {0, 0, 0, 1, kStencilShadowColour},
+                            {w, h, 0, 1, kStencilShadowColour},
+                            {w, 0, 0, 1, kStencilShadowColour}};
+    d->set_texture(0, TextureHandle{});
+    d->set_material(scene_proxy().materials[1]);
+    d->set_render_state(rs_zenable, zb_false);
+    d->set_render_state(rs_stencilenable, 1);
+    d->set_render_state(rs_fogenable, 0);
+    d->set_render_state(rs_stencilref, 1);
+    d->set_render_state(rs_stencilfunc, cmp_lessequal);
+    d->set_render_state(rs_stencilpass, stencilop_keep);
+    d->set_fvf(fvf_xyzrhw | fvf_diffuse);
+    (void)d->draw_primitive_up(prim_triangle_strip, 2, quad, sizeof(Vertex));
+    d->set_render_state(rs_zenable, zb_true);
+    d->set_render_state(rs_stencilenable, 0);
+    d->set_render_state(rs_fogenable, 1);
+}
+
+void scene_proxy_draw_ground_grid(RenderDevice* d, float height) {
+    SceneProxy& p = scene_proxy();
+    if (!d || !p.camera_view || !p.camera_projection) return;
+    struct Vertex {
+        float x, y, z;
+        uint32_t colour;
+    };
+    constexpr int kLines = 2 * (2 * kGroundGridHalfLines + 1);
+    constexpr float kExtent = kGroundGridHalfLines * kGroundGridSpacing;
+    Vertex lines[2 * kLines];
+    const float y = height - p.origin_offset[1];
+    int n = 0;
+    for (int j = -kGroundGridHalfLines; j <= kGroundGridHalfLines; ++j) {
+        const float c = kGroundGridSpacing * float(j);
+        lines[n++] = {c, y, -kExtent, kGroundGridColour};
+        lines[n++] = {c, y, kExtent, kGroundGridColour};
+        lines[n++] = {-kExtent, y, c, kGroundGridColour};
+        lines[n++] = {kExtent, y, c, kGroundGridColour};
+    }
+    const Matrix world = d->transform(transform_world), view = d->transform(transform_view),
+                 projection = d->transform(transform_projection);
+    d->set_transform(transform_world, p.shared_matrices[1]);
+    d->set_transform(transform_view, *p.camera_view);
+    d->set_transform(transform_projection, *p.camera_projection);
+    d->set_render_state(rs_zenable, zb_true);
+    d->set_fvf(fvf_xyz | fvf_diffuse);
+    (void)d->draw_primitive_up(prim_line_list, kLines, lines, sizeof(Vertex));
+    d->set_transform(transform_world, world);
+    d->set_transform(transform_view, view);
+    d->set_transform(transform_projection, projection);
+    d->set_render_state(rs_zenable, zb_false);
+}

@@ -1,0 +1,173 @@
+// The render passes: device check and recovery, the front end, and the two
+// world pass orders (near the ground, and the earth seen from high altitude).
+#include "app/d3d_app.h"
+#include "app/scene.h"
+#include "app/scene_proxy.h"
+#include "app/scene_proxy_resources.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+
+void Scene::set_render_pass(bool above_water, int pass_kind) {
+    scene_proxy_set_render_pass(app_, scene_proxy(), sky, light_on != 0, current_vehicle != nullptr, above_water,
+                                pass_kind);
+}
+
+void Scene::scene_render() {
+    RenderDevice* device = app_.device.get();
+    if (!device) return;
+    switch (device->test_cooperative_level()) {
+    case RenderStatus::ok:
+        break;
+    case RenderStatus::device_lost:
+        sleep_ms(uint32_t(app_.sleep_time));
+        return;
+    default:
+        if (!reset_d3d_device(app_) && app_.hwnd) app_.hwnd->post_quit_message(0);
+        return;
+    }
+    if (app_.front_end) {
+        // Nothing of the world, even with a scenery still loaded.
+        device->clear(clear_target | clear_zbuffer, app_.clear_colour, 1.0f, 0);
+        app_.set_default_render_states(true);
+        if (gui) gui->gui_render();
+        device->present();
+        return;
+    }
+    if (scene_proxy().low_altitude)
+        scene_render_low_altitude();
+    else
+        scene_render_high_altitude();
+}
+
+void Scene::scene_render_low_altitude() {
+    RenderDevice* device = app_.device.get();
+    SceneProxy& proxy = scene_proxy();
+    const bool began = device->begin_scene();
+    set_render_pass(proxy.camera_above_water != 0, 0);
+    const bool shadows = app_.vehicle_shadow_pass != 0;
+    device->clear(clear_target | clear_zbuffer | (shadows ? clear_stencil : 0u), app_.clear_colour, 1.0f, 0);
+    app_.set_default_render_states(true);
+    camera_set_projection_on(device, 0);
+
+    if (sky) sky->sky_render();
+    for (int i = 0; i < vehicle_count; ++i)
+        if (vehicles[i] && vehicles[i]->deck) vehicles[i]->vehicle_draw_deck();
+    if (sea) sea->sea_render(0);
+    if (land) {
+        land->land_render_terrain();
+        land->land_render();
+    }
+
+    if (shadows) {
+        // Vehicles with a deck first, so the others' shadows fall on their
+        // decks; the others after the darkening, over their own shadows.
+        for (int i = 0; i < vehicle_count; ++i) {
+            Vehicle* v = vehicles[i];
+            if (!v) continue;
+            if (v->deck_alt != 0 && !v->cockpit)
+                v->vehicle_render_model();
+            else if (!v->deck)
+                v->vehicle_render_shadow();
+        }
+        scene_proxy_draw_stencil_shadow(device);
+        for (int i = 0; i < vehicle_count; ++i) {
+            Vehicle* v = vehicles[i];
+            if (v && v->deck_alt == 0 && !v->cockpit && !v->deck) v->vehicle_render_model();
+        }
+    } else {
+        // A deck vehicle's model comes with its deck quad above.
+        for (int i = 0; i < vehicle_count; ++i) {
+            Vehicle* v = vehicles[i];
+            if (v && !v->cockpit && !v->deck) v->vehicle_render_model();
+        }
+    }
+
+    SceneFrame* transps = land ? land->transps_frame : nullptr;
+    if (proxy.camera_altitude < proxy.cloud_base) {
+        if (sky) sky->sky_render_clouds_and_precipitation();
+        if (transps) transps->scene_frame_render();
+    } else {
+        if (transps) transps->scene_frame_render();
+        if (sky) sky->sky_render_clouds_and_precipitation();
+    }
+    if (land && land->effects_frame) land->effects_frame->scene_frame_render();
+    for (int i = 0; i < vehicle_count; ++i)
+        if (vehicles[i] && !vehicles[i]->cockpit) vehicles[i]->vehicle_render_extras();
+    if (app_.caustics_pass) {
+        if (sky) sky->sky_render_sun_glow(1);
+        if (sea) sea->sea_render_near();
+    }
+    if (current_vehicle && current_vehicle->cockpit) current_vehicle->vehicle_render_cockpit_pass();
+    scene_draw_overlay();
+    if (began) (void)device->end_scene();
+    if (gui) gui->gui_render();
+    device->present();
+}
+
+void Scene::scene_render_high_altitude() {
+    RenderDevice* device = app_.device.get();
+    SceneProxy& proxy = scene_proxy();
+    const bool began = device->begin_scene();
+    set_render_pass(proxy.camera_above_water != 0, 0);
+    device->clear(clear_target | clear_zbuffer, app_.clear_colour, 1.0f, 0);
+    app_.set_default_render_states(true);
+    camera_set_projection_on(device, 0);
+
+    if (earth_globe) earth_globe->earth_globe_render_halo();
+    if (sky) sky->sky_render_space();
+    if (earth_globe) earth_globe->earth_globe_render();
+    for (int i = 0; i < vehicle_count; ++i)
+        if (vehicles[i] && !vehicles[i]->cockpit) vehicles[i]->vehicle_render_model();
+    if (land && land->effects_frame) land->effects_frame->scene_frame_render();
+    for (int i = 0; i < vehicle_count; ++i)
+        if (vehicles[i] && !vehicles[i]->cockpit) vehicles[i]->vehicle_render_extras();
+    if (current_vehicle && current_vehicle->cockpit) current_vehicle->vehicle_render_cockpit_pass();
+    scene_draw_overlay();
+    if (began) (void)device->end_scene();
+    if (gui) gui->gui_render();
+    device->present();
+}
+
+void Scene::scene_draw_overlay() {
+    RenderDevice* device = app_.device.get();
+    if (!panel_shown || !device || !panel || !panel->frame) return;
+    SceneProxy& proxy = scene_proxy();
+
+    device->set_transform(transform_projection, matrix_ortho_lh(aspect, 1.0f, 0.01f, 100.0f));
+    // The GUI's virtual-screen view: 640 by 480 units over the viewport.
+    const Viewport vp = device->viewport();
+    const float w = vp.width ? float(vp.width) : 640.0f, h = vp.height ? float(vp.height) : 480.0f;
+    device->set_transform(transform_view, matrix_scaling(640.0f / w, 480.0f / h, 1.0f));
+
+    Light saved;
+    const bool had_light = device->get_light(0, saved);
+    Light light;
+    light.type = light_directional;
+    light.diffuse = ColorValue{0.7f, 0.7f, 0.7f, 0};
+    light.ambient = ColorValue{0.3f, 0.3f, 0.3f, 0};
+    light.direction = Vec3{-0.5f, -0.5f, 0.75f};
+    light.range = 100;
+    device->set_light(0, light);
+
+    app_.render_all = 1;
+    panel->frame->scene_frame_render();
+    app_.render_all = 0;
+
+    if (had_light) device->set_light(0, saved);
+    if (proxy.camera_projection) device->set_transform(transform_projection, *proxy.camera_projection);
+    if (proxy.camera_view) device->set_transform(transform_view, *proxy.camera_view);
+}
+
+void Scene::scene_invalidate_device_objects() {
+    scene_proxy_invalidate_targets(app_.device.get());
+    for (int i = 0; i < vehicle_count; ++i)
+        if (vehicles[i]) vehicles[i]->vehicle_invalidate_device_objects();
+}
+
+void Scene::scene_restore_device_objects() {
+    scene_proxy_restore_targets(app_.device.get());
+    if (land) land->land_restore_render_textures();
+    if (gui) gui->gui_resize();
+    for (int i = 0; i < vehicle_count; ++i)
+        if (vehicles[i]) vehicles[i]->vehicle_restore_device_objects();
+}

@@ -1,0 +1,205 @@
+// The per-frame update: its order in the front end and in the world, while
+// paused, at high altitude, and the mapping of mouse and joystick to controls.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "scene_fixture.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class SceneFrameMoveTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        start();
+        application->front_end = 0;
+    }
+    FakeVehicle* add_vehicle(const char* label) {
+        auto* v = new FakeVehicle(label);
+        scene->vehicles[scene->vehicle_count++] = v;
+        return v;
+    }
+    FakeAnimal* add_animal(const char* label) {
+        auto* a = new FakeAnimal(label);
+        scene->animals[scene->animal_count++] = a;
+        return a;
+    }
+};
+
+TEST_F(SceneFrameMoveTest, FrontEndRunsOnlyTimerGuiAndInput) {
+    application->front_end = 1;
+    add_vehicle("v0");
+    const int frames = scene_proxy().frame_count;
+    scene->scene_frame_move();
+    EXPECT_EQ(scene_calls(), (Calls{"gui_update", "update_input 0"}));
+    EXPECT_EQ(scene_proxy().frame_count, frames);  // the front-end timer counts no world frames
+}
+
+TEST_F(SceneFrameMoveTest, WorldFrameRunsInItsSettledOrder) {
+    FakeVehicle* v0 = add_vehicle("v0");
+    FakeVehicle* v1 = add_vehicle("v1");
+    v1->respawn_pending = 1;
+    scene->current_vehicle = v0;
+    scene->pending_removal = 2;
+    add_animal("a0");
+    const int frames = scene_proxy().frame_count;
+    scene->scene_frame_move();
+    const Calls expected = {
+        "update_input 0", "v0 update 0 @0", "v1 respawn", "remove_vehicle 1", "a0 update",
+        "sky_frame_move", "land_update", "sea_update",
+        "update_panel", "gui_update", "update_wind_sound", "net_frame_step",
+    };
+    EXPECT_EQ(scene_calls(), expected);
+    EXPECT_EQ(scene->pending_removal, 0);
+    EXPECT_EQ(scene_proxy().updating_vehicle, -1);
+    EXPECT_EQ(scene_proxy().frame_count, frames + 1);
+}
+
+TEST_F(SceneFrameMoveTest, CurrentVehicleIsThePlayerOnlyWithTheCameraInside) {
+    FakeVehicle* v0 = add_vehicle("v0");
+    scene->current_vehicle = v0;
+    LoggingFrame eye("eye");
+    scene->parent = &eye;  // the cockpit view
+    scene->scene_frame_move();
+    scene->parent = nullptr;
+    EXPECT_EQ(only(scene_calls(), {"v0 update 1 @0", "update_input 1"}), (Calls{"update_input 1", "v0 update 1 @0"}));
+}
+
+TEST_F(SceneFrameMoveTest, RemovedFlockSkipsTheFlockMovedIntoItsSlotForOneFrame) {
+    add_animal("a0")->remove = 1;
+    add_animal("a1");
+    add_animal("a2");
+    scene->scene_frame_move();
+    EXPECT_EQ(only(scene_calls(), {"remove_animal_flock 0", "a0 update", "a1 update", "a2 update"}),
+              (Calls{"remove_animal_flock 0", "a1 update"}));
+    scene_calls().clear();
+    scene->scene_frame_move();
+    EXPECT_EQ(only(scene_calls(), {"a1 update", "a2 update"}), (Calls{"a2 update", "a1 update"}));
+}
+
+TEST_F(SceneFrameMoveTest, PausedStandsVehiclesAndFlocksStillButNotTheWorld) {
+    add_vehicle("v0");
+    add_animal("a0");
+    application->paused = 1;
+    scene->scene_frame_move();
+    EXPECT_EQ(scene_calls(), (Calls{"update_input 0", "sky_frame_move", "land_update", "sea_update", "update_panel",
+                                    "gui_update", "update_wind_sound", "net_frame_step"}));
+}
+
+TEST_F(SceneFrameMoveTest, HighAltitudeMovesEffectFramesAndGlobeInsteadOfLandAndSea) {
+    scene_proxy().low_altitude = 0;
+    scene->scene_frame_move();
+    EXPECT_EQ(only(scene_calls(), {"land_update", "sea_update", "transps move", "effects move", "globe_update"}),
+              (Calls{"transps move", "effects move", "globe_update"}));
+    scene_calls().clear();
+    application->paused = 1;
+    scene->scene_frame_move();
+    EXPECT_EQ(only(scene_calls(), {"transps move", "effects move", "globe_update"}), (Calls{"globe_update"}));
+    scene_proxy().low_altitude = 1;
+}
+
+TEST_F(SceneFrameMoveTest, LeavingTheWorldDuringTheFrameEndsItAfterTheTimer) {
+    add_vehicle("v0");
+    scene->links.update_input = [](float*, float*, bool) { record("update_input"); };
+    // Input is the last step before the timer that can leave the world.
+    static D3DApp* leaving;
+    leaving = application.get();
+    scene->links.input_axis = [](int, float&) {
+        leaving->front_end = 1;
+        return false;
+    };
+    application->use_joystick = 1;
+    scene->current_vehicle = scene->vehicles[0];
+    scene->scene_frame_move();
+    EXPECT_EQ(scene_calls(), (Calls{"update_input", "gui_update"}));
+}
+
+TEST_F(SceneFrameMoveTest, MouseDragFliesTheVehicleOnlyWhenNothingElseTookThePress) {
+    FakeVehicle* v = add_vehicle("v0");
+    scene->current_vehicle = v;
+    application->use_joystick = 0;
+    scene->viewport.width = 800;
+    scene->viewport.height = 600;
+    scene->view_input.dragging = 1;
+    scene->view_input.drag_dx = 100;
+    scene->view_input.drag_dy = -1000;
+    scene->scene_frame_move();
+    EXPECT_FLOAT_EQ(v->controls[kInputRoll], 3 * 100.0f / 800);
+    EXPECT_FLOAT_EQ(v->controls[kInputPitch], -1.0f);  // clamped
+
+    v->controls[kInputRoll] = v->controls[kInputPitch] = 0;
+    scene_proxy().mouse_to_gui = 1;
+    scene->scene_frame_move();
+    scene_proxy().mouse_to_gui = 0;
+    application->use_joystick = 1;
+    scene->scene_frame_move();
+    EXPECT_EQ(v->controls[kInputRoll], 0);
+    EXPECT_EQ(v->controls[kInputPitch], 0);
+}
+
+TEST_F(SceneFrameMoveTest, MouseDragMovesTheFreeCameraForward) {
+    scene->view_input.dragging = 1;
+    scene->view_input.drag_dy = 40;
+    scene_proxy().sim_rate = 2;
+    // The camera's own update lets the offset decay afterwards; catch it before.
+    static Scene* s;
+    s = scene.get();
+    static float seen;
+    scene->links.update_input = [](float*, float*, bool) { seen = s->offset[2]; };
+    scene->scene_frame_move();
+    EXPECT_FLOAT_EQ(seen, 10 * 2 * 40 * -0.0025f);
+    scene_proxy().sim_rate = 1;
+}
+
+// Joystick axis functions to controls: value per function, active when not NaN.
+struct AxisCase {
+    const char* what;
+    float axes[kAxisFunctions];
+    int32_t type;
+    uint8_t reverse, weight_shift;
+    int held;  // an override flag set, or -1
+    float roll, pitch, rudder, throttle, throttle1, throttle2, prop, mixture;
+};
+constexpr float N = NAN;
+float g_axes[kAxisFunctions];
+
+TEST_F(SceneFrameMoveTest, JoystickAxesReachTheControlsByTheirMapping) {
+    const AxisCase cases[] = {
+        {"stick", {0.5f, 0.25f, N, -0.2f, N, N, N, N, N, N}, 0, 0, 0, -1, 0.5f, -0.25f, -0.2f, 0, 0, 0, 0, 0},
+        {"weight shift", {0.5f, 0.25f, N, N, N, N, N, N, N, N}, 0, 0, 1, -1, -0.5f, 0.25f, 0, 0, 0, 0, 0, 0},
+        {"throttle", {N, N, 0.0f, N, N, N, N, N, N, N}, 0, 0, 0, -1, 0, 0, 0, 0.5f, 0.5f, 0.5f, 0, 0},
+        {"boat low", {N, N, -1.0f, N, N, N, N, N, N, N}, 10, 0, 0, -1, 0, 0, 0, 0.5f, 0.5f, 0.5f, 0, 0},
+        {"boat high", {N, N, 1.0f, N, N, N, N, N, N, N}, 10, 0, 0, -1, 0, 0, 0, 1.0f, 1.0f, 1.0f, 0, 0},
+        {"boat reverse low", {N, N, -1.0f, N, N, N, N, N, N, N}, 10, 1, 0, -1, 0, 0, 0, 0.5f, 0.5f, 0.5f, 0, 0},
+        {"boat reverse high", {N, N, 1.0f, N, N, N, N, N, N, N}, 10, 1, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"twin levers", {N, N, 0.0f, N, N, N, 1.0f, -1.0f, N, N}, 0, 0, 0, -1, 0, 0, 0, 0.5f, 1.0f, 0, 0, 0},
+        {"mixture and prop", {N, N, N, N, 0.0f, 1.0f, N, N, N, N}, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1.0f, 0.5f},
+        {"v-tail pair", {N, N, N, N, N, N, N, N, 0.4f, 0.2f}, 0, 0, 0, -1, -0.1f, -0.3f, 0, 0, 0, 0, 0, 0},
+        {"half a pair", {N, N, N, N, N, N, N, N, 0.4f, N}, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"roll held", {0.5f, 0.25f, N, N, N, N, N, N, N, N}, 0, 0, 0, kInputRoll, 0, -0.25f, 0, 0, 0, 0, 0, 0},
+        {"throttle 2 held", {N, N, 0.0f, N, N, N, 1.0f, N, N, N}, 0, 0, 0, kInputThrottle2, 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    application->use_joystick = 1;
+    scene->links.input_axis = [](int k, float& value) {
+        value = g_axes[k];
+        return !std::isnan(g_axes[k]);
+    };
+    for (const AxisCase& c : cases) {
+        FakeVehicle v("v");
+        v.type = c.type;
+        v.reverse = c.reverse;
+        v.weight_shift = c.weight_shift;
+        if (c.held >= 0) v.overrides[c.held] = 1;
+        for (int k = 0; k < kAxisFunctions; ++k) g_axes[k] = c.axes[k];
+        scene->current_vehicle = &v;
+        scene->apply_joystick_axes();
+        scene->current_vehicle = nullptr;
+        const float expected[] = {c.roll, c.pitch, c.rudder, c.throttle, c.throttle1, c.throttle2, c.prop, c.mixture};
+        for (int i = 0; i < kVehicleInputCount; ++i) EXPECT_FLOAT_EQ(v.controls[i], expected[i]) << c.what << " " << i;
+    }
+}
+
+}  // namespace

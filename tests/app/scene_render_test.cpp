@@ -1,0 +1,176 @@
+// The render passes on the null device: the front end, the two world pass
+// orders with their shadow, cloud and under-water variants, the cockpit, the
+// device-object hooks, and the pass set-up's flags.
+#include <gtest/gtest.h>
+
+#include "app/scene_proxy_resources.h"
+#include "scene_fixture.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class SceneRenderTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        start();
+        application->front_end = 0;
+        SceneProxy& p = scene_proxy();
+        p.camera_above_water = 1;
+        p.camera_altitude = 100;
+        p.cloud_base = 800;
+        p.camera_height_above_surface = 5000;  // no vehicle shadows unless a test lowers it
+        p.night = 0;
+    }
+    void TearDown() override {
+        scene_proxy().camera_height_above_surface = 0;
+        scene_proxy().camera_above_water = 0;
+        scene_proxy().low_altitude = 1;
+        SceneTest::TearDown();
+    }
+    FakeVehicle* add_vehicle(const char* label) {
+        auto* v = new FakeVehicle(label);
+        scene->vehicles[scene->vehicle_count++] = v;
+        return v;
+    }
+};
+
+TEST_F(SceneRenderTest, FrontEndClearsAndDrawsOnlyTheGui) {
+    application->front_end = 1;
+    add_vehicle("v0");
+    const RenderStats before = application->device->stats();
+    scene->scene_render();
+    EXPECT_EQ(scene_calls(), (Calls{"gui_render"}));
+    EXPECT_EQ(application->device->stats().clears, before.clears + 1);
+    EXPECT_EQ(application->device->stats().presents, before.presents + 1);
+}
+
+TEST_F(SceneRenderTest, LowAltitudeDrawsItsPassesInOrder) {
+    FakeVehicle* ship = add_vehicle("ship");
+    ship->deck = 1;
+    ship->deck_alt = 3;
+    FakeVehicle* plane = add_vehicle("plane");
+    plane->cockpit = 1;
+    scene->current_vehicle = plane;
+    scene->panel_shown = 1;
+    const RenderStats before = application->device->stats();
+    scene->scene_render();
+    const Calls expected = {
+        "sun_light", "sky_render", "ship deck", "sea_render 0", "land_render_terrain", "land_render",
+        "clouds", "transps render", "effects render", "ship extras", "plane cockpit", "panel render",
+        "gui_render",
+    };
+    EXPECT_EQ(scene_calls(), expected);
+    EXPECT_EQ(application->device->stats().presents, before.presents + 1);
+    EXPECT_FALSE(application->render_all);
+}
+
+TEST_F(SceneRenderTest, VehicleShadowsDrawDeckModelsBeforeTheDarkeningAndOthersAfter) {
+    scene_proxy().camera_height_above_surface = 10;
+    application->use_vhc_shadow = 1;
+    application->dynamic_shadows = 0;
+    FakeVehicle* ship = add_vehicle("ship");
+    ship->deck_alt = 3;
+    add_vehicle("car");
+    FakeVehicle* me = add_vehicle("me");
+    me->cockpit = 1;
+    scene->current_vehicle = me;
+    const uint64_t draws = application->device->stats().draws;
+    scene->scene_render();
+    EXPECT_TRUE(application->vehicle_shadow_pass);
+    EXPECT_EQ(only(scene_calls(), {"ship model", "ship shadow", "car model", "car shadow", "me model", "me shadow"}),
+              (Calls{"ship model", "car shadow", "me shadow", "car model"}));
+    EXPECT_EQ(application->device->stats().draws, draws + 1);  // the darkening quad
+}
+
+TEST_F(SceneRenderTest, CloudsComeBeforeTransparentObjectsOnlyBelowTheCloudBase) {
+    scene_proxy().camera_altitude = 1000;
+    scene->scene_render();
+    EXPECT_EQ(only(scene_calls(), {"clouds", "transps render"}), (Calls{"transps render", "clouds"}));
+}
+
+TEST_F(SceneRenderTest, UnderWaterWithCausticsAddsTheGlowAndNearSea) {
+    application->use_caustics = 1;
+    scene_proxy().camera_above_water = 0;
+    scene->scene_render();
+    EXPECT_EQ(only(scene_calls(), {"sun_light_dimmed", "effects render", "sun_glow 1", "sea_render_near"}),
+              (Calls{"sun_light_dimmed", "effects render", "sun_glow 1", "sea_render_near"}));
+    scene_calls().clear();
+    application->use_caustics = 0;
+    scene->scene_render();
+    EXPECT_TRUE(only(scene_calls(), {"sun_glow 1", "sea_render_near"}).empty());
+}
+
+TEST_F(SceneRenderTest, HighAltitudeDrawsTheGlobeAndNoGroundPasses) {
+    scene_proxy().low_altitude = 0;
+    scene_proxy().camera_height_above_surface = 10;  // shadows would be on near the ground
+    add_vehicle("v0");
+    scene->scene_render();
+    const Calls expected = {"sun_light", "globe_halo", "sky_render_space", "globe_render", "v0 model",
+                            "effects render", "v0 extras", "gui_render"};
+    EXPECT_EQ(scene_calls(), expected);
+}
+
+TEST_F(SceneRenderTest, DeviceHooksReleaseAndRestoreTargetsAroundAReset) {
+    add_vehicle("v0");
+    SharedDeviceResources& r = shared_resources();
+    ASSERT_TRUE(r.targets.shadow_texture);
+    ASSERT_TRUE(reset_d3d_device(*application));
+    EXPECT_EQ(scene_calls(), (Calls{"v0 invalidate", "land_restore_render_textures", "gui_resize", "v0 restore"}));
+    EXPECT_TRUE(r.targets.shadow_texture);
+}
+
+// The pass set-up's flags for the main pass, a reflection pass and under water.
+TEST(ScenePassSetup, FlagsFollowWaterNightShadowsAndPassKind) {
+    D3DApp a;
+    a.log_path = nullptr;
+    SceneProxy& p = scene_proxy();
+    p.night = 0;
+    p.camera_height_above_surface = 20;
+    p.shadow_alt = 50;
+    p.light_colour[1] = 0.5f;
+    a.use_dense_txt = a.use_obj_shadow = a.use_vhc_shadow = a.use_vhc_shaders = a.use_layered = 1;
+    a.dynamic_shadows = 0;
+    scene_proxy_set_render_pass(a, p, nullptr, false, true, true, 0);
+    EXPECT_EQ(a.fog_colour, 0xFFE1FFFFu);
+    EXPECT_EQ(a.fog_colour_dim, 0xFF3F3F3Fu);  // 255 * 0.5 = 127, halved
+    EXPECT_EQ(a.clear_colour, 0xFF000000u);
+    EXPECT_EQ(a.draw_distance, p.above_water_range);
+    EXPECT_TRUE(a.dense_pass && a.object_shadow_pass && a.vehicle_shadow_pass && a.vehicle_shader_pass);
+    EXPECT_FALSE(a.caustics_pass);
+
+    scene_proxy_set_render_pass(a, p, nullptr, true, false, true, 0);
+    EXPECT_EQ(a.fog_colour_dim, 0xFF7F7F7Fu);  // the flood light
+    EXPECT_FALSE(a.vehicle_shader_pass);       // no current vehicle
+
+    a.dynamic_shadows = 1;  // object shadows then replace the vehicles' stencil shadows
+    scene_proxy_set_render_pass(a, p, nullptr, false, true, true, 0);
+    EXPECT_FALSE(a.vehicle_shadow_pass);
+    a.dynamic_shadows = 0;
+
+    p.night = 1;
+    scene_proxy_set_render_pass(a, p, nullptr, false, true, true, 0);
+    EXPECT_TRUE(a.dense_pass);
+    EXPECT_FALSE(a.object_shadow_pass || a.vehicle_shadow_pass || a.vehicle_shader_pass);
+    p.night = 0;
+
+    scene_proxy_set_render_pass(a, p, nullptr, false, true, true, 1);
+    EXPECT_FALSE(a.layered_fog_pass || a.dense_pass || a.object_shadow_pass || a.vehicle_shadow_pass);
+    EXPECT_EQ(a.pass_kind, 1);
+
+    a.use_caustics = 1;
+    a.heat_plume_seen = 1;
+    scene_proxy_set_render_pass(a, p, nullptr, false, true, false, 0);
+    EXPECT_EQ(a.fog_colour, 0xFF004060u);
+    EXPECT_EQ(a.fog_colour_dim, 0xFF002030u);
+    EXPECT_EQ(a.clear_colour, 0xFF004060u);
+    EXPECT_EQ(a.draw_distance, p.fog_sea);
+    EXPECT_FALSE(a.above_water_pass || a.vehicle_shadow_pass);
+    EXPECT_TRUE(a.caustics_pass);
+    EXPECT_FALSE(a.heat_plume_seen);
+    p.camera_height_above_surface = 0;
+    p.light_colour[1] = 1;
+}
+
+}  // namespace
