@@ -52,28 +52,6 @@ bool find_in_folders(char* name, size_t size, const char* folder1, const char* f
     return false;
 }
 
-bool find_media_file(const char* scenery_name, char* out, size_t out_size, const char* name) {
-    if (!out || out_size == 0 || !name) return false;
-    const std::string n = name;
-    const std::string scenery = std::string("scenery\\") + (scenery_name ? scenery_name : "") + "\\";
-    const std::string candidates[] = {scenery + n,          "common\\" + n,        "graphics\\" + n,
-                                      scenery + n + "x",    "common\\" + n + "x",  "graphics\\" + n + "x",
-                                      "sounds\\" + n};
-    std::string found;
-    for (const std::string& candidate : candidates) {
-        std::vector<FolderEntry> entries;
-        if (!list_folder(candidate.c_str(), entries)) continue;
-        found = candidate.substr(0, candidate.rfind('\\') + 1) + entries[0].name;
-        break;
-    }
-    bool ok = !found.empty() && found.size() < out_size;
-    const std::string& result = ok ? found : n;
-    size_t len = result.size() < out_size ? result.size() : out_size - 1;
-    std::memmove(out, result.data(), len);
-    out[len] = 0;
-    return ok;
-}
-
 bool pick_random_file(char* pattern, size_t size, const char* exclusion) {
     if (!pattern || size == 0 || !*pattern) return false;
     std::vector<FolderEntry> entries;

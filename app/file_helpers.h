@@ -34,15 +34,6 @@ template <size_t N>
 /// `size` bytes). False, buffer unchanged, when neither exists.
 [[nodiscard]] bool find_in_folders(char* name, size_t size, const char* folder1, const char* folder2);
 
-/// Looks a shared media file up (the name may hold wildcards), the first
-/// match deciding: "scenery\<scenery>\<name>", "common\<name>",
-/// "graphics\<name>", then the scrambled-model forms of those three (the name
-/// with "x" appended), then "sounds\<name>". `out` receives the folder of the
-/// candidate that matched and the name of the file found; with no match (or
-/// no room in `out_size` bytes) a copy of the name and false. `out` and
-/// `name` may be the same buffer.
-[[nodiscard]] bool find_media_file(const char* scenery_name, char* out, size_t out_size, const char* name);
-
 /// Chooses one of the files matching the pattern in the buffer (e.g.
 /// "music\\*.mp3") whose names do not contain `exclusion`, with msvc_rand,
 /// among at most kRandomFileMaxNames names in name order. The buffer receives

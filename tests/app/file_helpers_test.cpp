@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -85,42 +84,6 @@ TEST_F(FileHelpersTest, FindInFoldersTakesTheFirstFolderHoldingTheName) {
     EXPECT_STREQ(none, "rock.x");
     char small[10] = "tree.x";  // "models\tree.x" would not fit
     EXPECT_FALSE(find_in_folders(small, sizeof small, "models", nullptr));
-    EXPECT_STREQ(small, "tree.x");
-}
-
-TEST_F(FileHelpersTest, MediaFilesAreFoundInTheSettledFolderOrder) {
-    for (const char* d : {"scenery/Alps", "common", "graphics", "sounds"}) fs::create_directories(d);
-    write("scenery/alps/tree.x", "s");
-    write("common/Tree.x", "c");
-    write("graphics/rock.xx", "g");
-    write("common/house.xx", "c");
-    write("graphics/house.x", "g");  // a plain file in graphics beats a scrambled one in common
-    write("sounds/wind.wav", "w");
-    write("common/wave01.jpg", "c");
-    write("common/wave02.jpg", "c");
-    struct Case {
-        const char* name;
-        const char* found;
-        bool ok;
-    } cases[] = {
-        {"tree.x", "scenery\\Alps\\tree.x", true},
-        {"rock.x", "graphics\\rock.xx", true},
-        {"house.x", "graphics\\house.x", true},
-        {"WIND.WAV", "sounds\\wind.wav", true},
-        {"wave*.jpg", "common\\wave01.jpg", true},
-        {"none.x", "none.x", false},
-    };
-    for (const Case& c : cases) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%s", c.name);
-        EXPECT_EQ(find_media_file("Alps", buf, sizeof buf, buf), c.ok) << c.name;  // in place
-        EXPECT_STREQ(buf, c.found);
-    }
-    char out[64];
-    EXPECT_TRUE(find_media_file("other", out, sizeof out, "tree.x"));
-    EXPECT_STREQ(out, "common\\Tree.x");  // the on-disk name of the file found
-    char small[8];
-    EXPECT_FALSE(find_media_file("Alps", small, sizeof small, "tree.x"));
     EXPECT_STREQ(small, "tree.x");
 }
 
