@@ -214,6 +214,86 @@ TEST_F(GlDevice, LitFoggedTexturedTriangleThroughTheFixedFunctionProgram) {
     EXPECT_FALSE(near(pixel(36, 40), 0, 0, 0));
 }
 
+TEST_F(GlDevice, LightingModelCases) {
+    struct ColourVertex {
+        float x, y, z, nx, ny, nz;
+        uint32_t diffuse;
+    };
+    const uint32_t vc = 0xFF00FF00;  // green vertex colour
+    // Lighting is per vertex: all three vertices sit 1 m off the axis, sqrt(26) m from the light below.
+    const ColourVertex tri[3] = {
+        {0, 1, 6, 0, 0, -1, vc}, {0.866f, -0.5f, 6, 0, 0, -1, vc}, {-0.866f, -0.5f, 6, 0, 0, -1, vc}};
+    struct Case {
+        const char* name;
+        uint32_t type;
+        float range, a0, a1;
+        uint32_t ambient_rs;
+        uint32_t diffuse_source, ambient_source;
+        int r, g, b;
+    } cases[] = {
+        // Point light 5 m in front of the surface: N.L = 5 / sqrt(26), attenuation 1 / (a0 + a1 d).
+        {"point unattenuated", light_point, 100, 1, 0, 0, mcs_material, mcs_material, 250, 250, 250},
+        {"point a1 0.2", light_point, 100, 0, 0.2f, 0, mcs_material, mcs_material, 245, 245, 245},
+        {"point a1 0.4", light_point, 100, 0, 0.4f, 0, mcs_material, mcs_material, 123, 123, 123},
+        {"point out of range", light_point, 5, 1, 0, 0, mcs_material, mcs_material, 0, 0, 0},
+        // The vertex colour as diffuse source.
+        {"diffuse from vertex", light_directional, 0, 0, 0, 0, mcs_color1, mcs_material, 0, 255, 0},
+        // No light reaching it, ambient from the vertex colour times the scene ambient.
+        {"ambient from vertex", light_directional + 100, 0, 0, 0, 0xFF808080, mcs_material, mcs_color1, 0, 128, 0},
+    };
+    dev->set_transform(transform_view, Matrix());
+    dev->set_transform(transform_projection, matrix_perspective_fov_lh(kPi / 2, 1.0f, 1.0f, 100.0f));
+    Material m;
+    m.diffuse = {1, 1, 1, 1};
+    dev->set_material(m);
+    ASSERT_TRUE(dev->set_fvf(fvf_xyz | fvf_normal | fvf_diffuse));
+    for (const Case& c : cases) {
+        Light l;
+        const bool on = c.type <= light_directional;
+        l.type = on ? c.type : light_directional;
+        l.diffuse = {1, 1, 1, 1};
+        l.position = {0, 0, 1};
+        l.direction = {0, 0, 1};
+        l.range = c.range;
+        l.attenuation0 = c.a0;
+        l.attenuation1 = c.a1;
+        ASSERT_TRUE(dev->set_light(0, l));
+        ASSERT_TRUE(dev->light_enable(0, on));
+        dev->set_render_state(rs_ambient, c.ambient_rs);
+        dev->set_render_state(rs_diffusematerialsource, c.diffuse_source);
+        dev->set_render_state(rs_ambientmaterialsource, c.ambient_source);
+        frame.clear();
+        dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
+        ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_list, 1, tri, sizeof(ColourVertex)));
+        const uint8_t* p = pixel(32, 32);
+        EXPECT_TRUE(near(p, c.r, c.g, c.b, 3)) << c.name << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+    }
+}
+
+TEST_F(GlDevice, VertexBlendingMixesWorldMatrices) {
+    struct BlendVertex {
+        float x, y, z, w0;
+        uint32_t diffuse;
+    };
+    dev->set_render_state(rs_lighting, 0);
+    dev->set_transform(transform_view, Matrix());
+    dev->set_transform(transform_projection, matrix_ortho_lh(64, 64, 0, 10));
+    dev->set_transform(transform_world_n(0), matrix_translation(-16, 0, 0));
+    dev->set_transform(transform_world_n(1), matrix_translation(16, 0, 0));
+    dev->set_render_state(rs_vertexblend, vbf_1weights);
+    dev->set_render_state(rs_cullmode, cull_none);
+    ASSERT_TRUE(dev->set_fvf(fvf_xyzb1 | fvf_diffuse));
+    // Weight 1 follows world 0 (left), weight 0 world 1 (right).
+    const BlendVertex left[3] = {{-4, -4, 1, 1, 0xFFFFFFFF}, {0, 4, 1, 1, 0xFFFFFFFF}, {4, -4, 1, 1, 0xFFFFFFFF}};
+    const BlendVertex right[3] = {{-4, -4, 1, 0, 0xFFFF0000}, {0, 4, 1, 0, 0xFFFF0000}, {4, -4, 1, 0, 0xFFFF0000}};
+    dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
+    ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_list, 1, left, sizeof(BlendVertex)));
+    ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_list, 1, right, sizeof(BlendVertex)));
+    EXPECT_TRUE(near(pixel(16, 33), 255, 255, 255));
+    EXPECT_TRUE(near(pixel(48, 33), 255, 0, 0));
+    EXPECT_TRUE(near(pixel(32, 33), 0, 0, 0));
+}
+
 TEST_F(GlDevice, TextureTransformsAndCameraSpaceCoordinates) {
     TextureHandle t;
     ASSERT_TRUE(dev->create_texture(2, 1, 1, 0, fmt_a8r8g8b8, pool_managed, t));
