@@ -1,0 +1,137 @@
+#include "app/view_control.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/scene_proxy.h"
+#include "platform/math3d.h"
+
+namespace {
+
+int64_t at(int x, int y) { return (x & 0xFFFF) | (static_cast<int64_t>(y & 0xFFFF) << 16); }
+
+// A view control in a window of the null backend, with the camera's fov and
+// smoothed look angles published in the hub.
+struct ViewRig {
+    Window window;
+    ViewControl view;
+    float fov = 0.785f;
+    float camera_pitch = 0, camera_yaw = 0;
+    std::vector<char> dispatched;  // 'd' down, 'm' move, 'u' up
+
+    ViewRig() {
+        EXPECT_TRUE(window.create(WindowBackend::null, "view", 0, 0, 640, 480));
+        app().windowed = 1;
+        SceneProxy& hub = scene_proxy();
+        hub.camera_fov = &fov;
+        hub.camera_look_pitch = &camera_pitch;
+        hub.camera_look_yaw = &camera_yaw;
+        hub.gui_text_entry_focus = hub.gui_key_focus = 0;
+        static ViewRig* current;
+        current = this;
+        view.links.mouse_down = [](int, int) { current->dispatched.push_back('d'); };
+        view.links.mouse_move = [](int, int) { current->dispatched.push_back('m'); };
+        view.links.mouse_up = [] { current->dispatched.push_back('u'); };
+    }
+    ~ViewRig() {
+        SceneProxy& hub = scene_proxy();
+        hub.camera_fov = nullptr;
+        hub.camera_look_pitch = hub.camera_look_yaw = nullptr;
+    }
+    void send(uint32_t message, uint64_t wparam, int64_t lparam) { view.view_control_on_message(&window, {message, wparam, lparam}); }
+    // Holds or releases a modifier as the window's key state sees it.
+    void hold(uint32_t vk, bool down) {
+        ASSERT_TRUE(window.post_message(down ? msg_keydown : msg_keyup, vk, 0));
+        WindowMessage m;
+        while (window.peek_message(m)) {
+        }
+    }
+    void right_drag(int from_x, int to_x, int y) {
+        send(msg_rbuttondown, mk_rbutton, at(from_x, y));
+        send(msg_mousemove, mk_rbutton, at(to_x, y));
+        send(msg_rbuttonup, 0, at(to_x, y));
+    }
+};
+
+TEST(ViewControl, PublishesItsStateInTheHub) {
+    ViewRig r;
+    EXPECT_EQ(scene_proxy().view_buttons, &r.view.buttons);
+    EXPECT_EQ(scene_proxy().view_look_yaw, &r.view.look_yaw);
+}
+
+TEST(ViewControl, RightDragTurnsTheViewByTheFieldOfView) {
+    ViewRig r;
+    r.right_drag(100, 200, 50);
+    EXPECT_NEAR(r.view.look_yaw, 0.3925f, 1e-5f);
+    EXPECT_EQ(r.view.look_pitch, 0);
+    r.right_drag(300, 400, 50);  // a second drag continues from there
+    EXPECT_NEAR(r.view.look_yaw, 0.785f, 1e-5f);
+    r.send(msg_rbuttondown, mk_rbutton, at(10, 10));
+    r.send(msg_mousemove, mk_rbutton, at(10, 110));  // down the screen: pitch rises by 0.0025 × fov per pixel
+    EXPECT_NEAR(r.view.look_pitch, 0.19625f, 1e-5f);
+    EXPECT_EQ(r.dispatched, std::vector<char>({'d', 'u', 'd', 'u', 'd'}));  // right drags are not dispatched as moves
+}
+
+TEST(ViewControl, LeftDragFeedsTheControlsAndPlainMovesResetThePress) {
+    ViewRig r;
+    r.send(msg_lbuttondown, mk_lbutton, at(100, 100));
+    r.send(msg_mousemove, mk_lbutton, at(150, 80));
+    EXPECT_FLOAT_EQ(r.view.control_drag_x, 0.1f);
+    EXPECT_FLOAT_EQ(r.view.control_drag_y, 0.04f);
+    r.send(msg_lbuttonup, 0, at(150, 80));
+    EXPECT_EQ(r.view.control_drag_x, 0);
+    EXPECT_EQ(r.view.buttons, 0);
+    r.send(msg_mousemove, 0, at(400, 300));
+    EXPECT_EQ(r.view.press_x, 400);  // the next drag starts from here
+    r.send(msg_mousemove, mk_rbutton, at(410, 300));
+    EXPECT_FLOAT_EQ(r.view.drag_dx, 10);
+    EXPECT_EQ(r.dispatched, std::vector<char>({'d', 'm', 'u', 'm'}));
+}
+
+TEST(ViewControl, KeysStepAndCentreTheView) {
+    ViewRig r;
+    const struct {
+        uint32_t key;
+        bool ctrl, shift;
+        float pitch, yaw;  // after the key, from (0.3, 0.3)
+    } cases[] = {
+        {vk_numpad4, false, false, 0.3f, 0.4f},  {vk_numpad6, false, false, 0.3f, 0.2f},
+        {vk_numpad8, false, false, 0.4f, 0.3f},  {vk_numpad2, false, false, 0.2f, 0.3f},
+        {vk_numpad5, false, false, 0, 0},         {vk_left, true, false, 0.3f, 0.4f},
+        {vk_down, true, false, 0.2f, 0.3f},       {vk_space, true, false, 0, 0},
+        {vk_left, false, false, 0.3f, 0.3f},      {vk_numpad4, false, true, 0.3f, 0.3f},
+        {vk_numpad5, true, false, 0.3f, 0.3f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        r.view.look_pitch = r.view.look_yaw = 0.3f;
+        r.hold(vk_control, c.ctrl);
+        r.hold(vk_shift, c.shift);
+        r.send(msg_keydown, c.key, 0);
+        EXPECT_NEAR(r.view.look_pitch, c.pitch, 1e-6f);
+        EXPECT_NEAR(r.view.look_yaw, c.yaw, 1e-6f);
+    }
+    r.hold(vk_control, false);
+    r.hold(vk_shift, false);
+    scene_proxy().gui_text_entry_focus = 1;  // typing into the GUI never turns the view
+    r.send(msg_keydown, vk_numpad4, 0);
+    EXPECT_NEAR(r.view.look_yaw, 0.3f, 1e-6f);
+    scene_proxy().gui_text_entry_focus = 0;
+}
+
+TEST(ViewControl, DragPastHalfATurnWrapsWithTheCamera) {
+    ViewRig r;
+    r.view.look_yaw = r.view.press_yaw = 3.0f;
+    r.camera_yaw = 3.0f;
+    r.send(msg_rbuttondown, mk_rbutton, at(0, 0));
+    r.send(msg_mousemove, mk_rbutton, at(100, 0));  // +0.3925
+    r.camera_yaw = 3.3f;
+    r.send(msg_rbuttonup, 0, at(100, 0));
+    EXPECT_NEAR(r.view.look_yaw, 3.3925f - 2 * kPi, 1e-5f);
+    EXPECT_NEAR(r.camera_yaw, 3.3f - 2 * kPi, 1e-5f);  // the smoothing goes on the short way
+    EXPECT_GE(r.view.look_yaw, -kPi);
+}
+
+}  // namespace
