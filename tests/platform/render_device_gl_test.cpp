@@ -338,6 +338,55 @@ TEST_F(GlDevice, TextureTransformsAndCameraSpaceCoordinates) {
     EXPECT_TRUE(near(pixel(44, 40), 255, 0, 0));
 }
 
+TEST_F(GlDevice, CubeReflectionAndVolumeTextures) {
+    // A cube map with one colour per face, looked up by the camera-space reflection vector.
+    const uint32_t face_colour[6] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
+    TextureHandle cube;
+    ASSERT_TRUE(dev->create_cube_texture(1, 1, 0, fmt_a8r8g8b8, pool_managed, cube));
+    for (uint32_t f = 0; f < 6; ++f) {
+        LockedRect lr;
+        ASSERT_TRUE(dev->lock_rect(cube, 0, f, nullptr, 0, lr));
+        *static_cast<uint32_t*>(lr.bits) = face_colour[f];
+        ASSERT_TRUE(dev->unlock_rect(cube, 0, f));
+    }
+    dev->set_render_state(rs_lighting, 0);
+    dev->set_transform(transform_view, Matrix());
+    dev->set_transform(transform_projection, matrix_perspective_fov_lh(kPi / 2, 1.0f, 1.0f, 100.0f));
+    ASSERT_TRUE(dev->set_texture(0, cube));
+    dev->set_texture_stage_state(0, tss_texcoordindex, tci_cameraspacereflectionvector);
+    dev->set_texture_stage_state(0, tss_texturetransformflags, ttff_count3);
+    ASSERT_TRUE(dev->set_fvf(kLitFvf));
+    // Facing the camera: the view ray (0, 0, 1) reflects to (0, 0, -1), the negative z face.
+    const LitVertex tri[3] = {{-1, -1, 5, 0, 0, -1, 0, 0}, {0, 1, 5, 0, 0, -1, 0, 0}, {1, -1, 5, 0, 0, -1, 0, 0}};
+    dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
+    ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_list, 1, tri, sizeof(LitVertex)));
+    EXPECT_TRUE(near(pixel(32, 32), 255, 0, 255)) << int(pixel(32, 32)[0]) << " " << int(pixel(32, 32)[1]);
+
+    // A 2x2x2 volume addressed by three given coordinates: the back slice's top-right texel.
+    TextureHandle vol;
+    ASSERT_TRUE(dev->create_volume_texture(2, 2, 2, 1, 0, fmt_a8r8g8b8, pool_managed, vol));
+    LockedBox box;
+    ASSERT_TRUE(dev->lock_box(vol, 0, 0, box));
+    for (int i = 0; i < 8; ++i) static_cast<uint32_t*>(box.bits)[i] = 0xFF000000;
+    *reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + box.slice_pitch + 4) = 0xFF00FF00;
+    ASSERT_TRUE(dev->unlock_box(vol, 0));
+    ASSERT_TRUE(dev->set_texture(0, vol));
+    dev->set_texture_stage_state(0, tss_texcoordindex, 0);
+    dev->set_texture_stage_state(0, tss_texturetransformflags, ttff_disable);
+    struct VolVertex {
+        float x, y, z, rhw;
+        float u, v, w;
+    };
+    const VolVertex q[4] = {{0, 0, 0.5f, 1, 0.75f, 0.25f, 0.75f},
+                            {8, 0, 0.5f, 1, 0.75f, 0.25f, 0.75f},
+                            {0, 8, 0.5f, 1, 0.75f, 0.25f, 0.75f},
+                            {8, 8, 0.5f, 1, 0.75f, 0.25f, 0.75f}};
+    ASSERT_TRUE(dev->set_fvf(fvf_xyzrhw | fvf_tex1 | fvf_texcoord_size3(0)));
+    frame.clear();
+    ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_strip, 2, q, sizeof(VolVertex)));
+    EXPECT_TRUE(near(pixel(4, 4), 0, 255, 0));
+}
+
 TEST_F(GlDevice, StencilMarksDarkenOnlyTheirPixels) {
     // The shadow pass: mark pixels in the stencil without touching colour, then darken where marked.
     dev->clear(clear_target | clear_zbuffer | clear_stencil, 0xFFFFFFFF, 1.0f, 0);
