@@ -533,6 +533,9 @@ void RenderDeviceState::flush(bool for_clear) {
 
 // ---- Drawing ----
 
+// Largest vertex block a memory draw may pass (64 MB): beyond it a count is surely corrupt.
+constexpr uint64_t kMaxUserBytes = 64ull << 20;
+
 bool RenderDeviceState::prepare_draw(uint32_t type, uint32_t primitive_count, DrawCall& d) {
     d.type = type;
     d.primitive_count = primitive_count;
@@ -598,7 +601,7 @@ bool RenderDevice::draw_primitive_up(uint32_t type, uint32_t primitive_count, co
     RenderDeviceState& s = *s_;
     DrawCall d;
     if (!vertices || stride == 0 || !s.prepare_draw(type, primitive_count, d)) return false;
-    if (stride < d.layout.stride) return false;
+    if (stride < d.layout.stride || static_cast<uint64_t>(d.vertex_count) * stride > kMaxUserBytes) return false;
     // Drawing from memory unbinds the stream, as the classic device does.
     set_stream_source(0, {}, 0, 0);
     d.stride = stride;
@@ -618,7 +621,8 @@ bool RenderDevice::draw_indexed_primitive_up(uint32_t type, uint32_t min_index, 
     if (!vertices || !indices || stride == 0 || num_vertices == 0 || !s.prepare_draw(type, primitive_count, d))
         return false;
     if (index_format != fmt_index16 && index_format != fmt_index32) return false;
-    if (stride < d.layout.stride) return false;
+    if (stride < d.layout.stride || (static_cast<uint64_t>(min_index) + num_vertices) * stride > kMaxUserBytes)
+        return false;
     set_stream_source(0, {}, 0, 0);
     set_indices({});
     d.stride = stride;
