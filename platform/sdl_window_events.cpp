@@ -61,6 +61,8 @@ void utf8_to_cp1252(const char* text, std::vector<uint8_t>& out) {
 uint32_t sdl_key_to_vk(const SDL_Keysym& key, bool& extended) {
     extended = false;
     const SDL_Keycode k = key.sym;
+    // AltGr selects characters on many layouts; it is neither Alt nor a command key.
+    if (k == SDLK_MODE) return 0;
     if (k >= SDLK_a && k <= SDLK_z) return vk_a + static_cast<uint32_t>(k - SDLK_a);
     const bool numlock = (key.mod & KMOD_NUM) != 0;
     switch (key.scancode) {
@@ -156,6 +158,7 @@ void SdlEventTranslator::key(const SDL_KeyboardEvent& k, std::vector<WindowMessa
     else if (repeat) lparam |= key_lparam_repeat;
 
     if (vk == vk_menu) {
+        if (k.keysym.scancode == SDL_SCANCODE_LALT) left_alt_down_ = down;
         if (down) {
             if (!repeat) {
                 alt_down_ = true;
@@ -206,7 +209,7 @@ void SdlEventTranslator::translate(const SDL_Event& e, const SdlTranslateContext
         key(e.key, out);
         break;
     case SDL_TEXTINPUT: {
-        if (alt_down_) break;  // Alt combinations are system keys, not text
+        if (left_alt_down_) break;  // Alt combinations are system keys, not text
         std::vector<uint8_t> chars;
         utf8_to_cp1252(e.text.text, chars);
         for (uint8_t c : chars) {
@@ -275,7 +278,7 @@ void SdlEventTranslator::translate(const SDL_Event& e, const SdlTranslateContext
             out.push_back({msg_activate, wa_active, 0});
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            alt_down_ = alt_alone_ = f10_alone_ = false;
+            alt_down_ = left_alt_down_ = alt_alone_ = f10_alone_ = false;
             buttons_ = 0;
             out.push_back({msg_activate, wa_inactive, 0});
             break;

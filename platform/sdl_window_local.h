@@ -27,6 +27,7 @@ private:
     uint64_t mouse_flags() const;
 
     bool alt_down_ = false;
+    bool left_alt_down_ = false;  // right Alt may be AltGr, which still types characters
     bool alt_alone_ = false;  // Alt went down and nothing else happened since
     bool f10_alone_ = false;
     bool minimized_ = false;

@@ -181,6 +181,7 @@ TEST(SdlTranslation, KeysMapToVirtualKeyCodes) {
         {SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, 0, vk_add, false},
         {SDL_SCANCODE_RCTRL, SDLK_RCTRL, 0, vk_control, true},
         {SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON, 0, vk_oem_1, false},
+        {SDL_SCANCODE_RALT, SDLK_MODE, 0, 0, false},  // AltGr is no key command
     };
     for (const Case& c : cases) {
         SDL_Keysym k{};
