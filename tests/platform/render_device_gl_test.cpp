@@ -214,6 +214,46 @@ TEST_F(GlDevice, LitFoggedTexturedTriangleThroughTheFixedFunctionProgram) {
     EXPECT_FALSE(near(pixel(36, 40), 0, 0, 0));
 }
 
+TEST_F(GlDevice, FogModesFollowTheirFormulas) {
+    struct ColourVertex {
+        float x, y, z;
+        uint32_t diffuse;
+    };
+    // A white surface 10 m away, fogged towards black: the pixel shows the fog factor.
+    const ColourVertex tri[3] = {{-5, -5, 10, 0xFFFFFFFF}, {0, 5, 10, 0xFFFFFFFF}, {5, -5, 10, 0xFFFFFFFF}};
+    struct Case {
+        uint32_t vertex_mode, table_mode;
+        float density, start, end;
+        float factor;
+    } cases[] = {
+        {fog_none, fog_exp, 0.1f, 0, 1, 0.3679f},       // e^-1, per pixel
+        {fog_exp, fog_none, 0.1f, 0, 1, 0.3679f},       // the same per vertex
+        {fog_none, fog_exp2, 0.1f, 0, 1, 0.3679f},      // e^-(1^2)
+        {fog_exp2, fog_none, 0.05f, 0, 1, 0.7788f},     // e^-(0.5^2)
+        {fog_linear, fog_none, 0, 5, 25, 0.75f},        // (25 - 10) / 20
+        {fog_exp, fog_linear, 0.1f, 0, 40, 0.75f},      // the table mode wins over the vertex mode
+    };
+    dev->set_render_state(rs_lighting, 0);
+    dev->set_render_state(rs_fogenable, 1);
+    dev->set_render_state(rs_fogcolor, 0xFF000000);
+    dev->set_transform(transform_view, Matrix());
+    dev->set_transform(transform_projection, matrix_perspective_fov_lh(kPi / 2, 1.0f, 1.0f, 100.0f));
+    ASSERT_TRUE(dev->set_fvf(fvf_xyz | fvf_diffuse));
+    for (const Case& c : cases) {
+        dev->set_render_state(rs_fogvertexmode, c.vertex_mode);
+        dev->set_render_state(rs_fogtablemode, c.table_mode);
+        dev->set_render_state_float(rs_fogdensity, c.density);
+        dev->set_render_state_float(rs_fogstart, c.start);
+        dev->set_render_state_float(rs_fogend, c.end);
+        frame.clear();
+        dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
+        ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_list, 1, tri, sizeof(ColourVertex)));
+        const int want = static_cast<int>(c.factor * 255 + 0.5f);
+        EXPECT_TRUE(near(pixel(32, 36), want, want, want, 3))
+            << c.vertex_mode << "/" << c.table_mode << ": " << int(pixel(32, 36)[0]) << " want " << want;
+    }
+}
+
 TEST_F(GlDevice, LightingModelCases) {
     struct ColourVertex {
         float x, y, z, nx, ny, nz;
