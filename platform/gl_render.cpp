@@ -171,6 +171,9 @@ class GlRenderBackend final : public RenderBackend {
 public:
     ~GlRenderBackend() override {
         if (!context_) return;
+        // A window destroyed first takes the context's drawable with it: leave the GL objects to the
+        // process exit rather than touch a dead window.
+        if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetWindowFromID(window_id_) != window_) return;
         SDL_GL_MakeCurrent(window_, context_);
         collect_garbage();
         for (uint32_t i = 0; i < render_max_textures; ++i) drop_texture(textures_[i]);
@@ -197,6 +200,7 @@ public:
     bool init(Window* window, const PresentParameters& params, DeviceCaps& caps, RenderPools* pools) override {
         pools_ = pools;
         window_ = static_cast<SDL_Window*>(window->native_handle());
+        window_id_ = SDL_GetWindowID(window_);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -882,6 +886,7 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
+    uint32_t window_id_ = 0;
     SDL_GLContext context_ = nullptr;
     RenderPools* pools_ = nullptr;
     bool clip_control_ = false;
