@@ -1,0 +1,162 @@
+#include "app/key_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/scene.h"
+#include "app/scene_proxy.h"
+#include "app/sound_system.h"
+#include "app/speech_voice.h"
+#include "platform/window.h"
+
+namespace {
+
+struct NoVehicle final : Vehicle {
+    void vehicle_update(bool) override {}
+    void vehicle_respawn() override {}
+    void vehicle_render_shadow() override {}
+    void vehicle_render_model() override {}
+    void vehicle_render_extras() override {}
+    void vehicle_render_cockpit_pass() override {}
+    void vehicle_draw_deck() override {}
+    void vehicle_invalidate_device_objects() override {}
+    void vehicle_restore_device_objects() override {}
+};
+
+// A scene without neighbours, a window for the modifier keys, and a record of
+// what the commands asked of the rest of the game.
+struct KeyRig {
+    Window window;
+    Scene scene{app(), NeighbourFactories{}};
+    static inline std::vector<std::string> calls;
+
+    KeyRig() {
+        EXPECT_TRUE(window.create(WindowBackend::null, "keys", 0, 0, 640, 480));
+        calls.clear();
+        message_line[0] = '\0';
+        SceneProxy& hub = scene_proxy();
+        hub.sim_rate = 1;
+        hub.gui_text_entry_focus = hub.gui_key_focus = 0;
+        sound_system().sound_on = 1;
+        app().use_joystick = 1;
+        KeyCommandLinks& l = key_command_links();
+        l.toggle_window = [](KeyWindow w) {
+            calls.push_back("toggle " + std::to_string(static_cast<int>(w)));
+            return true;
+        };
+        l.close_window = [](KeyWindow w) { calls.push_back("close " + std::to_string(static_cast<int>(w))); };
+        l.stop_all_sounds = [](Scene&) { calls.push_back("stop sounds"); };
+        l.leave_current_vehicle = [](Scene&, bool keep) { calls.push_back(keep ? "leave keep" : "leave free"); };
+        l.set_screen_command = [](int c) { calls.push_back("screen " + std::to_string(c)); };
+    }
+    ~KeyRig() { key_command_links() = KeyCommandLinks{}; }
+    void hold(uint32_t vk, bool down) {
+        ASSERT_TRUE(window.post_message(down ? msg_keydown : msg_keyup, vk, 0));
+        WindowMessage m;
+        while (window.peek_message(m)) {
+        }
+    }
+    void press(uint32_t key, bool shift = false, bool ctrl = false) {
+        hold(vk_shift, shift);
+        hold(vk_control, ctrl);
+        scene_key_command(scene, &window, key);
+    }
+};
+
+TEST(KeyCommands, SimulationRate) {
+    const struct {
+        uint32_t key;
+        bool shift;
+        float before, after;
+        const char* message;
+    } cases[] = {
+        {vk_f4, false, 1, 2, "Sim rate x 2"},          {vk_f4, false, 2.7f, 3, "Sim rate x 3"},
+        {vk_f4, false, 10, 11, "Sim rate x 11"},       {vk_f4, false, 11, 12.1f, "Sim rate x 12"},
+        {vk_f4, false, 1000, 1024, "Sim rate x 1024"}, {vk_f4, false, 1024, 1024, "Sim rate x 1024"},
+        {vk_f3, false, 1, 1, "Sim rate x 1"},          {vk_f3, false, 10, 9, "Sim rate x 9"},
+        {vk_f3, false, 10.5f, 9.45f, "Sim rate x 9"},  {vk_f3, false, 3.9f, 2, "Sim rate x 2"},
+        {vk_f3, true, 1, 0.9f, "Sim rate x 0.90"},     {vk_f3, true, 0.9f, 0.81f, "Sim rate x 0.81"},
+        {vk_f4, true, 1024, 1126.4f, "Sim rate x 1126.40"},
+    };
+    KeyRig r;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        scene_proxy().sim_rate = c.before;
+        r.press(c.key, c.shift);
+        EXPECT_NEAR(scene_proxy().sim_rate, c.after, 1e-3f);
+        EXPECT_STREQ(message_line, c.message);
+    }
+}
+
+TEST(KeyCommands, TogglesAndMessages) {
+    KeyRig r;
+    r.press(vk_j, true);
+    EXPECT_EQ(sound_system().sound_on, 0);
+    EXPECT_STREQ(message_line, "Sound Disabled");
+    EXPECT_EQ(KeyRig::calls, std::vector<std::string>({"stop sounds"}));
+    r.press(vk_j, true);
+    EXPECT_STREQ(message_line, "Sound Enabled");
+    r.press(vk_j);
+    EXPECT_EQ(app().use_joystick, 0);
+    EXPECT_STREQ(message_line, "Mouse Control Enabled");
+    r.press(vk_j);
+    EXPECT_STREQ(message_line, "Joystick Control Enabled");
+
+    const uint8_t path = app().show_path;
+    r.press(vk_p, true);
+    EXPECT_NE(app().show_path, path);
+    EXPECT_STREQ(message_line, app().show_path ? "Path is visible" : "Path is hidden");
+
+    const int32_t mode = scene_proxy().status_mode;
+    r.press(vk_m, true);
+    EXPECT_EQ(scene_proxy().status_mode, (mode + 1) % 3);
+    r.press(vk_p);
+    EXPECT_EQ(r.scene.panel_shown, 1);
+    r.press(vk_f6);
+    EXPECT_EQ(r.scene.padlock_zoom, 1);
+    r.press(vk_f5);
+    EXPECT_EQ(r.scene.padlock_zoom, 0);
+
+    KeyRig::calls.clear();
+    r.press(vk_h);  // H without Ctrl does nothing
+    r.press(vk_h, false, true);
+    EXPECT_EQ(app().hud_visible, 1);
+    r.press(vk_v);
+    r.press(vk_return);
+    EXPECT_EQ(KeyRig::calls, std::vector<std::string>({"toggle 1", "toggle 7", "close 8", "close 9", "screen 35"}));
+}
+
+TEST(KeyCommands, FocusedGuiKeepsLettersButNotFunctionKeys) {
+    KeyRig r;
+    scene_proxy().gui_text_entry_focus = 1;
+    r.press(vk_j);
+    r.press(vk_k);
+    r.press(vk_m, true);
+    r.press(vk_p);
+    EXPECT_EQ(app().use_joystick, 1);
+    EXPECT_EQ(r.scene.panel_shown, 0);
+    EXPECT_TRUE(KeyRig::calls.empty());
+    r.press(vk_d);
+    r.press(vk_f4);
+    EXPECT_EQ(scene_proxy().sim_rate, 2);
+    EXPECT_EQ(KeyRig::calls, std::vector<std::string>({"toggle 0"}));
+    scene_proxy().gui_text_entry_focus = 0;
+}
+
+TEST(KeyCommands, LeavingNeedsAVehicle) {
+    KeyRig r;
+    r.press(vk_f2);
+    EXPECT_TRUE(KeyRig::calls.empty());
+    NoVehicle v;
+    r.scene.current_vehicle = &v;
+    r.press(vk_f2);
+    r.press(vk_f2, true);
+    EXPECT_EQ(KeyRig::calls, std::vector<std::string>({"leave keep", "leave free"}));
+    r.scene.current_vehicle = nullptr;
+}
+
+}  // namespace
