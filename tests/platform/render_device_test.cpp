@@ -275,6 +275,36 @@ TEST(RenderDeviceNull, CapsAndFormatsAreSettable) {
     EXPECT_TRUE(dev.create_index_buffer(64, 0, fmt_index16, pool_managed, ib));
 }
 
+TEST(RenderDeviceNull, ResetResizesAndRestoresDefaultsButKeepsResources) {
+    NullDevice d;
+    RenderDevice& dev = *d.dev;
+    TextureHandle t;
+    ASSERT_TRUE(dev.create_texture(8, 8, 1, 0, fmt_a8r8g8b8, pool_managed, t));
+    dev.set_render_state(rs_lighting, 0);
+    ASSERT_TRUE(dev.set_texture(0, t));
+    PresentParameters p = dev.present_parameters();
+    p.back_buffer_width = 100;
+    p.back_buffer_height = 50;
+    ASSERT_TRUE(dev.reset(p));
+    EXPECT_EQ(dev.test_cooperative_level(), RenderStatus::ok);
+    EXPECT_EQ(dev.viewport().width, 100u);
+    EXPECT_EQ(dev.render_state(rs_lighting), 1u);
+    EXPECT_FALSE(dev.texture(0));
+    EXPECT_TRUE(dev.alive(t));
+    std::vector<uint8_t> px;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(dev.read_pixels(back_buffer_surface(), px, w, h));
+    EXPECT_EQ(w, 100u);
+    EXPECT_EQ(h, 50u);
+    // The first draw after a reset sends the whole state once.
+    dev.reset_stats();
+    ASSERT_TRUE(dev.set_fvf(fvf_xyz));
+    ASSERT_TRUE(dev.set_stream_source(0, d.vb, 0, 12));
+    ASSERT_TRUE(d.draw());
+    ASSERT_TRUE(d.draw());
+    EXPECT_EQ(dev.stats().state_applies, 1u);
+}
+
 TEST(RenderDeviceNull, WorkersCreateAndFillWhileTheMainThreadDraws) {
     NullDevice d;
     RenderDevice& dev = *d.dev;
