@@ -245,6 +245,8 @@ public:
         glGenRenderbuffers(1, &back_color_);
         glGenRenderbuffers(1, &back_depth_);
         glEnable(GL_PROGRAM_POINT_SIZE);
+        // Rows are stored top first, so the sprite's top-left texel is at GL's lower left.
+        glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         if (!reset(params)) return false;

@@ -427,6 +427,30 @@ TEST_F(GlDevice, CubeReflectionAndVolumeTextures) {
     EXPECT_TRUE(near(pixel(4, 4), 0, 255, 0));
 }
 
+TEST_F(GlDevice, PointSpritesSpanTheirTexture) {
+    TextureHandle t;
+    ASSERT_TRUE(dev->create_texture(2, 2, 1, 0, fmt_a8r8g8b8, pool_managed, t));
+    LockedRect lr;
+    ASSERT_TRUE(dev->lock_rect(t, 0, 0, nullptr, 0, lr));
+    auto* px = static_cast<uint32_t*>(lr.bits);
+    px[0] = 0xFFFF0000;                                  // top left red
+    px[1] = 0xFF00FF00;                                  // top right green
+    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + lr.pitch)[0] = 0xFF0000FF;  // bottom left blue
+    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + lr.pitch)[1] = 0xFFFFFFFF;
+    ASSERT_TRUE(dev->unlock_rect(t, 0, 0));
+    ASSERT_TRUE(dev->set_texture(0, t));
+    dev->set_render_state(rs_pointspriteenable, 1);
+    dev->set_render_state_float(rs_pointsize, 16.0f);
+    const RhwVertex point = {32, 32, 0.5f, 1, 0xFFFFFFFF, 0, 0};
+    ASSERT_TRUE(dev->set_fvf(kRhwFvf));
+    dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
+    ASSERT_TRUE(dev->draw_primitive_up(prim_point_list, 1, &point, sizeof point));
+    EXPECT_TRUE(near(pixel(27, 27), 255, 0, 0));
+    EXPECT_TRUE(near(pixel(37, 27), 0, 255, 0));
+    EXPECT_TRUE(near(pixel(27, 37), 0, 0, 255));
+    EXPECT_TRUE(near(pixel(20, 20), 0, 0, 0));
+}
+
 TEST_F(GlDevice, StencilMarksDarkenOnlyTheirPixels) {
     // The shadow pass: mark pixels in the stencil without touching colour, then darken where marked.
     dev->clear(clear_target | clear_zbuffer | clear_stencil, 0xFFFFFFFF, 1.0f, 0);
