@@ -13,6 +13,16 @@ namespace {
 
 constexpr uint32_t kWidth = 800, kHeight = 600;
 
+// A window kept for the whole run keeps the GL driver loaded, so the leak
+// checker can attribute (and filter) the driver's own lasting allocations.
+Window* g_keep_window = nullptr;
+
+void keep_driver_loaded() {
+    if (g_keep_window) return;
+    g_keep_window = new Window;
+    (void)g_keep_window->create(WindowBackend::sdl, "keep", 0, 0, 8, 8);
+}
+
 struct GlOverlay : ::testing::Test {
     Window window;
     std::unique_ptr<RenderAdapter> adapter;
@@ -22,6 +32,7 @@ struct GlOverlay : ::testing::Test {
 
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        keep_driver_loaded();
         ASSERT_TRUE(window.create(WindowBackend::sdl, "overlay", 0, 0, kWidth, kHeight));
         adapter = std::make_unique<RenderAdapter>(RenderBackendKind::gl);
         PresentParameters params;
