@@ -7,23 +7,6 @@
 
 namespace {
 
-// Body, two wings behind the centre of gravity, a tailplane set at negative
-// incidence, a fin, a fuselage drag surface, a main wheel and two skids.
-const char* const kGliderElements =
-    "body\t[element]\n300\t[mass]\n900\t[i_xx]\n1500\t[i_yy]\n700\t[i_zz]\n\n"
-    "wing\t[element]\n-3.5\t[x]\n0.4\t[y]\n-0.25\t[z]\n-0.06\t[gama]\n6\t[wing_sur]\n5.5\t[wing_cla]\n"
-    "0.012\t[wing_cd0]\n0.03\t[wing_cdi]\n0.06\t[wing_al0]\n0.25\t[wing_alm]\nwingl\t[control]\n\n"
-    "wing\t[element]\n3.5\t[x]\n0.4\t[y]\n-0.25\t[z]\n0.06\t[gama]\n6\t[wing_sur]\n5.5\t[wing_cla]\n"
-    "0.012\t[wing_cd0]\n0.03\t[wing_cdi]\n0.06\t[wing_al0]\n0.25\t[wing_alm]\nwingr\t[control]\n\n"
-    "wing\t[element]\n0\t[x]\n0.3\t[y]\n-5\t[z]\n1.8\t[wing_sur]\n5\t[wing_cla]\n0.01\t[wing_cd0]\n"
-    "0.05\t[wing_cdi]\n-0.03\t[wing_al0]\n0.2\t[wing_alm]\nelevator\t[control]\n\n"
-    "wing\t[element]\n0\t[x]\n0.8\t[y]\n-5.2\t[z]\n1.5708\t[gama]\n1.0\t[wing_sur]\n4\t[wing_cla]\n"
-    "0.01\t[wing_cd0]\n0\t[wing_al0]\nrudder\t[control]\n\n"
-    "drag\t[element]\n0.6\t[wing_sur]\n0.1\t[wing_cd0]\n\n"
-    "wheel\t[element]\n0\t[x]\n-0.8\t[y]\n0.2\t[z]\n30000\t[kt]\n3000\t[kd]\n0.05\t[kw]\n\n"
-    "point\t[element]\n0\t[x]\n-0.6\t[y]\n1.8\t[z]\n30000\t[kt]\n3000\t[kd]\n0.6\t[kf]\n\n"
-    "point\t[element]\n0\t[x]\n-0.4\t[y]\n-5\t[z]\n30000\t[kt]\n3000\t[kd]\n0.6\t[kf]\n";
-
 struct Flight {
     float glide_distance = 0;  // horizontal metres from release to first ground contact
     float landing_time = -1;   // s
@@ -37,11 +20,8 @@ struct Flight {
 
 Flight fly(float seconds) {
     FlatVehicleWorld world;
-    auto v = vehicle_from_elements(kGliderElements, kGlider, 0, 300, 0);
-    const Vec3 start_velocity{0, -1.0f, 25.0f};
-    rigid_body_refresh(*v->root_body, &start_velocity);
-    v->velocity = start_velocity;
-    v->altitude = 300;
+    std::unique_ptr<VehicleObject> v(make_vehicle(kGliderElements, kGlider, {0, 300, 0}, {0, -1.0f, 25.0f}));
+    if (!v) return {};
     Flight f;
     const int frames = static_cast<int>(seconds * 60.0f);
     for (int i = 0; i < frames; ++i) {

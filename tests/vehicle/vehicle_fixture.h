@@ -13,48 +13,7 @@
 
 #include "app/scene_frame.h"
 #include "vehicle/vehicle.h"
-
-/// A flat world: level ground at `ground`, the sea at the frame's sea level, uniform
-/// wind, an optional deck everywhere, a fixed geographic position.
-class FlatVehicleWorld : public VehicleWorld {
-public:
-    float ground = 0.0f;
-    Vec3 wind{0, 0, 0};
-    bool has_deck = false;
-    float deck_top = 0.0f;
-    Vec3 deck_speed{0, 0, 0};
-    bool threat = false;
-    float longitude = 7.0f, latitude = 46.0f;
-
-    FlatVehicleWorld() {
-        frame.sea_level = -1000.0f;
-        frame.fps = 60;
-        frame.sim_step = 1.0f / 60.0f;
-        frame_time = 1.0f / 60.0f;
-        frame.tick_ms = 100000;
-    }
-    float ground_height(float, float) override { return ground; }
-    bool deck_height(const RigidBody&, float, float, float& height) override {
-        deck_is_vehicle = has_deck;
-        if (!has_deck) return false;
-        if (deck_top > height) height = deck_top;
-        return true;
-    }
-    Vec3 deck_velocity(float, float) override { return deck_speed; }
-    Vec3 wind_at(const Vec3&) override { return wind; }
-    void scene_to_geo(float x, float z, float& lon, float& lat) override {
-        lon = longitude + x * 1e-5f;
-        lat = latitude + z * 1e-5f;
-    }
-    bool collision_threat(const VehicleObject&) override { return threat; }
-    // No camera in tests: every vehicle is seen at 100 m.
-    void cull_view(SceneFrame& f) override {
-        f.camera_distance = 100.0f;
-        f.visible = 1;
-    }
-    /// Advances the clock by one frame of the set step.
-    void next_frame() { frame.tick_ms += static_cast<int32_t>(std::lround(frame.sim_step * 1000.0f)); }
-};
+#include "vehicle_scenes.h"
 
 /// Gives the vehicle the frames the per-type assembly would make: mass frame at the
 /// root body's pose with the body and view frames under it.
