@@ -124,7 +124,10 @@ void load_through_cache(benchmark::State& state, const std::string& path) {
     TextureLoadFlags flags;
     for (auto _ : state) {
         TextureHandle t;
-        benchmark::DoNotOptimize(cache.load_cached_texture(f.device.get(), flags, path.c_str(), t, 0, false));
+        if (!cache.load_cached_texture(f.device.get(), flags, path.c_str(), t, 0, false)) {
+            state.SkipWithError("load failed");
+            break;
+        }
         (void)cache.release_cached_texture(f.device.get(), t);
     }
 }
