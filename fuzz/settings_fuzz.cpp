@@ -29,13 +29,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return a;
     }();
     app_object->log.clear();
-    SoundSystem sound;
-    SpeechVoice speech;
+    // The objects that are costly to build live for the whole run too; what
+    // the file may set in them is put back to its default per input.
+    static SoundSystem& sound = *new SoundSystem;
+    static SpeechVoice& speech = *new SpeechVoice;
+    static SceneProxy& proxy = *new SceneProxy;
+    sound.music_on = sound.sound_on = 1;
+    sound.volume_wind = kDefaultVolumeWind;
+    sound.volume_wave = kDefaultVolumeWave;
+    sound.volume_engine = kDefaultVolumeEngine;
+    sound.volume_sounds = kDefaultVolumeSounds;
+    sound.volume_music = kDefaultVolumeMusic;
+    speech.speech_on = 1;
+    proxy.objects_complexity = proxy.objects_density = 0.5f;
+    proxy.objects_step = 1000;
+    proxy.objects_max = 5000;
+    proxy.shadow_alt = 50;
     InputDevices input;
     auto backend = std::make_unique<NullJoystickBackend>();
     backend->add_device("Stick One", 7, true, 32);
     (void)input.init_input_with(false, std::move(backend));
-    auto proxy = std::make_unique<SceneProxy>();
     float normal_fov = 0.785398f, fov = 0.785398f;
     SettingsExtras extras;
 
@@ -44,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     t.sound = &sound;
     t.speech = &speech;
     t.input = &input;
-    t.proxy = proxy.get();
+    t.proxy = &proxy;
     t.normal_fov = &normal_fov;
     t.fov = &fov;
     t.sea_res = &extras.sea_res;
