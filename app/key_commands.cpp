@@ -2,6 +2,7 @@
 #include "app/key_commands.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -50,7 +51,9 @@ void change_sim_rate(SceneProxy& hub, bool faster, bool fine) {
         rate = rate > 10 ? std::min(rate * 1.1f, kMaxSimRate) : std::min(std::trunc(rate) + 1, kMaxSimRate);
     else
         rate = rate > 10 ? std::max(rate * 0.9f, 1.0f) : std::max(std::trunc(rate) - 1, 1.0f);
-    std::snprintf(message_line, sizeof message_line, "Sim rate x %d", static_cast<int>(rate));
+    // A rate raised far with Shift+F4 comes down by tenths; keep its whole part printable.
+    const int whole = rate < 2147483520.0f ? static_cast<int>(rate) : INT_MAX;
+    std::snprintf(message_line, sizeof message_line, "Sim rate x %d", whole);
 }
 
 }  // namespace

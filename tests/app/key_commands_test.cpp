@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,13 +82,14 @@ TEST(KeyCommands, SimulationRate) {
         {vk_f3, false, 10.5f, 9.45f, "Sim rate x 9"},  {vk_f3, false, 3.9f, 2, "Sim rate x 2"},
         {vk_f3, true, 1, 0.9f, "Sim rate x 0.90"},     {vk_f3, true, 0.9f, 0.81f, "Sim rate x 0.81"},
         {vk_f4, true, 1024, 1126.4f, "Sim rate x 1126.40"},
+        {vk_f3, false, 1e30f, 9e29f, "Sim rate x 2147483647"},  // after many Shift+F4
     };
     KeyRig r;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         scene_proxy().sim_rate = c.before;
         r.press(c.key, c.shift);
-        EXPECT_NEAR(scene_proxy().sim_rate, c.after, 1e-3f);
+        EXPECT_NEAR(scene_proxy().sim_rate, c.after, 1e-3f * std::max(1.0f, c.after));
         EXPECT_STREQ(message_line, c.message);
     }
 }
