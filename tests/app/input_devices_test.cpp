@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/d3d_app.h"
+#include "platform/joystick_local.h"
 
 namespace {
 
@@ -211,6 +212,41 @@ TEST(InputDevices, NoControllerLostDeviceAndRelease) {
     EXPECT_EQ(r.input.release_input(), 0);
     EXPECT_EQ(r.input.device_count, 0);
     EXPECT_EQ(r.input.tracker_active, 0);  // no head tracker on this system
+}
+
+// The path a real controller takes: SDL's virtual joysticks through the system backend.
+TEST(InputDevices, VirtualControllersFlyThroughTheSystemBackend) {
+    const int stick = joystick_virtual_attach("Quorlan Input Stick", 7, 32, 1);
+    const int pedals = joystick_virtual_attach("Quorlan Input Pedals", 3, 4, 0);
+    ASSERT_GE(stick, 0);
+    ASSERT_GE(pedals, 0);
+    InputDevices input;
+    ASSERT_EQ(input.init_input(false), 0);
+    char name[kJoystickNameLength];
+    ASSERT_TRUE(input.joystick_product_name(name, sizeof name, pedals));
+    EXPECT_STREQ(name, "Quorlan Input Pedals");
+    EXPECT_EQ(input.enabled_axes[pedals], kJoystickAxisX | kJoystickAxisY | kJoystickAxisZ);
+
+    static std::vector<int> codes;
+    codes.clear();
+    input.set_button_dispatcher([](void*, const JoystickState&, int code, int) {
+        codes.push_back(code);
+        return true;
+    }, nullptr);
+    input.axis_assignment[axis_rudder] = static_cast<uint16_t>(pedals * 256 + kInputAxisNumberX);
+    ASSERT_TRUE(joystick_virtual_set_axis(stick, 0, kFull));
+    ASSERT_TRUE(joystick_virtual_set_axis(pedals, 0, -32768));
+    ASSERT_TRUE(joystick_virtual_set_button(pedals, 2, true));
+    ASSERT_TRUE(joystick_virtual_set_hat(stick, 0, 2));  // right
+    float pitch = 0, yaw = 0;
+    input.update_input_at(pitch, yaw, false, 5000, 0.05f);
+    EXPECT_FLOAT_EQ(input.axis_function_value[axis_ailerons], 0.25f);
+    EXPECT_FLOAT_EQ(input.axis_function_value[axis_rudder], -0.25f);
+    EXPECT_EQ(codes, std::vector<int>({pedals * 256 + 3}));
+    EXPECT_NEAR(yaw, -0.05f, 1e-6f);  // the hat pushed right turns the view right
+
+    EXPECT_EQ(input.release_input(), 0);
+    joystick_virtual_detach_all();
 }
 
 }  // namespace
