@@ -49,6 +49,7 @@ void BM_SkinnedModelsFrame(benchmark::State& state) {
         n->rate = 1;
         n->scene_frame_set_position(static_cast<float>(i % 10) * 3, 0, static_cast<float>(i / 10) * 3);
     }
+    app().device->reset_stats();
     for (auto _ : state) {
         root.scene_frame_frame_move();
         root.scene_frame_render();

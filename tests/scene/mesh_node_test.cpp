@@ -94,6 +94,31 @@ TEST_F(MeshNodeTest, ScrambledFileIsReadInMemory) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / "tztemp.tmp"));
 }
 
+TEST_F(MeshNodeTest, NightVariantAndSkinFolder) {
+    write_file("house_n.x", kHouse);
+    scene_proxy().night = 1;
+    load("House.x");
+    EXPECT_STREQ(node->name, "house.x");  // the name stays the one asked for
+    EXPECT_EQ(node->self_lit, 1);
+    EXPECT_EQ(node->special_lit, 1);
+    scene_proxy().night = 0;
+
+    // A vehicle with a skin looks in the skin folder first.
+    std::filesystem::create_directories("skin");
+    write_bmp("skin/wood.bmp", 10, 200, 10);
+    std::snprintf(scene_proxy().skin_path, kProxyNameSize, "skin");
+    app().skin_textures_first = 1;
+    MeshNode* skinned = nullptr;
+    ASSERT_EQ(mesh_node_create(skinned), 0);
+    ASSERT_TRUE(skinned->mesh_node_load("house.x"));
+    app().skin_textures_first = 0;
+    EXPECT_TRUE(skinned->subset_textures[0]);
+    EXPECT_NE(skinned->subset_textures[0], node->subset_textures[0]);  // another file
+    EXPECT_EQ(skinned->subset_textures[1], node->subset_textures[1]);  // not in the skin: the model's own
+    (void)mesh_node_release(skinned);
+    scene_proxy().skin_path[0] = 0;
+}
+
 TEST_F(MeshNodeTest, BadFilesFailCleanly) {
     struct Case {
         const char* what;
