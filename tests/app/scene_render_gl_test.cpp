@@ -12,6 +12,7 @@
 #include "app/d3d_app.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -49,12 +50,23 @@ struct PlainLand : Land {
 };
 D3DApp* PlainLand::app_ptr = nullptr;
 
+// A window kept for the whole run keeps the GL driver loaded, so the leak
+// checker can attribute (and filter) the driver's own lasting allocations.
+Window* g_keep_window = nullptr;
+
+void keep_driver_loaded() {
+    if (g_keep_window) return;
+    g_keep_window = new Window;
+    (void)g_keep_window->create(WindowBackend::sdl, "keep", 0, 0, 8, 8);
+}
+
 struct SceneGl : ::testing::Test {
     std::unique_ptr<D3DApp> a;
     std::unique_ptr<Scene> scene;
 
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        keep_driver_loaded();
         a = std::make_unique<D3DApp>();
         a->log_path = nullptr;
         a->window_backend = WindowBackend::sdl;
