@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "vehicle/vehicle.h"
 
@@ -32,9 +33,11 @@ void check_tree(const VehicleObject& v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    static std::unique_ptr<VehicleObject> v;
+    // One vehicle's storage, rebuilt in place for every input: the object is large.
+    static VehicleObject* v = new VehicleObject;
     static std::unique_ptr<MissionScript> script = std::make_unique<MissionScript>();
-    v = std::make_unique<VehicleObject>();
+    v->~VehicleObject();
+    new (v) VehicleObject;
     const char* text = reinterpret_cast<const char*>(data + 1);
     const size_t length = size - 1;
     switch (data[0] % 3) {

@@ -234,6 +234,7 @@ bool apply_vehicle_key(VehicleObject& v, const char* key, const char* word, floa
     for (const VehicleFloatKey& k : kVehicleFloats) {
         if (std::strcmp(key, k.key) == 0) {
             v.*k.member = value;
+            if (k.member == &V::deck_alt) v.Vehicle::deck_alt = value != 0.0f;
             return true;
         }
     }
