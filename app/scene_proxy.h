@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/math3d.h"
 #include "platform/render_device.h"
+#include "platform/threads.h"
 
 class SceneFrame;
 
@@ -71,6 +72,54 @@ struct WorldLinks {
     /// Replaces the reflection cube map with the night ("graphics\refnight.dds")
     /// or day ("graphics\refmap.dds") map. Without it no map is loaded.
     void (*load_reflection_map)(bool night) = nullptr;
+
+    // ---- Surfaces, floating origin and placement (more land, sea and sky services) ----
+    /// Terrain height and smoothed normal at (x, z). Without it: `terrain_floor`, straight up.
+    void (*ground_height_normal)(float x, float z, float& height, Vec3& normal) = nullptr;
+    /// Normal of the terrain triangle at (x, z). Without it: straight up.
+    void (*ground_normal)(float x, float z, Vec3& normal) = nullptr;
+    /// Terrain height on the texture classes of `mask` (bit per class), -1000000 elsewhere.
+    void (*height_on_textures)(float x, float z, uint32_t mask, float& height) = nullptr;
+    /// A texture class of `mask` lies within radius metres of the camera. Without it: false.
+    bool (*texture_class_near)(uint32_t mask, float radius) = nullptr;
+    /// Water lies within radius metres of the camera. Without it: false.
+    bool (*water_near)(float radius) = nullptr;
+    /// Scene (x, z) of a geographic point, degrees. Without it: (0, 0).
+    void (*geo_to_scene)(float& x, float& z, float longitude, float latitude) = nullptr;
+    /// Moves the terrain's grid origin by minus shift.
+    void (*shift_terrain_origin)(const Vec3& shift) = nullptr;
+    /// Moves the sea's patch origin by (dx, dz) (already negated by the caller).
+    void (*move_sea_patch)(float dx, float dz) = nullptr;
+    /// Adds the vector to the low cloud field's and the high cloud layer's centres.
+    void (*shift_clouds)(const Vec3& move) = nullptr;
+    /// Adds the vector to the five precipitation systems.
+    void (*shift_precipitation)(const Vec3& move) = nullptr;
+    /// Rebuilds the earth globe's mesh around the new origin (high altitude).
+    void (*rebuild_globe_mesh)() = nullptr;
+    /// Unloads the scenery (returns the horizontal offsets to 0).
+    void (*unload_land)() = nullptr;
+    /// Selects the scenery at the camera and updates the land.
+    void (*select_scenery_at_camera)() = nullptr;
+    /// The sky recomputes its lighting.
+    void (*update_sky_lighting)() = nullptr;
+    /// Ray test of the vegetation groups whose size value is above threshold
+    /// (none while no vegetation shows); true on the first hit. Without it: false.
+    bool (*ray_hit_plant)(const Vec3& direction, const Vec3& origin, float threshold, float& distance) = nullptr;
+};
+
+/// Entries of the object-height cache.
+inline constexpr int kHeightCacheSize = 256;
+/// Age after which the object-height cache is cleared and an entry is stale, ms.
+inline constexpr uint32_t kHeightCacheLifeMs = 1024;
+
+/// One entry of the object-height cache; absolute coordinates keep it valid
+/// across origin shifts.
+struct HeightCacheEntry {
+    float point[3] = {};          ///< absolute x, absolute height of the top found, absolute z, metres
+    float normal[3] = {};         ///< surface normal of that query
+    uint32_t last_use = 0;        ///< `tick` of the last use, ms
+    uint8_t hit = 0;              ///< an object was found
+    SceneFrame* object = nullptr; ///< the object found
 };
 
 /// The hub object. See the file comment.
@@ -279,6 +328,13 @@ public:
     /// Links to the world's subsystems (null until wired).
     WorldLinks world_links;
 
+    // ---- Surface queries ----
+    HeightCacheEntry height_cache[kHeightCacheSize];  ///< object-height cache (main thread)
+    uint32_t height_cache_cleared = 0;     ///< `tick` of the cache's last full clear, ms
+    float height_texture_centre[2] = {};   ///< absolute x, z of the local height texture's centre (set by the land)
+    /// Guards `loading_message` and `quiet` while a loading worker runs.
+    Mutex loading_lock;
+
 private:
     float world_frame_ms_ = 1.0f;      // smoothed frame time of the world timer, ms
     float front_end_frame_ms_ = 1.0f;  // smoothed frame time of the front-end timer, ms
@@ -290,3 +346,56 @@ private:
 
 /// The hub of the running program.
 SceneProxy& scene_proxy();
+
+// ---- World queries: surfaces, decks and collision segments ----
+// Scene coordinates; each height query takes the height in and only raises it.
+
+/// Terrain height at (x, z), metres.
+void scene_proxy_ground_height(float x, float z, float& height);
+/// Terrain height and smoothed normal at (x, z).
+void scene_proxy_ground_height_normal(float x, float z, float& height, Vec3& normal);
+/// Normal of the terrain triangle at (x, z).
+void scene_proxy_ground_normal(float x, float z, Vec3& normal);
+/// Terrain height on the texture classes of mask; -1000000 elsewhere.
+void scene_proxy_height_on_textures(float x, float z, uint32_t mask, float& height);
+/// A texture class of mask within radius metres of the camera.
+bool scene_proxy_texture_class_near(uint32_t mask, float radius);
+/// Water within radius metres of the camera.
+bool scene_proxy_water_near(float radius);
+/// Sea surface height at (x, z), waves included, metres.
+void scene_proxy_sea_height(float x, float z, float& height);
+/// Raises height to the deck of the first vehicle in table order whose model
+/// box holds (x, z) strictly inside; sets `deck_vehicle` and `deck_velocity`.
+bool scene_proxy_deck_height(float x, float z, float& height);
+/// Velocity (m/s) of point (x, z) on the deck found last; zero without one.
+void scene_proxy_deck_velocity(Vec3& velocity, float x, float z);
+/// Raises height to a scenery-object top: from the height texture near the
+/// camera, else from the object-height cache. False with "[check_interface]" off.
+bool scene_proxy_local_height(float x, float z, float& height);
+/// The object-height cache: answers repeated queries within 5 m for up to
+/// 1024 ms. False with "[check_interface]" off.
+bool scene_proxy_cached_height(float x, float z, float& height);
+/// Segment test of a moving body against the other vehicles' boxes.
+bool scene_proxy_ray_hit_vehicle(const Vec3& direction, const Vec3& origin, float& distance);
+/// Segment test against the scenery objects near the camera; is_mesh tells a mesh was hit.
+bool scene_proxy_ray_hit_object(const Vec3& direction, const Vec3& origin, float& distance, bool& is_mesh);
+/// Segment test against the vegetation groups above `plant_threshold`.
+bool scene_proxy_ray_hit_plant(const Vec3& direction, const Vec3& origin, float& distance);
+/// Height (metres, scene) at scene (x, z) from 512 x 512 height texels of 0.5 m
+/// (low 24 bits: height x 256) centred on the absolute point (cx, cz), with its
+/// normal; false when (x, z) lies 126 m or more from the centre.
+bool height_from_texels(const uint8_t* bits, int pitch, float x, float z, float cx, float cz, float& height,
+                        Vec3& normal);
+/// Links deck_height and local_height in the hub's world links.
+void install_surface_links();
+
+// ---- Floating origin and world placement ----
+
+/// Moves the world by minus shift (whole cells) and accumulates the shift in
+/// `origin_offset`; also moves the origin's geographic position.
+void shift_world_origin(float dx, float dy, float dz);
+/// Places the current vehicle (or the camera) at a geographic position
+/// (degrees) and altitude (metres), choosing low- or high-altitude mode.
+void scene_proxy_set_world_position(float longitude, float latitude, float altitude);
+/// Links shift_world_origin in the hub's world links.
+void install_origin_links();

@@ -1,0 +1,107 @@
+// The navaid table of the current scenery, read from its "navaids.txt".
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/scene_proxy.h"
+#include "app/vehicle_index.h"
+#include "platform/files.h"
+
+namespace {
+
+NavaidRecord g_navaids[kNavaidSlots];
+int32_t g_navaid_count = 0;
+
+constexpr size_t kMaxNavaidFile = 4u << 20;  // far above 256 records of text
+
+struct Cursor {
+    const char* p;
+    const char* end;
+    void skip_blank() {
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
+    }
+    // Next white-space separated word (empty at the end of the data).
+    std::string word() {
+        skip_blank();
+        const char* s = p;
+        while (p < end && !std::isspace(static_cast<unsigned char>(*p))) ++p;
+        return std::string(s, size_t(p - s));
+    }
+    // Next number; false when the next word is not one (reading then stops).
+    bool number(float& out) {
+        const std::string w = word();
+        if (w.empty()) return false;
+        char* stop = nullptr;
+        const float v = std::strtof(w.c_str(), &stop);
+        if (stop == w.c_str()) return false;
+        out = v;
+        return true;
+    }
+    void skip_line() {
+        // Up to 255 characters and the line end are consumed.
+        const char* limit = p + 255 < end ? p + 255 : end;
+        while (p < limit && *p != '\n') ++p;
+        if (p < end && *p == '\n') ++p;
+    }
+};
+
+int navaid_type(const std::string& w) {
+    if (w == "ADF") return kNavaidAdf;
+    if (w == "VOR") return kNavaidVor;
+    if (w == "ILS") return kNavaidIls;
+    return kNavaidOther;
+}
+
+void set_elevation(NavaidRecord& n) {
+    SceneProxy& p = scene_proxy();
+    float x = 0, z = 0;
+    if (p.world_links.geo_to_scene) p.world_links.geo_to_scene(x, z, n.east, n.north);
+    float h = 0;
+    scene_proxy_ground_height(x, z, h);
+    n.elevation = h + p.origin_offset[1];
+}
+
+}  // namespace
+
+NavaidRecord* navaids() { return g_navaids; }
+int32_t& navaid_count() { return g_navaid_count; }
+
+void parse_navaids(const char* text, size_t length) {
+    Cursor c{text, text + length};
+    while (c.p < c.end && g_navaid_count < kMaxNavaids) {
+        if (static_cast<unsigned char>(*c.p) <= 64) {
+            c.skip_line();
+            continue;
+        }
+        NavaidRecord& n = g_navaids[g_navaid_count];
+        n.type = navaid_type(c.word());
+        const std::string name = c.word();
+        if (name.size() >= size_t(kNavaidNameSize))
+            log_printf("Navaid name cut to %d characters: %.40s", kNavaidNameSize - 1, name.c_str());
+        std::snprintf(n.name, sizeof n.name, "%s", name.c_str());
+        const bool complete = c.number(n.frequency) && c.number(n.east) && c.number(n.north) &&
+                              c.number(n.heading) && c.number(n.range);
+        set_elevation(n);
+        ++g_navaid_count;
+        if (!complete) {
+            log_printf("Navaid %s: malformed number, reading stops", n.name);
+            return;
+        }
+        c.skip_line();
+    }
+}
+
+bool read_navaids() {
+    g_navaid_count = 0;
+    for (NavaidRecord& n : g_navaids) n = NavaidRecord{};
+    char path[2 * kProxyNameSize + 32];
+    std::snprintf(path, sizeof path, "scenery\\%s\\navaids.txt", scene_proxy().scenery_name);
+    std::vector<uint8_t> data;
+    if (!read_file(path, data, kMaxNavaidFile)) return false;
+    parse_navaids(reinterpret_cast<const char*>(data.data()), data.size());
+    return true;
+}

@@ -1,0 +1,279 @@
+// The vehicle and animal-flock tables of the scene and the current vehicle.
+// Slots 0..count-1 are used; a removal moves the last entry into the freed
+// slot, so every index kept elsewhere is remapped in the same step.
+#include "app/vehicle_table.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/d3d_app.h"
+#include "app/scene.h"
+#include "app/scene_proxy.h"
+#include "app/vehicle_index.h"
+#include "platform/files.h"
+
+namespace {
+
+VehicleAccess g_access;
+VehicleTableHooks g_hooks;
+
+float chase_distance_for(Vehicle& v) {
+    const float length = g_access.length ? g_access.length(v) : 0.0f;
+    return std::max(kMinChaseDistance, length);
+}
+
+SceneFrame* eye_of(Vehicle& v) { return g_access.eye_frame ? g_access.eye_frame(v) : nullptr; }
+
+void set_current_flag(Vehicle& v, bool on) {
+    if (g_access.set_current) g_access.set_current(v, on);
+}
+
+void current_changed(Scene& s) {
+    if (g_hooks.bind_panel_feeds) g_hooks.bind_panel_feeds(s);
+    if (g_hooks.copy_player_waypoints) g_hooks.copy_player_waypoints(s);
+}
+
+void undock(Vehicle& v) {
+    if (g_access.undock) g_access.undock(v);
+}
+
+// A stored "index + 1" value (0 none) after slot `removed` was emptied and
+// slot `last` moved into it.
+int32_t follow_plus_one(int32_t value, int removed, int last) {
+    if (value == removed + 1) return 0;
+    if (value == last + 1) return removed + 1;
+    return value;
+}
+
+// A stored plain index (-1 none) after the same move.
+int32_t follow_index(int32_t value, int removed, int last) {
+    if (value == removed) return -1;
+    if (value == last) return removed;
+    return value;
+}
+
+// Detaches the cockpit camera from the eye frame and keeps it where it was.
+void detach_camera(Scene& s) {
+    const Vec3 p = s.scene_frame_pos();
+    if (s.parent) s.parent->scene_frame_remove_child(&s);
+    s.scene_frame_set_position(p.x, p.y, p.z);
+    s.scene_frame_update_transform();
+}
+
+// True when the name before any '#' names a folder of the vehicle index.
+bool indexed_vehicle(const char* text) {
+    char name[kVehicleTypeNameSize + 1];
+    const char* hash = std::strchr(text, '#');
+    const size_t n = hash ? size_t(hash - text) : std::strlen(text);
+    if (n == 0 || n >= sizeof name - 1) return false;
+    std::memcpy(name, text, n);
+    name[n] = 0;
+    return is_safe_name(name, kVehicleTypeNameSize - 1) && find_vehicle_type(name) != nullptr;
+}
+
+}  // namespace
+
+VehicleAccess& vehicle_access() { return g_access; }
+VehicleTableHooks& vehicle_table_hooks() { return g_hooks; }
+
+int scene_current_vehicle_index(const Scene& s) {
+    for (int i = 0; i < s.vehicle_count && i < kVehicleSlots; ++i)
+        if (s.current_vehicle && s.vehicles[i] == s.current_vehicle) return i;
+    return -1;
+}
+
+bool scene_add_vehicle(Scene& s, const char* text) {
+    if (s.vehicle_count >= kMaxVehicles || !text) return false;
+    // The text may come from a peer, a situation or a replay: only folders
+    // the index knows become paths.
+    if (!indexed_vehicle(text)) {
+        log_printf("Vehicle refused: %.60s", text);
+        return false;
+    }
+    if (!g_access.create || !g_access.load) return false;
+    Vehicle* v = g_access.create();
+    if (!v) return false;
+    const int index = s.vehicle_count;
+    s.vehicles[index] = v;
+    D3DApp& a = app();
+    a.keep_texture_format = a.use_full_color;
+    const bool loaded = g_access.load(*v, text, index);
+    a.keep_texture_format = 0;
+    if (!loaded) {
+        delete v;
+        s.vehicles[index] = nullptr;
+        return false;
+    }
+    s.vehicle_count = index + 1;
+    return true;
+}
+
+void scene_remove_vehicle(Scene& s, int i) {
+    if (i < 0 || i >= s.vehicle_count || i >= kVehicleSlots) return;
+    Vehicle* v = s.vehicles[i];
+    if (v && v == s.current_vehicle) scene_leave_current_vehicle(s, false);
+    if (v) undock(*v);
+    delete v;
+    const int last = s.vehicle_count - 1;
+    s.vehicles[i] = s.vehicles[last];
+    s.vehicles[last] = nullptr;
+    s.vehicle_count = last;
+    if (i == last) s.vehicles[i] = nullptr;
+    for (int k = 0; k < s.vehicle_count; ++k)
+        if (s.vehicles[k] && g_access.set_index) g_access.set_index(*s.vehicles[k], k);
+
+    // Indices kept elsewhere follow the move of the last vehicle.
+    SceneProxy& p = scene_proxy();
+    s.pending_removal = follow_plus_one(s.pending_removal, i, last);
+    p.deck_vehicle = follow_plus_one(p.deck_vehicle, i, last);
+    p.firing_vehicle = follow_index(p.firing_vehicle, i, last);
+    p.hit_vehicle = follow_index(p.hit_vehicle, i, last);
+    if (g_hooks.renumbered) {
+        int slot_of_old[kVehicleSlots];
+        for (int k = 0; k <= last; ++k) slot_of_old[k] = k;
+        slot_of_old[i] = -1;
+        if (last != i) slot_of_old[last] = i;
+        g_hooks.renumbered(slot_of_old, last + 1);
+    }
+}
+
+void scene_remove_all_vehicles(Scene& s) {
+    scene_leave_current_vehicle(s, false);
+    for (int k = 0; k < s.vehicle_count && k < kVehicleSlots; ++k)
+        if (s.vehicles[k]) undock(*s.vehicles[k]);
+    for (Vehicle*& v : s.vehicles) {
+        delete v;
+        v = nullptr;
+    }
+    s.vehicle_count = 0;
+    s.pending_removal = 0;
+    scene_proxy().deck_vehicle = 0;
+}
+
+void scene_add_animal_flock(Scene& s, const char* name) {
+    if (s.animal_count >= kMaxAnimalFlocks || !g_hooks.create_animal) return;
+    if (!name || !is_safe_name(name)) {
+        log_printf("Animal flock refused: %.60s", name ? name : "");
+        return;
+    }
+    Animal* a = g_hooks.create_animal(name);
+    if (!a) return;
+    s.animals[s.animal_count++] = a;
+}
+
+void scene_remove_animal_flock(Scene& s, int i) {
+    if (i < 0 || i >= s.animal_count || i >= kAnimalSlots) return;
+    delete s.animals[i];
+    const int last = s.animal_count - 1;
+    s.animals[i] = s.animals[last];
+    s.animals[last] = nullptr;
+    if (i == last) s.animals[i] = nullptr;
+    s.animal_count = last;
+}
+
+void scene_remove_all_animal_flocks(Scene& s) {
+    for (Animal*& a : s.animals) {
+        delete a;
+        a = nullptr;
+    }
+    s.animal_count = 0;
+}
+
+void scene_set_current_vehicle(Scene& s, int i, int view) {
+    if (i < 0) {
+        float best = kNearestVehicleLimit;
+        for (int k = 0; k < s.vehicle_count && k < kVehicleSlots; ++k) {
+            SceneFrame* f = (s.vehicles[k] && g_access.position_frame) ? g_access.position_frame(*s.vehicles[k]) : nullptr;
+            if (f && f->camera_distance < best) {
+                best = f->camera_distance;
+                i = k;
+            }
+        }
+    }
+    if (s.parent || i < 0 || i >= s.vehicle_count || !s.vehicles[i]) return;
+    s.offset[0] = s.offset[1] = s.offset[2] = 0;
+    s.look_pitch = s.look_yaw = 0;
+    s.view_input.look_pitch_target = s.view_input.look_yaw_target = 0;
+
+    Vehicle& v = *s.vehicles[i];
+    SceneFrame* pilot = g_access.ejected_pilot ? g_access.ejected_pilot(v) : nullptr;
+    if (pilot) {
+        s.target = pilot;
+        s.chase_distance = kEjectedPilotDistance;
+        s.padlock = 0;
+    } else if (view >= 1) {
+        s.target = eye_of(v);
+        s.chase_distance = chase_distance_for(v);
+        s.padlock = view >= 2;
+    } else {
+        if (SceneFrame* eye = eye_of(v)) eye->scene_frame_add_child(&s);
+        s.scene_frame_reset();
+        s.target = nullptr;
+        s.padlock = 0;
+    }
+    Vehicle* previous = s.current_vehicle;
+    // Only one vehicle is current at a time.
+    if (previous && previous != &v) set_current_flag(*previous, false);
+    s.current_vehicle = &v;
+    set_current_flag(v, true);
+    s.padlock_zoom = 0;
+    s.fov = s.normal_fov;
+    s.level_horizon = v.type == kBoatTypeForHorizon && app().camera_upright;
+    if (previous != &v) current_changed(s);
+}
+
+void scene_leave_current_vehicle(Scene& s, bool stay) {
+    if (!s.current_vehicle) return;
+    Vehicle& v = *s.current_vehicle;
+    const bool in_cockpit = s.parent != nullptr;
+    const float pitch = s.scene_frame_pitch(), heading = s.scene_frame_heading();
+    if (in_cockpit) {
+        detach_camera(s);
+        s.fov = s.normal_fov;
+        if (stay) {
+            s.target = eye_of(v);
+            s.chase_distance = chase_distance_for(v);
+            return;
+        }
+        s.scene_frame_set_rotation(heading, pitch, 0);
+        s.scene_frame_update_transform();
+    } else if (stay) {
+        s.padlock = 0;
+        s.target = eye_of(v);
+        s.chase_distance = chase_distance_for(v);
+        return;
+    }
+    s.view_input.look_pitch_target = pitch;
+    s.look_pitch = pitch;
+    s.view_input.look_yaw_target = -heading;
+    s.look_yaw = -heading;
+    s.target = nullptr;
+    s.padlock = 0;
+    s.level_horizon = 0;
+    s.fov = s.normal_fov;
+    set_current_flag(v, false);
+    s.current_vehicle = nullptr;
+    current_changed(s);
+}
+
+void scene_toggle_chase_view(Scene& s) {
+    if (!s.current_vehicle) return;
+    Vehicle& v = *s.current_vehicle;
+    if (s.parent) {
+        detach_camera(s);
+        s.target = eye_of(v);
+        s.chase_distance = chase_distance_for(v);
+        s.padlock = 1;
+    } else {
+        s.padlock = !s.padlock;
+    }
+    s.fov = s.normal_fov;
+}
+
+void scene_next_vehicle(Scene& s, int view) {
+    if (s.vehicle_count <= 0) return;
+    const int b = scene_current_vehicle_index(s);
+    scene_leave_current_vehicle(s, false);
+    scene_set_current_vehicle(s, (b + 1) % s.vehicle_count, view);
+}

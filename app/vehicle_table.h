@@ -1,0 +1,114 @@
+// The scene's vehicle and animal-flock tables: adding and removing entries
+// (with renumbering of every index kept elsewhere), the current vehicle and
+// the camera views set up for it (cockpit, chase, padlock and free).
+//
+// The application core sees a vehicle only through the abstract Vehicle of
+// app/neighbours.h; what the table and the world queries need beyond that is
+// reached through VehicleAccess, which the vehicle library fills. A null
+// entry makes the caller skip that step (or the vehicle, where named).
+#pragma once
+
+#include <cstdint>
+
+#include "app/neighbours.h"
+#include "platform/math3d.h"
+
+class Scene;
+class SceneFrame;
+
+/// Vehicle type code of a boat, for the level horizon of its cockpit view.
+inline constexpr int32_t kBoatTypeForHorizon = kVehicleTypeBoat;
+/// Camera distance above which a vehicle is never the nearest, metres.
+inline constexpr float kNearestVehicleLimit = 1000000.0f;
+/// Least chase distance the table sets, metres.
+inline constexpr float kMinChaseDistance = 10.0f;
+/// Chase distance behind an ejected pilot, metres.
+inline constexpr float kEjectedPilotDistance = 20.0f;
+
+/// What the application core reads and asks of a vehicle beyond Vehicle.
+struct VehicleAccess {
+    /// A new, empty vehicle on the heap. Without it nothing can be added.
+    Vehicle* (*create)() = nullptr;
+    /// Loads "name" or "name#skin" as table entry `index`; true when loaded.
+    bool (*load)(Vehicle& v, const char* text, int index) = nullptr;
+    /// Stores the vehicle's own table index.
+    void (*set_index)(Vehicle& v, int index) = nullptr;
+    /// Sets or clears the vehicle's is-current flag.
+    void (*set_current)(Vehicle& v, bool current) = nullptr;
+    /// The frame the cockpit camera sits in (also the chase target).
+    SceneFrame* (*eye_frame)(Vehicle& v) = nullptr;
+    /// The vehicle's root (position) frame.
+    SceneFrame* (*position_frame)(Vehicle& v) = nullptr;
+    /// The model frame whose box and radius stand for the vehicle; null skips it.
+    SceneFrame* (*model_frame)(Vehicle& v) = nullptr;
+    /// The ejected pilot's node while the pilot has ejected, else null.
+    SceneFrame* (*ejected_pilot)(Vehicle& v) = nullptr;
+    /// Length of the vehicle, metres.
+    float (*length)(Vehicle& v) = nullptr;
+    /// Clears the docked flag, updates the dock cables and releases the tow
+    /// cable (also a tow that holds this vehicle).
+    void (*undock)(Vehicle& v) = nullptr;
+    /// Height of the deck in the model frame's axes, metres.
+    float (*deck_level)(Vehicle& v) = nullptr;
+    /// True while the vehicle plays an instant replay; running tells whether
+    /// it runs (not paused) and velocity is the recorded one, m/s.
+    bool (*replay_state)(Vehicle& v, bool& running, Vec3& velocity) = nullptr;
+    /// Root body's velocity (m/s) and angular velocity (rad/s), world axes.
+    void (*body_motion)(Vehicle& v, Vec3& velocity, Vec3& angular_velocity) = nullptr;
+    /// Yaw rate about the vertical axis, rad/s.
+    float (*yaw_rate)(Vehicle& v) = nullptr;
+    /// Re-synchronises the bodies with the frames after an origin shift.
+    void (*sync_bodies)(Vehicle& v) = nullptr;
+    /// Sets the attitude (heading, pitch 0, roll 0, radians) at the root frame's
+    /// position, flying or at rest.
+    void (*place)(Vehicle& v, float heading, bool flying) = nullptr;
+    /// Switches the computer pilot on or off.
+    void (*set_computer_pilot)(Vehicle& v, bool on) = nullptr;
+};
+
+/// The vehicle access of the running program (empty until wired).
+VehicleAccess& vehicle_access();
+
+/// Creates, loads and appends a vehicle ("name" or "name#skin"). Refused
+/// (false) with kMaxVehicles present, when the name is not a folder of the
+/// vehicle-type index, or when it does not load.
+[[nodiscard]] bool scene_add_vehicle(Scene& scene, const char* text);
+/// Removes vehicle i (0..vehicle_count-1); the last vehicle takes its slot and
+/// every stored index follows. Other indices do nothing.
+void scene_remove_vehicle(Scene& scene, int i);
+/// Leaves the current vehicle and removes every vehicle.
+void scene_remove_all_vehicles(Scene& scene);
+/// Appends a flock of "animals\<name>" (nothing with kMaxAnimalFlocks present).
+void scene_add_animal_flock(Scene& scene, const char* name);
+/// Removes flock i; the last flock takes its slot.
+void scene_remove_animal_flock(Scene& scene, int i);
+/// Removes every flock.
+void scene_remove_all_animal_flocks(Scene& scene);
+/// Makes vehicle i current (i < 0: the nearest to the camera) in view 0
+/// cockpit, 1 chase or 2 padlock. Nothing while the camera sits in a cockpit.
+void scene_set_current_vehicle(Scene& scene, int i, int view);
+/// Leaves the current vehicle: stay keeps it current in the chase view,
+/// otherwise the camera becomes free where it is.
+void scene_leave_current_vehicle(Scene& scene, bool stay);
+/// Cockpit to padlock view, or padlock on and off outside the cockpit.
+void scene_toggle_chase_view(Scene& scene);
+/// Makes the next vehicle in table order current in the given view.
+void scene_next_vehicle(Scene& scene, int view);
+/// Slot of the current vehicle, -1 when none.
+int scene_current_vehicle_index(const Scene& scene);
+
+/// Hooks called when the current vehicle changed (panel feeds and the
+/// player's waypoint copy); null hooks are skipped.
+struct VehicleTableHooks {
+    void (*bind_panel_feeds)(Scene& scene) = nullptr;
+    void (*copy_player_waypoints)(Scene& scene) = nullptr;
+    /// Called after a removal renumbered the table: `slot_of_old[k]` is the new
+    /// slot of what was slot k, -1 for the removed vehicle. Lets other holders
+    /// of vehicle indices (weapon targets) follow.
+    void (*renumbered)(const int* slot_of_old, int old_count) = nullptr;
+    /// Creates a flock on the heap and loads "animals\<name>" (whether or not it loads).
+    Animal* (*create_animal)(const char* name) = nullptr;
+};
+
+/// The table hooks of the running program.
+VehicleTableHooks& vehicle_table_hooks();

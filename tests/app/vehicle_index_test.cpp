@@ -1,0 +1,160 @@
+// The vehicle-type index over a small vehicles tree in a temporary folder:
+// type words, side lists, the entry limit, long names and the merge of the
+// older folder layouts; and the navaid table's reader.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/scene_proxy.h"
+#include "app/vehicle_index.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class VehicleIndexTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        root_ = fs::temp_directory_path() / ("quorlan_vindex_" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        fs::current_path(root_);
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        fs::remove_all(root_);
+        scene_proxy().vehicle_type_count = 0;
+        scene_proxy().scenery_name[0] = 0;
+        convert_old_vehicle_config = nullptr;
+    }
+    static void write(const std::string& path, const std::string& text) {
+        fs::path p(path);
+        if (p.has_parent_path()) fs::create_directories(p.parent_path());
+        std::ofstream(path) << text;
+    }
+    static const VehicleTypeEntry* entry(const char* name) { return find_vehicle_type(name); }
+    fs::path previous_, root_;
+};
+
+TEST(VehicleTypeCode, FirstWordInTableOrderDecides) {
+    const struct {
+        const char* line;
+        int code;
+    } cases[] = {
+        {"[type] hang_glider", 1}, {"[type] para_glider", 2}, {"[type] ultra_light", 3}, {"[type] glider", 4},
+        {"[type] airplane", 5},    {"[type] trike", 6},       {"[type] paraplane", 7},   {"[type] autogyro", 8},
+        {"[type] helicopter", 9},  {"[type] auto", 10},       {"[type] boat", 11},       {"[type] submarine", 12},
+        {"[type] balloon", 13},    {"[type] zeppelin", 7},    {"type airplane", 7},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vehicle_type_code(c.line, 7), c.code) << c.line;
+}
+
+TEST_F(VehicleIndexTest, TypesAndSidesFromFilesAxisWins) {
+    write("vehicles/Cub/vehicle.cfg", "[mass] 500\n[type] airplane\n");
+    write("vehicles/Sub/vehicle.cfg", "[type] boat\n[type] submarine\n");  // the last line wins
+    write("vehicles/Gyro/vehicle.cfg", "[type] autogyro\n[type] nothing known\n");
+    write("vehicles/Plain/vehicle.cfg", "[mass] 1\n");
+    write("vehicles/notes.txt", "not a folder\n");
+    write("vehicles/allied.txt", "cub\n\nSub\n");
+    write("vehicles/axis.txt", "SUB\n");
+    index_vehicle_folders();
+    ASSERT_EQ(scene_proxy().vehicle_type_count, 4);
+    ASSERT_TRUE(entry("Cub") && entry("Sub") && entry("Gyro") && entry("Plain"));
+    EXPECT_EQ(entry("Cub")->type, 5);
+    EXPECT_EQ(entry("Cub")->side, kSideAllied);
+    EXPECT_EQ(entry("Sub")->type, 12);
+    EXPECT_EQ(entry("Sub")->side, kSideAxis);
+    EXPECT_EQ(entry("Gyro")->type, 8);
+    EXPECT_EQ(entry("Plain")->type, 0);
+    EXPECT_EQ(entry("Plain")->side, kSideNeutral);
+    EXPECT_EQ(entry("notes.txt"), nullptr);
+}
+
+TEST_F(VehicleIndexTest, MissingConfigGoesToConverterAndGetsNoEntry) {
+    static std::string converted;
+    converted.clear();
+    convert_old_vehicle_config = [](const char* folder) { converted = folder; };
+    write("vehicles/Old/old.cfg", "x\n");
+    index_vehicle_folders();
+    EXPECT_EQ(scene_proxy().vehicle_type_count, 0);
+    EXPECT_EQ(converted, "vehicles\\Old");
+}
+
+TEST_F(VehicleIndexTest, LongNamesSkippedAndLimitHeld) {
+    const std::string long_name(39, 'x');
+    write("vehicles/" + long_name + "/vehicle.cfg", "[type] boat\n");
+    for (int i = 0; i < kMaxVehicleTypes + 5; ++i) fs::create_directories("vehicles/v" + std::to_string(i));
+    for (int i = 0; i < kMaxVehicleTypes + 5; ++i) write("vehicles/v" + std::to_string(i) + "/vehicle.cfg", "[type] trike\n");
+    index_vehicle_folders();
+    EXPECT_EQ(scene_proxy().vehicle_type_count, kMaxVehicleTypes);
+    EXPECT_EQ(entry(long_name.c_str()), nullptr);
+}
+
+TEST_F(VehicleIndexTest, OldFoldersMergeWholeOrNotAtAll) {
+    write("vehicles/Dinghy/vehicle.cfg", "[type] boat\n");
+    write("boats/Dinghy/vehicle.cfg", "[type] glider\n");  // clash: stays complete in boats
+    write("boats/Dinghy/extra.x", "model\n");
+    write("boats/Yacht/vehicle.cfg", "[type] boat\n");
+    write("aircraft/Cub/vehicle.cfg", "[type] airplane\n");
+    index_vehicle_folders();
+    EXPECT_TRUE(fs::exists("vehicles/Yacht/vehicle.cfg"));
+    EXPECT_TRUE(fs::exists("vehicles/Cub/vehicle.cfg"));
+    EXPECT_FALSE(fs::exists("aircraft"));
+    EXPECT_TRUE(fs::exists("boats/Dinghy/vehicle.cfg"));
+    EXPECT_TRUE(fs::exists("boats/Dinghy/extra.x"));
+    EXPECT_FALSE(fs::exists("vehicles/Dinghy/extra.x"));
+    ASSERT_TRUE(entry("Dinghy"));
+    EXPECT_EQ(entry("Dinghy")->type, 11);
+}
+
+TEST_F(VehicleIndexTest, NavaidsReadSkipCommentsAndKeepLimits) {
+    std::snprintf(scene_proxy().scenery_name, kProxyNameSize, "%s", "Alps");
+    std::string text =
+        "// Ferrovane - NavAids File \n// \n// Type\tName\tFreq\tEast\tNorth\tHdg\tRange \n\n"
+        " VOR indented 1 2 3 4 5\n9 digits 1 2 3 4 5\n"
+        "ADF\tABC\t350.00\t7.500000\t46.250000\t0\t100000\n"
+        "ILS\tLSZH\t110.50\t8.5\t47.4\t140.00\t100000\n"
+        "NDB\tXY\t1\t2\t3\t0\t100000\n"
+        "VOR\tAVERYLONGNAMEOFTHIRTYCHARACTERS\t1\t2\t3\t0\t5\n";
+    write("scenery/Alps/navaids.txt", text);
+    ASSERT_TRUE(read_navaids());
+    ASSERT_EQ(navaid_count(), 4);
+    const NavaidRecord* n = navaids();
+    EXPECT_EQ(n[0].type, kNavaidAdf);
+    EXPECT_STREQ(n[0].name, "ABC");
+    EXPECT_FLOAT_EQ(n[0].frequency, 350.0f);
+    EXPECT_FLOAT_EQ(n[0].east, 7.5f);
+    EXPECT_FLOAT_EQ(n[0].north, 46.25f);
+    EXPECT_FLOAT_EQ(n[0].range, 100000.0f);
+    EXPECT_EQ(n[1].type, kNavaidIls);
+    EXPECT_FLOAT_EQ(n[1].heading, 140.0f);
+    EXPECT_EQ(n[2].type, kNavaidOther);
+    EXPECT_EQ(std::string(n[3].name).size(), size_t(kNavaidNameSize - 1));
+    EXPECT_FLOAT_EQ(n[3].range, 5.0f);
+    // Elevation: terrain height (the floor without a land) plus the vertical offset.
+    EXPECT_FLOAT_EQ(n[0].elevation, scene_proxy().terrain_floor + scene_proxy().origin_offset[1]);
+
+    std::string many;
+    for (int i = 0; i < 300; ++i) many += "VOR N" + std::to_string(i) + " 1 2 3 0 100000\n";
+    write("scenery/Alps/navaids.txt", many);
+    ASSERT_TRUE(read_navaids());
+    EXPECT_EQ(navaid_count(), kMaxNavaids);
+
+    write("scenery/Alps/navaids.txt", "VOR A 1 2 3 0 9\nADF B 2 bad 3 0 9\nVOR C 1 2 3 0 9\n");
+    ASSERT_TRUE(read_navaids());
+    ASSERT_EQ(navaid_count(), 2);  // the malformed record is kept and ends the reading
+    EXPECT_FLOAT_EQ(navaids()[1].frequency, 2.0f);
+    EXPECT_FLOAT_EQ(navaids()[1].east, 0.0f);
+
+    fs::remove("scenery/Alps/navaids.txt");
+    EXPECT_FALSE(read_navaids());
+    EXPECT_EQ(navaid_count(), 0);
+}
+
+}  // namespace
