@@ -49,7 +49,10 @@ Vec2 overlay_from_pixels(float px, float py, float width, float height) {
 
 Overlay2D::Overlay2D() { overlay_init(); }
 
-Overlay2D::~Overlay2D() { overlay_release(); }
+Overlay2D::~Overlay2D() {
+    overlay_gdi_release();
+    overlay_release();
+}
 
 Overlay2D& overlay() {
     // The application object (and with it the device) is made first, so it is

@@ -18,7 +18,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <thread>
 
+#include "platform/canvas.h"
+#include "platform/glyphs.h"
 #include "platform/math3d.h"
 #include "platform/render_device.h"
 #include "scene/d3d_font.h"
@@ -79,6 +83,17 @@ public:
     uint32_t current_tick = 0;       ///< tick count at the latest progress step, ms
     uint32_t last_tick = 0;          ///< tick count the next progress step measures from, ms
     TextureHandle overlay_picture;   ///< the loading-screen background; none when it failed to load
+    /// The start-up message panel, 0xXXRRGGBB rows of kLoadingPanelWidth
+    /// pixels; null while the panel mode is off.
+    std::unique_ptr<uint32_t[]> panel_bitmap;
+    GlyphFace* panel_font = nullptr;  ///< bold italic font of the panel message; null while off
+    Canvas* panel_text = nullptr;     ///< scratch surface the panel message is drawn on; null while off
+    /// Puts the panel at the centre of the program's window (pixels
+    /// 0xXXRRGGBB, rows `width` apart). Null: the panel is kept but shown nowhere.
+    void (*panel_show)(const uint32_t* pixels, int width, int height) = nullptr;
+    /// The thread that may draw: the one that owns the device (the main thread).
+    /// Loading screens asked for from any other thread only keep their text.
+    std::thread::id drawing_thread = std::this_thread::get_id();
 
     // ---- Window toolkit state ----
     char message_box_text[kMessageBoxTextSize] = {};          ///< text of the open message box
@@ -124,6 +139,32 @@ public:
     [[nodiscard]] bool overlay_load_text_resource(int id, char* buffer, size_t size);
     /// Text scale from the current world transform: gui scale / row length, per axis.
     void overlay_update_scale();
+
+    // ---- Loading screens ----
+    /// Opens a loading screen: the device screen once the 3D system exists,
+    /// else the start-up message panel.
+    void overlay_begin_loading_screen();
+    /// Closes the panel when it is open, else the device screen.
+    void overlay_end_loading_screen();
+    /// Turns the device screen on (progress time 0, default render states); nothing when on.
+    void overlay_begin_progress();
+    /// Turns the device screen off: progress time 0, default render states.
+    void overlay_end_progress();
+    /// Turns the message panel on (picture resource 171 and its font); nothing when on.
+    void overlay_gdi_init();
+    /// Turns the message panel off and frees it; nothing when off.
+    void overlay_gdi_release();
+    /// Writes a message (at most 119 characters) on the panel's band and shows
+    /// the panel; nothing while the panel is off.
+    void overlay_gdi_message(const char* text);
+    /// Draws and presents one whole loading frame with the message; nothing
+    /// while the device screen is off or there is no device.
+    void overlay_show_progress(const char* text);
+    /// Draws the progress bar over the last frame with "Loading Visible
+    /// Objects %2d%%" and presents; nothing while the device screen is off.
+    void overlay_show_loading_progress();
+    /// Moves the progress time on by the ticks since the last step.
+    void overlay_progress_step();
 
     // ---- Text (fonts 0..5; another font number draws nothing) ----
     /// Immediate text in font 1 when bold, else 0, at the text scale.

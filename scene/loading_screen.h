@@ -1,0 +1,51 @@
+// Loading screens: the start-up message panel shown before the device
+// exists, the device screen with the picture, a message and a 10-second
+// progress bar, and print_message, through which loading code reports its
+// current step. The screens' state lives in Overlay2D.
+#pragma once
+
+#include <cstdint>
+
+#include "scene/overlay.h"
+
+class SceneProxy;
+struct CoreLinks;
+
+/// Program bitmap resource of the start-up message panel.
+inline constexpr int kLoadingPanelResource = 171;
+/// Size of the message panel, pixels.
+inline constexpr int kLoadingPanelWidth = 350;
+inline constexpr int kLoadingPanelHeight = 244;
+/// The band of the panel that holds the message: (x1, y1) to (x2, y2), pixels,
+/// the far edges excluded.
+inline constexpr int kLoadingBandX1 = 2, kLoadingBandY1 = 224, kLoadingBandX2 = 348, kLoadingBandY2 = 242;
+/// The message's own rectangle inside the band, pixels; text is clipped to it.
+inline constexpr int kLoadingTextX1 = 100, kLoadingTextX2 = 250;
+/// Colours of the panel message, 0xRRGGBB: yellow on tan.
+inline constexpr uint32_t kLoadingTextColor = 0xFFFF00;
+inline constexpr uint32_t kLoadingBandColor = 0xA07A62;
+/// Character height of the panel font, pixels.
+inline constexpr int kLoadingPanelFontHeight = 18;
+/// Length of one cycle of the progress bar, milliseconds of real time.
+inline constexpr int32_t kProgressCycleMs = 10000;
+/// Longest loading message, characters (the buffer holds one more).
+inline constexpr int kLoadingMessageChars = 119;
+
+/// The progress time (0..kProgressCycleMs-1, ms) after a step from `last_tick`
+/// to `current_tick` (32-bit tick counts, ms): the time plus the ticks passed,
+/// 0 when that is negative as a signed value, modulo the cycle.
+int32_t loading_progress_advance(int32_t progress_time, uint32_t last_tick, uint32_t current_tick);
+
+/// Formats a message (integers, characters and strings) into the proxy's
+/// `loading_message`, cut to 119 characters, and shows it on the open
+/// loading screen unless the proxy's `quiet` is set or the caller is not the
+/// drawing thread. When `format` is `loading_message` itself, the current
+/// text is shown again as it stands: a "%" in it is not a format.
+void print_message(SceneProxy& proxy, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+/// Stores `text` in the proxy's `loading_message` (cut to 119 characters) as
+/// it stands and shows it like `print_message`.
+void print_message_literal(SceneProxy& proxy, const char* text);
+
+/// Wires the scene's loading-screen steps to the overlay and print_message.
+void link_loading_screen(CoreLinks& links);
