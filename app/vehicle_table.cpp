@@ -194,7 +194,7 @@ void scene_set_current_vehicle(Scene& s, int i, int view) {
     if (s.parent || i < 0 || i >= s.vehicle_count || !s.vehicles[i]) return;
     s.offset[0] = s.offset[1] = s.offset[2] = 0;
     s.look_pitch = s.look_yaw = 0;
-    s.view_input.look_pitch_target = s.view_input.look_yaw_target = 0;
+    s.view_control.look_pitch = s.view_control.look_yaw = 0;
 
     Vehicle& v = *s.vehicles[i];
     SceneFrame* pilot = g_access.ejected_pilot ? g_access.ejected_pilot(v) : nullptr;
@@ -244,9 +244,9 @@ void scene_leave_current_vehicle(Scene& s, bool stay) {
         s.chase_distance = chase_distance_for(v);
         return;
     }
-    s.view_input.look_pitch_target = pitch;
+    s.view_control.look_pitch = pitch;
     s.look_pitch = pitch;
-    s.view_input.look_yaw_target = -heading;
+    s.view_control.look_yaw = -heading;
     s.look_yaw = -heading;
     s.target = nullptr;
     s.padlock = 0;

@@ -1,0 +1,150 @@
+// The floating origin on a scene with fake neighbours: the cell trigger of
+// the camera, what a shift moves, the far-limit reset, the teleport rule,
+// the longitude wrap and the world placement's vertical origin.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/scene_proxy.h"
+#include "app/vehicle_table.h"
+#include "scene_fixture.h"
+
+namespace {
+
+std::vector<std::string>& links_log() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+class OriginTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        SceneProxy& p = scene_proxy();
+        saved_ = p.world_links;
+        p.origin_offset[0] = p.origin_offset[1] = p.origin_offset[2] = 0;
+        p.origin_longitude = p.origin_latitude = 0;
+        p.scenery_loaded = 0;
+        p.low_altitude = 1;
+        install_origin_links();
+        links_log().clear();
+        WorldLinks& l = p.world_links;
+        l.move_sea_patch = [](float, float) { links_log().push_back("sea"); };
+        l.shift_clouds = [](const Vec3&) { links_log().push_back("clouds"); };
+        l.shift_precipitation = [](const Vec3&) { links_log().push_back("rain"); };
+        l.shift_terrain_origin = [](const Vec3& d) { links_log().push_back("terrain " + std::to_string(int(d.x))); };
+        l.unload_land = [] { links_log().push_back("unload"); };
+        l.rebuild_globe_mesh = [] { links_log().push_back("globe"); };
+    }
+    void TearDown() override {
+        SceneProxy& p = scene_proxy();
+        p.world_links = saved_;
+        p.origin_offset[0] = p.origin_offset[1] = p.origin_offset[2] = 0;
+        p.origin_longitude = p.origin_latitude = 0;
+        p.low_altitude = 1;
+        SceneTest::TearDown();
+    }
+    void put_camera(float x, float y, float z) {
+        scene->scene_frame_set_position(x, y, z);
+        scene->scene_frame_update_transform();
+    }
+    WorldLinks saved_;
+};
+
+TEST_F(OriginTest, CameraCellTriggerShiftsByWholeCells) {
+    const struct {
+        Vec3 at;
+        Vec3 shift;
+    } cases[] = {
+        {{1000.5f, 20, -3}, {1000, 0, 0}},
+        {{999.9f, 999.9f, -999.9f}, {0, 0, 0}},
+        {{-1500, 0, 0}, {-1000, 0, 0}},
+        {{1500, 0, 0}, {1000, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SceneProxy& p = scene_proxy();
+        p.origin_offset[0] = p.origin_offset[1] = p.origin_offset[2] = 0;
+        put_camera(c.at.x, c.at.y, c.at.z);
+        scene->camera_update(0, 0);
+        EXPECT_FLOAT_EQ(p.origin_shift.x, c.shift.x) << c.at.x;
+        EXPECT_FLOAT_EQ(p.origin_shift.y, c.shift.y) << c.at.x;
+        EXPECT_FLOAT_EQ(p.origin_offset[0], c.shift.x) << c.at.x;
+        EXPECT_FLOAT_EQ(scene->scene_frame_pos_x(), c.at.x - c.shift.x) << c.at.x;
+    }
+}
+
+TEST_F(OriginTest, ShiftMovesObjectsAndKeepsAbsolutePositions) {
+    auto* land = static_cast<FakeLand*>(scene->land);
+    SceneFrame object;
+    land->transps.scene_frame_add_child(&object);
+    object.scene_frame_set_position(1200, 5, 7);
+    object.scene_frame_update_transform();
+    put_camera(1500, 0, 0);
+    shift_world_origin(1000, 0, 0);
+    object.scene_frame_update_transform();
+    EXPECT_FLOAT_EQ(object.scene_frame_pos_x(), 200);
+    EXPECT_FLOAT_EQ(scene->scene_frame_pos_x(), 500);
+    EXPECT_FLOAT_EQ(object.scene_frame_pos_x() + scene_proxy().origin_offset[0], 1200);
+    EXPECT_EQ(links_log(), (std::vector<std::string>{"terrain 1000", "sea", "clouds", "rain"}));
+    land->transps.scene_frame_remove_child(&object);
+}
+
+TEST_F(OriginTest, TeleportLeavesSeaCloudsAndRainAlone) {
+    shift_world_origin(20000, 0, 0);
+    EXPECT_EQ(links_log(), (std::vector<std::string>{"terrain 20000"}));
+    links_log().clear();
+    scene_proxy().low_altitude = 0;
+    shift_world_origin(1000, 0, 0);
+    EXPECT_EQ(links_log(), (std::vector<std::string>{"terrain 1000", "globe"}));
+}
+
+TEST_F(OriginTest, FarOffsetsReturnToZeroOnlyWithoutScenery) {
+    SceneProxy& p = scene_proxy();
+    p.origin_offset[0] = 199500;
+    p.origin_offset[2] = 3000;
+    shift_world_origin(1000, 1000, 0);
+    EXPECT_EQ(p.origin_offset[0], 0);
+    EXPECT_EQ(p.origin_offset[2], 0);
+    EXPECT_EQ(p.origin_offset[1], 1000);  // the vertical offset keeps accumulating
+    p.scenery_loaded = 1;
+    p.origin_offset[0] = 199500;
+    shift_world_origin(1000, 0, 0);
+    EXPECT_EQ(p.origin_offset[0], 200500);
+    p.scenery_loaded = 0;
+}
+
+TEST_F(OriginTest, LongitudeWrapsPast180) {
+    scene_proxy().world_links.scene_to_geo = [](float& lon, float& lat, float, float) {
+        lon = 180.2f;
+        lat = 10;
+    };
+    shift_world_origin(1000, 0, 0);
+    EXPECT_NEAR(scene_proxy().origin_longitude, -179.8f, 1e-4f);
+    scene_proxy().world_links.scene_to_geo = [](float& lon, float&, float, float) { lon = -180.5f; };
+    shift_world_origin(1000, 0, 0);
+    EXPECT_NEAR(scene_proxy().origin_longitude, 179.5f, 1e-4f);
+}
+
+TEST_F(OriginTest, PlacementSetsVerticalOriginAndMode) {
+    SceneProxy& p = scene_proxy();
+    const struct {
+        float altitude, offset, local;
+        bool low;
+    } cases[] = {
+        {2500, 2000, 500, true},
+        {1000, 1000, 0, true},
+        {-300, -1000, 700, true},  // below sea level the local height stays in 0..cell
+        {30000, 30000, 0, false},
+    };
+    for (const auto& c : cases) {
+        links_log().clear();
+        scene_proxy_set_world_position(8, 47, c.altitude);
+        EXPECT_FLOAT_EQ(p.origin_offset[1], c.offset) << c.altitude;
+        EXPECT_NEAR(scene->scene_frame_pos_y(), c.local, 1.0f) << c.altitude;
+        EXPECT_EQ(p.low_altitude != 0, c.low) << c.altitude;
+        const bool unloaded = !links_log().empty() && links_log().back() == "unload";
+        EXPECT_EQ(unloaded, !c.low) << c.altitude;
+    }
+}
+
+}  // namespace
