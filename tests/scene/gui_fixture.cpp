@@ -57,6 +57,7 @@ void GuiFixture::SetUp() {
     Overlay2D& o = overlay();
     o.gui_scale_x = o.gui_scale_y = 1.0f;
     o.pending_screen_command = 0;
+    o.gui_cursor_changed = 0;
     o.message_box_parent = nullptr;
     o.message_box_check = 0;
     gui_view_matrix = Matrix();
