@@ -1,0 +1,172 @@
+// The vehicle table on a scene with fake neighbours: adding only indexed
+// folders, removal with renumbering of every stored index, the one current
+// vehicle and the camera views.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/scene_proxy.h"
+#include "app/vehicle_index.h"
+#include "app/vehicle_table.h"
+#include "scene_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TableVehicle : FakeVehicle {
+    TableVehicle() : FakeVehicle("v") {}
+    SceneFrame eye;
+    int index = -1;
+    bool current = false;
+    bool undocked = false;
+    SceneFrame* pilot = nullptr;
+};
+
+TableVehicle* tv(Vehicle* v) { return static_cast<TableVehicle*>(v); }
+
+class VehicleTableTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        previous_ = fs::current_path();
+        root_ = fs::temp_directory_path() / ("quorlan_vtable_" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        for (const char* n : {"Cub", "Yacht", "Glider"}) {
+            fs::create_directories(root_ / "vehicles" / n);
+            std::ofstream(root_ / "vehicles" / n / "vehicle.cfg") << "[type] airplane\n";
+        }
+        fs::current_path(root_);
+        index_vehicle_folders();
+        saved_ = vehicle_access();
+        VehicleAccess& va = vehicle_access();
+        va.create = []() -> Vehicle* { return new TableVehicle; };
+        va.load = [](Vehicle& v, const char* text, int index) {
+            tv(&v)->index = index;
+            return std::string(text) != "Glider";  // this one fails to load
+        };
+        va.set_index = [](Vehicle& v, int i) { tv(&v)->index = i; };
+        va.set_current = [](Vehicle& v, bool on) { tv(&v)->current = on; };
+        va.eye_frame = [](Vehicle& v) -> SceneFrame* { return &tv(&v)->eye; };
+        va.position_frame = [](Vehicle& v) -> SceneFrame* { return &tv(&v)->eye; };
+        va.length = [](Vehicle&) { return 4.0f; };
+        va.undock = [](Vehicle& v) { tv(&v)->undocked = true; };
+        va.ejected_pilot = [](Vehicle& v) { return tv(&v)->pilot; };
+    }
+    void TearDown() override {
+        scene_remove_all_vehicles(*scene);
+        vehicle_access() = saved_;
+        fs::current_path(previous_);
+        fs::remove_all(root_);
+        scene_proxy().vehicle_type_count = 0;
+        scene_proxy().firing_vehicle = 0;
+        scene_proxy().hit_vehicle = 0;
+        SceneTest::TearDown();
+    }
+    void add(int n) {
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(scene_add_vehicle(*scene, i % 2 ? "Yacht" : "cub#red"));
+    }
+    VehicleAccess saved_;
+    fs::path previous_, root_;
+};
+
+TEST_F(VehicleTableTest, AddRefusesUnindexedNamesFailedLoadsAndTheLimit) {
+    for (const char* bad : {"../etc", "Unknown", "", "vehicles\\Cub", "Cub/..", "#skin"})
+        EXPECT_FALSE(scene_add_vehicle(*scene, bad)) << bad;
+    EXPECT_FALSE(scene_add_vehicle(*scene, "Glider"));
+    EXPECT_EQ(scene->vehicle_count, 0);
+    EXPECT_EQ(scene->vehicles[0], nullptr);
+    add(kMaxVehicles);
+    EXPECT_FALSE(scene_add_vehicle(*scene, "Cub"));
+    EXPECT_EQ(scene->vehicle_count, kMaxVehicles);
+    EXPECT_EQ(scene->vehicles[kMaxVehicles], nullptr);
+}
+
+TEST_F(VehicleTableTest, RemoveFromMiddleMovesLastAndStoredIndicesFollow) {
+    add(5);
+    Vehicle* last = scene->vehicles[4];
+    Vehicle* one = scene->vehicles[1];
+    SceneProxy& p = scene_proxy();
+    scene->pending_removal = 5;  // the last vehicle
+    p.deck_vehicle = 3;          // the removed one
+    p.firing_vehicle = 4;
+    p.hit_vehicle = 1;
+    scene_remove_vehicle(*scene, 2);
+    EXPECT_EQ(scene->vehicle_count, 4);
+    EXPECT_EQ(scene->vehicles[2], last);
+    EXPECT_EQ(scene->vehicles[1], one);
+    EXPECT_EQ(scene->vehicles[4], nullptr);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(tv(scene->vehicles[i])->index, i);
+    EXPECT_EQ(scene->pending_removal, 3);
+    EXPECT_EQ(p.deck_vehicle, 0);
+    EXPECT_EQ(p.firing_vehicle, 2);
+    EXPECT_EQ(p.hit_vehicle, 1);
+    scene_remove_vehicle(*scene, 7);  // outside: nothing
+    scene_remove_vehicle(*scene, -1);
+    EXPECT_EQ(scene->vehicle_count, 4);
+    scene_remove_vehicle(*scene, 3);  // the last slot itself
+    EXPECT_EQ(scene->vehicle_count, 3);
+    EXPECT_EQ(scene->vehicles[3], nullptr);
+}
+
+TEST_F(VehicleTableTest, OneCurrentVehicleAndViews) {
+    add(3);
+    scene_set_current_vehicle(*scene, 0, 1);  // chase
+    EXPECT_EQ(scene->current_vehicle, scene->vehicles[0]);
+    EXPECT_TRUE(scene->in_chase_view());
+    EXPECT_FLOAT_EQ(scene->chase_distance, kMinChaseDistance);
+    scene_set_current_vehicle(*scene, 2, 2);  // padlock on another vehicle
+    EXPECT_TRUE(scene->in_padlock_view());
+    EXPECT_FALSE(tv(scene->vehicles[0])->current);
+    EXPECT_TRUE(tv(scene->vehicles[2])->current);
+
+    scene_leave_current_vehicle(*scene, false);
+    EXPECT_TRUE(scene->in_free_view());
+    EXPECT_EQ(scene->current_vehicle, nullptr);
+    EXPECT_FALSE(tv(scene->vehicles[2])->current);
+
+    scene_set_current_vehicle(*scene, 1, 0);  // cockpit
+    EXPECT_TRUE(scene->in_cockpit_view());
+    EXPECT_EQ(scene->parent, &tv(scene->vehicles[1])->eye);
+    scene_set_current_vehicle(*scene, 2, 0);  // ignored while in a cockpit
+    EXPECT_EQ(scene->current_vehicle, scene->vehicles[1]);
+
+    scene_next_vehicle(*scene, 0);  // slot 1 -> 2
+    EXPECT_EQ(scene->current_vehicle, scene->vehicles[2]);
+    EXPECT_FALSE(tv(scene->vehicles[1])->current);
+    scene_next_vehicle(*scene, 1);  // slot 2 wraps to 0
+    EXPECT_EQ(scene->current_vehicle, scene->vehicles[0]);
+
+    scene_toggle_chase_view(*scene);  // chase -> padlock -> chase
+    EXPECT_TRUE(scene->in_padlock_view());
+    scene_toggle_chase_view(*scene);
+    EXPECT_TRUE(scene->in_chase_view());
+}
+
+TEST_F(VehicleTableTest, RemovingCurrentFreesCameraAndEjectedPilotIsFollowed) {
+    add(2);
+    SceneFrame pilot;
+    tv(scene->vehicles[1])->pilot = &pilot;
+    scene_set_current_vehicle(*scene, 1, 0);
+    EXPECT_EQ(scene->target, &pilot);
+    EXPECT_FLOAT_EQ(scene->chase_distance, kEjectedPilotDistance);
+    EXPECT_EQ(scene->parent, nullptr);
+    scene_leave_current_vehicle(*scene, false);
+    tv(scene->vehicles[1])->pilot = nullptr;
+
+    scene_set_current_vehicle(*scene, 0, 0);
+    TableVehicle* removed = tv(scene->vehicles[0]);
+    (void)removed;
+    scene_remove_vehicle(*scene, 0);
+    EXPECT_EQ(scene->current_vehicle, nullptr);
+    EXPECT_EQ(scene->parent, nullptr);
+    EXPECT_TRUE(scene->in_free_view());
+    EXPECT_EQ(scene->vehicle_count, 1);
+    EXPECT_EQ(tv(scene->vehicles[0])->index, 0);
+}
+
+}  // namespace
