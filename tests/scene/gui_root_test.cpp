@@ -1,0 +1,172 @@
+#include <cstring>
+#include <string>
+
+#include "app/d3d_app.h"
+#include "gui_fixture.h"
+#include "platform/window.h"
+
+namespace {
+
+using Msgs = std::vector<int32_t>;
+
+int32_t date_proc(GuiWindow& w, int32_t m) { return dialog_proc(w, m); }
+int32_t weather_proc(GuiWindow& w, int32_t m) { return dialog_proc_b(w, m); }
+int32_t chat_proc(GuiWindow& w, int32_t m) { return record_proc(w, m); }
+int32_t new_vehicle_proc(GuiWindow& w, int32_t m) { return record_proc(w, m); }
+int32_t properties_proc(GuiWindow& w, int32_t m) { return record_proc_b(w, m); }
+
+// The message box window: answers by the buttons it is given on message 1.
+int32_t box_proc(GuiWindow& w, int32_t m) {
+    record_proc(w, m);
+    if (m == kGuiBuild) w.gui_build_frame(-0.5f, -0.5f, 0.5f, 0.5f, kGuiDialog);
+    if (m == kGuiEnter) {
+        if (overlay().message_box_type == kMessageBoxTextEntry)
+            snprintf(overlay().message_box_default_text, kMessageBoxTextSize, "%.*s", kMessageBoxTextSize - 1,
+                     scene_proxy().gui_edit_text);
+        gui_message_box_answer(w, 1);
+    }
+    return 0;
+}
+
+struct GuiRootTest : GuiFixture {
+    void SetUp() override {
+        GuiFixture::SetUp();
+        GuiLinks& l = gui_links();
+        l.screen[9] = weather_proc;
+        l.screen[10] = date_proc;
+        l.screen[26] = properties_proc;
+        l.screen[32] = new_vehicle_proc;
+        l.screen[35] = chat_proc;
+        l.message_box = box_proc;
+        l.title_screen = root_proc;
+        l.flight_menu = root_proc;
+    }
+    void run(int32_t command) {
+        overlay().pending_screen_command = command;
+        gui_update();
+    }
+};
+
+TEST_F(GuiRootTest, CommandNineSwapsDateForWeatherWithOneClick) {
+    root().gui_open_window(date_proc);
+    sounds.clear();
+    run(9);
+    ASSERT_EQ(root().child_count, 1);
+    EXPECT_EQ(root().children[0]->procedure, weather_proc);
+    EXPECT_EQ(sounds, (std::vector<int32_t>{4}));
+    EXPECT_EQ(overlay().pending_screen_command, 0);
+    run(99);  // unknown: cleared without effect
+    EXPECT_EQ(overlay().pending_screen_command, 0);
+    EXPECT_EQ(root().child_count, 1);
+}
+
+TEST_F(GuiRootTest, CommandThirtyOneChoosesTheVehicleEditor) {
+    run(31);  // no player vehicle known
+    ASSERT_EQ(root().child_count, 1);
+    EXPECT_EQ(root().children[0]->procedure, new_vehicle_proc);
+    gui_links().has_player_vehicle = [] { return true; };
+    run(31);
+    EXPECT_EQ(root().gui_top_window()->procedure, properties_proc);
+}
+
+TEST_F(GuiRootTest, ChatCommandFocusesTheEntryAndWaitsWhileHidden) {
+    root().open = 0;
+    overlay().pending_screen_command = 35;
+    gui_update();
+    EXPECT_EQ(root().child_count, 0);  // waits while the GUI is hidden
+    root().open = 1;
+    gui_update();
+    EXPECT_EQ(root().child_count, 1);
+    EXPECT_TRUE(scene_proxy().gui_text_entry_focus);
+    run(1);  // the in-flight menu bar becomes the root screen: everything closed
+    EXPECT_EQ(root().child_count, 0);
+    EXPECT_FALSE(scene_proxy().gui_text_entry_focus);
+}
+
+TEST_F(GuiRootTest, MessageBoxAnswersItsParentWithTheRequest) {
+    root().gui_open_window(dialog_proc);
+    GuiWindow* asker = root().children[0];
+    strcpy(app().window_title, "Quorlan");
+    sounds.clear();
+    gui_message_box(root(), asker, "Save", "Name?", kMessageBoxTextEntry, 2, "flight 1");
+    EXPECT_EQ(sounds, (std::vector<int32_t>{7}));
+    EXPECT_STREQ(overlay().message_box_title, "Quorlan - Save");
+    EXPECT_STREQ(overlay().message_box_default_text, "flight 1");
+    GuiWindow* box = root().gui_top_window();
+    ASSERT_EQ(box->procedure, box_proc);
+    // Typing into the box and pressing Enter answers 1 with the text.
+    strcpy(scene_proxy().gui_edit_text, "my flight");
+    gui_received().clear();
+    gui_on_key(msg_keydown, vk_return);
+    EXPECT_FALSE(box->open);
+    EXPECT_EQ(gui_messages(asker), (Msgs{kGuiMessageBoxAnswer}));
+    EXPECT_EQ(message_box_request, 2);
+    EXPECT_EQ(overlay().message_box_answer, 1);
+    EXPECT_STREQ(overlay().message_box_default_text, "my flight");
+    // A second question re-uses the box, and the check state carries over.
+    overlay().message_box_check = 1;
+    gui_message_box(root(), asker, "Quit", "Sure?", kMessageBoxCheck, 3, "Don't ask again");
+    EXPECT_EQ(root().gui_top_window(), box);
+    EXPECT_TRUE(box->open);
+    EXPECT_EQ(message_box_request, 3);
+    EXPECT_EQ(overlay().message_box_check, 1);
+}
+
+TEST_F(GuiRootTest, MessageBoxTextsAreCutToTheirBuffers) {
+    const std::string long_text(600, 'x');
+    gui_message_box(root(), nullptr, long_text.c_str(), long_text.c_str(), kMessageBoxMessage, 0, long_text.c_str());
+    EXPECT_EQ(strlen(overlay().message_box_text), size_t(kMessageBoxTextSize - 1));
+    EXPECT_EQ(strlen(overlay().message_box_title), size_t(kMessageBoxTextSize - 1));
+    EXPECT_EQ(strlen(overlay().message_box_default_text), size_t(kMessageBoxTextSize - 1));
+    GuiWindow* box = root().gui_top_window();
+    gui_message_box_answer(*box, 1);  // no parent: never answered
+    EXPECT_TRUE(box->open);
+}
+
+TEST_F(GuiRootTest, AskerDeletedBeforeTheAnswerIsNotTold) {
+    root().gui_open_window(dialog_proc);
+    GuiWindow* asker = root().children[0];
+    gui_message_box(root(), asker, "t", "q", kMessageBoxQuestion, 1, "");
+    root().gui_close_window(dialog_proc);
+    EXPECT_EQ(overlay().message_box_parent, nullptr);
+}
+
+TEST_F(GuiRootTest, MessageAreaKeepsTheNewest25Lines) {
+    for (int i = 0; i < 26; ++i) gui_log_line(("line " + std::to_string(i)).c_str());
+    auto& area = scene_proxy().gui_message_area;
+    EXPECT_STREQ(area[0], "line 25");
+    EXPECT_STREQ(area[24], "line 1");
+    gui_log_line(std::string(300, 'y').c_str());
+    EXPECT_EQ(strlen(area[0]), 149u);
+}
+
+TEST_F(GuiRootTest, ResizeRebuildsTheCurrentRootScreen) {
+    root().gui_open_window(dialog_proc);
+    gui_received().clear();
+    gui_resize();  // in flight: the menu bar is rebuilt, dialogs are gone
+    EXPECT_EQ(root().child_count, 0);
+    EXPECT_EQ(gui_messages(&root()), (Msgs{kGuiBuild}));
+    root().kind = kGuiDialog;
+    gui_resize();
+    EXPECT_EQ(root().kind, kGuiPlainPanel);
+}
+
+// Update hook: a window asking for per-frame messages gets them after its children.
+TEST_F(GuiRootTest, UpdateReachesOpenWindowsChildrenFirst) {
+    root().procedure = record_proc;
+    root().update = 1;
+    root().gui_add_child_window();
+    GuiWindow* child = root().gui_top_window();
+    child->procedure = record_proc_b;
+    child->update = 1;
+    root().gui_add_child_window();
+    root().gui_top_window()->procedure = record_proc_b;  // no update flag
+    gui_update();
+    EXPECT_EQ(gui_received(), (std::vector<GuiReceived>{{child, kGuiUpdate, 0}, {&root(), kGuiUpdate, 0}}));
+    child->open = 0;
+    gui_received().clear();
+    gui_update();
+    EXPECT_EQ(gui_messages(), (Msgs{kGuiUpdate}));
+}
+
+}  // namespace
