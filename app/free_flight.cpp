@@ -1,0 +1,77 @@
+// Into and out of a flight: the free-flight start of the start screen and
+// leaving the flight for the title screen.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/d3d_app.h"
+#include "app/loading_threads.h"
+#include "app/scene.h"
+#include "app/scene_proxy.h"
+#include "app/vehicle_table.h"
+
+void scene_proxy_start_free_flight(Scene& s, float longitude, float latitude, float height, float heading,
+                                   const char* vehicle) {
+    SceneProxy& p = scene_proxy();
+    const LoadingLinks& links = loading_links();
+    scene_remove_all_vehicles(s);
+    scene_remove_all_animal_flocks(s);
+    p.waypoint_count = 0;
+    std::fill(std::begin(p.waypoint_x), std::end(p.waypoint_x), 0.0f);
+    std::fill(std::begin(p.waypoint_z), std::end(p.waypoint_z), 0.0f);
+    std::fill(std::begin(p.waypoint_alt), std::end(p.waypoint_alt), 0.0f);
+    app().paused = 0;
+    p.sim_rate = 1.0f;
+    scene_proxy_set_world_position(longitude, latitude, height);
+
+    if (links.begin_loading_screen) links.begin_loading_screen();
+    if (links.show_text) links.show_text("Loading Weather");
+    if (links.show_text) links.show_text("Loading Sea");
+    if (links.rebuild_sea) links.rebuild_sea();
+    if (links.update_terrain_detail) links.update_terrain_detail();
+    char text[kLoadingMessageSize];
+    std::snprintf(text, sizeof text, "Loading [%s]", vehicle ? vehicle : "");
+    if (links.show_text) links.show_text(text);
+
+    // The vehicle name is checked against the vehicle index by the table.
+    if (vehicle && scene_add_vehicle(s, vehicle)) {
+        Vehicle& v = *s.vehicles[0];
+        const VehicleAccess& va = vehicle_access();
+        float x = 0, z = 0;
+        if (p.world_links.geo_to_scene) p.world_links.geo_to_scene(x, z, longitude, latitude);
+        float ground = 0;
+        scene_proxy_ground_height(x, z, ground);
+        const float base = std::max(ground, p.sea_level - p.origin_offset[1]);
+        if (SceneFrame* root = va.position_frame ? va.position_frame(v) : nullptr) {
+            root->scene_frame_set_position(x, base + height, z);
+            root->scene_frame_update_transform();
+        }
+        if (va.place) va.place(v, heading, height > 0);
+        if (va.set_computer_pilot) va.set_computer_pilot(v, false);
+        scene_set_current_vehicle(s, 0, 0);
+    } else {
+        s.view_control.look_yaw = -heading;
+        s.look_yaw = -heading;
+    }
+    if (links.end_loading_screen) links.end_loading_screen();
+    if (links.apply_sound_volumes) links.apply_sound_volumes();
+}
+
+void scene_proxy_leave_world(Scene& s) {
+    D3DApp& a = app();
+    const LoadingLinks& links = loading_links();
+    a.leaving_world = 1;
+    if (links.save_last_flight) links.save_last_flight();
+    scene_remove_all_vehicles(s);
+    scene_remove_all_animal_flocks(s);
+    if (links.unload_land) links.unload_land();
+    if (s.net) s.net->net_close_session();
+    if (s.music) {
+        s.music->music_stop();
+        s.music->music_close();
+    }
+    if (links.stop_all_sounds) links.stop_all_sounds();
+    if (links.show_title_screen) links.show_title_screen();
+    a.front_end = 1;
+    a.leaving_world = 0;
+}

@@ -1,0 +1,109 @@
+// The loading-job protocol: the main thread's 500 ms redraws with the latest
+// message, the quiet flag around them, a failing job, refused long names.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/loading_threads.h"
+#include "app/scene_proxy.h"
+
+namespace {
+
+struct Shown {
+    std::mutex m;
+    std::vector<std::string> texts;
+    std::vector<int> quiet_seen;
+};
+Shown& shown() {
+    static Shown s;
+    return s;
+}
+
+class LoadingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = loading_links();
+        {
+            std::lock_guard<std::mutex> hold(shown().m);
+            shown().texts.clear();
+            shown().quiet_seen.clear();
+        }
+        loading_links().show_text = [](const char* t) {
+            std::lock_guard<std::mutex> hold(shown().m);
+            shown().texts.push_back(t);
+            shown().quiet_seen.push_back(scene_proxy().quiet);
+        };
+        set_loading_quiet(scene_proxy(), false);
+    }
+    void TearDown() override {
+        loading_links() = saved_;
+        set_loading_message(scene_proxy(), "");
+    }
+    LoadingLinks saved_;
+};
+
+void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+TEST_F(LoadingTest, LongJobRedrawsLatestMessageQuickJobDoesNot) {
+    const int quick = run_loading_job([](void*) { sleep_ms(20); }, nullptr, nullptr, true, false);
+    EXPECT_EQ(quick, 0);
+    const int slow = run_loading_job(
+        [](void*) {
+            set_loading_message(scene_proxy(), "Loading 100% of Terrain");
+            sleep_ms(1300);
+        },
+        nullptr, nullptr, true, false);
+    EXPECT_GE(slow, 2);
+    EXPECT_LE(slow, 3);
+    std::lock_guard<std::mutex> hold(shown().m);
+    ASSERT_FALSE(shown().texts.empty());
+    EXPECT_EQ(shown().texts.back(), "Loading 100% of Terrain");  // shown literally
+    for (int q : shown().quiet_seen) EXPECT_EQ(q, 0);            // cleared around each redraw
+    EXPECT_EQ(scene_proxy().quiet, 0);                           // and clear after the job
+}
+
+TEST_F(LoadingTest, FailedJobReportsAndTheWorldStaysUsable) {
+    static std::atomic<int> loads{0};
+    loads = 0;
+    loading_links().load_scenery = [](const char* name) {
+        ++loads;
+        EXPECT_STREQ(name, "Alps");
+        set_loading_message(scene_proxy(), "Failed to load DEM file");
+        sleep_ms(600);
+    };
+    load_scenery_threaded("Alps");
+    EXPECT_EQ(loads, 1);
+    char text[kLoadingMessageSize];
+    copy_loading_message(scene_proxy(), text, sizeof text);
+    EXPECT_STREQ(text, "Failed to load DEM file");
+    EXPECT_EQ(scene_proxy().quiet, 0);
+    // A second job runs normally afterwards.
+    load_scenery_threaded("Alps");
+    EXPECT_EQ(loads, 2);
+
+    for (const std::string& bad : {std::string("../x"), std::string(130, 'a'), std::string()}) {
+        load_scenery_threaded(bad.c_str());
+        EXPECT_EQ(loads, 2) << bad;
+    }
+}
+
+TEST_F(LoadingTest, BackgroundTextureBoundsItsPath) {
+    loading_links().load_texture = [](const char* path, void** out) {
+        *out = const_cast<char*>(path);
+        return true;
+    };
+    void* tex = nullptr;
+    EXPECT_TRUE(load_texture_in_background("photos\\a.jpg", &tex, "Loading Photo"));
+    EXPECT_NE(tex, nullptr);
+    const std::string long_path(kTexturePathChars + 1, 'p');
+    tex = nullptr;
+    EXPECT_FALSE(load_texture_in_background(long_path.c_str(), &tex, "Loading Photo"));
+    EXPECT_EQ(tex, nullptr);
+}
+
+}  // namespace
