@@ -1,0 +1,132 @@
+// Free-flight start and leaving the flight on a scene with fake neighbours.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/d3d_app.h"
+#include "app/loading_threads.h"
+#include "app/scene_proxy.h"
+#include "app/vehicle_index.h"
+#include "app/vehicle_table.h"
+#include "scene_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FlightVehicle : FakeVehicle {
+    FlightVehicle() : FakeVehicle("f") {}
+    SceneFrame root, eye;
+    float heading = 0;
+    bool flying = false, pilot = true, current = false;
+};
+FlightVehicle* fv(Vehicle* v) { return static_cast<FlightVehicle*>(v); }
+
+class FreeFlightTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        previous_ = fs::current_path();
+        root_ = fs::temp_directory_path() / ("quorlan_flight_" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "vehicles" / "Cub");
+        std::ofstream(root_ / "vehicles" / "Cub" / "vehicle.cfg") << "[type] airplane\n";
+        fs::current_path(root_);
+        index_vehicle_folders();
+        saved_access_ = vehicle_access();
+        saved_links_ = scene_proxy().world_links;
+        VehicleAccess& va = vehicle_access();
+        va.create = []() -> Vehicle* { return new FlightVehicle; };
+        va.load = [](Vehicle&, const char*, int) { return true; };
+        va.position_frame = [](Vehicle& v) -> SceneFrame* { return &fv(&v)->root; };
+        va.eye_frame = [](Vehicle& v) -> SceneFrame* { return &fv(&v)->eye; };
+        va.place = [](Vehicle& v, float h, bool flying) {
+            fv(&v)->heading = h;
+            fv(&v)->flying = flying;
+        };
+        va.set_computer_pilot = [](Vehicle& v, bool on) { fv(&v)->pilot = on; };
+        va.set_current = [](Vehicle& v, bool on) { fv(&v)->current = on; };
+        WorldLinks& l = scene_proxy().world_links;
+        l.geo_to_scene = [](float& x, float& z, float lon, float lat) {
+            x = lon * 10;
+            z = lat * 10;
+        };
+        l.ground_height = [](float, float, float& h) { h = 120; };
+        scene_proxy().origin_offset[1] = 0;
+    }
+    void TearDown() override {
+        if (scene->parent) scene->parent->scene_frame_remove_child(scene.get());
+        scene_remove_all_vehicles(*scene);
+        vehicle_access() = saved_access_;
+        scene_proxy().world_links = saved_links_;
+        scene_proxy().origin_offset[0] = scene_proxy().origin_offset[1] = scene_proxy().origin_offset[2] = 0;
+        scene_proxy().vehicle_type_count = 0;
+        fs::current_path(previous_);
+        fs::remove_all(root_);
+        SceneTest::TearDown();
+    }
+    VehicleAccess saved_access_;
+    WorldLinks saved_links_;
+    fs::path previous_, root_;
+};
+
+TEST_F(FreeFlightTest, VehicleStartsOnTheHigherSurfaceOrAboveIt) {
+    const struct {
+        float height, sea;
+        float y;
+        bool flying;
+    } cases[] = {{0, 0, 120, false}, {500, 0, 620, true}, {0, 200, 200, false}};
+    for (const auto& c : cases) {
+        if (scene->parent) scene->parent->scene_frame_remove_child(scene.get());
+        scene_proxy().sea_level = c.sea;
+        scene_proxy().waypoint_count = 5;
+        scene_proxy().sim_rate = 4;
+        scene_proxy_start_free_flight(*scene, 1, 2, c.height, 0.5f, "Cub");
+        ASSERT_EQ(scene->vehicle_count, 1);
+        FlightVehicle* v = fv(scene->vehicles[0]);
+        EXPECT_NEAR(v->root.scene_frame_pos_y() + scene_proxy().origin_offset[1], c.y, 1e-3f) << c.height;
+        EXPECT_FLOAT_EQ(v->root.scene_frame_pos_x(), 10);
+        EXPECT_EQ(v->flying, c.flying);
+        EXPECT_FLOAT_EQ(v->heading, 0.5f);
+        EXPECT_FALSE(v->pilot);
+        EXPECT_TRUE(v->current);
+        EXPECT_TRUE(scene->in_cockpit_view());
+        EXPECT_EQ(scene_proxy().waypoint_count, 0);
+        EXPECT_FLOAT_EQ(scene_proxy().sim_rate, 1);
+    }
+    scene_proxy().sea_level = 0;
+}
+
+TEST_F(FreeFlightTest, UnknownVehicleLeavesTheCameraLookingAlongTheHeading) {
+    scene_proxy_start_free_flight(*scene, 1, 2, 0, 0.7f, "..\\Cub");
+    EXPECT_EQ(scene->vehicle_count, 0);
+    EXPECT_TRUE(scene->in_free_view());
+    EXPECT_FLOAT_EQ(scene->look_yaw, -0.7f);
+    EXPECT_FLOAT_EQ(scene->view_control.look_yaw, -0.7f);
+}
+
+TEST_F(FreeFlightTest, LeavingRemovesEverythingAndAsksForTheTitle) {
+    static bool title = false;
+    title = false;
+    LoadingLinks saved = loading_links();
+    const uint8_t front_end = app().front_end;
+    loading_links().show_title_screen = [] { title = true; };
+    scene_proxy_start_free_flight(*scene, 1, 2, 0, 0, "Cub");
+    scene_calls().clear();
+    scene_proxy_leave_world(*scene);
+    EXPECT_EQ(scene->vehicle_count, 0);
+    EXPECT_EQ(scene->current_vehicle, nullptr);
+    EXPECT_TRUE(title);
+    EXPECT_EQ(app().leaving_world, 0);
+    EXPECT_EQ(app().front_end, 1);
+    EXPECT_EQ(only(scene_calls(), {"music_stop", "music_close"}),
+              (std::vector<std::string>{"music_stop", "music_close"}));
+    loading_links() = saved;
+    app().front_end = front_end;
+}
+
+}  // namespace
