@@ -373,9 +373,10 @@ struct GuiLinks {
     void (*hud_draw_replay_bar)() = nullptr;
     void (*hud_draw_status_line)() = nullptr;
     void (*status_line_draw)(GuiWindow& root) = nullptr;
-    /// Loads a program picture resource into a texture (kinds 0, 1, 9, 23); may stay null.
+    /// Loads a program picture resource for kinds 0, 1, 9 and 23; null: the toolkit loads
+    /// them from the program resources once per device and shares them.
     TextureHandle (*load_picture)(int32_t resource) = nullptr;
-    /// Releases a texture a control holds.
+    /// Releases a picture a procedure set on a control (null: such pictures are left alone).
     void (*release_picture)(TextureHandle texture) = nullptr;
 };
 /// The toolkit's links.

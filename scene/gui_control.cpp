@@ -33,14 +33,39 @@ constexpr KindSetup kKinds[kGuiPanel + 1] = {
     {7, 128, 0, 0},    {4, 0, 0, 0},
 };
 
+// The built-in pictures are loaded once per device and shared by every control
+// that shows them; controls never release these themselves.
+struct BuiltInPicture {
+    int32_t id;
+    TextureHandle texture;
+    RenderDevice* device;
+};
+BuiltInPicture g_pictures[] = {{174, {}, nullptr}, {227, {}, nullptr}, {239, {}, nullptr},
+                               {241, {}, nullptr}, {243, {}, nullptr}};
+
+bool is_built_in(TextureHandle t) {
+    for (const BuiltInPicture& p : g_pictures)
+        if (p.texture && p.texture == t) return true;
+    return false;
+}
+
 void release(TextureHandle& t) {
-    if (t && gui_links().release_picture) gui_links().release_picture(t);
+    if (t && !is_built_in(t) && gui_links().release_picture) gui_links().release_picture(t);
     t = {};
 }
 
 TextureHandle load(int32_t resource) {
-    if (resource == 0 || !gui_links().load_picture) return {};
-    return gui_links().load_picture(resource);
+    if (resource == 0) return {};
+    if (gui_links().load_picture) return gui_links().load_picture(resource);
+    Overlay2D& o = overlay();
+    if (!o.device) return {};
+    for (BuiltInPicture& p : g_pictures) {
+        if (p.id != resource) continue;
+        if (p.device != o.device) p.texture = {};  // a handle of an earlier device is not ours to release
+        if (!p.texture && o.overlay_load_texture_resource(resource, p.texture, true)) p.device = o.device;
+        return p.texture;
+    }
+    return {};
 }
 
 void set_cursor(CursorShape shape) {
@@ -48,6 +73,14 @@ void set_cursor(CursorShape shape) {
 }
 
 }  // namespace
+
+void gui_release_built_in_pictures() {
+    for (BuiltInPicture& p : g_pictures) {
+        if (p.texture && p.device && p.device == overlay().device) p.device->release(p.texture);
+        p.texture = {};
+        p.device = nullptr;
+    }
+}
 
 GuiControl::~GuiControl() {
     delete[] text;

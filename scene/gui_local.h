@@ -27,3 +27,5 @@ int32_t gui_now();
 inline float gui_clamp(float v, float lo, float hi) { return v > hi ? (hi < lo ? lo : hi) : (v < lo ? lo : v); }
 // Sets the mouse cursor when the program has a window.
 void gui_set_cursor_arrow();
+// Releases the shared built-in pictures of the control kinds (device shutdown).
+void gui_release_built_in_pictures();

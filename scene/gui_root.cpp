@@ -204,7 +204,10 @@ void gui_restore_device_objects() {
     gui_resize();
 }
 
-void gui_invalidate_device_objects() { overlay().overlay_release(); }
+void gui_invalidate_device_objects() {
+    gui_release_built_in_pictures();
+    overlay().overlay_release();
+}
 
 // ---- Message box and message area ----
 
