@@ -1,7 +1,9 @@
 #include "app/scene.h"
 
 #include "app/d3d_app.h"
-#include "app/scene_proxy.h"
+#include "app/input_devices.h"
+#include "app/settings_file.h"
+#include "app/sound_system.h"
 
 namespace {
 Scene* g_active_scene = nullptr;
@@ -19,10 +21,6 @@ Scene::Scene() : Scene(app(), neighbour_factories()) {}
 Scene::Scene(D3DApp& application, const NeighbourFactories& factories) : app_(application) {
     build_neighbours(factories);
     g_active_scene = this;
-    // The look-angle targets the view control steers, for every reader of the hub.
-    SceneProxy& proxy = scene_proxy();
-    proxy.view_look_pitch = &view_input.look_pitch_target;
-    proxy.view_look_yaw = &view_input.look_yaw_target;
 }
 
 void Scene::build_neighbours(const NeighbourFactories& f) {
@@ -54,9 +52,6 @@ Scene::~Scene() {
     }
     current_vehicle = nullptr;
     if (g_active_scene == this) g_active_scene = nullptr;
-    SceneProxy& proxy = scene_proxy();
-    if (proxy.view_look_pitch == &view_input.look_pitch_target) proxy.view_look_pitch = nullptr;
-    if (proxy.view_look_yaw == &view_input.look_yaw_target) proxy.view_look_yaw = nullptr;
     delete net;
     delete music;
     delete gui;
@@ -75,6 +70,14 @@ void Scene::show_status(const char* text) {
 
 Scene& scene() {
     static Scene instance;
+    // The program's scene takes the core steps that exist.
+    static const bool wired = [] {
+        link_sound_system(instance.links);
+        link_input_devices(instance.links);
+        link_settings_file(instance.links);
+        return true;
+    }();
+    (void)wired;
     return instance;
 }
 

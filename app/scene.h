@@ -13,6 +13,7 @@
 
 #include "app/camera.h"
 #include "app/neighbours.h"
+#include "app/view_control.h"
 #include "platform/sound.h"
 
 class D3DApp;
@@ -89,17 +90,6 @@ struct CoreLinks {
     void (*update_wind_sound)(Scene& scene) = nullptr; ///< once a frame
 };
 
-/// What the frame move reads of the mouse view control: the left-button drag
-/// and the two look-angle targets it steers.
-struct ViewInput {
-    uint8_t dragging = 0;          ///< the left button drags
-    float drag_dx = 0;             ///< drag offset since the press, pixels
-    float drag_dy = 0;
-    float look_pitch_target = 0;   ///< radians
-    float look_yaw_target = 0;     ///< radians
-    float speed_factor = -0.0025f; ///< free-camera speed per pixel of drag
-};
-
 /// The scene. See the file comment.
 class Scene : public CameraNode {
 public:
@@ -140,7 +130,7 @@ public:
     /// The render-pass flags for the camera above or under water; pass kind 0 main.
     void set_render_pass(bool above_water, int pass_kind);
 
-    ViewInput view_input;                      ///< the mouse view control's drag and look targets
+    ViewControl view_control;                  ///< mouse and keypad view control: drags and look-angle targets
     Sky* sky = nullptr;                        ///< null while absent
     Sea* sea = nullptr;
     Land* land = nullptr;

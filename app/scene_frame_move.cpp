@@ -53,29 +53,30 @@ void Scene::scene_frame_move() {
         proxy.scene_proxy_front_end_timer();
         if (gui) gui->gui_update();
         if (links.update_input)
-            links.update_input(&view_input.look_pitch_target, &view_input.look_yaw_target, use_tracker);
+            links.update_input(&view_control.look_pitch, &view_control.look_yaw, use_tracker);
         return;
     }
 
     // 1. Mouse flying, unless the last press went to the GUI, the panel or a cockpit control.
-    if (!proxy.mouse_to_gui && !proxy.mouse_to_panel && !proxy.mouse_to_cockpit && view_input.dragging) {
+    const bool dragging = (uint64_t(view_control.buttons) & mk_lbutton) != 0;
+    if (!proxy.mouse_to_gui && !proxy.mouse_to_panel && !proxy.mouse_to_cockpit && dragging) {
         if (current_vehicle) {
             if (!app_.use_joystick) {
                 const float w = viewport.width ? float(viewport.width) : 1.0f;
                 const float h = viewport.height ? float(viewport.height) : 1.0f;
-                current_vehicle->controls[kInputRoll] = clamp_unit(3 * view_input.drag_dx / w);
-                current_vehicle->controls[kInputPitch] = clamp_unit(3 * view_input.drag_dy / h);
+                current_vehicle->controls[kInputRoll] = clamp_unit(3 * view_control.drag_dx / w);
+                current_vehicle->controls[kInputPitch] = clamp_unit(3 * view_control.drag_dy / h);
             }
         } else {
             const bool shift = app_.hwnd && app_.hwnd->key_down(vk_shift);
             const bool editing = proxy.editor_mode != 0 && proxy.editor_selection_count != 0;
             if (!shift && !editing)
-                offset[2] = 10 * proxy.sim_rate * view_input.drag_dy * view_input.speed_factor;
+                offset[2] = 10 * proxy.sim_rate * view_control.drag_dy * view_control.look_gain_pitch;
         }
     }
     // 2. Input.
     if (links.update_input)
-        links.update_input(&view_input.look_pitch_target, &view_input.look_yaw_target, use_tracker);
+        links.update_input(&view_control.look_pitch, &view_control.look_yaw, use_tracker);
     // 3. Joystick axes.
     apply_joystick_axes();
     // 4. Timer.
@@ -114,7 +115,7 @@ void Scene::scene_frame_move() {
             }
         }
     }
-    camera_update(view_input.look_pitch_target, view_input.look_yaw_target);
+    camera_update(view_control.look_pitch, view_control.look_yaw);
     // 7. and 8. The environment.
     if (sky) sky->sky_frame_move();
     if (proxy.low_altitude) {

@@ -123,9 +123,9 @@ TEST_F(SceneFrameMoveTest, MouseDragFliesTheVehicleOnlyWhenNothingElseTookThePre
     application->use_joystick = 0;
     scene->viewport.width = 800;
     scene->viewport.height = 600;
-    scene->view_input.dragging = 1;
-    scene->view_input.drag_dx = 100;
-    scene->view_input.drag_dy = -1000;
+    scene->view_control.buttons = int32_t(mk_lbutton);
+    scene->view_control.drag_dx = 100;
+    scene->view_control.drag_dy = -1000;
     scene->scene_frame_move();
     EXPECT_FLOAT_EQ(v->controls[kInputRoll], 3 * 100.0f / 800);
     EXPECT_FLOAT_EQ(v->controls[kInputPitch], -1.0f);  // clamped
@@ -141,8 +141,8 @@ TEST_F(SceneFrameMoveTest, MouseDragFliesTheVehicleOnlyWhenNothingElseTookThePre
 }
 
 TEST_F(SceneFrameMoveTest, MouseDragMovesTheFreeCameraForward) {
-    scene->view_input.dragging = 1;
-    scene->view_input.drag_dy = 40;
+    scene->view_control.buttons = int32_t(mk_lbutton);
+    scene->view_control.drag_dy = 40;
     scene_proxy().sim_rate = 2;
     // The camera's own update lets the offset decay afterwards; catch it before.
     static Scene* s;
