@@ -27,12 +27,17 @@ run: content
 test: content
 	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 300
 
-# AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite.
+# AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite. Built
+# without debug assertions, as released, so that the tests of the early returns
+# for bad arguments run too. Leak checks cover our code; the GL tests skip them
+# because Mesa and SDL leave allocations in modules they unload.
+SAN_ENV = LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp UBSAN_OPTIONS=print_stacktrace=1
 sanitize: deps
-	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORLAN_SANITIZE=ON -DQUORLAN_BENCH=OFF >/dev/null
+	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" \
+	  -DQUORLAN_SANITIZE=ON -DQUORLAN_BENCH=OFF >/dev/null
 	@ninja -C build-asan -j $(JOBS) --quiet
-	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp \
-	  UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure --timeout 600
+	@cd build-asan && $(SAN_ENV) ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) -LE gl --output-on-failure --timeout 600
+	@cd build-asan && $(SAN_ENV) ASAN_OPTIONS=detect_leaks=0 ctest -j $(JOBS) -L gl --output-on-failure --timeout 600
 
 # Each fuzz target for a few seconds (clang's libFuzzer).
 FUZZ_SECONDS ?= 10
