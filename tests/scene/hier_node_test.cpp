@@ -71,6 +71,20 @@ TEST_F(HierNodeTest, FramesBecomeATreeOfMeshNodes) {
     EXPECT_EQ(node->hier_node_find_mesh("hub", nullptr), left->children[0]);
 }
 
+TEST_F(HierNodeTest, DrawsAndTakesEffectsThroughItsMeshes) {
+    write_file("car.x", kCar);
+    ASSERT_EQ(hier_node_create(node), 0);
+    ASSERT_TRUE(node->hier_node_load("car.x"));
+    node->scene_frame_update_transform();
+    device().reset_stats();
+    node->scene_frame_render();
+    EXPECT_EQ(draws(), 2u);  // body and tyre; the node itself holds no mesh
+    node->scene_frame_set_effect(0, 0.4f, "bump.bmp");  // strength 0: no bump map is loaded
+    auto* tyre = static_cast<MeshNode*>(node->children[1]);
+    EXPECT_FLOAT_EQ(tyre->reflection, 0.4f);
+    EXPECT_FALSE(tyre->bump_map);
+}
+
 TEST_F(HierNodeTest, DropToGroundMovesDirectChildren) {
     write_file("car.x", kCar);
     scene_proxy().world_links.ground_height = [](float, float, float& h) { h = 3; };

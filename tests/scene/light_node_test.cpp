@@ -80,6 +80,19 @@ TEST_F(LightNodeTest, SwitchesByDistanceInRanges) {
     (void)light_node_release(far);
 }
 
+TEST_F(LightNodeTest, EditorShowsAMarker) {
+    LightNode* l = nullptr;
+    ASSERT_EQ(light_node_create(l), 0);
+    device().reset_stats();
+    l->scene_frame_render();
+    EXPECT_EQ(draws(), 0u);
+    scene_proxy().editor_mode = 1;
+    l->scene_frame_render();
+    EXPECT_EQ(draws(), 1u);  // the axis cross
+    EXPECT_EQ(device().render_state(rs_lighting), 1u);
+    (void)light_node_release(l);
+}
+
 TEST_F(LightNodeTest, ColoursAndRange) {
     LightNode* l = nullptr;
     ASSERT_EQ(light_node_create(l), 0);
