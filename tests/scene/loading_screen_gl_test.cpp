@@ -76,7 +76,7 @@ TEST(GlLoadingScreen, PictureMessagePanelAndBar) {
         auto sum = [](uint32_t c) { return (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF); };
         EXPECT_GT(sum(pixel(-0.55f, 0.35f)), sum(pixel(-0.65f, 0.35f)));
         // The picture covers the whole window, corners included.
-        EXPECT_NE(pixel(-kWidth / 640.0f + 0.01f, kHeight / 480.0f - 0.01f), 0u);
+        EXPECT_NE(pixel(-(kWidth / 640.0f) + 0.01f, kHeight / 480.0f - 0.01f), 0u);
         o.overlay_end_progress();
         o.overlay_release();
     }
