@@ -42,14 +42,23 @@ public:
         if (hub.world_links.sea_height) hub.world_links.sea_height(x, z, h);
         return h;
     }
-    Vec3 wind_at(const Vec3&) override {
+    Vec3 wind_at(const Vec3& p) override {
         const SceneProxy& hub = scene_proxy();
-        return {hub.wind_x, 0.0f, hub.wind_z};
+        const VehicleHooks& h = vehicle_hooks();
+        const float lift = h.vertical_air_speed ? h.vertical_air_speed(p.x, p.y, p.z) : 0.0f;
+        return {hub.wind_x, lift, hub.wind_z};
+    }
+    bool collision_threat(const VehicleObject& v) override {
+        return vehicle_hooks().collision_threat ? vehicle_hooks().collision_threat(v) : false;
     }
     void scene_to_geo(float x, float z, float& longitude, float& latitude) override {
         const SceneProxy& hub = scene_proxy();
         longitude = latitude = 0.0f;
         if (hub.world_links.scene_to_geo) hub.world_links.scene_to_geo(longitude, latitude, x, z);
+    }
+    void request_screen_command(int32_t command) override {
+        VehicleWorld::request_screen_command(command);
+        if (vehicle_hooks().request_screen_command) vehicle_hooks().request_screen_command(command);
     }
     void message(const char* text) override { std::snprintf(message_line, sizeof(message_line), "%s", text); }
 };
@@ -80,4 +89,14 @@ void hub_world_begin_frame() {
     w.objects_max = hub.objects_max;
     w.panels_outside = app().panels_outside != 0;
     w.pending_screen_command = 0;
+}
+
+void hub_world_begin_frame_once() {
+    static uint32_t last_tick = 0;
+    static int32_t last_frame = -1;
+    const SceneProxy& hub = scene_proxy();
+    if (hub.tick == last_tick && hub.frame_count == last_frame) return;
+    last_tick = hub.tick;
+    last_frame = hub.frame_count;
+    hub_world_begin_frame();
 }

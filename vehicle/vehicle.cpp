@@ -33,7 +33,10 @@ VehicleObject::~VehicleObject() {
     mission_script_destruct(script);
 }
 
-void VehicleObject::vehicle_update(bool player) { ::vehicle_update(*this, player, hub_vehicle_world()); }
+void VehicleObject::vehicle_update(bool player) {
+    hub_world_begin_frame_once();
+    ::vehicle_update(*this, player, hub_vehicle_world());
+}
 
 void VehicleObject::vehicle_respawn() { respawn_pending = 0; }
 

@@ -174,6 +174,9 @@ public:
 VehicleWorld& hub_vehicle_world();
 /// Copies this frame's timer, origin and sea values from the hub into hub_vehicle_world.
 void hub_world_begin_frame();
+/// hub_world_begin_frame when the hub's tick or frame count moved since the last call;
+/// the scene's per-vehicle update calls it, so the first vehicle of a frame begins it.
+void hub_world_begin_frame_once();
 
 /// Operations of other vehicle subsystems that the per-frame update calls. Each is
 /// null until its code is wired in; the update then skips it.
@@ -213,6 +216,13 @@ struct VehicleHooks {
     /// Makes a flame under smoke_frame from the element reader's settings; null when none.
     FlameNode* (*make_flame)(VehicleObject&, float diameter, bool smoke, float colour, float offset,
                              const Matrix& local) = nullptr;
+    /// Vertical air speed (ridge lift and thermals) at a scene point, m/s; the hub's wind
+    /// adds it to the base wind.
+    float (*vertical_air_speed)(float x, float y, float z) = nullptr;
+    /// The hub's collision threat for the vehicle (its horn).
+    bool (*collision_threat)(const VehicleObject&) = nullptr;
+    /// Passes a screen command (kScreenCommandCrash ...) to the game screens.
+    void (*request_screen_command)(int32_t command) = nullptr;
     /// Releases everything loaded that this library does not own (models, effects,
     /// lights, sounds, weapons, crew, panel); the slots are nulled by the caller.
     void (*release_loaded)(VehicleObject&) = nullptr;

@@ -18,8 +18,9 @@ struct Flight {
     bool stopped = false;
 };
 
-Flight fly(float seconds) {
+Flight fly(float seconds, const Vec3& wind = {0, 0, 0}) {
     FlatVehicleWorld world;
+    world.wind = wind;
     std::unique_ptr<VehicleObject> v(make_vehicle(kGliderElements, kGlider, {0, 300, 0}, {0, -1.0f, 25.0f}));
     if (!v) return {};
     Flight f;
@@ -66,6 +67,15 @@ TEST(GliderFlight, GlidesLandsAndStopsWithoutNaN) {
     EXPECT_LT(f.max_bank, 0.3f);
     EXPECT_LT(f.max_pitch, 0.35f);
     EXPECT_TRUE(f.stopped) << "still moving at " << f.final_speed << " m/s";
+}
+
+TEST(GliderFlight, RisingAirLengthensTheGlide) {
+    Flight still = fly(400.0f);
+    Flight lift = fly(400.0f, {0, 1.0f, 0});
+    Flight headwind = fly(400.0f, {0, 0, -8.0f});
+    ASSERT_TRUE(lift.finite && headwind.finite);
+    EXPECT_GT(lift.landing_time, still.landing_time * 1.3f);
+    EXPECT_LT(headwind.glide_distance, still.glide_distance * 0.9f);
 }
 
 }  // namespace
