@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "app/settings_file.h"
 
 #include "scene_fixture.h"
 
@@ -102,6 +108,29 @@ TEST_F(SceneTest, FailedStartupStopsAtTheDeviceAndItsShutdownWritesNothing) {
     EXPECT_TRUE(only(calls, {"save_last_flight", "write_settings"}).empty());
     EXPECT_FALSE(only(calls, {"release_input"}).empty());
     EXPECT_FALSE(application->direct3d);
+}
+
+TEST_F(SceneTest, FailedStartupLeavesTheUsersSettingsFileAsItWas) {
+    namespace fs = std::filesystem;
+    const fs::path previous = fs::current_path();
+    const fs::path folder = fs::temp_directory_path() / ("quorlan_scene_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    const std::string mine = "1\t\t[music_on]\r\n800\t\t[window_width]\r\n";
+    std::ofstream(kSettingsFileName, std::ios::binary) << mine;
+
+    link_settings_file(scene->links);
+    application->device_factory = [](RenderAdapter&, Window*, const PresentParameters&,
+                                     uint32_t) -> std::unique_ptr<RenderDevice> { return nullptr; };
+    EXPECT_FALSE(scene->scene_startup());
+    scene.reset();
+    std::ifstream in(kSettingsFileName, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), mine);
+
+    fs::current_path(previous);
+    fs::remove_all(folder);
 }
 
 }  // namespace
