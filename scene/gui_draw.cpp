@@ -174,7 +174,7 @@ void GuiWindow::gui_draw_window() {
     gui_update_matrices();
     const float dt = scene_proxy().frame_time;
     if (auto_fade) {
-        if (hovered_control || hovered_child || pressed_control) fade_time = 0;
+        if (hovered_control || pressed_control) fade_time = 0;
         else fade_time = std::min(fade_time + dt, 5.0f);
         alpha = 255.0f * std::clamp(2.0f - fade_time, 0.0f, 1.0f);
         if (fade_time > 2.0f) return;
