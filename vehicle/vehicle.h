@@ -591,6 +591,11 @@ public:
 
 // ---- Object (construct, release) ----
 
+/// Fills the application core's VehicleAccess with what this library answers (creation,
+/// index, current flag, frames, length, replay state, motion); loading, placing, docking
+/// and the computer pilot stay with their own code.
+void vehicle_install_scene_access();
+
 /// Releases everything the vehicle loaded and returns it to the unloaded state; names,
 /// configuration values, inputs and flight state are kept. Harmless twice.
 void vehicle_release_all(VehicleObject& v);

@@ -71,3 +71,34 @@ TEST(VehicleObject, NamesFromOutsideAreChecked) {
 }
 
 }  // namespace
+
+#include "app/vehicle_table.h"
+
+namespace {
+
+TEST(VehicleObject, SceneAccessAnswersForTheTable) {
+    VehicleAccess saved = vehicle_access();
+    vehicle_install_scene_access();
+    VehicleAccess& a = vehicle_access();
+    std::unique_ptr<Vehicle> base(a.create());
+    ASSERT_NE(base, nullptr);
+    auto& v = static_cast<VehicleObject&>(*base);
+    EXPECT_EQ(v.type, kVehicleTypeNone);
+    a.set_index(*base, 4);
+    a.set_current(*base, true);
+    EXPECT_EQ(v.own_slot, 4);
+    EXPECT_TRUE(v.current_vehicle_flag);
+    ASSERT_TRUE(vehicle_parse_elements(v, "body [element]\n", 15));
+    give_frames(v);
+    EXPECT_EQ(a.position_frame(*base), v.mass_frame);
+    EXPECT_EQ(a.eye_frame(*base), v.view_frame);
+    v.root_body->angular_velocity = {0, 0.5f, 0};
+    Vec3 velocity, spin;
+    a.body_motion(*base, velocity, spin);
+    EXPECT_FLOAT_EQ(spin.y, 0.5f);
+    bool running = true;
+    EXPECT_FALSE(a.replay_state(*base, running, velocity));
+    vehicle_access() = saved;
+}
+
+}  // namespace
