@@ -102,6 +102,19 @@ struct GlGui : ::testing::Test {
         overlay().device = nullptr;
         dev.reset();
     }
+    uint32_t& w_px() { return w; }
+    // The blending the application's device starts with.
+    void set_blend_states() {
+    dev->set_render_state(rs_alphablendenable, 1);
+    dev->set_render_state(rs_srcblend, blend_srcalpha);
+    dev->set_render_state(rs_destblend, blend_invsrcalpha);
+    dev->set_texture_stage_state(0, tss_colorop, top_modulate);
+    dev->set_texture_stage_state(0, tss_colorarg1, ta_texture);
+    dev->set_texture_stage_state(0, tss_colorarg2, ta_diffuse);
+    dev->set_texture_stage_state(0, tss_alphaop, top_modulate);
+    dev->set_texture_stage_state(0, tss_alphaarg1, ta_texture);
+    dev->set_texture_stage_state(0, tss_alphaarg2, ta_diffuse);
+    }
     uint32_t pixel_at_units(float x, float y) {
         const Vec2 p = overlay_to_pixels(x, y, float(kWidth), float(kHeight));
         const size_t i = (size_t(p.y) * w + size_t(p.x)) * 4;
@@ -112,15 +125,7 @@ struct GlGui : ::testing::Test {
 TEST_F(GlGui, DialogWithEveryControlKind) {
     overlay().overlay_restore(*dev);
     gui_resize();
-    dev->set_render_state(rs_alphablendenable, 1);
-    dev->set_render_state(rs_srcblend, blend_srcalpha);
-    dev->set_render_state(rs_destblend, blend_invsrcalpha);
-    dev->set_texture_stage_state(0, tss_colorop, top_modulate);
-    dev->set_texture_stage_state(0, tss_colorarg1, ta_texture);
-    dev->set_texture_stage_state(0, tss_colorarg2, ta_diffuse);
-    dev->set_texture_stage_state(0, tss_alphaop, top_modulate);
-    dev->set_texture_stage_state(0, tss_alphaarg1, ta_texture);
-    dev->set_texture_stage_state(0, tss_alphaarg2, ta_diffuse);
+    set_blend_states();
     GuiWindow& root = gui_root();
     root.gui_open_window(showcase_proc);
     ASSERT_EQ(root.child_count, 1);
@@ -148,6 +153,32 @@ TEST_F(GlGui, DialogWithEveryControlKind) {
     EXPECT_GT(pixel_at_units(-0.875f, 0.24f) >> 16, 0x80u) << std::hex << pixel_at_units(-0.875f, 0.24f);  // orange top
     EXPECT_EQ(pixel_at_units(0.1f, 0.33f), 0xFFFFC0u);          // the list area beside an item's text
     EXPECT_EQ(pixel_at_units(-1.0f, -0.75f), 0x000000u);        // the pad's cross lines meet in its centre
+}
+
+TEST_F(GlGui, WindowAlphaCapsTheFaceButNotTheBorder) {
+    overlay().overlay_restore(*dev);
+    gui_resize();
+    set_blend_states();
+    GuiWindow& root = gui_root();
+    root.gui_add_child_window();
+    GuiWindow* w = root.gui_top_window();
+    w->gui_init_window(-0.5f, -0.5f, 0.5f, 0.5f, kGuiNewWindow);  // own alpha
+    w->alpha = 100;
+    GuiControl* c = add(*w, -0.5f, -0.5f, 0.5f, 0.5f, kGuiPanel);
+    c->gui_control_set_colour(255, 255, 255, 255);
+    c->gui_control_set_text_colour(255, 255, 255, 255);  // the border
+
+    ASSERT_TRUE(dev->begin_scene());
+    dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
+    ASSERT_TRUE(dev->end_scene());
+    gui_render();
+    ASSERT_TRUE(dev->read_pixels(back_buffer_surface(), rgba, w_px(), h));
+    const uint32_t face = pixel_at_units(0, 0);
+    EXPECT_NEAR(int(face & 0xFF), 100, 2) << std::hex << face;
+    // The outline keeps its own alpha: somewhere along the left edge a fully white pixel.
+    bool white_edge = false;
+    for (float x = -0.51f; x < -0.49f; x += 0.001f) white_edge |= pixel_at_units(x, 0) == 0xFFFFFFu;
+    EXPECT_TRUE(white_edge);
 }
 
 }  // namespace
