@@ -79,3 +79,34 @@ TEST(GliderFlight, RisingAirLengthensTheGlide) {
 }
 
 }  // namespace
+
+namespace {
+
+// Element files with absurd or broken numbers still give finite flight values.
+TEST(GliderFlight, AbsurdElementValuesStayFinite) {
+    const char* const files[] = {
+        "body [element]\n1e30 [mass]\n0 [i_xx]\n0 [i_yy]\n0 [i_zz]\nwing [element]\n-50 [wing_sur]\nwingl [control]\n"
+        "wheel [element]\n-1 [y]\n",
+        "body [element]\n0 [mass]\nnan [i_xx]\nwing [element]\ninf [wing_sur]\n0 [wing_alm]\nhull [control]\n",
+        "body [element]\n1e9 [mass]\n1e-30 [i_yy]\nmotor [element]\n1e9 [motor_hp]\n0 [rpm_max]\n0 [rpm_min]\n"
+        "-1e9 [prop_diam]\n",
+    };
+    for (const char* text : files) {
+        FlatVehicleWorld world;
+        std::unique_ptr<VehicleObject> v(make_vehicle(text, kAirplane, {0, 50, 0}, {0, 0, 20}));
+        ASSERT_NE(v, nullptr) << text;
+        v->engine_on = true;
+        v->has_engine = 1;
+        v->controls[kInputThrottle] = 1;
+        v->autopilot_on = false;
+        bool finite = true;
+        for (int i = 0; i < 600 && finite; ++i) {
+            world.next_frame();
+            vehicle_update(*v, false, world);
+            finite = flight_state_finite(*v);
+        }
+        EXPECT_TRUE(finite) << text;
+    }
+}
+
+}  // namespace
