@@ -196,7 +196,8 @@ union GuiUserSlot {
 /// control and of the active and hovered child are 1-based, 0 none.
 class GuiWindow {
 public:
-    GuiWindow();  // gui_window_init
+    /// Window defaults; both arrays allocated with 64 empty entries.
+    GuiWindow();
     /// Clears the window (children and controls are deleted).
     virtual ~GuiWindow();
     GuiWindow(const GuiWindow&) = delete;
@@ -237,24 +238,41 @@ public:
     GuiWindowProc procedure = nullptr;
 
     // ---- Arrays and lookup ----
+    /// Appends a default control (growing the array by 64 when full); returns the new count.
     int32_t gui_add_control();
+    /// The most recently added control, null when none.
     GuiControl* gui_last_control() const;
+    /// The first control, null when none.
     GuiControl* gui_first_control() const;
     GuiControl* gui_control_at(int32_t index_1based) const;  ///< null when out of range
     GuiWindow* gui_child_at(int32_t index_1based) const;     ///< null when out of range
+    /// Deletes the last control, when there is one.
     void gui_remove_last_control();
+    /// Appends a default child window (growing by 64); returns the new count.
     int32_t gui_add_child_window();
+    /// The last child (drawn last, hit first), null when none.
     GuiWindow* gui_top_window() const;
+    /// Deletes every child and control; counts 0, capacities kept.
     void gui_clear_window();
+    /// The first child with the procedure, or null.
     GuiWindow* gui_find_window(GuiWindowProc proc) const;
+    /// The first child of a GuiWindowKind from the bottom, or null.
     GuiWindow* gui_find_window_of_kind(uint32_t kind) const;
+    /// The same searched from the top.
     GuiWindow* gui_find_top_window_of_kind(uint32_t kind) const;
+    /// The first control of a GuiControlKind, or null.
     GuiControl* gui_find_control(uint32_t kind) const;
+    /// The same searched from the last.
     GuiControl* gui_find_control_last(uint32_t kind) const;
+    /// The pressed control, or null.
     GuiControl* gui_active_control() const;
+    /// The hovered control, or null.
     GuiControl* gui_hovered_control() const;
+    /// The selected list item or focused entry, or null.
     GuiControl* gui_selected_control() const;
+    /// The child taking the current input, or null.
     GuiWindow* gui_active_child() const;
+    /// Makes a child the active one and returns it; for a non-child sets 0 and returns this.
     GuiWindow* gui_make_active_child(GuiWindow* child);
     /// True when a control is pressed, has text and equals `text` ignoring case.
     bool gui_active_control_is(const char* text) const;
@@ -264,67 +282,115 @@ public:
     int32_t gui_control_index(const GuiControl* control) const;
 
     // ---- Window management ----
+    /// Clears the focus, stores the procedure and sends message 0.
     void gui_set_root_screen(GuiWindowProc proc);
+    /// Opens a child with the procedure on a kind-8 or kind-10 root (re-activating or replacing, by root kind).
     void gui_open_window(GuiWindowProc proc);
     /// True when the window is now shown.
     bool gui_toggle_window(GuiWindowProc proc);
+    /// Deletes every child with the procedure and clears the focus.
     void gui_close_window(GuiWindowProc proc);
+    /// Sends 7 to the topmost child and deletes it; clears the focus.
     void gui_close_top_window();
     /// Detaches a child (the others keep their order) and deletes it; nothing when it is not a child.
     void gui_delete_child(GuiWindow* child);
+    /// On a kind-8 or kind-10 root: closes topmost children while they are dialogs.
     void gui_close_dialogs();
+    /// Sends 7 and hides the window; nothing without a procedure.
     void gui_close();
+    /// Placement translation, parent units; marks dirty.
     void gui_set_window_position(float x, float y);
+    /// Placement scale; marks dirty.
     void gui_set_window_scale(float sx, float sy);
+    /// Sets the game-font flag on every control of this window and its descendants.
     void gui_use_game_font();
     /// Sends a message to the procedure when there is one.
     void gui_send(int32_t message);
 
     // ---- Frames ----
+    /// Clears the window and stores kind and size with own alpha; builds no controls.
     void gui_init_window(float x1, float y1, float x2, float y2, uint32_t kind);
+    /// Clears the window and builds the standard controls of a GuiWindowKind.
     void gui_build_frame(float x1, float y1, float x2, float y2, uint32_t kind);
+    /// Text of the title bar, else of the first title-text control.
     void gui_set_title(const char* text);
+    /// Hides the title bar, close and zoom buttons and the eight frame pieces.
     void gui_unhighlight_frame();
 
     // ---- Input ----
+    /// Button down at a normalised point; true when a control here or in a child was pressed.
     bool gui_window_down(float x, float y);
+    /// Button down by a pick ray for windows placed in 3D.
     bool gui_window_ray_down(const Vec3& origin, const Vec3& direction);
+    /// The toolkit's reaction to the pressed control and message 1 (or 10/12 to the parent).
     bool gui_window_press();
+    /// Mouse move with the button held, normalised point.
     void gui_window_drag_to(float x, float y);
+    /// Drag by a pick ray at the stored hit distance.
     void gui_window_ray_drag(const Vec3& origin, const Vec3& direction);
+    /// Applies a move in window units to the pressed control; message 3 (or 12 to the parent).
     void gui_window_drag(float dx, float dy);
+    /// Hover test at a normalised point; true when a control or child is hovered.
     bool gui_window_hover(float x, float y);
+    /// Button up: acts on the pressed control wherever the pointer is; messages 2, 7 or 11.
     void gui_window_release();
+    /// Enter, Page Up/Down and the arrow keys (13..40).
     void gui_on_nav_key(uint32_t key);
+    /// Tells the parent (10, then 11) that keys changed this list's selection.
     void gui_finish_type_ahead();
 
     // ---- Lists, text views, sliders, menus ----
+    /// Keeps slider troughs, list and text scrolling and the opacity slider consistent.
     void gui_layout();
+    /// List boxes: appends an item 0.08 high (text cut to 127); layout on any kind.
     void gui_add_list_item(const char* text);
+    /// List boxes: deletes the last item; layout.
     void gui_remove_last_item();
+    /// Deletes every list item and clears the pressed and selected controls; layout.
     void gui_clear_list();
+    /// Number of list items.
     int32_t gui_list_count() const;
+    /// Position of the selected item among the items, -1 none.
     int32_t gui_selected_list_index() const;
+    /// Text of the pressed item, else the selected control, else the message line.
     const char* gui_selected_text() const;
+    /// Presses and selects item `index` (0-based), scrolling it into view.
     void gui_select_list_item(int32_t index);
+    /// Selects the first item with the text (case ignored) and scrolls it to the top.
     void gui_select_list_text(const char* text);
+    /// Sorts the item texts ascending, case ignored.
     void gui_sort_list();
+    /// Navigation keys step the selection; other characters search by initial.
     void gui_list_key(uint32_t key);
+    /// Adds an item per file matching a wildcard path; names cut at their first dot unless kept.
     void gui_fill_list_from_files(const char* pattern, bool keep_extension);
+    /// Resizes a list box to its items (at least 4 rows), showing the first.
     void gui_fit_list_window();
+    /// Combo boxes: adds an item to the list.
     void gui_top_add_list_item(const char* text);
+    /// Combo boxes: selects an item and shows it in the field.
     void gui_top_select_item(int32_t index);
+    /// Combo boxes: the selected item, -1 none.
     int32_t gui_top_selected_index() const;
+    /// Text views: replaces the text (cut to 16383 characters); layout.
     void gui_set_text(const char* text);
+    /// Text views: appends a line feed and the text; layout.
     void gui_append_text(const char* text);
+    /// Text views: loads a text file (tabs to 16 columns, at most 16382 characters), optionally after its first '@' line.
     void gui_load_text_file(const char* path, bool skip_to_marker);
+    /// Text views: Page Up/Down and arrows scroll by lines and columns.
     void gui_text_view_key(uint32_t key);
+    /// Slider value: thumb offset times scale (0..255 by default); 0 for other kinds.
     float gui_slider_value() const;
+    /// Moves the thumb to a value, clamped to its range; layout.
     void gui_set_slider_value(float v);
+    /// Menu bars: adds a title 0.24 wide along the top and its drop-down with the procedure (no message 0).
     void gui_add_menu(const char* title, GuiWindowProc proc);
+    /// Drop-downs: adds an entry below the last one.
     void gui_add_menu_item(const char* text);
 
     // ---- Drawing ----
+    /// Draws the window, its controls and open children (recomputing matrices and fades).
     void gui_draw_window();
     /// Recomputes the matrices and text scale when dirty.
     void gui_update_matrices();
