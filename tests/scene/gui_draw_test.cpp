@@ -118,4 +118,16 @@ TEST_F(GuiDrawTest, DirtyWindowsRecomputeTheirMatrices) {
     EXPECT_NEAR(p.y, 0, 1e-6);
 }
 
+TEST_F(GuiDrawTest, DrawHookFollowsTheChildren) {
+    GuiWindow* w = add_dialog(0);
+    w->procedure = record_proc;
+    w->draw_hook = 1;
+    w->gui_add_child_window();
+    GuiWindow* child = w->gui_top_window();
+    child->procedure = record_proc_b;
+    child->draw_hook = 1;
+    draws_of_one_frame();
+    EXPECT_EQ(gui_received(), (std::vector<GuiReceived>{{child, kGuiDrawHook, 0}, {w, kGuiDrawHook, 0}}));
+}
+
 }  // namespace
