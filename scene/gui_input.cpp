@@ -16,12 +16,12 @@ float row_length(const Matrix& m, int row) {
 
 GuiControl* find_thumb(const GuiWindow& w, uint32_t kind) { return w.gui_find_control(kind); }
 
-// Moves a thumb's offset by delta within 0..range and commits it as the value.
+// Moves a thumb from its committed value by delta within 0..range; offset and value follow together.
 void step_thumb(GuiControl* thumb, bool vertical, float delta) {
     if (!thumb) return;
     float& offset = vertical ? thumb->offset_y : thumb->offset_x;
     float& value = vertical ? thumb->value_y : thumb->value_x;
-    offset = gui_clamp(offset + delta, 0.0f, thumb->range);
+    offset = gui_clamp(value + delta, 0.0f, thumb->range);
     value = offset;
 }
 

@@ -41,11 +41,13 @@ bool load_text(const char* path, bool skip_to_marker, char* out, int32_t limit) 
     return true;
 }
 
+// Keys move a thumb from its committed value; offset and value follow together.
 void step(GuiControl* thumb, bool vertical, float delta) {
     if (!thumb) return;
     float& offset = vertical ? thumb->offset_y : thumb->offset_x;
-    offset = gui_clamp(offset + delta, 0.0f, thumb->range);
-    (vertical ? thumb->value_y : thumb->value_x) = offset;
+    float& value = vertical ? thumb->value_y : thumb->value_x;
+    offset = gui_clamp(value + delta, 0.0f, thumb->range);
+    value = offset;
 }
 
 }  // namespace
