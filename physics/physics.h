@@ -21,7 +21,7 @@
 
 #include "platform/math3d.h"
 
-struct SceneFrame;  // a scene object a cable may be fastened to; opaque here
+class SceneFrame;  // a scene object a cable may be fastened to; opaque here
 
 /// Length of an element's name buffer, terminator included.
 inline constexpr int kElementNameLength = 128;
