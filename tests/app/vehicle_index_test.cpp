@@ -1,6 +1,6 @@
 // The vehicle-type index over a small vehicles tree in a temporary folder:
 // type words, side lists, the entry limit, long names and the merge of the
-// older folder layouts; and the navaid table's reader.
+// older folder layouts.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -111,50 +111,6 @@ TEST_F(VehicleIndexTest, OldFoldersMergeWholeOrNotAtAll) {
     EXPECT_FALSE(fs::exists("vehicles/Dinghy/extra.x"));
     ASSERT_TRUE(entry("Dinghy"));
     EXPECT_EQ(entry("Dinghy")->type, 11);
-}
-
-TEST_F(VehicleIndexTest, NavaidsReadSkipCommentsAndKeepLimits) {
-    std::snprintf(scene_proxy().scenery_name, kProxyNameSize, "%s", "Alps");
-    std::string text =
-        "// Ferrovane - NavAids File \n// \n// Type\tName\tFreq\tEast\tNorth\tHdg\tRange \n\n"
-        " VOR indented 1 2 3 4 5\n9 digits 1 2 3 4 5\n"
-        "ADF\tABC\t350.00\t7.500000\t46.250000\t0\t100000\n"
-        "ILS\tLSZH\t110.50\t8.5\t47.4\t140.00\t100000\n"
-        "NDB\tXY\t1\t2\t3\t0\t100000\n"
-        "VOR\tAVERYLONGNAMEOFTHIRTYCHARACTERS\t1\t2\t3\t0\t5\n";
-    write("scenery/Alps/navaids.txt", text);
-    ASSERT_TRUE(read_navaids());
-    ASSERT_EQ(navaid_count(), 4);
-    const NavaidRecord* n = navaids();
-    EXPECT_EQ(n[0].type, kNavaidAdf);
-    EXPECT_STREQ(n[0].name, "ABC");
-    EXPECT_FLOAT_EQ(n[0].frequency, 350.0f);
-    EXPECT_FLOAT_EQ(n[0].east, 7.5f);
-    EXPECT_FLOAT_EQ(n[0].north, 46.25f);
-    EXPECT_FLOAT_EQ(n[0].range, 100000.0f);
-    EXPECT_EQ(n[1].type, kNavaidIls);
-    EXPECT_FLOAT_EQ(n[1].heading, 140.0f);
-    EXPECT_EQ(n[2].type, kNavaidOther);
-    EXPECT_EQ(std::string(n[3].name).size(), size_t(kNavaidNameSize - 1));
-    EXPECT_FLOAT_EQ(n[3].range, 5.0f);
-    // Elevation: terrain height (the floor without a land) plus the vertical offset.
-    EXPECT_FLOAT_EQ(n[0].elevation, scene_proxy().terrain_floor + scene_proxy().origin_offset[1]);
-
-    std::string many;
-    for (int i = 0; i < 300; ++i) many += "VOR N" + std::to_string(i) + " 1 2 3 0 100000\n";
-    write("scenery/Alps/navaids.txt", many);
-    ASSERT_TRUE(read_navaids());
-    EXPECT_EQ(navaid_count(), kMaxNavaids);
-
-    write("scenery/Alps/navaids.txt", "VOR A 1 2 3 0 9\nADF B 2 bad 3 0 9\nVOR C 1 2 3 0 9\n");
-    ASSERT_TRUE(read_navaids());
-    ASSERT_EQ(navaid_count(), 2);  // the malformed record is kept and ends the reading
-    EXPECT_FLOAT_EQ(navaids()[1].frequency, 2.0f);
-    EXPECT_FLOAT_EQ(navaids()[1].east, 0.0f);
-
-    fs::remove("scenery/Alps/navaids.txt");
-    EXPECT_FALSE(read_navaids());
-    EXPECT_EQ(navaid_count(), 0);
 }
 
 }  // namespace

@@ -170,3 +170,28 @@ TEST_F(VehicleTableTest, RemovingCurrentFreesCameraAndEjectedPilotIsFollowed) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CountingAnimal : FakeAnimal {
+    CountingAnimal() : FakeAnimal("a") {}
+};
+
+TEST_F(VehicleTableTest, FlocksFillTo63AndRemovalMovesTheLast) {
+    VehicleTableHooks saved = vehicle_table_hooks();
+    vehicle_table_hooks().create_animal = [](const char*) -> Animal* { return new CountingAnimal; };
+    for (int i = 0; i < kMaxAnimalFlocks + 1; ++i) scene_add_animal_flock(*scene, "gulls");
+    EXPECT_EQ(scene->animal_count, kMaxAnimalFlocks);
+    EXPECT_EQ(scene->animals[kMaxAnimalFlocks], nullptr);
+    scene_add_animal_flock(*scene, "..");  // never a path outside "animals\"
+    EXPECT_EQ(scene->animal_count, kMaxAnimalFlocks);
+    Animal* last = scene->animals[kMaxAnimalFlocks - 1];
+    scene_remove_animal_flock(*scene, 0);
+    EXPECT_EQ(scene->animals[0], last);
+    EXPECT_EQ(scene->animal_count, kMaxAnimalFlocks - 1);
+    scene_remove_all_animal_flocks(*scene);
+    EXPECT_EQ(scene->animal_count, 0);
+    vehicle_table_hooks() = saved;
+}
+
+}  // namespace
