@@ -185,3 +185,21 @@ TEST_F(SurfaceTest, DeckSearchFirstShipStrictBoxAndUpdatingSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SurfaceTest, VehicleRayHitsOtherBoxesNeverTheUpdatingOne) {
+    SceneProxy& p = scene_proxy();
+    Ship* a = add_ship(0, 0);
+    a->deck = 0;
+    const Vec3 dir{1, 0, 0}, origin{-30, 1, 0};
+    float d = 0;
+    ASSERT_TRUE(scene_proxy_ray_hit_vehicle(dir, origin, d));
+    EXPECT_FLOAT_EQ(p.deck_velocity[0], 3);
+    p.updating_vehicle = 0;
+    EXPECT_FALSE(scene_proxy_ray_hit_vehicle(dir, origin, d));
+    p.updating_vehicle = -1;
+    EXPECT_FALSE(scene_proxy_ray_hit_vehicle(Vec3{0, 0, 1}, Vec3{-30, 1, 0}, d));  // passes beside it
+}
+
+}  // namespace
