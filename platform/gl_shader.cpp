@@ -216,7 +216,9 @@ void main() {
         v_diffuse = dcol;
         v_specular = scol;
     }
-    v_depth = abs(P.z);
+    // Signed, so that a triangle crossing the camera plane interpolates it right;
+    // the fragment stage takes the distance.
+    v_depth = P.z;
     if (u_flags2.z != 0 && u_flags2.y == 0 && u_flags2.x != 0)
         v_fog = fog_factor(u_flags2.x, u_flags3.w != 0 ? length(P) : abs(P.z));
     for (int i = 0; i < 4; ++i) v_tex[i] = stage_coords(i, P, N);
@@ -315,7 +317,7 @@ void main() {
         if (!pass) discard;
     }
     if (u_flags2.z != 0) {
-        float f = u_flags2.y != 0 ? fog_factor(u_flags2.y, v_depth) : v_fog;
+        float f = u_flags2.y != 0 ? fog_factor(u_flags2.y, abs(v_depth)) : v_fog;
         cur.rgb = mix(u_fog_color.rgb, cur.rgb, clamp(f, 0.0, 1.0));
     }
     o_color = cur;
