@@ -3,8 +3,11 @@
 // closes. The command line is ignored.
 #include "app/d3d_app.h"
 #include "app/main_loop.h"
+#include "app/scene.h"
 #include "platform/platform_log.h"
 #include "platform/resources.h"
+#include "scene/loading_screen.h"
+#include "vehicle/vehicle.h"
 
 namespace {
 // String-table entry of the product name, the window's title.
@@ -18,6 +21,10 @@ int main() {
     D3DApp& a = app();
     load_resource_string(kTitleString, a.window_title, kWindowTitleSize);
     if (!a.create_main_window()) return 1;
+    // The loading screen and the vehicles' answers to the scene live in
+    // libraries that build on the application core, so they are joined here.
+    link_loading_screen(scene().links);
+    vehicle_install_scene_access();
     // A failed start-up ends here: no shutdown, so nothing is saved.
     if (!scene_startup()) return 1;
     a.apply_initial_window_size();

@@ -5,6 +5,7 @@
 #include "app/d3d_app.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
+#include "app/sound_system.h"
 #include "platform/window.h"
 
 namespace {
@@ -54,6 +55,7 @@ void Scene::scene_frame_move() {
         if (gui) gui->gui_update();
         if (links.update_input)
             links.update_input(&view_control.look_pitch, &view_control.look_yaw, use_tracker);
+        sound_system().commit_sound_3d();
         return;
     }
 
@@ -84,6 +86,7 @@ void Scene::scene_frame_move() {
     // 5. The world was left during this frame.
     if (app_.front_end) {
         if (gui) gui->gui_update();
+        sound_system().commit_sound_3d();
         return;
     }
     // 6. Vehicles, flocks and the camera.
@@ -133,4 +136,6 @@ void Scene::scene_frame_move() {
     if (gui) gui->gui_update();
     if (links.update_wind_sound) links.update_wind_sound(*this);
     if (net) net->net_frame_step();
+    // The sound positions and the listener set during this frame take effect together.
+    sound_system().commit_sound_3d();
 }

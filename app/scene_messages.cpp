@@ -1,11 +1,47 @@
 // What the window procedure hands to the scene: messages, size changes and
 // the end of a music track.
 #include "app/d3d_app.h"
+#include "app/key_commands.h"
 #include "app/main_loop.h"
 #include "app/scene.h"
+#include "app/scene_proxy.h"
+#include "platform/window.h"
 
-// Key commands and the join timer are handled here once they exist.
-void scene_on_message(const WindowMessage&) {}
+void scene_on_message(const WindowMessage& msg) {
+    // Messages that arrive before the scene exists (window creation) have no one to go to.
+    Scene* s = active_scene();
+    if (!s) return;
+    D3DApp& a = app();
+    const Window* window = a.hwnd;
+    const CoreLinks& l = s->links;
+
+    if (l.gui_on_key) l.gui_on_key(msg);
+    s->view_control.view_control_on_message(window, msg);
+    if (a.front_end) {
+        // Without a world only the GUI, the view and a pending join see messages.
+        if (msg.message == msg_timer && l.net_poll_join) l.net_poll_join(msg.wparam);
+        return;
+    }
+
+    s->camera_on_key(msg.message, msg.wparam, window && window->key_down(vk_shift));
+    const SceneProxy& hub = scene_proxy();
+    if (s->current_vehicle && !hub.gui_text_entry_focus && !hub.gui_key_focus && l.vehicle_on_key)
+        l.vehicle_on_key(*s->current_vehicle, msg);
+
+    switch (msg.message) {
+    case msg_activate:
+        key_commands_on_activate(msg.wparam != 0);
+        break;
+    case msg_timer:
+        if (l.net_poll_join) l.net_poll_join(msg.wparam);
+        break;
+    case msg_keydown:
+        scene_key_command(*s, window, static_cast<uint32_t>(msg.wparam));
+        break;
+    default:
+        break;
+    }
+}
 
 bool scene_on_resize() {
     D3DApp& a = app();
