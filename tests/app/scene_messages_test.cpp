@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/key_commands.h"
+#include "app/main_loop.h"
+#include "app/scene.h"
+#include "app/scene_proxy.h"
+#include "platform/window.h"
+
+namespace {
+
+struct StillVehicle final : Vehicle {
+    void vehicle_update(bool) override {}
+    void vehicle_respawn() override {}
+    void vehicle_render_shadow() override {}
+    void vehicle_render_model() override {}
+    void vehicle_render_extras() override {}
+    void vehicle_render_cockpit_pass() override {}
+    void vehicle_draw_deck() override {}
+    void vehicle_invalidate_device_objects() override {}
+    void vehicle_restore_device_objects() override {}
+};
+
+// A scene without neighbours whose message hooks and Tab command record what reaches them.
+struct MessageRig {
+    Scene scene{app(), NeighbourFactories{}};
+    StillVehicle vehicle;
+    static inline std::vector<std::string> calls;
+
+    MessageRig() {
+        calls.clear();
+        scene_proxy().gui_text_entry_focus = scene_proxy().gui_key_focus = 0;
+        scene.links.gui_on_key = [](const WindowMessage& m) { calls.push_back("gui " + std::to_string(m.message)); };
+        scene.links.vehicle_on_key = [](Vehicle&, const WindowMessage& m) {
+            calls.push_back("vehicle " + std::to_string(m.message));
+        };
+        scene.links.net_poll_join = [](uint64_t id) { calls.push_back("join " + std::to_string(id)); };
+        key_command_links().next_vehicle = [](Scene&, int view) { calls.push_back("next " + std::to_string(view)); };
+    }
+    ~MessageRig() {
+        key_command_links() = KeyCommandLinks{};
+        app().front_end = 0;
+        scene_proxy().gui_key_focus = 0;
+    }
+    static std::vector<std::string> send(uint32_t message, uint64_t wparam) {
+        calls.clear();
+        scene_on_message({message, wparam, 0});
+        return calls;
+    }
+};
+
+using Calls = std::vector<std::string>;
+const std::string kDown = std::to_string(msg_keydown);
+const std::string kTimer = std::to_string(msg_timer);
+
+TEST(SceneMessages, FrontEndOnlyFeedsGuiViewAndJoin) {
+    MessageRig rig;
+    rig.scene.current_vehicle = &rig.vehicle;
+    app().front_end = 1;
+    // No command key and no vehicle key without a world.
+    EXPECT_EQ(MessageRig::send(msg_keydown, vk_tab), (Calls{"gui " + kDown}));
+    EXPECT_EQ(MessageRig::send(msg_timer, 7), (Calls{"gui " + kTimer, "join 7"}));
+}
+
+TEST(SceneMessages, WorldRunsHooksThenCommands) {
+    MessageRig rig;
+    rig.scene.current_vehicle = &rig.vehicle;
+    app().front_end = 0;
+    EXPECT_EQ(MessageRig::send(msg_keydown, vk_tab), (Calls{"gui " + kDown, "vehicle " + kDown, "next 0"}));
+    EXPECT_EQ(MessageRig::send(msg_timer, 3), (Calls{"gui " + kTimer, "vehicle " + kTimer, "join 3"}));
+    // A focused GUI list keeps its keys from the vehicle; Tab still selects.
+    scene_proxy().gui_key_focus = 1;
+    EXPECT_EQ(MessageRig::send(msg_keydown, vk_tab), (Calls{"gui " + kDown, "next 0"}));
+}
+
+TEST(SceneMessages, ViewControlSeesEveryMessage) {
+    MessageRig rig;
+    for (const uint8_t front_end : {0, 1}) {
+        app().front_end = front_end;
+        rig.scene.view_control.look_yaw = 0;
+        scene_on_message({msg_keydown, vk_numpad4, 0});
+        EXPECT_NE(rig.scene.view_control.look_yaw, 0.0f) << "front_end " << int(front_end);
+    }
+}
+
+}  // namespace
