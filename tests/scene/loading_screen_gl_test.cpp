@@ -50,20 +50,30 @@ TEST(GlLoadingScreen, PictureMessagePanelAndBar) {
         dev->set_texture_stage_state(0, tss_alphaarg2, ta_diffuse);
 
         o.overlay_begin_progress();
+        // A first frame uploads the picture and the glyphs, so that the timed
+        // frame below costs only its drawing even on a busy machine.
+        o.overlay_show_progress("Loading Land Textures");
         // Four seconds into the cycle: the bar is at least 40 % full.
         o.progress_time = 4000;
         o.last_tick = tick_count();
         o.overlay_show_progress("Loading Land Textures");
         EXPECT_GE(o.progress_time, 4000);
-        EXPECT_LT(o.progress_time, 7000);  // a busy machine may take a while to draw
+        // The samples below need the bar under 80 %: a frame may take up to 4 s.
+        EXPECT_LT(o.progress_time, 8000);
 
         std::vector<uint8_t> rgba;
         uint32_t w = 0, h = 0;
         ASSERT_TRUE(dev->read_pixels(back_buffer_surface(), rgba, w, h));
         ASSERT_EQ(w, kWidth);
+        ASSERT_EQ(h, kHeight);
+        ASSERT_EQ(rgba.size(), size_t(w) * h * 4);
         EXPECT_TRUE(dev->save_png(back_buffer_surface(), "/tmp/quorlan_loading.png"));
         auto pixel = [&](float x, float y) {
             const Vec2 p = overlay_to_pixels(x, y, float(kWidth), float(kHeight));
+            if (!(p.x >= 0 && p.y >= 0 && p.x < float(w) && p.y < float(h))) {
+                ADD_FAILURE() << "sample outside the window at " << p.x << ", " << p.y;
+                return 0u;
+            }
             const size_t i = (size_t(p.y) * w + size_t(p.x)) * 4;
             return uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2];
         };
