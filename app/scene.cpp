@@ -3,7 +3,10 @@
 #include "app/d3d_app.h"
 #include "app/input_devices.h"
 #include "app/settings_file.h"
+#include "app/scene_proxy.h"
 #include "app/sound_system.h"
+#include "app/vehicle_index.h"
+#include "app/vehicle_table.h"
 
 namespace {
 Scene* g_active_scene = nullptr;
@@ -75,6 +78,13 @@ Scene& scene() {
         link_sound_system(instance.links);
         link_input_devices(instance.links);
         link_settings_file(instance.links);
+        instance.links.index_vehicle_folders = index_vehicle_folders;
+        instance.links.remove_vehicle = scene_remove_vehicle;
+        instance.links.remove_all_vehicles = scene_remove_all_vehicles;
+        instance.links.remove_animal_flock = scene_remove_animal_flock;
+        instance.links.remove_all_animal_flocks = scene_remove_all_animal_flocks;
+        install_surface_links();
+        install_origin_links();
         return true;
     }();
     (void)wired;
