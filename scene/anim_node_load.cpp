@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app/d3d_app.h"
+#include "app/scene_node_factory.h"
 #include "platform/xfile.h"
 #include "scene/anim_node.h"
 #include "scene/mesh_node.h"
@@ -336,17 +337,7 @@ void AnimNode::anim_node_restore_file_pose() {
 int32_t anim_node_create(AnimNode*& out) { return anim_node_create_child(nullptr, out); }
 
 int32_t anim_node_create_child(SceneFrame* parent, AnimNode*& out) {
-    out = new (std::nothrow) AnimNode();
-    if (!out) return E_FAIL;
-    out->owned = 1;
-    if (parent) parent->scene_frame_add_child(out);
-    return 0;
+    return scene_node_create_child(parent, out);
 }
 
-void anim_node_release(AnimNode*& node) {
-    if (!node) return;
-    node->scene_frame_detach();
-    node->scene_frame_release_objects();
-    delete node;
-    node = nullptr;
-}
+void anim_node_release(AnimNode*& node) { scene_node_release(node); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/d3d_app.h"
+#include "app/scene_node_factory.h"
 #include "platform/xfile.h"
 #include "scene/mesh_node_local.h"
 
@@ -106,18 +107,10 @@ MeshNode* HierNode::hier_node_find_mesh(const char* text, const char* exclude) {
 int32_t hier_node_create(HierNode*& out) { return hier_node_create_child(nullptr, out); }
 
 int32_t hier_node_create_child(SceneFrame* parent, HierNode*& out) {
-    out = new (std::nothrow) HierNode();
-    if (!out) return E_FAIL;
-    out->owned = 1;
-    if (parent) parent->scene_frame_add_child(out);
-    return 0;
+    return scene_node_create_child(parent, out);
 }
 
 int32_t hier_node_release(HierNode*& node) {
-    if (!node) return 0;
-    node->scene_frame_detach();
-    node->scene_frame_release_objects();
-    delete node;
-    node = nullptr;
+    scene_node_release(node);
     return 0;
 }

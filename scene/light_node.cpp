@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app/d3d_app.h"
+#include "app/scene_node_factory.h"
 #include "app/scene_proxy.h"
 #include "scene/mesh_node_local.h"
 
@@ -158,10 +159,6 @@ int32_t light_node_create_child(SceneFrame* parent, LightNode*& out) {
 }
 
 int32_t light_node_release(LightNode*& node) {
-    if (!node) return 0;
-    node->scene_frame_detach();
-    node->scene_frame_release_objects();
-    delete node;
-    node = nullptr;
+    scene_node_release(node);
     return 0;
 }

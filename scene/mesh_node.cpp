@@ -8,6 +8,7 @@
 #include <new>
 
 #include "app/d3d_app.h"
+#include "app/scene_node_factory.h"
 #include "app/scene_proxy.h"
 #include "app/texture_load.h"
 #include "platform/xfile.h"
@@ -181,18 +182,10 @@ void MeshNode::mesh_node_release_mesh() {
 int32_t mesh_node_create(MeshNode*& out) { return mesh_node_create_child(nullptr, out); }
 
 int32_t mesh_node_create_child(SceneFrame* parent, MeshNode*& out) {
-    out = new (std::nothrow) MeshNode();
-    if (!out) return E_FAIL;
-    out->owned = 1;
-    if (parent) parent->scene_frame_add_child(out);
-    return 0;
+    return scene_node_create_child(parent, out);
 }
 
 int32_t mesh_node_release(MeshNode*& node) {
-    if (!node) return 0;
-    node->scene_frame_detach();
-    node->scene_frame_release_objects();
-    delete node;
-    node = nullptr;
+    scene_node_release(node);
     return 0;
 }

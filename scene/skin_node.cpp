@@ -8,6 +8,7 @@
 #include <new>
 
 #include "app/d3d_app.h"
+#include "app/scene_node_factory.h"
 #include "platform/xfile.h"
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_local.h"
@@ -193,17 +194,7 @@ int32_t SkinNode::skin_node_generate_skinned_mesh(SkinMeshContainer& c) {
 int32_t skin_node_create(SkinNode*& out) { return skin_node_create_child(nullptr, out); }
 
 int32_t skin_node_create_child(SceneFrame* parent, SkinNode*& out) {
-    out = new (std::nothrow) SkinNode();
-    if (!out) return E_FAIL;
-    out->owned = 1;
-    if (parent) parent->scene_frame_add_child(out);
-    return 0;
+    return scene_node_create_child(parent, out);
 }
 
-void skin_node_release(SkinNode*& node) {
-    if (!node) return;
-    node->scene_frame_detach();
-    node->scene_frame_release_objects();
-    delete node;
-    node = nullptr;
-}
+void skin_node_release(SkinNode*& node) { scene_node_release(node); }

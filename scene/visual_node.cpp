@@ -9,6 +9,7 @@
 #include <new>
 
 #include "app/d3d_app.h"
+#include "app/scene_node_factory.h"
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_local.h"
 
@@ -169,18 +170,10 @@ void VisualNode::scene_frame_release_objects() {
 int32_t visual_node_create(VisualNode*& out) { return visual_node_create_child(nullptr, out); }
 
 int32_t visual_node_create_child(SceneFrame* parent, VisualNode*& out) {
-    out = new (std::nothrow) VisualNode();
-    if (!out) return E_FAIL;
-    out->owned = 1;
-    if (parent) parent->scene_frame_add_child(out);
-    return 0;
+    return scene_node_create_child(parent, out);
 }
 
 int32_t visual_node_release(VisualNode*& node) {
-    if (!node) return 0;
-    node->scene_frame_detach();
-    node->scene_frame_release_objects();
-    delete node;
-    node = nullptr;
+    scene_node_release(node);
     return 0;
 }

@@ -1,0 +1,29 @@
+// The shared bodies of the derived scene nodes' factory triples.
+#pragma once
+
+#include <new>
+
+#include "app/d3d_app.h"
+#include "app/scene_frame.h"
+
+/// A new T as an owned child of parent (may be null): 0, or E_FAIL with a null
+/// result when allocation fails.
+template <class T>
+int32_t scene_node_create_child(SceneFrame* parent, T*& out) {
+    out = new (std::nothrow) T();
+    if (!out) return E_FAIL;
+    out->owned = 1;
+    if (parent) parent->scene_frame_add_child(out);
+    return 0;
+}
+
+/// Detaches the node, releases its objects, deletes it and nulls the pointer;
+/// harmless on null.
+template <class T>
+void scene_node_release(T*& node) {
+    if (!node) return;
+    node->scene_frame_detach();
+    node->scene_frame_release_objects();
+    delete node;
+    node = nullptr;
+}
