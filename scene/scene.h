@@ -4,6 +4,7 @@
 
 #include "scene/d3d_font.h"     // bitmap fonts drawn as textured quads
 #include "scene/gdi_surface.h"  // the heads-up canvas in overlay units
+#include "scene/gui.h"          // the in-game window toolkit
 #include "scene/overlay.h"      // the 2D overlay: text, shapes, pictures
 #include "scene/mesh_node.h"       // static models: materials, render paths, triangle queries
 #include "scene/mesh_node_pass.h"  // shared textures and programs of the model render paths
