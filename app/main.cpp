@@ -6,6 +6,8 @@
 #include "app/scene.h"
 #include "platform/platform_log.h"
 #include "platform/resources.h"
+#include "platform/window.h"
+#include "scene/gui.h"
 #include "scene/loading_screen.h"
 #include "vehicle/vehicle.h"
 
@@ -21,9 +23,14 @@ int main() {
     D3DApp& a = app();
     load_resource_string(kTitleString, a.window_title, kWindowTitleSize);
     if (!a.create_main_window()) return 1;
-    // The loading screen and the vehicles' answers to the scene live in
-    // libraries that build on the application core, so they are joined here.
+    // The window toolkit, the loading screen and the vehicles' answers to the
+    // scene live in libraries that build on the application core, so they are
+    // joined here, before the scene is first built.
+    neighbour_factories().gui_construct = gui_construct;
     link_loading_screen(scene().links);
+    scene().links.gui_on_key = [](const WindowMessage& m) {
+        gui_on_key(m.message, static_cast<uint32_t>(m.wparam));
+    };
     vehicle_install_scene_access();
     // A failed start-up ends here: no shutdown, so nothing is saved.
     if (!scene_startup()) return 1;
