@@ -101,8 +101,9 @@ bool vehicle_set_name(VehicleObject& v, const char* full_name) {
         log_printf("Vehicle name rejected: %.60s", full_name);
         return false;
     }
-    std::snprintf(v.full_name, sizeof(v.full_name), "%s", full_name);
-    std::snprintf(v.name, sizeof(v.name), "%s", name);
-    std::snprintf(v.skin, sizeof(v.skin), "%s", skin ? skin : "");
+    // Both parts were checked to fit above; the precision keeps the copies bounded.
+    std::snprintf(v.full_name, sizeof(v.full_name), "%.*s", int(sizeof(v.full_name) - 1), full_name);
+    std::snprintf(v.name, sizeof(v.name), "%.*s", int(sizeof(v.name) - 1), name);
+    std::snprintf(v.skin, sizeof(v.skin), "%.*s", int(sizeof(v.skin) - 1), skin ? skin : "");
     return true;
 }
