@@ -14,6 +14,7 @@
 #include "platform/render_device.h"
 
 class XFileObject;
+struct NodePassResources;
 
 /// Default name of a new mesh node.
 inline constexpr const char* kMeshNodeName = "mesh";
@@ -119,6 +120,9 @@ private:
     void mesh_node_render_object_depth();
     void mesh_node_render_caustics();
     void mesh_node_draw_subset(uint32_t i);
+    // Draws subset i through the current shader programs: its texture (white
+    // when it has none), the textured flag and its diffuse colour as constants.
+    void mesh_node_draw_program_subset(RenderDevice& d, const NodePassResources& r, uint32_t i);
     void mesh_node_set_shader_constants(RenderDevice& device);
 };
 

@@ -42,6 +42,15 @@ const Light* sun() { return static_cast<const Light*>(scene_proxy().sun_light); 
 
 }  // namespace
 
+void MeshNode::mesh_node_draw_program_subset(RenderDevice& d, const NodePassResources& r, uint32_t i) {
+    const ColorValue& c = subset_materials[i].diffuse;
+    const bool textured = static_cast<bool>(subset_textures[i]);
+    d.set_texture(0, textured ? subset_textures[i] : r.white_texture);
+    set_vs4(d, 4, textured ? 1.0f : 0.0f, 0, 0, 0);
+    set_ps4(d, 7, c.r, c.g, c.b, c.a);
+    mesh_node_draw_subset(i);
+}
+
 void MeshNode::mesh_node_draw_subset(uint32_t i) {
     RenderDevice* device = node_device();
     if (device && d3dx_mesh) (void)d3dx_mesh->draw_subset(*device, i);
@@ -225,11 +234,7 @@ void MeshNode::mesh_node_render_shader() {
     for (uint32_t i = 0; i < material_count; ++i) {
         const ColorValue& c = subset_materials[i].diffuse;
         if (subset_filtered(p.subset_filter, c.a)) continue;
-        const bool textured = static_cast<bool>(subset_textures[i]);
-        d.set_texture(0, textured ? subset_textures[i] : r.white_texture);
-        set_vs4(d, 4, textured ? 1.0f : 0.0f, 0, 0, 0);
-        set_ps4(d, 7, c.r, c.g, c.b, c.a);
-        mesh_node_draw_subset(i);
+        mesh_node_draw_program_subset(d, r, i);
     }
     d.set_render_state(rs_specularenable, 0);
     unset_programs(d);
@@ -257,11 +262,7 @@ void MeshNode::mesh_node_render_vehicle_shadowed() {
     for (uint32_t i = 0; i < material_count; ++i) {
         const ColorValue& c = subset_materials[i].diffuse;
         if (c.a < kTranslucentAlphaHigh) continue;
-        const bool textured = static_cast<bool>(subset_textures[i]);
-        d.set_texture(0, textured ? subset_textures[i] : r.white_texture);
-        set_vs4(d, 4, textured ? 1.0f : 0.0f, 0, 0, 0);
-        set_ps4(d, 7, c.r, c.g, c.b, c.a);
-        mesh_node_draw_subset(i);
+        mesh_node_draw_program_subset(d, r, i);
     }
     d.set_sampler_state(3, samp_addressu, taddress_wrap);
     d.set_sampler_state(3, samp_addressv, taddress_wrap);
@@ -286,14 +287,7 @@ void MeshNode::mesh_node_render_object_shadowed() {
     set_vs_matrix(d, 16, world * p.pass_matrices[kShadowView] * p.pass_matrices[kShadowProjection]);
     d.set_vertex_shader(kObjectShadowedVertexProgram);
     d.set_pixel_shader(kObjectShadowedPixelProgram);
-    for (uint32_t i = 0; i < material_count; ++i) {
-        const ColorValue& c = subset_materials[i].diffuse;
-        const bool textured = static_cast<bool>(subset_textures[i]);
-        d.set_texture(0, textured ? subset_textures[i] : r.white_texture);
-        set_vs4(d, 4, textured ? 1.0f : 0.0f, 0, 0, 0);
-        set_ps4(d, 7, c.r, c.g, c.b, c.a);
-        mesh_node_draw_subset(i);
-    }
+    for (uint32_t i = 0; i < material_count; ++i) mesh_node_draw_program_subset(d, r, i);
     d.set_render_state(rs_specularenable, 0);
     unset_programs(d);
 }
