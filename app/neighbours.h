@@ -11,7 +11,10 @@
 
 #include <cstdint>
 
+#include "platform/math3d.h"
+
 class SceneFrame;
+struct Light;
 
 // ---- Sky, weather and sea ----
 
@@ -38,6 +41,17 @@ public:
     virtual void sky_set_sun_light() = 0;
     /// The sun light at 0.25 diffuse and 0.5 ambient and specular (under water).
     virtual void sky_set_sun_light_dimmed() = 0;
+    /// Recomputes the light colours from the sun, the moon and the camera's flood light.
+    virtual void sky_compute_lighting() {}
+    /// Upward suction of the low cloud field at a point (scene metres), m/s.
+    virtual float sky_cloud_suction(float x, float y, float z) { (void)x, (void)y, (void)z; return 0; }
+    /// Lift of one thermal frame (a child of type thermal) at a point, m/s.
+    virtual float sky_thermal_lift(SceneFrame& thermal, float x, float y, float z) {
+        (void)thermal, (void)x, (void)y, (void)z;
+        return 0;
+    }
+
+    Light* sun_light = nullptr;  ///< the device light of the sun
 };
 
 /// The FFT sea surface.
@@ -54,6 +68,9 @@ public:
     virtual void sea_render(int mode) = 0;
     /// The near-camera sea pass under water.
     virtual void sea_render_near() = 0;
+
+    uint8_t waves_active = 0;  ///< the waves move this frame
+    float wave_depth = 0;      ///< depth below the surface down to which waves lift a body, metres
 };
 
 // ---- Terrain and scenery ----
@@ -76,12 +93,35 @@ public:
     virtual void land_render_terrain() = 0;
     /// Visuals, scenery objects, animal flocks and vegetation.
     virtual void land_render() = 0;
+    /// The terrain pass of the refraction picture.
+    virtual void land_render_terrain_refraction() {}
+    /// Visuals, scenery objects and transparent objects top-down with the z-buffer off.
+    virtual void land_render_footprint() {}
+    /// The objects within their shadow range and the near vegetation into the shadow map.
+    virtual void land_render_shadow_casters() {}
+    /// The terrain's patches; outer_ring false draws only the near patches.
+    virtual void terrain_render(bool outer_ring) { (void)outer_ring; }
+    /// The flattened patch grid with a water material (map and chart pictures).
+    virtual void terrain_render_flat_water_map() {}
+    /// The flattened water grid, with or without the sea shaders.
+    virtual void terrain_render_flat_water(bool above_water) { (void)above_water; }
+    virtual void terrain_render_flat_water_shaded(bool above_water) { (void)above_water; }
+    /// Rebuilds the waypoint marker objects from the hub's waypoint copy.
+    virtual void land_place_waypoint_markers() {}
+    /// Scene coordinates (floating origin subtracted) of a geographic position, degrees.
+    virtual void land_geo_to_scene(float longitude, float latitude, float& x, float& z) {
+        (void)longitude, (void)latitude;
+        x = z = 0;
+    }
 
     SceneFrame* objects_frame = nullptr;  ///< scenery objects
     SceneFrame* transps_frame = nullptr;  ///< transparent objects and thermals
     SceneFrame* visuals_frame = nullptr;  ///< caller-built geometry (roads, tracks)
     SceneFrame* effects_frame = nullptr;  ///< effects (smoke, flames, sprays)
     SceneFrame* managed_frame = nullptr;  ///< vehicle and animal models
+    float footprint_distance = 0;         ///< look-ahead of the vegetation footprint, metres
+    float footprint_centre[2] = {};       ///< absolute east, north of the footprint picture, metres
+    float height_centre[2] = {};          ///< absolute east, north of the height picture, metres
 };
 
 /// The earth seen from high altitude.
@@ -102,14 +142,50 @@ public:
 
 // ---- Cockpit ----
 
+/// Data feed slots of a panel.
+inline constexpr int kPanelFeeds = 63;
+/// Radio types of the navaid tuning.
+enum RadioType : int { kRadioAdf = 1, kRadioVor = 2, kRadioIls = 3 };
+
 /// A cockpit panel with its instruments and data feeds.
 class Panel {
 public:
     virtual ~Panel() = default;
     /// Resets the feeds, deletes instruments and display windows, releases the panel frame.
     virtual void panel_unload() = 0;
+    /// Loads the panel folder "panels\<folder>" at the pose below; false when it fails.
+    virtual bool panel_load(const char* folder) { (void)folder; return false; }
+    /// Once a frame: clears the navaid results, updates instruments and display windows.
+    virtual void panel_update() {}
+    /// Points every feed at a default value the panel holds.
+    virtual void panel_reset_feeds() {}
+    /// Points feed slot 0..kPanelFeeds-1 at a live number.
+    virtual void panel_bind_feed(int slot, const float* value) { (void)slot, (void)value; }
+    /// Points feed slot 0..kPanelFeeds-1 at a live text.
+    virtual void panel_bind_text_feed(int slot, const char* text) { (void)slot, (void)text; }
+    /// Picks a display window or instrument under the window pixel; true when a
+    /// control was hit (its id is kept in picked_control).
+    virtual bool panel_pick(int x, int y, uint32_t buttons) { (void)x, (void)y, (void)buttons; return false; }
+    /// Ends a pick.
+    virtual void panel_unpick() {}
+    /// Turns the picked knob or drags the held display-window control.
+    virtual void panel_drag(int x, int y, uint32_t buttons, float dx, float dy) {
+        (void)x, (void)y, (void)buttons, (void)dx, (void)dy;
+    }
+    virtual bool panel_tune_navaid(int navaid, int radio) { (void)navaid, (void)radio; return false; }
+    virtual bool panel_tuned_navaid(int& navaid, int radio) { (void)navaid, (void)radio; return false; }
+    /// Course of the radio's navaid reading, radians.
+    virtual bool panel_tuned_course(float& course, int radio) { (void)course, (void)radio; return false; }
+    /// Gyro bug to 0, ADF bug to the current heading.
+    virtual void panel_align_heading_bugs() {}
+    /// Every instrument's course and bug 0, navaid -1.
+    virtual void panel_clear_tuning() {}
 
     SceneFrame* frame = nullptr;  ///< the panel frame; its `enabled` flag shows the 2D panel
+    int32_t picked_control = 0;   ///< id of the control of the last pick
+    float scale = 1.0f;           ///< panel pose: scale, position (metres) and angles (radians)
+    float x = 0, y = 0, z = 0;
+    float alfa = 0, beta = 0, gama = 1.0f;
 };
 
 // ---- Vehicles ----
@@ -125,6 +201,18 @@ enum VehicleInput : int {
     kInputPropellerPitch,  ///< 0..1
     kInputMixture,         ///< 0..1
     kVehicleInputCount
+};
+
+/// Points a vehicle's route holds.
+inline constexpr int kVehicleWaypoints = 64;
+
+/// A vehicle's route: geographic points with absolute altitudes.
+struct VehicleWaypoints {
+    int32_t count = 0;                          ///< 0..kVehicleWaypoints
+    float longitude[kVehicleWaypoints] = {};    ///< degrees
+    float latitude[kVehicleWaypoints] = {};     ///< degrees
+    float altitude[kVehicleWaypoints] = {};     ///< absolute, metres
+    int32_t next = 0;                           ///< next-waypoint index
 };
 
 /// Vehicle type code of a boat.
@@ -154,6 +242,46 @@ public:
     /// Device-restore hook.
     virtual void vehicle_restore_device_objects() = 0;
 
+    /// Folder name under "vehicles\".
+    virtual const char* vehicle_name() const { return ""; }
+    /// Has twin engines (chooses the twin panel).
+    virtual bool vehicle_is_twin() const { return false; }
+    /// Carries a sail (boats: the sail panel).
+    virtual bool vehicle_has_sail() const { return false; }
+    /// The vehicle's own cockpit panel, null without one.
+    virtual Panel* vehicle_own_panel() { return nullptr; }
+    /// Points the panel's data feeds at the vehicle's live values.
+    virtual void vehicle_bind_panel(Panel& panel) { (void)panel; }
+    /// The volumes of the vehicle's sounds from the sound settings.
+    virtual void vehicle_apply_sound_volumes() {}
+    /// Stops every sound of the vehicle.
+    virtual void vehicle_stop_sounds() {}
+    /// Model, parts, lights, element display and cables (texture passes).
+    virtual void vehicle_render() {}
+    /// Wake frame 0 (stern) or 1 (bow), null when absent.
+    virtual SceneFrame* vehicle_wake_frame(int k) { (void)k; return nullptr; }
+    /// The target frame of the selected station's weapon, null without one.
+    virtual SceneFrame* vehicle_weapon_target() { return nullptr; }
+    /// Performs joystick-button action 0..63.
+    virtual void vehicle_button_command(int action) { (void)action; }
+    /// Picks the 3D cockpit control under the window pixel and starts its drag.
+    virtual bool vehicle_pick_control(int x, int y, uint32_t buttons) { (void)x, (void)y, (void)buttons; return false; }
+    /// Acts on the 2D panel control the panel picked.
+    virtual void vehicle_panel_control(int id) { (void)id; }
+    /// Moves the picked control by the mouse drag.
+    virtual void vehicle_drag_control(int x, int y, uint32_t buttons, float dx, float dy) {
+        (void)x, (void)y, (void)buttons, (void)dx, (void)dy;
+    }
+    /// Ends a control drag.
+    virtual void vehicle_release_control() {}
+    /// Clears both track buffers, the replay buffer and flags.
+    virtual void vehicle_clear_track() {}
+    /// Ray test of the model parts against a round's path; damages the part hit.
+    virtual bool vehicle_test_hit(const Vec3& position, const Vec3& velocity) {
+        (void)position, (void)velocity;
+        return false;
+    }
+
     float controls[kVehicleInputCount] = {};  ///< control inputs (VehicleInput order)
     uint8_t overrides[kVehicleInputCount] = {};  ///< the input is held by the autopilot or another owner
     int32_t type = 0;                ///< vehicle type 0..12
@@ -163,6 +291,18 @@ public:
     uint8_t deck = 0;                ///< has a deck texture, floats, and the camera is not inside
     int32_t deck_alt = 0;            ///< "[deck_alt]": non-zero for vehicles with a deck
     uint8_t respawn_pending = 0;     ///< waiting for a respawn
+    uint8_t contact = 0;             ///< in contact with ground or water (the root body's)
+    uint8_t destroyed = 0;           ///< wrecked
+    uint8_t elements_editor = 0;     ///< the Design menu offers the element editor
+    uint8_t components_editor = 0;   ///< the Design menu offers the component editor
+    int32_t weapon_count = 0;        ///< weapons carried
+    int32_t current_weapon = 0;      ///< index of the weapon in use
+    int32_t war_target = 0;          ///< table index + 1 of the vehicle it fights, 0 none
+    int32_t war_start_time = 0;      ///< `tick` at which it opens fire, ms
+    uint8_t alarm = 0;               ///< alarmed by a near miss
+    int32_t kill_count = 0;          ///< vehicles it destroyed
+    uint32_t net_player = 0;         ///< network player that drives it, 0 on this computer
+    VehicleWaypoints waypoints;      ///< its own route
 };
 
 // ---- Animals ----
@@ -174,7 +314,13 @@ public:
     /// Per-frame update (plug-in or built-in flight).
     virtual void animal_update() = 0;
 
-    uint8_t remove = 0;  ///< the flock or its plug-in asks to be removed
+    /// Sets the flock's sound volume from the sound settings.
+    virtual void animal_apply_sound_volume() {}
+    /// Stops the flock's sound.
+    virtual void animal_stop_sound() {}
+
+    uint8_t remove = 0;           ///< the flock or its plug-in asks to be removed
+    SceneFrame* frame = nullptr;  ///< the flock's frame (models; its render operation draws them)
 };
 
 // ---- GUI toolkit ----

@@ -250,6 +250,10 @@ public:
     void vehicle_draw_deck() override {}
     void vehicle_invalidate_device_objects() override {}
     void vehicle_restore_device_objects() override {}
+    const char* vehicle_name() const override { return name; }              // See: Vehicle
+    bool vehicle_is_twin() const override { return twin_engines != 0; }     // See: Vehicle
+    bool vehicle_has_sail() const override { return has_sails != 0; }       // See: Vehicle
+    Panel* vehicle_own_panel() override { return panel; }                   // See: Vehicle
 
     // ---- Route and script ----
     int32_t route_count = 0;                 ///< points in the own route; 0 follows the scene's list
