@@ -158,6 +158,8 @@ public:
     NetSession* net = nullptr;                 ///< the network session
     CoreLinks links;                           ///< core steps provided elsewhere
     uint8_t started = 0;                       ///< start-up completed (shutdown may save)
+    char last_panel_file[120] = {};            ///< panel list file loaded last, empty at start
+    Vec3 last_shadow_eye;                      ///< eye of the last shadow map drawn, scene metres
 
 private:
     void build_neighbours(const NeighbourFactories& factories);
