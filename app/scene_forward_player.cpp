@@ -1,0 +1,137 @@
+// The panel proxies, the player-vehicle queries and vehicle separation.
+#include <algorithm>
+#include <cmath>
+
+#include "app/scene.h"
+#include "app/scene_forwarding.h"
+#include "app/vehicle_table.h"
+
+namespace {
+
+// The player vehicle's own panel, else the default panel while it is shown.
+Panel* active_panel() {
+    Scene* s = active_scene();
+    if (!s) return nullptr;
+    if (s->current_vehicle) {
+        if (Panel* own = s->current_vehicle->vehicle_own_panel()) return own;
+    }
+    return s->panel_shown ? s->panel : nullptr;
+}
+
+bool valid_radio(int radio) { return radio >= kRadioAdf && radio <= kRadioIls; }
+
+Vehicle* player() {
+    Scene* s = active_scene();
+    return s ? s->current_vehicle : nullptr;
+}
+
+SceneFrame* root_of(Vehicle& v) {
+    const VehicleAccess& a = vehicle_access();
+    return a.position_frame ? a.position_frame(v) : nullptr;
+}
+
+float radius_of(Vehicle& v) {
+    const VehicleAccess& a = vehicle_access();
+    SceneFrame* model = a.model_frame ? a.model_frame(v) : nullptr;
+    return model ? model->radius : 0.0f;
+}
+
+// The camera's forward axis laid flat and made unit length; straight ahead
+// in scene z when the camera looks straight up or down.
+Vec3 horizontal_forward(const SceneFrame& camera) {
+    Vec3 d = camera.scene_frame_z_axis();
+    d.y = 0;
+    const float length = vec3_length(d);
+    constexpr float kLeastLength = 1.0e-4f;
+    if (!(length > kLeastLength)) return {0, 0, 1};
+    return d / length;
+}
+
+}  // namespace
+
+void scene_proxy_reset_course_selectors() {
+    if (Panel* p = active_panel()) p->panel_align_heading_bugs();
+}
+
+void scene_proxy_clear_navaid_tuning() {
+    if (Panel* p = active_panel()) p->panel_clear_tuning();
+}
+
+bool scene_proxy_tune_navaid(int navaid, int radio) {
+    Panel* p = active_panel();
+    return p && valid_radio(radio) && p->panel_tune_navaid(navaid, radio);
+}
+
+bool scene_proxy_tuned_navaid(int& navaid, int radio) {
+    Panel* p = active_panel();
+    return p && valid_radio(radio) && p->panel_tuned_navaid(navaid, radio);
+}
+
+bool scene_proxy_navaid_reading(float& course, int radio) {
+    Panel* p = active_panel();
+    return p && valid_radio(radio) && p->panel_tuned_course(course, radio);
+}
+
+bool has_player_vehicle() { return player() != nullptr; }
+
+bool player_is_surface_vehicle() {
+    constexpr int32_t kCar = 9, kBoat = kVehicleTypeBoat, kSubmarine = 11;
+    const Vehicle* v = player();
+    return v && (v->type == kCar || v->type == kBoat || v->type == kSubmarine);
+}
+
+bool player_vehicle_elements_flag() {
+    const Vehicle* v = player();
+    return v && v->elements_editor;
+}
+
+bool player_vehicle_components_flag() {
+    const Vehicle* v = player();
+    return v && v->components_editor;
+}
+
+void scene_proxy_viewpoint_position(Vec3& position) {
+    position = Vec3();
+    Scene* s = active_scene();
+    if (!s) return;
+    SceneFrame* root = s->current_vehicle ? root_of(*s->current_vehicle) : nullptr;
+    position = root ? root->scene_frame_pos() : s->scene_frame_pos();
+}
+
+void scene_proxy_separate_vehicle(int index) {
+    Scene* s = active_scene();
+    if (!s) return;
+    const int count = std::clamp(s->vehicle_count, 0, kVehicleSlots);
+    if (index < 0 || index >= count || !s->vehicles[index]) return;
+    Vehicle& v = *s->vehicles[index];
+    SceneFrame* root = root_of(v);
+    if (!root) return;
+
+    // Moving along the level heading keeps the vehicle out of the ground; the
+    // least step and the round limit let a vehicle of radius 0, or one placed
+    // exactly on another, get clear in bounded time.
+    const float radius = radius_of(v);
+    const Vec3 direction = horizontal_forward(*s);
+    const float step = std::max(radius, kSeparationMinStep);
+    const Vec3 start = root->scene_frame_pos();
+    Vec3 position = start;
+    for (int round = 0; round < kSeparationMaxRounds; ++round) {
+        bool moved = false;
+        for (int j = 0; j < count; ++j) {
+            if (j == index || !s->vehicles[j]) continue;
+            SceneFrame* other = root_of(*s->vehicles[j]);
+            if (!other) continue;
+            const float clearance = (radius + radius_of(*s->vehicles[j])) / 2;
+            if (vec3_length(position - other->scene_frame_pos()) < clearance) {
+                position += direction * step;
+                moved = true;
+            }
+        }
+        if (!moved) break;
+    }
+    if (position == start) return;
+    // The root may hang below a parent: move it by the change in its parent's axes.
+    Vec3 change = position - start;
+    if (root->parent) root->parent->scene_frame_world_to_local_dir(change);
+    root->scene_frame_translate(change.x, change.y, change.z);
+}

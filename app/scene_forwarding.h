@@ -1,0 +1,190 @@
+// The hub's switchboard: small operations through which objects that cannot
+// reach the Scene, the sound system, the cockpit panel or the vehicle table
+// directly get to them. Render passes, scene sounds, random music, the
+// waypoint lists, the panel's navaid tuning, the player-vehicle queries,
+// vehicle separation, the joystick-button actions the hub runs itself and the
+// order in which a mouse press, move and release go to the GUI, the cockpit
+// panel, the cockpit controls and the scenery editor.
+//
+// Every operation works on active_scene() and does nothing (false, zero)
+// without one. Subsystems that live in libraries built on top of the
+// application core (the window toolkit, the scenery editor, the map, keys
+// help and telescope windows) are reached through ForwardingHooks; a null
+// hook is skipped. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/math3d.h"
+
+class Scene;
+class SceneFrame;
+struct JoystickState;
+
+/// Scene sound slot of the one-shot buffer that scene_proxy_play_sound_file
+/// loads into (slots 0..10 are the loaded scene sounds, app/scene_services.h).
+inline constexpr int kSceneSoundOneShot = 11;
+
+/// Longest velocity scene_proxy_sound_position hands to the 3D sound, m/s.
+inline constexpr float kSoundMaxVelocity = 250.0f;
+/// Editor-mode bit that lets a mouse press pick a scenery object.
+inline constexpr int32_t kEditorModePick = 256;
+/// Waypoint-copy count from which scene_proxy_add_waypoint refuses a point.
+inline constexpr int32_t kWaypointAddLimit = 63;
+/// Panel list file of the compass panel.
+inline constexpr const char* kCompassPanelFile = "panels\\compass.cfg";
+/// Music files the random music chooses from, and the track it leaves out.
+inline constexpr const char* kMusicPattern = "music\\*.mp3";
+inline constexpr const char* kIntroTrackName = "intro.mp3";
+/// Rounds after which scene_proxy_separate_vehicle gives up, and the least
+/// step it moves by, metres (a vehicle of radius 0 still gets out).
+inline constexpr int kSeparationMaxRounds = 256;
+inline constexpr float kSeparationMinStep = 1.0f;
+
+/// Entry points of subsystems above the application core; the program fills
+/// them at start-up. Window pixels throughout.
+struct ForwardingHooks {
+    /// The window toolkit: a left press (true when a window took it), a move
+    /// (bit 0 of buttons: left button held) and a release.
+    bool (*gui_mouse_down)(int x, int y) = nullptr;
+    void (*gui_mouse_move)(int x, int y, uint32_t buttons) = nullptr;
+    void (*gui_mouse_up)() = nullptr;
+    /// Opens the window when closed, closes it when open.
+    void (*toggle_map_window)() = nullptr;
+    void (*toggle_keys_window)() = nullptr;
+    void (*toggle_telescope_window)() = nullptr;
+    /// The scenery editor: picks the object under the pixel; drags the
+    /// selection from the previous to the current pixel; runs the pending
+    /// rubber-band (window) pick.
+    void (*editor_pick_at)(int x, int y) = nullptr;
+    void (*editor_drag_selection)(int x, int y, int previous_x, int previous_y) = nullptr;
+    void (*editor_window_pick)() = nullptr;
+};
+
+/// The hooks of the running program (all null until wired).
+ForwardingHooks& forwarding_hooks();
+
+/// Fills the view control's mouse links (of the active scene, else of the
+/// program's scene, which is then built), the vehicle table's waypoint-copy
+/// hook and the joystick button dispatcher with the operations below.
+void install_forwarding_links();
+
+// ---- Render passes ----
+
+/// The Scene's reflection, refraction and sea-detail passes (the sea's update).
+void scene_proxy_sea_pass_a();
+void scene_proxy_sea_pass_b();
+void scene_proxy_sea_pass_c();
+/// The Scene's vegetation-footprint, height and shadow-map passes.
+void scene_proxy_land_pass_a();
+void scene_proxy_land_pass_b();
+void scene_proxy_land_pass_c();
+/// The terrain's flattened water grid with (a) and without (b) the sea
+/// shaders, for the camera above or under the water.
+void scene_proxy_terrain_pass_a();
+void scene_proxy_terrain_pass_b();
+/// Draws every animal flock's frame.
+void scene_proxy_render_animals();
+
+// ---- Sounds and music ----
+
+/// Plays scene sound 0..kSceneSoundOneShot once (nothing while sound is off).
+void scene_proxy_play_scene_sound(int sound);
+/// Stops scene sound 0..kSceneSoundOneShot.
+void scene_proxy_stop_scene_sound(int sound);
+/// Volume of scene sound 0..kSceneSoundOneShot, hundredths of a dB (-10000..0).
+void scene_proxy_set_scene_sound_volume(int sound, int32_t volume);
+/// Replaces the one-shot buffer with a ".wav" file (content path), sets the
+/// "[volume_sounds]" volume and plays it once. False when the sound system
+/// is not ready or the file does not load.
+[[nodiscard]] bool scene_proxy_play_sound_file(const char* path);
+/// The frame's position (metres) and velocity (m/s) relative to the camera
+/// in the camera's axes, for 3D sound; the velocity is shortened to at most
+/// kSoundMaxVelocity. Zero without a scene.
+void scene_proxy_sound_position(SceneFrame& frame, Vec3& position, Vec3& velocity);
+/// With the sound ready and music on: stops the track and plays a random
+/// "music\*.mp3" other than the intro at the "[volume_music]" volume, with
+/// the end-of-track notice. Nothing plays when there is no such file.
+void scene_proxy_play_random_music();
+
+// ---- Waypoints ----
+// A vehicle selector is 0 for every vehicle of the table or k >= 1 for the
+// vehicle in slot k - 1.
+
+/// Appends (longitude, latitude), degrees, at the higher of the sea level and
+/// the ground (absolute metres) to the selected list(s), then refreshes the
+/// markers. Refused while the hub's copy holds kWaypointAddLimit points or
+/// more; a full list is left as it is.
+void scene_proxy_add_waypoint(float longitude, float latitude, int selector);
+/// Drops the last point of the selected list(s) and keeps their next index
+/// within the count; then refreshes the markers.
+void scene_proxy_remove_waypoint(int selector);
+/// Sets the next-waypoint index of the selected list(s), kept within 0..count.
+void scene_proxy_set_next_waypoint(int index, int selector);
+/// Reverses the hub's copy and sets every vehicle's next index to 0.
+void scene_proxy_reverse_waypoints();
+/// Copies the player vehicle's list into the hub (empty without one), then
+/// refreshes the markers.
+void scene_proxy_copy_player_waypoints();
+/// As scene_proxy_copy_player_waypoints for a given scene (the vehicle
+/// table's hook when the current vehicle changes).
+void scene_copy_player_waypoints(Scene& scene);
+/// The land rebuilds its waypoint markers from the hub's copy.
+void scene_proxy_refresh_waypoint_markers();
+/// Every vehicle clears its recorded track and replay.
+void scene_proxy_clear_tracks();
+
+// ---- Panel ----
+// The active panel is the player vehicle's own panel, else the default panel
+// while it is shown; without one nothing happens and the result is false.
+// Radio types: kRadioAdf, kRadioVor, kRadioIls (app/neighbours.h).
+
+/// The panel aligns its heading bugs.
+void scene_proxy_reset_course_selectors();
+/// The panel clears every radio's tuning.
+void scene_proxy_clear_navaid_tuning();
+/// Tunes the radio to navaid table index `navaid`.
+[[nodiscard]] bool scene_proxy_tune_navaid(int navaid, int radio);
+/// The navaid table index the radio is tuned to.
+[[nodiscard]] bool scene_proxy_tuned_navaid(int& navaid, int radio);
+/// The course of the radio's navaid reading, radians.
+[[nodiscard]] bool scene_proxy_navaid_reading(float& course, int radio);
+
+// ---- Player vehicle ----
+
+/// A current vehicle exists.
+bool has_player_vehicle();
+/// The current vehicle is a car, boat or submarine.
+bool player_is_surface_vehicle();
+/// The current vehicle's flags that offer the element and the component
+/// editor in the Design menu (false without a vehicle).
+bool player_vehicle_elements_flag();
+bool player_vehicle_components_flag();
+/// World position (scene metres) of the current vehicle's root frame, or of
+/// the camera without a vehicle.
+void scene_proxy_viewpoint_position(Vec3& position);
+/// Moves vehicle `index` horizontally along the camera's heading until its
+/// root lies at least half the sum of the radii from every other vehicle's
+/// (at most kSeparationMaxRounds steps of its radius, no less than
+/// kSeparationMinStep); its height is kept.
+void scene_proxy_separate_vehicle(int index);
+
+// ---- Joystick buttons ----
+
+/// A held button (code device × 256 + button + 1) with `elapsed_ms` since
+/// the last accepted action: the first action bound to it whose repeat delay
+/// has passed goes to the player vehicle, then the hub runs MAP, BORESIGHT,
+/// KEYS, PANEL, COMPASS and TELESCOPE itself. True when an action ran.
+bool input_button_action(const JoystickState& state, int button_code, int elapsed_ms);
+
+// ---- Mouse (window pixels; the view control's buttons and drag values) ----
+
+/// A left press goes to the GUI, then the shown default panel, then the
+/// player's cockpit controls, then the scenery editor's pick; the first
+/// that takes it ends the offer.
+void view_control_mouse_down(int x, int y);
+/// The GUI sees every move; a held left button drags whatever took the
+/// press, or in the editor marks a window pick (Shift) or drags the selection.
+void view_control_mouse_move(int x, int y);
+/// Releases the press everywhere and runs a pending window pick.
+void view_control_mouse_up();
