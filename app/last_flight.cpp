@@ -1,0 +1,82 @@
+// The last flight, saved when the program closes or the world is left: a
+// half-size picture of the view, the situation file and a logbook line. Also
+// the hooks these services reach other subsystems through, and their links.
+#include <cstdint>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/scene.h"
+#include "app/scene_services.h"
+#include "platform/image.h"
+
+SceneServiceHooks& scene_service_hooks() {
+    static SceneServiceHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+// Back-buffer size in pixels: the parameters, or the viewport when they leave it to the window.
+void back_buffer_size(RenderDevice& device, uint32_t& w, uint32_t& h) {
+    w = device.present_parameters().back_buffer_width;
+    h = device.present_parameters().back_buffer_height;
+    if (!w || !h) {
+        const Viewport vp = device.viewport();
+        w = vp.width;
+        h = vp.height;
+    }
+}
+
+// Reads the texture back and writes it as a JPEG; logged when it fails.
+void save_picture(RenderDevice& device, TextureHandle texture, const char* path) {
+    std::vector<uint8_t> rgba;
+    uint32_t w = 0, h = 0;
+    Image image;
+    bool ok = device.read_pixels(texture_surface(texture), rgba, w, h) &&
+              make_image(image, w, h, kImageFormatX8R8G8B8);
+    if (ok) {
+        // RGBA rows into the image's B, G, R, A bytes.
+        for (size_t i = 0; i + 3 < rgba.size() && i + 3 < image.bytes.size(); i += 4) {
+            image.bytes[i] = rgba[i + 2];
+            image.bytes[i + 1] = rgba[i + 1];
+            image.bytes[i + 2] = rgba[i];
+            image.bytes[i + 3] = 0xFF;
+        }
+        ok = save_jpeg(path, image, kLastFlightJpegQuality);
+    }
+    if (!ok) log_printf("Failed to save %s", path);
+}
+
+}  // namespace
+
+void save_last_flight(Scene& scene) {
+    D3DApp& a = app();
+    if (!a.direct3d || a.front_end) return;
+    SceneServiceHooks& hooks = scene_service_hooks();
+
+    TextureHandle picture;
+    RenderDevice* device = a.device.get();
+    if (device && hooks.render_to_texture) {
+        uint32_t w = 0, h = 0;
+        back_buffer_size(*device, w, h);
+        if (hooks.render_to_texture(scene, picture, w / 2, h / 2) && picture) {
+            save_picture(*device, picture, kLastFlightPicture);
+        }
+    }
+    if (hooks.save_situation && !hooks.save_situation(kLastFlightSituation, kLastFlightDescription)) {
+        log_printf("Failed to save %s", kLastFlightSituation);
+    }
+    if (hooks.append_logbook) {
+        hooks.append_logbook(scene.current_vehicle ? scene.current_vehicle->vehicle_name() : "[NULL]");
+    }
+    if (device && picture) device->release(picture);
+}
+
+void install_scene_service_links(Scene& scene) {
+    CoreLinks& l = scene.links;
+    l.select_default_panel = [](Scene& s) { (void)select_default_panel(s, nullptr); };
+    l.save_last_flight = save_last_flight;
+    l.update_panel = scene_update_panel;
+    l.update_wind_sound = scene_update_wind_sound;
+    l.load_scene_sounds = load_scene_sounds;
+}

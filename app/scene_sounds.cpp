@@ -1,0 +1,52 @@
+// The scene sounds: loading the eleven files, their volumes from the sound
+// settings, and stopping every sound of the world at once.
+#include <string>
+
+#include "app/scene.h"
+#include "app/scene_services.h"
+#include "app/sound_system.h"
+#include "platform/files.h"
+
+void load_scene_sounds(Scene& scene) {
+    SoundSystem& sound = sound_system();
+    if (!sound.sound_ready) return;
+    for (int i = 0; i < kSceneSoundsLoaded; ++i) {
+        sound.release_wave(scene.scene_sounds[i]);
+        // The wave reader opens paths as given: find the file's own case first.
+        const std::string path = resolve_path(kSceneSoundFiles[i]);
+        if (!sound.load_wave(path.c_str(), scene.scene_sounds[i])) scene.scene_sounds[i] = SoundBuffer{};
+    }
+}
+
+void scene_apply_sound_volumes(Scene& scene) {
+    SoundSystem& sound = sound_system();
+    SoundBuffer* s = scene.scene_sounds;
+    sound.set_sound_volume(s[kSceneSoundWind], sound.volume_wind);
+    sound.set_sound_volume(s[kSceneSoundThunder], sound.volume_sounds);
+    sound.set_sound_volume(s[kSceneSoundWave], sound.volume_wave);
+    sound.set_sound_volume(s[kSceneSoundRain], sound.volume_wave);
+    sound.set_sound_volume(s[kSceneSoundClick], sound.volume_sounds);
+    sound.set_sound_volume(s[kSceneSoundCheck], sound.volume_sounds);
+    sound.set_sound_volume(s[kSceneSoundBeep], sound.volume_sounds);
+    sound.set_sound_volume(s[kSceneSoundMark], sound.volume_sounds);
+    sound.set_sound_volume(s[kSceneSoundHorn], sound.volume_sounds);
+    // Change and bang keep the volume they were loaded with.
+    if (scene.music) scene.music->music_set_volume(sound.volume_music);
+    for (int i = 0; i < scene.vehicle_count && i < kVehicleSlots; ++i) {
+        if (scene.vehicles[i]) scene.vehicles[i]->vehicle_apply_sound_volumes();
+    }
+    for (int i = 0; i < scene.animal_count && i < kAnimalSlots; ++i) {
+        if (scene.animals[i]) scene.animals[i]->animal_apply_sound_volume();
+    }
+}
+
+void scene_stop_all_sounds(Scene& scene) {
+    SoundSystem& sound = sound_system();
+    for (SoundBuffer buffer : scene.scene_sounds) sound.stop_sound(buffer);
+    for (int i = 0; i < scene.animal_count && i < kAnimalSlots; ++i) {
+        if (scene.animals[i]) scene.animals[i]->animal_stop_sound();
+    }
+    for (int i = 0; i < scene.vehicle_count && i < kVehicleSlots; ++i) {
+        if (scene.vehicles[i]) scene.vehicles[i]->vehicle_stop_sounds();
+    }
+}

@@ -1,0 +1,334 @@
+// The default panel: which list file each vehicle gets, what a list file
+// sets, loading once, failures that report failure, the feeds of the free
+// camera; and the view services: the target marker and the flood light.
+#include "app/scene_services.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/scene_proxy.h"
+#include "app/vehicle_table.h"
+#include "platform/render_device.h"
+#include "scene_services_fixture.h"
+
+namespace {
+
+NeighbourFactories panel_factories() {
+    NeighbourFactories f;
+    f.panel_construct = []() -> Panel* { return new RecordingPanel; };
+    f.sky_construct = []() -> Sky* { return new FakeSky; };
+    return f;
+}
+
+class ScenePanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene = std::make_unique<Scene>(app(), panel_factories());
+        SceneProxy& p = scene_proxy();
+        p.frame_time = 0.05f;
+        p.camera_altitude = 100;
+        p.wind_speed = 4;
+        p.wind_direction = kPi;
+        p.surface_panel = 0;
+        app().heat_plume_seen = 0;
+        app().hud_visible = 0;
+        scene_service_hooks() = SceneServiceHooks{};
+    }
+    void TearDown() override {
+        scene.reset();
+        scene_service_hooks() = SceneServiceHooks{};
+    }
+    RecordingPanel& panel() { return *static_cast<RecordingPanel*>(scene->panel); }
+    // Puts a vehicle into slot 0 and makes it current.
+    ServiceVehicle& drive(ServiceVehicle* v) {
+        delete scene->vehicles[0];
+        scene->vehicles[0] = v;
+        scene->vehicle_count = 1;
+        scene->current_vehicle = v;
+        return *v;
+    }
+
+    TempWorld world;
+    std::unique_ptr<Scene> scene;
+};
+
+TEST(DefaultPanelFile, EveryVehicleTypeTwinSailAndNone) {
+    const struct {
+        int32_t type;
+        bool twin, sail;
+        const char* file;
+    } cases[] = {
+        {0, false, false, "panels\\hang_glider.cfg"}, {1, false, false, "panels\\para_glider.cfg"},
+        {2, false, false, "panels\\ultralight.cfg"},  {2, true, false, "panels\\twin.cfg"},
+        {3, false, false, "panels\\glider.cfg"},      {3, true, false, "panels\\glider.cfg"},
+        {4, false, false, "panels\\plane.cfg"},       {4, true, false, "panels\\twin.cfg"},
+        {5, false, false, "panels\\trike.cfg"},       {6, false, false, "panels\\paraplane.cfg"},
+        {7, false, false, "panels\\autogyro.cfg"},    {8, false, false, "panels\\helicopter.cfg"},
+        {9, false, false, "panels\\car.cfg"},         {10, false, false, "panels\\boat.cfg"},
+        {10, false, true, "panels\\sail.cfg"},        {10, true, true, "panels\\boat_twin.cfg"},
+        {11, false, false, "panels\\sub.cfg"},        {12, false, false, "panels\\balloon.cfg"},
+        {12, false, true, "panels\\balloon.cfg"},
+    };
+    for (const auto& c : cases) {
+        ServiceVehicle v(c.type, c.twin, c.sail);
+        const char* file = default_panel_file(&v);
+        EXPECT_STREQ(file, c.file) << c.type << c.twin << c.sail;
+        // The demo content writes every name the choice can give.
+        bool listed = false;
+        for (const char* f : kPanelListFiles) listed = listed || std::strcmp(f, file) == 0;
+        EXPECT_TRUE(listed) << file;
+    }
+    EXPECT_STREQ(default_panel_file(nullptr), "panels\\compass.cfg");
+}
+
+TEST_F(ScenePanelTest, ListFileSetsFolderAndPoseAndLoadsOnce) {
+    // Value first, key second; keys not in the file keep their defaults.
+    world.write("panels/plane.cfg", "3 panel_number\n0.5 panel_scale\n1.5 panel_x -2 panel_z\n0.25 panel_beta\n");
+    world.write("panels/twin.cfg", "twin_panel panel_name\n");
+    panel().scale = 7;
+    panel().gama = 7;
+    drive(new ServiceVehicle(4));
+    scene->panel_shown = 1;
+    panel().frame->enabled = 0;
+
+    ASSERT_TRUE(select_default_panel(*scene, nullptr));
+    ASSERT_EQ(panel().loads.size(), 1u);
+    EXPECT_EQ(panel().loads[0], "panel_3");
+    const RecordingPanel::Pose& p = panel().poses[0];
+    EXPECT_FLOAT_EQ(p.scale, 0.5f);
+    EXPECT_FLOAT_EQ(p.x, 1.5f);
+    EXPECT_FLOAT_EQ(p.y, 0);
+    EXPECT_FLOAT_EQ(p.z, -2);
+    EXPECT_FLOAT_EQ(p.alfa, 0);
+    EXPECT_FLOAT_EQ(p.beta, 0.25f);
+    EXPECT_FLOAT_EQ(p.gama, 1);
+    EXPECT_EQ(panel().keep_format_during_load, 1);  // the panel's pictures keep their formats
+    EXPECT_EQ(app().keep_texture_format, 0);
+    EXPECT_EQ(panel().frame->enabled, 1);           // shown as panel_shown says
+    EXPECT_EQ(static_cast<ServiceVehicle*>(scene->current_vehicle)->binds, 1);
+    EXPECT_STREQ(scene->last_panel_file, "panels\\plane.cfg");
+
+    // The same file again: nothing is loaded.
+    EXPECT_TRUE(select_default_panel(*scene, nullptr));
+    EXPECT_TRUE(select_default_panel(*scene, "panels\\plane.cfg"));
+    EXPECT_EQ(panel().loads.size(), 1u);
+
+    // The airplane becomes a twin: its own panel.
+    drive(new ServiceVehicle(4, true));
+    EXPECT_TRUE(select_default_panel(*scene, nullptr));
+    ASSERT_EQ(panel().loads.size(), 2u);
+    EXPECT_EQ(panel().loads[1], "twin_panel");
+    EXPECT_FLOAT_EQ(panel().poses[1].scale, 1);  // defaults again for the new file
+    EXPECT_FLOAT_EQ(panel().poses[1].x, 0);
+}
+
+TEST_F(ScenePanelTest, SurfaceVehiclesGetTheSurfacePanel) {
+    const struct {
+        int32_t type;
+        uint8_t surface;
+    } cases[] = {{8, 0}, {9, 1}, {10, 1}, {11, 1}, {12, 0}};
+    for (const auto& c : cases) {
+        ServiceVehicle* v = new ServiceVehicle(c.type);
+        drive(v);
+        const std::string file = std::string("panels/") + (default_panel_file(v) + 7);
+        world.write(file, "p panel_name\n");
+        scene->last_panel_file[0] = '\0';
+        ASSERT_TRUE(select_default_panel(*scene, nullptr)) << c.type;
+        EXPECT_EQ(scene_proxy().surface_panel, c.surface) << c.type;
+    }
+}
+
+TEST_F(ScenePanelTest, FailuresReportFailureAndAreTriedAgain) {
+    world.write("panels/compass.cfg", "compass panel_name\n");
+    ASSERT_TRUE(select_default_panel(*scene, nullptr));  // no vehicle: the compass
+    EXPECT_EQ(panel().loads.back(), "compass");
+
+    // A missing list file: logged, false, and false again (never "already loaded").
+    EXPECT_FALSE(select_default_panel(*scene, "panels\\missing.cfg"));
+    EXPECT_NE(program_log().find("Failed to load panels\\missing.cfg"), std::string::npos);
+    EXPECT_FALSE(select_default_panel(*scene, "panels\\missing.cfg"));
+    EXPECT_EQ(panel().loads.size(), 1u);
+    // The compass is still the panel loaded and is not loaded twice.
+    EXPECT_TRUE(select_default_panel(*scene, nullptr));
+    EXPECT_EQ(panel().loads.size(), 1u);
+
+    // A folder name that would leave the panels folder, or none at all.
+    world.write("panels/evil.cfg", "..\\..\\etc panel_name\n");
+    world.write("panels/empty.cfg", "");
+    EXPECT_FALSE(select_default_panel(*scene, "panels\\evil.cfg"));
+    EXPECT_FALSE(select_default_panel(*scene, "panels\\empty.cfg"));
+    EXPECT_EQ(panel().loads.size(), 1u);
+    EXPECT_NE(program_log().find("panels\\evil.cfg"), std::string::npos);
+
+    // The panel itself fails to load: false now, and tried again next time.
+    world.write("panels/car.cfg", "car panel_name\n");
+    drive(new ServiceVehicle(9));
+    panel().load_result = false;
+    EXPECT_FALSE(select_default_panel(*scene, nullptr));
+    panel().load_result = true;
+    EXPECT_TRUE(select_default_panel(*scene, nullptr));
+    EXPECT_EQ(panel().loads.size(), 3u);
+}
+
+TEST_F(ScenePanelTest, FreeCameraFeedsFollowTheCamera) {
+    world.write("panels/compass.cfg", "compass panel_name\n");
+    ASSERT_TRUE(select_default_panel(*scene, nullptr));
+    const RecordingPanel& pn = panel();
+    const float* f = scene->free_camera;
+    EXPECT_EQ(pn.feeds[kFeedSpeed], &f[kFreeSpeed]);
+    EXPECT_EQ(pn.feeds[kFeedAltitude], &f[kFreeAltitude]);
+    EXPECT_EQ(pn.feeds[kFeedVariometer], &f[kFreeVariometer]);
+    EXPECT_EQ(pn.feeds[kFeedHeading], &f[kFreeHeading]);
+    EXPECT_EQ(pn.feeds[kFeedWindDirection], &f[kFreeWindDirection]);
+    EXPECT_EQ(pn.feeds[kFeedWindSpeed], &f[kFreeWindSpeed]);
+    EXPECT_EQ(pn.feeds[kFeedHeightAboveSurface], &scene_proxy().camera_height_above_surface);
+    EXPECT_EQ(pn.feeds[kFeedLongitude], &scene_proxy().camera_longitude);
+    EXPECT_EQ(pn.feeds[kFeedLatitude], &scene_proxy().camera_latitude);
+    EXPECT_EQ(pn.text_feeds[kFeedSceneryName], scene_proxy().scenery_name);
+
+    // Hidden panel: nothing moves.
+    scene->panel_shown = 0;
+    scene->offset[2] = 2;
+    scene_update_panel(*scene);
+    EXPECT_EQ(f[kFreeSpeed], 0);
+    EXPECT_EQ(pn.updates, 0);
+
+    // 2 m per 0.05 s frame is 40 m/s; altitude starts at 100 m.
+    scene->panel_shown = 1;
+    scene->look_yaw = 0.5f;
+    scene->free_camera[kFreeAltitude] = 100;  // level flight so far
+    scene_update_panel(*scene);
+    EXPECT_FLOAT_EQ(f[kFreeSpeed], 40);
+    EXPECT_FLOAT_EQ(f[kFreeAltitude], 100);
+    EXPECT_FLOAT_EQ(f[kFreeHeading], -0.5f);
+    EXPECT_FLOAT_EQ(f[kFreeWindDirection], kPi - 0.5f - kPi);
+    EXPECT_FLOAT_EQ(f[kFreeWindSpeed], 4);
+    EXPECT_EQ(pn.updates, 1);
+
+    // A steady 20 m/s climb: the variometer closes in by a tenth a frame.
+    EXPECT_FLOAT_EQ(f[kFreeVariometer], 0);
+    float expected = 0;
+    for (int i = 0; i < 3; ++i) {
+        scene_proxy().camera_altitude += 1;
+        scene_update_panel(*scene);
+        expected = 0.9f * expected + 0.1f * 20;
+        EXPECT_NEAR(f[kFreeVariometer], expected, 1e-3f) << i;
+    }
+    EXPECT_NEAR(expected, 5.42f, 1e-3f);
+
+    // With a current vehicle the vehicle feeds the panel and the values rest.
+    drive(new ServiceVehicle(4));
+    scene_bind_panel_feeds(*scene);
+    EXPECT_EQ(pn.feeds[kFeedSpeed], nullptr);
+    EXPECT_EQ(static_cast<ServiceVehicle*>(scene->current_vehicle)->binds, 1);
+    scene->offset[2] = 5;
+    scene_update_panel(*scene);
+    EXPECT_FLOAT_EQ(f[kFreeSpeed], 40);
+}
+
+TEST_F(ScenePanelTest, HeatPlumeAsksForTheSceneCopy) {
+    static int copies;
+    copies = 0;
+    scene_service_hooks().render_scene_copy = [](Scene&) { ++copies; };
+    scene_update_panel(*scene);
+    EXPECT_EQ(copies, 0);
+    app().heat_plume_seen = 1;
+    scene_update_panel(*scene);  // whether or not the panel shows
+    EXPECT_EQ(copies, 1);
+    scene_service_hooks().render_scene_copy = nullptr;
+    scene_update_panel(*scene);  // no pass: skipped
+    app().heat_plume_seen = 0;
+}
+
+// The camera at the origin looking along +z; the target at (x, y, z).
+TEST_F(ScenePanelTest, TargetMarkerPositionAndTargetsBehind) {
+    ServiceVehicle& v = drive(new ServiceVehicle(4));
+    SceneFrame target;
+    float vv = 9, hh = 9;
+    EXPECT_FALSE(scene_target_screen_position(*scene, vv, hh));  // no target
+    v.target = &target;
+    scene->fov = 1.0f;
+    scene->aspect = 2.0f;
+    app().hud_visible = 1;
+    const struct {
+        float x, y, z;
+        bool found;
+        float v, h;
+    } cases[] = {
+        {0, 0, 100, true, 0, 0},
+        {0, 100 * std::tan(0.5f), 100, true, 1, 0},     // top edge of the view
+        {100 * std::tan(1.0f), 0, 100, true, 0, 1},     // right edge: half the fov times the aspect
+        {-10, -10, 10, true, -kPi / 2, -kPi / 4},
+        {0, 0, 0, false, 0, 0},                         // at the eye
+        {1, 1, -100, false, 0, 0},                      // behind: no mirrored marker
+        {0, -5, -0.001f, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        target.world = Matrix{};
+        target.world._41 = c.x, target.world._42 = c.y, target.world._43 = c.z;
+        vv = hh = 9;
+        EXPECT_EQ(scene_target_screen_position(*scene, vv, hh), c.found) << c.x << " " << c.y << " " << c.z;
+        if (c.found) {
+            EXPECT_NEAR(vv, c.v, 1e-4f);
+            EXPECT_NEAR(hh, c.h, 1e-4f);
+        }
+        EXPECT_TRUE(std::isfinite(vv) && std::isfinite(hh));
+    }
+
+    // Without the heads-up display the vehicle's body axes hold the target:
+    // a body turned half round sees the target behind the camera in front.
+    static SceneFrame body;
+    body.world = Matrix{};
+    body.world._11 = -1, body.world._33 = -1;
+    body.inverse_stale = 1;
+    const VehicleAccess saved = vehicle_access();
+    vehicle_access().position_frame = [](Vehicle&) -> SceneFrame* { return &body; };
+    target.world._41 = 0, target.world._42 = 0, target.world._43 = -100;
+    app().hud_visible = 0;
+    EXPECT_TRUE(scene_target_screen_position(*scene, vv, hh));
+    EXPECT_NEAR(vv, 0, 1e-5f);
+    app().hud_visible = 1;
+    EXPECT_FALSE(scene_target_screen_position(*scene, vv, hh));
+    vehicle_access() = saved;
+
+    scene->current_vehicle = nullptr;
+    EXPECT_FALSE(scene_target_screen_position(*scene, vv, hh));
+    app().hud_visible = 0;
+}
+
+TEST_F(ScenePanelTest, FloodLightSwitchesTheSunLightAndTellsThePlayer) {
+    static Light sun, flood;
+    static int toggles;
+    toggles = 0;
+    scene->sky->sun_light = &sun;
+    scene_service_hooks().camera_toggle_light = [](CameraNode& camera) -> Light* {
+        ++toggles;
+        camera.light_on = camera.light_on ? 0 : 1;
+        return camera.light_on ? &flood : nullptr;
+    };
+    scene_toggle_flood_light(*scene);
+    EXPECT_EQ(scene->light_on, 1);
+    EXPECT_EQ(scene_proxy().sun_light, &flood);
+    EXPECT_STREQ(message_line, "Flood light ON");
+    scene_toggle_flood_light(*scene);
+    EXPECT_EQ(scene->light_on, 0);
+    EXPECT_EQ(scene_proxy().sun_light, &sun);
+    EXPECT_STREQ(message_line, "Flood light OFF");
+    EXPECT_EQ(toggles, 2);
+
+    // Without the camera's light node the sun stays the light.
+    scene_service_hooks().camera_toggle_light = nullptr;
+    scene_toggle_flood_light(*scene);
+    EXPECT_EQ(scene->light_on, 1);
+    EXPECT_EQ(scene_proxy().sun_light, &sun);
+    EXPECT_STREQ(message_line, "Flood light ON");
+    scene_toggle_flood_light(*scene);
+    EXPECT_EQ(scene->light_on, 0);
+    scene_proxy().sun_light = nullptr;
+}
+
+}  // namespace
