@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "sounds_content.h"
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_content <world folder>\n");
@@ -13,5 +15,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_content: cannot create %s: %s\n", argv[1], ec.message().c_str());
         return 1;
     }
+    if (!write_sounds_content(argv[1]) || !write_panel_lists_content(argv[1])) return 1;
     return 0;
 }
