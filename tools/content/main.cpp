@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "effects_content.h"
 #include "sounds_content.h"
 
 int main(int argc, char** argv) {
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!write_sounds_content(argv[1]) || !write_panel_lists_content(argv[1])) return 1;
+    if (!write_effect_textures(argv[1])) return 1;
     return 0;
 }
