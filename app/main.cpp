@@ -23,6 +23,8 @@ int main() {
     D3DApp& a = app();
     load_resource_string(kTitleString, a.window_title, kWindowTitleSize);
     if (!a.create_main_window()) return 1;
+    // The main window stays hidden through start-up; the loading panel shows in a splash of its own.
+    open_loading_splash(*a.hwnd);
     // The window toolkit, the loading screen and the vehicles' answers to the
     // scene live in libraries that build on the application core, so they are
     // joined here, before the scene is first built.
@@ -30,10 +32,14 @@ int main() {
     link_loading_screen(scene().links);
     scene().links.gui_on_key = [](const WindowMessage& m) {
         gui_on_key(m.message, static_cast<uint32_t>(m.wparam));
+        loading_splash_on_message(m);  // its own timer: closes the splash after the first frame
     };
     vehicle_install_scene_access();
     // A failed start-up ends here: no shutdown, so nothing is saved.
-    if (!scene_startup()) return 1;
+    if (!scene_startup()) {
+        close_loading_splash();
+        return 1;
+    }
     a.apply_initial_window_size();
     const int code = run_main_loop();
     scene_shutdown();

@@ -9,7 +9,9 @@
 #include "scene/overlay.h"
 
 class SceneProxy;
+class Window;
 struct CoreLinks;
+struct WindowMessage;
 
 /// Program bitmap resource of the start-up message panel.
 inline constexpr int kLoadingPanelResource = 171;
@@ -24,7 +26,7 @@ inline constexpr int kLoadingTextX1 = 100, kLoadingTextX2 = 250;
 /// Colours of the panel message, 0xRRGGBB: yellow on tan.
 inline constexpr uint32_t kLoadingTextColor = 0xFFFF00;
 inline constexpr uint32_t kLoadingBandColor = 0xA07A62;
-/// Character height of the panel font, pixels.
+/// Cell height (ascent plus descent) of the panel font, pixels.
 inline constexpr int kLoadingPanelFontHeight = 18;
 /// Length of one cycle of the progress bar, milliseconds of real time.
 inline constexpr int32_t kProgressCycleMs = 10000;
@@ -49,3 +51,22 @@ void print_message_literal(SceneProxy& proxy, const char* text);
 
 /// Wires the scene's loading-screen steps to the overlay and print_message.
 void link_loading_screen(CoreLinks& links);
+
+/// Window timer that watches for the program's first drawn frame while the
+/// start-up splash is open.
+inline constexpr uint32_t kLoadingSplashTimer = 0x5350;
+/// How often that timer looks, milliseconds.
+inline constexpr uint32_t kLoadingSplashPollMs = 50;
+
+/// Sends the start-up message panel to a splash window of its own (of
+/// `window`'s backend), opened at the panel's first picture, and starts the
+/// watch timer on `window`. A splash that cannot open is logged once and the
+/// start-up goes on without it.
+void open_loading_splash(Window& window);
+/// Closes the splash once the program's window is shown and the device has
+/// presented a frame since: call with every window message (it acts only on
+/// its own timer).
+void loading_splash_on_message(const WindowMessage& message);
+/// Closes the splash now (start-up failed) and stops the watch; the panel is
+/// shown nowhere afterwards. Harmless when repeated.
+void close_loading_splash();

@@ -1,6 +1,6 @@
 // The start-up message panel: before the device exists the current step is
-// written in yellow on the tan band of a 350 by 244 picture, which the window
-// shows at its centre.
+// written in yellow on the tan band of a 350 by 244 picture, which the
+// start-up splash shows at the centre of the display.
 #include <cstring>
 
 #include "platform/image.h"
@@ -33,6 +33,20 @@ void fill_panel_picture(uint32_t* pixels) {
     memcpy(pixels, image.bytes.data(), sizeof(uint32_t) * kLoadingPanelWidth * kLoadingPanelHeight);
 }
 
+// A desktop font asked for by a positive height is matched by its cell
+// (ascent plus descent), not by its em: at the em size the cell overhangs the
+// 18-pixel band and the start-up texts overrun the text rectangle.
+GlyphFace* open_panel_font() {
+    constexpr uint32_t style = kGlyphBold | kGlyphItalic;
+    GlyphFace* face = glyph_face_open(nullptr, kLoadingPanelFontHeight, style);
+    const int cell = glyph_face_cell(face, 'A').height;
+    if (cell < 1) return face;
+    const int em = (kLoadingPanelFontHeight * kLoadingPanelFontHeight + cell / 2) / cell;
+    if (em == kLoadingPanelFontHeight || em < 1) return face;
+    glyph_face_close(face);
+    return glyph_face_open(nullptr, em, style);
+}
+
 }  // namespace
 
 void Overlay2D::overlay_gdi_init() {
@@ -40,7 +54,7 @@ void Overlay2D::overlay_gdi_init() {
     panel_mode = 1;
     panel_bitmap = std::make_unique<uint32_t[]>(static_cast<size_t>(kLoadingPanelWidth) * kLoadingPanelHeight);
     fill_panel_picture(panel_bitmap.get());
-    panel_font = glyph_face_open(nullptr, kLoadingPanelFontHeight, kGlyphBold | kGlyphItalic);
+    panel_font = open_panel_font();
     panel_text = canvas_create(kTextWidth, kBandHeight, CanvasFormat::xrgb32);
 }
 
