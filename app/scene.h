@@ -137,6 +137,8 @@ public:
     void show_status(const char* text);
     /// The render-pass flags for the camera above or under water; pass kind 0 main.
     void set_render_pass(bool above_water, int pass_kind);
+    /// The application the scene draws with (its device, options and pass state).
+    D3DApp& application() const { return app_; }
 
     ViewControl view_control;                  ///< mouse and keypad view control: drags and look-angle targets
     Sky* sky = nullptr;                        ///< null while absent

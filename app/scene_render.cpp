@@ -2,6 +2,7 @@
 // world pass orders (near the ground, and the earth seen from high altitude).
 #include "app/d3d_app.h"
 #include "app/scene.h"
+#include "app/scene_passes.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "platform/clock.h"
@@ -82,22 +83,7 @@ void Scene::scene_render_low_altitude() {
         }
     }
 
-    SceneFrame* transps = land ? land->transps_frame : nullptr;
-    if (proxy.camera_altitude < proxy.cloud_base) {
-        if (sky) sky->sky_render_clouds_and_precipitation();
-        if (transps) transps->scene_frame_render();
-    } else {
-        if (transps) transps->scene_frame_render();
-        if (sky) sky->sky_render_clouds_and_precipitation();
-    }
-    if (land && land->effects_frame) land->effects_frame->scene_frame_render();
-    for (int i = 0; i < vehicle_count; ++i)
-        if (vehicles[i] && !vehicles[i]->cockpit) vehicles[i]->vehicle_render_extras();
-    if (app_.caustics_pass) {
-        if (sky) sky->sky_render_sun_glow(1);
-        if (sea) sea->sea_render_near();
-    }
-    if (current_vehicle && current_vehicle->cockpit) current_vehicle->vehicle_render_cockpit_pass();
+    scene_draw_world_tail(*this);
     scene_draw_overlay();
     if (began) (void)device->end_scene();
     if (gui) gui->gui_render();
@@ -113,15 +99,7 @@ void Scene::scene_render_high_altitude() {
     app_.set_default_render_states(true);
     camera_set_projection_on(device, 0);
 
-    if (earth_globe) earth_globe->earth_globe_render_halo();
-    if (sky) sky->sky_render_space();
-    if (earth_globe) earth_globe->earth_globe_render();
-    for (int i = 0; i < vehicle_count; ++i)
-        if (vehicles[i] && !vehicles[i]->cockpit) vehicles[i]->vehicle_render_model();
-    if (land && land->effects_frame) land->effects_frame->scene_frame_render();
-    for (int i = 0; i < vehicle_count; ++i)
-        if (vehicles[i] && !vehicles[i]->cockpit) vehicles[i]->vehicle_render_extras();
-    if (current_vehicle && current_vehicle->cockpit) current_vehicle->vehicle_render_cockpit_pass();
+    scene_draw_space_view(*this);
     scene_draw_overlay();
     if (began) (void)device->end_scene();
     if (gui) gui->gui_render();
