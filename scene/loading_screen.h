@@ -61,7 +61,7 @@ inline constexpr uint32_t kLoadingSplashPollMs = 50;
 /// Sends the start-up message panel to a splash window of its own (of
 /// `window`'s backend), opened at the panel's first picture, and starts the
 /// watch timer on `window`. A splash that cannot open is logged once and the
-/// start-up goes on without it.
+/// start-up goes on without it, as it does when `window` has no timer free.
 void open_loading_splash(Window& window);
 /// Closes the splash once the program's window is shown and the device has
 /// presented a frame since: call with every window message (it acts only on

@@ -36,12 +36,16 @@ void show_on_splash(const uint32_t* pixels, int width, int height) {
 }  // namespace
 
 void open_loading_splash(Window& window) {
+    // Without its watch a splash would stay over the program for good.
+    if (!window.set_timer(kLoadingSplashTimer, kLoadingSplashPollMs)) {
+        platform_log("loading panel: no timer to watch a splash with, start-up goes on without it");
+        return;
+    }
     g_backend = window.backend();
     g_window = &window;
     g_routing = true;
     g_window_seen = false;
     overlay().panel_show = show_on_splash;
-    (void)window.set_timer(kLoadingSplashTimer, kLoadingSplashPollMs);
 }
 
 void loading_splash_on_message(const WindowMessage& message) {

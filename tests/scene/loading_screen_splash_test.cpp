@@ -169,6 +169,16 @@ TEST_F(LoadingSplashTest, ASplashThatCannotOpenIsLoggedOnceAndStartUpGoesOn) {
     EXPECT_EQ(p.width, 4);
     close_loading_splash();  // not the panel's to close
     EXPECT_TRUE(splash_exists());
+    destroy_splash();
+
+    // No timer free to watch for the first frame: no splash at all, rather
+    // than one that would never close.
+    g_log.clear();
+    for (uint32_t id = 1; id <= window_max_timers; ++id) ASSERT_TRUE(window.set_timer(id, 1000));
+    open_loading_splash(window);
+    for (const char* t : texts) links.print_loading_text(t);
+    EXPECT_FALSE(splash_exists());
+    EXPECT_EQ(g_log.size(), 1u);
 }
 
 }  // namespace
