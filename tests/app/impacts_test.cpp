@@ -14,6 +14,7 @@
 
 #include "app/d3d_app.h"
 #include "app/effects.h"
+#include "app/scene_passes.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_table.h"
@@ -418,6 +419,14 @@ TEST_F(ImpactsTest, WithoutLandOrHooksImpactsAreHarmless) {
     scene->land = nullptr;
     EXPECT_FALSE(strike(0, 100));
     scene->land = land;
+}
+
+TEST_F(ImpactsTest, InstallLinksTheHeightPassAndKeepsOtherLinks) {
+    effect_links() = EffectLinks{};
+    effect_links().add_pilot_score = [](int32_t) {};
+    install_effect_links();
+    EXPECT_EQ(effect_links().rerun_height_pass, &scene_render_height_texture);
+    EXPECT_NE(effect_links().add_pilot_score, nullptr);
 }
 
 }  // namespace
