@@ -99,6 +99,7 @@ struct EffectLinks {
     // ---- Scenery ----
     /// Releases a mesh's model and loads the model file `path` in its place;
     /// false when it does not load. Without it a destroyed mesh is disabled.
+    /// The scene folder fills it (install_mesh_swap_link).
     bool (*load_mesh_model)(SceneFrame& mesh, const char* path) = nullptr;
     /// Redraws the local height texture so that a disabled object leaves it.
     void (*rerun_height_pass)(Scene& scene) = nullptr;
@@ -114,8 +115,9 @@ struct EffectLinks {
 
 /// The effect links of the running program (empty until wired).
 EffectLinks& effect_links();
-/// Wires the links that the application core can answer itself; the other
-/// subsystems fill theirs when they start. Safe to call more than once.
+/// Wires the links that the application core can answer itself (the height
+/// pass); the other subsystems fill theirs when they start. Safe to call more
+/// than once; other links are left as they are.
 void install_effect_links();
 
 // ---- Effects (x, y, z scene metres; parent null = the land's effects frame; s = size scale > 0) ----
