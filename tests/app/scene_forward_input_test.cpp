@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 
 #include "platform/window.h"
 #include "scene_forward_fixture.h"
@@ -99,6 +100,24 @@ TEST_F(ButtonActionTest, UnboundOrRepeatingButtonsDoNothing) {
     scene->current_vehicle = nullptr;
     EXPECT_TRUE(press(action_map, 301));
     EXPECT_EQ(scene_calls(), (std::vector<std::string>{"map"}));
+}
+
+TEST_F(ButtonActionTest, AHeldControllerButtonReachesTheHubOnceInstalled) {
+    install_forwarding_links();
+    auto backend = std::make_unique<NullJoystickBackend>();
+    NullJoystickBackend& sticks = *backend;
+    for (int d = 0; d < 2; ++d) sticks.add_device("Stick", 2, false, 32);
+    InputDevices& input = input_devices();
+    ASSERT_EQ(input.init_input_with(true, std::move(backend)), 0);
+    input.input_seen = 1;  // buttons count once a controller has been moved
+    JoystickRawState held;
+    held.buttons[action_telescope] = true;
+    sticks.set_state(1, held);
+    float pitch = 0, yaw = 0;
+    input.update_input_at(pitch, yaw, false, 100000, 0.01f);
+    EXPECT_EQ(scene_calls(), (std::vector<std::string>{"telescope"}));
+    (void)input.release_input();
+    input.input_seen = 0;
 }
 
 TEST_F(ButtonActionTest, PanelShowsAndHidesAndCompassChoosesTheCompassPanel) {
