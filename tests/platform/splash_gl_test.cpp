@@ -1,0 +1,59 @@
+// The start-up splash on SDL's headless video drivers: a window surface, no
+// GL context, but the same drivers and Mesa modules as the GL tests, whose
+// lasting allocations keep these tests in the program without leak checks.
+#include "platform/splash.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/platform_log.h"
+#include "splash_fixture.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+void keep_line(const char* line) { g_log.emplace_back(line); }
+
+// Sets SDL_VIDEODRIVER for the life of the object, then puts back what was there.
+struct VideoDriver {
+    explicit VideoDriver(const char* name) {
+        const char* was = std::getenv("SDL_VIDEODRIVER");
+        had = was != nullptr;
+        if (was) previous = was;
+        setenv("SDL_VIDEODRIVER", name, 1);
+    }
+    ~VideoDriver() {
+        if (had)
+            setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+    }
+    bool had = false;
+    std::string previous;
+};
+
+TEST(SdlSplash, ShowsPicturesAndClosesOnTheHeadlessDrivers) {
+    for (const char* driver : {"offscreen", "dummy"}) {
+        SCOPED_TRACE(driver);
+        VideoDriver use(driver);
+        splash_test_show_sequence(WindowBackend::sdl);
+    }
+}
+
+TEST(SdlSplash, AVideoDriverThatCannotStartLeavesNoSplash) {
+    g_log.clear();
+    set_platform_log_sink(keep_line);
+    {
+        VideoDriver use("no-such-driver");
+        EXPECT_FALSE(create_splash(WindowBackend::sdl, 350, 244));
+    }
+    set_platform_log_sink(nullptr);
+    EXPECT_FALSE(splash_exists());
+    ASSERT_EQ(g_log.size(), 1u);
+    EXPECT_NE(g_log[0].find("splash"), std::string::npos);
+}
+
+}  // namespace
