@@ -9,13 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform_log.h"
 #include "splash_fixture.h"
 
 namespace {
-
-std::vector<std::string> g_log;
-void keep_line(const char* line) { g_log.emplace_back(line); }
 
 // Sets SDL_VIDEODRIVER for the life of the object, then puts back what was there.
 struct VideoDriver {
@@ -41,19 +37,6 @@ TEST(SdlSplash, ShowsPicturesAndClosesOnTheHeadlessDrivers) {
         VideoDriver use(driver);
         splash_test_show_sequence(WindowBackend::sdl);
     }
-}
-
-TEST(SdlSplash, AVideoDriverThatCannotStartLeavesNoSplash) {
-    g_log.clear();
-    set_platform_log_sink(keep_line);
-    {
-        VideoDriver use("no-such-driver");
-        EXPECT_FALSE(create_splash(WindowBackend::sdl, 350, 244));
-    }
-    set_platform_log_sink(nullptr);
-    EXPECT_FALSE(splash_exists());
-    ASSERT_EQ(g_log.size(), 1u);
-    EXPECT_NE(g_log[0].find("splash"), std::string::npos);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The start-up splash on the null backend: what it shows is read back and
-// compared, and bad requests are refused with one log line each.
+// compared, and bad requests are refused with one log line each. The SDL runs
+// that open windows are in splash_gl_test.cpp.
 #include "platform/splash.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -51,6 +53,26 @@ TEST(Splash, RefusesBadRequestsWithOneLogLineEach) {
     EXPECT_TRUE(got == splash_test_opaque(pixels));
     destroy_splash();
     set_platform_log_sink(nullptr);
+}
+
+// Nothing in this program keeps SDL's video running, so the driver named here
+// is the one SDL tries; a driver that fails to start costs it nothing lasting.
+TEST(Splash, AVideoDriverThatCannotStartLeavesNoSplash) {
+    const char* was = std::getenv("SDL_VIDEODRIVER");
+    const std::string previous = was ? was : "";
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    g_log.clear();
+    set_platform_log_sink(keep_line);
+    EXPECT_FALSE(create_splash(WindowBackend::sdl, 350, 244));
+    set_platform_log_sink(nullptr);
+    if (was)
+        setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    EXPECT_FALSE(splash_exists());
+    destroy_splash();
+    ASSERT_EQ(g_log.size(), 1u);
+    EXPECT_NE(g_log[0].find("splash"), std::string::npos);
 }
 
 }  // namespace
