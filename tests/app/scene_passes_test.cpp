@@ -143,7 +143,7 @@ protected:
     VehicleAccess saved_access;
 };
 
-TEST_F(ScenePassTest, APassWithoutItsTargetDoesNothing) {
+TEST_F(ScenePassTest, APassWithoutAUsableTargetDoesNothing) {
     using Pass = std::function<void(Scene&)>;
     struct Case {
         const char* name;
@@ -165,21 +165,27 @@ TEST_F(ScenePassTest, APassWithoutItsTargetDoesNothing) {
     };
     RenderTargets& targets = shared_resources().targets;
     SceneProxy& p = scene_proxy();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const TextureHandle kept = targets.*c.target;
-        ASSERT_TRUE(kept);
-        targets.*c.target = TextureHandle{};
-        p.sea_detail_area[3] = -1;
-        scene_calls().clear();
-        const uint64_t clears = g_device->stats().clears;
-        c.pass(*scene);
-        targets.*c.target = kept;
-        EXPECT_EQ(scene_calls(), Calls{});
-        EXPECT_EQ(g_device->stats().clears, clears);
-        EXPECT_EQ(p.sea_detail_area[3], -1.0f);
-        EXPECT_TRUE(draws_to_back_buffer());
-    }
+    // Missing, or present but not something a pass can draw into.
+    TextureHandle plain;
+    ASSERT_TRUE(g_device->create_texture(16, 16, 1, 0, fmt_a8r8g8b8, pool_managed, plain));
+    for (const Case& c : cases)
+        for (const TextureHandle stand_in : {TextureHandle{}, plain}) {
+            SCOPED_TRACE(std::string(c.name) + (stand_in ? " unbindable" : " missing"));
+            const TextureHandle kept = targets.*c.target;
+            ASSERT_TRUE(kept);
+            targets.*c.target = stand_in;
+            p.sea_detail_area[3] = -1;
+            scene_calls().clear();
+            const uint64_t clears = g_device->stats().clears;
+            c.pass(*scene);
+            targets.*c.target = kept;
+            EXPECT_EQ(scene_calls(), Calls{});
+            EXPECT_EQ(g_device->stats().clears, clears);
+            EXPECT_EQ(p.sea_detail_area[3], -1.0f);
+            EXPECT_TRUE(draws_to_back_buffer());
+            EXPECT_TRUE(g_device->depth_stencil() == auto_depth_surface());
+        }
+    g_device->release(plain);
 }
 
 TEST_F(ScenePassTest, ReflectionAndRefractionClipAtTheSeaSurfaceOnTheRightSide) {
