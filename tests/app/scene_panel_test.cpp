@@ -27,6 +27,7 @@ NeighbourFactories panel_factories() {
 class ScenePanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        app().log.clear();  // a full log would drop the lines looked for
         scene = std::make_unique<Scene>(app(), panel_factories());
         SceneProxy& p = scene_proxy();
         p.frame_time = 0.05f;

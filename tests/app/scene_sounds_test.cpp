@@ -60,6 +60,7 @@ protected:
             for (char& c : rel) c = c == '\\' ? '/' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             write_wave(world.root() / rel);
         }
+        app().log.clear();  // a full log would drop the lines looked for
         SoundSystem& s = sound_system();
         s.release_sound();
         s.backend_kind = SoundBackendKind::null;
