@@ -11,6 +11,23 @@ namespace {
 // Centred on the primary display, where a start-up panel is looked for.
 const int kCentred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0));
 
+// Keeps whichever GL context is current (the render device's) current
+// across SDL calls on the splash.
+class KeepGlContext {
+public:
+    KeepGlContext() : window_(SDL_GL_GetCurrentWindow()), context_(SDL_GL_GetCurrentContext()) {}
+    ~KeepGlContext() {
+        if (SDL_GL_GetCurrentContext() != context_ || SDL_GL_GetCurrentWindow() != window_)
+            SDL_GL_MakeCurrent(window_, context_);
+    }
+    KeepGlContext(const KeepGlContext&) = delete;
+    KeepGlContext& operator=(const KeepGlContext&) = delete;
+
+private:
+    SDL_Window* window_;
+    SDL_GLContext context_;
+};
+
 class SdlSplashSystem final : public SplashSystem {
 public:
     ~SdlSplashSystem() override {
@@ -25,6 +42,11 @@ public:
         // The splash may be the only window for a while: closing it must not
         // read as the program's last window going.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        // Left to itself SDL may back a window surface with a GL renderer of
+        // its own, whose context then displaces the render device's on this
+        // thread and the program's frames reach no window: the splash keeps
+        // to the window system's plain surface.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             platform_log("splash: SDL video: %s", SDL_GetError());
             return false;
@@ -43,6 +65,7 @@ public:
     }
 
     bool show(const uint32_t* pixels, int width, int height) override {
+        const KeepGlContext keep;
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
         if (w != width || h != height) {
@@ -84,6 +107,7 @@ public:
 
     bool read_back(std::vector<uint32_t>& pixels, int& width, int& height) const override {
         if (!shown_) return false;
+        const KeepGlContext keep;
         SDL_Surface* s = SDL_GetWindowSurface(window_);
         if (!s || s->w < 1 || s->h < 1) return false;
         pixels.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
@@ -104,8 +128,10 @@ private:
     static int on_event(void* data, SDL_Event* e) {
         auto* self = static_cast<SdlSplashSystem*>(data);
         if (e->type == SDL_WINDOWEVENT && e->window.windowID == self->window_id_ &&
-            e->window.event == SDL_WINDOWEVENT_EXPOSED && self->shown_)
+            e->window.event == SDL_WINDOWEVENT_EXPOSED && self->shown_) {
+            const KeepGlContext keep;
             (void)SDL_UpdateWindowSurface(self->window_);
+        }
         return 1;
     }
 

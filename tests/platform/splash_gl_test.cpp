@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/render_device.h"
+#include "platform/window.h"
 #include "splash_fixture.h"
 
 namespace {
@@ -37,6 +40,48 @@ TEST(SdlSplash, ShowsPicturesAndClosesOnTheHeadlessDrivers) {
         VideoDriver use(driver);
         splash_test_show_sequence(WindowBackend::sdl);
     }
+}
+
+// Kept for the whole run so the GL driver stays loaded between tests.
+Window* g_keep_window = nullptr;
+
+// Start-up shows the panel in the splash while the program's device already
+// draws into its own window: the splash must leave the device's context
+// current, or the program's frames go to no window at all.
+TEST(SdlSplash, PicturesLeaveTheDeviceDrawingIntoItsOwnWindow) {
+    if (!g_keep_window) {
+        g_keep_window = new Window;
+        (void)g_keep_window->create(WindowBackend::sdl, "keep", 0, 0, 8, 8);
+    }
+    Window window;
+    ASSERT_TRUE(window.create(WindowBackend::sdl, "main", 0, 0, 64, 48));
+    RenderAdapter adapter(RenderBackendKind::gl);
+    PresentParameters params;
+    params.back_buffer_width = 64;
+    params.back_buffer_height = 48;
+    std::unique_ptr<RenderDevice> dev = adapter.create_device(&window, params);
+    ASSERT_TRUE(dev);
+
+    ASSERT_TRUE(create_splash(WindowBackend::sdl, 350, 244));
+    const uint32_t colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    for (int step = 0; step < 3; ++step) {
+        const std::vector<uint32_t> panel = splash_test_picture(350, 244, static_cast<uint32_t>(step));
+        ASSERT_TRUE(splash_show(panel.data(), 350, 244));
+        dev->clear(clear_target, colours[step], 1.0f, 0);
+        std::vector<uint8_t> rgba;
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE(dev->read_pixels(back_buffer_surface(), rgba, w, h));
+        ASSERT_EQ(w, 64u);
+        ASSERT_GE(rgba.size(), 4u);
+        const uint32_t got = 0xFF000000u | (uint32_t{rgba[0]} << 16) | (uint32_t{rgba[1]} << 8) | rgba[2];
+        EXPECT_EQ(got, colours[step]) << "step " << step;
+        dev->present();
+        std::vector<uint32_t> shown;
+        int sw = 0, sh = 0;
+        ASSERT_TRUE(splash_read_back(shown, sw, sh));
+        EXPECT_TRUE(shown == splash_test_opaque(panel)) << "step " << step;
+    }
+    destroy_splash();
 }
 
 }  // namespace
