@@ -4,6 +4,7 @@
 #include "app/key_commands.h"
 #include "app/main_loop.h"
 #include "app/scene.h"
+#include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "platform/window.h"
 
@@ -49,5 +50,5 @@ bool scene_on_resize() {
     return a.reset_device();
 }
 
-// The next track is chosen by the music player once it exists.
-void scene_play_next_music() {}
+// The end of a track starts another one at random.
+void scene_play_next_music() { scene_proxy_play_random_music(); }

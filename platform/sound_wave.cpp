@@ -2,6 +2,7 @@
 // first, so a file whose data chunk claims more than it holds is refused
 // instead of being padded; libsndfile then decodes the sample format.
 #include "platform/platform_log.h"
+#include "platform/files.h"
 #include "platform/sound.h"
 
 #include <sndfile.h>
@@ -130,7 +131,8 @@ bool sound_read_wave_memory(const void* bytes, size_t size, const char* name, So
 bool sound_read_wave(const char* path, SoundSamples& out) {
     out = SoundSamples{};
     if (!path) return false;
-    std::FILE* f = std::fopen(path, "rb");
+    // Content paths use backslashes and any letter case; open_file resolves them.
+    std::FILE* f = open_file(path, "rb");
     if (!f) {
         platform_log("Sound: cannot open %s", path);
         return false;
