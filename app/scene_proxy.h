@@ -69,6 +69,13 @@ struct WorldLinks {
     /// Visibility range in metres at local height y, for the fog density of a
     /// frame. Without it the fog density is left as it is.
     float (*visibility_at_height)(float y) = nullptr;
+    /// Air velocity at a point (m/s): base wind, ridge lift, thermals, wind
+    /// shadow and turbulence. Without it bodies meet the base wind only.
+    void (*wind_at)(Vec3& wind, float x, float y, float z) = nullptr;
+    /// Lift factor of the sea surface for a point just below it. Without it 0.
+    float (*wave_lift)(float x, float y, float z) = nullptr;
+    /// The updating vehicle is on a collision course with other surface traffic.
+    bool (*collision_threat)() = nullptr;
     /// Replaces the reflection cube map with the night ("graphics\refnight.dds")
     /// or day ("graphics\refmap.dds") map. Without it no map is loaded.
     void (*load_reflection_map)(bool night) = nullptr;

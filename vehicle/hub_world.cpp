@@ -44,11 +44,21 @@ public:
     }
     Vec3 wind_at(const Vec3& p) override {
         const SceneProxy& hub = scene_proxy();
+        if (hub.world_links.wind_at) {
+            Vec3 w;
+            hub.world_links.wind_at(w, p.x, p.y, p.z);
+            return w;
+        }
         const VehicleHooks& h = vehicle_hooks();
         const float lift = h.vertical_air_speed ? h.vertical_air_speed(p.x, p.y, p.z) : 0.0f;
         return {hub.wind_x, lift, hub.wind_z};
     }
+    float wave_lift(const Vec3& p) override {
+        const SceneProxy& hub = scene_proxy();
+        return hub.world_links.wave_lift ? hub.world_links.wave_lift(p.x, p.y, p.z) : 0.0f;
+    }
     bool collision_threat(const VehicleObject& v) override {
+        if (scene_proxy().world_links.collision_threat) return scene_proxy().world_links.collision_threat();
         return vehicle_hooks().collision_threat ? vehicle_hooks().collision_threat(v) : false;
     }
     void scene_to_geo(float x, float z, float& longitude, float& latitude) override {
