@@ -1,20 +1,15 @@
 // The scene sounds: loading the eleven files, their volumes from the sound
 // settings, and stopping every sound of the world at once.
-#include <string>
-
 #include "app/scene.h"
 #include "app/scene_services.h"
 #include "app/sound_system.h"
-#include "platform/files.h"
 
 void load_scene_sounds(Scene& scene) {
     SoundSystem& sound = sound_system();
     if (!sound.sound_ready) return;
     for (int i = 0; i < kSceneSoundsLoaded; ++i) {
         sound.release_wave(scene.scene_sounds[i]);
-        // The wave reader opens paths as given: find the file's own case first.
-        const std::string path = resolve_path(kSceneSoundFiles[i]);
-        if (!sound.load_wave(path.c_str(), scene.scene_sounds[i])) scene.scene_sounds[i] = SoundBuffer{};
+        if (!sound.load_wave(kSceneSoundFiles[i], scene.scene_sounds[i])) scene.scene_sounds[i] = SoundBuffer{};
     }
 }
 

@@ -106,10 +106,7 @@ TEST_F(SceneSoundsTest, LoadsTheElevenFilesAndSkipsMissingOnes) {
         EXPECT_EQ(static_cast<bool>(scene->scene_sounds[i]), i != kSceneSoundHorn) << i;
     }
     EXPECT_FALSE(scene->scene_sounds[11]);
-    const std::string log = program_log();
-    const size_t failed = log.rfind("Failed to load ");
-    ASSERT_NE(failed, std::string::npos);
-    EXPECT_NE(log.find("horn.wav", failed), std::string::npos);
+    EXPECT_NE(program_log().find("Failed to load sounds\\horn.wav"), std::string::npos);
     EXPECT_EQ(sound_system().device().buffer_count(), kSceneSoundsLoaded - 1);
     // A second load replaces the buffers instead of leaking them.
     load_scene_sounds(*scene);
