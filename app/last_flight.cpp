@@ -50,7 +50,7 @@ void save_picture(RenderDevice& device, TextureHandle texture, const char* path)
 }  // namespace
 
 void save_last_flight(Scene& scene) {
-    D3DApp& a = app();
+    D3DApp& a = scene.application();
     if (!a.direct3d || a.front_end) return;
     SceneServiceHooks& hooks = scene_service_hooks();
 

@@ -116,7 +116,7 @@ bool select_default_panel(Scene& scene, const char* file) {
     panel.beta = d.beta;
     panel.gama = d.gama;
 
-    D3DApp& a = app();
+    D3DApp& a = scene.application();
     a.keep_texture_format = 1;
     scene_proxy().surface_panel = player_is_surface_vehicle(scene) ? 1 : 0;
     const bool loaded = panel.panel_load(d.folder);

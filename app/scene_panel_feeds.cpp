@@ -50,7 +50,7 @@ void scene_update_panel(Scene& scene) {
         }
         if (scene.panel) scene.panel->panel_update();
     }
-    if (app().heat_plume_seen && scene_service_hooks().render_scene_copy) {
+    if (scene.application().heat_plume_seen && scene_service_hooks().render_scene_copy) {
         scene_service_hooks().render_scene_copy(scene);
     }
 }

@@ -18,7 +18,7 @@ bool scene_target_screen_position(Scene& scene, float& v, float& h) {
     // The heads-up display looks through the camera; otherwise the marker
     // belongs to the vehicle's own axes (the camera when the body is unknown).
     SceneFrame* view = &scene;
-    if (!app().hud_visible && vehicle_access().position_frame) {
+    if (!scene.application().hud_visible && vehicle_access().position_frame) {
         if (SceneFrame* body = vehicle_access().position_frame(*vehicle)) view = body;
     }
     Vec3 p;

@@ -4,13 +4,15 @@
 // screen position of the weapon target, the camera's flood light, and the
 // last-flight save at exit with its picture.
 //
-// Steps that other subsystems provide (the scene's texture passes, the
-// situation file, the pilot logbook, the camera's light node) are reached
-// through SceneServiceHooks; a null hook is skipped.
+// Steps that other subsystems provide (the situation file, the pilot
+// logbook, the camera's light node) are reached through SceneServiceHooks; a
+// null hook is skipped. The two texture passes are hooks too, set to the
+// scene's own passes, so that a test can draw a picture of its own.
 #pragma once
 
 #include <cstdint>
 
+#include "app/scene_passes.h"
 #include "platform/render_device.h"
 
 class CameraNode;
@@ -87,10 +89,11 @@ inline constexpr const char* kPanelListFiles[kPanelListFileCount] = {
 /// Steps of other subsystems the services call; null hooks are skipped.
 struct SceneServiceHooks {
     /// The half-size copy of the scene for heat-plume shimmer (a texture pass).
-    void (*render_scene_copy)(Scene& scene) = nullptr;
+    void (*render_scene_copy)(Scene& scene) = scene_render_scene_copy;
     /// Draws the current view into a new width x height texture (pixels) that
     /// the caller then owns; false, texture null, when it cannot be created.
-    bool (*render_to_texture)(Scene& scene, TextureHandle& texture, uint32_t width, uint32_t height) = nullptr;
+    bool (*render_to_texture)(Scene& scene, TextureHandle& texture, uint32_t width,
+                              uint32_t height) = scene_render_to_texture;
     /// Writes a situation file (content path) with a description; false when it fails.
     bool (*save_situation)(const char* path, const char* description) = nullptr;
     /// Appends a line for the flight in the named vehicle ("[NULL]" without one) to the pilot's logbook.

@@ -140,6 +140,15 @@ TEST_F(LastFlightTest, PictureIsHalfTheBackBufferAndTheFilesAreWritten) {
     EXPECT_EQ(hook_log().logbook, std::vector<std::string>{"Cub"});
 }
 
+TEST_F(LastFlightTest, TheScenesOwnPictureOfTheViewIsSaved) {
+    scene_service_hooks().render_to_texture = SceneServiceHooks{}.render_to_texture;
+    save_last_flight(*scene);
+    Image decoded;
+    ASSERT_TRUE(load_image_file(picture().c_str(), decoded));
+    EXPECT_EQ(decoded.width, kBackWidth / 2);
+    EXPECT_EQ(decoded.height, kBackHeight / 2);
+}
+
 TEST_F(LastFlightTest, WithoutAPictureTheSituationAndLogbookStillFollow) {
     hook_log().picture_fails = true;
     save_last_flight(*scene);
