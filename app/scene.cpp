@@ -3,10 +3,13 @@
 #include "app/d3d_app.h"
 #include "app/input_devices.h"
 #include "app/settings_file.h"
+#include "app/effects.h"
 #include "app/scene_proxy.h"
+#include "app/scene_services.h"
 #include "app/sound_system.h"
 #include "app/vehicle_index.h"
 #include "app/vehicle_table.h"
+#include "app/world_air.h"
 
 namespace {
 Scene* g_active_scene = nullptr;
@@ -85,6 +88,10 @@ Scene& scene() {
         instance.links.remove_all_animal_flocks = scene_remove_all_animal_flocks;
         install_surface_links();
         install_origin_links();
+        install_scene_service_links(instance);
+        vehicle_table_hooks().bind_panel_feeds = scene_bind_panel_feeds;
+        install_air_links();
+        install_effect_links();
         return true;
     }();
     (void)wired;
