@@ -10,20 +10,12 @@
 #include "app/vehicle_table.h"
 #include "app/world_air.h"
 #include "platform/random.h"
+#include "tests/support/null_neighbours.h"
 
 namespace {
 
 // A vehicle that is only a root frame with a radius.
-struct Hull : Vehicle {
-    void vehicle_update(bool) override {}
-    void vehicle_respawn() override {}
-    void vehicle_render_shadow() override {}
-    void vehicle_render_model() override {}
-    void vehicle_render_extras() override {}
-    void vehicle_render_cockpit_pass() override {}
-    void vehicle_draw_deck() override {}
-    void vehicle_invalidate_device_objects() override {}
-    void vehicle_restore_device_objects() override {}
+struct Hull : NullVehicle {
     SceneFrame root;
 };
 

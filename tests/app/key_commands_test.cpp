@@ -13,20 +13,11 @@
 #include "app/sound_system.h"
 #include "app/speech_voice.h"
 #include "platform/window.h"
+#include "tests/support/null_neighbours.h"
 
 namespace {
 
-struct NoVehicle final : Vehicle {
-    void vehicle_update(bool) override {}
-    void vehicle_respawn() override {}
-    void vehicle_render_shadow() override {}
-    void vehicle_render_model() override {}
-    void vehicle_render_extras() override {}
-    void vehicle_render_cockpit_pass() override {}
-    void vehicle_draw_deck() override {}
-    void vehicle_invalidate_device_objects() override {}
-    void vehicle_restore_device_objects() override {}
-};
+struct NoVehicle final : NullVehicle {};
 
 // A scene without neighbours, a window for the modifier keys, and a record of
 // what the commands asked of the rest of the game.

@@ -9,20 +9,11 @@
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "platform/window.h"
+#include "tests/support/null_neighbours.h"
 
 namespace {
 
-struct StillVehicle final : Vehicle {
-    void vehicle_update(bool) override {}
-    void vehicle_respawn() override {}
-    void vehicle_render_shadow() override {}
-    void vehicle_render_model() override {}
-    void vehicle_render_extras() override {}
-    void vehicle_render_cockpit_pass() override {}
-    void vehicle_draw_deck() override {}
-    void vehicle_invalidate_device_objects() override {}
-    void vehicle_restore_device_objects() override {}
-};
+struct StillVehicle final : NullVehicle {};
 
 // A scene without neighbours whose message hooks and Tab command record what reaches them.
 struct MessageRig {

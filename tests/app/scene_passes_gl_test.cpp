@@ -19,6 +19,7 @@
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "platform/window.h"
+#include "tests/support/null_neighbours.h"
 
 namespace {
 
@@ -59,15 +60,8 @@ struct Boards : SceneFrame {
     RenderDevice* d = nullptr;
 };
 
-struct BoardLand : Land {
+struct BoardLand : NullLand {
     BoardLand() { effects_frame = &boards; }
-    void land_scan_sceneries() override {}
-    void land_init() override {}
-    void land_update() override {}
-    void land_release() override {}
-    void land_restore_render_textures() override {}
-    void land_render_terrain() override {}
-    void land_render() override {}
     Boards boards;
 };
 

@@ -13,19 +13,14 @@
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "platform/window.h"
+#include "tests/support/null_neighbours.h"
 
 namespace {
 
 // The terrain pass of an empty world: a plain at height 0 ahead of the camera
 // (in front of it only: the backend's table fog interpolates the eye depth
 // per vertex, which a triangle around the camera would flatten).
-struct PlainLand : Land {
-    void land_scan_sceneries() override {}
-    void land_init() override {}
-    void land_update() override {}
-    void land_release() override {}
-    void land_restore_render_textures() override {}
-    void land_render() override {}
+struct PlainLand : NullLand {
     void land_render_terrain() override {
         RenderDevice* d = app_ptr->device.get();
         struct V {

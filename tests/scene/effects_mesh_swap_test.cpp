@@ -9,6 +9,7 @@
 #include "scene/effects_mesh_swap.h"
 #include "scene/mesh_node.h"
 #include "scene_node_fixture.h"
+#include "tests/support/null_neighbours.h"
 
 namespace {
 
@@ -36,15 +37,7 @@ Mesh Ruin {
 )";
 
 // The land as the impacts see it: only its objects frame.
-struct ObjectsLand : Land {
-    void land_scan_sceneries() override {}
-    void land_init() override {}
-    void land_update() override {}
-    void land_release() override {}
-    void land_restore_render_textures() override {}
-    void land_render_terrain() override {}
-    void land_render() override {}
-};
+struct ObjectsLand : NullLand {};
 
 class MeshSwapTest : public NodeTest {
 protected:
