@@ -3,15 +3,13 @@
 // malformed number.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -19,24 +17,8 @@ namespace {
 
 class NavaidsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        root_ = fs::temp_directory_path() / ("quorlan_navaids_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        fs::current_path(root_);
-    }
-    void TearDown() override {
-        fs::current_path(previous_);
-        fs::remove_all(root_);
-        scene_proxy().scenery_name[0] = 0;
-    }
-    static void write(const std::string& path, const std::string& text) {
-        fs::path p(path);
-        if (p.has_parent_path()) fs::create_directories(p.parent_path());
-        std::ofstream(path) << text;
-    }
-    fs::path previous_, root_;
+    void TearDown() override { scene_proxy().scenery_name[0] = 0; }
+    TempFolder folder_{"quorlan_navaids_"};
 };
 
 TEST_F(NavaidsTest, NavaidsReadSkipCommentsAndKeepLimits) {
@@ -48,7 +30,7 @@ TEST_F(NavaidsTest, NavaidsReadSkipCommentsAndKeepLimits) {
         "ILS\tLSZH\t110.50\t8.5\t47.4\t140.00\t100000\n"
         "NDB\tXY\t1\t2\t3\t0\t100000\n"
         "VOR\tAVERYLONGNAMEOFTHIRTYCHARACTERS\t1\t2\t3\t0\t5\n";
-    write("scenery/Alps/navaids.txt", text);
+    write_text("scenery/Alps/navaids.txt", text);
     ASSERT_TRUE(read_navaids());
     ASSERT_EQ(navaid_count(), 4);
     const NavaidRecord* n = navaids();
@@ -68,11 +50,11 @@ TEST_F(NavaidsTest, NavaidsReadSkipCommentsAndKeepLimits) {
 
     std::string many;
     for (int i = 0; i < 300; ++i) many += "VOR N" + std::to_string(i) + " 1 2 3 0 100000\n";
-    write("scenery/Alps/navaids.txt", many);
+    write_text("scenery/Alps/navaids.txt", many);
     ASSERT_TRUE(read_navaids());
     EXPECT_EQ(navaid_count(), kMaxNavaids);
 
-    write("scenery/Alps/navaids.txt", "VOR A 1 2 3 0 9\nADF B 2 bad 3 0 9\nVOR C 1 2 3 0 9\n");
+    write_text("scenery/Alps/navaids.txt", "VOR A 1 2 3 0 9\nADF B 2 bad 3 0 9\nVOR C 1 2 3 0 9\n");
     ASSERT_TRUE(read_navaids());
     ASSERT_EQ(navaid_count(), 2);  // the malformed record is kept and ends the reading
     EXPECT_FLOAT_EQ(navaids()[1].frequency, 2.0f);

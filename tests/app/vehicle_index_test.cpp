@@ -3,15 +3,13 @@
 // older folder layouts.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -19,27 +17,13 @@ namespace {
 
 class VehicleIndexTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        root_ = fs::temp_directory_path() / ("quorlan_vindex_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        fs::current_path(root_);
-    }
     void TearDown() override {
-        fs::current_path(previous_);
-        fs::remove_all(root_);
         scene_proxy().vehicle_type_count = 0;
         scene_proxy().scenery_name[0] = 0;
         convert_old_vehicle_config = nullptr;
     }
-    static void write(const std::string& path, const std::string& text) {
-        fs::path p(path);
-        if (p.has_parent_path()) fs::create_directories(p.parent_path());
-        std::ofstream(path) << text;
-    }
     static const VehicleTypeEntry* entry(const char* name) { return find_vehicle_type(name); }
-    fs::path previous_, root_;
+    TempFolder folder_{"quorlan_vindex_"};
 };
 
 TEST(VehicleTypeCode, FirstWordInTableOrderDecides) {
@@ -56,13 +40,13 @@ TEST(VehicleTypeCode, FirstWordInTableOrderDecides) {
 }
 
 TEST_F(VehicleIndexTest, TypesAndSidesFromFilesAxisWins) {
-    write("vehicles/Cub/vehicle.cfg", "[mass] 500\n[type] airplane\n");
-    write("vehicles/Sub/vehicle.cfg", "[type] boat\n[type] submarine\n");  // the last line wins
-    write("vehicles/Gyro/vehicle.cfg", "[type] autogyro\n[type] nothing known\n");
-    write("vehicles/Plain/vehicle.cfg", "[mass] 1\n");
-    write("vehicles/notes.txt", "not a folder\n");
-    write("vehicles/allied.txt", "cub\n\nSub\n");
-    write("vehicles/axis.txt", "SUB\n");
+    write_text("vehicles/Cub/vehicle.cfg", "[mass] 500\n[type] airplane\n");
+    write_text("vehicles/Sub/vehicle.cfg", "[type] boat\n[type] submarine\n");  // the last line wins
+    write_text("vehicles/Gyro/vehicle.cfg", "[type] autogyro\n[type] nothing known\n");
+    write_text("vehicles/Plain/vehicle.cfg", "[mass] 1\n");
+    write_text("vehicles/notes.txt", "not a folder\n");
+    write_text("vehicles/allied.txt", "cub\n\nSub\n");
+    write_text("vehicles/axis.txt", "SUB\n");
     index_vehicle_folders();
     ASSERT_EQ(scene_proxy().vehicle_type_count, 4);
     ASSERT_TRUE(entry("Cub") && entry("Sub") && entry("Gyro") && entry("Plain"));
@@ -80,7 +64,7 @@ TEST_F(VehicleIndexTest, MissingConfigGoesToConverterAndGetsNoEntry) {
     static std::string converted;
     converted.clear();
     convert_old_vehicle_config = [](const char* folder) { converted = folder; };
-    write("vehicles/Old/old.cfg", "x\n");
+    write_text("vehicles/Old/old.cfg", "x\n");
     index_vehicle_folders();
     EXPECT_EQ(scene_proxy().vehicle_type_count, 0);
     EXPECT_EQ(converted, "vehicles\\Old");
@@ -88,20 +72,21 @@ TEST_F(VehicleIndexTest, MissingConfigGoesToConverterAndGetsNoEntry) {
 
 TEST_F(VehicleIndexTest, LongNamesSkippedAndLimitHeld) {
     const std::string long_name(39, 'x');
-    write("vehicles/" + long_name + "/vehicle.cfg", "[type] boat\n");
+    write_text("vehicles/" + long_name + "/vehicle.cfg", "[type] boat\n");
     for (int i = 0; i < kMaxVehicleTypes + 5; ++i) fs::create_directories("vehicles/v" + std::to_string(i));
-    for (int i = 0; i < kMaxVehicleTypes + 5; ++i) write("vehicles/v" + std::to_string(i) + "/vehicle.cfg", "[type] trike\n");
+    for (int i = 0; i < kMaxVehicleTypes + 5; ++i)
+        write_text("vehicles/v" + std::to_string(i) + "/vehicle.cfg", "[type] trike\n");
     index_vehicle_folders();
     EXPECT_EQ(scene_proxy().vehicle_type_count, kMaxVehicleTypes);
     EXPECT_EQ(entry(long_name.c_str()), nullptr);
 }
 
 TEST_F(VehicleIndexTest, OldFoldersMergeWholeOrNotAtAll) {
-    write("vehicles/Dinghy/vehicle.cfg", "[type] boat\n");
-    write("boats/Dinghy/vehicle.cfg", "[type] glider\n");  // clash: stays complete in boats
-    write("boats/Dinghy/extra.x", "model\n");
-    write("boats/Yacht/vehicle.cfg", "[type] boat\n");
-    write("aircraft/Cub/vehicle.cfg", "[type] airplane\n");
+    write_text("vehicles/Dinghy/vehicle.cfg", "[type] boat\n");
+    write_text("boats/Dinghy/vehicle.cfg", "[type] glider\n");  // clash: stays complete in boats
+    write_text("boats/Dinghy/extra.x", "model\n");
+    write_text("boats/Yacht/vehicle.cfg", "[type] boat\n");
+    write_text("aircraft/Cub/vehicle.cfg", "[type] airplane\n");
     index_vehicle_folders();
     EXPECT_TRUE(fs::exists("vehicles/Yacht/vehicle.cfg"));
     EXPECT_TRUE(fs::exists("vehicles/Cub/vehicle.cfg"));
