@@ -5,11 +5,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "app/scrambled_model.h"
 #include "platform/files.h"
 #include "platform/random.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -17,21 +17,11 @@ namespace {
 
 class FileHelpersTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("quorlan_helpers_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "models");
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { fs::create_directories("models"); }
     static void write(const char* path, const std::string& text) {
         ASSERT_TRUE(save_file_atomically(path, text.data(), text.size())) << path;
     }
-    fs::path old_, dir_;
+    TempFolder folder_{"quorlan_helpers_"};
 };
 
 TEST_F(FileHelpersTest, FileExistsTriesAlternativeExtensionsInsideItsBuffer) {

@@ -1,10 +1,7 @@
 // Free-flight start and leaving the flight on a scene with fake neighbours.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/d3d_app.h"
@@ -13,8 +10,7 @@
 #include "app/vehicle_index.h"
 #include "app/vehicle_table.h"
 #include "scene_fixture.h"
-
-namespace fs = std::filesystem;
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -30,12 +26,8 @@ class FreeFlightTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        previous_ = fs::current_path();
-        root_ = fs::temp_directory_path() / ("quorlan_flight_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "vehicles" / "Cub");
-        std::ofstream(root_ / "vehicles" / "Cub" / "vehicle.cfg") << "[type] airplane\n";
-        fs::current_path(root_);
+        folder_.emplace("quorlan_flight_");
+        write_text("vehicles/Cub/vehicle.cfg", "[type] airplane\n");
         index_vehicle_folders();
         saved_access_ = vehicle_access();
         saved_links_ = scene_proxy().world_links;
@@ -65,13 +57,12 @@ protected:
         scene_proxy().world_links = saved_links_;
         scene_proxy().origin_offset[0] = scene_proxy().origin_offset[1] = scene_proxy().origin_offset[2] = 0;
         scene_proxy().vehicle_type_count = 0;
-        fs::current_path(previous_);
-        fs::remove_all(root_);
+        folder_.reset();
         SceneTest::TearDown();
     }
     VehicleAccess saved_access_;
     WorldLinks saved_links_;
-    fs::path previous_, root_;
+    std::optional<TempFolder> folder_;  // made after the scene, gone before it
 };
 
 TEST_F(FreeFlightTest, VehicleStartsOnTheHigherSurfaceOrAboveIt) {

@@ -6,10 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "app/d3d_app.h"
@@ -19,6 +17,7 @@
 #include "app/scene_proxy.h"
 #include "app/vehicle_table.h"
 #include "scene_fixture.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -344,14 +343,11 @@ TEST_F(ImpactsTest, SmallSceneryObjectsAreDestroyedOnceTheirDamagePassesTheirRad
 }
 
 TEST_F(ImpactsTest, MeshWithADestroyedModelShowsItOnce) {
+    const TempFolder folder("quorlan_impacts_");
     std::error_code ec;
-    const fs::path old = fs::current_path(ec);
-    const fs::path dir = fs::temp_directory_path() / ("quorlan_impacts_" + std::to_string(getpid()));
-    fs::remove_all(dir, ec);
-    ASSERT_TRUE(fs::create_directories(dir / "objects", ec));
+    ASSERT_TRUE(fs::create_directories(folder.path() / "objects", ec));
     for (const char* f : {"objects/house.x", "objects/house_b.x", "objects/shed.x"})
-        std::ofstream(dir / f) << "xof 0303txt 0032\n";
-    fs::current_path(dir, ec);
+        write_text(folder.path() / f, "xof 0303txt 0032\n");
     ASSERT_FALSE(ec);
 
     Solid house("objects\\house.x", 0, 8);
@@ -378,9 +374,6 @@ TEST_F(ImpactsTest, MeshWithADestroyedModelShowsItOnce) {
     EXPECT_STREQ(message_line, "shed exploded");
     EXPECT_EQ(calls().height_passes, 1);
     EXPECT_EQ(calls().score, 0);
-
-    fs::current_path(old, ec);
-    fs::remove_all(dir, ec);
 }
 
 TEST_F(ImpactsTest, GroundWeaponIsSparedByItsOwnRoundsAndBrokenByOthers) {

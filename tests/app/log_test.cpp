@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 std::string text_of(const AppLog& log) {
@@ -94,15 +96,8 @@ TEST(AppLog, LinesFromSeveralThreadsStayWhole) {
 
 class LogFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quorlan_log_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-        path_ = (dir_ / kLogFileName).string();
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::filesystem::path dir_;
+    void SetUp() override { path_ = (folder_.path() / kLogFileName).string(); }
+    TempFolder folder_{"quorlan_log_", false};
     std::string path_;
 };
 
@@ -119,7 +114,7 @@ TEST_F(LogFile, IsWrittenOnceWhenTheApplicationEnds) {
     EXPECT_EQ(read_file(path_), "first 1\r\n");
     // No temporary file is left beside it.
     int files = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir_)) files += e.is_regular_file();
+    for (auto& e : std::filesystem::directory_iterator(folder_.path())) files += e.is_regular_file();
     EXPECT_EQ(files, 1);
 }
 

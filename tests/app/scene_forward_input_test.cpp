@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +8,7 @@
 
 #include "platform/window.h"
 #include "scene_forward_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -121,11 +120,8 @@ TEST_F(ButtonActionTest, AHeldControllerButtonReachesTheHubOnceInstalled) {
 }
 
 TEST_F(ButtonActionTest, PanelShowsAndHidesAndCompassChoosesTheCompassPanel) {
-    const fs::path previous = fs::current_path();
-    const fs::path root = fs::temp_directory_path() / ("quorlan_forward_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "panels");
-    fs::current_path(root);
+    const TempFolder folder("quorlan_forward_");
+    fs::create_directories(folder.path() / "panels");
     for (const char* name : {"car", "compass"}) {
         std::FILE* f = std::fopen((std::string("panels/") + name + ".cfg").c_str(), "w");
         ASSERT_TRUE(f);
@@ -150,9 +146,6 @@ TEST_F(ButtonActionTest, PanelShowsAndHidesAndCompassChoosesTheCompassPanel) {
     EXPECT_STREQ(scene->last_panel_file, kCompassPanelFile);
     EXPECT_EQ(only(scene_calls(), {"panel load car", "panel load compass"}),
               (std::vector<std::string>{"panel load car", "panel load compass"}));
-
-    fs::current_path(previous);
-    fs::remove_all(root);
 }
 
 // ---- Mouse dispatch through the view control ----

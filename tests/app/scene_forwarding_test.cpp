@@ -2,42 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "app/sound_system.h"
 #include "platform/sound_local.h"
 #include "scene_forward_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A folder of its own as the current folder for the length of a test.
-struct TempFolder {
-    fs::path previous = fs::current_path();
-    fs::path root = fs::temp_directory_path() / ("quorlan_forwarding_" + std::to_string(::getpid()));
-    TempFolder() {
-        fs::remove_all(root);
-        fs::create_directories(root);
-        fs::current_path(root);
-    }
-    ~TempFolder() {
-        fs::current_path(previous);
-        fs::remove_all(root);
-    }
-    static void write(const char* path, const std::vector<uint8_t>& bytes = {}) {
-        fs::path p(path);
-        if (p.has_parent_path()) fs::create_directories(p.parent_path());
-        std::FILE* f = std::fopen(path, "wb");
-        ASSERT_TRUE(f);
-        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-};
+// A file of the current folder with the given bytes.
+void write_bytes(const char* path, const std::vector<uint8_t>& bytes = {}) {
+    write_text(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
 
 // A mono 16-bit wave of a tenth of a second.
 std::vector<uint8_t> mono_wave() {
@@ -71,9 +49,9 @@ TEST_F(ForwardTest, TerrainPassesFollowTheCameraAndAnimalsDrawTheirFrames) {
 }
 
 TEST_F(ForwardTest, SoundFileReplacesTheOneShotBufferAndPlaysIt) {
-    TempFolder folder;
-    TempFolder::write("sounds/bell.wav", mono_wave());
-    TempFolder::write("sounds/broken.wav", {1, 2, 3});
+    const TempFolder folder("quorlan_forwarding_");
+    write_bytes("sounds/bell.wav", mono_wave());
+    write_bytes("sounds/broken.wav", {1, 2, 3});
     SoundSystem& sound = sound_system();
     SoundBuffer& one_shot = scene->scene_sounds[kSceneSoundOneShot];
 
@@ -119,13 +97,13 @@ TEST_F(ForwardTest, SoundPositionIsInCameraAxesWithTheVelocityCappedAt250) {
 }
 
 TEST_F(ForwardTest, RandomMusicNeverPicksTheIntro) {
-    TempFolder folder;
-    TempFolder::write("music/intro.mp3");
+    const TempFolder folder("quorlan_forwarding_");
+    write_bytes("music/intro.mp3");
     scene_proxy_play_random_music();
     EXPECT_EQ(scene_calls(), (std::vector<std::string>{"music_stop", "music_close"}));
 
-    TempFolder::write("music/Alpine.mp3");
-    TempFolder::write("music/notes.txt");
+    write_bytes("music/Alpine.mp3");
+    write_bytes("music/notes.txt");
     for (int i = 0; i < 8; ++i) {
         scene_calls().clear();
         scene_proxy_play_random_music();

@@ -9,6 +9,7 @@
 
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -16,35 +17,20 @@ namespace {
 
 class MediaTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        root_ = fs::temp_directory_path() / ("quorlan_media_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        fs::current_path(root_);
-        std::snprintf(scene_proxy().scenery_name, kProxyNameSize, "%s", "Alps");
-    }
+    void SetUp() override { std::snprintf(scene_proxy().scenery_name, kProxyNameSize, "%s", "Alps"); }
     void TearDown() override {
-        fs::current_path(previous_);
-        fs::remove_all(root_);
         scene_proxy().scenery_name[0] = 0;
         scene_proxy().vehicle_folder[0] = 0;
         scene_proxy().night = 0;
     }
-    static void touch(const char* path) {
-        fs::path p(path);
-        if (p.has_parent_path()) fs::create_directories(p.parent_path());
-        std::FILE* f = std::fopen(path, "wb");
-        ASSERT_TRUE(f);
-        std::fclose(f);
-    }
+    static void touch(const char* path) { write_text(path, ""); }
     static std::string lookup(const char* name, bool* found = nullptr) {
         char out[128];
         const bool ok = find_media_file(out, sizeof out, name);
         if (found) *found = ok;
         return out;
     }
-    fs::path previous_, root_;
+    TempFolder folder_{"quorlan_media_"};
 };
 
 TEST_F(MediaTest, LookupTakesTheFirstFolderInItsOrder) {

@@ -15,33 +15,16 @@
 #include "app/d3d_app.h"
 #include "app/scene.h"
 #include "scene_fixture.h"
+#include "support/temp_folder.h"
 
 /// A fresh temporary folder as the current folder for the life of the object.
-class TempWorld {
+class TempWorld : public TempFolder {
 public:
-    TempWorld() {
-        const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-        root_ = std::filesystem::temp_directory_path() /
-                ("quorlan_services_" + std::to_string(::getpid()) + "_" + (t ? t->name() : "x"));
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(root_);
-    }
-    ~TempWorld() {
-        std::filesystem::current_path(previous_);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
+    TempWorld() : TempFolder("quorlan_services_") {}
     /// Writes a text file (relative path with '/').
-    void write(const std::string& path, const std::string& text) const {
-        std::filesystem::create_directories((root_ / path).parent_path());
-        std::ofstream(root_ / path) << text;
-    }
-    const std::filesystem::path& root() const { return root_; }
-
-private:
-    std::filesystem::path root_, previous_;
+    void write(const std::string& path, const std::string& text) const { write_text(root() / path, text); }
+    /// The folder's absolute path.
+    const std::filesystem::path& root() const { return path(); }
 };
 
 /// A panel that keeps every load with the pose it was asked at, and its feeds.

@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "app/settings_file.h"
 
 #include "scene_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -111,11 +110,7 @@ TEST_F(SceneTest, FailedStartupStopsAtTheDeviceAndItsShutdownWritesNothing) {
 }
 
 TEST_F(SceneTest, FailedStartupLeavesTheUsersSettingsFileAsItWas) {
-    namespace fs = std::filesystem;
-    const fs::path previous = fs::current_path();
-    const fs::path folder = fs::temp_directory_path() / ("quorlan_scene_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    fs::current_path(folder);
+    const TempFolder folder("quorlan_scene_");
     const std::string mine = "1\t\t[music_on]\r\n800\t\t[window_width]\r\n";
     std::ofstream(kSettingsFileName, std::ios::binary) << mine;
 
@@ -128,9 +123,6 @@ TEST_F(SceneTest, FailedStartupLeavesTheUsersSettingsFileAsItWas) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), mine);
-
-    fs::current_path(previous);
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -2,16 +2,11 @@
 
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 void TextureFixture::SetUp() {
-    old_dir = fs::current_path();
-    dir = fs::temp_directory_path() / ("quorlan_textures_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "models");
-    fs::current_path(dir);
+    fs::create_directories("models");
     ASSERT_TRUE(window.create(WindowBackend::null, "test", 0, 0, 64, 64));
     adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null);
     PresentParameters params;
@@ -22,8 +17,6 @@ void TextureFixture::SetUp() {
 
 void TextureFixture::TearDown() {
     device.reset();
-    fs::current_path(old_dir);
-    fs::remove_all(dir);
 }
 
 uint32_t TextureFixture::texel32(TextureHandle t, uint32_t x, uint32_t y) {

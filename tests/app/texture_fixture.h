@@ -8,6 +8,7 @@
 
 #include "platform/render_device.h"
 #include "platform/window.h"
+#include "support/temp_folder.h"
 
 /// Builds a null window and device and makes a new empty folder current;
 /// both go away after the test.
@@ -23,7 +24,7 @@ protected:
     /// A one-level texture of a 16-bit format filled with one word.
     TextureHandle make_texture16(uint32_t format, uint32_t width, uint32_t height, uint16_t fill);
 
-    std::filesystem::path old_dir, dir;
+    TempFolder folder{"quorlan_textures_"};  // first made, last gone: the device goes before it
     Window window;
     std::unique_ptr<RenderAdapter> adapter;
     std::unique_ptr<RenderDevice> device;

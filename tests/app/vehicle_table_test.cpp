@@ -3,16 +3,15 @@
 // vehicle and the camera views.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
 #include "app/vehicle_table.h"
 #include "scene_fixture.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -33,14 +32,9 @@ class VehicleTableTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        previous_ = fs::current_path();
-        root_ = fs::temp_directory_path() / ("quorlan_vtable_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        for (const char* n : {"Cub", "Yacht", "Glider"}) {
-            fs::create_directories(root_ / "vehicles" / n);
-            std::ofstream(root_ / "vehicles" / n / "vehicle.cfg") << "[type] airplane\n";
-        }
-        fs::current_path(root_);
+        folder_.emplace("quorlan_vtable_");
+        for (const char* n : {"Cub", "Yacht", "Glider"})
+            write_text(fs::path("vehicles") / n / "vehicle.cfg", "[type] airplane\n");
         index_vehicle_folders();
         saved_ = vehicle_access();
         VehicleAccess& va = vehicle_access();
@@ -60,8 +54,7 @@ protected:
     void TearDown() override {
         scene_remove_all_vehicles(*scene);
         vehicle_access() = saved_;
-        fs::current_path(previous_);
-        fs::remove_all(root_);
+        folder_.reset();
         scene_proxy().vehicle_type_count = 0;
         scene_proxy().firing_vehicle = 0;
         scene_proxy().hit_vehicle = 0;
@@ -71,7 +64,7 @@ protected:
         for (int i = 0; i < n; ++i) ASSERT_TRUE(scene_add_vehicle(*scene, i % 2 ? "Yacht" : "cub#red"));
     }
     VehicleAccess saved_;
-    fs::path previous_, root_;
+    std::optional<TempFolder> folder_;  // made after the scene, gone before it
 };
 
 TEST_F(VehicleTableTest, AddRefusesUnindexedNamesFailedLoadsAndTheLimit) {
