@@ -5,7 +5,8 @@
 #include <cmath>
 #include <dlfcn.h>
 #include <filesystem>
-#include <unistd.h>
+
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -16,11 +17,9 @@ TEST(DynLib, DllNameOpensTheSharedObjectFromTheContentFolder) {
     Dl_info info{};
     double (*volatile cosine)(double) = &::cos;
     ASSERT_NE(dladdr(reinterpret_cast<void*>(cosine), &info), 0);
-    fs::path dir = fs::temp_directory_path() / ("quorlan_dynlib_" + std::to_string(getpid()));
-    fs::create_directories(dir / "instruments" / "gauge");
-    fs::copy_file(info.dli_fname, dir / "instruments" / "gauge" / "instrument.so");
-    fs::path old = fs::current_path();
-    fs::current_path(dir);
+    const TempFolder folder("quorlan_dynlib_");
+    fs::create_directories(folder.path() / "instruments" / "gauge");
+    fs::copy_file(info.dli_fname, folder.path() / "instruments" / "gauge" / "instrument.so");
 
     DynLibHandle lib = open_library("Instruments\\Gauge\\Instrument.dll");
     ASSERT_NE(lib, nullptr);
@@ -31,9 +30,6 @@ TEST(DynLib, DllNameOpensTheSharedObjectFromTheContentFolder) {
     EXPECT_EQ(open_library("instruments\\missing\\instrument.dll"), nullptr);
     EXPECT_EQ(open_library("libm.so.6"), nullptr);  // never the system search path
     close_library(nullptr);
-
-    fs::current_path(old);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
+
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -13,17 +14,6 @@ namespace {
 // Runs each test in a fresh folder that is the current folder.
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("quorlan_files_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
     static void write(const char* path, const std::string& text) {
         FILE* f = std::fopen(path, "wb");
         ASSERT_NE(f, nullptr) << path;
@@ -35,7 +25,7 @@ protected:
         if (!read_file(path, bytes)) return "<missing>";
         return std::string(bytes.begin(), bytes.end());
     }
-    fs::path old_, dir_;
+    TempFolder folder_{"quorlan_files_"};
 };
 
 TEST_F(FilesTest, ContentPathsResolveIgnoringCaseAndSeparators) {

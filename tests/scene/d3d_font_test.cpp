@@ -5,13 +5,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "overlay_fixture.h"
 #include "platform/glyphs.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -227,19 +227,13 @@ TEST_F(FontFixture, ImmediateTextInsideABatchKeepsTheQueuedGlyphs) {
 
 // Runs a test in an empty folder with a "graphics" subfolder.
 struct CacheFixture : FontFixture {
-    fs::path old_dir, dir;
+    std::optional<TempFolder> folder;  // made after the font's set-up
     void SetUp() override {
         FontFixture::SetUp();
-        old_dir = fs::current_path();
-        dir = fs::temp_directory_path() / ("quorlan_font_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "graphics");
-        fs::current_path(dir);
+        folder.emplace("quorlan_font_");
+        fs::create_directories(folder->path() / "graphics");
     }
-    void TearDown() override {
-        fs::current_path(old_dir);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { folder.reset(); }
     static std::vector<char> read(const char* path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};

@@ -1,12 +1,10 @@
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "gui_fixture.h"
 #include "platform/window.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -163,19 +161,18 @@ TEST_F(GuiListTest, SliderValuesClampToTheRange) {
     EXPECT_EQ(other.gui_slider_value(), 0);
 }
 
-struct TempFolder {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gui_list_" + std::to_string(getpid()));
-    TempFolder() { std::filesystem::create_directories(dir); }
-    ~TempFolder() { std::filesystem::remove_all(dir); }
-    std::string write(const char* name, const std::string& content) {
-        const std::string p = (dir / name).string();
-        std::ofstream(p, std::ios::binary) << content;
-        return p;
+// A folder for files the test names by absolute path; the current folder stays.
+struct FileFolder : TempFolder {
+    FileFolder() : TempFolder("quorlan_gui_list_", false) {}
+    /// Writes the file and returns its absolute path.
+    std::string write(const char* name, const std::string& content) const {
+        write_text(path() / name, content);
+        return (path() / name).string();
     }
 };
 
 TEST_F(GuiListTest, TextFilesLoadWithMarkerAndTabs) {
-    TempFolder tmp;
+    const FileFolder tmp;
     GuiWindow view;
     view.gui_build_frame(0, 0, 1, 1, kGuiTextView);
     struct Case {
@@ -197,7 +194,7 @@ TEST_F(GuiListTest, TextFilesLoadWithMarkerAndTabs) {
     const std::string big(20000, 'w');
     view.gui_load_text_file(tmp.write("big.txt", big).c_str(), false);
     EXPECT_EQ(strlen(view.gui_find_control(kGuiTextArea)->text), 16382u);
-    view.gui_load_text_file((tmp.dir / "missing.txt").string().c_str(), false);  // nothing changes
+    view.gui_load_text_file((tmp.path() / "missing.txt").string().c_str(), false);  // nothing changes
     EXPECT_EQ(strlen(view.gui_find_control(kGuiTextArea)->text), 16382u);
 
     GuiControl entry;
@@ -207,16 +204,16 @@ TEST_F(GuiListTest, TextFilesLoadWithMarkerAndTabs) {
 }
 
 TEST_F(GuiListTest, FileListsCutExtensions) {
-    TempFolder tmp;
+    const FileFolder tmp;
     tmp.write("readme.txt", "");
     tmp.write("a.b.c", "");
     tmp.write("zz", "");
     GuiWindow w;
     w.gui_build_frame(0, 0, 0.6f, 0.8f, kGuiListBox);
-    w.gui_fill_list_from_files((tmp.dir / "*").string().c_str(), false);
+    w.gui_fill_list_from_files((tmp.path() / "*").string().c_str(), false);
     EXPECT_EQ(texts(w), (std::vector<std::string>{"a", "readme", "zz"}));
     w.gui_clear_list();
-    w.gui_fill_list_from_files((tmp.dir / "*.txt").string().c_str(), true);
+    w.gui_fill_list_from_files((tmp.path() / "*.txt").string().c_str(), true);
     EXPECT_EQ(texts(w), (std::vector<std::string>{"readme.txt"}));
 }
 

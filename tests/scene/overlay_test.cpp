@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "overlay_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -235,11 +234,8 @@ TEST(OverlayRestore, GameFontIsCachedOnTheFirstRunAndReusedOnTheNext) {
     namespace fs = std::filesystem;
     BuiltinGlyphs builtin;
     NullDevice null;
-    const fs::path old_dir = fs::current_path();
-    const fs::path dir = fs::temp_directory_path() / ("quorlan_overlay_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "graphics");
-    fs::current_path(dir);
+    const TempFolder folder("quorlan_overlay_");
+    fs::create_directories(folder.path() / "graphics");
 
     {
         Overlay2D first;
@@ -276,8 +272,6 @@ TEST(OverlayRestore, GameFontIsCachedOnTheFirstRunAndReusedOnTheNext) {
         EXPECT_EQ(third.fonts[0], nullptr);
     }
     EXPECT_TRUE(fs::exists("graphics/game_font.dds"));
-    fs::current_path(old_dir);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "scene/mesh_node_pass.h"
+#include "support/temp_folder.h"
 
 class NodeTest : public testing::Test {
 protected:
@@ -24,13 +25,6 @@ protected:
     uint32_t blend_matrices = 4;
 
     void SetUp() override {
-        old_dir = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() /
-              ("quorlan_node_" + std::to_string(::getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
         D3DApp& a = app();
         a.log_path = nullptr;
         a.log.clear();
@@ -56,8 +50,6 @@ protected:
         reset_pass_state();
         node_pass_resources() = NodePassResources{};
         scene_proxy().world_links = WorldLinks{};
-        std::filesystem::current_path(old_dir);
-        std::filesystem::remove_all(dir);
     }
 
     static void reset_pass_state() {
@@ -117,7 +109,7 @@ protected:
         write_bytes(path, f);
     }
 
-    std::filesystem::path old_dir, dir;
+    TempFolder folder{"quorlan_node_"};  // before the set-up, after the tear-down
     Window window;
     std::unique_ptr<RenderAdapter> adapter;
 };

@@ -1,12 +1,10 @@
 // Reading a vehicle's files from its folder: vehicle.cfg, elements.cfg and
 // components.cfg with the shared components folder, in any letter case.
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "support/temp_folder.h"
 #include "vehicle_fixture.h"
 
 namespace {
@@ -16,20 +14,13 @@ namespace fs = std::filesystem;
 // A content folder in the temporary folder, made the current folder for the test.
 class VehicleFilesTest : public ::testing::Test {
 protected:
-    fs::path old = fs::current_path();
-    fs::path root = fs::temp_directory_path() / ("quorlan_vehicle_files_" + std::to_string(::getpid()));
+    TempFolder folder{"quorlan_vehicle_files_"};
 
     VehicleFilesTest() {
-        fs::create_directories(root / "vehicles" / "Kite");
-        fs::create_directories(root / "components");
-        fs::current_path(root);
+        fs::create_directories(folder.path() / "vehicles" / "Kite");
+        fs::create_directories(folder.path() / "components");
     }
-    ~VehicleFilesTest() override {
-        fs::current_path(old);
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    void write(const fs::path& path, const std::string& text) { std::ofstream(root / path) << text; }
+    void write(const fs::path& path, const std::string& text) { write_text(folder.path() / path, text); }
 };
 
 TEST_F(VehicleFilesTest, ReadsConfigurationAndElementsInAnyCase) {
