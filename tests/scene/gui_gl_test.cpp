@@ -5,24 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <vector>
-
 #include "app/scene_proxy.h"
-#include "platform/window.h"
 #include "scene/overlay.h"
+#include "tests/support/gl_device_fixture.h"
 
 namespace {
 
 constexpr uint32_t kWidth = 800, kHeight = 600;
-
-Window* g_keep_window = nullptr;
-
-void keep_driver_loaded() {
-    if (g_keep_window) return;
-    g_keep_window = new Window;
-    (void)g_keep_window->create(WindowBackend::sdl, "keep", 0, 0, 8, 8);
-}
 
 GuiControl* add(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind, const char* text = nullptr) {
     w.gui_add_control();
@@ -77,43 +66,16 @@ int32_t showcase_proc(GuiWindow& w, int32_t message) {
     return 0;
 }
 
-struct GlGui : ::testing::Test {
-    Window window;
-    std::unique_ptr<RenderAdapter> adapter;
-    std::unique_ptr<RenderDevice> dev;
-    std::vector<uint8_t> rgba;
-    uint32_t w = 0, h = 0;
-
+struct GlGui : GlDeviceTest {
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        keep_driver_loaded();
-        ASSERT_TRUE(window.create(WindowBackend::sdl, "gui", 0, 0, kWidth, kHeight));
-        adapter = std::make_unique<RenderAdapter>(RenderBackendKind::gl);
-        PresentParameters params;
-        params.back_buffer_width = kWidth;
-        params.back_buffer_height = kHeight;
-        dev = adapter->create_device(&window, params);
-        ASSERT_TRUE(dev);
+        ASSERT_NO_FATAL_FAILURE(make_device(kWidth, kHeight, "gui"));
         gui_root_init();
     }
     void TearDown() override {
         gui_root_destroy();
         gui_invalidate_device_objects();
         overlay().device = nullptr;
-        dev.reset();
-    }
-    uint32_t& w_px() { return w; }
-    // The blending the application's device starts with.
-    void set_blend_states() {
-    dev->set_render_state(rs_alphablendenable, 1);
-    dev->set_render_state(rs_srcblend, blend_srcalpha);
-    dev->set_render_state(rs_destblend, blend_invsrcalpha);
-    dev->set_texture_stage_state(0, tss_colorop, top_modulate);
-    dev->set_texture_stage_state(0, tss_colorarg1, ta_texture);
-    dev->set_texture_stage_state(0, tss_colorarg2, ta_diffuse);
-    dev->set_texture_stage_state(0, tss_alphaop, top_modulate);
-    dev->set_texture_stage_state(0, tss_alphaarg1, ta_texture);
-    dev->set_texture_stage_state(0, tss_alphaarg2, ta_diffuse);
+        GlDeviceTest::TearDown();
     }
     uint32_t pixel_at_units(float x, float y) {
         const Vec2 p = overlay_to_pixels(x, y, float(kWidth), float(kHeight));
@@ -125,7 +87,7 @@ struct GlGui : ::testing::Test {
 TEST_F(GlGui, DialogWithEveryControlKind) {
     overlay().overlay_restore(*dev);
     gui_resize();
-    set_blend_states();
+    set_default_blend_states();
     GuiWindow& root = gui_root();
     root.gui_open_window(showcase_proc);
     ASSERT_EQ(root.child_count, 1);
@@ -138,7 +100,7 @@ TEST_F(GlGui, DialogWithEveryControlKind) {
     dev->clear(clear_target | clear_zbuffer, 0xFF203040, 1.0f, 0);
     ASSERT_TRUE(dev->end_scene());
     gui_render();
-    ASSERT_TRUE(dev->read_pixels(back_buffer_surface(), rgba, w, h));
+    ASSERT_TRUE(read_back());
     ASSERT_EQ(w, kWidth);
     EXPECT_TRUE(dev->save_png(back_buffer_surface(), "/tmp/quorlan_gui_gl.png"));
 
@@ -158,7 +120,7 @@ TEST_F(GlGui, DialogWithEveryControlKind) {
 TEST_F(GlGui, WindowAlphaCapsTheFaceButNotTheBorder) {
     overlay().overlay_restore(*dev);
     gui_resize();
-    set_blend_states();
+    set_default_blend_states();
     GuiWindow& root = gui_root();
     root.gui_add_child_window();
     GuiWindow* w = root.gui_top_window();
@@ -172,7 +134,7 @@ TEST_F(GlGui, WindowAlphaCapsTheFaceButNotTheBorder) {
     dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
     ASSERT_TRUE(dev->end_scene());
     gui_render();
-    ASSERT_TRUE(dev->read_pixels(back_buffer_surface(), rgba, w_px(), h));
+    ASSERT_TRUE(read_back());
     const uint32_t face = pixel_at_units(0, 0);
     EXPECT_NEAR(int(face & 0xFF), 100, 2) << std::hex << face;
     // The outline keeps its own alpha: somewhere along the left edge a fully white pixel.

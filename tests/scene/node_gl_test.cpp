@@ -14,6 +14,7 @@
 #include "data/x/models.h"
 #include "scene/hier_node.h"
 #include "scene/skin_node.h"
+#include "tests/support/gl_device_fixture.h"
 
 namespace {
 
@@ -32,8 +33,6 @@ Frame Panel {
  }
 }
 )";
-
-Window* g_keep_window = nullptr;  // keeps the GL driver loaded for the leak checker
 
 void write_text(const char* path, const std::string& text) {
     if (FILE* f = std::fopen(path, "wb")) {
@@ -58,32 +57,20 @@ void write_red_bmp(const char* path) {
     }
 }
 
-struct GlNodes : ::testing::Test {
-    Window window;
-    std::unique_ptr<RenderAdapter> adapter;
+// The device is the application's: the node paths draw through app().device.
+struct GlNodes : GlDeviceTest {
     std::filesystem::path old_dir, dir;
     Matrix view, projection, camera;
-    std::vector<uint8_t> rgba;
-    uint32_t w = 0, h = 0;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (!g_keep_window) {
-            g_keep_window = new Window;
-            (void)g_keep_window->create(WindowBackend::sdl, "keep", 0, 0, 8, 8);
-        }
+        keep_sdl_video_loaded();
         old_dir = std::filesystem::current_path();
         dir = std::filesystem::temp_directory_path() / "quorlan_nodes_gl";
         std::filesystem::create_directories(dir);
         std::filesystem::current_path(dir);
         write_red_bmp("red.bmp");
-        ASSERT_TRUE(window.create(WindowBackend::sdl, "nodes", 0, 0, kWidth, kHeight));
-        adapter = std::make_unique<RenderAdapter>(RenderBackendKind::gl);
-        PresentParameters params;
-        params.back_buffer_width = kWidth;
-        params.back_buffer_height = kHeight;
         app().log_path = nullptr;
-        app().device = adapter->create_device(&window, params);
+        app().device = create_test_device(window, adapter, kWidth, kHeight, "nodes");
         ASSERT_TRUE(app().device);
         app().render_all = 1;
         projection = matrix_perspective_fov_lh(kPi / 3, float(kWidth) / kHeight, 0.5f, 100.0f);

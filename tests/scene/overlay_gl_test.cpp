@@ -4,44 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <vector>
-
-#include "platform/window.h"
+#include "tests/support/gl_device_fixture.h"
 
 namespace {
 
 constexpr uint32_t kWidth = 800, kHeight = 600;
 
-// A window kept for the whole run keeps the GL driver loaded, so the leak
-// checker can attribute (and filter) the driver's own lasting allocations.
-Window* g_keep_window = nullptr;
-
-void keep_driver_loaded() {
-    if (g_keep_window) return;
-    g_keep_window = new Window;
-    (void)g_keep_window->create(WindowBackend::sdl, "keep", 0, 0, 8, 8);
-}
-
-struct GlOverlay : ::testing::Test {
-    Window window;
-    std::unique_ptr<RenderAdapter> adapter;
-    std::unique_ptr<RenderDevice> dev;
-    std::vector<uint8_t> rgba;
-    uint32_t w = 0, h = 0;
-
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        keep_driver_loaded();
-        ASSERT_TRUE(window.create(WindowBackend::sdl, "overlay", 0, 0, kWidth, kHeight));
-        adapter = std::make_unique<RenderAdapter>(RenderBackendKind::gl);
-        PresentParameters params;
-        params.back_buffer_width = kWidth;
-        params.back_buffer_height = kHeight;
-        dev = adapter->create_device(&window, params);
-        ASSERT_TRUE(dev);
-    }
-    void TearDown() override { dev.reset(); }
+struct GlOverlay : GlDeviceTest {
+    void SetUp() override { make_device(kWidth, kHeight, "overlay"); }
 
     // The 2D states the overlay's callers set.
     void set_2d_states() {
@@ -49,15 +19,7 @@ struct GlOverlay : ::testing::Test {
         dev->set_render_state(rs_zenable, zb_false);
         dev->set_render_state(rs_cullmode, cull_none);
         dev->set_render_state(rs_fogenable, 0);
-        dev->set_render_state(rs_alphablendenable, 1);
-        dev->set_render_state(rs_srcblend, blend_srcalpha);
-        dev->set_render_state(rs_destblend, blend_invsrcalpha);
-        dev->set_texture_stage_state(0, tss_colorop, top_modulate);
-        dev->set_texture_stage_state(0, tss_colorarg1, ta_texture);
-        dev->set_texture_stage_state(0, tss_colorarg2, ta_diffuse);
-        dev->set_texture_stage_state(0, tss_alphaop, top_modulate);
-        dev->set_texture_stage_state(0, tss_alphaarg1, ta_texture);
-        dev->set_texture_stage_state(0, tss_alphaarg2, ta_diffuse);
+        set_default_blend_states();
         dev->set_transform(transform_world, Matrix());
         dev->set_transform(transform_projection, Matrix());
         dev->set_transform(transform_view, overlay_view_transform(float(kWidth), float(kHeight)));
@@ -116,7 +78,7 @@ TEST_F(GlOverlay, TextAndShapesOnTheVirtualScreen) {
     o.overlay_fill_cross_mark(0.8f, 0.8f, 0.9f, 0.9f, 0xFFFF0000);
     ASSERT_TRUE(dev->end_scene());
 
-    ASSERT_TRUE(dev->read_pixels(back_buffer_surface(), rgba, w, h));
+    ASSERT_TRUE(read_back());
     ASSERT_EQ(w, kWidth);
     EXPECT_TRUE(dev->save_png(back_buffer_surface(), "/tmp/quorlan_overlay_gl.png"));
 
