@@ -11,6 +11,7 @@
 
 #include "platform/render_device.h"
 #include "platform/window.h"
+#include "tests/support/gl_device_fixture.h"
 
 namespace {
 
@@ -28,38 +29,22 @@ struct LitVertex {
 };
 constexpr uint32_t kLitFvf = fvf_xyz | fvf_normal | fvf_tex1;
 
-// One window stays open for the whole run so the GL driver stays loaded: the leak checker can then
-// attribute (and filter) the driver's own allocations that outlive its contexts.
-Window& keep_driver_loaded() {
-    static Window* w = [] {
-        auto* win = new Window;
-        (void)win->create(WindowBackend::sdl, "keep", 0, 0, 8, 8);
-        return win;
-    }();
-    return *w;
-}
-
-class GlDevice : public ::testing::Test {
+class GlDevice : public GlDeviceTest {
 protected:
     void SetUp() override {
-        keep_driver_loaded();
-        ASSERT_TRUE(window.create(WindowBackend::sdl, "render test", 0, 0, kSize, kSize));
         PresentParameters p;
-        p.back_buffer_width = kSize;
-        p.back_buffer_height = kSize;
         p.auto_depth_stencil_format = fmt_d24s8;
-        dev = adapter.create_device(&window, p);
-        ASSERT_TRUE(dev);
+        make_device(kSize, kSize, "render test", p);
     }
 
-    // The back buffer as RGBA; pixel (x, y) with y counted from the top.
+    // The back buffer as RGBA, read at the first pixel asked for after a clear of rgba;
+    // pixel (x, y) with y counted from the top.
     const uint8_t* pixel(int x, int y) {
-        if (frame.empty()) {
-            uint32_t w = 0, h = 0;
-            EXPECT_TRUE(dev->read_pixels(back_buffer_surface(), frame, w, h));
+        if (rgba.empty()) {
+            EXPECT_TRUE(read_back());
             EXPECT_EQ(w, static_cast<uint32_t>(kSize));
         }
-        return &frame[(static_cast<size_t>(y) * kSize + x) * 4];
+        return &rgba[(static_cast<size_t>(y) * kSize + x) * 4];
     }
     static bool near(const uint8_t* p, int r, int g, int b, int tol = 3) {
         return std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;
@@ -74,10 +59,6 @@ protected:
     }
 
     static constexpr int kSize = 64;
-    Window window;
-    RenderAdapter adapter{RenderBackendKind::gl};
-    std::unique_ptr<RenderDevice> dev;
-    std::vector<uint8_t> frame;
 };
 
 TEST_F(GlDevice, PretransformedQuadCoversExactPixels) {
@@ -140,7 +121,7 @@ TEST_F(GlDevice, TextureFormatsUploadWithTheirColours) {
         }
         ASSERT_TRUE(dev->unlock_rect(t, 0, 0));
         ASSERT_TRUE(dev->set_texture(0, t));
-        frame.clear();
+        rgba.clear();
         dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
         quad(0, 0, 8, 8, 0xFFFFFFFF);
         EXPECT_TRUE(near(pixel(4, 4), c.r, c.g, c.b, 2))
@@ -194,17 +175,17 @@ TEST_F(GlDevice, LitFoggedTexturedTriangleThroughTheFixedFunctionProgram) {
     EXPECT_TRUE(near(pixel(2, 2), 0, 0, 0));  // outside the triangle
     EXPECT_TRUE(dev->save_png(back_buffer_surface(), "/tmp/quorlan_render_lit.png"));
 
-    frame.clear();
+    rgba.clear();
     dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
     ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_list, 1, back, sizeof(LitVertex)));
     EXPECT_TRUE(near(pixel(32, 36), 0, 0, 0));
-    frame.clear();
+    rgba.clear();
     dev->set_render_state(rs_cullmode, cull_cw);
     ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_list, 1, back, sizeof(LitVertex)));
     EXPECT_FALSE(near(pixel(32, 36), 0, 0, 0));
 
     // A clip plane in world space cuts away the left half (x < 0).
-    frame.clear();
+    rgba.clear();
     dev->set_render_state(rs_cullmode, cull_ccw);
     dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
     ASSERT_TRUE(dev->set_clip_plane(0, {1, 0, 0, 0}));
@@ -245,7 +226,7 @@ TEST_F(GlDevice, FogModesFollowTheirFormulas) {
         dev->set_render_state_float(rs_fogdensity, c.density);
         dev->set_render_state_float(rs_fogstart, c.start);
         dev->set_render_state_float(rs_fogend, c.end);
-        frame.clear();
+        rgba.clear();
         dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
         ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_list, 1, tri, sizeof(ColourVertex)));
         const int want = static_cast<int>(c.factor * 255 + 0.5f);
@@ -302,7 +283,7 @@ TEST_F(GlDevice, LightingModelCases) {
         dev->set_render_state(rs_ambient, c.ambient_rs);
         dev->set_render_state(rs_diffusematerialsource, c.diffuse_source);
         dev->set_render_state(rs_ambientmaterialsource, c.ambient_source);
-        frame.clear();
+        rgba.clear();
         dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
         ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_list, 1, tri, sizeof(ColourVertex)));
         const uint8_t* p = pixel(32, 32);
@@ -369,11 +350,11 @@ TEST_F(GlDevice, TextureTransformsAndCameraSpaceCoordinates) {
     shift._31 = 0.75f;
     dev->set_transform(transform_texture0, shift);
     dev->set_texture_stage_state(0, tss_texcoordindex, 0);
-    frame.clear();
+    rgba.clear();
     ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_list, 1, tri, sizeof(LitVertex)));
     EXPECT_TRUE(near(pixel(20, 40), 0, 0, 255));
     dev->set_texture_stage_state(0, tss_texturetransformflags, ttff_disable);
-    frame.clear();
+    rgba.clear();
     ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_list, 1, tri, sizeof(LitVertex)));
     EXPECT_TRUE(near(pixel(44, 40), 255, 0, 0));
 }
@@ -422,7 +403,7 @@ TEST_F(GlDevice, CubeReflectionAndVolumeTextures) {
                             {0, 8, 0.5f, 1, 0.75f, 0.25f, 0.75f},
                             {8, 8, 0.5f, 1, 0.75f, 0.25f, 0.75f}};
     ASSERT_TRUE(dev->set_fvf(fvf_xyzrhw | fvf_tex1 | fvf_texcoord_size3(0)));
-    frame.clear();
+    rgba.clear();
     ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_strip, 2, q, sizeof(VolVertex)));
     EXPECT_TRUE(near(pixel(4, 4), 0, 255, 0));
 }

@@ -13,6 +13,7 @@
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "splash_fixture.h"
+#include "tests/support/gl_device_fixture.h"
 
 namespace {
 
@@ -42,24 +43,13 @@ TEST(SdlSplash, ShowsPicturesAndClosesOnTheHeadlessDrivers) {
     }
 }
 
-// Kept for the whole run so the GL driver stays loaded between tests.
-Window* g_keep_window = nullptr;
-
 // Start-up shows the panel in the splash while the program's device already
 // draws into its own window: the splash must leave the device's context
 // current, or the program's frames go to no window at all.
 TEST(SdlSplash, PicturesLeaveTheDeviceDrawingIntoItsOwnWindow) {
-    if (!g_keep_window) {
-        g_keep_window = new Window;
-        (void)g_keep_window->create(WindowBackend::sdl, "keep", 0, 0, 8, 8);
-    }
     Window window;
-    ASSERT_TRUE(window.create(WindowBackend::sdl, "main", 0, 0, 64, 48));
     RenderAdapter adapter(RenderBackendKind::gl);
-    PresentParameters params;
-    params.back_buffer_width = 64;
-    params.back_buffer_height = 48;
-    std::unique_ptr<RenderDevice> dev = adapter.create_device(&window, params);
+    std::unique_ptr<RenderDevice> dev = create_test_device(window, adapter, 64, 48, "main");
     ASSERT_TRUE(dev);
 
     ASSERT_TRUE(create_splash(WindowBackend::sdl, 350, 244));
