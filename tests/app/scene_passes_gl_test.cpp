@@ -19,6 +19,7 @@
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "platform/window.h"
+#include "tests/support/gl_device_fixture.h"
 #include "tests/support/null_neighbours.h"
 
 namespace {
@@ -65,10 +66,6 @@ struct BoardLand : NullLand {
     Boards boards;
 };
 
-// A window kept for the whole run keeps the GL driver loaded, so the leak
-// checker can attribute the driver's own lasting allocations.
-Window* g_keep_window = nullptr;
-
 // Rows and columns of the pixels of one colour in a picture (top row first).
 struct Extent {
     uint32_t count = 0, top = ~0u, bottom = 0, left = ~0u, right = 0;
@@ -96,11 +93,7 @@ struct ScenePassesGl : ::testing::Test {
     std::unique_ptr<Scene> scene;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (!g_keep_window) {
-            g_keep_window = new Window;
-            (void)g_keep_window->create(WindowBackend::sdl, "keep", 0, 0, 8, 8);
-        }
+        keep_sdl_video_loaded();
         a = std::make_unique<D3DApp>();
         a->log_path = nullptr;
         a->window_backend = WindowBackend::sdl;

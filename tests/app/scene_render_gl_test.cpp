@@ -13,6 +13,7 @@
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "platform/window.h"
+#include "tests/support/gl_device_fixture.h"
 #include "tests/support/null_neighbours.h"
 
 namespace {
@@ -45,23 +46,12 @@ struct PlainLand : NullLand {
 };
 D3DApp* PlainLand::app_ptr = nullptr;
 
-// A window kept for the whole run keeps the GL driver loaded, so the leak
-// checker can attribute (and filter) the driver's own lasting allocations.
-Window* g_keep_window = nullptr;
-
-void keep_driver_loaded() {
-    if (g_keep_window) return;
-    g_keep_window = new Window;
-    (void)g_keep_window->create(WindowBackend::sdl, "keep", 0, 0, 8, 8);
-}
-
 struct SceneGl : ::testing::Test {
     std::unique_ptr<D3DApp> a;
     std::unique_ptr<Scene> scene;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        keep_driver_loaded();
+        keep_sdl_video_loaded();
         a = std::make_unique<D3DApp>();
         a->log_path = nullptr;
         a->window_backend = WindowBackend::sdl;
