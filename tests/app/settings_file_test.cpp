@@ -14,6 +14,7 @@
 #include "app/scene_proxy.h"
 #include "app/sound_system.h"
 #include "app/speech_voice.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -303,10 +304,9 @@ TEST(SettingsFile, BrokenFilesKeepDefaults) {
 }
 
 TEST(SettingsFile, FileIsWrittenAtomicallyAndReadBack) {
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "settings_file_test";
-    std::filesystem::create_directories(dir);
+    const TempFolder folder("quorlan_settings_file_", false);
+    const std::filesystem::path& dir = folder.path();
     const std::string path = (dir / "lumo.ini").string();
-    std::filesystem::remove(path);
 
     SettingsWorld w;
     EXPECT_FALSE(read_settings_file(path.c_str(), w.targets()));  // missing: defaults, nothing said
@@ -322,7 +322,6 @@ TEST(SettingsFile, FileIsWrittenAtomicallyAndReadBack) {
 
     EXPECT_FALSE(write_settings_file((dir / "missing" / "lumo.ini").string().c_str(), w.targets()));
     EXPECT_NE(w.log().find("Cannot write"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
