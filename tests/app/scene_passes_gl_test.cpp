@@ -8,19 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
-#include "app/d3d_app.h"
-#include "app/scene.h"
 #include "app/scene_frame.h"
 #include "app/scene_passes.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
-#include "platform/window.h"
-#include "tests/support/gl_device_fixture.h"
-#include "tests/support/null_neighbours.h"
+#include "scene_gl_fixture.h"
 
 namespace {
 
@@ -88,23 +82,11 @@ Extent find(const std::vector<uint8_t>& rgba, uint32_t w, uint32_t h, uint32_t a
     return e;
 }
 
-struct ScenePassesGl : ::testing::Test {
-    std::unique_ptr<D3DApp> a;
-    std::unique_ptr<Scene> scene;
-
+struct ScenePassesGl : GlSceneTest {
     void SetUp() override {
-        keep_sdl_video_loaded();
-        a = std::make_unique<D3DApp>();
-        a->log_path = nullptr;
-        a->window_backend = WindowBackend::sdl;
-        a->render_backend = RenderBackendKind::gl;
-        std::snprintf(a->window_title, sizeof a->window_title, "%s", "Quorlan");
-        ASSERT_TRUE(a->create_main_window());
-        a->hwnd->set_placement(0, 0, 640, 480);
         NeighbourFactories f;
         f.land_construct = []() -> Land* { return new BoardLand; };
-        scene = std::make_unique<Scene>(*a, f);
-        ASSERT_TRUE(scene->scene_startup());
+        ASSERT_NO_FATAL_FAILURE(start_scene(f));
         static_cast<BoardLand*>(scene->land)->boards.d = a->device.get();
         a->front_end = 0;
         SceneProxy& p = scene_proxy();
@@ -117,8 +99,7 @@ struct ScenePassesGl : ::testing::Test {
     }
     void TearDown() override {
         scene_proxy().camera_above_water = 0;
-        scene.reset();
-        a.reset();
+        GlSceneTest::TearDown();
     }
     // The picture of a texture, saved beside the test.
     void read(TextureHandle t, const char* png, std::vector<uint8_t>& rgba, uint32_t& w, uint32_t& h) {

@@ -5,16 +5,10 @@
 // /tmp/quorlan_scene_world.png.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
-#include "app/d3d_app.h"
-#include "app/scene.h"
 #include "app/scene_proxy.h"
-#include "platform/window.h"
-#include "tests/support/gl_device_fixture.h"
-#include "tests/support/null_neighbours.h"
+#include "scene_gl_fixture.h"
 
 namespace {
 
@@ -46,28 +40,12 @@ struct PlainLand : NullLand {
 };
 D3DApp* PlainLand::app_ptr = nullptr;
 
-struct SceneGl : ::testing::Test {
-    std::unique_ptr<D3DApp> a;
-    std::unique_ptr<Scene> scene;
-
+struct SceneGl : GlSceneTest {
     void SetUp() override {
-        keep_sdl_video_loaded();
-        a = std::make_unique<D3DApp>();
-        a->log_path = nullptr;
-        a->window_backend = WindowBackend::sdl;
-        a->render_backend = RenderBackendKind::gl;
-        std::snprintf(a->window_title, sizeof a->window_title, "%s", "Quorlan");
-        ASSERT_TRUE(a->create_main_window());
-        a->hwnd->set_placement(0, 0, 640, 480);
         PlainLand::app_ptr = a.get();
         NeighbourFactories f;
         f.land_construct = []() -> Land* { return new PlainLand; };
-        scene = std::make_unique<Scene>(*a, f);
-        ASSERT_TRUE(scene->scene_startup());
-    }
-    void TearDown() override {
-        scene.reset();
-        a.reset();
+        ASSERT_NO_FATAL_FAILURE(start_scene(f));
     }
     uint32_t pixel(const std::vector<uint8_t>& rgba, uint32_t w, uint32_t x, uint32_t y) {
         const size_t i = (size_t(y) * w + x) * 4;
