@@ -13,6 +13,26 @@
 #include "tests/support/gl_device_fixture.h"
 #include "tests/support/null_neighbours.h"
 
+/// A vertex in the layout set_vertex_colour_states() selects.
+struct ColouredVertex {
+    float x, y, z;  ///< Position, metres in world space.
+    uint32_t c;     ///< Colour, ARGB.
+};
+
+/// Sets `d` to draw ColouredVertex geometry in its vertex colours: unlit,
+/// untextured, both faces, with the world matrix the identity. Fog stays as it is.
+inline void set_vertex_colour_states(RenderDevice& d) {
+    d.set_render_state(rs_lighting, 0);
+    d.set_render_state(rs_cullmode, cull_none);
+    d.set_texture(0, TextureHandle{});
+    d.set_texture_stage_state(0, tss_colorop, top_selectarg2);
+    d.set_texture_stage_state(0, tss_colorarg2, ta_diffuse);
+    d.set_texture_stage_state(0, tss_alphaop, top_selectarg2);
+    d.set_texture_stage_state(0, tss_alphaarg2, ta_diffuse);
+    d.set_transform(transform_world, matrix_identity());
+    (void)d.set_fvf(fvf_xyz | fvf_diffuse);
+}
+
 /// A test with an application and a scene started on the GL backend; both are
 /// released after each test, the scene first.
 struct GlSceneTest : ::testing::Test {

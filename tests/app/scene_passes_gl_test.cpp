@@ -31,25 +31,14 @@ double row_of(float y, bool mirrored, uint32_t h) {
 // above the sea, and a green one 2 m to 8 m below it, off to the right.
 struct Boards : SceneFrame {
     void scene_frame_render() override {
-        struct V {
-            float x, y, z;
-            uint32_t c;
-        };
+        using V = ColouredVertex;
         const V quads[3][4] = {
             {{-5, 8, 50, kRed}, {5, 8, 50, kRed}, {-5, 5, 50, kRed}, {5, 5, 50, kRed}},
             {{-5, 5, 50, kBlue}, {5, 5, 50, kBlue}, {-5, 2, 50, kBlue}, {5, 2, 50, kBlue}},
             {{10, -2, 50, kGreen}, {20, -2, 50, kGreen}, {10, -8, 50, kGreen}, {20, -8, 50, kGreen}},
         };
-        d->set_render_state(rs_lighting, 0);
+        set_vertex_colour_states(*d);
         d->set_render_state(rs_fogenable, 0);
-        d->set_render_state(rs_cullmode, cull_none);
-        d->set_texture(0, TextureHandle{});
-        d->set_texture_stage_state(0, tss_colorop, top_selectarg2);
-        d->set_texture_stage_state(0, tss_colorarg2, ta_diffuse);
-        d->set_texture_stage_state(0, tss_alphaop, top_selectarg2);
-        d->set_texture_stage_state(0, tss_alphaarg2, ta_diffuse);
-        d->set_transform(transform_world, matrix_identity());
-        d->set_fvf(fvf_xyz | fvf_diffuse);
         for (const auto& q : quads) EXPECT_TRUE(d->draw_primitive_up(prim_triangle_strip, 2, q, sizeof(V)));
     }
     RenderDevice* d = nullptr;

@@ -18,22 +18,11 @@ namespace {
 struct PlainLand : NullLand {
     void land_render_terrain() override {
         RenderDevice* d = app_ptr->device.get();
-        struct V {
-            float x, y, z;
-            uint32_t c;
-        };
+        using V = ColouredVertex;
         const uint32_t green = 0xFF208020;
         const V quad[4] = {{-5000, 0, 2, green}, {-5000, 0, 5000, green}, {5000, 0, 2, green},
                            {5000, 0, 5000, green}};
-        d->set_render_state(rs_lighting, 0);
-        d->set_render_state(rs_cullmode, cull_none);
-        d->set_texture(0, TextureHandle{});
-        d->set_texture_stage_state(0, tss_colorop, top_selectarg2);
-        d->set_texture_stage_state(0, tss_colorarg2, ta_diffuse);
-        d->set_texture_stage_state(0, tss_alphaop, top_selectarg2);
-        d->set_texture_stage_state(0, tss_alphaarg2, ta_diffuse);
-        d->set_transform(transform_world, matrix_identity());
-        d->set_fvf(fvf_xyz | fvf_diffuse);
+        set_vertex_colour_states(*d);
         EXPECT_TRUE(d->draw_primitive_up(prim_triangle_strip, 2, quad, sizeof(V)));
     }
     static D3DApp* app_ptr;
