@@ -158,22 +158,9 @@ void AnimNode::draw_container(const AnimMeshContainer& c) {
             d.set_material(c.subset_materials[i]);
             d.set_texture(0, c.subset_textures[i]);
             (void)c.d3dx_mesh->draw_subset(d, i);
-            d.set_texture_stage_state(0, tss_texturetransformflags, ttff_count2);
-            d.set_texture_stage_state(0, tss_texcoordindex, tci_cameraspaceposition);
-            d.set_transform(transform_texture0, r.caustic_matrix);
-            d.set_render_state(rs_srcblend, blend_srccolor);
-            d.set_render_state(rs_destblend, blend_one);
-            d.set_render_state(rs_fogcolor, 0);
-            d.set_material(p.materials[0]);
-            const int32_t frame = r.wave_frame >= 0 && r.wave_frame < kWaveTextureCount ? r.wave_frame : 0;
-            d.set_texture(0, r.wave_textures[frame]);
+            begin_caustic_overlay(d);
             (void)c.d3dx_mesh->draw_subset(d, i);
-            d.set_texture_stage_state(0, tss_texturetransformflags, ttff_disable);
-            d.set_texture_stage_state(0, tss_texcoordindex, 0);
-            d.set_transform(transform_texture0, p.shared_matrices[1]);
-            d.set_render_state(rs_srcblend, blend_srcalpha);
-            d.set_render_state(rs_destblend, blend_invsrcalpha);
-            d.set_render_state(rs_fogcolor, a.fog_colour);
+            end_caustic_overlay(d);
         } else if (!c.subset_textures[i] && alpha <= kSolidAlpha && a.above_water_pass) {
             d.set_texture_stage_state(0, tss_texturetransformflags, ttff_count3);
             d.set_texture_stage_state(0, tss_texcoordindex, tci_cameraspacereflectionvector);

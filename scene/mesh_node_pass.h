@@ -33,3 +33,11 @@ struct NodePassResources {
 
 /// The program's one set of pass resources.
 NodePassResources& node_pass_resources();
+
+/// Sets the device to add the caustic pattern over a subset just drawn:
+/// texture coordinates from camera space through the caustic matrix, additive
+/// blending, black fog, the white material and this frame's wave texture.
+/// Draw the subset again, then call end_caustic_overlay.
+void begin_caustic_overlay(RenderDevice& d);
+/// Puts back the texture coordinates, blending and fog colour of the main pass.
+void end_caustic_overlay(RenderDevice& d);

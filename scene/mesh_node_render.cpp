@@ -166,7 +166,6 @@ void MeshNode::mesh_node_render_caustics() {
     RenderDevice& d = *node_device();
     const D3DApp& a = app();
     const SceneProxy& p = scene_proxy();
-    const NodePassResources& r = node_pass_resources();
     d.set_transform(transform_world, world);
     d.set_render_state(rs_specularenable, 1);
     d.set_render_state(rs_normalizenormals, 1);
@@ -176,22 +175,9 @@ void MeshNode::mesh_node_render_caustics() {
         d.set_texture(0, subset_textures[i]);
         mesh_node_draw_subset(i);
         // The caustic pattern, projected from camera space and added on top.
-        d.set_texture_stage_state(0, tss_texturetransformflags, ttff_count2);
-        d.set_texture_stage_state(0, tss_texcoordindex, tci_cameraspaceposition);
-        d.set_transform(transform_texture0, r.caustic_matrix);
-        d.set_render_state(rs_srcblend, blend_srccolor);
-        d.set_render_state(rs_destblend, blend_one);
-        d.set_render_state(rs_fogcolor, 0);
-        d.set_material(p.materials[0]);
-        const int32_t frame = r.wave_frame >= 0 && r.wave_frame < kWaveTextureCount ? r.wave_frame : 0;
-        d.set_texture(0, r.wave_textures[frame]);
+        begin_caustic_overlay(d);
         mesh_node_draw_subset(i);
-        d.set_texture_stage_state(0, tss_texturetransformflags, ttff_disable);
-        d.set_texture_stage_state(0, tss_texcoordindex, 0);
-        d.set_transform(transform_texture0, p.shared_matrices[1]);
-        d.set_render_state(rs_srcblend, blend_srcalpha);
-        d.set_render_state(rs_destblend, blend_invsrcalpha);
-        d.set_render_state(rs_fogcolor, a.fog_colour);
+        end_caustic_overlay(d);
     }
     d.set_render_state(rs_normalizenormals, 0);
     d.set_render_state(rs_destblend, blend_invsrcalpha);
