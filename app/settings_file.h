@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/key_file.h"
+
 class D3DApp;
 class InputDevices;
 class SceneProxy;
@@ -26,7 +28,7 @@ inline constexpr const char* kSettingsFileName = "lumo.ini";
 /// Size of the pilot name, terminator included (39 characters).
 inline constexpr int kPilotNameSize = 40;
 /// Longest line the reader takes, in characters; the rest of a longer line is skipped.
-inline constexpr int kSettingsLineLength = 255;
+inline constexpr int kSettingsLineLength = kKeyFileLineLength;
 /// Action pairs and axis rows the joystick block stores.
 inline constexpr int kSettingsActionPairs = 64;
 inline constexpr int kSettingsAxisRows = 8;

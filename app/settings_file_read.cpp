@@ -4,131 +4,20 @@
 // name by its field, numbers must be finite, and what it cannot take is
 // summed up in one log line.
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "app/d3d_app.h"
 #include "app/input_devices.h"
+#include "app/key_file.h"
 #include "app/settings_file.h"
 #include "app/settings_file_local.h"
 #include "platform/files.h"
 
 namespace {
 
-// Walks the file's bytes line by line, or token by token inside the joystick block.
-class SettingsCursor {
-public:
-    SettingsCursor(const char* text, size_t size) : text_(text), size_(size) {}
-
-    bool at_end() const { return pos_ >= size_; }
-    int line_number() const { return line_; }
-
-    // The next line without its line end, cut at kSettingsLineLength
-    // characters (the rest of a longer line is skipped).
-    void next_line(char (&out)[kSettingsLineLength + 1]) {
-        size_t end = pos_;
-        while (end < size_ && text_[end] != '\n') ++end;
-        size_t stop = end;
-        if (stop > pos_ && text_[stop - 1] == '\r') --stop;
-        const size_t n = std::min<size_t>(stop - pos_, kSettingsLineLength);
-        std::memcpy(out, text_ + pos_, n);
-        out[n] = '\0';
-        pos_ = end < size_ ? end + 1 : end;
-        line_start_ = pos_;
-        ++line_;
-    }
-
-    // The next token separated by white space (line ends included), at most
-    // 31 characters; false at the end of the text or for a longer token.
-    bool next_token(char (&out)[32]) {
-        while (pos_ < size_ && is_space(text_[pos_])) {
-            if (text_[pos_++] == '\n') {
-                ++line_;
-                line_start_ = pos_;
-            }
-        }
-        size_t n = 0;
-        while (pos_ < size_ && !is_space(text_[pos_])) {
-            if (n + 1 >= sizeof out) return false;
-            out[n++] = text_[pos_++];
-        }
-        out[n] = '\0';
-        return n > 0;
-    }
-
-    // After the last token of a block the rest of its line is empty.
-    void skip_rest_of_line() {
-        while (pos_ < size_ && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\r')) ++pos_;
-        if (pos_ < size_ && text_[pos_] == '\n') {
-            ++pos_;
-            ++line_;
-            line_start_ = pos_;
-        }
-    }
-
-    // Goes back to the start of the line the cursor is in, so that a line
-    // that broke a block is read again as a line of its own.
-    void rewind_line() { pos_ = line_start_; }
-
-private:
-    static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-    const char* text_;
-    size_t size_;
-    size_t pos_ = 0;
-    size_t line_start_ = 0;  // where the line holding pos_ begins
-    int line_ = 0;           // line ends passed
-};
-
-// A finite float at the start of the text (leading white space allowed).
-bool parse_leading_float(const char* text, float& out) {
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text, &end);
-    if (end == text) return false;
-    const float f = static_cast<float>(v);
-    if (!std::isfinite(v) || !std::isfinite(f)) return false;
-    out = f;
-    return true;
-}
-
-// A whole token as an unsigned 16-bit number.
-bool parse_u16(const char* token, uint16_t& out) {
-    if (!token[0]) return false;
-    unsigned long v = 0;
-    for (const char* p = token; *p; ++p) {
-        if (*p < '0' || *p > '9') return false;
-        v = v * 10 + static_cast<unsigned long>(*p - '0');
-        if (v > 0xFFFF) return false;
-    }
-    out = static_cast<uint16_t>(v);
-    return true;
-}
-
-// A whole token as a finite float.
-bool parse_float_token(const char* token, float& out) {
-    char* end = nullptr;
-    const double v = std::strtod(token, &end);
-    if (end == token || *end != '\0') return false;
-    const float f = static_cast<float>(v);
-    if (!std::isfinite(v) || !std::isfinite(f)) return false;
-    out = f;
-    return true;
-}
-
-// A read value as a whole number, truncated toward zero and kept in range.
-int32_t to_int(float v) {
-    if (v >= 2147483520.0f) return INT32_MAX;  // largest float below 2^31
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 // A count from the file, never negative.
-int to_count(float v) { return std::max(0, to_int(v)); }
+int to_count(float v) { return std::max(0, key_file_int(v)); }
 
 class SettingsReader {
 public:
@@ -137,9 +26,9 @@ public:
     void run() {
         const int count = settings_table(t_, table_);
         while (!cursor_.at_end()) {
-            char line[kSettingsLineLength + 1];
+            char line[kKeyFileLineSize];
             cursor_.next_line(line);
-            const bool has_number = parse_leading_float(line, value_);
+            const bool has_number = key_file_number(line, value_);
             bool has_key = false;
             bool needs_number = false;
             for (int i = 0; i < count; ++i) {
@@ -177,13 +66,13 @@ private:
                 a.use_joystick = value_ != 0 ? 1 : 0;
                 t_.input->use_joystick_wanted = a.use_joystick;
                 break;
-            case SettingKind::integer: *static_cast<int32_t*>(e.target) = to_int(value_); break;
+            case SettingKind::integer: *static_cast<int32_t*>(e.target) = key_file_int(value_); break;
             case SettingKind::real:
             case SettingKind::fov_current: *static_cast<float*>(e.target) = value_; break;
             case SettingKind::pilot_name: read_pilot_name(static_cast<char*>(e.target), line); break;
-            case SettingKind::window_mode: a.window_mode = to_int(value_); break;
-            case SettingKind::window_width: a.window_width = to_int(value_); break;
-            case SettingKind::window_height: a.window_height = to_int(value_); break;
+            case SettingKind::window_mode: a.window_mode = key_file_int(value_); break;
+            case SettingKind::window_width: a.window_width = key_file_int(value_); break;
+            case SettingKind::window_height: a.window_height = key_file_int(value_); break;
             case SettingKind::joysticks: read_joystick_names(); break;
             case SettingKind::joystick_actions:
                 if (!mismatch_) read_joystick_actions();
@@ -207,7 +96,7 @@ private:
         const int n = to_count(value_);
         mismatch_ = input.device_count != n;
         for (int i = 0; i < n && !cursor_.at_end(); ++i) {
-            char line[kSettingsLineLength + 1];
+            char line[kKeyFileLineSize];
             cursor_.next_line(line);
             char name[kJoystickNameLength];
             if (!input.joystick_product_name(name, sizeof name, i) || std::strcmp(name, line) != 0)
@@ -250,13 +139,13 @@ private:
     }
 
     bool read_u16(uint16_t& out) {
-        char token[32];
-        return cursor_.next_token(token) && parse_u16(token, out);
+        char token[kKeyFileTokenSize];
+        return cursor_.next_token(token) && key_file_u16_token(token, out);
     }
 
     bool read_float(float& out) {
-        char token[32];
-        return cursor_.next_token(token) && parse_float_token(token, out);
+        char token[kKeyFileTokenSize];
+        return cursor_.next_token(token) && key_file_number_token(token, out);
     }
 
     // The block ends at the first number it cannot take (a count larger than
@@ -274,7 +163,7 @@ private:
                                first_bad_line_);
     }
 
-    SettingsCursor cursor_;
+    KeyFileCursor cursor_;
     const SettingsTargets& t_;
     SettingEntry table_[kSettingsTableMax];
     float value_ = 0;       // the last number read at the start of a line

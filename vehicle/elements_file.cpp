@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/d3d_app.h"
+#include "app/key_file.h"
 #include "app/scene_frame.h"
 #include "platform/files.h"
 #include "vehicle/vehicle.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr size_t kMaxElementFile = size_t{4} << 20;
-constexpr size_t kLineSize = 256;     // a line is read up to 255 characters
 constexpr size_t kWordSize = 120;     // value and key words hold 119 characters
 constexpr size_t kComponentLineSize = 120;
 // Numbers beyond this magnitude are not physical quantities of a vehicle; they read as 0.
@@ -36,25 +36,15 @@ struct FlameSettings {
 FlameSettings flame_settings;
 
 float to_number(const char* word) {
-    double d = std::strtod(word, nullptr);
-    if (!std::isfinite(d) || std::fabs(d) > kMaxNumber) return 0.0f;
-    return static_cast<float>(d);
+    float value = 0.0f;
+    return key_file_number(word, value, kMaxNumber) ? value : 0.0f;
 }
 
-// Splits the line into its first two white-space separated words, lower-cased and cut.
+// The line's first two words, lower-cased and cut.
 bool two_words(const char* line, char (&value)[kWordSize], char (&key)[kWordSize]) {
-    char* out[2] = {value, key};
-    const char* p = line;
-    for (int w = 0; w < 2; ++w) {
-        while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
-        if (!*p) return false;
-        size_t n = 0;
-        while (*p && !std::isspace(static_cast<unsigned char>(*p))) {
-            if (n + 1 < kWordSize) out[w][n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-            ++p;
-        }
-        out[w][n] = 0;
-    }
+    if (!key_file_two_words(line, value, key, kWordSize)) return false;
+    for (char* word : {value, key})
+        for (char* c = word; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
     return true;
 }
 
@@ -314,21 +304,13 @@ void apply_line(Reader& r, const char* line) {
     apply_flame_key(v, e, key, value);
 }
 
-// Splits the text into lines of at most kLineSize - 1 characters and applies them;
-// stops at an element overflow.
+// Applies the text line by line; stops at an element overflow.
 void read_lines(Reader& r, const char* text, size_t length) {
-    const char* p = text;
-    const char* end = text + length;
-    char line[kLineSize];
-    while (p < end && !r.overflow) {
-        const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        const char* stop = eol ? eol : end;
-        size_t n = static_cast<size_t>(stop - p);
-        if (n >= sizeof(line)) n = sizeof(line) - 1;
-        std::memcpy(line, p, n);
-        line[n] = 0;
-        if (line[0] && !std::strstr(line, "//")) apply_line(r, line);
-        p = eol ? eol + 1 : end;
+    KeyFileCursor cursor(text, length);
+    char line[kKeyFileLineSize];
+    while (!cursor.at_end() && !r.overflow) {
+        cursor.next_line(line);
+        if (line[0] && !key_file_comment(line)) apply_line(r, line);
     }
 }
 

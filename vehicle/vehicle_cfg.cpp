@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "app/d3d_app.h"
+#include "app/key_file.h"
 #include "platform/files.h"
 #include "vehicle/vehicle.h"
 
 namespace {
 
 constexpr size_t kMaxCfgFile = size_t{1} << 20;
-// Lines are read up to this many characters; the rest of a longer line is dropped.
-constexpr size_t kCfgLineSize = 256;
+// Numbers beyond this magnitude are refused (the member keeps its value).
+constexpr double kMaxCfgNumber = 3.0e38;
 
 struct FloatKey {
     const char* key;
@@ -141,15 +142,6 @@ void apply_type_defaults(VehicleObject& v) {
     }
 }
 
-// A float from the start of the line; only finite values are taken.
-bool scan_float(const char* line, float& out) {
-    char* end = nullptr;
-    double d = std::strtod(line, &end);
-    if (end == line || !std::isfinite(d) || std::fabs(d) > 3.0e38) return false;
-    out = static_cast<float>(d);
-    return true;
-}
-
 bool scan_int(const char* line, int32_t& out) {
     char* end = nullptr;
     long long n = std::strtoll(line, &end, 10);
@@ -183,20 +175,15 @@ void at_least(float& value, float bound) {
 }  // namespace
 
 int vehicle_parse_cfg_line(VehicleObject& v, const char* line) {
-    const char* open = std::strchr(line, '[');
-    if (!open) return 0;
-    const char* close = std::strchr(open, ']');
-    if (!close) return 0;
-    char key[kCfgLineSize];
-    size_t n = static_cast<size_t>(close - open) + 1;
-    if (n >= sizeof(key)) n = sizeof(key) - 1;
-    std::memcpy(key, open, n);
-    key[n] = 0;
+    char key[kKeyFileLineSize];
+    const char* open = nullptr;
+    if (!key_file_key(line, key, sizeof key, &open)) return 0;
+    const char* close = open + std::strlen(key) - 1;
 
     for (const FloatKey& k : kFloatKeys) {
         if (std::strcmp(key, k.key) != 0) continue;
         float value;
-        if (!scan_float(line, value)) return 0;
+        if (!key_file_number(line, value, kMaxCfgNumber)) return 0;
         v.*k.member = value;
         if (k.member == &V::deck_alt) v.Vehicle::deck_alt = value != 0.0f;
         return 1;
@@ -273,19 +260,12 @@ void vehicle_clamp_properties(VehicleObject& v) {
 }
 
 void vehicle_parse_cfg_text(VehicleObject& v, const char* text, size_t length) {
-    const char* p = text;
-    const char* end = text + length;
-    char line[kCfgLineSize];
-    while (p < end) {
-        const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        const char* stop = eol ? eol : end;
-        size_t n = static_cast<size_t>(stop - p);
-        if (n >= sizeof(line)) n = sizeof(line) - 1;
-        std::memcpy(line, p, n);
-        line[n] = 0;
+    KeyFileCursor cursor(text, length);
+    char line[kKeyFileLineSize];
+    while (!cursor.at_end()) {
+        cursor.next_line(line);
         // A NUL inside the line ends it, as it would for a C string reader.
-        if (!std::strstr(line, "//")) vehicle_parse_cfg_line(v, line);
-        p = eol ? eol + 1 : end;
+        if (!key_file_comment(line)) vehicle_parse_cfg_line(v, line);
     }
     vehicle_apply_scale_factor(v);
     vehicle_clamp_properties(v);
