@@ -120,9 +120,9 @@ void motor_jet(RigidBody& e, const StepContext& c) {
     e.force += (static_cast<float>(e.num_props) * e.thrust) * matrix_row3(e.world);
 }
 
-// The afterburner jet and the rocket push with the throttle's magnitude in the
-// throttle's direction (reverse as the plain jet does) and burn by the
-// magnitude, so a reversed throttle never adds fuel.
+// The afterburner jet and the rocket have no reverser: their thrust is the
+// throttle times its sign, so a reversed throttle still pushes forward. They
+// burn by the throttle's magnitude, so a reversed throttle never adds fuel.
 void motor_jetab(RigidBody& e, const StepContext& c) {
     rigid_body_air_data(e, c);
     lag_rpm(e, 1.0f, c.h, 1.0f);
@@ -130,12 +130,13 @@ void motor_jetab(RigidBody& e, const StepContext& c) {
     e.afterburner = e.throttle > 0.85f;
     const float ratio = e.air_density / kSeaLevelDensity;
     const float burn = std::fabs(e.throttle);
+    const float push = e.throttle * sign_of(e.throttle);
     if (e.afterburner) {
-        e.thrust = 2.0f * ratio * e.max_thrust * e.throttle;
+        e.thrust = 2.0f * ratio * e.max_thrust * push;
         e.fuel_left -= 5.0f * burn * c.h;
         if (!was_lit) c.root.events[kEventAfterburner] = true;
     } else {
-        e.thrust = ratio * e.max_thrust * e.throttle;
+        e.thrust = ratio * e.max_thrust * push;
         e.fuel_left -= burn * c.h;
     }
     stop_out_of_air(e);
@@ -144,7 +145,7 @@ void motor_jetab(RigidBody& e, const StepContext& c) {
 
 void motor_rocket(RigidBody& e, const StepContext& c) {
     lag_rpm(e, 1.0f, c.h, 1.0f);
-    e.thrust = e.max_thrust * e.throttle;
+    e.thrust = e.max_thrust * e.throttle * sign_of(e.throttle);
     e.fuel_left -= std::fabs(e.throttle) * c.h;
     e.force += (static_cast<float>(e.num_props) * e.thrust) * matrix_row3(e.world);
 }

@@ -88,11 +88,13 @@ struct ThrustSignCase {
     float direction;  // sign of the force along the forward axis
 };
 
-TEST_F(MotorTest, ThrustFollowsTheThrottleSign) {
+// Engines with a reverser push backward on a negative throttle; the afterburner
+// jet and the rocket have none and push forward with the throttle's magnitude.
+TEST_F(MotorTest, ReverseThrottleReversesOnlyEnginesWithAReverser) {
     const ThrustSignCase cases[] = {
         {MotorType::jet, 1.0f, 1.0f},    {MotorType::jet, -1.0f, -1.0f},
-        {MotorType::jetab, 0.5f, 1.0f},  {MotorType::jetab, -1.0f, -1.0f},
-        {MotorType::rocket, 1.0f, 1.0f}, {MotorType::rocket, -1.0f, -1.0f},
+        {MotorType::jetab, 0.5f, 1.0f},  {MotorType::jetab, -1.0f, 1.0f},
+        {MotorType::rocket, 1.0f, 1.0f}, {MotorType::rocket, -1.0f, 1.0f},
         {MotorType::prop, -1.0f, -1.0f},
     };
     for (const ThrustSignCase& k : cases) {
@@ -103,6 +105,12 @@ TEST_F(MotorTest, ThrustFollowsTheThrottleSign) {
     set_up(MotorType::jet, -1.0f);
     run();
     EXPECT_NEAR(motor->force.z, -motor->max_thrust, 1.0f);
+    set_up(MotorType::jetab, -1.0f);
+    run();
+    EXPECT_NEAR(motor->force.z, motor->max_thrust, 1.0f);
+    set_up(MotorType::rocket, -0.5f);
+    run();
+    EXPECT_NEAR(motor->force.z, 0.5f * motor->max_thrust, 1.0f);
 }
 
 TEST_F(MotorTest, AfterburnerDoublesThrustAndIsLitOnce) {
