@@ -134,8 +134,9 @@ void LightNode::scene_frame_release_objects() {
 bool LightNode::scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneFrame*& hit, float& distance) {
     if (!enabled || !collidable) return SceneFrame::scene_frame_hit_ray(dir, origin, hit, distance);
     const Vec3 c = scene_frame_pos();
-    // Minus the distance to the centre, as every other ray test reports it.
-    distance = -vec3_length(c - origin);
+    // The distance to the centre, positive, where the triangle tests report
+    // minus theirs.
+    distance = vec3_length(c - origin);
     if (vec3_length(vec3_cross(c - origin, dir)) > radius) return false;
     hit = this;
     return true;

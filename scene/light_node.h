@@ -48,7 +48,7 @@ public:
     void scene_frame_render() override;
     /// See: SceneFrame. The light takes the world position and forward axis.
     void scene_frame_update_transform() override;
-    /// See: SceneFrame. A sphere of `radius`; distance = minus the metres to its centre.
+    /// See: SceneFrame. A sphere of `radius`; distance = the metres to its centre (positive).
     bool scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneFrame*& hit, float& distance) override;
 
     /// All three colours from one colour (0..1 each) times their factors, alpha 1.

@@ -140,7 +140,7 @@ TEST_F(LightNodeTest, PickedAsASphere) {
     float distance = 0;
     EXPECT_TRUE(l->scene_frame_hit_ray({1, 0, 0}, {-20, 4, 10}, hit, distance));  // passes 4 m from the centre
     EXPECT_EQ(hit, l);
-    EXPECT_NEAR(distance, -std::sqrt(416.0f), 1e-3f);  // minus the distance to the centre
+    EXPECT_NEAR(distance, std::sqrt(416.0f), 1e-3f);  // the distance to the centre, positive
     hit = nullptr;
     EXPECT_FALSE(l->scene_frame_hit_ray({1, 0, 0}, {-20, 6, 10}, hit, distance));
     (void)light_node_release(l);
