@@ -79,7 +79,8 @@ public:
     /// Clears `opaque` when an untextured material is see-through (alpha not above 0.9).
     void mesh_node_check_opaque();
     /// Whether the scene point lies on one of the own triangles, within `hit_margin`.
-    /// Sets `hit_normal` on a hit.
+    /// Sets `hit_normal` on a hit, wound opposite to the ray and height tests'
+    /// normal (it points behind a face seen clockwise).
     [[nodiscard]] bool mesh_node_point_hit(float x, float y, float z);
     /// Lays the vertices onto the terrain under them; the node then draws with the offset projection.
     void mesh_node_drape();

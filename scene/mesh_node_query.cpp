@@ -62,8 +62,9 @@ bool MeshNode::mesh_node_point_hit(float x, float y, float z) {
         const Vec3 wa = scene_frame_world_dir_vec(a.x, a.y, a.z);
         const Vec3 wb = scene_frame_world_dir_vec(b.x, b.y, b.z);
         const Vec3 wc = scene_frame_world_dir_vec(c.x, c.y, c.z);
-        // Same winding as the ray and height tests, so every query reports the face's front.
-        hit_normal = vec3_normalize(vec3_cross(wb - wa, wc - wa));
+        // Wound (c - a) x (b - a): the opposite of the ray and height tests, so
+        // on a face seen clockwise from its front this normal points behind it.
+        hit_normal = vec3_normalize(vec3_cross(wc - wa, wb - wa));
         return true;
     }
     return false;

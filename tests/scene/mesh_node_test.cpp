@@ -243,7 +243,7 @@ TEST_F(MeshNodeTest, HeightAndPointQueries) {
     }
     hit_margin = 0.1f;
     EXPECT_TRUE(node->mesh_node_point_hit(6, 1.01f, 6));
-    EXPECT_NEAR(hit_normal.y, 1.0f, 1e-5f);  // same winding as the ray test
+    EXPECT_NEAR(hit_normal.y, -1.0f, 1e-5f);  // wound opposite to the ray test's normal
     EXPECT_FALSE(node->mesh_node_point_hit(6, 1.5f, 6));   // above the widened face box
     EXPECT_FALSE(node->mesh_node_point_hit(12, 1.0f, 6));  // in the plane, outside the faces
     hit_margin = 0;
