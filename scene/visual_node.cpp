@@ -58,9 +58,12 @@ bool VisualNode::visual_node_set_points(int32_t total, int32_t stride, int32_t o
     points.clear();
     point_count = 0;
     if (stride < 1 || offset < 0 || total < 0 || (total > 0 && !values)) return false;
-    // Only entries inside the given array are taken.
-    for (int64_t i = offset; i < total; i += stride) points.push_back(values[i]);
-    point_count = static_cast<int32_t>(points.size());
+    const int32_t count = total / stride;
+    // Every kept entry must lie inside the given array of total entries.
+    if (count > 0 && static_cast<int64_t>(offset) + static_cast<int64_t>(stride) * (count - 1) >= total) return false;
+    points.resize(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) points[static_cast<size_t>(i)] = values[offset + stride * i];
+    point_count = count;
     return true;
 }
 
@@ -130,26 +133,22 @@ bool VisualNode::scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneF
     if (vec3_length(vec3_cross(scene_frame_pos() - origin, dir)) > radius) return false;
     const auto* v = static_cast<const NodeVertex*>(device->lock(vertex_buffer, 0, 0, lock_readonly));
     if (check_hresult(v ? 0 : E_FAIL, __FILE__, __LINE__)) {
-        // The nearest triangle in front of the origin wins, as for meshes.
-        float best = 0;
-        bool found = false;
+        // The first triangle in vertex order in front of the origin wins, even
+        // when a later one is nearer.
         for (int32_t i = 0; i + 2 < vertex_count; i += 3) {
             const Vec3 a = scene_frame_world_point(v[i].position.x, v[i].position.y, v[i].position.z);
             const Vec3 b = scene_frame_world_point(v[i + 1].position.x, v[i + 1].position.y, v[i + 1].position.z);
             const Vec3 c = scene_frame_world_point(v[i + 2].position.x, v[i + 2].position.y, v[i + 2].position.z);
             float value = 0;
-            if (ray_triangle_hit(origin, dir, a, b, c, value) && value < 0 && (!found || value > best)) {
-                best = value;
-                found = true;
+            if (ray_triangle_hit(origin, dir, a, b, c, value) && value < 0) {
+                device->unlock(vertex_buffer);
                 hit_normal = vec3_normalize(vec3_cross(b - a, c - a));
+                hit = this;
+                distance = value;
+                return true;
             }
         }
         device->unlock(vertex_buffer);
-        if (found) {
-            hit = this;
-            distance = best;
-            return true;
-        }
     }
     return SceneFrame::scene_frame_hit_ray(dir, origin, hit, distance);
 }

@@ -40,14 +40,16 @@ public:
     void scene_frame_render_height() override;
     /// See: SceneFrame. Box and radius of the vertices; the box always holds the origin.
     void scene_frame_compute_bounds() override;
-    /// See: SceneFrame. The nearest triangle of a triangle list in front of the origin.
+    /// See: SceneFrame. The first triangle of a triangle list, in vertex order, in front
+    /// of the origin (distance = minus metres).
     bool scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneFrame*& hit, float& distance) override;
 
     /// Replaces the geometry: count vertices drawn as primitive type (prim_*). False (logged)
     /// when the buffer cannot be made; the node then has no geometry.
     [[nodiscard]] bool visual_node_set_vertices(uint32_t primitive, int32_t count, const NodeVertex* vertices);
-    /// Keeps points[offset + stride * i] for every such index below total. False for a
-    /// stride below 1, a negative offset or total, or no memory.
+    /// Keeps total / stride points: entry i = points[offset + stride * i]. False, with
+    /// no points kept, for a stride below 1, a negative offset or total, or an entry
+    /// that would lie past the total given.
     [[nodiscard]] bool visual_node_set_points(int32_t total, int32_t stride, int32_t offset, const Vec3* points);
     /// Takes the texture file through the cache (at night its night variant when it exists).
     /// 0 when loaded or already the node's texture, E_FAIL when it does not load.

@@ -49,17 +49,22 @@ TEST_F(VisualNodeTest, PrimitiveCountsByType) {
     }
 }
 
-TEST_F(VisualNodeTest, PointsAreTakenInsideTheArray) {
-    Vec3 p[12];
-    for (int i = 0; i < 12; ++i) p[i] = {static_cast<float>(i), 0, 0};
+TEST_F(VisualNodeTest, PointsKeepTotalOverStrideEntries) {
+    Vec3 p[13];
+    for (int i = 0; i < 13; ++i) p[i] = {static_cast<float>(i), 0, 0};
     ASSERT_TRUE(node->visual_node_set_points(12, 3, 1, p));
     ASSERT_EQ(node->point_count, 4);
-    EXPECT_FLOAT_EQ(node->points[3].x, 10);
-    ASSERT_TRUE(node->visual_node_set_points(12, 3, 5, p));  // an offset past the stride stays inside
-    EXPECT_EQ(node->point_count, 3);
-    EXPECT_FALSE(node->visual_node_set_points(12, 0, 0, p));
-    EXPECT_FALSE(node->visual_node_set_points(12, 3, -1, p));
+    ASSERT_EQ(node->points.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(node->points[i].x, static_cast<float>(1 + 3 * i));
+    ASSERT_TRUE(node->visual_node_set_points(13, 3, 0, p));  // 13 / 3: the thirteenth entry is not taken
+    EXPECT_EQ(node->point_count, 4);
+    ASSERT_TRUE(node->visual_node_set_points(2, 3, 0, p));
     EXPECT_EQ(node->point_count, 0);
+    // Refused, with nothing kept: the last entry would lie past the array, or no stride.
+    for (int32_t offset : {3, 5, -1}) EXPECT_FALSE(node->visual_node_set_points(12, 3, offset, p)) << offset;
+    EXPECT_FALSE(node->visual_node_set_points(12, 0, 0, p));
+    EXPECT_EQ(node->point_count, 0);
+    EXPECT_TRUE(node->points.empty());
 }
 
 TEST_F(VisualNodeTest, BoundsHoldTheOrigin) {
@@ -97,13 +102,13 @@ TEST_F(VisualNodeTest, DrawsTheBatchOrTheCallback) {
     EXPECT_EQ(draws(), 0u);
 }
 
-TEST_F(VisualNodeTest, RayTakesTheNearestTriangle) {
+TEST_F(VisualNodeTest, RayTakesTheFirstTriangleInVertexOrder) {
     two_floors();
     SceneFrame* hit = nullptr;
     float distance = 0;
     ASSERT_TRUE(node->scene_frame_hit_ray({0, -1, 0}, {2.5f, 10, 3.5f}, hit, distance));
     EXPECT_EQ(hit, node);
-    EXPECT_NEAR(distance, -7.0f, 1e-4f);  // the upper one, though it comes second
+    EXPECT_NEAR(distance, -9.0f, 1e-4f);  // the lower one, though the second is nearer
     ASSERT_TRUE(node->scene_frame_hit_ray({0, -1, 0}, {2.5f, 2, 3.5f}, hit, distance));
     EXPECT_NEAR(distance, -1.0f, 1e-4f);
     hit = nullptr;
