@@ -197,9 +197,10 @@ int32_t AnimNode::read_mesh(const XFileObject& o, AnimFrame* frame) {
                                                                  c->subset_textures[i], true);
         }
     } else {
-        // Mid grey and solid: a model without materials is still seen.
+        // Mid grey with alpha 0: untextured and below the solid alpha, so the
+        // mesh shows as glass above water and is left out of the translucent pass.
         Material m;
-        m.diffuse = ColorValue{kDefaultGrey, kDefaultGrey, kDefaultGrey, 1};
+        m.diffuse = ColorValue{kDefaultGrey, kDefaultGrey, kDefaultGrey, 0};
         m.ambient = m.specular = m.diffuse;
         c->material_count = 1;
         c->subset_materials.assign(1, m);

@@ -73,10 +73,10 @@ HierarchyMeshContainer* MeshHierarchyAllocator::create_mesh_container(const char
             m.texture_file.clear();
         }
     } else {
-        // Mid grey and solid, so a model without materials is still seen.
+        // Mid grey with alpha 0 and a matching specular colour; no ambient.
         MeshMaterial m;
-        m.material.diffuse = ColorValue{kDefaultGrey, kDefaultGrey, kDefaultGrey, 1};
-        m.material.ambient = m.material.specular = m.material.diffuse;
+        m.material.diffuse = ColorValue{kDefaultGrey, kDefaultGrey, kDefaultGrey, 0};
+        m.material.specular = m.material.diffuse;
         c->materials.assign(1, m);
         c->material_count = 1;
         c->material_textures.assign(1, TextureHandle{});
@@ -143,7 +143,7 @@ int32_t SkinNode::skin_node_load(const char* path) {
     root_frame = static_cast<SkinFrame*>(root);
     const int32_t hr = skin_node_setup_bone_pointers(root_frame);
     if (!check_hresult(hr, __FILE__, __LINE__)) return hr;
-    skin_node_update();
+    if (controller) skin_node_update();
     return 0;
 }
 

@@ -65,9 +65,10 @@ public:
 
     /// See: SceneFrame. Destroys the hierarchy and the controller.
     void scene_frame_release_objects() override;
-    /// See: SceneFrame. Draws the meshes, except in the translucent pass (filter 2).
+    /// See: SceneFrame. Draws the meshes, except in the translucent pass (filter 2);
+    /// a model without a controller (no animation sets) is never drawn.
     void scene_frame_render() override;
-    /// See: SceneFrame. Also the frames' combined matrices.
+    /// See: SceneFrame. Also the frames' combined matrices, when there is a controller.
     void scene_frame_update_transform() override;
     /// See: SceneFrame. Advances the controller by frame time x `rate` while `animate`.
     void scene_frame_frame_move() override;

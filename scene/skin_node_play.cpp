@@ -118,7 +118,7 @@ float SkinNode::skin_node_set_period(uint32_t set) const {
 
 void SkinNode::scene_frame_update_transform() {
     SceneFrame::scene_frame_update_transform();
-    skin_node_update();
+    if (controller) skin_node_update();
 }
 
 void SkinNode::scene_frame_frame_move() {
@@ -132,8 +132,8 @@ void SkinNode::scene_frame_frame_move() {
 void SkinNode::scene_frame_render() {
     SceneFrame::scene_frame_render();
     RenderDevice* device = node_device();
-    // A model without animation sets is drawn in its file pose.
-    if (!device || !root_frame || !visible || scene_proxy().subset_filter == 2) return;
+    // A model without animation sets has no controller and is never drawn.
+    if (!device || !controller || !root_frame || !visible || scene_proxy().subset_filter == 2) return;
     device->set_render_state(rs_normalizenormals, 1);
     device->set_render_state(rs_specularenable, 1);
     skin_node_draw_frame(root_frame);

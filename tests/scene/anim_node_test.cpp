@@ -64,8 +64,12 @@ TEST_F(AnimNodeTest, LoadsFramesMeshesAndKeys) {
     AnimFrame* door = frame("Door");
     ASSERT_TRUE(door);
     ASSERT_TRUE(door->mesh_list);
-    EXPECT_EQ(door->mesh_list->material_count, 1u);  // grey default
-    EXPECT_FLOAT_EQ(door->mesh_list->subset_materials[0].diffuse.r, 0.5f);
+    EXPECT_EQ(door->mesh_list->material_count, 1u);  // grey default with alpha 0
+    const Material& grey = door->mesh_list->subset_materials[0];
+    EXPECT_FLOAT_EQ(grey.diffuse.r, 0.5f);
+    EXPECT_FLOAT_EQ(grey.diffuse.a, 0.0f);
+    EXPECT_FLOAT_EQ(grey.ambient.g, 0.5f);
+    EXPECT_FLOAT_EQ(grey.specular.b, 0.5f);
     EXPECT_FLOAT_EQ(door->file_transform._41, 1.0f);
     int animations = 0;
     for (AnimFrame* a = node->current_model->animations; a; a = a->next_animation) ++animations;
@@ -129,22 +133,35 @@ TEST_F(AnimNodeTest, OwnClockLoopsOrRunsBack) {
     EXPECT_FLOAT_EQ(node->time, 0.0f);
 }
 
+// The box's meshes have no materials: grey with alpha 0, drawn as reflecting
+// glass above water, plainly below it, and never in the translucent pass.
 TEST_F(AnimNodeTest, DrawsByPass) {
     ASSERT_EQ(node->anim_node_load("box.x"), 0);
     node->scene_frame_set_position(0, 0, 10);  // farther from the camera than the hide distance 0
+    TextureHandle cube;
+    ASSERT_TRUE(device().create_cube_texture(1, 1, 0, fmt_a8r8g8b8, pool_managed, cube));
+    node_pass_resources().reflection_cube = cube;
     struct Case {
         const char* what;
         int32_t filter;
+        uint8_t above_water;
         float hide;
         uint64_t draws;
+        bool glass;
     };
-    const Case cases[] = {{"all", 0, 0, 3}, {"translucent only", 2, 0, 0}, {"hidden near", 0, 1e9f, 0}};
+    const Case cases[] = {{"above water", 0, 1, 0, 3, true},
+                          {"under water", 0, 0, 0, 3, false},
+                          {"translucent only", 2, 1, 0, 0, false},
+                          {"hidden near", 0, 1, 1e9f, 0, false}};
     for (const Case& c : cases) {
         scene_proxy().subset_filter = c.filter;
+        app().above_water_pass = c.above_water;
         node->hide_distance = c.hide;
+        device().set_texture(0, TextureHandle{});
         device().reset_stats();
         node->scene_frame_render();
         EXPECT_EQ(draws(), c.draws) << c.what;
+        EXPECT_EQ(device().texture(0) == cube, c.glass) << c.what;
     }
 }
 

@@ -140,14 +140,26 @@ TEST_F(SkinNodeTest, BrokenAndStillModels) {
     write_file("cut.x", std::string(kArmModel).substr(0, 600));
     EXPECT_EQ(node->skin_node_load("cut.x"), E_FAIL);
 
-    // Without animation sets the model has no controller but is still drawn.
+    // Without animation sets the model loads with no controller and is never
+    // updated or drawn; its material-less mesh takes grey with alpha 0.
     write_file("still.x", "xof 0302txt 0032\nMesh M { 3; 0;0;0;, 0;0;1;, 1;0;0;; 1; 3;0,1,2;; }\n");
     ASSERT_EQ(node->skin_node_load("still.x"), 0);
     EXPECT_FALSE(node->controller);
+    ASSERT_TRUE(node->root_frame);
+    auto* still = static_cast<SkinMeshContainer*>(node->root_frame->mesh_container);
+    ASSERT_TRUE(still);
+    ASSERT_EQ(still->material_count, 1u);
+    const Material& grey = still->materials[0].material;
+    EXPECT_FLOAT_EQ(grey.diffuse.r, 0.5f);
+    EXPECT_FLOAT_EQ(grey.diffuse.a, 0.0f);
+    EXPECT_FLOAT_EQ(grey.specular.g, 0.5f);
+    EXPECT_FLOAT_EQ(grey.ambient.r, 0.0f);
+    node->scene_frame_set_position(0, 5, 0);
     node->skin_node_advance(1);  // harmless
+    EXPECT_FLOAT_EQ(node->root_frame->combined_matrix._42, 0.0f);
     device().reset_stats();
     node->scene_frame_render();
-    EXPECT_EQ(draws(), 1u);
+    EXPECT_EQ(draws(), 0u);
 }
 
 }  // namespace
