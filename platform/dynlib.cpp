@@ -23,6 +23,17 @@ bool ends_with_dll(const std::string& s) {
     return tail == ".dll";
 }
 
+// dlopen would wait on a FIFO named like a plug-in: only regular files are opened.
+void* open_regular_library(const std::string& real) {
+    if (!is_file(real.c_str())) {
+        platform_log("Not a regular file, not opened: %s", real.c_str());
+        return nullptr;
+    }
+    void* lib = dlopen(explicit_path(real).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) platform_log("Cannot open library %s: %s", real.c_str(), dlerror());
+    return lib;
+}
+
 }  // namespace
 
 DynLibHandle open_library(const char* path) {
@@ -32,10 +43,8 @@ DynLibHandle open_library(const char* path) {
         std::string so = given.substr(0, given.size() - 4) + ".so";
         bool found = false;
         std::string real = resolve_path(so.c_str(), &found);
-        if (found) {
-            if (void* lib = dlopen(explicit_path(real).c_str(), RTLD_NOW | RTLD_LOCAL)) return lib;
-            platform_log("Cannot open library %s: %s", real.c_str(), dlerror());
-        }
+        if (found)
+            if (void* lib = open_regular_library(real)) return lib;
     }
     bool found = false;
     std::string real = resolve_path(path, &found);
@@ -43,9 +52,7 @@ DynLibHandle open_library(const char* path) {
         platform_log("Library not found: %s", path);
         return nullptr;
     }
-    void* lib = dlopen(explicit_path(real).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib) platform_log("Cannot open library %s: %s", real.c_str(), dlerror());
-    return lib;
+    return open_regular_library(real);
 }
 
 void* library_symbol(DynLibHandle lib, const char* name) {

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/platform_log.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -183,15 +185,48 @@ int64_t file_size(const char* path) {
     return ec ? -1 : int64_t(size);
 }
 
-bool read_file(const char* path, std::vector<uint8_t>& out, size_t max_size) {
-    out.clear();
+namespace {
+
+// Opens with open(2) flags, refusing anything but a regular file. O_NONBLOCK
+// keeps the open itself from waiting on a FIFO; it is cleared once the
+// descriptor is known to be a plain file.
+int open_checked(const std::string& on_disk, int flags, const char* shown) {
+    int fd = ::open(on_disk.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        platform_log("Not a regular file, not opened: %s", shown);
+        ::close(fd);
+        return -1;
+    }
+    const int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+int open_regular_file(const char* path) {
+    if (!path || !*path) return -1;
     bool found = false;
     std::string p = resolve_path(path, &found);
-    if (!found) return false;
-    FILE* f = std::fopen(p.c_str(), "rb");
-    if (!f) return false;
+    return found ? open_checked(p, O_RDONLY, path) : -1;
+}
+
+bool read_file(const char* path, std::vector<uint8_t>& out, size_t max_size) {
+    out.clear();
+    const int fd = open_regular_file(path);
+    if (fd < 0) return false;
+    FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return false;
+    }
     struct stat st {};
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > max_size) {
+    if (fstat(fd, &st) != 0 || uint64_t(st.st_size) > max_size) {
         std::fclose(f);
         return false;
     }
@@ -205,14 +240,27 @@ bool read_file(const char* path, std::vector<uint8_t>& out, size_t max_size) {
 
 FILE* open_file(const char* path, const char* mode) {
     if (!path || !*path || !mode) return nullptr;
+    const bool plus = std::strchr(mode, '+') != nullptr;
+    int flags = 0;
+    std::string on_disk;
     if (mode[0] == 'r') {
         bool found = false;
-        std::string p = resolve_path(path, &found);
-        return found ? std::fopen(p.c_str(), mode) : nullptr;
+        on_disk = resolve_path(path, &found);
+        if (!found) return nullptr;
+        flags = plus ? O_RDWR : O_RDONLY;
+    } else if (mode[0] == 'w' || mode[0] == 'a') {
+        // Writing: an existing file is replaced under its own name; a new one
+        // keeps the given case (resolve_path does both).
+        on_disk = resolve_path(path);
+        flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | (mode[0] == 'w' ? O_TRUNC : O_APPEND);
+    } else {
+        return nullptr;
     }
-    // Writing: an existing file is replaced under its own name; a new one
-    // keeps the given case (resolve_path does both).
-    return std::fopen(resolve_path(path).c_str(), mode);
+    const int fd = open_checked(on_disk, flags, path);
+    if (fd < 0) return nullptr;
+    FILE* f = fdopen(fd, mode);
+    if (!f) ::close(fd);
+    return f;
 }
 
 bool wildcard_match(const char* pattern, const char* name) {

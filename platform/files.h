@@ -36,14 +36,22 @@ std::string resolve_path(const char* path, bool* found = nullptr);
 /// Size of a file in bytes, or -1 when it does not exist or is not a file.
 [[nodiscard]] int64_t file_size(const char* path);
 
+/// Opens an existing file for reading by its content path, only when it is a
+/// regular file. The check is made on the open descriptor, which is opened
+/// without blocking, so a FIFO, a device or a folder named like content is
+/// never read and never stalls the program; such a file is refused with one
+/// log line. Returns the descriptor (the caller closes it), or -1.
+[[nodiscard]] int open_regular_file(const char* path);
+
 /// Reads the whole file into `out`. False (and `out` empty) when it is
-/// missing, unreadable or larger than `max_size` bytes.
+/// missing, not a regular file, unreadable or larger than `max_size` bytes.
 [[nodiscard]] bool read_file(const char* path, std::vector<uint8_t>& out,
                              size_t max_size = kMaxReadFileSize);
 
 /// Opens a file like fopen. For reading the path is resolved; for writing the
 /// folders are resolved and an existing file is replaced under its own case,
-/// otherwise the new file keeps the given case. Null on failure.
+/// otherwise the new file keeps the given case. Only regular files are
+/// opened, as open_regular_file checks them. Null on failure.
 [[nodiscard]] FILE* open_file(const char* path, const char* mode);
 
 /// One match of a folder listing.

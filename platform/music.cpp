@@ -2,6 +2,7 @@
 // a stream of the sound device and notices the end of the track.
 #include "platform/music.h"
 
+#include "platform/files.h"
 #include "platform/platform_log.h"
 #include "platform/window.h"
 
@@ -54,11 +55,10 @@ void MusicPlayer::notify(uint64_t code) {
 
 bool MusicPlayer::open(SoundDevice& device, const char* path) {
     if (is_open() || !path || !device.is_open()) return false;
-    std::FILE* probe = std::fopen(path, "rb");
-    if (!probe) return false;  // a missing track is not worth a log line
-    std::fclose(probe);
+    const int fd = open_regular_file(path);
+    if (fd < 0) return false;  // a missing track is not worth a log line
     SF_INFO info{};
-    SNDFILE* file = sf_open(path, SFM_READ, &info);
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
     if (!file) {
         platform_log("Music: cannot decode %s (%s)", path, sf_strerror(nullptr));
         return false;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/files.h"
 #include "platform/platform_log.h"
 #include "platform/xfile_local.h"
 
@@ -248,25 +249,9 @@ bool XFile::open_memory(const void* data, size_t size, const char* label) {
 
 bool XFile::open_file(const char* path) {
     clear();
-    FILE* f = path ? std::fopen(path, "rb") : nullptr;
-    if (!f) {
-        platform_log("xfile: cannot open %s", path ? path : "(null)");
-        return false;
-    }
+    if (!path) return false;
     std::vector<uint8_t> data;
-    uint8_t buf[65536];
-    size_t n;
-    bool too_big = false;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        if (data.size() + n > kXFileMaxSize) {
-            too_big = true;
-            break;
-        }
-        data.insert(data.end(), buf, buf + n);
-    }
-    const bool read_error = std::ferror(f) != 0;
-    std::fclose(f);
-    if (too_big || read_error) {
+    if (!read_file(path, data, kXFileMaxSize)) {
         platform_log("xfile: cannot read %s", path);
         return false;
     }

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
 
 #include "support/temp_folder.h"
@@ -177,6 +184,55 @@ TEST_F(FilesTest, ReadFileRefusesFilesOverTheLimit) {
     EXPECT_FALSE(read_file("big.bin", bytes, 99));
     EXPECT_TRUE(read_file("big.bin", bytes, 100));
     EXPECT_EQ(bytes.size(), 100u);
+}
+
+// Content names that are not plain files: a FIFO would block a reader until
+// something writes to it, a folder reads as garbage. Every opener refuses them
+// at once.
+TEST_F(FilesTest, OnlyRegularFilesAreOpened) {
+    ASSERT_EQ(mkfifo("pipe.cfg", 0644), 0);
+    fs::create_directories("folder.cfg");
+    struct Case {
+        const char* what;
+        std::function<bool(const char*)> opens;
+    } cases[] = {
+        {"open_regular_file", [](const char* p) {
+             int fd = open_regular_file(p);
+             if (fd >= 0) ::close(fd);
+             return fd >= 0;
+         }},
+        {"read_file", [](const char* p) {
+             std::vector<uint8_t> bytes;
+             return read_file(p, bytes);
+         }},
+        {"open_file r", [](const char* p) {
+             FILE* f = open_file(p, "r");
+             if (f) std::fclose(f);
+             return f != nullptr;
+         }},
+        {"open_file w", [](const char* p) {
+             FILE* f = open_file(p, "w");
+             if (f) std::fclose(f);
+             return f != nullptr;
+         }},
+    };
+    for (const Case& c : cases)
+        for (const char* name : {"PIPE.cfg", "Folder.CFG"}) {
+            auto result = std::async(std::launch::async, c.opens, name);
+            if (result.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+                ADD_FAILURE() << c.what << " blocks on " << name;
+                // Release the waiting reader so that the test can end.
+                int writer = ::open("pipe.cfg", O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) ::close(writer);
+            }
+            EXPECT_FALSE(result.get()) << c.what << " opened " << name;
+        }
+    // The same openers still take a plain file.
+    write("plain.cfg", "1");
+    EXPECT_EQ(read("PLAIN.cfg"), "1");
+    FILE* f = open_file("plain.cfg", "rb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
 }
 
 TEST(SafeName, RefusesNamesThatEscapeTheirFolder) {
