@@ -2,6 +2,7 @@
 // shutdown, with the camera's fields of view taken from the scene.
 #include "app/scene.h"
 #include "app/settings_file.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -15,6 +16,10 @@ SettingsTargets scene_targets() {
 }  // namespace
 
 void link_settings_file(CoreLinks& links) {
-    links.read_settings = [] { (void)read_settings_file(kSettingsFileName, scene_targets()); };
+    links.read_settings = [] {
+        // Saves cut short by a kill leave their temporary files behind.
+        (void)remove_stale_temporaries(kSettingsFileName);
+        (void)read_settings_file(kSettingsFileName, scene_targets());
+    };
     links.write_settings = [] { (void)write_settings_file(kSettingsFileName, scene_targets()); };
 }

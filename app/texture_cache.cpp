@@ -35,7 +35,7 @@ bool load_by_kind(RenderDevice* device, const TextureLoadFlags& flags, const cha
         options.format = kImageFormatA8R8G8B8;
         options.color_key = kTextureColorKey;
         Image image;
-        if (!load_image(path, options, image)) return false;
+        if (!load_device_image(device, path, options, image)) return false;
         if (kind == kTextureKindBrightness)
             make_brightness_alpha(image);
         else

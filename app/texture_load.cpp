@@ -87,10 +87,24 @@ bool create_texture_from_image(RenderDevice* device, const Image& source, Textur
     return true;
 }
 
+namespace {
+// The largest side of a texture the device can hold; 0 when it does not say.
+uint32_t device_texture_limit(const RenderDevice* device) {
+    if (!device) return 0;
+    const DeviceCaps& caps = device->caps();
+    return caps.max_texture_width < caps.max_texture_height ? caps.max_texture_width : caps.max_texture_height;
+}
+}  // namespace
+
+bool load_device_image(const RenderDevice* device, const char* path, ImageLoadOptions options, Image& out) {
+    options.max_dimension = device_texture_limit(device);
+    return load_image(path, options, out);
+}
+
 bool load_texture_file(RenderDevice* device, const char* path, const ImageLoadOptions& options, TextureHandle& out) {
     out = {};
     Image image;
-    if (!device || !load_image(path, options, image)) return false;
+    if (!device || !load_device_image(device, path, options, image)) return false;
     return create_texture_from_image(device, image, out);
 }
 
@@ -104,7 +118,7 @@ bool load_texture(RenderDevice* device, const char* path, TextureHandle& out) {
 bool load_cube_texture(RenderDevice* device, const char* path, TextureHandle& out) {
     out = {};
     Image image;
-    if (!device || !load_image_file(path, image)) return false;
+    if (!device || !load_image_file(path, image, device_texture_limit(device))) return false;
     if (image.faces != kCubeFaces) return false;
     return create_texture_from_image(device, image, out);
 }
@@ -161,7 +175,7 @@ bool load_relief_texture(RenderDevice* device, const char* path, TextureHandle& 
     options.format = kImageFormatA8R8G8B8;
     options.color_key = kTextureColorKey;
     Image image;
-    if (!device || !load_image(path, options, image)) return false;
+    if (!device || !load_device_image(device, path, options, image)) return false;
     shade_relief(image);
     return create_texture_from_image(device, image, out);
 }
@@ -171,7 +185,7 @@ bool load_texture_tiles(RenderDevice* device, const char* path, TextureHandle* o
     ImageLoadOptions options;
     options.format = kImageFormatA8R8G8B8;
     Image image;
-    if (!load_image(path, options, image)) return false;
+    if (!load_device_image(device, path, options, image)) return false;
     uint32_t tw = image.width / uint32_t(columns), th = image.height / uint32_t(rows);
     for (int c = 0; c < columns; ++c)
         for (int r = 0; r < rows; ++r) {
@@ -226,7 +240,7 @@ bool load_bump_map(RenderDevice* device, const char* path, TextureHandle& out, b
     options.levels = mip_chain ? 0 : 1;
     options.color_key = kTextureColorKey;
     Image image;
-    if (!load_image(path, options, image)) return false;
+    if (!load_device_image(device, path, options, image)) return false;
     TextureHandle t;
     if (!device->create_texture(image.width, image.height, image.levels, 0, fmt_v8u8, pool_managed, t)) return false;
     for (uint32_t level = 0; level < image.levels; ++level) {

@@ -18,6 +18,12 @@ inline constexpr uint32_t kTextureColorKey = 0xFF000000u;
 /// powers of two. False (handle empty) when the device refuses.
 [[nodiscard]] bool create_texture_from_image(RenderDevice* device, const Image& image, TextureHandle& out);
 
+/// Loads an image file with the options for a texture of the device: a file
+/// declaring a side larger than the device's largest texture is refused from
+/// its header, with one log line, before it is decoded.
+[[nodiscard]] bool load_device_image(const RenderDevice* device, const char* path, ImageLoadOptions options,
+                                     Image& out);
+
 /// Loads an image file with the options and uploads it.
 [[nodiscard]] bool load_texture_file(RenderDevice* device, const char* path, const ImageLoadOptions& options,
                                      TextureHandle& out);

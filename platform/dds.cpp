@@ -124,7 +124,7 @@ void decode_dxt_block(uint32_t format, const uint8_t* block, uint32_t out[16]) {
     }
 }
 
-bool decode_dds(const uint8_t* data, size_t size, Image& out, const char* name) {
+bool decode_dds(const uint8_t* data, size_t size, Image& out, const char* name, uint32_t max_dimension) {
     out = Image{};
     if (!data || size < kFileHeaderBytes) return fail(name, "file shorter than its header");
     if (read_le32(data) != kMagic) return fail(name, "not a DDS file");
@@ -134,9 +134,7 @@ bool decode_dds(const uint8_t* data, size_t size, Image& out, const char* name) 
 
     uint32_t width = read_le32(data + kOffWidth);
     uint32_t height = read_le32(data + kOffHeight);
-    if (width == 0 || height == 0 || width > kMaxImageDimension || height > kMaxImageDimension ||
-        uint64_t(width) * height > kMaxImageTexels)
-        return fail(name, "bad image size");
+    if (!declared_size_allowed(width, height, max_dimension, name)) return false;
 
     uint32_t caps2 = read_le32(data + kOffCaps2);
     if (caps2 & kCaps2Volume) return fail(name, "volume textures are not supported");

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -379,19 +380,50 @@ bool save_file_atomically(const char* path, const void* data, size_t size) {
 
 AtomicFile::~AtomicFile() { discard(); }
 
+namespace {
+
+// Where a save of `path` really goes: a symbolic link is followed to the file
+// it names (a user's link to a settings file elsewhere stays a link).
+std::string save_target(const char* path) {
+    fs::path target = resolve_path(path);
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec) break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target.string();
+}
+
+// Splits an on-disk path into its folder (with a trailing '/', or empty) and name.
+void split_on_disk(const std::string& path, std::string& folder, std::string& name) {
+    const size_t slash = path.rfind('/');
+    folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A temporary name mkstemp made for a save of `name`: ".<name>." and six characters.
+bool is_temporary_of(const std::string& entry, const std::string& name) {
+    const std::string prefix = "." + name + ".";
+    return entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
 bool AtomicFile::open(const char* path) {
     discard();
     if (!path || !*path) return false;
-    target_ = resolve_path(path);
-    size_t slash = target_.rfind('/');
-    std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    target_ = save_target(path);
+    std::string folder, name;
+    split_on_disk(target_, folder, name);
     std::string pattern = folder + "." + name + ".XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back(0);
     int fd = mkstemp(buf.data());
     if (fd < 0) return false;
-    fchmod(fd, 0644);
+    struct stat old {};
+    const bool replacing = stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    fchmod(fd, replacing ? (old.st_mode & 07777) : 0644);
     temp_ = buf.data();
     file_ = fdopen(fd, "wb");
     if (!file_) {
@@ -411,6 +443,16 @@ bool AtomicFile::commit() {
     if (ok) ok = std::rename(temp_.c_str(), target_.c_str()) == 0;
     if (!ok) unlink(temp_.c_str());
     temp_.clear();
+    if (ok) {
+        // The rename itself lasts only once the folder holding it is synced.
+        std::string folder, name;
+        split_on_disk(target_, folder, name);
+        const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            (void)fsync(dir);
+            ::close(dir);
+        }
+    }
     return ok;
 }
 
@@ -423,6 +465,28 @@ void AtomicFile::discard() {
         unlink(temp_.c_str());
         temp_.clear();
     }
+}
+
+int remove_stale_temporaries(const char* path, int min_age_seconds) {
+    if (!path || !*path) return 0;
+    std::string folder, name;
+    split_on_disk(save_target(path), folder, name);
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? "." : folder, ec);
+    if (ec) return 0;
+    const auto now = fs::file_time_type::clock::now();
+    int removed = 0;
+    for (fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        std::error_code ec2;
+        if (!is_temporary_of(it->path().filename().string(), name) || !it->is_regular_file(ec2) ||
+            it->is_symlink(ec2))
+            continue;
+        const auto changed = it->last_write_time(ec2);
+        if (ec2 || now - changed < std::chrono::seconds(min_age_seconds)) continue;
+        if (fs::remove(it->path(), ec2)) ++removed;
+    }
+    return removed;
 }
 
 bool is_safe_name(const char* name, size_t max_length) {

@@ -104,8 +104,11 @@ std::string temp_folder();
 [[nodiscard]] bool save_file_atomically(const char* path, const void* data, size_t size);
 
 /// A file written through stdio and put in place only on `commit`: the text is
-/// written to a private temporary file beside the target, which `commit`
-/// renames over it. Dropped without commit, the temporary file is removed.
+/// written to a private temporary file beside the target (".<name>.XXXXXX"),
+/// which `commit` renames over it and then syncs the folder. The new file keeps
+/// the permission bits of the file it replaces (0644 for a new one); a target
+/// that is a symbolic link is written through to the file it names, and the
+/// link stays. Dropped without commit, the temporary file is removed.
 class AtomicFile {
 public:
     AtomicFile() = default;
@@ -127,6 +130,12 @@ private:
     std::string target_;
     std::string temp_;
 };
+
+/// Removes the temporary files that AtomicFile left beside `path` when the
+/// program was killed in a save: regular files named ".<name>.XXXXXX" last
+/// changed at least `min_age_seconds` ago (younger ones may belong to a save
+/// that is still running). Returns how many were removed.
+int remove_stale_temporaries(const char* path, int min_age_seconds = 60);
 
 /// True when a name from a file, a peer or the user may become one path
 /// component: not empty, at most `max_length` characters, no '/', '\\' or

@@ -157,18 +157,32 @@ bool make_image(Image& image, uint32_t width, uint32_t height, uint32_t format, 
     return true;
 }
 
-bool decode_image(const uint8_t* data, size_t size, Image& out, const char* name) {
-    out = Image{};
-    if (data && size >= 4 && read_le32(data) == make_fourcc('D', 'D', 'S', ' '))
-        return decode_dds(data, size, out, name);
-    return decode_stb(data, size, out, name);
+bool declared_size_allowed(uint32_t width, uint32_t height, uint32_t max_dimension, const char* name) {
+    const uint32_t side = max_dimension && max_dimension < kMaxImageDimension ? max_dimension : kMaxImageDimension;
+    if (width == 0 || height == 0) {
+        platform_log("Cannot read image %s: bad image size", name ? name : "(memory)");
+        return false;
+    }
+    if (width > side || height > side || uint64_t(width) * height > kMaxDecodedTexels) {
+        platform_log("Image %s refused: %u x %u texels, more than %u a side or %llu in all", name ? name : "(memory)",
+                     width, height, side, static_cast<unsigned long long>(kMaxDecodedTexels));
+        return false;
+    }
+    return true;
 }
 
-bool load_image_file(const char* path, Image& out) {
+bool decode_image(const uint8_t* data, size_t size, Image& out, const char* name, uint32_t max_dimension) {
+    out = Image{};
+    if (data && size >= 4 && read_le32(data) == make_fourcc('D', 'D', 'S', ' '))
+        return decode_dds(data, size, out, name, max_dimension);
+    return decode_stb(data, size, out, name, max_dimension);
+}
+
+bool load_image_file(const char* path, Image& out, uint32_t max_dimension) {
     out = Image{};
     std::vector<uint8_t> data;
     if (!read_file(path, data)) return false;
-    return decode_image(data.data(), data.size(), out, path);
+    return decode_image(data.data(), data.size(), out, path, max_dimension);
 }
 
 bool convert_image(const Image& in, uint32_t format, Image& out) {
@@ -270,7 +284,7 @@ bool load_image_memory(const uint8_t* data, size_t size, const ImageLoadOptions&
                        const char* name) {
     out = Image{};
     Image image;
-    if (!decode_image(data, size, image, name)) return false;
+    if (!decode_image(data, size, image, name, options.max_dimension)) return false;
 
     uint32_t width = options.width ? options.width : image.width;
     uint32_t height = options.height ? options.height : image.height;

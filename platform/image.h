@@ -32,8 +32,12 @@ inline constexpr uint32_t kImageFormatDXT5 = make_fourcc('D', 'X', 'T', '5');  /
 
 /// Largest width or height any decoder accepts, in texels.
 inline constexpr uint32_t kMaxImageDimension = 16384;
-/// Largest number of texels of one level any decoder accepts.
+/// Largest number of texels of one level an image may hold.
 inline constexpr uint64_t kMaxImageTexels = uint64_t{64} << 20;
+/// Largest number of texels of level 0 a file may declare: 4096 x 4096. The
+/// declared size is checked from the header before anything is decoded, so a
+/// tiny file cannot make the decoder allocate for a huge image.
+inline constexpr uint64_t kMaxDecodedTexels = uint64_t{16} << 20;
 /// Number of faces of a cube map (+x, -x, +y, -y, +z, -z).
 inline constexpr uint32_t kCubeFaces = 6;
 
@@ -70,12 +74,18 @@ struct Image {
                               uint32_t levels = 1, uint32_t faces = 1);
 
 /// Decodes a file held in memory, by its content: DDS, JPEG, PNG or BMP.
-/// `name` only labels the one log line written when the data is corrupt.
-[[nodiscard]] bool decode_image(const uint8_t* data, size_t size, Image& out, const char* name);
-/// Decodes a DDS file held in memory; block formats stay blocks.
-[[nodiscard]] bool decode_dds(const uint8_t* data, size_t size, Image& out, const char* name);
+/// `name` only labels the one log line written when the data is corrupt. A
+/// file whose header declares a width or height above `max_dimension` (0:
+/// kMaxImageDimension) or more than kMaxDecodedTexels texels is refused,
+/// with that line, before it is decoded.
+[[nodiscard]] bool decode_image(const uint8_t* data, size_t size, Image& out, const char* name,
+                                uint32_t max_dimension = 0);
+/// Decodes a DDS file held in memory; block formats stay blocks. Sizes are
+/// checked as decode_image does.
+[[nodiscard]] bool decode_dds(const uint8_t* data, size_t size, Image& out, const char* name,
+                              uint32_t max_dimension = 0);
 /// Reads and decodes an image file. A missing file fails without a log line.
-[[nodiscard]] bool load_image_file(const char* path, Image& out);
+[[nodiscard]] bool load_image_file(const char* path, Image& out, uint32_t max_dimension = 0);
 
 /// How `load_image` shapes an image, after the usual texture loader.
 struct ImageLoadOptions {
@@ -84,6 +94,7 @@ struct ImageLoadOptions {
     uint32_t color_key = 0;                 ///< ARGB texel that becomes transparent black; 0 none
     uint32_t width = 0;                     ///< wanted width in texels; 0 keeps the file's
     uint32_t height = 0;                    ///< wanted height in texels; 0 keeps the file's
+    uint32_t max_dimension = 0;             ///< largest width or height the file may declare; 0: kMaxImageDimension
 };
 
 /// Loads an image file and shapes it: resize, colour key, mip levels, format.

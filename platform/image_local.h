@@ -10,7 +10,14 @@ void decode_dxt_block(uint32_t format, const uint8_t* block, uint32_t out[16]);
 
 /// Decodes a JPEG, PNG or BMP file held in memory into A8R8G8B8 (X8R8G8B8
 /// when the file has no alpha). Logs one line naming `name` on failure.
-[[nodiscard]] bool decode_stb(const uint8_t* data, size_t size, Image& out, const char* name);
+/// Sizes are checked from the header as decode_image does.
+[[nodiscard]] bool decode_stb(const uint8_t* data, size_t size, Image& out, const char* name,
+                              uint32_t max_dimension);
+
+/// True when a file may declare a level 0 of width x height texels: not
+/// empty, neither side above `max_dimension` (0: kMaxImageDimension), at most
+/// kMaxDecodedTexels in all. Otherwise logs one line naming `name`.
+[[nodiscard]] bool declared_size_allowed(uint32_t width, uint32_t height, uint32_t max_dimension, const char* name);
 
 /// Resamples one ARGB plane.
 void resample_argb(const uint8_t* in, uint32_t in_w, uint32_t in_h, uint8_t* out, uint32_t out_w,

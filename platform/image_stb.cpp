@@ -57,13 +57,14 @@ bool to_rgba(const Image& image, std::vector<uint8_t>& rgba) {
 
 }  // namespace
 
-bool decode_stb(const uint8_t* data, size_t size, Image& out, const char* name) {
+bool decode_stb(const uint8_t* data, size_t size, Image& out, const char* name, uint32_t max_dimension) {
     out = Image{};
     if (!data || size == 0) return fail(name, "empty file");
     if (size > size_t(0x7FFFFFFF)) return fail(name, "file too large");
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(data, int(size), &w, &h, &comp)) return fail(name, stbi_failure_reason());
-    if (w <= 0 || h <= 0 || uint64_t(w) * uint64_t(h) > kMaxImageTexels) return fail(name, "bad image size");
+    if (w <= 0 || h <= 0) return fail(name, "bad image size");
+    if (!declared_size_allowed(uint32_t(w), uint32_t(h), max_dimension, name)) return false;
     stbi_uc* pixels = stbi_load_from_memory(data, int(size), &w, &h, &comp, 4);
     if (!pixels) return fail(name, stbi_failure_reason());
     bool alpha = comp == 2 || comp == 4;

@@ -211,7 +211,14 @@ bool XFile::open_memory(const void* data, size_t size, const char* label) {
         binary = true;
     } else if (std::memcmp(form, "tzip", 4) == 0 || std::memcmp(form, "bzip", 4) == 0) {
         binary = form[0] == 'b';
-        if (!xfile_mszip_inflate(body, body_size, inflated)) {
+        const size_t by_ratio = body_size * kXFileMaxInflateRatio;
+        const size_t limit = by_ratio < kXFileMaxInflated ? by_ratio : kXFileMaxInflated;
+        const XInflate inflate = xfile_mszip_inflate(body, body_size, limit, inflated);
+        if (inflate == XInflate::too_large) {
+            platform_log("xfile: %s refused: it would inflate beyond %zu bytes", label, limit);
+            return false;
+        }
+        if (inflate != XInflate::ok) {
             platform_log("xfile: %s: damaged compressed data", label);
             return false;
         }

@@ -20,6 +20,11 @@
 inline constexpr uint32_t kXFileMaxDepth = 64;
 /// Largest .x file (after decompression) the reader accepts, in bytes.
 inline constexpr size_t kXFileMaxSize = 256u * 1024 * 1024;
+/// Largest size a compressed .x file may inflate to, in bytes.
+inline constexpr size_t kXFileMaxInflated = 64u * 1024 * 1024;
+/// Largest ratio of inflated to compressed size: real models stay far below
+/// it, while a small file that would inflate to a huge one is refused.
+inline constexpr size_t kXFileMaxInflateRatio = 64;
 
 /// A template's identifier as files write it: <data1-data2-data3-data4>.
 struct XGuid {

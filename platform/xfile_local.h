@@ -84,9 +84,14 @@ private:
     uint32_t look_count_ = 0;
 };
 
+// What became of an inflate.
+enum class XInflate : uint8_t { ok, damaged, too_large };
+
 // Inflates the MSZIP part of a compressed file (the bytes after the 16-byte
-// header) into out, which receives the text or binary body.
-[[nodiscard]] bool xfile_mszip_inflate(const uint8_t* data, size_t size, std::vector<uint8_t>& out);
+// header) into out, which receives the text or binary body. The body may
+// grow to `limit` bytes: a larger size declared in the header is refused
+// before anything is inflated, and the blocks are counted as they inflate.
+[[nodiscard]] XInflate xfile_mszip_inflate(const uint8_t* data, size_t size, size_t limit, std::vector<uint8_t>& out);
 
 // Parses a GUID written as 8-4-4-4-12 hexadecimal digits.
 [[nodiscard]] bool xguid_from_text(std::string_view s, XGuid& out);

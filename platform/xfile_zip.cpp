@@ -17,21 +17,23 @@ void put16(std::vector<uint8_t>& v, uint32_t x) {
 }
 }  // namespace
 
-bool xfile_mszip_inflate(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+XInflate xfile_mszip_inflate(const uint8_t* data, size_t size, size_t limit, std::vector<uint8_t>& out) {
     out.clear();
-    if (size < 4) return false;
+    if (size < 4) return XInflate::damaged;
     const uint32_t total = data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<uint32_t>(data[3]) << 24);
-    if (total > kXFileMaxSize) return false;
+    // The total may count the 16-byte header too.
+    if (total > limit + 16) return XInflate::too_large;
     size_t pos = 4;
     while (pos < size) {
-        if (size - pos < 6) return false;
+        if (size - pos < 6) return XInflate::damaged;
         const uint32_t plain = rd16(data + pos);
         const uint32_t stored = rd16(data + pos + 2);
         pos += 4;
-        if (stored < 2 || stored > size - pos || data[pos] != 'C' || data[pos + 1] != 'K') return false;
-        if (plain == 0 || plain > kBlock || out.size() + plain > kXFileMaxSize) return false;
+        if (stored < 2 || stored > size - pos || data[pos] != 'C' || data[pos + 1] != 'K') return XInflate::damaged;
+        if (plain == 0 || plain > kBlock) return XInflate::damaged;
+        if (out.size() + plain > limit) return XInflate::too_large;
         z_stream z{};
-        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return XInflate::damaged;
         bool good = true;
         if (!out.empty()) {
             const size_t dict = out.size() < kBlock ? out.size() : kBlock;
@@ -48,11 +50,11 @@ bool xfile_mszip_inflate(const uint8_t* data, size_t size, std::vector<uint8_t>&
             good = r == Z_STREAM_END && z.avail_out == 0;
         }
         inflateEnd(&z);
-        if (!good) return false;
+        if (!good) return XInflate::damaged;
         pos += stored;
     }
     // The total counts the 16-byte header of the uncompressed file; accept it without too.
-    return total == out.size() + 16 || total == out.size();
+    return total == out.size() + 16 || total == out.size() ? XInflate::ok : XInflate::damaged;
 }
 
 bool xfile_compress(const std::vector<uint8_t>& file, std::vector<uint8_t>& out) {

@@ -136,6 +136,22 @@ TEST_F(TextureCacheTest, FailedLoadIsTriedAgainOnceTheFileExists) {
     EXPECT_FALSE(load("bad.png", t, kTextureKindPlain));
 }
 
+TEST_F(TextureCacheTest, FileLargerThanTheDeviceIsRefusedFromItsHeader) {
+    write_png("big.png");  // 4 x 4
+    DeviceCaps caps = adapter->caps();
+    caps.max_texture_width = caps.max_texture_height = 2;
+    adapter->set_caps(caps);
+    device.reset();
+    PresentParameters params;
+    params.back_buffer_width = params.back_buffer_height = 64;
+    device = adapter->create_device(&window, params);
+    ASSERT_NE(device, nullptr);
+    TextureHandle t;
+    for (int kind : {kTextureKindPlain, kTextureKindBrightness, kTextureKindRelief})
+        EXPECT_FALSE(load("big.png", t, kind)) << kind;
+    EXPECT_EQ(cache_.used_slots(), 0);
+}
+
 TEST_F(TextureCacheTest, FullCacheAndLongPathsLoadUncached) {
     write_png("a.png");
     std::vector<TextureHandle> held;

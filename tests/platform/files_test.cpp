@@ -152,6 +152,52 @@ TEST_F(FilesTest, AtomicSaveReplacesWholeFileAndLeavesNoTemporary) {
     EXPECT_FALSE(save_file_atomically("no_such_folder\\x.txt", "x", 1));
 }
 
+TEST_F(FilesTest, AtomicSaveKeepsTheModeAndWritesThroughALink) {
+    // A private file stays private after a save.
+    write("secret.ini", "old");
+    ASSERT_EQ(chmod("secret.ini", 0600), 0);
+    ASSERT_TRUE(save_file_atomically("secret.ini", "new", 3));
+    struct stat st {};
+    ASSERT_EQ(stat("secret.ini", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    // A new file is readable by others, as before.
+    ASSERT_TRUE(save_file_atomically("fresh.ini", "x", 1));
+    ASSERT_EQ(stat("fresh.ini", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+
+    // A settings file kept elsewhere through a link: the link stays, its target changes.
+    fs::create_directories("elsewhere");
+    write("elsewhere/lumo.ini", "old");
+    fs::create_symlink("elsewhere/lumo.ini", "lumo.ini");
+    ASSERT_TRUE(save_file_atomically("lumo.ini", "saved", 5));
+    EXPECT_TRUE(fs::is_symlink("lumo.ini"));
+    EXPECT_EQ(read("elsewhere/lumo.ini"), "saved");
+    std::vector<FolderEntry> entries;
+    (void)list_folder("*.*", entries);
+    EXPECT_EQ(entries.size(), 4u) << "a temporary file was left behind";  // elsewhere, fresh, lumo, secret
+    (void)list_folder("elsewhere\\*.*", entries);
+    EXPECT_EQ(entries.size(), 1u) << "a temporary file was left behind";
+}
+
+TEST_F(FilesTest, StaleTemporariesOfAKilledSaveAreRemoved) {
+    write("lumo.ini", "settings");
+    const char* names[] = {".lumo.ini.a1B2c3", ".lumo.ini.zzzzzz", ".lumo.ini.young1", ".lumo.ini.toolong7",
+                           ".other.ini.a1B2c3", "lumo.ini.a1B2c3"};
+    for (const char* n : names) write(n, "half");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const char* n : names)
+        if (std::string(n) != ".lumo.ini.young1") fs::last_write_time(n, old);
+    fs::create_directories(".lumo.ini.folder");  // not a file: kept
+    fs::last_write_time(".lumo.ini.folder", old);
+
+    EXPECT_EQ(remove_stale_temporaries("LUMO.INI"), 2);
+    EXPECT_FALSE(fs::exists(".lumo.ini.a1B2c3"));
+    EXPECT_FALSE(fs::exists(".lumo.ini.zzzzzz"));
+    for (const char* kept : {"lumo.ini", ".lumo.ini.young1", ".lumo.ini.toolong7", ".other.ini.a1B2c3",
+                             "lumo.ini.a1B2c3", ".lumo.ini.folder"})
+        EXPECT_TRUE(fs::exists(kept)) << kept;
+}
+
 TEST_F(FilesTest, FoldersMakeMoveAndDelete) {
     EXPECT_TRUE(make_folder("Pilots"));
     EXPECT_FALSE(make_folder("pilots"));  // already there

@@ -168,6 +168,59 @@ TEST(ImageDecode, CorruptAndTruncatedFilesFailCleanlyWithOneLogLine) {
     (void)decode_image(jpeg.data(), jpeg.size() * 3 / 4, out, "short scan");
 }
 
+// A few bytes may declare a huge image: the size is judged from the header,
+// before the decoder allocates anything for it.
+TEST(ImageDecode, DeclaredSizeIsRefusedBeforeDecoding) {
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(encode_jpeg(pattern_image(16, 16, kImageFormatA8R8G8B8, 1, 1), 90, jpeg));
+    // Height and width sit 5 and 7 bytes after the start-of-frame marker, big-endian.
+    auto jpeg_sized = [&jpeg](uint16_t w, uint16_t h) {
+        std::vector<uint8_t> v = jpeg;
+        for (size_t i = 0; i + 9 < v.size(); ++i)
+            if (v[i] == 0xFF && v[i + 1] == 0xC0) {
+                v[i + 5] = uint8_t(h >> 8), v[i + 6] = uint8_t(h);
+                v[i + 7] = uint8_t(w >> 8), v[i + 8] = uint8_t(w);
+                return v;
+            }
+        ADD_FAILURE() << "no start-of-frame marker";
+        return v;
+    };
+    std::vector<uint8_t> bmp = make_bmp(64, 64, std::vector<uint32_t>(64 * 64, 0x336699));
+    auto bmp_sized = [&bmp](uint32_t w, uint32_t h) {
+        std::vector<uint8_t> v = bmp;
+        put32(v, 18, w);
+        put32(v, 22, h);
+        return v;
+    };
+    std::vector<uint8_t> dds;
+    ASSERT_TRUE(encode_dds(pattern_image(64, 64, kImageFormatA8R8G8B8, 1, 1), dds));
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> data;
+        uint32_t max_dimension;  // the device's largest texture; 0 none
+        bool loads;
+    } cases[] = {
+        {"jpeg declaring 16384 x 4096", jpeg_sized(16384, 4096), 0, false},
+        {"jpeg declaring 16384 x 4096 on a 16384 device", jpeg_sized(16384, 4096), 16384, false},
+        {"bmp declaring 8192 x 4096", bmp_sized(8192, 4096), 0, false},
+        {"bmp declaring 20000 x 1", bmp_sized(20000, 1), 0, false},
+        {"bmp larger than the device", bmp, 32, false},
+        {"dds larger than the device", dds, 63, false},
+        {"bmp the device's size", bmp, 64, true},
+        {"dds the device's size", dds, 64, true},
+        {"jpeg within every limit", jpeg, 0, true},
+    };
+    for (const Case& c : cases) {
+        LogCounter log;
+        Image out;
+        ImageLoadOptions options;
+        options.max_dimension = c.max_dimension;
+        EXPECT_EQ(load_image_memory(c.data.data(), c.data.size(), options, out, c.what), c.loads) << c.what;
+        EXPECT_EQ(g_log_lines, c.loads ? 0 : 1) << c.what;
+    }
+}
+
 TEST(ImageDecode, ColourKeyMakesExactMatchesTransparentBlack) {
     std::vector<uint8_t> bmp = make_bmp(3, 1, {0x000000, 0xFFFFFF, 0x010000});
     ImageLoadOptions keyed;

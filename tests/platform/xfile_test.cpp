@@ -7,11 +7,14 @@
 
 #include "data/x/models.h"
 #include "platform/mesh.h"
+#include "platform/platform_log.h"
 #include "platform/xfile.h"
 
 namespace {
 
 std::vector<uint8_t> bytes(const char* s) { return std::vector<uint8_t>(s, s + std::strlen(s)); }
+
+int g_inflate_lines = 0;  // log lines about inflating, for the bomb test
 
 // Everything the reader keeps of an object, as text, so forms can be compared whole.
 void dump(const XFileObject& o, std::string& out, int depth = 0) {
@@ -181,6 +184,37 @@ TEST(XFile, MalformedFilesFailCleanly) {
     }
     XFile f;
     EXPECT_FALSE(f.open_file("/nonexistent/model.x"));
+}
+
+// A small compressed file may inflate to a huge one: it is refused from the
+// size its header declares, or as its blocks inflate when the header lies.
+TEST(XFile, CompressedFilesMayNotInflateFarBeyondTheirSize) {
+    set_platform_log_sink([](const char* line) { if (std::strstr(line, "inflate")) ++g_inflate_lines; });
+    auto padded = [](size_t spaces) {
+        std::vector<uint8_t> v = bytes("xof 0302txt 0032\nFrame A {");
+        v.insert(v.end(), spaces, ' ');
+        for (uint8_t c : bytes("}\n")) v.push_back(c);
+        return v;
+    };
+    std::vector<uint8_t> bomb, plain;
+    ASSERT_TRUE(xfile_compress(padded(4u << 20), bomb));  // 4 MB of blanks in a few kilobytes
+    ASSERT_LT(bomb.size() * kXFileMaxInflateRatio, size_t(4u << 20));
+    std::vector<uint8_t> lying = bomb;  // the header claims the size of a small file
+    lying[16] = 100, lying[17] = lying[18] = lying[19] = 0;
+    ASSERT_TRUE(xfile_compress(padded(1000), plain));
+
+    struct Case {
+        const char* what;
+        const std::vector<uint8_t>* file;
+        bool opens;
+    } cases[] = {{"bomb", &bomb, false}, {"bomb with a lying header", &lying, false}, {"plain", &plain, true}};
+    for (const Case& c : cases) {
+        g_inflate_lines = 0;
+        XFile f;
+        EXPECT_EQ(f.open_memory(c.file->data(), c.file->size(), c.what), c.opens) << c.what;
+        EXPECT_EQ(g_inflate_lines, c.opens ? 0 : 1) << c.what;
+    }
+    set_platform_log_sink(nullptr);
 }
 
 TEST(XFile, EveryTruncationOfEveryFormFailsOrLoadsWithoutHarm) {
