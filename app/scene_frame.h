@@ -249,6 +249,7 @@ public:
     float model_radius = 0;               ///< radius of the own geometry, unscaled, metres
     float radius = 0;                     ///< radius of the frame with its children, metres
     int32_t damage = 0;                   ///< damage taken from weapon rounds; destroyed once above `radius`
+    int32_t component = 0;                ///< vehicle component (1-based) whose frames move together; 0 none
     float camera_distance = 0;            ///< distance to the camera at the last test, metres
     float max_distance = 1.0e6f;          ///< farthest visible distance, metres
     float min_distance = -1.0f;           ///< nearest visible distance (strict), metres

@@ -188,6 +188,7 @@ struct RigidBody : RigidBodySettings {
     float beta = 0.0f;  ///< yaw last given to rigid_body_set_angles, rad
     float gama = 0.0f;  ///< roll last given to rigid_body_set_angles, rad
     bool transient = false;  ///< made at run time (dock cables, stores); not written back to files
+    float extended_height = 0.0f;  ///< wheel: local y as read, gear down, m; the gear retraction scales it
 
     // ---- Inputs the vehicle step writes before each step ----
     bool active = true;         ///< the element's own force law runs only while set

@@ -48,33 +48,28 @@ bool two_words(const char* line, char (&value)[kWordSize], char (&key)[kWordSize
     return true;
 }
 
-// Element kinds by the name's whole words (runs of letters), in the order tested.
+// Element kinds by the words an element's name contains, in the order tested.
 struct KindWord {
     const char* word;
     ElementKind kind;
 };
 constexpr KindWord kKindWords[] = {
-    {"end", ElementKind::end},       {"body", ElementKind::body},     {"point", ElementKind::point},
-    {"wheel", ElementKind::wheel},   {"bumper", ElementKind::bumper}, {"wing", ElementKind::wing},
-    {"drag", ElementKind::drag},     {"motor", ElementKind::motor},   {"frame", ElementKind::frame},
-    {"cable", ElementKind::cable},   {"hook", ElementKind::hook},     {"mrotor", ElementKind::mrotor},
-    {"trotor", ElementKind::trotor}, {"balloon", ElementKind::balloon}, {"mass", ElementKind::mass},
+    {"body", ElementKind::body},     {"point", ElementKind::point},   {"wheel", ElementKind::wheel},
+    {"bumper", ElementKind::bumper}, {"wing", ElementKind::wing},     {"drag", ElementKind::drag},
+    {"motor", ElementKind::motor},   {"frame", ElementKind::frame},   {"cable", ElementKind::cable},
+    {"hook", ElementKind::hook},     {"mrotor", ElementKind::mrotor}, {"trotor", ElementKind::trotor},
+    {"balloon", ElementKind::balloon}, {"mass", ElementKind::mass},
 };
 
-bool has_whole_word(const char* text, const char* word) {
-    const size_t n = std::strlen(word);
-    for (const char* p = text; (p = std::strstr(p, word)) != nullptr; ++p) {
-        bool starts = p == text || !std::isalpha(static_cast<unsigned char>(p[-1]));
-        bool ends = !std::isalpha(static_cast<unsigned char>(p[n]));
-        if (starts && ends) return true;
-    }
-    return false;
-}
-
-// False when the name holds no kind word.
+// The kind an element's name selects: "end" when the name starts with it, else
+// the first kind word the name contains ("leftwing" is a wing). "end" counts
+// only at the start, so that "fender" or "wingend" never closes a group and
+// loses its element. False, with "end", when the name holds no kind word.
 bool kind_of(const char* name, ElementKind& kind) {
+    kind = ElementKind::end;
+    if (std::strncmp(name, "end", 3) == 0) return true;
     for (const KindWord& k : kKindWords) {
-        if (has_whole_word(name, k.word)) {
+        if (std::strstr(name, k.word)) {
             kind = k.kind;
             return true;
         }
@@ -162,7 +157,6 @@ const VehicleFloatKey kVehicleFloats[] = {
 // State of one file read.
 struct Reader {
     VehicleObject& v;
-    bool skipping = false;    // the last [element] named no kind: its keys are dropped
     bool overflow = false;    // more [element] lines than the list holds
 };
 
@@ -182,12 +176,7 @@ void append(VehicleObject& v, RigidBody* e) {
 void start_element(Reader& r, const char* name) {
     VehicleObject& v = r.v;
     ElementKind kind;
-    r.skipping = false;
-    if (!kind_of(name, kind)) {
-        log_printf("Element kind not recognized %s on %s", name, v.name);
-        r.skipping = true;
-        return;
-    }
+    if (!kind_of(name, kind)) log_printf("Element %s on %s names no kind: read as end", name, v.name);
     if (kind == ElementKind::body) {
         if (!v.root_body) {
             v.root_body = new_root(name);
@@ -245,7 +234,7 @@ void apply_flame_key(VehicleObject& v, RigidBody& e, const char* key, float valu
     else if (std::strcmp(key, "[flame_active]") == 0 && value != 0 && v.flame_count < kMaxFlames &&
              vehicle_hooks().make_flame) {
         const float t = flame_settings.temperature != 0 ? flame_settings.temperature : 2500.0f;
-        FlameNode* flame = vehicle_hooks().make_flame(v, flame_settings.diameter, flame_settings.smoke > 0,
+        SceneFrame* flame = vehicle_hooks().make_flame(v, flame_settings.diameter, flame_settings.smoke > 0,
                                                       2898.0f / t * 0.5f, flame_settings.offset, e.local);
         if (flame) v.flames[v.flame_count++] = flame;
     }
@@ -296,7 +285,7 @@ void apply_line(Reader& r, const char* line) {
         start_element(r, word);
         return;
     }
-    if (r.skipping || v.element_count == 0) return;
+    if (v.element_count == 0) return;
     RigidBody& e = *v.elements[v.element_count - 1];
     const float value = to_number(word);
     apply_element_key(e, key, word, value);
@@ -318,30 +307,14 @@ float reference_speed(const VehicleObject& v) {
     return std::sqrt(v.weight / (0.5f * kAirDensityForReference * v.wing_sur));
 }
 
-// The component's elements without its models: read, tag, and move to its place.
-void add_component_elements(VehicleObject& v, const char* component, float x, float y, float z) {
-    if (v.component_count >= kMaxComponents) return;
-    const int32_t first = v.element_count;
-    if (!vehicle_read_elements(v, component)) return;
-    ++v.component_count;
-    for (int32_t i = first; i < v.element_count; ++i) {
-        RigidBody* e = v.elements[i];
-        if (e == v.root_body) continue;
-        e->component = v.component_count;
-        // Only elements directly under the root move: children follow their frame.
-        if (e->parent == v.root_body) rigid_body_translate(*e, x, y, z);
-    }
-}
-
-}  // namespace
-
-void vehicle_reset_flame_settings() { flame_settings = FlameSettings{}; }
-
-bool vehicle_parse_elements(VehicleObject& v, const char* text, size_t length) {
+// Parses one element file's text; `overflow` tells a too-long file from one without a root.
+bool parse_elements(VehicleObject& v, const char* text, size_t length, bool& overflow) {
     Reader r{v};
     if (text) read_lines(r, text, length);
+    overflow = r.overflow;
     if (r.overflow) {
-        log_printf("Too many elements on %s", v.name);
+        log_printf("Too many elements on %s: reading stopped at %d, without the tow and hook cables", v.name,
+                   kMaxElements);
         return false;
     }
     vehicle_summarise_elements(v);
@@ -357,7 +330,8 @@ bool vehicle_parse_elements(VehicleObject& v, const char* text, size_t length) {
     return true;
 }
 
-bool vehicle_read_elements(VehicleObject& v, const char* component) {
+bool read_elements(VehicleObject& v, const char* component, bool& overflow) {
+    overflow = false;
     std::string path;
     if (component) {
         if (!is_safe_name(component, kVehicleNameSize - 1)) return false;
@@ -369,22 +343,58 @@ bool vehicle_read_elements(VehicleObject& v, const char* component) {
     }
     std::vector<uint8_t> data;
     if (!read_file(path.c_str(), data, kMaxElementFile)) return false;
-    return vehicle_parse_elements(v, reinterpret_cast<const char*>(data.data()), data.size());
+    return parse_elements(v, reinterpret_cast<const char*>(data.data()), data.size(), overflow);
 }
 
-void vehicle_read_components_cfg(VehicleObject& v) {
+// The component's elements without its models: read, then tag and move to its
+// place every element and flame the read added. False only when the element
+// list overflowed; what was read of the component is still tagged and placed.
+bool add_component_elements(VehicleObject& v, const char* component, float x, float y, float z) {
+    if (v.component_count >= kMaxComponents) return true;
+    const int32_t first = v.element_count;
+    const int32_t first_flame = v.flame_count;
+    bool overflow = false;
+    if (!read_elements(v, component, overflow) && !overflow) return true;
+    const int32_t number = ++v.component_count;
+    for (int32_t i = first; i < v.element_count; ++i) {
+        RigidBody* e = v.elements[i];
+        if (e == v.root_body) continue;
+        e->component = number;
+        // Only elements directly under the root move: children follow their frame.
+        if (e->parent == v.root_body) rigid_body_translate(*e, x, y, z);
+    }
+    for (int32_t i = first_flame; i < v.flame_count; ++i) {
+        if (!v.flames[i]) continue;
+        v.flames[i]->component = number;
+        v.flames[i]->scene_frame_translate(x, y, z);
+    }
+    return !overflow;
+}
+
+}  // namespace
+
+void vehicle_reset_flame_settings() { flame_settings = FlameSettings{}; }
+
+bool vehicle_parse_elements(VehicleObject& v, const char* text, size_t length) {
+    bool overflow = false;
+    return parse_elements(v, text, length, overflow);
+}
+
+bool vehicle_read_elements(VehicleObject& v, const char* component) {
+    bool overflow = false;
+    return read_elements(v, component, overflow);
+}
+
+bool vehicle_read_components_cfg(VehicleObject& v) {
     std::vector<uint8_t> data;
     const bool safe = is_safe_name(v.name, kVehicleNameSize - 1);
     std::string path = std::string("vehicles\\") + v.name + "\\components.cfg";
-    if (!safe || !read_file(path.c_str(), data, kMaxElementFile)) {
-        (void)vehicle_read_elements(v, nullptr);
-        return;
-    }
+    if (!safe || !read_file(path.c_str(), data, kMaxElementFile)) return vehicle_read_elements(v, nullptr);
     vehicle_reset_flame_settings();
-    if (!v.root_body) {
-        v.root_body = new_root("");
-        append(v, v.root_body);
-    }
+    // Components assemble a new tree on a fresh root: a tree the vehicle had goes first.
+    if (v.root_body) vehicle_delete_elements(v);
+    v.root_body = new_root("");
+    append(v, v.root_body);
     const char* p = reinterpret_cast<const char*>(data.data());
     const char* end = p + data.size();
     char line[kComponentLineSize];
@@ -405,9 +415,14 @@ void vehicle_read_components_cfg(VehicleObject& v) {
             log_printf("Failed to load %s", name);
             continue;
         }
-        if (vehicle_hooks().add_component) vehicle_hooks().add_component(v, name, x, y, z);
-        else add_component_elements(v, name, x, y, z);
+        if (vehicle_hooks().add_component) {
+            vehicle_hooks().add_component(v, name, x, y, z);
+        } else if (!add_component_elements(v, name, x, y, z)) {
+            // The list is full (logged): every later component would overflow it as well.
+            return false;
+        }
     }
+    return true;
 }
 
 void vehicle_summarise_elements(VehicleObject& v) {
@@ -446,6 +461,7 @@ void vehicle_summarise_elements(VehicleObject& v) {
                 break;
             case ElementKind::wheel:
                 if (e.control == ControlCode::none) e.control = ControlCode::brake;
+                e.extended_height = e.local._42;
                 break;
             case ElementKind::mrotor:
                 if (e.control == ControlCode::none) e.control = ControlCode::mrotor;
@@ -570,6 +586,9 @@ void vehicle_move_component(VehicleObject& v, float x, float y, float z) {
     if (v.component_frames[c - 1]) v.component_frames[c - 1]->scene_frame_translate(x, y, z);
     for (int32_t i = 0; i < v.element_count; ++i)
         if (v.elements[i]->component == c) rigid_body_translate(*v.elements[i], x, y, z);
-    if (v.panel && v.panel->frame) v.panel->frame->scene_frame_translate(x, y, z);
-    if (v.pilot_frame) v.pilot_frame->scene_frame_translate(x, y, z);
+    // The panel, the pilot and the flames carry the number of the component that made them.
+    SceneFrame* tagged[2 + kMaxFlames] = {v.panel ? v.panel->frame : nullptr, v.pilot_frame};
+    for (int32_t i = 0; i < v.flame_count && i < kMaxFlames; ++i) tagged[2 + i] = v.flames[i];
+    for (SceneFrame* f : tagged)
+        if (f && f->component == c) f->scene_frame_translate(x, y, z);
 }

@@ -214,8 +214,8 @@ struct VehicleHooks {
     /// Adds one component (name, position) to the vehicle.
     void (*add_component)(VehicleObject&, const char* name, float x, float y, float z) = nullptr;
     /// Makes a flame under smoke_frame from the element reader's settings; null when none.
-    FlameNode* (*make_flame)(VehicleObject&, float diameter, bool smoke, float colour, float offset,
-                             const Matrix& local) = nullptr;
+    SceneFrame* (*make_flame)(VehicleObject&, float diameter, bool smoke, float colour, float offset,
+                              const Matrix& local) = nullptr;
     /// Vertical air speed (ridge lift and thermals) at a scene point, m/s; the hub's wind
     /// adds it to the base wind.
     float (*vertical_air_speed)(float x, float y, float z) = nullptr;
@@ -281,7 +281,7 @@ public:
     int32_t smoke_count = 0;                 ///< 0..kMaxSmokes
     SmokeNode* smokes[kMaxSmokes] = {};      ///< owned
     int32_t flame_count = 0;                 ///< 0..kMaxFlames
-    FlameNode* flames[kMaxFlames] = {};      ///< owned
+    SceneFrame* flames[kMaxFlames] = {};     ///< flame nodes (kFrameFlame); owned
     int32_t trail_count = 0;                 ///< 0..kMaxTrails
     TrailNode* trails[kMaxTrails] = {};      ///< owned
     Vec3 light_positions[kMaxLights] = {};   ///< body coordinates, m
@@ -631,8 +631,10 @@ void vehicle_clamp_properties(VehicleObject& v);
 [[nodiscard]] bool vehicle_read_elements(VehicleObject& v, const char* component);
 /// Parses an element file's text into the tree, as vehicle_read_elements after the open.
 [[nodiscard]] bool vehicle_parse_elements(VehicleObject& v, const char* text, size_t length);
-/// Reads "components.cfg" (adding each component) or, when missing, "elements.cfg".
-void vehicle_read_components_cfg(VehicleObject& v);
+/// Reads "components.cfg" (adding each component to a fresh root) or, when missing,
+/// "elements.cfg". False when elements.cfg fails, or when a component overflows the
+/// element list (logged; the later components are not read).
+[[nodiscard]] bool vehicle_read_components_cfg(VehicleObject& v);
 /// Sets the vehicle's flags, sums and special-element slots from the element list.
 void vehicle_summarise_elements(VehicleObject& v);
 /// Deletes the tree and clears every element reference of the vehicle.
@@ -642,7 +644,8 @@ void vehicle_delete_elements(VehicleObject& v);
 void vehicle_rebuild(VehicleObject& v);
 /// Deletes the tree and reads "elements.cfg" again; vehicle_rebuild when that fails.
 void vehicle_reload_elements(VehicleObject& v);
-/// Moves the selected component by (x, y, z) m.
+/// Moves the selected component by (x, y, z) m: its frame, its elements, and the panel,
+/// pilot and flame frames that carry its number; nothing of any other component.
 void vehicle_move_component(VehicleObject& v, float x, float y, float z);
 /// Resets the element reader's flame settings (diameter 1, 2500 K, no smoke, offset 1).
 void vehicle_reset_flame_settings();

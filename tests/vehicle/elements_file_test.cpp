@@ -1,8 +1,10 @@
-// Element files: the tree they build, the summary's weight and reference speed,
-// the kind, motor and control words, and broken input.
+// Element files: the tree they build, the summary's weight, reference speed and
+// wheel heights, the kind, motor and control words, and broken input.
 #include <cmath>
+#include <cstring>
 #include <string>
 
+#include "app/d3d_app.h"
 #include "vehicle_fixture.h"
 
 namespace {
@@ -34,14 +36,37 @@ TEST(ElementsFile, FrameGroupsBuildTheTree) {
     EXPECT_EQ(e[4]->control, ControlCode::brake);
 }
 
-TEST(ElementsFile, KindsMatchWholeWords) {
-    // "fender" is not "end": the group stays open and the name adds nothing.
-    auto v = parse("body [element]\nframe [element]\nfender [element]\n5 [mass]\nwing [element]\nleft_wing [element]\n");
-    ASSERT_EQ(v->element_count, 4);
-    EXPECT_EQ(v->elements[2]->parent, v->elements[1]);
-    EXPECT_EQ(v->elements[3]->kind, ElementKind::wing);
-    EXPECT_EQ(v->elements[3]->parent, v->elements[1]);
-    EXPECT_FLOAT_EQ(v->elements[1]->mass, 100);  // the fender's mass went nowhere
+// An element's name selects its kind by the first kind word it holds; "end" only
+// at its start, and a name without a kind word reads as "end" too.
+TEST(ElementsFile, KindWordsInsideNames) {
+    struct Case {
+        const char* name;
+        ElementKind kind;  // of the element made, or end when none is
+    };
+    const Case cases[] = {
+        {"leftwing", ElementKind::wing},  {"nosewheel", ElementKind::wheel},
+        {"mainmotor", ElementKind::motor}, {"wingend", ElementKind::wing},
+        {"legend_drag", ElementKind::drag}, {"fender_bumper", ElementKind::bumper},
+        {"end", ElementKind::end},         {"end_frame", ElementKind::end},
+        {"tailplane", ElementKind::end},
+    };
+    for (const Case& c : cases) {
+        // After the line a wheel shows whether the frame group is still open.
+        auto v = parse(std::string("body [element]\nframe [element]\n") + c.name + " [element]\n7 [mass]\n"
+                       "wheel [element]\n");
+        RigidBody& frame = *v->elements[1];
+        RigidBody& wheel = *v->elements[v->element_count - 1];
+        if (c.kind == ElementKind::end) {
+            EXPECT_EQ(v->element_count, 3) << c.name;
+            EXPECT_FLOAT_EQ(frame.mass, 7) << c.name;  // keys go to the element added last
+            EXPECT_EQ(wheel.parent, v->root_body) << c.name;
+        } else {
+            ASSERT_EQ(v->element_count, 4) << c.name;
+            EXPECT_EQ(v->elements[2]->kind, c.kind) << c.name;
+            EXPECT_FLOAT_EQ(v->elements[2]->mass, 7) << c.name;
+            EXPECT_EQ(wheel.parent, &frame) << c.name;
+        }
+    }
 }
 
 TEST(ElementsFile, SummaryGivesWeightAndReferenceSpeed) {
@@ -92,6 +117,12 @@ TEST(ElementsFile, MotorAndControlWords) {
     }
 }
 
+TEST(ElementsFile, WheelsKeepTheirExtendedHeight) {
+    auto v = parse("body [element]\nwheel [element]\n-1.25 [y]\nnose_wheel [element]\n0.5 [z]\n");
+    EXPECT_FLOAT_EQ(v->elements[1]->extended_height, -1.25f);
+    EXPECT_FLOAT_EQ(v->elements[2]->extended_height, 0.0f);
+}
+
 TEST(ElementsFile, MotorsRotorsAndVehicleKeys) {
     auto one = parse("body [element]\nmotor [element]\n");
     EXPECT_EQ(one->twin_engines, 0);
@@ -117,11 +148,17 @@ TEST(ElementsFile, BrokenInput) {
     EXPECT_FLOAT_EQ(v->root_body->mass, 0);
     EXPECT_FLOAT_EQ(v->root_body->i_xx, 0);
     EXPECT_FLOAT_EQ(v->root_body->i_yy, 0);
-    // More elements than the list holds: a reported failure, the elements read stay.
+    // More elements than the list holds: a reported failure, the elements read stay,
+    // and the tree is left without the tow and hook cables.
     std::string many = "body [element]\n";
     for (int i = 0; i < kMaxElements; ++i) many += "point [element]\n";
+    app().log.clear();
     v = parse(many, false);
     EXPECT_EQ(v->element_count, kMaxElements);
+    EXPECT_EQ(v->tow_cable, nullptr);
+    char log[256] = {};
+    app().log.copy_text(log, sizeof log);
+    EXPECT_NE(std::strstr(log, "Too many elements on test"), nullptr) << log;
     // A line longer than the buffer is cut, not overrun.
     v = parse("body [element]\n" + std::string(1000, '7') + " [mass]\n");
     EXPECT_EQ(v->element_count, 1);

@@ -31,7 +31,7 @@ TEST_F(VehicleFilesTest, ReadsConfigurationAndElementsInAnyCase) {
     ASSERT_TRUE(vehicle_read_cfg(*v));
     EXPECT_EQ(v->type, kGlider);
     EXPECT_FLOAT_EQ(v->mass, 350);
-    vehicle_read_components_cfg(*v);  // no components.cfg: elements.cfg
+    EXPECT_TRUE(vehicle_read_components_cfg(*v));  // no components.cfg: elements.cfg
     ASSERT_NE(v->root_body, nullptr);
     EXPECT_EQ(v->element_count, 2);
     EXPECT_FLOAT_EQ(v->mass, 300);
@@ -40,29 +40,85 @@ TEST_F(VehicleFilesTest, ReadsConfigurationAndElementsInAnyCase) {
     EXPECT_EQ(v->element_count, 2);
 }
 
-TEST_F(VehicleFilesTest, ComponentsAreTaggedAndPlaced) {
+// Flames the element reader makes, as plain frames under one test-owned parent.
+SceneFrame* flame_parent = nullptr;
+SceneFrame* make_test_flame(VehicleObject&, float, bool, float, float, const Matrix& local) {
+    SceneFrame* f = nullptr;
+    if (!scene_frame_create_child(flame_parent, f, "flame")) return nullptr;
+    f->local = local;
+    f->scene_frame_update_transform();
+    return f;
+}
+
+TEST_F(VehicleFilesTest, ComponentsAreTaggedPlacedAndMovedAlone) {
     write("vehicles/Kite/components.cfg", "// parts\nhull 0 0 0\nfoil 1.5 -2 0.5\n../evil 0 0 0\nmissing 1 1 1\n");
-    write("components/hull.cfg", "body [element]\n200 [mass]\n");
-    write("components/foil.cfg", "wing [element]\n0.5 [x]\n4 [wing_sur]\n");
+    write("components/hull.cfg", "body [element]\n200 [mass]\nmotor [element]\n1 [flame_active]\n");
+    write("components/foil.cfg", "wing [element]\n0.5 [x]\n4 [wing_sur]\n1 [flame_active]\n");
+    ASSERT_TRUE(scene_frame_create_child(nullptr, flame_parent, "smoke"));
+    vehicle_hooks().make_flame = make_test_flame;
     auto v = std::make_unique<VehicleObject>();
     ASSERT_TRUE(vehicle_set_name(*v, "kite"));
     v->type = kBoat;
-    vehicle_read_components_cfg(*v);
+    // A tree the vehicle had is replaced: the components start from a fresh root.
+    const std::string old_tree = "body [element]\npoint [element]\n";
+    ASSERT_TRUE(vehicle_parse_elements(*v, old_tree.data(), old_tree.size()));
+    EXPECT_TRUE(vehicle_read_components_cfg(*v));
+    vehicle_hooks().make_flame = nullptr;
     ASSERT_NE(v->root_body, nullptr);
     ASSERT_EQ(v->component_count, 2);
-    ASSERT_EQ(v->element_count, 2);
-    const RigidBody& foil = *v->elements[1];
+    ASSERT_EQ(v->element_count, 3);
+    const RigidBody& foil = *v->elements[2];
     EXPECT_EQ(foil.component, 2);
     EXPECT_FLOAT_EQ(foil.local._41, 2.0f);
     EXPECT_FLOAT_EQ(foil.local._42, -2.0f);
     EXPECT_FLOAT_EQ(v->mass, 200);
-    // Moving the selected component moves its elements only.
+    ASSERT_EQ(v->flame_count, 2);
+    SceneFrame& hull_flame = *v->flames[0];
+    SceneFrame& foil_flame = *v->flames[1];
+    EXPECT_EQ(hull_flame.component, 1);
+    EXPECT_EQ(foil_flame.component, 2);
+    EXPECT_FLOAT_EQ(foil_flame.local._41, 2.0f);  // placed with its element
+
+    // Moving component 2 moves its elements and its tagged frames, nothing of component 1.
+    SceneFrame* pilot = nullptr;
+    ASSERT_TRUE(scene_frame_create_child(nullptr, pilot, "pilot"));
+    pilot->component = 1;
+    v->pilot_frame = pilot;
     v->selected_component = 2;
     vehicle_move_component(*v, 1, 0, 0);
     EXPECT_FLOAT_EQ(foil.local._41, 3.0f);
+    EXPECT_FLOAT_EQ(foil_flame.local._41, 3.0f);
+    EXPECT_FLOAT_EQ(hull_flame.local._41, 0.0f);
+    EXPECT_FLOAT_EQ(pilot->local._41, 0.0f);
+    v->selected_component = 1;
+    vehicle_move_component(*v, 0, 2, 0);
+    EXPECT_FLOAT_EQ(pilot->local._42, 2.0f);
+    EXPECT_FLOAT_EQ(hull_flame.local._42, 2.0f);
+    EXPECT_FLOAT_EQ(foil.local._42, -2.0f);
     v->selected_component = 7;
     vehicle_move_component(*v, 1, 0, 0);
     EXPECT_FLOAT_EQ(foil.local._41, 3.0f);
+    v->pilot_frame = nullptr;
+    for (SceneFrame*& f : v->flames) f = nullptr;
+    scene_frame_release(pilot);
+    scene_frame_release(flame_parent);
+}
+
+TEST_F(VehicleFilesTest, AComponentOverflowingTheElementListIsAFailure) {
+    std::string many = "body [element]\n";
+    for (int i = 0; i < kMaxElements; ++i) many += "point [element]\n";
+    write("components/crowd.cfg", many);
+    write("components/foil.cfg", "wing [element]\n");
+    write("vehicles/Kite/components.cfg", "crowd 0 1 0\nfoil 0 0 0\n");
+    auto v = std::make_unique<VehicleObject>();
+    ASSERT_TRUE(vehicle_set_name(*v, "kite"));
+    EXPECT_FALSE(vehicle_read_components_cfg(*v));
+    EXPECT_EQ(v->element_count, kMaxElements);
+    EXPECT_EQ(v->component_count, 1);  // the foil is not read
+    // What was read of the crowd is still tagged and placed.
+    EXPECT_EQ(v->elements[kMaxElements - 1]->component, 1);
+    EXPECT_FLOAT_EQ(v->elements[kMaxElements - 1]->local._42, 1.0f);
+    EXPECT_EQ(v->tow_cable, nullptr);
 }
 
 TEST_F(VehicleFilesTest, BrokenFilesFailCleanly) {
