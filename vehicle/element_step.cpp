@@ -9,11 +9,8 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kRpmPerRadPerSecond = 0.10471976f;  // 2 pi / 60
 constexpr float kWattsPerHp = 745.7f;
-// Reference speeds below this are treated as this, so a massless tree cannot divide by 0.
-constexpr float kMinRefSpeed = 0.1f;
 
 bool is_surface(const VehicleObject& v) { return v.type == kBoat || v.type == kSub; }
 
@@ -48,16 +45,8 @@ struct Inputs {
 bool drive_element(VehicleObject& v, RigidBody& e, const Inputs& in) {
     const float m = e.wing_alm;
     switch (e.control) {
-        case ControlCode::wingl:
-            e.control_angle = in.a0 + 0.1f * in.r;
-            e.stall_shift = in.a0 - 0.1f * in.s;
-            e.extra_drag = in.cd;
-            break;
-        case ControlCode::wingr:
-            e.control_angle = in.a0 - 0.1f * in.r;
-            e.stall_shift = in.a0 + 0.1f * in.s;
-            e.extra_drag = in.cd;
-            break;
+        case ControlCode::wingl: vehicle_drive_wing(e, true, in.a0, in.cd, in.r, in.s); break;
+        case ControlCode::wingr: vehicle_drive_wing(e, false, in.a0, in.cd, in.r, in.s); break;
         case ControlCode::aileronl: e.control_angle = m * in.r; break;
         case ControlCode::aileronr: e.control_angle = -m * in.r; break;
         case ControlCode::elevonl: e.control_angle = (in.r - in.p) * m - in.t; break;
@@ -126,13 +115,7 @@ bool drive_element(VehicleObject& v, RigidBody& e, const Inputs& in) {
             rigid_body_set_angles(e, v.part_anim_e[2], 0.0f, kHalfPi);
             e.active = std::fabs(v.drift) > 2.5f && v.automatic_sails;
             break;
-        case ControlCode::hull: {
-            const float r = std::fabs(v.airspeed / std::fmax(v.ref_speed, kMinRefSpeed));
-            const float factor = 4.0f * std::exp(-25.0f * (r - 1.0f) * (r - 1.0f)) +
-                                 2.0f * std::exp(-(r - 2.0f) * (r - 2.0f)) + 0.5f * (r + 2.0f);
-            e.extra_drag = (factor - 1.0f) * 0.5f * e.wing_cd0;
-            break;
-        }
+        case ControlCode::hull: vehicle_hull_drag(v, e); break;
         default: break;
     }
     return false;
@@ -177,11 +160,63 @@ void read_back(VehicleObject& v) {
     }
 }
 
-void surface_values(VehicleObject& v, const Vec3& forward) {
+}  // namespace
+
+void vehicle_drive_wing(RigidBody& e, bool left, float a0, float cd, float roll, float sideslip) {
+    e.control_angle = left ? a0 + 0.1f * roll : a0 - 0.1f * roll;
+    e.stall_shift = left ? a0 - 0.1f * sideslip : a0 + 0.1f * sideslip;
+    e.extra_drag = cd;
+}
+
+void vehicle_hull_drag(const VehicleObject& v, RigidBody& e) {
+    const float r = std::fabs(v.airspeed / std::fmax(v.ref_speed, kMinReferenceSpeed));
+    const float factor = 4.0f * std::exp(-25.0f * (r - 1.0f) * (r - 1.0f)) +
+                         2.0f * std::exp(-(r - 2.0f) * (r - 2.0f)) + 0.5f * (r + 2.0f);
+    e.extra_drag = (factor - 1.0f) * 0.5f * e.wing_cd0;
+}
+
+void vehicle_thrusters(VehicleObject& v, RigidBody& root, const Vec3& side, float ft) {
+    const float bow = v.thruster_inputs[0], stern = v.thruster_inputs[1];
+    if (std::fabs(bow) > 0.1f || std::fabs(stern) > 0.1f) {
+        // Angular velocity is kept in body axes, where the body's up axis is y.
+        root.angular_velocity.y += ft * (bow - stern) / std::fmax(v.length, 1.0f);
+        root.velocity += ft * (bow + stern) * side;
+        play(v, kSoundThruster, 0);
+    }
+}
+
+void vehicle_reaction_control(VehicleObject& v, RigidBody& root, float ft) {
+    const float* c = v.controls;
+    Vec3 rcs{0, 0, 0};
+    if (c[kInputPitch] < -0.2f) rcs.x = 0.2f;
+    else if (c[kInputPitch] > 0.2f) rcs.x = -0.2f;
+    if (c[kInputRudder] < -0.2f) rcs.y = -0.2f;
+    else if (c[kInputRudder] > 0.2f) rcs.y = 0.2f;
+    if (c[kInputRoll] < -0.2f) rcs.z = 0.2f;
+    else if (c[kInputRoll] > 0.2f) rcs.z = -0.2f;
+    if (vec3_length(rcs) > 0.1f) {
+        play(v, kSoundThrust, 0);
+        root.angular_velocity += ft * rcs;
+    }
+}
+
+void vehicle_limit_inputs_by_speed(VehicleObject& v) {
+    float* c = v.controls;
+    const float limit = 4.0f * 1.2f * v.ref_speed * v.ref_speed;
+    const float q = v.air_density * v.airspeed * v.airspeed;
+    const float ratio = limit / std::fmax(q, limit);
+    if (std::isfinite(ratio)) {
+        c[kInputRoll] *= ratio;
+        c[kInputPitch] *= ratio;
+        c[kInputRudder] *= ratio;
+    }
+}
+
+void vehicle_surface_values(VehicleObject& v, const Vec3& forward, bool bwave_needs_flow) {
     const float y = v.mass_frame ? v.mass_frame->scene_frame_pos_y() : vehicle_position(v).y;
     const float r = (v.water_height - y + v.boat_cgy + v.hydro_alt) / std::fmax(std::fmax(v.hull_radius, v.hydro_alt), 0.01f);
     v.splash_strength = clamp_value(r, 0.0f, 2.0f);
-    if (v.ballast > 0.5f && r > 2.0f && r < 3.0f) play(v, kSoundBowWave, 0);
+    if ((!bwave_needs_flow || v.ballast > 0.5f) && r > 2.0f && r < 3.0f) play(v, kSoundBowWave, 0);
     if (v.body_frame) {
         const SceneFrame& b = *v.body_frame;
         const float box_height = b.box_max.y - b.box_min.y;
@@ -193,8 +228,6 @@ void surface_values(VehicleObject& v, const Vec3& forward) {
     if (v.on_water) v.airspeed = vec3_dot(v.velocity, forward);
 }
 
-}  // namespace
-
 void vehicle_step_elements(VehicleObject& v, VehicleWorld& world) {
     if (v.element_count < 2 || !v.root_body) return;
     RigidBody& root = *v.root_body;
@@ -203,25 +236,10 @@ void vehicle_step_elements(VehicleObject& v, VehicleWorld& world) {
     Vec3 side, up, forward;
     vehicle_body_axes(v, side, up, forward);
 
-    if (v.type == kAirplane && v.drag_control == 0 && !v.autopilot_on) {
-        const float limit = 4.0f * 1.2f * v.ref_speed * v.ref_speed;
-        const float q = v.air_density * v.airspeed * v.airspeed;
-        const float ratio = limit / std::fmax(q, limit);
-        if (std::isfinite(ratio)) {
-            c[kInputRoll] *= ratio;
-            c[kInputPitch] *= ratio;
-            c[kInputRudder] *= ratio;
-        }
-    }
+    if (v.type == kAirplane && v.drag_control == 0 && !v.autopilot_on) vehicle_limit_inputs_by_speed(v);
     if (v.type == kBoat || v.type == kSub || v.type == kBalloon) {
         v.surface_angles[2] = -0.5f * v.smoothed_inputs[0];
-        const float bow = v.thruster_inputs[0], stern = v.thruster_inputs[1];
-        if (std::fabs(bow) > 0.1f || std::fabs(stern) > 0.1f) {
-            // Angular velocity is kept in body axes, where the body's up axis is y.
-            root.angular_velocity.y += ft * (bow - stern) / std::fmax(v.length, 1.0f);
-            root.velocity += ft * (bow + stern) * side;
-            play(v, kSoundThruster, 0);
-        }
+        vehicle_thrusters(v, root, side, ft);
     }
 
     Inputs in;
@@ -240,19 +258,7 @@ void vehicle_step_elements(VehicleObject& v, VehicleWorld& world) {
 
     v.brake = v.parking_brakes ? v.gear_max_kf : std::fmax(v.brake - ft, v.gear_min_kf);
 
-    if (v.has_rcs) {
-        Vec3 rcs{0, 0, 0};
-        if (c[kInputPitch] < -0.2f) rcs.x = 0.2f;
-        else if (c[kInputPitch] > 0.2f) rcs.x = -0.2f;
-        if (c[kInputRudder] < -0.2f) rcs.y = -0.2f;
-        else if (c[kInputRudder] > 0.2f) rcs.y = 0.2f;
-        if (c[kInputRoll] < -0.2f) rcs.z = 0.2f;
-        else if (c[kInputRoll] > 0.2f) rcs.z = -0.2f;
-        if (vec3_length(rcs) > 0.1f) {
-            play(v, kSoundThrust, 0);
-            root.angular_velocity += ft * rcs;
-        }
-    }
+    if (v.has_rcs) vehicle_reaction_control(v, root, ft);
     if (flow) {
         v.ballast = clamp_value(v.ballast + v.flow_input * 0.1f * ft, 0.0f, 1.0f);
         if (v.sounds[kSoundThrust]) {
@@ -290,5 +296,5 @@ void vehicle_step_elements(VehicleObject& v, VehicleWorld& world) {
     const bool touchdown = root.events[kEventTouchdown] || root.events[kEventWheelTouchdown];
     if (touchdown && world.deck_is_vehicle && v.cable_out && vehicle_hooks().attach_hook) vehicle_hooks().attach_hook(v);
 
-    if (is_surface(v)) surface_values(v, forward);
+    if (is_surface(v)) vehicle_surface_values(v, forward, true);
 }

@@ -552,13 +552,14 @@ void vehicle_delete_elements(VehicleObject& v) {
     for (RigidBody*& e : v.elements) e = nullptr;
     for (RigidBody*& e : v.store_masses) e = nullptr;
     for (RigidBody*& e : v.dock_cables) e = nullptr;
+    for (RigidBody*& e : v.wheel_parts) e = nullptr;
     v.dock_cable_mask = 0;
 }
 
 void vehicle_rebuild(VehicleObject& v) {
     vehicle_clamp_properties(v);
     vehicle_delete_elements(v);
-    if (vehicle_hooks().type_setup) vehicle_hooks().type_setup(v);
+    if (!vehicle_type_setup(v)) log_printf("Vehicle %s could not be rebuilt", v.name);
     if (v.main_rotor) {
         v.main_rotor->rotor_speed = v.rotor_speed;
         v.main_rotor->fuel_left = v.fuel_left;
@@ -568,13 +569,13 @@ void vehicle_rebuild(VehicleObject& v) {
         v.first_motor->fuel_left = v.fuel_left;
     }
     if (vehicle_hooks().add_store_masses) vehicle_hooks().add_store_masses(v);
-    if (vehicle_hooks().sync_root_body) vehicle_hooks().sync_root_body(v);
+    vehicle_sync_root_body(v);
 }
 
 void vehicle_reload_elements(VehicleObject& v) {
     vehicle_delete_elements(v);
     if (vehicle_read_elements(v, nullptr)) {
-        if (vehicle_hooks().sync_root_body) vehicle_hooks().sync_root_body(v);
+        vehicle_sync_root_body(v);
     } else {
         vehicle_rebuild(v);
     }

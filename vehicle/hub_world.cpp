@@ -98,6 +98,9 @@ void hub_world_begin_frame() {
     w.frame_time = hub.frame_time;
     w.objects_max = hub.objects_max;
     w.panels_outside = app().panels_outside != 0;
+    w.check_limits = app().check_limits != 0;
+    w.see_g_effect = app().see_g_effect != 0;
+    w.limited_ammo = app().limited_ammo != 0;
     w.pending_screen_command = 0;
 }
 

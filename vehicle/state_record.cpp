@@ -201,5 +201,5 @@ void vehicle_clear_track(VehicleObject& v) {
     v.replay_active = v.replay_playing = v.replay_loop = false;
     v.replay_index = 0;
     v.replay_clock = 0;
-    if (vehicle_hooks().sync_root_body) vehicle_hooks().sync_root_body(v);
+    vehicle_sync_root_body(v);
 }

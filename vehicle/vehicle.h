@@ -45,6 +45,9 @@ class Texture;
 inline constexpr int kRoutePoints = 64;         ///< points of a vehicle's own route
 inline constexpr int kMaxCrew = 12;             ///< crew figures
 inline constexpr int kPartSlots = 132;          ///< model part slots
+inline constexpr int kSlotWheel1 = 89;          ///< part slot of "wheel1"; "wheel8" is kSlotWheel1 + 7
+inline constexpr int kWheelPartSlots = 8;       ///< wheel part slots "wheel1" .. "wheel8"
+inline constexpr int kSlotWheel8 = kSlotWheel1 + kWheelPartSlots - 1;
 inline constexpr int kPartSlotRecordSize = 80;  ///< bytes of one part slot record (rest matrix and state)
 inline constexpr int kVehicleSoundSlots = 30;   ///< sound slots
 inline constexpr int kMaxSmokes = 12;           ///< smoke effects
@@ -80,7 +83,10 @@ inline constexpr int32_t kCrashWindowPeriod = 5000;
 /// Pending screen command that opens the crash window.
 inline constexpr int32_t kScreenCommandCrash = 33;
 
-/// Sound slots the step plays.
+/// Sound slots the step and the crash handling play.
+inline constexpr int kSoundBreak = 5;
+inline constexpr int kSoundExplode = 10;
+inline constexpr int kSoundSplash = 15;
 inline constexpr int kSoundBowWave = 17;
 inline constexpr int kSoundThrust = 21;
 inline constexpr int kSoundThruster = 22;
@@ -160,6 +166,9 @@ public:
     bool vehicle_shader = false;      ///< vehicle shaders are on and a current vehicle exists
     int32_t pending_screen_command = 0;  ///< the screen command requested this frame, 0 none
     bool deck_is_vehicle = false;     ///< the last successful deck query found a vehicle
+    bool check_limits = true;         ///< [check_limits]: impacts, loads and capsizes crash vehicles
+    bool see_g_effect = false;        ///< [see_g_effect]: loads move the pilot's head
+    bool limited_ammo = false;        ///< [limited_ammo]: stores weigh and run out
 
     /// Camera distance and visible flag of the frame for this frame.
     virtual void cull_view(SceneFrame& frame);
@@ -187,10 +196,6 @@ struct VehicleHooks {
     void (*execute_script_step)(MissionScript&, VehicleObject&) = nullptr;
     /// The control law of the vehicle's type.
     void (*autopilot)(VehicleObject&) = nullptr;
-    /// The built-in step of the vehicle's type (no element list).
-    void (*builtin_step)(VehicleObject&) = nullptr;
-    void (*smooth_loads)(VehicleObject&) = nullptr;
-    void (*detect_impacts)(VehicleObject&) = nullptr;
     void (*update_effects)(VehicleObject&) = nullptr;
     void (*update_visuals)(VehicleObject&) = nullptr;
     void (*update_sails)(VehicleObject&, bool automatic) = nullptr;
@@ -205,10 +210,6 @@ struct VehicleHooks {
     void (*attach_hook)(VehicleObject&) = nullptr;
     /// Sends record `index` of the record buffer to the peers.
     void (*send_state_record)(VehicleObject&, int32_t index) = nullptr;
-    /// The root body takes the mass frame's pose and the vehicle's velocity.
-    void (*sync_root_body)(VehicleObject&) = nullptr;
-    /// The per-type set-up (rebuilds a default tree when no element file exists).
-    void (*type_setup)(VehicleObject&) = nullptr;
     /// Adds the store masses to the tree.
     void (*add_store_masses)(VehicleObject&) = nullptr;
     /// Adds one component (name, position) to the vehicle.
@@ -223,6 +224,23 @@ struct VehicleHooks {
     bool (*collision_threat)(const VehicleObject&) = nullptr;
     /// Passes a screen command (kScreenCommandCrash ...) to the game screens.
     void (*request_screen_command)(int32_t command) = nullptr;
+    /// Damage by an impact of a kind (1 water, 2 ground, 4 collision, 5 bumper contact) at a speed, m/s.
+    void (*crash_damage)(VehicleObject&, int kind, float speed) = nullptr;
+    /// A wing overload breaks the wings.
+    void (*wing_overload)(VehicleObject&) = nullptr;
+    /// Tests the vehicle against the others after a collision or bumper contact.
+    void (*collision_test)(VehicleObject&) = nullptr;
+    /// Loads the 30 sound slots (after the set-up and the store masses).
+    void (*load_sounds)(VehicleObject&) = nullptr;
+    /// The rest of the model load after the main, part and animated models: wing and pilot
+    /// models, wakes and splash, crew, panel, lights, stations, viewpoints, trails, flames.
+    void (*load_extras)(VehicleObject&) = nullptr;
+    /// Fires the selected station's weapon (with its group) and sets the fired flag.
+    void (*fire_selected_station)(VehicleObject&) = nullptr;
+    /// Fills every weapon station again.
+    void (*reload_stores)(VehicleObject&) = nullptr;
+    /// The camera, when attached to this crashed player's vehicle, attaches again.
+    void (*crash_view)(VehicleObject&) = nullptr;
     /// Releases everything loaded that this library does not own (models, effects,
     /// lights, sounds, weapons, crew, panel); the slots are nulled by the caller.
     void (*release_loaded)(VehicleObject&) = nullptr;
@@ -352,6 +370,7 @@ public:
     RigidBody* jib_sail = nullptr;
     RigidBody* spin_sail = nullptr;
     RigidBody* crew_mass_element = nullptr;
+    RigidBody* wheel_parts[kWheelPartSlots] = {};  ///< wheel element each wheel part slot turns with
     int32_t selected_element = 0;            ///< the element the editor works on
     int32_t element_count = 0;               ///< 0..kMaxElements
     RigidBody* elements[kMaxElements] = {};  ///< file order, root first; not owned
@@ -591,6 +610,17 @@ public:
     float true_airspeed = 0;                 ///< apparent wind speed, m/s
     float drift = 0;                         ///< apparent wind angle, rad
     float splash_strength = 0;               ///< 0..2, the splash emitter's intensity
+
+    // ---- Assembly, placement and crash state ----
+    Vec3 model_box_min{0, 0, 0};             ///< main model's box in model coordinates, m
+    Vec3 model_box_max{0, 0, 0};
+    bool launch_run = false;                 ///< the launch run pulls a foot-launched wing forward
+    float canopy_fold = 0;                   ///< para wing fold angle: 0 open, -pi/2 folded, rad
+    bool crashed_before = false;             ///< crash_time holds a real crash tick
+    bool crash_window_armed = false;         ///< update_timer holds a real crash-window tick
+    bool tree_reported = false;              ///< the missing-tree line was logged
+    Vec3 start_position{0, 0, 0};            ///< absolute position kept by vehicle_place, m
+    float start_heading = 0;                 ///< rad
 };
 
 // ---- Object (construct, release) ----
@@ -673,3 +703,93 @@ void vehicle_step_elements(VehicleObject& v, VehicleWorld& world);
 /// Fast-forwards the script to step n (clamped to the step count): keeps the engagement,
 /// until and verbal rules of the skipped steps, none of the flying orders.
 void mission_script_skip_to(MissionScript& script, VehicleObject& v, VehicleWorld& world, int32_t n);
+
+// ---- Loading, assembly and parts ----
+
+/// Loads "name" or "name#skin" from vehicles\<name>\ as table slot `slot`: side, vehicle.cfg,
+/// the per-type set-up with frames, models and default tree, store masses and sounds.
+/// False (one log line, both folder texts cleared) for an unsafe name, a missing vehicle.cfg,
+/// a [type] naming no type or frames that cannot be made.
+[[nodiscard]] bool vehicle_load(VehicleObject& v, const char* text, int slot);
+/// Models, part models and part slots, length; called by the set-up once the frames exist.
+void vehicle_load_models(VehicleObject& v);
+/// Weight, fuel and reference speed; the frames and models on the first call; the default
+/// tree of the type while root_body is none. False when a frame or element cannot be made.
+[[nodiscard]] bool vehicle_type_setup(VehicleObject& v);
+/// True for autos, boats and subs.
+bool vehicle_is_surface_type(const VehicleObject& v);
+/// The box rule of the root's inertia from the model's extents (each at least 1 m).
+void vehicle_set_box_inertia(VehicleObject& v, RigidBody& root);
+/// Binds the wheel part slots to the nearest wheel element of the list within 1 m (horizontal).
+void vehicle_bind_wheel_parts(VehicleObject& v, RigidBody* const* list, int32_t count);
+
+/// Key text of a part slot ("" for numbers out of range).
+const char* vehicle_part_key(int slot);
+/// The first mesh frame of the model (searched per direct child of its root) named for the slot.
+SceneFrame* vehicle_find_part(SceneFrame* model, int slot);
+/// Fills the empty part slots from one model.
+void vehicle_bind_parts_from_model(VehicleObject& v, SceneFrame* model);
+/// Binds the part slots from the main model, or merges the component models' parts by group.
+void vehicle_bind_model_parts(VehicleObject& v);
+/// Rest poses, feature flags (flaps, brakes, fast propellers, sails, twin engines), first visibility.
+void vehicle_init_parts(VehicleObject& v);
+/// Rest pose of a slot.
+Matrix vehicle_part_rest(const VehicleObject& v, int slot);
+void vehicle_part_set_rest(VehicleObject& v, int slot, const Matrix& m);
+/// Pose operations: each recomputes a bound part's local matrix from its rest pose (angles rad).
+void vehicle_part_set_visible(VehicleObject& v, int slot, bool on);
+void vehicle_part_turn_x(VehicleObject& v, int slot, float a);
+void vehicle_part_turn_x_sided(VehicleObject& v, int slot, float a);
+void vehicle_part_turn_y(VehicleObject& v, int slot, float a);
+void vehicle_part_turn_z(VehicleObject& v, int slot, float a);
+/// Turn about Y by a, stretched by sy along Y and sz along Z (main sails sz 1, jibs sy 1).
+void vehicle_part_turn_y_stretch(VehicleObject& v, int slot, float a, float sy, float sz);
+void vehicle_part_pitch_roll(VehicleObject& v, int slot, float a, float b);
+void vehicle_part_flutter(VehicleObject& v, int slot, float a, float b);
+void vehicle_part_rotor_disc(VehicleObject& v, int slot, float a, float b, float c);
+void vehicle_part_shift(VehicleObject& v, int slot, float x, float y, float z, bool accumulate);
+void vehicle_part_spin_axis(VehicleObject& v, int slot, float ax, float ay, float az, float a, float dy);
+void vehicle_part_spin_wheel(VehicleObject& v, int slot, float a, float dy);
+void vehicle_part_spin_z(VehicleObject& v, int slot, float a);
+void vehicle_part_scale(VehicleObject& v, int slot, float sx, float sy, float sz);
+
+/// Reads the boat and sub parts file (helms, propellers, rudders, elevators, radars, sails).
+void vehicle_read_parts_cfg(VehicleObject& v);
+void vehicle_parse_parts_cfg(VehicleObject& v, const char* text, size_t length);
+/// Reads the automobile parts file (steering wheel, road wheels, gear values).
+void vehicle_read_wheels_cfg(VehicleObject& v);
+void vehicle_parse_wheels_cfg(VehicleObject& v, const char* text, size_t length);
+/// Loads one part model into an empty slot under the parent, placed and turned.
+void vehicle_load_part_model(VehicleObject& v, int slot, const char* file, const Vec3& position,
+                             const Vec3& forward, const Vec3& up, SceneFrame* parent);
+/// The first empty slow-propeller slot for a propeller at x (m), by side; -1 when all are taken.
+int vehicle_pick_propeller_slot(const VehicleObject& v, float x);
+
+// ---- Built-in steps, impacts, placement, crashes ----
+
+/// The built-in step of the vehicle's type on its default tree.
+void vehicle_step_builtin(VehicleObject& v, VehicleWorld& world);
+/// The five load-factor filters and the head movement.
+void vehicle_smooth_loads(VehicleObject& v, VehicleWorld& world);
+/// Impacts, overloads, capsizes; inputs return toward 0; stall cleared on the surface.
+void vehicle_detect_impacts(VehicleObject& v, VehicleWorld& world);
+/// Places the vehicle at its x and z with the attitude (rad), flying or at rest.
+void vehicle_place(VehicleObject& v, VehicleWorld& world, float heading, float pitch, float roll, bool airborne);
+/// One step of +-2 pi of the angle into [-pi, pi], the opposite step on the counter.
+void wrap_with_counter(float& angle, float& counter);
+/// later - earlier of two ticks, correct across the 2^31 ms wrap.
+int32_t tick_difference(int32_t later, int32_t earlier);
+/// A crash of the severity: effects, wreck mode, broken, autopilot off. At most one a second.
+void vehicle_on_crash(VehicleObject& v, VehicleWorld& world, float severity);
+/// Sounds and smoke of a crash by severity.
+void vehicle_crash_effects(VehicleObject& v, float severity);
+/// Puts a crashed vehicle right in place: level, intact, out of wreck mode; refuels an empty tank.
+void vehicle_reset(VehicleObject& v);
+/// Fires the selected station (nothing without one).
+void vehicle_fire_weapon(VehicleObject& v);
+/// Fills the motors' tanks and reloads the stations.
+void vehicle_refuel_and_reload(VehicleObject& v);
+/// The root body takes the mass frame's pose and the vehicle's velocity.
+void vehicle_sync_root_body(VehicleObject& v);
+/// Clears the autopilot's controller terms, override flags and the dragged cockpit control.
+void vehicle_reset_autopilot_state(VehicleObject& v);

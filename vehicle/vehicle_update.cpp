@@ -32,7 +32,7 @@ void present(VehicleObject& v, VehicleWorld& world, Step sounds) {
 void shared_block(VehicleObject& v, VehicleWorld& world, bool automatic_sails) {
     const VehicleHooks& h = vehicle_hooks();
     vehicle_sample_environment(v, world);
-    call(h.smooth_loads, v);
+    vehicle_smooth_loads(v, world);
     call(h.update_effects, v);
     if (h.update_sails) h.update_sails(v, automatic_sails);
 }
@@ -63,12 +63,12 @@ void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world) {
         if (v.type >= kHangGlider && v.type <= kBalloon) {
             call(h.autopilot, v);
             if (v.element_count != 0) vehicle_step_elements(v, world);
-            else call(h.builtin_step, v);
+            else vehicle_step_builtin(v, world);
         }
-        call(h.smooth_loads, v);
+        vehicle_smooth_loads(v, world);
         call(h.update_effects, v);
         if (h.update_sails) h.update_sails(v, v.automatic_sails);
-        call(h.detect_impacts, v);
+        vehicle_detect_impacts(v, world);
         present(v, world, h.update_sounds);
         call(h.update_weapons, v);
         vehicle_record_track(v, world);
@@ -78,8 +78,10 @@ void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world) {
     v.cockpit = v.cockpit && v.has_deck == 0;
 
     const int32_t tick = world.frame.tick_ms;
-    if (v.broken && v.on_ground && v.current_vehicle_flag && tick > v.update_timer) {
+    const bool window_due = !v.crash_window_armed || tick_difference(tick, v.update_timer) > 0;
+    if (v.broken && v.on_ground && v.current_vehicle_flag && window_due) {
         world.request_screen_command(kScreenCommandCrash);
         v.update_timer = tick + kCrashWindowPeriod;
+        v.crash_window_armed = true;
     }
 }

@@ -26,9 +26,6 @@ protected:
         h.check_waypoint = [](VehicleObject&) { calls.push_back("waypoint"); };
         h.execute_script_step = [](MissionScript&, VehicleObject&) { calls.push_back("script"); };
         h.autopilot = [](VehicleObject&) { calls.push_back("autopilot"); };
-        h.builtin_step = [](VehicleObject&) { calls.push_back("builtin"); };
-        h.smooth_loads = [](VehicleObject&) { calls.push_back("loads"); };
-        h.detect_impacts = [](VehicleObject&) { calls.push_back("impacts"); };
         h.update_sails = [](VehicleObject&, bool automatic) { calls.push_back(automatic ? "sails auto" : "sails"); };
         h.update_visuals = [](VehicleObject&) { calls.push_back("visuals"); };
         h.update_sounds = [](VehicleObject&) { calls.push_back("sounds"); };
@@ -50,20 +47,21 @@ protected:
 
 TEST_F(UpdateTest, ModesAndTheirOrder) {
     const int32_t records = v->replay_count;
-    EXPECT_EQ(run(), "waypoint;script;autopilot;loads;sails auto;impacts;visuals;sounds;weapons;");
+    EXPECT_EQ(run(), "waypoint;script;autopilot;sails auto;visuals;sounds;weapons;");
     EXPECT_EQ(v->replay_count, records + 1);
     v->replay_active = true;
     world.frame.tick_ms += 1000;
-    EXPECT_EQ(run(), "replay;loads;sails;visuals;remote sounds;weapons;");
+    EXPECT_EQ(run(), "replay;sails;visuals;remote sounds;weapons;");
     EXPECT_EQ(v->replay_count, records + 1);  // no recording in replay
     v->network_player = 3;  // network-driven and in replay: remote wins
-    EXPECT_EQ(run(), "remote;loads;sails;visuals;remote sounds;weapons;");
+    EXPECT_EQ(run(), "remote;sails;visuals;remote sounds;weapons;");
     EXPECT_EQ(v->replay_count, records + 2);
 }
 
 TEST_F(UpdateTest, OneElementAndUnknownTypesAreNotStepped) {
     vehicle_delete_elements(*v);
-    EXPECT_NE(run().find("builtin"), std::string::npos);  // no element list: the built-in step
+    run();  // no element list: the built-in step, which finds no tree to step
+    EXPECT_TRUE(v->tree_reported);
     v->type = kVehicleTypeNone;
     EXPECT_EQ(run().find("autopilot"), std::string::npos);
 }

@@ -1,0 +1,392 @@
+// The built-in steps of vehicles without an element list: each drives the
+// named elements of its type's default tree from the pilot inputs, steps the
+// tree and reads back speeds, angles, loads and engine values. They share one
+// skeleton; the per-type functions supply the control surfaces, the extras and
+// the reference elements of the read-back.
+#include <cmath>
+
+#include "app/d3d_app.h"
+#include "app/scene_frame.h"
+#include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
+
+namespace {
+
+constexpr float kRpmPerRadPerSecond = 0.10471976f;  // 2 pi / 60
+constexpr float kWattsPerHp = 745.7f;
+constexpr float kLaunchPull = 0.25f;       // of the weight
+constexpr int32_t kLaunchHoldMs = 200;     // the launch pull lasts this long after each frame
+constexpr float kCanopyCarries = 50.0f;    // N of canopy lift that keep the para wing open
+constexpr int kMaxBallastChildren = 12;
+
+struct Frame {
+    float r, p, y, rs, ps, ys, trim, t, ft, w;
+};
+
+Frame inputs(const VehicleObject& v, const VehicleWorld& world) {
+    const float* c = v.controls;
+    return {c[kInputRoll],         c[kInputPitch], c[kInputRudder], v.smoothed_inputs[0], v.smoothed_inputs[1],
+            v.smoothed_inputs[2], v.trim,         c[kInputThrottle], world.frame_time, v.weight};
+}
+
+void play(VehicleObject& v, int slot, int32_t frequency) {
+    if (vehicle_hooks().play_sound) vehicle_hooks().play_sound(v, slot, frequency);
+}
+
+// Nose steering and the main wheel brakes of aircraft; skids and floats have no brakes.
+void ground_gear(VehicleObject& v, float nose_yaw, float ft) {
+    if (v.has_skids || v.has_floats) {
+        v.brake = 0.0f;
+        v.parking_brakes = false;
+        return;
+    }
+    if (v.nose_gear) rigid_body_set_angles(*v.nose_gear, nose_yaw, 0, 0);
+    const float brake = v.parking_brakes ? v.gear_max_kf : v.brake;
+    if (v.main_gear_left) v.main_gear_left->brake = brake;
+    if (v.main_gear_right) v.main_gear_right->brake = brake;
+    v.brake = v.parking_brakes ? v.gear_max_kf : std::fmax(v.brake - ft, v.gear_min_kf);
+}
+
+// Foot launch: while the wheels touch and the run is on, the hook pulls the wing forward.
+void launch_run(VehicleObject& v, const VehicleWorld& world) {
+    if (v.has_skids || v.has_floats) return;
+    if (v.root_body->contact[kContactWheel] && v.launch_run && v.hook_cable && v.body_frame) {
+        v.hook_cable->reaction = kLaunchPull * v.weight * v.body_frame->scene_frame_z_axis();
+        v.hook_cable->timer_ms = world.frame.tick_ms + kLaunchHoldMs;
+    } else {
+        v.launch_run = false;
+    }
+}
+
+void drive_motor(const VehicleObject& v, RigidBody& m, float throttle) {
+    m.running = v.engine_on;
+    m.throttle = throttle;
+    m.mixture = v.controls[kInputMixture];
+    m.prop_pitch = v.controls[kInputPropellerPitch];
+}
+
+float engine_throttle(const VehicleObject& v, float t) { return v.reverse ? -t : t; }
+
+void common_engine(VehicleObject& v, const Frame& f) {
+    if (v.has_engine && v.first_motor) drive_motor(v, *v.first_motor, engine_throttle(v, f.t));
+}
+
+// The twin motors take throttle 1 and 2 through the command rule given.
+template <typename Rule>
+void twin_engines(VehicleObject& v, Rule rule) {
+    if (v.twin_motor_1) drive_motor(v, *v.twin_motor_1, rule(v.controls[kInputThrottle1]));
+    if (v.twin_motor_2) drive_motor(v, *v.twin_motor_2, rule(v.controls[kInputThrottle2]));
+}
+
+void engine_read_back(VehicleObject& v) {
+    if (!v.has_engine) return;
+    if (v.twin_engines && v.twin_motor_1 && v.twin_motor_2) {
+        v.rpm_1 = v.twin_motor_1->rpm;
+        v.rpm_2 = v.twin_motor_2->rpm;
+        v.fuel_left = 0.5f * (v.twin_motor_1->fuel_left + v.twin_motor_2->fuel_left);
+        v.engine_on = v.twin_motor_1->running || v.twin_motor_2->running;
+        v.flow_active = v.twin_motor_1->afterburner || v.twin_motor_2->afterburner;
+    } else if (v.first_motor) {
+        v.rpm = v.first_motor->rpm;
+        v.fuel_left = v.first_motor->fuel_left;
+        v.engine_on = v.first_motor->running;
+        v.flow_active = v.first_motor->afterburner;
+    }
+}
+
+// Flow level of subs and balloons, and the looping thrust sound while the flow runs.
+void flow_level(VehicleObject& v, float ft) {
+    v.ballast = clamp_value(v.ballast + v.flow_input * 0.1f * ft, 0.0f, 1.0f);
+    if (!v.sounds[kSoundThrust]) return;
+    const float s = std::fabs(v.flow_input) * 25000.0f;
+    if (s > 1000.0f) play(v, kSoundThrust, static_cast<int32_t>(s));
+}
+
+float mean_alpha(const RigidBody& a, const RigidBody& b) { return 0.5f * (a.alpha + b.alpha); }
+
+// The tree is stepped and the mass frame takes the root's pose; the common read-back
+// follows with the reference element's air velocity.
+void step_and_read(VehicleObject& v, VehicleWorld& world, const RigidBody& reference) {
+    RigidBody& root = *v.root_body;
+    const Vec3 before = v.velocity;
+    rigid_body_step(root, world);
+    if (v.mass_frame) {
+        v.mass_frame->local = root.local;
+        v.mass_frame->scene_frame_update_transform();
+    }
+    Vec3 side, up, forward;
+    vehicle_body_axes(v, side, up, forward);
+    v.airspeed = vec3_dot(reference.air_velocity, forward);
+    const Vec3 root_up = matrix_row(root.world, 1);
+    if (v.weight > 0.0f) v.load_factor = vec3_dot(root.force + Vec3{0, v.weight, 0}, root_up) / v.weight;
+    // The angles of the surface vehicles and the balloon come from the velocity before the step.
+    v.work_vectors[1] = {vec3_dot(before, side), vec3_dot(before, up), vec3_dot(before, forward)};
+    engine_read_back(v);
+    v.on_water = root.contact[kContactWater];
+    v.on_ground = root.contact[kContactPoint] || root.contact[kContactWheel];
+    v.velocity = root.velocity;
+}
+
+void velocity_angles(VehicleObject& v) {
+    const Vec3& b = v.work_vectors[1];
+    v.angle_of_attack = std::atan2(-b.y, b.z);
+    v.sideslip = std::atan2(b.x, b.z);
+}
+
+bool need(const VehicleObject& v, std::initializer_list<const RigidBody*> elements) {
+    for (const RigidBody* e : elements)
+        if (!e) return false;
+    return v.root_body != nullptr;
+}
+
+void weight_shift(VehicleObject& v, VehicleWorld& world, bool hang) {
+    if (!need(v, {v.control_frame, v.left_wing, v.right_wing, v.horiz_stab, v.vert_stab})) return missing_elements(v);
+    const Frame f = inputs(v, world);
+    rigid_body_set_angles(*v.control_frame, 0, 0.5f * f.ps, 0.5f * f.rs);
+    v.left_wing->control_angle = -0.1f * f.rs;
+    v.right_wing->control_angle = 0.1f * f.rs;
+    v.horiz_stab->control_angle = 0.25f * f.ps - f.trim;
+    ground_gear(v, hang ? -f.r : v.steer_angle * f.y * sign_of(v.nose_gear_z), f.ft);
+    if (hang) launch_run(v, world);
+    common_engine(v, f);
+    step_and_read(v, world, *v.vert_stab);
+    v.angle_of_attack = mean_alpha(*v.left_wing, *v.right_wing) - v.wing_al0;
+    v.sideslip = v.vert_stab->alpha;
+    v.stall = v.left_wing->stall || v.right_wing->stall;
+}
+
+void para_wing(VehicleObject& v, VehicleWorld& world, bool para) {
+    if (!need(v, {v.control_frame, v.left_wing, v.right_wing, v.horiz_stab, v.vert_stab})) return missing_elements(v);
+    const Frame f = inputs(v, world);
+    v.left_wing->control_angle = 0.25f * (f.ps - f.rs);
+    v.right_wing->control_angle = 0.25f * (f.ps + f.rs);
+    rigid_body_set_position(*v.control_frame, 0, v.wing_span, (f.trim - 0.1f) * v.wing_span);
+    ground_gear(v, para ? f.r : v.steer_angle * f.y * sign_of(v.nose_gear_z), f.ft);
+    if (para) launch_run(v, world);
+    common_engine(v, f);
+    const float lift = v.control_frame->force.y + v.left_wing->force.y + v.right_wing->force.y + v.horiz_stab->force.y;
+    const float target = lift >= kCanopyCarries ? 0.0f : -kHalfPi;
+    v.canopy_fold += (target - v.canopy_fold) * f.ft;
+    step_and_read(v, world, *v.vert_stab);
+    v.angle_of_attack = v.horiz_stab->alpha - v.horiz_stab->wing_al0;
+    v.sideslip = v.vert_stab->alpha;
+    v.stall = v.left_wing->stall || v.right_wing->stall;
+}
+
+void winged(VehicleObject& v, VehicleWorld& world) {
+    if (!need(v, {v.left_wing, v.right_wing, v.horiz_stab, v.vert_stab, v.vert_body})) return missing_elements(v);
+    if (v.drag_control == 0 && !v.autopilot_on) vehicle_limit_inputs_by_speed(v);
+    const Frame f = inputs(v, world);
+    v.vert_stab->control_angle = v.wing_alm * f.y;
+    v.horiz_stab->control_angle = -f.trim - v.wing_alm * f.p;
+    const float a0 = v.flaps_position * v.al_flaps + v.airbrake_position * v.al_spoilers;
+    const float cd = v.flaps_position * v.cd_flaps + v.airbrake_position * v.cd_spoilers +
+                     ((v.has_gear && v.gear_down) ? v.cd_gear : 0.0f);
+    vehicle_drive_wing(*v.left_wing, true, a0, cd, f.r, v.sideslip);
+    vehicle_drive_wing(*v.right_wing, false, a0, cd, f.r, v.sideslip);
+    const float nose_yaw = v.steer_angle * f.y * sign_of(v.nose_gear_z);
+    if (v.has_floats) {
+        if (v.nose_gear) rigid_body_set_angles(*v.nose_gear, nose_yaw, 0, kHalfPi);
+        v.brake = 0.0f;
+        v.parking_brakes = false;
+    } else {
+        ground_gear(v, nose_yaw, f.ft);
+    }
+    if (v.has_engine) {
+        if (v.twin_engines) twin_engines(v, [&](float t) { return engine_throttle(v, t); });
+        else common_engine(v, f);
+        if (v.has_vector) {
+            for (RigidBody* m : {v.first_motor, v.twin_motor_1, v.twin_motor_2})
+                if (m) rigid_body_set_angles(*m, 0, v.flaps_position * -kHalfPi, 0);
+        }
+    }
+    if ((v.has_rcs && !world.frame.low_altitude) || (v.has_vector && v.flaps_position > 0.9f))
+        vehicle_reaction_control(v, *v.root_body, f.ft);
+    step_and_read(v, world, *v.vert_body);
+    v.angle_of_attack = mean_alpha(*v.left_wing, *v.right_wing) - v.wing_al0 - a0;
+    v.sideslip = v.vert_body->alpha;
+    v.stall = v.left_wing->stall || v.right_wing->stall;
+    const RigidBody& root = *v.root_body;
+    const bool touchdown = root.events[kEventTouchdown] || root.events[kEventWheelTouchdown];
+    if (touchdown && world.deck_is_vehicle && v.cable_out && vehicle_hooks().attach_hook)
+        vehicle_hooks().attach_hook(v);
+}
+
+void rotor_attitude(VehicleObject& v, const Frame& f) {
+    rigid_body_set_angles(*v.main_rotor, 0, -(v.rotor_tilt * f.ps + f.trim), -(v.rotor_tilt * f.rs));
+}
+
+void rotor_angles(VehicleObject& v) {
+    v.angle_of_attack = v.horiz_stab->alpha - v.horiz_stab->wing_al0;
+    v.sideslip = v.vert_stab->alpha - v.vert_stab->wing_al0;
+}
+
+void autogyro(VehicleObject& v, VehicleWorld& world) {
+    if (!need(v, {v.main_rotor, v.vert_stab, v.horiz_stab})) return missing_elements(v);
+    const Frame f = inputs(v, world);
+    rotor_attitude(v, f);
+    v.vert_stab->control_angle = 0.5f * f.y;
+    ground_gear(v, v.steer_angle * f.y * sign_of(v.nose_gear_z), f.ft);
+    common_engine(v, f);
+    RigidBody& rotor = *v.main_rotor;
+    // Pre-rotation: the engine spins the free rotor on the ground up to the spool speed.
+    if (v.engine_on && v.on_ground && v.spool_rpm * kRpmPerRadPerSecond > v.rotor_speed)
+        rotor.shaft_torque = std::fmin(f.t, 0.1f) * v.motor_hp * kWattsPerHp / std::fmax(v.rotor_speed, 1.0f);
+    else
+        rotor.shaft_torque = 0.0f;
+    if (v.first_motor) rigid_body_set_angles(*v.first_motor, 0.5f * f.y, 0, 0);
+    step_and_read(v, world, *v.vert_stab);
+    v.rotor_speed = rotor.rotor_speed;
+    v.rotor_torque = rotor.shaft_torque;
+    rotor_angles(v);
+}
+
+void helicopter(VehicleObject& v, VehicleWorld& world) {
+    if (!need(v, {v.main_rotor, v.tail_rotor, v.vert_stab, v.horiz_stab})) return missing_elements(v);
+    const Frame f = inputs(v, world);
+    RigidBody& rotor = *v.main_rotor;
+    rotor_attitude(v, f);
+    rotor.running = v.engine_on;
+    rotor.control_angle = v.rotor_alm * f.t;
+    v.tail_rotor->rotor_speed = 5.0f * v.rotor_speed;
+    v.tail_rotor->control_angle = v.rotor_alm * f.y;
+    ground_gear(v, v.steer_angle * f.y * sign_of(v.nose_gear_z), f.ft);
+    step_and_read(v, world, *v.vert_stab);
+    v.rotor_speed = rotor.rotor_speed;
+    v.rotor_torque = rotor.shaft_torque;
+    v.fuel_left = rotor.fuel_left;
+    v.engine_on = rotor.running;
+    v.rpm = rotor.rotor_speed * 0.005f * v.rotor_radius * v.rpm_max;
+    rotor_angles(v);
+}
+
+void automobile(VehicleObject& v, VehicleWorld& world) {
+    if (!need(v, {v.nose_gear, v.nose_gear_right, v.main_gear_left, v.main_gear_right, v.vert_body}))
+        return missing_elements(v);
+    const Frame f = inputs(v, world);
+    const float steer = v.steer_angle * f.r * std::fabs(f.r);
+    rigid_body_set_angles(*v.nose_gear, steer, 0, 0);
+    rigid_body_set_angles(*v.nose_gear_right, steer, 0, 0);
+    v.vert_body->control_angle = v.wing_alm * f.r;
+    const float brake = v.parking_brakes ? v.gear_max_kf : v.brake;
+    for (RigidBody* w : {v.nose_gear, v.nose_gear_right, v.main_gear_left, v.main_gear_right}) w->brake = brake;
+    v.brake = v.parking_brakes ? v.gear_max_kf : std::fmax(v.brake - f.ft, v.gear_min_kf);
+    common_engine(v, f);
+    step_and_read(v, world, *v.vert_body);
+    velocity_angles(v);
+}
+
+// The rudder display, no wheel brakes; boats, subs and balloons.
+void surface_controls(VehicleObject& v, const Frame& f) {
+    v.surface_angles[2] = -0.5f * f.rs;
+    v.brake = 0.0f;
+    v.parking_brakes = false;
+}
+
+void boat(VehicleObject& v, VehicleWorld& world) {
+    if (!need(v, {v.vert_stab, v.vert_body})) return missing_elements(v);
+    const Frame f = inputs(v, world);
+    surface_controls(v, f);
+    v.vert_stab->control_angle = 0.5f * f.r;
+    if (v.has_catamaran && v.vert_stab_right) v.vert_stab_right->control_angle = 0.5f * f.r;
+    if (v.has_engine) {
+        const auto rule = [](float t) { return 2.0f * t - 1.0f; };
+        if (v.twin_engines) twin_engines(v, rule);
+        else if (v.first_motor) drive_motor(v, *v.first_motor, rule(f.t));
+        if (v.attach_props) {
+            for (RigidBody* m : {v.first_motor, v.twin_motor_1, v.twin_motor_2})
+                if (m) rigid_body_set_angles(*m, -f.r * v.thrust_angle, 0, 0);
+        }
+    }
+    vehicle_hull_drag(v, *v.vert_body);
+    if (v.vert_body_right) vehicle_hull_drag(v, *v.vert_body_right);
+    Vec3 side, up, forward;
+    vehicle_body_axes(v, side, up, forward);
+    vehicle_thrusters(v, *v.root_body, side, f.ft);
+    if (v.has_sails) {
+        if (v.main_sail) rigid_body_set_angles(*v.main_sail, v.main_sheet_angle, 0, kHalfPi);
+        if (v.jib_sail) rigid_body_set_angles(*v.jib_sail, v.jib_sheet_angle, 0, kHalfPi);
+        if (v.spin_sail) rigid_body_set_angles(*v.spin_sail, v.part_anim_e[2], 0, kHalfPi);
+    }
+    if (v.crew_mass_element && v.view_frame) {
+        RigidBody& crew = *v.crew_mass_element;
+        const Matrix& at = v.view_frame->local;
+        const Vec3 p{crew.local._41, crew.local._42, crew.local._43};
+        const Vec3 target{at._41, at._42, at._43};
+        const Vec3 next = p + (target - p) * v.smoothing_rate;
+        rigid_body_set_position(crew, next.x, next.y, next.z);
+    }
+    step_and_read(v, world, *v.vert_body);
+    velocity_angles(v);
+    if (v.twin_engines && v.twin_motor_1 && v.twin_motor_2) {
+        v.rpm_1 = v.twin_motor_1->rpm;
+        v.rpm_2 = v.twin_motor_2->rpm;
+    }
+    vehicle_body_axes(v, side, up, forward);
+    if (!v.broken) vehicle_surface_values(v, forward, false);
+}
+
+void submarine(VehicleObject& v, VehicleWorld& world) {
+    if (!need(v, {v.vert_stab, v.horiz_stab, v.vert_body})) return missing_elements(v);
+    const Frame f = inputs(v, world);
+    surface_controls(v, f);
+    v.vert_stab->control_angle = 0.5f * f.r;
+    v.horiz_stab->control_angle = -0.5f * f.p;
+    common_engine(v, f);
+    flow_level(v, f.ft);
+    int k = 0;
+    for (RigidBody* e = v.root_body->first_child; e && k < kMaxBallastChildren; e = e->next_sibling, ++k)
+        e->max_float = 0.25f * v.ballast * v.weight;
+    step_and_read(v, world, *v.vert_body);
+    velocity_angles(v);
+    Vec3 side, up, forward;
+    vehicle_body_axes(v, side, up, forward);
+    vehicle_surface_values(v, forward, true);
+}
+
+void balloon(VehicleObject& v, VehicleWorld& world) {
+    if (!need(v, {v.horiz_body}) || (!v.is_hot_air && !need(v, {v.vert_stab, v.horiz_stab})))
+        return missing_elements(v);
+    const Frame f = inputs(v, world);
+    if (!v.is_hot_air) {
+        surface_controls(v, f);
+        v.vert_stab->control_angle = v.wing_alm * f.r;
+        v.horiz_stab->control_angle = -v.wing_alm * f.p;
+    }
+    common_engine(v, f);
+    RigidBody& envelope = *v.horiz_body;
+    envelope.throttle = -v.flow_input;
+    flow_level(v, f.ft);
+    step_and_read(v, world, envelope);
+    if (!v.has_engine) v.fuel_left = envelope.fuel_left;
+    v.gas_temperature = envelope.temp_gas;
+    v.volume = envelope.volume;
+    velocity_angles(v);
+}
+
+}  // namespace
+
+void missing_elements(VehicleObject& v) {
+    if (v.tree_reported) return;
+    v.tree_reported = true;
+    log_printf("Vehicle %s has no complete element tree; it is not stepped", v.name);
+}
+
+void vehicle_step_builtin(VehicleObject& v, VehicleWorld& world) {
+    switch (v.type) {
+        case kHangGlider: weight_shift(v, world, true); break;
+        case kTrike: weight_shift(v, world, false); break;
+        case kParaGlider: para_wing(v, world, true); break;
+        case kParaplane: para_wing(v, world, false); break;
+        case kUltraLight:
+        case kGlider:
+        case kAirplane: winged(v, world); break;
+        case kAutogyro: autogyro(v, world); break;
+        case kHelicopter: helicopter(v, world); break;
+        case kAuto: automobile(v, world); break;
+        case kBoat: boat(v, world); break;
+        case kSub: submarine(v, world); break;
+        case kBalloon: balloon(v, world); break;
+        default: break;
+    }
+}

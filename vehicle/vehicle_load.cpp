@@ -1,0 +1,178 @@
+// Loading a vehicle from its folder vehicles\<name>\: name and skin, side,
+// configuration, the per-type set-up (which makes the frames and calls
+// vehicle_load_models), then store masses. vehicle_load_models loads the main,
+// simple, broken and damage models, the part models file, binds the part
+// slots and loads the animated gear model; the vehicle's length follows from
+// the main model's box.
+#include <cmath>
+#include <cstdio>
+#include <strings.h>
+
+#include "app/d3d_app.h"
+#include "app/file_helpers.h"
+#include "app/scene_proxy.h"
+#include "app/vehicle_index.h"
+#include "scene/scene.h"
+#include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
+
+namespace {
+
+// The folder texts the mesh loader and the lookups read while a vehicle loads.
+void set_folder_texts(const VehicleObject& v) {
+    SceneProxy& hub = scene_proxy();
+    std::snprintf(hub.vehicle_folder, sizeof(hub.vehicle_folder), "vehicles\\%s", v.name);
+    if (v.skin[0])
+        std::snprintf(hub.skin_path, sizeof(hub.skin_path), "vehicles\\%s\\skins\\%s", v.name, v.skin);
+    else
+        hub.skin_path[0] = 0;
+}
+
+void clear_folder_texts() {
+    SceneProxy& hub = scene_proxy();
+    hub.vehicle_folder[0] = 0;
+    hub.skin_path[0] = 0;
+}
+
+// The side of the last index entry with the vehicle's name; unchanged without one.
+void take_side(VehicleObject& v) {
+    const VehicleTypeEntry* types = vehicle_types();
+    const int32_t count = scene_proxy().vehicle_type_count;
+    for (int32_t i = 0; i < count && i < kVehicleTypeSlots; ++i)
+        if (strcasecmp(types[i].name, v.name) == 0) v.side = types[i].side;
+}
+
+// A model of the vehicle folder that exists (or its ".xx" form): its path in `path`.
+bool model_file(const VehicleObject& v, const char* file, char (&path)[kModelPathSize]) {
+    std::snprintf(path, sizeof(path), "vehicles\\%s\\%s", v.name, file);
+    return file_exists(path, ".xx");
+}
+
+void scale_node(SceneFrame& node, float s) {
+    if (s != 0.0f) node.scene_frame_scale(s, s, s);
+}
+
+// A hidden extra model (simple, broken, damage) under the body frame when its file exists.
+HierNode* extra_model(VehicleObject& v, const char* file) {
+    char path[kModelPathSize];
+    if (!model_file(v, file, path)) return nullptr;
+    HierNode* node = nullptr;
+    if (hier_node_create_child(v.body_frame, node) != 0) return nullptr;
+    if (!node->hier_node_load(path)) log_printf("Failed to load %s", path);
+    scale_node(*node, v.scale_factor);
+    node->enabled = 0;
+    return node;
+}
+
+void load_main_model(VehicleObject& v) {
+    if (v.skin[0]) app().skin_textures_first = 1;
+    if (hier_node_create_child(v.body_frame, v.main_model) == 0) {
+        const char* names[] = {"vehicle.x", "plane.x", "boat.x", "body.x"};
+        char path[kModelPathSize];
+        bool found = false;
+        for (const char* n : names) {
+            if (model_file(v, n, path)) {
+                found = true;
+                break;
+            }
+        }
+        if (found) {
+            if (!v.main_model->hier_node_load(path)) log_printf("Failed to load %s", path);
+        } else {
+            log_printf("Failed to load vehicles\\%s\\vehicle.x", v.name);
+        }
+        // A vehicle stands on its own gear; it is never dropped onto the terrain.
+        v.main_model->drop_to_ground = 0;
+    }
+    v.simple_model = extra_model(v, "simple.x");
+    v.broken_model = extra_model(v, "broken.x");
+    for (int i = 0; i < 5; ++i) {
+        char file[16];
+        std::snprintf(file, sizeof(file), "damage%d.x", i);
+        v.damage_models[i] = extra_model(v, file);
+    }
+    char path[kModelPathSize];
+    if (v.main_model && model_file(v, "lights.x", path)) {
+        MeshNode* lamps = nullptr;
+        if (mesh_node_create_child(v.main_model, lamps) == 0) {
+            if (!lamps->mesh_node_load(path)) log_printf("Failed to load %s", path);
+            lamps->mesh_node_set_self_lit(true, false);
+        }
+    }
+    app().skin_textures_first = 0;
+}
+
+// gear.x, anim.x, engine.x, wheels.x: animated models under the body frame.
+void load_animated_models(VehicleObject& v) {
+    struct Slot {
+        const char* file;
+        AnimNode* VehicleObject::*member;
+    };
+    const Slot slots[] = {{"gear.x", &VehicleObject::gear_model},
+                          {"anim.x", &VehicleObject::anim_model},
+                          {"engine.x", &VehicleObject::engine_model},
+                          {"wheels.x", &VehicleObject::wheels_model}};
+    for (const Slot& s : slots) {
+        char path[kModelPathSize];
+        if (!model_file(v, s.file, path)) continue;
+        AnimNode* node = nullptr;
+        if (anim_node_create_child(v.body_frame, node) != 0) continue;
+        v.*s.member = node;
+        const bool loaded = node->anim_node_load(path) == 0;
+        if (!loaded) log_printf("Failed to load %s", path);
+        scale_node(*node, v.scale_factor);
+        if (s.member == &VehicleObject::gear_model) v.has_gear = loaded ? 1 : 0;
+    }
+}
+
+}  // namespace
+
+bool vehicle_load(VehicleObject& v, const char* text, int slot) {
+    if (!vehicle_set_name(v, text)) {
+        clear_folder_texts();
+        return false;
+    }
+    take_side(v);
+    v.own_slot = slot;
+    set_folder_texts(v);
+    bool ok = vehicle_read_cfg(v);
+    if (!ok) {
+        log_printf("Failed to load vehicles\\%s\\vehicle.cfg", v.name);
+    } else if (v.type < kHangGlider || v.type > kBalloon) {
+        log_printf("Failed to load vehicles\\%s\\vehicle.cfg: no [type] line names a vehicle type", v.name);
+        ok = false;
+    } else {
+        ok = vehicle_type_setup(v);
+        if (ok && vehicle_hooks().add_store_masses) vehicle_hooks().add_store_masses(v);
+        if (ok && vehicle_hooks().load_sounds) vehicle_hooks().load_sounds(v);
+    }
+    clear_folder_texts();
+    return ok;
+}
+
+void vehicle_load_models(VehicleObject& v) {
+    vehicle_read_components_cfg(v);
+    if (v.component_count == 0) load_main_model(v);
+    if (v.main_model) {
+        scale_node(*v.main_model, v.scale_factor);
+        v.main_model->scene_frame_compute_bounds();
+        v.model_box_min = v.main_model->box_min;
+        v.model_box_max = v.main_model->box_max;
+    }
+    if (v.body_frame) {
+        v.body_frame->scene_frame_compute_radius();
+        v.body_frame->scene_frame_compute_bounds();
+    }
+    if (v.type == kAuto) vehicle_read_wheels_cfg(v);
+    else if (v.type == kBoat || v.type == kSub) vehicle_read_parts_cfg(v);
+    vehicle_bind_model_parts(v);
+    vehicle_init_parts(v);
+
+    const Vec3 size = v.model_box_max - v.model_box_min;
+    float length = std::fmax(size.x, size.z);
+    if (!(length >= 1.0f)) length = 1.0f;
+    v.length = length;
+    if (v.mass_frame) v.mass_frame->radius = std::fmax(0.5f * length, 5.0f);
+    load_animated_models(v);
+    if (vehicle_hooks().load_extras) vehicle_hooks().load_extras(v);
+}
