@@ -1,0 +1,813 @@
+// The demo vehicles. Body axes: x right, y up, z forward, metres, origin at
+// the centre of gravity. The configuration values are chosen so that each
+// kind flies, drives or floats under its built-in step without an element file.
+#include "vehicles_content.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/image.h"
+#include "platform/xfile.h"
+#include "vehicle_shapes.h"
+
+const char* const kDemoVehicles[13] = {"kestrel", "skylark", "dragonfly", "albatross", "hornet",
+                                       "pelican", "condor",  "gyrfalcon", "heron",     "rover",
+                                       "tern",    "narwhal", "zephyr"};
+
+namespace {
+
+using Profile = std::vector<float>;
+
+constexpr ShapeColour kWhite{0.92f, 0.92f, 0.9f}, kGrey{0.55f, 0.57f, 0.6f}, kDark{0.15f, 0.15f, 0.17f};
+constexpr ShapeColour kRed{0.8f, 0.12f, 0.1f}, kBlue{0.15f, 0.3f, 0.75f}, kYellow{0.95f, 0.78f, 0.1f};
+constexpr ShapeColour kOrange{1.0f, 0.5f, 0.1f}, kGreen{0.2f, 0.55f, 0.25f}, kGlass{0.35f, 0.5f, 0.6f};
+constexpr ShapeColour kTan{0.7f, 0.55f, 0.35f}, kSkin{0.85f, 0.65f, 0.5f}, kTeal{0.1f, 0.55f, 0.6f};
+constexpr ShapeColour kFlame{1.0f, 0.6f, 0.2f};
+
+Matrix along_z(float x, float y, float z) { return matrix_translation(x, y, z); }
+Matrix along_x(float x, float y, float z) { return matrix_rotation_y(1.5707964f) * matrix_translation(x, y, z); }
+Matrix along_y(float x, float y, float z) { return matrix_rotation_x(-1.5707964f) * matrix_translation(x, y, z); }
+
+// A wheel of radius r and width w turning about x, centred at the frame's origin.
+void wheel(ShapeMesh& m, float r, float w, ShapeColour tyre = kDark) {
+    m.lathe(along_x(0, 0, 0), {-0.5f * w, 0.8f * r, -0.45f * w, r, 0.45f * w, r, 0.5f * w, 0.8f * r}, 16, tyre);
+    m.lathe(along_x(0, 0, 0), {-0.52f * w, 0.45f * r, 0.52f * w, 0.45f * r}, 12, kGrey);
+}
+
+// A seated pilot figure at the frame's origin, facing +z.
+void pilot(ShapeMesh& m, const Vec3& at, ShapeColour suit) {
+    m.box({at.x, at.y + 0.3f, at.z}, {0.4f, 0.6f, 0.3f}, suit);
+    m.lathe(along_y(at.x, at.y + 0.72f, at.z), {-0.14f, 0.0f, -0.1f, 0.11f, 0.1f, 0.11f, 0.14f, 0.0f}, 10, kSkin);
+}
+
+// A two-bladed propeller about z at the frame's origin.
+void propeller(ShapeMesh& m, float radius, ShapeColour colour = kDark) {
+    m.box({0, 0.5f * radius, 0}, {0.12f, radius, 0.03f}, colour);
+    m.box({0, -0.5f * radius, 0}, {0.12f, radius, 0.03f}, colour);
+    m.lathe(along_z(0, 0, -0.1f), {0.0f, 0.08f, 0.15f, 0.06f, 0.25f, 0.0f}, 10, kGrey);
+}
+
+// Rotor blades about y at the frame's origin, n blades of radius r and chord c.
+void rotor(ShapeMesh& m, int blades, float r, float c, ShapeColour colour = kDark) {
+    for (int b = 0; b < blades; ++b) {
+        const float a = 6.2831853f * static_cast<float>(b) / static_cast<float>(blades);
+        const Vec3 d{std::sin(a), 0, std::cos(a)}, s{std::cos(a), 0, -std::sin(a)};
+        const Vec3 k[8] = {0.1f * d - 0.5f * c * s + Vec3{0, -0.02f, 0}, r * d - 0.5f * c * s + Vec3{0, -0.02f, 0},
+                           r * d + 0.5f * c * s + Vec3{0, -0.02f, 0}, 0.1f * d + 0.5f * c * s + Vec3{0, -0.02f, 0},
+                           0.1f * d - 0.5f * c * s + Vec3{0, 0.02f, 0}, r * d - 0.5f * c * s + Vec3{0, 0.02f, 0},
+                           r * d + 0.5f * c * s + Vec3{0, 0.02f, 0}, 0.1f * d + 0.5f * c * s + Vec3{0, 0.02f, 0}};
+        m.slab(k, colour);
+    }
+    m.lathe(along_y(0, 0, 0), {-0.1f, 0.15f, 0.1f, 0.15f}, 10, kGrey);
+}
+
+// A flexible delta wing of span s above the origin, nose at z0.
+void delta_wing(ShapeMesh& m, float span, float z0, ShapeColour colour) {
+    const float h = 0.5f * span;
+    m.wing(0, -h, z0, z0 - 2.2f, z0 - 1.6f, z0 - 2.4f, 0, 0.08f, colour);
+    m.wing(0, h, z0, z0 - 2.2f, z0 - 1.6f, z0 - 2.4f, 0, 0.08f, colour);
+    m.box({0, -0.05f, z0 - 1.1f}, {0.08f, 0.08f, 2.4f}, kGrey);
+}
+
+// A para wing: a curved row of cells of span s at the origin.
+void para_canopy(ShapeMesh& m, float span, ShapeColour a, ShapeColour b) {
+    const int cells = 9;
+    for (int i = 0; i < cells; ++i) {
+        const float x0 = -0.5f * span + span * static_cast<float>(i) / cells;
+        const float x1 = x0 + span / cells;
+        const float y0 = -0.12f * span * std::pow(2.0f * x0 / span, 2.0f), y1 = -0.12f * span * std::pow(2.0f * x1 / span, 2.0f);
+        const Vec3 k[8] = {{x0, y0 - 0.12f, -1.2f}, {x0, y0 - 0.12f, 1.2f}, {x0, y0 + 0.18f, 1.2f}, {x0, y0 + 0.18f, -1.2f},
+                           {x1, y1 - 0.12f, -1.2f}, {x1, y1 - 0.12f, 1.2f}, {x1, y1 + 0.18f, 1.2f}, {x1, y1 + 0.18f, -1.2f}};
+        m.slab(k, i % 2 ? a : b);
+    }
+}
+
+// Lines from a canopy of span s at height h to the harness at the origin.
+void lines(ShapeMesh& m, float span, float h) {
+    for (float x : {-0.45f, -0.2f, 0.2f, 0.45f}) {
+        const Vec3 top{x * span, h - 0.12f * span * 4 * x * x, 0.2f}, bottom{0, 0.9f, 0};
+        const Vec3 d = top - bottom;
+        const float l = vec3_length(d);
+        const Vec3 u = d / l, side = vec3_normalize(vec3_cross(u, {0, 0, 1}));
+        const Vec3 k[8] = {bottom - 0.01f * side, top - 0.01f * side, top - 0.01f * side + Vec3{0, 0, 0.02f},
+                           bottom - 0.01f * side + Vec3{0, 0, 0.02f}, bottom + 0.01f * side, top + 0.01f * side,
+                           top + 0.01f * side + Vec3{0, 0, 0.02f}, bottom + 0.01f * side + Vec3{0, 0, 0.02f}};
+        m.slab(k, kGrey);
+    }
+}
+
+struct Vehicle {
+    const char* name;
+    std::string cfg;
+    ShapeFrame model;
+    ShapeFrame simple;
+    ShapeFrame broken;
+};
+
+// The simple model: the model's boxy outline; the broken one: its dark halves apart.
+void derived_models(Vehicle& v, const Vec3& lo, const Vec3& hi, ShapeColour colour) {
+    v.simple = ShapeFrame{"simple", {}, {}, {}};
+    const Vec3 c = 0.5f * (lo + hi), s = hi - lo;
+    v.simple.mesh.box({c.x, c.y, c.z}, {0.25f * s.x + 0.2f, 0.6f * s.y, s.z}, colour);
+    v.simple.mesh.box({c.x, c.y, c.z}, {s.x, 0.1f * s.y + 0.05f, 0.3f * s.z}, colour);
+    v.broken = ShapeFrame{"broken", {}, {}, {}};
+    v.broken.mesh.box({c.x - 0.15f * s.x, lo.y + 0.25f * s.y, c.z + 0.2f * s.z}, {0.3f * s.x, 0.5f * s.y, 0.5f * s.z}, kDark);
+    v.broken.mesh.box({c.x + 0.2f * s.x, lo.y + 0.15f * s.y, c.z - 0.25f * s.z}, {0.25f * s.x, 0.3f * s.y, 0.4f * s.z}, kDark);
+    v.broken.mesh.box({c.x + 0.35f * s.x, lo.y + 0.05f * s.y, c.z + 0.1f * s.z}, {0.2f * s.x, 0.1f * s.y, 0.1f * s.z}, colour);
+}
+
+// ---- The thirteen kinds ----
+
+Vehicle hang_glider() {
+    Vehicle v{"kestrel", R"(// Kestrel: a flexible-wing hang glider flown by weight shift.
+hang_glider [type]
+110 [mass]
+15 [wing_sur]
+10 [wing_span]
+1.4 [wing_height]
+0.12 [wing_al0]
+0.3 [wing_alm]
+4.5 [wing_cla]
+0.03 [wing_cd0]
+0.06 [wing_cdi]
+0.4 [main_gear_x]
+-0.9 [main_gear_y]
+-0.5 [main_gear_z]
+-0.9 [nose_gear_y]
+0.6 [nose_gear_z]
+0 [pilot_y]
+0.2 [camera_y]
+-3 [sink_max]
+1.0 [max_tilt]
+)", {}, {}, {}};
+    ShapeFrame& root = v.model = ShapeFrame{"kestrel", {}, {}, {}};
+    pilot(root.mesh, {0, -0.6f, 0}, kBlue);
+    root.mesh.box({0, 0.3f, 0.3f}, {1.2f, 0.04f, 0.04f}, kGrey);  // control bar
+    root.mesh.box({-0.6f, 0.85f, 0.35f}, {0.04f, 1.1f, 0.04f}, kGrey);
+    root.mesh.box({0.6f, 0.85f, 0.35f}, {0.04f, 1.1f, 0.04f}, kGrey);
+    for (float x : {-0.4f, 0.4f}) root.mesh.box({x, -0.9f, -0.5f}, {0.05f, 0.18f, 0.18f}, kDark);
+    ShapeFrame& wing = root.child("flexwing", {0, 1.4f, 0.35f});
+    delta_wing(wing.mesh, 10, 1.6f, kYellow);
+    derived_models(v, {-5, -1, -2}, {5, 1.5f, 2}, kYellow);
+    return v;
+}
+
+Vehicle para_glider() {
+    Vehicle v{"skylark", R"(// Skylark: a para glider; the pilot hangs below a ram-air canopy.
+para_glider [type]
+95 [mass]
+14 [wing_sur]
+9 [wing_span]
+0.12 [wing_al0]
+0.3 [wing_alm]
+4 [wing_cla]
+0.05 [wing_cd0]
+0.08 [wing_cdi]
+0.3 [main_gear_x]
+-0.9 [main_gear_y]
+-0.2 [main_gear_z]
+-0.9 [nose_gear_y]
+0.4 [nose_gear_z]
+0 [wing_y]
+0.3 [camera_y]
+-3 [sink_max]
+0.8 [max_tilt]
+)", {}, {}, {}};
+    ShapeFrame& root = v.model = ShapeFrame{"skylark", {}, {}, {}};
+    pilot(root.mesh, {0, -0.7f, 0}, kRed);
+    lines(root.mesh, 9, 9);
+    ShapeFrame& wing = root.child("parawing", {0, 9, -0.9f});
+    para_canopy(wing.mesh, 9, kTeal, kOrange);
+    derived_models(v, {-4.5f, -1, -1.2f}, {4.5f, 9.3f, 1.2f}, kTeal);
+    return v;
+}
+
+// A high-wing monoplane body with tail surfaces; used by the ultralight and the glider.
+void monoplane(ShapeFrame& root, float span, float length, ShapeColour main, ShapeColour trim, bool engine) {
+    ShapeMesh& m = root.mesh;
+    const float nose = 0.35f * length, tail = -0.65f * length;
+    m.lathe(along_z(0, 0, 0), {tail, 0.08f, tail * 0.5f, 0.25f, 0.0f, 0.45f, nose * 0.6f, 0.45f, nose, 0.15f}, 14, main);
+    m.lathe(along_z(0, 0.3f, 0.2f * nose), {-0.2f * length * 0.3f, 0.0f, 0.0f, 0.35f, nose * 0.5f, 0.0f}, 12, kGlass, 0.9f, 0.8f);
+    const float h = 0.5f * span, y = 0.55f;
+    m.wing(0.3f, h - 1.2f, 0.6f, -0.7f, 0.5f, -0.5f, y, 0.12f, main);
+    m.wing(-0.3f, -h + 1.2f, 0.6f, -0.7f, 0.5f, -0.5f, y, 0.12f, main);
+    ShapeFrame& al = root.child("aileronl", {-h + 0.6f, y, -0.5f});
+    al.mesh.wing(0.6f, -0.6f, 0.0f, -0.3f, 0.0f, -0.25f, 0, 0.06f, trim);
+    al.mesh.wing(-0.6f, 0.6f, 1.1f, 0.0f, 1.0f, 0.0f, 0, 0.1f, main);
+    ShapeFrame& ar = root.child("aileronr", {h - 0.6f, y, -0.5f});
+    ar.mesh.wing(-0.6f, 0.6f, 0.0f, -0.3f, 0.0f, -0.25f, 0, 0.06f, trim);
+    ar.mesh.wing(0.6f, -0.6f, 1.1f, 0.0f, 1.0f, 0.0f, 0, 0.1f, main);
+    const float ht = 0.16f * span;
+    m.wing(0, ht, tail + 0.8f, tail + 0.2f, tail + 0.6f, tail + 0.25f, 0.1f, 0.06f, main);
+    m.wing(0, -ht, tail + 0.8f, tail + 0.2f, tail + 0.6f, tail + 0.25f, 0.1f, 0.06f, main);
+    ShapeFrame& el = root.child("elevatorm", {0, 0.1f, tail + 0.2f});
+    el.mesh.wing(-ht, ht, 0.0f, -0.35f, 0.0f, -0.3f, 0, 0.04f, trim);
+    m.wing(0, 1.3f, tail + 1.0f, tail + 0.15f, tail + 0.4f, tail + 0.15f, 0.1f, 0.08f, main, true);
+    ShapeFrame& ru = root.child("rudderm", {0, 0.1f, tail + 0.15f});
+    ru.mesh.wing(0, 1.3f, 0.0f, -0.4f, 0.0f, -0.3f, 0, 0.05f, trim, true);
+    if (engine) {
+        ShapeFrame& p = root.child("spropl", {0, 0.1f, nose + 0.05f});
+        propeller(p.mesh, 0.8f);
+    }
+}
+
+Vehicle ultralight() {
+    Vehicle v{"dragonfly", R"(// Dragonfly: a two-seat ultralight with a tractor propeller.
+ultra_light [type]
+320 [mass]
+14 [wing_sur]
+10 [wing_span]
+0.08 [wing_al0]
+0.25 [wing_alm]
+5 [wing_cla]
+0.03 [wing_cd0]
+0.04 [wing_cdi]
+0.05 [wing_dihedral]
+prop [engine_type]
+60 [motor_hp]
+1.6 [prop_diam]
+5500 [rpm_max]
+1500 [rpm_min]
+0.9 [main_gear_x]
+-1.0 [main_gear_y]
+-0.3 [main_gear_z]
+-1.0 [nose_gear_y]
+1.6 [nose_gear_z]
+0.4 [camera_y]
+0.3 [camera_z]
+)", {}, {}, {}};
+    v.model = ShapeFrame{"dragonfly", {}, {}, {}};
+    monoplane(v.model, 10, 6, kWhite, kRed, true);
+    ShapeMesh& m = v.model.mesh;
+    for (float x : {-0.9f, 0.9f}) {
+        m.box({x * 0.5f, -0.55f, -0.3f}, {std::fabs(x), 0.05f, 0.08f}, kGrey);
+        ShapeFrame& w = v.model.child(x < 0 ? "tyre_left" : "tyre_right", {x, -0.8f, -0.3f});
+        wheel(w.mesh, 0.3f, 0.15f);
+    }
+    ShapeFrame& n = v.model.child("tyre_front", {0, -0.85f, 1.6f});
+    wheel(n.mesh, 0.25f, 0.12f);
+    derived_models(v, {-5, -1.1f, -3.9f}, {5, 1.4f, 2.2f}, kWhite);
+    return v;
+}
+
+Vehicle glider() {
+    Vehicle v{"albatross", R"(// Albatross: a single-seat sailplane of fifteen metres span.
+glider [type]
+330 [mass]
+11 [wing_sur]
+15 [wing_span]
+0.15 [wing_al0]
+0.22 [wing_alm]
+5.5 [wing_cla]
+0.008 [wing_cd0]
+0.02 [wing_cdi]
+0.25 [wing_dihedral]
+0.1 [gear_min_kf]
+0.3 [main_gear_x]
+-0.65 [main_gear_y]
+0.1 [main_gear_z]
+-0.55 [nose_gear_y]
+1.8 [nose_gear_z]
+0.3 [camera_y]
+0.8 [camera_z]
+)", {}, {}, {}};
+    v.model = ShapeFrame{"albatross", {}, {}, {}};
+    monoplane(v.model, 15, 7, kWhite, kBlue, false);
+    ShapeFrame& w = v.model.child("skid_wheel", {0, -0.45f, 0.1f});
+    wheel(w.mesh, 0.2f, 0.1f);
+    derived_models(v, {-7.5f, -0.7f, -4.6f}, {7.5f, 1.4f, 2.5f}, kWhite);
+    return v;
+}
+
+Vehicle airplane() {
+    Vehicle v{"hornet", R"(// Hornet: a small single-engine jet with an afterburner and retracting gear.
+airplane [type]
+2600 [mass]
+16 [wing_sur]
+8 [wing_span]
+0.05 [wing_al0]
+0.3 [wing_alm]
+4.5 [wing_cla]
+0.02 [wing_cd0]
+0.06 [wing_cdi]
+0.03 [wing_dihedral]
+jetab [engine_type]
+16000 [max_thrust]
+9000 [rpm_max]
+3000 [rpm_min]
+1 [has_gear]
+1.3 [main_gear_x]
+-1.35 [main_gear_y]
+-0.6 [main_gear_z]
+-1.35 [nose_gear_y]
+3.0 [nose_gear_z]
+0.65 [camera_y]
+2.2 [camera_z]
+9 [max_g]
+-4 [min_g]
+-4 [sink_max]
+)", {}, {}, {}};
+    ShapeFrame& root = v.model = ShapeFrame{"hornet", {}, {}, {}};
+    ShapeMesh& m = root.mesh;
+    m.texture = "livery.dds";
+    m.lathe(along_z(0, 0, 0), {-4.6f, 0.45f, -3.5f, 0.6f, -1.0f, 0.75f, 1.5f, 0.7f, 3.5f, 0.45f, 5.0f, 0.0f}, 16, kWhite, 0.9f, 1.0f);
+    m.lathe(along_z(0, 0.55f, 2.0f), {-1.2f, 0.0f, -0.6f, 0.35f, 0.6f, 0.35f, 1.4f, 0.0f}, 12, kGlass, 0.9f, 0.8f);
+    m.wing(0.6f, 4.0f, 1.2f, -1.6f, -0.4f, -1.3f, -0.1f, 0.16f, kGrey);
+    m.wing(-0.6f, -4.0f, 1.2f, -1.6f, -0.4f, -1.3f, -0.1f, 0.16f, kGrey);
+    ShapeFrame& al = root.child("aileronl", {-3.0f, -0.1f, -1.4f});
+    al.mesh.wing(0.8f, -0.9f, 0.0f, -0.3f, 0.0f, -0.25f, 0, 0.06f, kRed);
+    ShapeFrame& ar = root.child("aileronr", {3.0f, -0.1f, -1.4f});
+    ar.mesh.wing(-0.8f, 0.9f, 0.0f, -0.3f, 0.0f, -0.25f, 0, 0.06f, kRed);
+    ShapeFrame& fl = root.child("flapl", {-1.3f, -0.1f, -1.55f});
+    fl.mesh.wing(0.6f, -0.8f, 0.0f, -0.35f, 0.0f, -0.3f, 0, 0.06f, kGrey);
+    ShapeFrame& fr = root.child("flapr", {1.3f, -0.1f, -1.55f});
+    fr.mesh.wing(-0.6f, 0.8f, 0.0f, -0.35f, 0.0f, -0.3f, 0, 0.06f, kGrey);
+    m.wing(0.3f, 1.8f, -3.0f, -4.0f, -3.8f, -4.3f, 0.1f, 0.08f, kGrey);
+    m.wing(-0.3f, -1.8f, -3.0f, -4.0f, -3.8f, -4.3f, 0.1f, 0.08f, kGrey);
+    ShapeFrame& el = root.child("elevatorl", {-1.0f, 0.1f, -4.05f});
+    el.mesh.wing(0.7f, -0.8f, 0.0f, -0.4f, 0.0f, -0.35f, 0, 0.05f, kRed);
+    ShapeFrame& er = root.child("elevatorr", {1.0f, 0.1f, -4.05f});
+    er.mesh.wing(-0.7f, 0.8f, 0.0f, -0.4f, 0.0f, -0.35f, 0, 0.05f, kRed);
+    m.wing(0.4f, 2.2f, -2.6f, -4.1f, -3.9f, -4.5f, 0, 0.08f, kGrey, true);
+    ShapeFrame& ru = root.child("rudderm", {0, 0.4f, -4.1f});
+    ru.mesh.wing(0, 1.7f, 0.0f, -0.5f, 0.0f, -0.4f, 0, 0.05f, kRed, true);
+    ShapeFrame& flame = root.child("flamem", {0, 0, -4.6f});
+    flame.mesh.lathe(along_z(0, 0, 0), {-1.6f, 0.0f, -0.3f, 0.3f, 0.0f, 0.38f}, 12, kFlame);
+    derived_models(v, {-4, -1.6f, -4.6f}, {4, 2.3f, 5}, kWhite);
+    return v;
+}
+
+// The jet's retracting gear: three legs with wheels that fold up over one second.
+std::string jet_gear() {
+    ShapeFrame root{"gear", {}, {}, {}};
+    struct Leg {
+        const char* name;
+        Vec3 at;
+    };
+    const Leg legs[3] = {{"gear_leg_left", {-1.3f, -0.5f, -0.6f}}, {"gear_leg_right", {1.3f, -0.5f, -0.6f}},
+                         {"gear_leg_nose", {0, -0.5f, 3.0f}}};
+    for (const Leg& l : legs) {
+        ShapeFrame& leg = root.child(l.name, l.at);
+        leg.mesh.box({0, -0.4f, 0}, {0.1f, 0.8f, 0.1f}, kGrey);
+        ShapeFrame& w = leg.child(std::string(l.name) + "_tyre", {0, -0.85f, 0});
+        wheel(w.mesh, 0.28f, 0.18f);
+    }
+    std::string x = shape_to_x(root);
+    x += "AnimTicksPerSecond { 10; }\nAnimationSet retract {\n";
+    for (const Leg& l : legs) {
+        x += std::string(" Animation {\n  { ") + l.name + " }\n  AnimationKey { 0; 2; 0; 4; 1,0,0,0;;, 10; 4; 0.7071,0.7071,0,0;;; }\n";
+        char pos[160];
+        std::snprintf(pos, sizeof(pos), "  AnimationKey { 2; 1; 0; 3; %.2f,%.2f,%.2f;;; }\n }\n", l.at.x, l.at.y, l.at.z);
+        x += pos;
+    }
+    x += "}\n";
+    return x;
+}
+
+Vehicle trike() {
+    Vehicle v{"pelican", R"(// Pelican: a motor trike under a flexible wing.
+trike [type]
+330 [mass]
+16 [wing_sur]
+10 [wing_span]
+2.0 [wing_height]
+0.12 [wing_al0]
+0.3 [wing_alm]
+4.5 [wing_cla]
+0.03 [wing_cd0]
+0.06 [wing_cdi]
+prop [engine_type]
+50 [motor_hp]
+1.6 [prop_diam]
+6000 [rpm_max]
+1500 [rpm_min]
+0.8 [main_gear_x]
+-0.8 [main_gear_y]
+-0.4 [main_gear_z]
+-0.8 [nose_gear_y]
+1.2 [nose_gear_z]
+0.4 [camera_y]
+0.4 [camera_z]
+-3 [sink_max]
+0.7 [max_tilt]
+)", {}, {}, {}};
+    ShapeFrame& root = v.model = ShapeFrame{"pelican", {}, {}, {}};
+    ShapeMesh& m = root.mesh;
+    m.lathe(along_z(0, -0.2f, 0), {-1.0f, 0.2f, -0.5f, 0.45f, 0.6f, 0.4f, 1.3f, 0.0f}, 14, kOrange, 0.9f, 1.0f);
+    pilot(m, {0, -0.4f, 0.2f}, kBlue);
+    m.box({0, 0.8f, -0.3f}, {0.08f, 2.0f, 0.08f}, kGrey);
+    m.box({0, 0.8f, 0.6f}, {0.06f, 2.0f, 0.06f}, kGrey);
+    m.box({0, -0.6f, -0.4f}, {1.6f, 0.06f, 0.06f}, kGrey);
+    for (float x : {-0.8f, 0.8f}) {
+        ShapeFrame& w = root.child(x < 0 ? "tyre_left" : "tyre_right", {x, -0.6f, -0.4f});
+        wheel(w.mesh, 0.28f, 0.14f);
+    }
+    ShapeFrame& nw = root.child("tyre_front", {0, -0.6f, 1.2f});
+    wheel(nw.mesh, 0.25f, 0.12f);
+    ShapeFrame& p = root.child("spropl", {0, 0, -1.1f});
+    propeller(p.mesh, 0.8f);
+    ShapeFrame& wing = root.child("flexwing", {0, 2.0f, 0.5f});
+    delta_wing(wing.mesh, 10, 1.6f, kGreen);
+    derived_models(v, {-5, -0.9f, -1.9f}, {5, 2.1f, 2.1f}, kOrange);
+    return v;
+}
+
+Vehicle paraplane() {
+    Vehicle v{"condor", R"(// Condor: a powered para glider with the engine on the pilot's back.
+paraplane [type]
+120 [mass]
+16 [wing_sur]
+9 [wing_span]
+0.12 [wing_al0]
+0.3 [wing_alm]
+4 [wing_cla]
+0.05 [wing_cd0]
+0.08 [wing_cdi]
+prop [engine_type]
+25 [motor_hp]
+1.3 [prop_diam]
+7000 [rpm_max]
+1800 [rpm_min]
+0.4 [main_gear_x]
+-0.9 [main_gear_y]
+-0.3 [main_gear_z]
+-0.9 [nose_gear_y]
+0.5 [nose_gear_z]
+0.3 [camera_y]
+-3 [sink_max]
+0.8 [max_tilt]
+)", {}, {}, {}};
+    ShapeFrame& root = v.model = ShapeFrame{"condor", {}, {}, {}};
+    pilot(root.mesh, {0, -0.7f, 0.1f}, kGreen);
+    root.mesh.lathe(along_z(0, -0.3f, -0.35f), {0.0f, 0.65f, 0.08f, 0.65f}, 20, kGrey);
+    lines(root.mesh, 9, 9);
+    ShapeFrame& p = root.child("spropl", {0, -0.3f, -0.4f});
+    propeller(p.mesh, 0.62f);
+    ShapeFrame& wing = root.child("parawing", {0, 9, -0.9f});
+    para_canopy(wing.mesh, 9, kRed, kWhite);
+    derived_models(v, {-4.5f, -1, -1.2f}, {4.5f, 9.3f, 1.2f}, kRed);
+    return v;
+}
+
+Vehicle autogyro() {
+    Vehicle v{"gyrfalcon", R"(// Gyrfalcon: an open autogyro with a pusher propeller.
+autogyro [type]
+420 [mass]
+4.2 [rotor_radius]
+0.2 [rotor_chord]
+2.0 [rotor_height]
+2 [num_blades]
+25 [rotor_mass]
+0.06 [rotor_al0]
+0.3 [rotor_tilt]
+prop [engine_type]
+100 [motor_hp]
+1.7 [prop_diam]
+5800 [rpm_max]
+1500 [rpm_min]
+250 [spool_rpm]
+1.5 [body_area]
+0.6 [body_cd]
+0.9 [main_gear_x]
+-1.0 [main_gear_y]
+-0.2 [main_gear_z]
+-1.0 [nose_gear_y]
+1.4 [nose_gear_z]
+0.5 [camera_y]
+0.5 [camera_z]
+)", {}, {}, {}};
+    ShapeFrame& root = v.model = ShapeFrame{"gyrfalcon", {}, {}, {}};
+    ShapeMesh& m = root.mesh;
+    m.lathe(along_z(0, -0.2f, 0), {-1.2f, 0.25f, -0.6f, 0.5f, 0.7f, 0.45f, 1.6f, 0.0f}, 14, kYellow, 0.85f, 1.0f);
+    m.box({0, 0.9f, -0.4f}, {0.1f, 2.2f, 0.12f}, kGrey);
+    m.box({0, -0.2f, -2.7f}, {0.08f, 0.08f, 3.0f}, kGrey);
+    m.wing(0, 1.1f, -3.4f, -4.2f, -3.9f, -4.3f, -0.2f, 0.06f, kYellow, true);
+    ShapeFrame& ru = root.child("rudderm", {0, -0.1f, -4.2f});
+    ru.mesh.wing(0, 0.9f, 0.0f, -0.35f, 0.0f, -0.3f, 0, 0.04f, kRed, true);
+    for (float x : {-0.9f, 0.9f}) {
+        ShapeFrame& w = root.child(x < 0 ? "tyre_left" : "tyre_right", {x, -0.8f, -0.2f});
+        wheel(w.mesh, 0.28f, 0.14f);
+    }
+    ShapeFrame& nw = root.child("tyre_front", {0, -0.8f, 1.4f});
+    wheel(nw.mesh, 0.22f, 0.1f);
+    ShapeFrame& p = root.child("spropl", {0, 0.2f, -1.3f});
+    propeller(p.mesh, 0.85f);
+    ShapeFrame& r = root.child("srotor", {0, 2.0f, 0});
+    rotor(r.mesh, 2, 4.2f, 0.2f);
+    derived_models(v, {-1, -1.1f, -4.3f}, {1, 2.1f, 1.6f}, kYellow);
+    return v;
+}
+
+Vehicle helicopter() {
+    Vehicle v{"heron", R"(// Heron: a light turbine helicopter on skids.
+helicopter [type]
+1100 [mass]
+5.2 [rotor_radius]
+0.28 [rotor_chord]
+1.7 [rotor_height]
+3 [num_blades]
+60 [rotor_mass]
+0.04 [rotor_al0]
+0.25 [rotor_alm]
+0.2 [rotor_tilt]
+450 [motor_hp]
+6000 [rpm_max]
+1 [has_skids]
+2.5 [body_area]
+0.5 [body_cd]
+0.9 [main_gear_x]
+-1.25 [main_gear_y]
+-0.6 [main_gear_z]
+-1.25 [nose_gear_y]
+0.9 [nose_gear_z]
+0.3 [camera_y]
+1.2 [camera_z]
+)", {}, {}, {}};
+    ShapeFrame& root = v.model = ShapeFrame{"heron", {}, {}, {}};
+    ShapeMesh& m = root.mesh;
+    m.lathe(along_z(0, 0, 0.3f), {-1.6f, 0.3f, -1.0f, 0.8f, 0.8f, 0.85f, 1.8f, 0.5f, 2.2f, 0.0f}, 16, kRed, 0.85f, 0.95f);
+    m.lathe(along_z(0, 0.2f, 1.4f), {-0.4f, 0.0f, 0.2f, 0.6f, 0.9f, 0.0f}, 12, kGlass, 1.0f, 0.8f);
+    m.lathe(along_z(0, 0.3f, -3.2f), {-2.6f, 0.12f, 2.6f, 0.25f}, 10, kRed);
+    m.wing(0, 1.0f, -5.3f, -6.0f, -5.8f, -6.1f, 0.3f, 0.06f, kRed, true);
+    m.wing(0.1f, 0.9f, -5.2f, -5.8f, -5.4f, -5.8f, 0.3f, 0.04f, kRed);
+    m.wing(-0.1f, -0.9f, -5.2f, -5.8f, -5.4f, -5.8f, 0.3f, 0.04f, kRed);
+    for (float x : {-0.9f, 0.9f}) {
+        m.lathe(along_z(x, -1.25f, 0.2f), {-1.6f, 0.05f, 1.4f, 0.05f, 1.6f, 0.0f}, 8, kGrey);
+        m.box({x * 0.85f, -0.9f, -0.6f}, {0.05f, 0.7f, 0.05f}, kGrey);
+        m.box({x * 0.85f, -0.9f, 0.9f}, {0.05f, 0.7f, 0.05f}, kGrey);
+    }
+    m.box({0, 1.15f, 0}, {0.5f, 0.35f, 1.2f}, kGrey);
+    ShapeFrame& r = root.child("srotor", {0, 1.7f, 0});
+    rotor(r.mesh, 3, 5.2f, 0.28f);
+    ShapeFrame& t = root.child("strotor", {-0.15f, 0.8f, -5.7f});
+    t.mesh.lathe(along_x(0, 0, 0), {-0.05f, 0.1f, 0.05f, 0.1f}, 8, kGrey);
+    t.mesh.box({0, 0, 0}, {0.04f, 2.0f, 0.12f}, kDark);
+    derived_models(v, {-1, -1.3f, -6.1f}, {1, 1.9f, 2.5f}, kRed);
+    return v;
+}
+
+Vehicle automobile() {
+    Vehicle v{"rover", R"(// Rover: a small four-wheeled car; its wheels come from parts.cfg.
+auto [type]
+1150 [mass]
+car [engine_type]
+110 [motor_hp]
+6500 [rpm_max]
+900 [rpm_min]
+0.5 [steer_angle]
+2.2 [body_area]
+0.35 [body_cd]
+0.6 [boat_alt]
+0 [body_cgy]
+0.05 [gear_min_kf]
+0.9 [gear_max_kf]
+-0.2 [pilot_x]
+0.2 [pilot_y]
+0.6 [camera_y]
+-0.3 [camera_x]
+)", {}, {}, {}};
+    ShapeFrame& root = v.model = ShapeFrame{"rover", {}, {}, {}};
+    ShapeMesh& m = root.mesh;
+    m.box({0, 0.55f, 0}, {1.7f, 0.55f, 4.0f}, kBlue);
+    const Vec3 cabin[8] = {{-0.78f, 0.82f, -1.4f}, {0.78f, 0.82f, -1.4f}, {0.78f, 0.82f, 0.9f}, {-0.78f, 0.82f, 0.9f},
+                           {-0.68f, 1.35f, -1.1f}, {0.68f, 1.35f, -1.1f}, {0.68f, 1.35f, 0.2f}, {-0.68f, 1.35f, 0.2f}};
+    m.slab(cabin, kGlass);
+    m.box({0, 1.37f, -0.45f}, {1.3f, 0.04f, 1.25f}, kBlue);
+    for (float x : {-0.6f, 0.6f}) m.box({x, 0.6f, 2.0f}, {0.3f, 0.12f, 0.04f}, kYellow);
+    for (float x : {-0.65f, 0.65f}) m.box({x, 0.65f, -2.0f}, {0.3f, 0.1f, 0.04f}, kRed);
+    m.box({0, 0.32f, 0}, {1.5f, 0.1f, 3.6f}, kDark);
+    derived_models(v, {-0.85f, 0.0f, -2.0f}, {0.85f, 1.4f, 2.0f}, kBlue);
+    return v;
+}
+
+Vehicle boat() {
+    Vehicle v{"tern", R"(// Tern: a motor launch; helm, rudder and propeller come from parts.cfg.
+boat [type]
+2200 [mass]
+8 [boat_length]
+0.5 [body_alt]
+0.2 [body_cgy]
+4 [body_area]
+0.4 [body_cd]
+boat [engine_type]
+160 [motor_hp]
+0.5 [prop_diam]
+4200 [rpm_max]
+700 [rpm_min]
+0.8 [camera_y]
+-1.0 [camera_z]
+)", {}, {}, {}};
+    ShapeFrame& root = v.model = ShapeFrame{"tern", {}, {}, {}};
+    ShapeMesh& m = root.mesh;
+    // The hull: flat-bottomed, with a raked bow.
+    const Vec3 hull[8] = {{-1.1f, -0.5f, -3.8f}, {1.1f, -0.5f, -3.8f}, {1.3f, 0.6f, -4.0f}, {-1.3f, 0.6f, -4.0f},
+                          {-0.5f, -0.4f, 2.6f},  {0.5f, -0.4f, 2.6f},  {1.2f, 0.6f, 2.6f},  {-1.2f, 0.6f, 2.6f}};
+    m.slab(hull, kWhite);
+    const Vec3 bow[8] = {{-0.5f, -0.4f, 2.6f}, {0.5f, -0.4f, 2.6f}, {1.2f, 0.6f, 2.6f}, {-1.2f, 0.6f, 2.6f},
+                         {-0.02f, 0.2f, 4.0f}, {0.02f, 0.2f, 4.0f}, {0.02f, 0.75f, 4.0f}, {-0.02f, 0.75f, 4.0f}};
+    m.slab(bow, kWhite);
+    m.box({0, 0.62f, -0.5f}, {2.3f, 0.04f, 6.8f}, kTan);
+    m.box({0, 0.1f, -0.5f}, {2.62f, 0.12f, 7.0f}, kBlue);
+    m.box({0, 1.1f, -0.4f}, {1.8f, 0.95f, 2.2f}, kWhite);
+    m.box({0, 1.2f, 0.72f}, {1.6f, 0.5f, 0.05f}, kGlass);
+    m.box({0, 1.62f, -0.4f}, {2.0f, 0.08f, 2.5f}, kTeal);
+    derived_models(v, {-1.3f, -0.5f, -4.0f}, {1.3f, 1.7f, 4.0f}, kWhite);
+    return v;
+}
+
+Vehicle submarine() {
+    Vehicle v{"narwhal", R"(// Narwhal: a small research submarine with diving planes.
+sub [type]
+8000 [mass]
+12 [boat_length]
+1.0 [body_alt]
+0.3 [body_cgy]
+6 [body_area]
+0.3 [body_cd]
+boat [engine_type]
+150 [motor_hp]
+0.8 [prop_diam]
+3000 [rpm_max]
+500 [rpm_min]
+0.5 [camera_y]
+3.0 [camera_z]
+)", {}, {}, {}};
+    ShapeFrame& root = v.model = ShapeFrame{"narwhal", {}, {}, {}};
+    ShapeMesh& m = root.mesh;
+    m.lathe(along_z(0, 0, 0), {-6.0f, 0.0f, -5.2f, 0.6f, -3.5f, 1.1f, 3.5f, 1.1f, 5.3f, 0.8f, 6.0f, 0.0f}, 18, kYellow);
+    m.lathe(along_y(0, 1.0f, 0.8f), {0.0f, 0.55f, 0.9f, 0.5f, 1.0f, 0.0f}, 12, kYellow, 1.0f, 1.8f);
+    m.lathe(along_z(0, 0.2f, 5.2f), {0.0f, 0.5f, 0.55f, 0.0f}, 12, kGlass);
+    m.wing(0, 1.3f, -4.6f, -5.6f, -5.2f, -5.7f, 0.3f, 0.08f, kYellow, true);
+    ShapeFrame& ru = root.child("rudderm", {0, 0.4f, -5.65f});
+    ru.mesh.wing(0, 1.1f, 0.0f, -0.35f, 0.0f, -0.3f, 0, 0.05f, kOrange, true);
+    ShapeFrame& el = root.child("elevatorl", {-0.8f, 0, -5.4f});
+    el.mesh.wing(0.1f, -1.2f, 0.3f, -0.3f, 0.2f, -0.2f, 0, 0.06f, kOrange);
+    ShapeFrame& er = root.child("elevatorr", {0.8f, 0, -5.4f});
+    er.mesh.wing(-0.1f, 1.2f, 0.3f, -0.3f, 0.2f, -0.2f, 0, 0.06f, kOrange);
+    ShapeFrame& p = root.child("spropl", {0, 0, -6.05f});
+    propeller(p.mesh, 0.45f, kGrey);
+    derived_models(v, {-1.2f, -1.1f, -6.0f}, {1.2f, 2.0f, 6.0f}, kYellow);
+    return v;
+}
+
+Vehicle balloon() {
+    Vehicle v{"zephyr", R"(// Zephyr: a hot-air balloon with a wicker basket and a burner.
+balloon [type]
+450 [mass]
+1 [is_hot_air]
+2800 [volume]
+3 [input_rate]
+0.1 [output_rate]
+150 [body_area]
+0.4 [body_cd]
+0 [has_engine]
+1800 [fuel_time]
+-4 [sink_max]
+0.6 [max_tilt]
+0.6 [camera_y]
+)", {}, {}, {}};
+    ShapeFrame& root = v.model = ShapeFrame{"zephyr", {}, {}, {}};
+    ShapeMesh& m = root.mesh;
+    m.box({0, -0.6f, 0}, {1.4f, 1.1f, 1.4f}, kTan);
+    m.box({0, -0.02f, 0}, {1.5f, 0.06f, 1.5f}, kDark);
+    m.box({0, 2.4f, 0}, {0.5f, 0.3f, 0.5f}, kGrey);
+    for (float x : {-0.65f, 0.65f})
+        for (float z : {-0.65f, 0.65f}) m.box({x, 1.2f, z}, {0.03f, 2.4f, 0.03f}, kGrey);
+    m.lathe(along_y(0, 3.0f, 0), {0.0f, 0.8f, 2.0f, 3.6f, 6.0f, 8.2f, 11.0f, 9.0f, 15.0f, 7.0f, 17.5f, 0.0f}, 24, kRed);
+    ShapeFrame& band = root.child("envelope_band", {0, 0, 0});
+    band.mesh.lathe(along_y(0, 11.8f, 0), {-0.5f, 8.25f, 0.5f, 8.3f}, 24, kYellow);
+    derived_models(v, {-9, -1.2f, -9}, {9, 20.5f, 9}, kRed);
+    return v;
+}
+
+// ---- Files ----
+
+bool write_text(const std::string& path, const std::string& text) {
+    FILE* f = open_file(path.c_str(), "wb");
+    const bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f) std::fclose(f);
+    if (!ok) std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+bool write_texture(const std::string& path, uint32_t size, uint32_t (*colour)(uint32_t x, uint32_t y)) {
+    Image image;
+    if (!make_image(image, size, size, kImageFormatA8R8G8B8, 1)) return false;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const uint32_t c = colour(x, y);
+            uint8_t* p = image.bytes.data() + (size_t(y) * size + x) * 4;
+            p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16), p[3] = uint8_t(c >> 24);
+        }
+    if (!save_dds(path.c_str(), image)) {
+        std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The jet's livery: white with a band along the fuselage (u runs round it, v along it).
+uint32_t livery(uint32_t x, uint32_t y) {
+    (void)y;
+    return (x > 10 && x < 22) ? 0xFF2050C0u : 0xFFF0F0F0u;
+}
+uint32_t livery_red(uint32_t x, uint32_t y) {
+    (void)y;
+    return (x > 8 && x < 24) ? 0xFFC02020u : 0xFFF0E8D8u;
+}
+// A twisted rope: light and dark strands across.
+uint32_t rope(uint32_t x, uint32_t y) { return ((x + y) / 4) % 2 ? 0xFFB09060u : 0xFF705030u; }
+// A soft round light spot, white in the middle.
+uint32_t light(uint32_t x, uint32_t y) {
+    const float dx = (float(x) - 15.5f) / 16.0f, dy = (float(y) - 15.5f) / 16.0f;
+    const float a = std::fmax(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+    const uint32_t alpha = uint32_t(std::lround(255.0f * a * a));
+    return alpha << 24 | 0x00FFFFFFu;
+}
+
+const char* const kCarParts = R"(-0.35	[x_st]
+0.95	[y_st]
+0.45	[z_st]
+0	[dx_st]
+0.5	[dy_st]
+-1	[dz_st]
+4	[n_wheels]
+-0.75 [x] 0.32 [y] 1.3 [z] 1 [steered]
+0.75 [x] 0.32 [y] 1.3 [z] 1 [steered]
+-0.75 [x] 0.32 [y] -1.3 [z] 0 [steered]
+0.75 [x] 0.32 [y] -1.3 [z] 0 [steered]
+)";
+
+const char* const kBoatParts = R"(0.00	[helm_x]
+1.00	[helm_y]
+0.40	[helm_z]
+0.00	[helm_dx]
+0.30	[helm_dy]
+-1.00	[helm_dz]
+0.00	[rudder_x]
+-0.45	[rudder_y]
+-3.85	[rudder_z]
+0.00	[prop_x]
+-0.55	[prop_y]
+-3.55	[prop_z]
+)";
+
+}  // namespace
+
+bool write_vehicles_content(const char* world) {
+    const std::string base = std::string(world) + "/vehicles";
+    Vehicle all[13] = {hang_glider(), para_glider(), ultralight(), glider(),   airplane(), trike(),  paraplane(),
+                       autogyro(),    helicopter(),  automobile(), boat(),     submarine(), balloon()};
+    std::string allied, axis;
+    for (int i = 0; i < 13; ++i) {
+        const Vehicle& v = all[i];
+        const std::string folder = base + "/" + v.name;
+        if (!make_folders(folder.c_str()) || !write_text(folder + "/vehicle.cfg", v.cfg) ||
+            !write_shape(folder + "/vehicle.x", v.model) || !write_shape(folder + "/simple.x", v.simple) ||
+            !write_shape(folder + "/broken.x", v.broken))
+            return false;
+        (i % 2 ? axis : allied) += std::string(v.name) + "\n";
+    }
+    if (!write_text(base + "/allied.txt", allied) || !write_text(base + "/axis.txt", axis)) return false;
+
+    // The jet: its gear, its livery and a red skin.
+    const std::string jet = base + "/hornet";
+    std::vector<uint8_t> gear;
+    if (!xfile_text_to_binary(jet_gear(), gear) || !write_text(jet + "/gear.x", std::string(gear.begin(), gear.end())))
+        return false;
+    if (!write_texture(jet + "/livery.dds", 32, livery) || !make_folders((jet + "/skins/red").c_str()) ||
+        !write_texture(jet + "/skins/red/livery.dds", 32, livery_red))
+        return false;
+
+    // The car's steering wheel and road wheels; the boat's helm, rudder and propeller.
+    const std::string car = base + "/rover";
+    ShapeFrame steering{"stwheel", {}, {}, {}};
+    steering.mesh.lathe(matrix_identity(), {-0.03f, 0.19f, 0.03f, 0.19f}, 16, kDark);
+    steering.mesh.box({0, 0, 0}, {0.34f, 0.04f, 0.04f}, kDark);
+    if (!write_shape(car + "/stwheel.x", steering) || !write_text(car + "/parts.cfg", kCarParts)) return false;
+    for (int w = 1; w <= 4; ++w) {
+        ShapeFrame tyre{"tyre", {}, {}, {}};
+        wheel(tyre.mesh, 0.32f, 0.22f);
+        if (!write_shape(car + "/wheel" + std::to_string(w) + ".x", tyre)) return false;
+    }
+    const std::string launch = base + "/tern";
+    ShapeFrame helm{"helm", {}, {}, {}};
+    helm.mesh.lathe(matrix_identity(), {-0.03f, 0.3f, 0.03f, 0.3f}, 16, kTan);
+    for (int k = 0; k < 4; ++k) {
+        const float a = 0.785398f * static_cast<float>(k);
+        helm.mesh.box({0, 0, 0}, {0.8f * std::fabs(std::cos(a)) + 0.04f, 0.8f * std::fabs(std::sin(a)) + 0.04f, 0.04f}, kTan);
+    }
+    ShapeFrame rudder{"rudder_blade", {}, {}, {}};
+    rudder.mesh.box({0, -0.25f, -0.15f}, {0.05f, 0.5f, 0.35f}, kGrey);
+    ShapeFrame prop{"propeller", {}, {}, {}};
+    propeller(prop.mesh, 0.25f, kYellow);
+    if (!write_shape(launch + "/wheel.x", helm) || !write_shape(launch + "/rudder.x", rudder) ||
+        !write_shape(launch + "/prop.x", prop) || !write_text(launch + "/parts.cfg", kBoatParts))
+        return false;
+
+    const std::string graphics = std::string(world) + "/graphics";
+    return make_folders(graphics.c_str()) && write_texture(graphics + "/rope.dds", 32, rope) &&
+           write_texture(graphics + "/light.dds", 32, light);
+}
