@@ -8,6 +8,7 @@
 #include <string>
 
 #include "demo_vehicles.h"
+#include "vehicle/vehicle_local.h"
 #include "vehicle_fixture.h"
 
 namespace {
@@ -108,6 +109,197 @@ TEST_F(DemoFlight, SoaringKindsGlideTurnAndLand) {
         EXPECT_LT(f.speed(), 0.3f) << kDemoVehicles[c.type] << " still rolls";
         f.sound();
     }
+}
+
+// Powered wings start at rest and open the throttle; at the reference speed the pilot
+// pulls up to a climbing attitude of 0.2 rad and keeps the wings level.
+TEST_F(DemoFlight, PoweredKindsTakeOffAndClimb) {
+    struct Case {
+        int32_t type;
+        float pitch_sign;  // sign of the pitch input that raises the nose
+        float roll_sign;   // sign of the roll input that banks right
+    };
+    for (const Case c : {Case{kUltraLight, 1, 1}, Case{kTrike, -1, -1}, Case{kParaplane, 1, 1},
+                         Case{kAirplane, 1, 1}}) {
+        Flight f(c.type, false, {0, 0, 0}, false, demo);
+        ASSERT_NE(f.v, nullptr) << kDemoVehicles[c.type];
+        VehicleObject& v = *f.v;
+        v.engine_on = true;
+        const auto pilot = [&] {
+            v.controls[kInputThrottle] = 1.0f;
+            const bool rotate = v.airspeed >= v.ref_speed || !v.on_ground;
+            v.controls[kInputPitch] = rotate ? c.pitch_sign * clamp_value(3.0f * (0.2f - v.pitch), -1, 1) : 0.0f;
+            v.controls[kInputRoll] = -c.roll_sign * clamp_value(2.0f * v.bank, -1, 1);
+            return true;
+        };
+        f.fly(60, [&] { return pilot() && f.position().y < 5.0f; });
+        EXPECT_GE(f.position().y, 5.0f) << kDemoVehicles[c.type] << " not airborne after " << f.time << " s";
+        const float h0 = f.position().y;
+        f.fly(60, pilot);
+        EXPECT_GT(f.position().y - h0, 100.0f) << kDemoVehicles[c.type];
+        f.sound();
+    }
+}
+
+// The autogyro spins its rotor up on the brakes, then takes off under full throttle.
+TEST_F(DemoFlight, AutogyroPreRotatesAndClimbs) {
+    Flight f(kAutogyro, false, {0, 0, 0}, false, demo);
+    ASSERT_NE(f.v, nullptr);
+    VehicleObject& v = *f.v;
+    v.engine_on = true;
+    v.parking_brakes = true;
+    f.fly(40, [&] {
+        v.controls[kInputThrottle] = 0.1f;
+        return v.rotor_speed < 0.95f * v.spool_rpm * 0.10471976f;
+    });
+    EXPECT_GT(v.rotor_speed, 0.9f * v.spool_rpm * 0.10471976f);
+    v.parking_brakes = false;
+    const auto pilot = [&] {
+        v.controls[kInputThrottle] = 1.0f;
+        // Full back stick tilts the rotor into the wind; once flying, hold 0.4 rad and level the rotor.
+        v.controls[kInputPitch] = v.on_ground ? (v.airspeed > 15.0f ? 1.0f : 0.0f)
+                                              : clamp_value(3.0f * (0.4f - v.pitch), -1, 1);
+        v.controls[kInputRoll] = -clamp_value(2.0f * v.bank, -1, 1);
+        return true;
+    };
+    f.fly(60, [&] { return pilot() && f.position().y < 10.0f; });
+    EXPECT_GE(f.position().y, 10.0f) << "not airborne after " << f.time << " s";
+    const float h0 = f.position().y;
+    f.fly(20, pilot);
+    EXPECT_GT(f.position().y, h0 + 20.0f);
+    f.sound();
+}
+
+// The helicopter lifts to 20 m and hovers there on a collective loop and a yaw damper.
+TEST_F(DemoFlight, HelicopterHovers) {
+    Flight f(kHelicopter, false, {0, 0, 0}, false, demo);
+    ASSERT_NE(f.v, nullptr);
+    VehicleObject& v = *f.v;
+    v.engine_on = true;
+    float integral = 0;
+    const auto pilot = [&] {
+        const float error = 20.0f - f.position().y;
+        integral = clamp_value(integral + error / kHz, -15.0f, 15.0f);
+        v.controls[kInputThrottle] = clamp_value(0.5f + 0.05f * error - 0.15f * v.vertical_speed + 0.03f * integral, 0, 1);
+        v.controls[kInputRudder] = clamp_value(-2.0f * v.turn_rate, -1, 1);
+        return true;
+    };
+    f.fly(30, pilot);
+    const float target = 200.0f / v.rotor_radius;
+    EXPECT_LE(v.rotor_speed, target * 1.0001f);
+    EXPECT_GE(v.rotor_speed, 0.99f * target);
+    float worst = 0;
+    f.fly(30, [&] {
+        worst = std::fmax(worst, std::fabs(f.position().y - 20.0f));
+        return pilot();
+    });
+    EXPECT_LT(worst, 2.0f);
+    f.sound();
+}
+
+// The car reaches 10 m/s, drives a full circle and brakes to a stop.
+TEST_F(DemoFlight, CarDrivesACircleAndStops) {
+    Flight f(kAuto, false, {0, 0, 0}, false, demo);
+    ASSERT_NE(f.v, nullptr);
+    VehicleObject& v = *f.v;
+    v.engine_on = true;
+    f.fly(30, [&] {
+        v.controls[kInputThrottle] = 1.0f;
+        return f.speed() < 10.0f;
+    });
+    EXPECT_GE(f.speed(), 10.0f);
+    float turned = 0, last = v.heading;
+    f.fly(60, [&] {
+        v.controls[kInputThrottle] = f.speed() < 10.0f ? 1.0f : 0.0f;
+        v.controls[kInputRoll] = 0.5f;
+        turned += turn_between(last, v.heading);
+        last = v.heading;
+        return std::fabs(turned) < 6.2832f;
+    });
+    EXPECT_GE(std::fabs(turned), 6.2832f);
+    f.fly(30, [&] {
+        v.controls[kInputThrottle] = 0.0f;
+        v.controls[kInputRoll] = 0.0f;
+        v.parking_brakes = true;
+        return f.speed() > 0.1f;
+    });
+    EXPECT_LT(f.speed(), 0.1f);
+    f.sound();
+}
+
+// The launch floats level, runs at 5 m/s, turns and goes astern.
+TEST_F(DemoFlight, BoatRunsTurnsAndGoesAstern) {
+    Flight f(kBoat, true, {0, 0, 0}, false, demo);
+    ASSERT_NE(f.v, nullptr);
+    VehicleObject& v = *f.v;
+    v.engine_on = true;
+    f.fly(10);
+    EXPECT_TRUE(v.on_water);
+    EXPECT_LT(std::fabs(v.pitch), 0.1f);
+    EXPECT_LT(std::fabs(v.bank), 0.1f);
+    EXPECT_LT(f.speed(), 0.5f);  // throttle 0.5 is neutral
+    f.fly(40, [&] {
+        v.controls[kInputThrottle] = 1.0f;
+        return f.speed() < 5.0f;
+    });
+    EXPECT_GE(f.speed(), 5.0f);
+    const float h0 = v.heading;
+    f.fly(30, [&] {
+        v.controls[kInputRoll] = 0.5f;
+        return std::fabs(turn_between(h0, v.heading)) < 0.8f;
+    });
+    EXPECT_GE(std::fabs(turn_between(h0, v.heading)), 0.8f);
+    Vec3 side, up, forward;
+    f.fly(40, [&] {
+        v.controls[kInputRoll] = 0.0f;
+        v.controls[kInputThrottle] = 0.0f;
+        return vec3_dot(v.velocity, v.body_frame->scene_frame_z_axis()) > -0.5f;
+    });
+    (void)side, (void)up, (void)forward;
+    EXPECT_LT(vec3_dot(v.velocity, v.body_frame->scene_frame_z_axis()), -0.5f) << "not astern";
+    f.sound();
+}
+
+// The submarine floods its tanks to dive below 5 m, then blows them and surfaces.
+TEST_F(DemoFlight, SubmarineDivesAndSurfaces) {
+    Flight f(kSub, true, {0, 0, 0}, false, demo);
+    ASSERT_NE(f.v, nullptr);
+    VehicleObject& v = *f.v;
+    v.flow_held = true;
+    f.fly(5);
+    const float floating = f.position().y;
+    f.fly(120, [&] {
+        v.flow_input = -1.0f;
+        return f.position().y > floating - 5.0f;
+    });
+    EXPECT_LT(f.position().y, floating - 5.0f) << "did not dive";
+    f.fly(120, [&] {
+        v.flow_input = 1.0f;
+        return f.position().y < floating - 0.5f;
+    });
+    EXPECT_GE(f.position().y, floating - 0.5f) << "did not surface";
+    f.sound();
+}
+
+// The balloon burns until it warms, lifts off and climbs 100 m; with the burner off it levels.
+TEST_F(DemoFlight, BalloonWarmsLiftsAndLevels) {
+    Flight f(kBalloon, false, {0, 0, 0}, false, demo);
+    ASSERT_NE(f.v, nullptr);
+    VehicleObject& v = *f.v;
+    v.flow_held = true;
+    const float start = f.position().y, cold = v.gas_temperature;
+    f.fly(300, [&] {
+        v.flow_input = -1.0f;
+        return f.position().y < start + 100.0f;
+    });
+    EXPECT_GT(v.gas_temperature, cold);
+    EXPECT_GE(f.position().y, start + 100.0f) << "climbed only to " << f.position().y;
+    f.fly(120, [&] {
+        v.flow_input = 0.0f;
+        return true;
+    });
+    EXPECT_LT(std::fabs(v.vertical_speed), 1.0f);
+    f.sound();
 }
 
 }  // namespace
