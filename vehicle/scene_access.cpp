@@ -1,6 +1,6 @@
 // What the application core's vehicle table reads of a vehicle beyond the
-// scene-facing Vehicle: creation, its index and current flag, its frames,
-// size, replay state and motion.
+// scene-facing Vehicle: creation and loading, its index and current flag, its
+// frames, size, replay state and motion, its placement and body sync.
 #include <new>
 
 #include "app/scene_frame.h"
@@ -41,11 +41,22 @@ void body_motion(Vehicle& v, Vec3& velocity, Vec3& angular_velocity) {
 
 float yaw_rate(Vehicle& v) { return as_object(v).turn_rate; }
 
+bool load(Vehicle& v, const char* text, int index) { return vehicle_load(as_object(v), text, index); }
+void sync_bodies(Vehicle& v) { vehicle_sync_root_body(as_object(v)); }
+
+void place(Vehicle& v, float heading, bool flying) {
+    hub_world_begin_frame_once();
+    vehicle_place(as_object(v), hub_vehicle_world(), heading, 0, 0, flying);
+}
+
 }  // namespace
 
 void vehicle_install_scene_access() {
     VehicleAccess& a = vehicle_access();
     a.create = create;
+    a.load = load;
+    a.sync_bodies = sync_bodies;
+    a.place = place;
     a.set_index = set_index;
     a.set_current = set_current;
     a.eye_frame = eye_frame;

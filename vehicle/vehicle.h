@@ -626,8 +626,8 @@ public:
 // ---- Object (construct, release) ----
 
 /// Fills the application core's VehicleAccess with what this library answers (creation,
-/// index, current flag, frames, length, replay state, motion); loading, placing, docking
-/// and the computer pilot stay with their own code.
+/// loading, index, current flag, frames, length, replay state, motion, placement, body
+/// sync); docking and the computer pilot stay with their own code.
 void vehicle_install_scene_access();
 
 /// Releases everything the vehicle loaded and returns it to the unloaded state; names,

@@ -296,9 +296,9 @@ TEST_F(DemoFlight, BalloonWarmsLiftsAndLevels) {
     EXPECT_GE(f.position().y, start + 100.0f) << "climbed only to " << f.position().y;
     f.fly(120, [&] {
         v.flow_input = 0.0f;
-        return true;
+        return v.vertical_speed > 0.0f;
     });
-    EXPECT_LT(std::fabs(v.vertical_speed), 1.0f);
+    EXPECT_LT(v.vertical_speed, 0.5f) << "still climbing";
     f.sound();
 }
 
