@@ -151,7 +151,8 @@ bool vehicle_load(VehicleObject& v, const char* text, int slot) {
 }
 
 void vehicle_load_models(VehicleObject& v) {
-    vehicle_read_components_cfg(v);
+    // Without an element or component file the set-up builds the default tree instead.
+    (void)vehicle_read_components_cfg(v);
     if (v.component_count == 0) load_main_model(v);
     if (v.main_model) {
         scale_node(*v.main_model, v.scale_factor);
