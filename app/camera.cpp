@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/vector_helpers.h"
 
@@ -74,18 +75,17 @@ void CameraNode::camera_update(float look_pitch_target, float look_yaw_target) {
     // by whole cells (truncated towards zero on every axis).
     const float x = world._41, y = world._42, z = world._43;
     const int i = int(x / cell_size), j = int(y / cell_size), k = int(z / cell_size);
-    if ((i || j || k) && proxy.world_links.shift_world_origin) {
+    if (i || j || k) {
         proxy.origin_shift = Vec3{float(i) * cell_size, float(j) * cell_size, float(k) * cell_size};
         proxy.no_origin_shift = 0;
-        proxy.world_links.shift_world_origin(proxy.origin_shift);
+        shift_world_origin(proxy.origin_shift.x, proxy.origin_shift.y, proxy.origin_shift.z);
     } else {
         proxy.origin_shift = Vec3();
         proxy.no_origin_shift = 1;
     }
 
     // 2. Geographic position.
-    if (proxy.world_links.scene_to_geo)
-        proxy.world_links.scene_to_geo(proxy.camera_longitude, proxy.camera_latitude, world._41, world._43);
+    neighbours().land->scene_to_geo(proxy.camera_longitude, proxy.camera_latitude, world._41, world._43);
 
     // 3, 4. Decay of the movement inputs and look smoothing.
     for (float& o : offset) o *= kOffsetDecay;
@@ -154,21 +154,21 @@ void CameraNode::update_view_mode() {
 
 void CameraNode::update_heights() {
     SceneProxy& proxy = scene_proxy();
-    const WorldLinks& links = proxy.world_links;
+    const Neighbours& n = neighbours();
     const float x = world._41, z = world._43;
 
     // 6. Heights under the camera.
     proxy.camera_ground_height = proxy.terrain_floor;
-    if (links.ground_height) links.ground_height(x, z, proxy.camera_ground_height);
+    n.land->ground_height(x, z, proxy.camera_ground_height);
     proxy.camera_sea_height = proxy.sea_level - proxy.origin_offset[1];
-    if (links.sea_height) links.sea_height(x, z, proxy.camera_sea_height);
+    n.sea->sea_height(x, z, proxy.camera_sea_height);
     float y = world._42;
     proxy.camera_altitude = y + proxy.origin_offset[1];
     proxy.camera_height_above_surface = y - std::max(proxy.camera_ground_height, proxy.camera_sea_height);
     float h = proxy.camera_ground_height;
     if (proxy.camera_height_above_surface < kLocalHeightRange) {
-        proxy.camera_on_deck = links.deck_height ? links.deck_height(x, z, h) : 0;
-        if (links.local_height) links.local_height(x, z, h);
+        proxy.camera_on_deck = scene_proxy_deck_height(x, z, h);
+        scene_proxy_local_height(x, z, h);
         proxy.camera_height_above_local = y - std::max(proxy.camera_sea_height, h);
     } else {
         proxy.camera_height_above_local = proxy.camera_height_above_surface;

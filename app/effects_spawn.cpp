@@ -17,12 +17,12 @@ enum class Start { directed, burst, plume };
 
 SceneFrame* effects_frame() {
     Scene* s = active_scene();
-    return (s && s->land) ? s->land->effects_frame : nullptr;
+    return s ? s->land->effects_frame : nullptr;
 }
 
 SceneFrame* managed_frame() {
     Scene* s = active_scene();
-    return (s && s->land) ? s->land->managed_frame : nullptr;
+    return s ? s->land->managed_frame : nullptr;
 }
 
 // The higher of the ground and the sea at (x, z): where an effect without a

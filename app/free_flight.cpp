@@ -6,6 +6,7 @@
 
 #include "app/d3d_app.h"
 #include "app/loading_threads.h"
+#include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_table.h"
@@ -38,7 +39,7 @@ void scene_proxy_start_free_flight(Scene& s, float longitude, float latitude, fl
         Vehicle& v = *s.vehicles[0];
         const VehicleAccess& va = vehicle_access();
         float x = 0, z = 0;
-        if (p.world_links.geo_to_scene) p.world_links.geo_to_scene(x, z, longitude, latitude);
+        neighbours().land->land_geo_to_scene(longitude, latitude, x, z);
         float ground = 0;
         scene_proxy_ground_height(x, z, ground);
         const float base = std::max(ground, p.sea_level - p.origin_offset[1]);
@@ -65,11 +66,9 @@ void scene_proxy_leave_world(Scene& s) {
     scene_remove_all_vehicles(s);
     scene_remove_all_animal_flocks(s);
     if (links.unload_land) links.unload_land();
-    if (s.net) s.net->net_close_session();
-    if (s.music) {
-        s.music->music_stop();
-        s.music->music_close();
-    }
+    s.net->net_close_session();
+    s.music->music_stop();
+    s.music->music_close();
     if (links.stop_all_sounds) links.stop_all_sounds();
     if (links.show_title_screen) links.show_title_screen();
     a.front_end = 1;

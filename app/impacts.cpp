@@ -60,7 +60,7 @@ void maybe_declare_war(const Scene& s, Vehicle& v, const Vec3& position, const V
     SceneProxy& p = scene_proxy();
     // Without a shooting vehicle there is nobody to fight: a ground weapon's
     // round leaves the vehicle as it was.
-    if (!shooter || &v == s.current_vehicle || (s.net && s.net->active)) return;
+    if (!shooter || &v == s.current_vehicle || (s.net->active)) return;
     if (v.weapon_count <= 0 || v.war_target != 0 || !is_surface_type(v.type)) return;
     const VehicleAccess& va = vehicle_access();
     SceneFrame* root = va.position_frame ? va.position_frame(v) : nullptr;
@@ -156,7 +156,7 @@ bool scene_proxy_area_damage(const Vec3& position, const Vec3& velocity) {
 bool scene_proxy_object_hit(const Vec3& position, const Vec3& velocity, int damage) {
     (void)velocity;  // the point test needs only where the round is
     Scene* s = active_scene();
-    SceneFrame* objects = (s && s->land) ? s->land->objects_frame : nullptr;
+    SceneFrame* objects = s ? s->land->objects_frame : nullptr;
     if (!objects) return false;
     SceneFrame* hit = nullptr;
     if (!objects->scene_frame_hit_point(position.x, position.y, position.z, hit) || !hit) return false;

@@ -132,7 +132,7 @@ void scene_key_command(Scene& s, const Window* window, uint32_t key) {
             } else {
                 s.panel_shown = !s.panel_shown;
                 if (s.panel_shown && l.select_default_panel) l.select_default_panel(s);
-                if (s.panel && s.panel->frame) s.panel->frame->enabled = s.panel_shown;
+                if (s.panel->frame) s.panel->frame->enabled = s.panel_shown;
             }
             click(s);
             break;

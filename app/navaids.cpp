@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
 #include "platform/files.h"
@@ -59,7 +60,7 @@ int navaid_type(const std::string& w) {
 void set_elevation(NavaidRecord& n) {
     SceneProxy& p = scene_proxy();
     float x = 0, z = 0;
-    if (p.world_links.geo_to_scene) p.world_links.geo_to_scene(x, z, n.east, n.north);
+    neighbours().land->land_geo_to_scene(n.east, n.north, x, z);
     float h = 0;
     scene_proxy_ground_height(x, z, h);
     n.elevation = h + p.origin_offset[1];

@@ -17,11 +17,6 @@ Scene* g_active_scene = nullptr;
 
 Scene* active_scene() { return g_active_scene; }
 
-NeighbourFactories& neighbour_factories() {
-    static NeighbourFactories factories;
-    return factories;
-}
-
 Scene::Scene() : Scene(app(), neighbour_factories()) {}
 
 Scene::Scene(D3DApp& application, const NeighbourFactories& factories) : app_(application) {
@@ -30,15 +25,42 @@ Scene::Scene(D3DApp& application, const NeighbourFactories& factories) : app_(ap
 }
 
 void Scene::build_neighbours(const NeighbourFactories& f) {
-    // The order of construction; the destructor deletes in reverse.
-    if (f.sky_construct) sky = f.sky_construct();
-    if (f.sea_construct) sea = f.sea_construct();
-    if (f.land_construct) land = f.land_construct();
-    if (f.earth_globe_construct) earth_globe = f.earth_globe_construct();
-    if (f.panel_construct) panel = f.panel_construct();
-    if (f.gui_construct) gui = f.gui_construct();
-    if (f.music_construct) music = f.music_construct();
-    if (f.net_construct) net = f.net_construct();
+    // The order of construction; the destructor deletes in reverse. A
+    // subsystem without a factory is its do-nothing object.
+    sky = f.sky_construct ? f.sky_construct() : new Sky;
+    sea = f.sea_construct ? f.sea_construct() : new Sea;
+    land = f.land_construct ? f.land_construct() : new Land;
+    earth_globe = f.earth_globe_construct ? f.earth_globe_construct() : new EarthGlobe;
+    panel = f.panel_construct ? f.panel_construct() : new Panel;
+    gui = f.gui_construct ? f.gui_construct() : new Gui;
+    music = f.music_construct ? f.music_construct() : new Music;
+    net = f.net_construct ? f.net_construct() : new NetSession;
+    publish_neighbours();
+}
+
+void Scene::publish_neighbours() {
+    Neighbours& n = neighbours();
+    n.sky = sky;
+    n.sea = sea;
+    n.land = land;
+    n.earth_globe = earth_globe;
+    n.panel = panel;
+    n.gui = gui;
+    n.music = music;
+    n.net = net;
+}
+
+void Scene::withdraw_neighbours() {
+    Neighbours& n = neighbours();
+    const Neighbours& absent = absent_neighbours();
+    if (n.sky == sky) n.sky = absent.sky;
+    if (n.sea == sea) n.sea = absent.sea;
+    if (n.land == land) n.land = absent.land;
+    if (n.earth_globe == earth_globe) n.earth_globe = absent.earth_globe;
+    if (n.panel == panel) n.panel = absent.panel;
+    if (n.gui == gui) n.gui = absent.gui;
+    if (n.music == music) n.music = absent.music;
+    if (n.net == net) n.net = absent.net;
 }
 
 Scene::~Scene() {
@@ -58,6 +80,7 @@ Scene::~Scene() {
     }
     current_vehicle = nullptr;
     if (g_active_scene == this) g_active_scene = nullptr;
+    withdraw_neighbours();
     delete net;
     delete music;
     delete gui;
@@ -86,11 +109,8 @@ Scene& scene() {
         instance.links.remove_all_vehicles = scene_remove_all_vehicles;
         instance.links.remove_animal_flock = scene_remove_animal_flock;
         instance.links.remove_all_animal_flocks = scene_remove_all_animal_flocks;
-        install_surface_links();
-        install_origin_links();
         install_scene_service_links(instance);
         vehicle_table_hooks().bind_panel_feeds = scene_bind_panel_feeds;
-        install_air_links();
         install_effect_links();
         return true;
     }();

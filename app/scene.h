@@ -141,7 +141,7 @@ public:
     D3DApp& application() const { return app_; }
 
     ViewControl view_control;                  ///< mouse and keypad view control: drags and look-angle targets
-    Sky* sky = nullptr;                        ///< null while absent
+    Sky* sky = nullptr;                        ///< never null once built: the do-nothing object while absent
     Sea* sea = nullptr;
     Land* land = nullptr;
     EarthGlobe* earth_globe = nullptr;
@@ -165,6 +165,8 @@ public:
 
 private:
     void build_neighbours(const NeighbourFactories& factories);
+    void publish_neighbours();
+    void withdraw_neighbours();
     D3DApp& app_;
 };
 

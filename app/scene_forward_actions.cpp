@@ -17,7 +17,7 @@ void toggle_window(void (*toggle)()) {
 void toggle_panel(Scene& s, const char* file) {
     s.panel_shown = !s.panel_shown;
     if (s.panel_shown) (void)select_default_panel(s, file);
-    if (s.panel && s.panel->frame) s.panel->frame->enabled = s.panel_shown;
+    if (s.panel->frame) s.panel->frame->enabled = s.panel_shown;
     scene_proxy_play_scene_sound(kSceneSoundClick);
 }
 

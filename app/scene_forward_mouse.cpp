@@ -18,7 +18,7 @@ void view_control_mouse_down(int x, int y) {
 
     hub.mouse_to_gui = hooks.gui_mouse_down && hooks.gui_mouse_down(x, y);
     if (hub.mouse_to_gui) return;
-    if (s->panel_shown && s->panel) {
+    if (s->panel_shown) {
         hub.mouse_to_panel = s->panel->panel_pick(x, y, buttons);
         if (hub.mouse_to_panel) {
             if (player) player->vehicle_panel_control(s->panel->picked_control);
@@ -45,7 +45,7 @@ void view_control_mouse_move(int x, int y) {
     if (hub.mouse_to_gui || !(buttons & mk_lbutton)) return;
     Vehicle* player = s->current_vehicle;
     if (hub.mouse_to_panel) {
-        if (s->panel) s->panel->panel_drag(x, y, buttons, view.control_drag_x, view.control_drag_y);
+        s->panel->panel_drag(x, y, buttons, view.control_drag_x, view.control_drag_y);
         if (player) player->vehicle_drag_control(x, y, buttons, view.control_drag_x, view.control_drag_y);
     } else if (hub.mouse_to_cockpit) {
         if (player) player->vehicle_drag_control(x, y, buttons, view.control_drag_x, view.control_drag_y);
@@ -68,7 +68,7 @@ void view_control_mouse_up() {
 
     if (hooks.gui_mouse_up) hooks.gui_mouse_up();
     hub.mouse_to_gui = 0;
-    if (s->panel_shown && s->panel) s->panel->panel_unpick();
+    if (s->panel_shown) s->panel->panel_unpick();
     hub.mouse_to_panel = 0;
     if (s->current_vehicle) s->current_vehicle->vehicle_release_control();
     hub.mouse_to_cockpit = 0;

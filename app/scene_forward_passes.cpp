@@ -50,12 +50,12 @@ void scene_proxy_land_pass_c() { run_pass(scene_render_shadow_map); }
 
 void scene_proxy_terrain_pass_a() {
     Scene* s = active_scene();
-    if (s && s->land) s->land->terrain_render_flat_water_shaded(scene_proxy().camera_above_water != 0);
+    if (s) s->land->terrain_render_flat_water_shaded(scene_proxy().camera_above_water != 0);
 }
 
 void scene_proxy_terrain_pass_b() {
     Scene* s = active_scene();
-    if (s && s->land) s->land->terrain_render_flat_water(scene_proxy().camera_above_water != 0);
+    if (s) s->land->terrain_render_flat_water(scene_proxy().camera_above_water != 0);
 }
 
 void scene_proxy_render_animals() {
@@ -104,7 +104,7 @@ void scene_proxy_sound_position(SceneFrame& frame, Vec3& position, Vec3& velocit
 
 void scene_proxy_play_random_music() {
     Scene* s = active_scene();
-    if (!s || !s->music) return;
+    if (!s) return;
     const CoreLinks& l = s->links;
     if (!l.sound_ready || !l.sound_ready() || !l.music_on || !l.music_on()) return;
     s->music->music_stop();

@@ -35,7 +35,7 @@ void copy_player_waypoints_of(Scene& s) {
         std::copy(std::begin(w.altitude), std::end(w.altitude), hub.waypoint_alt);
         hub.waypoint_count = valid_count(w.count);
     }
-    if (s.land) s.land->land_place_waypoint_markers();
+    s.land->land_place_waypoint_markers();
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ void scene_proxy_add_waypoint(float longitude, float latitude, int selector) {
     SceneProxy& hub = scene_proxy();
     if (!s || hub.waypoint_count >= kWaypointAddLimit) return;
     float x = 0, z = 0;
-    if (s->land) s->land->land_geo_to_scene(longitude, latitude, x, z);
+    s->land->land_geo_to_scene(longitude, latitude, x, z);
     float ground = hub.terrain_floor;
     scene_proxy_ground_height(x, z, ground);
     const float altitude = std::max(hub.sea_level, ground + hub.origin_offset[1]);
@@ -95,7 +95,7 @@ void scene_proxy_copy_player_waypoints() {
 
 void scene_proxy_refresh_waypoint_markers() {
     Scene* s = active_scene();
-    if (s && s->land) s->land->land_place_waypoint_markers();
+    if (s) s->land->land_place_waypoint_markers();
 }
 
 void scene_proxy_clear_tracks() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "platform/random.h"
@@ -17,7 +18,7 @@ constexpr float kTerrainSampleOffset = 2.5f;   // metres either side of the grou
 float ground_height(float x, float z) {
     const SceneProxy& proxy = scene_proxy();
     float h = proxy.terrain_floor;
-    if (proxy.world_links.ground_height) proxy.world_links.ground_height(x, z, h);
+    neighbours().land->ground_height(x, z, h);
     return h;
 }
 

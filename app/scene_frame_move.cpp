@@ -52,7 +52,7 @@ void Scene::scene_frame_move() {
 
     if (app_.front_end) {
         proxy.scene_proxy_front_end_timer();
-        if (gui) gui->gui_update();
+        gui->gui_update();
         if (links.update_input)
             links.update_input(&view_control.look_pitch, &view_control.look_yaw, use_tracker);
         sound_system().commit_sound_3d();
@@ -85,7 +85,7 @@ void Scene::scene_frame_move() {
     proxy.scene_proxy_frame_timer();
     // 5. The world was left during this frame.
     if (app_.front_end) {
-        if (gui) gui->gui_update();
+        gui->gui_update();
         sound_system().commit_sound_3d();
         return;
     }
@@ -120,22 +120,22 @@ void Scene::scene_frame_move() {
     }
     camera_update(view_control.look_pitch, view_control.look_yaw);
     // 7. and 8. The environment.
-    if (sky) sky->sky_frame_move();
+    sky->sky_frame_move();
     if (proxy.low_altitude) {
-        if (land) land->land_update();
-        if (sea) sea->sea_update();
+        land->land_update();
+        sea->sea_update();
     } else {
-        if (!paused && land) {
+        if (!paused) {
             if (land->transps_frame) land->transps_frame->scene_frame_frame_move();
             if (land->effects_frame) land->effects_frame->scene_frame_frame_move();
         }
-        if (earth_globe) earth_globe->earth_globe_update();
+        earth_globe->earth_globe_update();
     }
     // 9. Panel, GUI, wind sound, network.
     if (links.update_panel) links.update_panel(*this);
-    if (gui) gui->gui_update();
+    gui->gui_update();
     if (links.update_wind_sound) links.update_wind_sound(*this);
-    if (net) net->net_frame_step();
+    net->net_frame_step();
     // The sound positions and the listener set during this frame take effect together.
     sound_system().commit_sound_3d();
 }

@@ -2,6 +2,7 @@
 // the box and triangle ray tests, height queries and the window pick.
 #include <cmath>
 
+#include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 
@@ -98,7 +99,7 @@ void SceneFrame::scene_frame_height_at(float x, float z, float& height, SceneFra
 void SceneFrame::scene_frame_window_pick() {
     if (!enabled || !collidable) return;
     if (child_count == 0) {
-        if (auto pick = scene_proxy().world_links.window_pick_node) pick(this);
+        neighbours().editor->editor_window_pick_node(this);
         return;
     }
     for (int32_t i = 0; i < child_count; ++i)

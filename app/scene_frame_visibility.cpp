@@ -8,6 +8,7 @@
 #include "app/scene_frame_local.h"
 #include "app/scene_proxy.h"
 #include "app/vector_helpers.h"
+#include "app/world_air.h"
 
 namespace {
 Vec3 camera_position() {
@@ -51,10 +52,9 @@ void SceneFrame::scene_frame_render() {
     if (!enabled) return;
     // Fog thins with height: the density follows the visibility at the
     // height of the box's centre.
-    auto visibility_at = scene_proxy().world_links.visibility_at_height;
     RenderDevice* device = frame_render_device();
-    if (!visibility_at || !device) return;
-    float v = visibility_at((box_max.y + box_min.y) * 0.5f + scene_frame_pos_y());
+    if (!device) return;
+    float v = visibility_at_height((box_max.y + box_min.y) * 0.5f + scene_frame_pos_y());
     if (v > 0) device->set_render_state(rs_fogdensity, float_bits(2.3f / v));
 }
 

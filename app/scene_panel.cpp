@@ -90,7 +90,6 @@ const char* default_panel_file(const Vehicle* vehicle) {
 bool select_default_panel(Scene& scene, const char* file) {
     if (!file) file = default_panel_file(scene.current_vehicle);
     if (std::strcmp(file, scene.last_panel_file) == 0) return true;
-    if (!scene.panel) return false;
 
     // The previous panel stays as it is (pose and remembered name) until the
     // new list file has been read.

@@ -12,7 +12,6 @@ constexpr float kVariometerGain = 0.1f;
 }  // namespace
 
 void scene_bind_panel_feeds(Scene& scene) {
-    if (!scene.panel) return;
     Panel& panel = *scene.panel;
     panel.panel_reset_feeds();
     if (scene.current_vehicle) {
@@ -48,7 +47,7 @@ void scene_update_panel(Scene& scene) {
             f[kFreeWindDirection] = kPi - scene.look_yaw - p.wind_direction;
             f[kFreeWindSpeed] = p.wind_speed;
         }
-        if (scene.panel) scene.panel->panel_update();
+        scene.panel->panel_update();
     }
     if (scene.application().heat_plume_seen && scene_service_hooks().render_scene_copy) {
         scene_service_hooks().render_scene_copy(scene);

@@ -42,9 +42,9 @@ void scene_toggle_flood_light(Scene& scene) {
     } else {
         scene.light_on = scene.light_on ? 0 : 1;
     }
-    if (scene.sky) scene.sky->sky_compute_lighting();
+    scene.sky->sky_compute_lighting();
     SceneProxy& p = scene_proxy();
-    Light* sun = scene.sky ? scene.sky->sun_light : nullptr;
+    Light* sun = scene.sky->sun_light;
     if (scene.light_on) {
         // Without a device light of its own the camera keeps the sun.
         p.sun_light = light ? light : sun;

@@ -60,7 +60,7 @@ void scene_render_footprint(Scene& s) {
     D3DApp& a = s.application();
     RenderDevice* device = a.device.get();
     const RenderTargets& t = shared_resources().targets;
-    if (!device || !s.land || !t.footprint_surface) return;
+    if (!device || !t.footprint_surface) return;
     const SceneProxy& proxy = scene_proxy();
     const Vec3 c = s.scene_frame_pos() + s.land->footprint_distance * s.scene_frame_z_axis();
     // The z-buffer stays off, so the pass needs no depth surface of its size.
@@ -83,7 +83,7 @@ void scene_render_height_texture(Scene& s) {
     D3DApp& a = s.application();
     RenderDevice* device = a.device.get();
     const RenderTargets& t = shared_resources().targets;
-    if (!device || !s.land || !t.height_surface) return;
+    if (!device || !t.height_surface) return;
     SceneProxy& proxy = scene_proxy();
     const Vec3 p = viewpoint_position(s);
     // The map pass's depth buffer is at least as large as this target; the
@@ -112,7 +112,7 @@ void scene_render_shadow_map(Scene& s) {
     RenderDevice* device = a.device.get();
     const RenderTargets& t = shared_resources().targets;
     // Without a sun there is nothing to cast shadows from.
-    if (!device || !s.land || !s.sky || !s.sky->sun_light || !t.shadow_texture || !t.map_pass_surface) return;
+    if (!device || !s.sky->sun_light || !t.shadow_texture || !t.map_pass_surface) return;
     SceneProxy& proxy = scene_proxy();
     float along = 0;
     const Vec3 q = shadow_ground_point(s, along);

@@ -77,18 +77,14 @@ void scene_render_chart_texture(Scene& s, float x, float z, float half_width, fl
     RenderDevice* device = a.device.get();
     a.draw_distance = kFlatColourDistance;
     a.set_default_render_states(true);
-    if (s.land) {
-        device->set_render_state(rs_fogcolor, kChartWater);
-        s.land->terrain_render_flat_water_map();
-        device->set_render_state(rs_fogcolor, kChartLand);
-        s.land->terrain_render(true);
-    }
+    device->set_render_state(rs_fogcolor, kChartWater);
+    s.land->terrain_render_flat_water_map();
+    device->set_render_state(rs_fogcolor, kChartLand);
+    s.land->terrain_render(true);
     a.draw_distance = kChartObjectsDistance;
     device->set_render_state_float(rs_fogdensity, kChartObjectsFogDensity);
-    if (s.land) {
-        device->set_render_state(rs_fogcolor, kChartObjects);
-        s.land->land_render_footprint();
-    }
+    device->set_render_state(rs_fogcolor, kChartObjects);
+    s.land->land_render_footprint();
     end_map_pass(a, pass);
 }
 
@@ -105,13 +101,11 @@ void scene_render_map_texture(Scene& s, float x, float y, float z, float half_wi
     RenderDevice* device = a.device.get();
     a.draw_distance = coloured ? kFlatColourDistance : kNoFogDistance;
     a.set_default_render_states(true);
-    if (s.land) {
-        if (coloured) device->set_render_state(rs_fogcolor, kMapWater);
-        s.land->terrain_render_flat_water_map();
-        if (coloured) device->set_render_state(rs_fogcolor, kMapLand);
-        s.land->terrain_render(true);
-        if (coloured) device->set_render_state(rs_fogcolor, kMapObjects);
-        s.land->land_render_footprint();
-    }
+    if (coloured) device->set_render_state(rs_fogcolor, kMapWater);
+    s.land->terrain_render_flat_water_map();
+    if (coloured) device->set_render_state(rs_fogcolor, kMapLand);
+    s.land->terrain_render(true);
+    if (coloured) device->set_render_state(rs_fogcolor, kMapObjects);
+    s.land->land_render_footprint();
     end_map_pass(a, pass);
 }

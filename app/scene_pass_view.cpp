@@ -11,32 +11,32 @@
 void scene_draw_world_tail(Scene& s) {
     const D3DApp& a = s.application();
     const SceneProxy& proxy = scene_proxy();
-    SceneFrame* transps = s.land ? s.land->transps_frame : nullptr;
+    SceneFrame* transps = s.land->transps_frame;
     // Below the cloud base the clouds lie behind the transparent objects.
     if (proxy.camera_altitude < proxy.cloud_base) {
-        if (s.sky) s.sky->sky_render_clouds_and_precipitation();
+        s.sky->sky_render_clouds_and_precipitation();
         if (transps) transps->scene_frame_render();
     } else {
         if (transps) transps->scene_frame_render();
-        if (s.sky) s.sky->sky_render_clouds_and_precipitation();
+        s.sky->sky_render_clouds_and_precipitation();
     }
-    if (s.land && s.land->effects_frame) s.land->effects_frame->scene_frame_render();
+    if (s.land->effects_frame) s.land->effects_frame->scene_frame_render();
     for (int i = 0; i < s.vehicle_count; ++i)
         if (s.vehicles[i] && !s.vehicles[i]->cockpit) s.vehicles[i]->vehicle_render_extras();
     if (a.caustics_pass) {
-        if (s.sky) s.sky->sky_render_sun_glow(1);
-        if (s.sea) s.sea->sea_render_near();
+        s.sky->sky_render_sun_glow(1);
+        s.sea->sea_render_near();
     }
     if (s.current_vehicle && s.current_vehicle->cockpit) s.current_vehicle->vehicle_render_cockpit_pass();
 }
 
 void scene_draw_space_view(Scene& s) {
-    if (s.earth_globe) s.earth_globe->earth_globe_render_halo();
-    if (s.sky) s.sky->sky_render_space();
-    if (s.earth_globe) s.earth_globe->earth_globe_render();
+    s.earth_globe->earth_globe_render_halo();
+    s.sky->sky_render_space();
+    s.earth_globe->earth_globe_render();
     for (int i = 0; i < s.vehicle_count; ++i)
         if (s.vehicles[i] && !s.vehicles[i]->cockpit) s.vehicles[i]->vehicle_render_model();
-    if (s.land && s.land->effects_frame) s.land->effects_frame->scene_frame_render();
+    if (s.land->effects_frame) s.land->effects_frame->scene_frame_render();
     for (int i = 0; i < s.vehicle_count; ++i)
         if (s.vehicles[i] && !s.vehicles[i]->cockpit) s.vehicles[i]->vehicle_render_extras();
     if (s.current_vehicle && s.current_vehicle->cockpit) s.current_vehicle->vehicle_render_cockpit_pass();
@@ -56,12 +56,10 @@ void scene_render_view(Scene& s) {
         return;
     }
     // As the main pass near the ground, without deck quads and shadows.
-    if (s.sky) s.sky->sky_render();
-    if (s.sea) s.sea->sea_render(0);
-    if (s.land) {
-        s.land->land_render_terrain();
-        s.land->land_render();
-    }
+    s.sky->sky_render();
+    s.sea->sea_render(0);
+    s.land->land_render_terrain();
+    s.land->land_render();
     for (int i = 0; i < s.vehicle_count; ++i)
         if (s.vehicles[i] && !s.vehicles[i]->cockpit) s.vehicles[i]->vehicle_render_model();
     scene_draw_world_tail(s);

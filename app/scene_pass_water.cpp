@@ -17,7 +17,6 @@ namespace {
 void draw_reflected_objects(Scene& s) {
     D3DApp& a = s.application();
     if (a.use_best_ref) {
-        if (!s.land) return;
         SceneProxy& proxy = scene_proxy();
         const float objects_max = proxy.objects_max;
         proxy.objects_max = kBestReflectionObjectsMax;
@@ -32,7 +31,7 @@ void draw_reflected_objects(Scene& s) {
 // Effects and every vehicle (model, parts, lights and cables) as a texture pass.
 void draw_effects_and_vehicles(Scene& s) {
     D3DApp& a = s.application();
-    if (s.land && s.land->effects_frame) s.land->effects_frame->scene_frame_render();
+    if (s.land->effects_frame) s.land->effects_frame->scene_frame_render();
     a.texture_pass = 1;
     for (int i = 0; i < s.vehicle_count; ++i)
         if (s.vehicles[i]) s.vehicles[i]->vehicle_render();
@@ -65,13 +64,13 @@ void scene_render_reflection(Scene& s) {
     device->clear(clear_target | clear_zbuffer, a.clear_colour, 1.0f, 0);
     a.set_default_render_states(false);  // the mirror turns the faces' winding
     s.camera_set_projection_on(device, 1);
-    if (s.sky) s.sky->sky_render();
+    s.sky->sky_render();
     // The mirror shows what lies on the camera's side of the surface.
     clip_at_sea_surface(device, above);
-    if (s.land) s.land->land_render_terrain();
+    s.land->land_render_terrain();
     draw_reflected_objects(s);
     draw_effects_and_vehicles(s);
-    if (s.sky) s.sky->sky_render_clouds_and_precipitation();
+    s.sky->sky_render_clouds_and_precipitation();
     device->set_render_state(rs_clipplaneenable, 0);
     pass_target_end(device, pass);
     s.set_render_pass(above, 0);
@@ -87,8 +86,8 @@ void scene_render_refraction(Scene& s) {
     device->clear(clear_target | clear_zbuffer, a.clear_colour, 1.0f, 0);
     a.set_default_render_states(true);
     s.camera_set_projection_on(device, 2);
-    if (s.sky) s.sky->sky_render();
-    if (s.land) s.land->land_render_terrain_refraction();
+    s.sky->sky_render();
+    s.land->land_render_terrain_refraction();
     // Through the surface: what lies on its far side from the camera.
     clip_at_sea_surface(device, !above);
     draw_reflected_objects(s);

@@ -42,78 +42,6 @@ inline constexpr float kDayCounterPerDay = 0.06575342f;
 /// Year at which the day counter is 0 (1 January).
 inline constexpr int kDayCounterBaseYear = 2005;
 
-/// World services the hub forwards to the land, the sea, the floating origin
-/// and the scenery editor. Each link is null until the subsystem that answers
-/// it is wired in; callers then keep their own fallback (named per link).
-struct WorldLinks {
-    /// Terrain height at scene point (x, z) into height, metres.
-    /// Without it callers take `terrain_floor`.
-    void (*ground_height)(float x, float z, float& height) = nullptr;
-    /// Sea surface height at (x, z), waves included. Without it: `sea_level`
-    /// less the vertical origin offset.
-    void (*sea_height)(float x, float z, float& height) = nullptr;
-    /// Raises height to a vehicle deck under (x, z); true when one was found
-    /// (and `deck_velocity` then holds its velocity). Without it: no deck.
-    bool (*deck_height)(float x, float z, float& height) = nullptr;
-    /// Raises height to a scenery-object top under (x, z); true when found.
-    bool (*local_height)(float x, float z, float& height) = nullptr;
-    /// Longitude and latitude, degrees, of scene point (x, z). Without it the
-    /// camera's geographic position is not updated.
-    void (*scene_to_geo)(float& longitude, float& latitude, float x, float z) = nullptr;
-    /// Moves the camera and the world by minus shift (a whole number of cells)
-    /// and accumulates it in `origin_offset`. Without it nothing shifts.
-    void (*shift_world_origin)(const Vec3& shift) = nullptr;
-    /// The editor's leaf test of a window pick: adds frame to the selection
-    /// when it projects inside the pick rectangle. Without it nothing is picked.
-    void (*window_pick_node)(SceneFrame* frame) = nullptr;
-    /// Visibility range in metres at local height y, for the fog density of a
-    /// frame. Without it the fog density is left as it is.
-    float (*visibility_at_height)(float y) = nullptr;
-    /// Air velocity at a point (m/s): base wind, ridge lift, thermals, wind
-    /// shadow and turbulence. Without it bodies meet the base wind only.
-    void (*wind_at)(Vec3& wind, float x, float y, float z) = nullptr;
-    /// Lift factor of the sea surface for a point just below it. Without it 0.
-    float (*wave_lift)(float x, float y, float z) = nullptr;
-    /// The updating vehicle is on a collision course with other surface traffic.
-    bool (*collision_threat)() = nullptr;
-    /// Replaces the reflection cube map with the night ("graphics\refnight.dds")
-    /// or day ("graphics\refmap.dds") map. Without it no map is loaded.
-    void (*load_reflection_map)(bool night) = nullptr;
-
-    // ---- Surfaces, floating origin and placement (more land, sea and sky services) ----
-    /// Terrain height and smoothed normal at (x, z). Without it: `terrain_floor`, straight up.
-    void (*ground_height_normal)(float x, float z, float& height, Vec3& normal) = nullptr;
-    /// Normal of the terrain triangle at (x, z). Without it: straight up.
-    void (*ground_normal)(float x, float z, Vec3& normal) = nullptr;
-    /// Terrain height on the texture classes of `mask` (bit per class), -1000000 elsewhere.
-    void (*height_on_textures)(float x, float z, uint32_t mask, float& height) = nullptr;
-    /// A texture class of `mask` lies within radius metres of the camera. Without it: false.
-    bool (*texture_class_near)(uint32_t mask, float radius) = nullptr;
-    /// Water lies within radius metres of the camera. Without it: false.
-    bool (*water_near)(float radius) = nullptr;
-    /// Scene (x, z) of a geographic point, degrees. Without it: (0, 0).
-    void (*geo_to_scene)(float& x, float& z, float longitude, float latitude) = nullptr;
-    /// Moves the terrain's grid origin by minus shift.
-    void (*shift_terrain_origin)(const Vec3& shift) = nullptr;
-    /// Moves the sea's patch origin by (dx, dz) (already negated by the caller).
-    void (*move_sea_patch)(float dx, float dz) = nullptr;
-    /// Adds the vector to the low cloud field's and the high cloud layer's centres.
-    void (*shift_clouds)(const Vec3& move) = nullptr;
-    /// Adds the vector to the five precipitation systems.
-    void (*shift_precipitation)(const Vec3& move) = nullptr;
-    /// Rebuilds the earth globe's mesh around the new origin (high altitude).
-    void (*rebuild_globe_mesh)() = nullptr;
-    /// Unloads the scenery (returns the horizontal offsets to 0).
-    void (*unload_land)() = nullptr;
-    /// Selects the scenery at the camera and updates the land.
-    void (*select_scenery_at_camera)() = nullptr;
-    /// The sky recomputes its lighting.
-    void (*update_sky_lighting)() = nullptr;
-    /// Ray test of the vegetation groups whose size value is above threshold
-    /// (none while no vegetation shows); true on the first hit. Without it: false.
-    bool (*ray_hit_plant)(const Vec3& direction, const Vec3& origin, float threshold, float& distance) = nullptr;
-};
-
 /// Entries of the object-height cache.
 inline constexpr int kHeightCacheSize = 256;
 /// Age after which the object-height cache is cleared and an entry is stale, ms.
@@ -332,9 +260,6 @@ public:
     uint8_t quiet = 0;                 ///< print_message formats but does not draw
     char loading_message[kLoadingMessageSize] = {};  ///< text of the loading screen
 
-    /// Links to the world's subsystems (null until wired).
-    WorldLinks world_links;
-
     // ---- Surface queries ----
     HeightCacheEntry height_cache[kHeightCacheSize];  ///< object-height cache (main thread)
     uint32_t height_cache_cleared = 0;     ///< `tick` of the cache's last full clear, ms
@@ -393,8 +318,6 @@ bool scene_proxy_ray_hit_plant(const Vec3& direction, const Vec3& origin, float&
 /// normal; false when (x, z) lies 126 m or more from the centre.
 bool height_from_texels(const uint8_t* bits, int pitch, float x, float z, float cx, float cz, float& height,
                         Vec3& normal);
-/// Links deck_height and local_height in the hub's world links.
-void install_surface_links();
 
 // ---- Floating origin and world placement ----
 
@@ -404,5 +327,3 @@ void shift_world_origin(float dx, float dy, float dz);
 /// Places the current vehicle (or the camera) at a geographic position
 /// (degrees) and altitude (metres), choosing low- or high-altitude mode.
 void scene_proxy_set_world_position(float longitude, float latitude, float altitude);
-/// Links shift_world_origin in the hub's world links.
-void install_origin_links();

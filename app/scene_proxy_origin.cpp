@@ -4,6 +4,7 @@
 // player (or the camera) at a geographic position and altitude.
 #include <cmath>
 
+#include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
@@ -38,7 +39,6 @@ void update_camera(Scene& s) {
                     p.view_look_yaw ? *p.view_look_yaw : s.look_yaw);
 }
 
-void shift_world_origin_link(const Vec3& d) { shift_world_origin(d.x, d.y, d.z); }
 
 }  // namespace
 
@@ -47,7 +47,8 @@ void shift_world_origin(float dx, float dy, float dz) {
     const Vec3 d{dx, dy, dz};
 
     // 1. The new origin's geographic position, longitude kept in -180..180.
-    if (p.world_links.scene_to_geo) p.world_links.scene_to_geo(p.origin_longitude, p.origin_latitude, dx, dz);
+    const Neighbours& n = neighbours();
+    n.land->scene_to_geo(p.origin_longitude, p.origin_latitude, dx, dz);
     if (p.origin_longitude > 180.0f) p.origin_longitude -= 360.0f;
     else if (p.origin_longitude < -180.0f) p.origin_longitude += 360.0f;
 
@@ -66,8 +67,8 @@ void shift_world_origin(float dx, float dy, float dz) {
         s->scene_frame_translate(-dx, -dy, -dz);
         s->scene_frame_update_transform();
     }
-    if (p.world_links.shift_terrain_origin) p.world_links.shift_terrain_origin(d);
-    if (s && s->land) {
+    n.land->shift_terrain_origin(d);
+    if (s) {
         Land& l = *s->land;
         move_children(l.objects_frame, d);
         move_children(l.transps_frame, d);
@@ -83,12 +84,12 @@ void shift_world_origin(float dx, float dy, float dz) {
     if (p.low_altitude) {
         if (std::fabs(dx) < kTeleportShift && std::fabs(dy) < kTeleportShift && std::fabs(dz) < kTeleportShift) {
             const Vec3 back{-dx, -dy, -dz};
-            if (p.world_links.move_sea_patch) p.world_links.move_sea_patch(-dx, -dz);
-            if (p.world_links.shift_clouds) p.world_links.shift_clouds(back);
-            if (p.world_links.shift_precipitation) p.world_links.shift_precipitation(back);
+            n.sea->move_sea_patch(-dx, -dz);
+            n.sky->shift_clouds(back);
+            n.sky->shift_precipitation(back);
         }
-    } else if (p.world_links.rebuild_globe_mesh) {
-        p.world_links.rebuild_globe_mesh();
+    } else {
+        n.earth_globe->earth_globe_rebuild_mesh();
     }
 }
 
@@ -105,24 +106,25 @@ void scene_proxy_set_world_position(float longitude, float latitude, float altit
     shift_world_origin(0, (altitude - r) - p.origin_offset[1], 0);
 
     float x = 0, z = 0;
-    if (p.world_links.geo_to_scene) p.world_links.geo_to_scene(x, z, longitude, latitude);
+    neighbours().land->land_geo_to_scene(longitude, latitude, x, z);
     if (s) {
         place_player(*s, x, altitude - p.origin_offset[1], z);
         update_camera(*s);
     }
-    if (p.world_links.update_sky_lighting) p.world_links.update_sky_lighting();
+    Land& land = *neighbours().land;
+    neighbours().sky->sky_compute_lighting();
 
     if (!p.low_altitude) {
-        if (p.world_links.unload_land) p.world_links.unload_land();
+        land.land_unload();
         return;
     }
-    if (p.world_links.select_scenery_at_camera) p.world_links.select_scenery_at_camera();
+    land.land_select_scenery_at_camera();
     // The scenery may have changed the conversion: place again.
-    if (p.world_links.geo_to_scene) p.world_links.geo_to_scene(x, z, longitude, latitude);
+    neighbours().land->land_geo_to_scene(longitude, latitude, x, z);
     if (s) {
         place_player(*s, x, altitude - p.origin_offset[1], z);
         update_camera(*s);
     }
 }
 
-void install_origin_links() { scene_proxy().world_links.shift_world_origin = shift_world_origin_link; }
+

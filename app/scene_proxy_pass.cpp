@@ -11,14 +11,14 @@ uint32_t argb(int r, int g, int b) {
 }
 }  // namespace
 
-void scene_proxy_set_render_pass(D3DApp& a, SceneProxy& p, Sky* sky, bool light_on, bool has_vehicle,
+void scene_proxy_set_render_pass(D3DApp& a, SceneProxy& p, Sky& sky, bool light_on, bool has_vehicle,
                                  bool above_water, int pass_kind) {
     if (above_water) {
         const int level = light_on ? 255 : int(255 * p.light_colour[1]);
         a.fog_colour = argb(p.fog_rgb[0], p.fog_rgb[1], p.fog_rgb[2]);
         a.fog_colour_dim = argb(level / 2, level / 2, level / 2);
         a.clear_colour = 0xFF000000u;
-        if (sky) sky->sky_set_sun_light();
+        sky.sky_set_sun_light();
         a.above_water_pass = 1;
         a.draw_distance = p.above_water_range;
         if (pass_kind == 0) {
@@ -46,7 +46,7 @@ void scene_proxy_set_render_pass(D3DApp& a, SceneProxy& p, Sky* sky, bool light_
         a.fog_colour = argb(u[0], u[1], u[2]);
         a.fog_colour_dim = argb(u[0] / 2, u[1] / 2, u[2] / 2);
         a.clear_colour = argb(u[0], u[1], u[2]);
-        if (sky) sky->sky_set_sun_light_dimmed();
+        sky.sky_set_sun_light_dimmed();
         a.above_water_pass = 0;
         a.draw_distance = p.fog_sea;
         a.layered_fog_pass = a.dense_pass = a.object_shadow_pass = 0;

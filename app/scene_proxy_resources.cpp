@@ -143,6 +143,21 @@ void load_binary_resource() {
         r.shaders[i] = find_resource("BINARY", kSharedShaderResources[i]).data ? uint32_t(kSharedShaderResources[i]) : 0;
 }
 
+void load_reflection_map(bool night) {
+    RenderDevice* device = app().device.get();
+    if (!device) return;
+    const char* path = night ? "graphics\\refnight.dds" : "graphics\\refmap.dds";
+    TextureHandle cube;
+    // A map that does not load leaves the one in use.
+    if (!load_cube_texture(device, path, cube)) {
+        log_printf("Failed to load %s", path);
+        return;
+    }
+    SharedDeviceResources& r = shared_resources();
+    release(device, r.reflection_cube);
+    r.reflection_cube = cube;
+}
+
 void scene_proxy_release_device_objects(RenderDevice* device) {
     SharedDeviceResources& r = shared_resources();
     release(device, r.white_texture);

@@ -85,6 +85,10 @@ void scene_proxy_create_device_textures(RenderDevice* device);
 /// Shutdown: releases every resource and empties it; harmless when repeated
 /// or without a device.
 void scene_proxy_release_device_objects(RenderDevice* device);
+/// Replaces the reflection cube with the night ("graphics\refnight.dds") or
+/// day ("graphics\refmap.dds") map; a map that does not load (logged) leaves
+/// the one in use. Nothing without a device.
+void load_reflection_map(bool night);
 /// Releases the twelve render targets (before a device reset).
 void scene_proxy_invalidate_targets(RenderDevice* device);
 /// Creates each render target that is empty (a failure is logged and leaves it empty).
@@ -99,7 +103,7 @@ void fill_buffet_vectors(SceneProxy& proxy);
 /// flags before a scene pass. light_on: the camera carries its flood light;
 /// has_vehicle: a current vehicle exists; pass_kind 0 main, 1 reflection,
 /// 2 refraction. The sky (may be null) sets its sun light to full or dimmed.
-void scene_proxy_set_render_pass(D3DApp& a, SceneProxy& proxy, Sky* sky, bool light_on, bool has_vehicle,
+void scene_proxy_set_render_pass(D3DApp& a, SceneProxy& proxy, Sky& sky, bool light_on, bool has_vehicle,
                                  bool above_water, int pass_kind);
 /// Darkens the stencil-marked pixels with one full-viewport quad of kStencilShadowColour.
 void scene_proxy_draw_stencil_shadow(RenderDevice* device);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_frame.h"
 #include "app/scene_frame_type.h"
@@ -25,46 +26,39 @@ Vehicle* table_vehicle(Scene* s, int i) {
 
 void scene_proxy_ground_height(float x, float z, float& height) {
     SceneProxy& p = scene_proxy();
-    if (p.world_links.ground_height) p.world_links.ground_height(x, z, height);
-    else height = p.terrain_floor;
+    height = p.terrain_floor;
+    neighbours().land->ground_height(x, z, height);
 }
 
 void scene_proxy_ground_height_normal(float x, float z, float& height, Vec3& normal) {
     SceneProxy& p = scene_proxy();
-    if (p.world_links.ground_height_normal) {
-        p.world_links.ground_height_normal(x, z, height, normal);
-    } else {
-        height = p.terrain_floor;
-        normal = Vec3{0, 1, 0};
-    }
+    height = p.terrain_floor;
+    normal = Vec3{0, 1, 0};
+    neighbours().land->ground_height_normal(x, z, height, normal);
 }
 
 void scene_proxy_ground_normal(float x, float z, Vec3& normal) {
-    SceneProxy& p = scene_proxy();
-    if (p.world_links.ground_normal) p.world_links.ground_normal(x, z, normal);
-    else normal = Vec3{0, 1, 0};
+    normal = Vec3{0, 1, 0};
+    neighbours().land->ground_normal(x, z, normal);
 }
 
 void scene_proxy_height_on_textures(float x, float z, uint32_t mask, float& height) {
-    SceneProxy& p = scene_proxy();
-    if (p.world_links.height_on_textures) p.world_links.height_on_textures(x, z, mask, height);
-    else height = -1000000.0f;
+    height = -1000000.0f;
+    neighbours().land->height_on_textures(x, z, mask, height);
 }
 
 bool scene_proxy_texture_class_near(uint32_t mask, float radius) {
-    SceneProxy& p = scene_proxy();
-    return p.world_links.texture_class_near && p.world_links.texture_class_near(mask, radius);
+    return neighbours().land->texture_class_near(mask, radius);
 }
 
 bool scene_proxy_water_near(float radius) {
-    SceneProxy& p = scene_proxy();
-    return p.world_links.water_near && p.world_links.water_near(radius);
+    return neighbours().land->water_near(radius);
 }
 
 void scene_proxy_sea_height(float x, float z, float& height) {
     SceneProxy& p = scene_proxy();
-    if (p.world_links.sea_height) p.world_links.sea_height(x, z, height);
-    else height = p.sea_level - p.origin_offset[1];
+    height = p.sea_level - p.origin_offset[1];
+    neighbours().sea->sea_height(x, z, height);
 }
 
 bool scene_proxy_deck_height(float x, float z, float& height) {
@@ -169,7 +163,7 @@ bool scene_proxy_ray_hit_vehicle(const Vec3& direction, const Vec3& origin, floa
 bool scene_proxy_ray_hit_object(const Vec3& direction, const Vec3& origin, float& distance, bool& is_mesh) {
     SceneProxy& p = scene_proxy();
     Scene* s = active_scene();
-    SceneFrame* objects = (s && s->land) ? s->land->objects_frame : nullptr;
+    SceneFrame* objects = s ? s->land->objects_frame : nullptr;
     if (!objects) return false;
     for (int i = 0; i < objects->child_count; ++i) {
         SceneFrame* child = objects->children[i];
@@ -194,14 +188,8 @@ bool scene_proxy_ray_hit_object(const Vec3& direction, const Vec3& origin, float
 
 bool scene_proxy_ray_hit_plant(const Vec3& direction, const Vec3& origin, float& distance) {
     SceneProxy& p = scene_proxy();
-    if (!p.world_links.ray_hit_plant || !p.world_links.ray_hit_plant(direction, origin, p.plant_threshold, distance))
-        return false;
+    if (!neighbours().land->ray_hit_plant(direction, origin, p.plant_threshold, distance)) return false;
     p.deck_velocity[0] = p.deck_velocity[1] = p.deck_velocity[2] = 0;
     return true;
 }
 
-void install_surface_links() {
-    WorldLinks& links = scene_proxy().world_links;
-    links.deck_height = scene_proxy_deck_height;
-    links.local_height = scene_proxy_local_height;
-}

@@ -59,7 +59,7 @@ bool scene_proxy_cached_height(float x, float z, float& height) {
     float h = kNoHeight;
     SceneFrame* found = nullptr;
     Scene* s = active_scene();
-    if (s && s->land && s->land->objects_frame) s->land->objects_frame->scene_frame_height_at(x, z, h, found);
+    if (s && s->land->objects_frame) s->land->objects_frame->scene_frame_height_at(x, z, h, found);
     HeightCacheEntry& e = p.height_cache[best];
     e.point[0] = qx;
     e.point[1] = h + p.origin_offset[1];

@@ -1,5 +1,6 @@
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
+#include "app/scene_proxy_resources.h"
 
 namespace {
 // Smoothing weight of a new frame time in the running averages.
@@ -31,7 +32,7 @@ void SceneProxy::advance_timer(uint32_t now, bool in_world, bool paused) {
     if (paused) return;
     advance_time_of_day();
     if (night != night_applied_) {
-        if (world_links.load_reflection_map) world_links.load_reflection_map(night != 0);
+        load_reflection_map(night != 0);
         night_applied_ = night;
     }
 }

@@ -9,7 +9,7 @@
 #include "platform/window.h"
 
 void Scene::set_render_pass(bool above_water, int pass_kind) {
-    scene_proxy_set_render_pass(app_, scene_proxy(), sky, light_on != 0, current_vehicle != nullptr, above_water,
+    scene_proxy_set_render_pass(app_, scene_proxy(), *sky, light_on != 0, current_vehicle != nullptr, above_water,
                                 pass_kind);
 }
 
@@ -30,7 +30,7 @@ void Scene::scene_render() {
         // Nothing of the world, even with a scenery still loaded.
         device->clear(clear_target | clear_zbuffer, app_.clear_colour, 1.0f, 0);
         app_.set_default_render_states(true);
-        if (gui) gui->gui_render();
+        gui->gui_render();
         device->present();
         return;
     }
@@ -50,14 +50,12 @@ void Scene::scene_render_low_altitude() {
     app_.set_default_render_states(true);
     camera_set_projection_on(device, 0);
 
-    if (sky) sky->sky_render();
+    sky->sky_render();
     for (int i = 0; i < vehicle_count; ++i)
         if (vehicles[i] && vehicles[i]->deck) vehicles[i]->vehicle_draw_deck();
-    if (sea) sea->sea_render(0);
-    if (land) {
-        land->land_render_terrain();
-        land->land_render();
-    }
+    sea->sea_render(0);
+    land->land_render_terrain();
+    land->land_render();
 
     if (shadows) {
         // Vehicles with a deck first, so the others' shadows fall on their
@@ -86,7 +84,7 @@ void Scene::scene_render_low_altitude() {
     scene_draw_world_tail(*this);
     scene_draw_overlay();
     if (began) (void)device->end_scene();
-    if (gui) gui->gui_render();
+    gui->gui_render();
     device->present();
 }
 
@@ -102,13 +100,13 @@ void Scene::scene_render_high_altitude() {
     scene_draw_space_view(*this);
     scene_draw_overlay();
     if (began) (void)device->end_scene();
-    if (gui) gui->gui_render();
+    gui->gui_render();
     device->present();
 }
 
 void Scene::scene_draw_overlay() {
     RenderDevice* device = app_.device.get();
-    if (!panel_shown || !device || !panel || !panel->frame) return;
+    if (!panel_shown || !device || !panel->frame) return;
     SceneProxy& proxy = scene_proxy();
 
     device->set_transform(transform_projection, matrix_ortho_lh(aspect, 1.0f, 0.01f, 100.0f));
@@ -144,8 +142,8 @@ void Scene::scene_invalidate_device_objects() {
 
 void Scene::scene_restore_device_objects() {
     scene_proxy_restore_targets(app_.device.get());
-    if (land) land->land_restore_render_textures();
-    if (gui) gui->gui_resize();
+    land->land_restore_render_textures();
+    gui->gui_resize();
     for (int i = 0; i < vehicle_count; ++i)
         if (vehicles[i]) vehicles[i]->vehicle_restore_device_objects();
 }

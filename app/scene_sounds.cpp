@@ -26,7 +26,7 @@ void scene_apply_sound_volumes(Scene& scene) {
     sound.set_sound_volume(s[kSceneSoundMark], sound.volume_sounds);
     sound.set_sound_volume(s[kSceneSoundHorn], sound.volume_sounds);
     // Change and bang keep the volume they were loaded with.
-    if (scene.music) scene.music->music_set_volume(sound.volume_music);
+    scene.music->music_set_volume(sound.volume_music);
     for (int i = 0; i < scene.vehicle_count && i < kVehicleSlots; ++i) {
         if (scene.vehicles[i]) scene.vehicles[i]->vehicle_apply_sound_volumes();
     }

@@ -22,24 +22,24 @@ bool Scene::scene_startup() {
     if (links.index_vehicle_folders) links.index_vehicle_folders();
 
     show_status(kStatusIndexingScenery);
-    if (land) land->land_scan_sceneries();
+    land->land_scan_sceneries();
 
     show_status(kStatusCreatingScene);
     if (links.read_settings) links.read_settings();
-    if (sky) sky->sky_init();
-    if (sea) sea->sea_init();
-    if (land) land->land_init();
-    if (earth_globe) earth_globe->earth_globe_create_device_objects();
+    sky->sky_init();
+    sea->sea_init();
+    land->land_init();
+    earth_globe->earth_globe_create_device_objects();
     if (links.select_default_panel) links.select_default_panel(*this);
     // Builds the root screen, the title screen: the program is in the front end.
     app_.front_end = 1;
-    if (gui) gui->gui_restore_device_objects();
+    gui->gui_restore_device_objects();
 
     if (links.end_loading_screen) links.end_loading_screen();
 
     const bool sound_ready = links.sound_ready && links.sound_ready();
     const bool music_on = links.music_on && links.music_on();
-    if (music && sound_ready && music_on) {
+    if (sound_ready && music_on) {
         music->music_open(kIntroMusic);
         music->music_set_volume(links.music_volume ? links.music_volume() : 1000);
         music->music_play();

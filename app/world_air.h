@@ -44,7 +44,3 @@ float visibility_at_height(float height);
 /// ground or water and on a collision course with another vehicle in contact
 /// ("[collision_horn]" on).
 bool scene_proxy_collision_threat();
-/// Wires the queries into the links the renderer and the vehicles read: the
-/// hub's visibility link and the vehicles' vertical-air-speed and
-/// collision-threat hooks. Call once at program start-up.
-void install_air_links();

@@ -8,7 +8,7 @@
 
 float scene_proxy_wave_lift(float x, float y, float z) {
     Scene* s = active_scene();
-    if (!s || !s->sea || !s->sea->waves_active) return 0.0f;
+    if (!s || !s->sea->waves_active) return 0.0f;
     const SceneProxy& h = scene_proxy();
     const float rest = h.sea_level - h.origin_offset[1];
     float surface = rest;

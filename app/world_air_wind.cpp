@@ -82,7 +82,7 @@ bool turbulence_at(float x, float z, Vec3& t) {
 
 void scene_proxy_thermal_lift(float x, float y, float z, float& speed) {
     Scene* s = active_scene();
-    if (!s || !s->land || !s->sky) return;
+    if (!s) return;
     SceneFrame* thermals = s->land->transps_frame;
     if (!thermals) return;
     for (int32_t i = 0; i < thermals->child_count; ++i) {
@@ -104,7 +104,7 @@ void scene_proxy_vertical_air_speed(float x, float y, float z, float& speed) {
     if (ground > kRidgeLiftFullHeight) w = ground * w / std::max(ground, y + h.origin_offset[1]);
     scene_proxy_thermal_lift(x, y, z, w);
     Scene* s = active_scene();
-    if (s && s->sky) w += s->sky->sky_cloud_suction(x, y, z);
+    if (s) w += s->sky->sky_cloud_suction(x, y, z);
     speed = w;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/camera.h"
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "platform/random.h"
@@ -62,14 +63,16 @@ struct World {
         camera.camera_set_projection(0);
         SceneProxy& p = scene_proxy();
         p.sim_step = 0.01f;
-        p.world_links.visibility_at_height = [](float) { return 25000.0f; };
-        // A stand-in for the editor's leaf test: project and compare with a rectangle.
-        p.world_links.window_pick_node = [](SceneFrame* f) {
+        neighbours().editor = &editor;
+    }
+    // A stand-in for the editor's leaf test: project and compare with a rectangle.
+    struct RectangleEditor : SceneryEditor {
+        void editor_window_pick_node(SceneFrame* f) override {
             const Vec3 v = vec3_transform_coord(f->scene_frame_pos(), *scene_proxy().camera_view);
             if (v.z > 0 && v.x / v.z > -0.2f && v.x / v.z < 0.2f && v.y / v.z > -0.2f && v.y / v.z < 0.2f)
                 ++picked;
-        };
-    }
+        }
+    } editor;
     CameraNode camera;
     SceneGraph graph;
     static inline int picked = 0;

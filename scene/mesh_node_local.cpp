@@ -1,4 +1,5 @@
 // Helpers shared by the mesh family's nodes.
+#include "app/neighbours.h"
 #include "scene/mesh_node_local.h"
 
 #include <cctype>
@@ -29,7 +30,7 @@ TextureLoadFlags node_texture_flags() {
 float node_ground_height(float x, float z) {
     const SceneProxy& p = scene_proxy();
     float h = p.terrain_floor;
-    if (p.world_links.ground_height) p.world_links.ground_height(x, z, h);
+    neighbours().land->ground_height(x, z, h);
     return h;
 }
 

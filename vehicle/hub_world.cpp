@@ -1,9 +1,12 @@
-// The vehicle's world in the running program: the hub's world links, wind,
-// sea and timer values, the application's options and its message line.
+// The vehicle's world in the running program: the land's and sea's surfaces,
+// the hub's air, decks, timer values, the application's options and its
+// message line.
 #include <cstdio>
 
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene_proxy.h"
+#include "app/world_air.h"
 #include "vehicle/vehicle.h"
 
 namespace {
@@ -13,23 +16,19 @@ public:
     float ground_height(float x, float z) override {
         const SceneProxy& hub = scene_proxy();
         float h = hub.terrain_floor;
-        if (hub.world_links.ground_height) hub.world_links.ground_height(x, z, h);
+        neighbours().land->ground_height(x, z, h);
         return h;
     }
     bool local_height(float x, float z, float& height, Vec3& normal) override {
         const SceneProxy& hub = scene_proxy();
-        if (!hub.world_links.local_height) return false;
         float h = height;
-        if (!hub.world_links.local_height(x, z, h) || !(h > height)) return false;
+        if (!scene_proxy_local_height(x, z, h) || !(h > height)) return false;
         height = h;
         normal = {hub.surface_normal[0], hub.surface_normal[1], hub.surface_normal[2]};
         return true;
     }
     bool deck_height(const RigidBody&, float x, float z, float& height) override {
-        const SceneProxy& hub = scene_proxy();
-        deck_is_vehicle = false;
-        if (!hub.world_links.deck_height) return false;
-        deck_is_vehicle = hub.world_links.deck_height(x, z, height);
+        deck_is_vehicle = scene_proxy_deck_height(x, z, height);
         return deck_is_vehicle;
     }
     Vec3 deck_velocity(float, float) override {
@@ -39,32 +38,24 @@ public:
     float sea_height(float x, float z) override {
         const SceneProxy& hub = scene_proxy();
         float h = hub.sea_level - hub.origin_offset[1];
-        if (hub.world_links.sea_height) hub.world_links.sea_height(x, z, h);
+        neighbours().sea->sea_height(x, z, h);
         return h;
     }
     Vec3 wind_at(const Vec3& p) override {
-        const SceneProxy& hub = scene_proxy();
-        if (hub.world_links.wind_at) {
-            Vec3 w;
-            hub.world_links.wind_at(w, p.x, p.y, p.z);
-            return w;
-        }
-        const VehicleHooks& h = vehicle_hooks();
-        const float lift = h.vertical_air_speed ? h.vertical_air_speed(p.x, p.y, p.z) : 0.0f;
-        return {hub.wind_x, lift, hub.wind_z};
+        Vec3 w;
+        scene_proxy_wind_at(w, p.x, p.y, p.z);
+        return w;
     }
     float wave_lift(const Vec3& p) override {
-        const SceneProxy& hub = scene_proxy();
-        return hub.world_links.wave_lift ? hub.world_links.wave_lift(p.x, p.y, p.z) : 0.0f;
+        return scene_proxy_wave_lift(p.x, p.y, p.z);
     }
     bool collision_threat(const VehicleObject& v) override {
-        if (scene_proxy().world_links.collision_threat) return scene_proxy().world_links.collision_threat();
-        return vehicle_hooks().collision_threat ? vehicle_hooks().collision_threat(v) : false;
+        (void)v;  // the scene sets the hub's updating vehicle around each update
+        return scene_proxy_collision_threat();
     }
     void scene_to_geo(float x, float z, float& longitude, float& latitude) override {
-        const SceneProxy& hub = scene_proxy();
         longitude = latitude = 0.0f;
-        if (hub.world_links.scene_to_geo) hub.world_links.scene_to_geo(longitude, latitude, x, z);
+        neighbours().land->scene_to_geo(longitude, latitude, x, z);
     }
     void request_screen_command(int32_t command) override {
         VehicleWorld::request_screen_command(command);

@@ -217,11 +217,6 @@ struct VehicleHooks {
     /// Makes a flame under smoke_frame from the element reader's settings; null when none.
     SceneFrame* (*make_flame)(VehicleObject&, float diameter, bool smoke, float colour, float offset,
                               const Matrix& local) = nullptr;
-    /// Vertical air speed (ridge lift and thermals) at a scene point, m/s; the hub's wind
-    /// adds it to the base wind.
-    float (*vertical_air_speed)(float x, float y, float z) = nullptr;
-    /// The hub's collision threat for the vehicle (its horn).
-    bool (*collision_threat)(const VehicleObject&) = nullptr;
     /// Passes a screen command (kScreenCommandCrash ...) to the game screens.
     void (*request_screen_command)(int32_t command) = nullptr;
     /// Damage by an impact of a kind (1 water, 2 ground, 4 collision, 5 bumper contact) at a speed, m/s.

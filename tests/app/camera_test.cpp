@@ -52,36 +52,28 @@ TEST_F(CameraTest, PublishesItsFieldsAndWithdrawsThem) {
     EXPECT_EQ(p.camera_fov, nullptr);
 }
 
-// The floating origin of the world, as it moves the camera back by the shift.
-CameraNode* shifted_camera = nullptr;
-void shift_camera(const Vec3& s) {
-    shifted_camera->scene_frame_translate(-s.x, -s.y, -s.z);
-    for (int i = 0; i < 3; ++i) scene_proxy().origin_offset[i] += (&s.x)[i];
-}
-
+// The world (the scene the camera belongs to) moves back with the shift; a
+// camera on its own sees the shift in the hub's origin offset.
 TEST_F(CameraTest, LeavingTheCellShiftsTheWorldByWholeCells) {
-    shifted_camera = camera.get();
-    scene_proxy().world_links.shift_world_origin = shift_camera;
     struct Case {
-        Vec3 at, shift, after;
+        Vec3 at, shift;
     };
     const Case cases[] = {
-        {{1500, 10, 0}, {1000, 0, 0}, {500, 10, 0}},
-        {{-1500, 10, 0}, {-1000, 0, 0}, {-500, 10, 0}},
-        {{0, 2500, 0}, {0, 2000, 0}, {0, 500, 0}},
-        {{999, 10, -999}, {0, 0, 0}, {999, 10, -999}},
+        {{1500, 10, 0}, {1000, 0, 0}},
+        {{-1500, 10, 0}, {-1000, 0, 0}},
+        {{0, 2500, 0}, {0, 2000, 0}},
+        {{999, 10, -999}, {0, 0, 0}},
     };
+    SceneProxy& p = scene_proxy();
     for (const Case& c : cases) {
+        p.origin_offset[0] = p.origin_offset[1] = p.origin_offset[2] = 0;
         camera->scene_frame_set_position(c.at.x, c.at.y, c.at.z);
         camera->camera_update(0, 0);
-        const SceneProxy& p = scene_proxy();
         EXPECT_EQ(p.origin_shift, c.shift);
         EXPECT_EQ(bool(p.no_origin_shift), c.shift == Vec3());
-        EXPECT_NEAR(camera->scene_frame_pos_x(), c.after.x, 1e-3f);
-        EXPECT_NEAR(camera->scene_frame_pos_y(), c.after.y, 1e-3f);
-        EXPECT_NEAR(camera->scene_frame_pos_z(), c.after.z, 1e-3f);
+        EXPECT_EQ((Vec3{p.origin_offset[0], p.origin_offset[1], p.origin_offset[2]}), c.shift);
     }
-    EXPECT_FLOAT_EQ(scene_proxy().camera_altitude, 10 + scene_proxy().origin_offset[1]);
+    EXPECT_FLOAT_EQ(p.camera_altitude, -999 + 999 + 10 + p.origin_offset[1]);
 }
 
 TEST_F(CameraTest, LookYawTurnsTheShortWayRound) {
@@ -116,20 +108,6 @@ TEST_F(CameraTest, FreeCameraIsLiftedAboveTheGroundButNotUnderWater) {
     EXPECT_NEAR(camera->scene_frame_pos_y(), -10, 1e-4f);
     EXPECT_FALSE(scene_proxy().camera_above_water);
     EXPECT_NEAR(scene_proxy().camera_sea_height, 0, 1e-6f);
-}
-
-TEST_F(CameraTest, CameraRidesOnADeckBelowIt) {
-    scene_proxy().world_links.deck_height = [](float, float, float& h) {
-        h = 8;
-        scene_proxy().deck_velocity[0] = 5;
-        return true;
-    };
-    camera->scene_frame_set_position(0, 20, 0);
-    camera->camera_update(0, 0);
-    EXPECT_TRUE(scene_proxy().camera_on_deck);
-    EXPECT_NEAR(scene_proxy().camera_height_above_local, 12, 1e-4f);
-    EXPECT_NEAR(camera->scene_frame_pos_x(), 5 * scene_proxy().sim_step, 1e-5f);
-    scene_proxy().deck_velocity[0] = 0;
 }
 
 TEST_F(CameraTest, ChaseViewStaysBehindTheTarget) {

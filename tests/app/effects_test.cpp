@@ -234,7 +234,8 @@ TEST_F(EffectsTest, NodesThatCannotBeCreatedLeaveNoEffect) {
     // Without a land there is no effects frame: nothing is created, no crash.
     effect_links() = fake_effect_nodes();
     Land* land = scene->land;
-    scene->land = nullptr;
+    Land absent;
+    scene->land = &absent;
     spawn_smoke_plume(0, 0, 0, nullptr, 1);
     spawn_smoke_column(0, 0, 0, nullptr, 1);
     SceneFrame loose;

@@ -10,6 +10,7 @@
 #include "app/vehicle_index.h"
 #include "app/vehicle_table.h"
 #include "scene_fixture.h"
+#include "support/null_neighbours.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -30,7 +31,6 @@ protected:
         write_text("vehicles/Cub/vehicle.cfg", "[type] airplane\n");
         index_vehicle_folders();
         saved_access_ = vehicle_access();
-        saved_links_ = scene_proxy().world_links;
         VehicleAccess& va = vehicle_access();
         va.create = []() -> Vehicle* { return new FlightVehicle; };
         va.load = [](Vehicle&, const char*, int) { return true; };
@@ -42,26 +42,26 @@ protected:
         };
         va.set_computer_pilot = [](Vehicle& v, bool on) { fv(&v)->pilot = on; };
         va.set_current = [](Vehicle& v, bool on) { fv(&v)->current = on; };
-        WorldLinks& l = scene_proxy().world_links;
-        l.geo_to_scene = [](float& x, float& z, float lon, float lat) {
+        land_.from_geo = [](float lon, float lat, float& x, float& z) {
             x = lon * 10;
             z = lat * 10;
         };
-        l.ground_height = [](float, float, float& h) { h = 120; };
+        land_.ground = [](float, float, float& h) { h = 120; };
+        neighbours().land = &land_;
         scene_proxy().origin_offset[1] = 0;
     }
     void TearDown() override {
         if (scene->parent) scene->parent->scene_frame_remove_child(scene.get());
         scene_remove_all_vehicles(*scene);
         vehicle_access() = saved_access_;
-        scene_proxy().world_links = saved_links_;
         scene_proxy().origin_offset[0] = scene_proxy().origin_offset[1] = scene_proxy().origin_offset[2] = 0;
         scene_proxy().vehicle_type_count = 0;
         folder_.reset();
         SceneTest::TearDown();
     }
     VehicleAccess saved_access_;
-    WorldLinks saved_links_;
+    NeighboursScope neighbours_scope_;
+    ProbeLand land_;
     std::optional<TempFolder> folder_;  // made after the scene, gone before it
 };
 

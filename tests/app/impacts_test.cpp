@@ -409,7 +409,8 @@ TEST_F(ImpactsTest, WithoutLandOrHooksImpactsAreHarmless) {
     EXPECT_TRUE(strike(0, 100));
     EXPECT_FALSE(hut.enabled);
     Land* land = scene->land;
-    scene->land = nullptr;
+    Land absent;
+    scene->land = &absent;
     EXPECT_FALSE(strike(0, 100));
     scene->land = land;
 }

@@ -80,7 +80,6 @@ void SceneTest::SetUp() {
     ASSERT_TRUE(application);
     g_app = application.get();
     SceneProxy& p = scene_proxy();
-    p.world_links = WorldLinks{};
     p.low_altitude = 1;
     p.origin_offset[0] = p.origin_offset[1] = p.origin_offset[2] = 0;
     make_scene(fake_factories());

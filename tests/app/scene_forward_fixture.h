@@ -65,6 +65,10 @@ struct ForwardPanel : Panel {
 
 /// A land whose geographic conversion is x = longitude × 1000, z = latitude × 1000.
 struct ForwardLand : FakeLand {
+    void (*ground)(float x, float z, float& height) = nullptr;
+    void ground_height(float x, float z, float& height) override {
+        if (ground) ground(x, z, height);
+    }
     void land_geo_to_scene(float longitude, float latitude, float& x, float& z) override {
         x = longitude * 1000;
         z = latitude * 1000;
@@ -89,6 +93,8 @@ protected:
         scene->land = new ForwardLand;
         delete scene->panel;
         scene->panel = panel = new ForwardPanel("panel");
+        neighbours().land = scene->land;
+        neighbours().panel = scene->panel;
         SceneProxy& hub = scene_proxy();
         hub.waypoint_count = 0;
         hub.mouse_to_gui = hub.mouse_to_panel = hub.mouse_to_cockpit = 0;

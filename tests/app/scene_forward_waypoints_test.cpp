@@ -9,11 +9,10 @@ protected:
     void SetUp() override {
         ForwardTest::SetUp();
         scene_proxy().origin_offset[1] = 0;
-        scene_proxy().world_links.ground_height = [](float x, float, float& h) { h = ground_for_x_ ? x : 0.0f; };
+        static_cast<ForwardLand*>(scene->land)->ground = [](float x, float, float& h) { h = ground_for_x_ ? x : 0.0f; };
         ground_for_x_ = false;
     }
     void TearDown() override {
-        scene_proxy().world_links.ground_height = nullptr;
         scene_proxy().origin_offset[1] = 0;
         scene_proxy().sea_level = 0;
         ForwardTest::TearDown();

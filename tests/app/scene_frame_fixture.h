@@ -7,13 +7,14 @@
 
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
+#include "support/null_neighbours.h"
 
 class HubTest : public testing::Test {
 protected:
     void SetUp() override {
         SceneProxy& p = scene_proxy();
-        p.world_links = WorldLinks{};
-        p.world_links.ground_height = [](float, float, float& h) { h = ground_level; };
+        probe_land.ground = [](float, float, float& h) { h = ground_level; };
+        neighbours().land = &probe_land;
         p.camera_world = &camera;
         p.camera_view = &view;
         p.camera_projection = &projection;
@@ -31,7 +32,6 @@ protected:
     }
     void TearDown() override {
         SceneProxy& p = scene_proxy();
-        p.world_links = WorldLinks{};
         if (p.camera_world == &camera) p.camera_world = nullptr;
         if (p.camera_view == &view) p.camera_view = nullptr;
         if (p.camera_projection == &projection) p.camera_projection = nullptr;
@@ -45,5 +45,7 @@ protected:
     }
 
     static inline float ground_level = 0;
+    NeighboursScope neighbours_scope;
+    ProbeLand probe_land;
     Matrix camera, view, projection;
 };

@@ -88,7 +88,7 @@ TEST_F(SceneFrameMotion, MovingFrameAdvancesAlongItsOwnAxes) {
 
 TEST_F(SceneFrameMotion, TerrainAlignedFrameSitsOnTheGroundWithItsNormal) {
     // A slope rising 0.1 m per metre towards +x.
-    scene_proxy().world_links.ground_height = [](float x, float, float& h) { h = 0.1f * x; };
+    probe_land.ground = [](float x, float, float& h) { h = 0.1f * x; };
     SceneFrame truck;
     truck.terrain_align = 1;
     truck.scene_frame_set_position(20, 50, 0);

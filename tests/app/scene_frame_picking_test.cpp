@@ -272,9 +272,12 @@ TEST_F(SceneFrameGroup, HeightQueryAsksEveryLeafUnderThePoint) {
 }
 
 TEST_F(SceneFrameGroup, WindowPickHandsEveryEnabledCollidableLeafToTheEditor) {
-    static std::vector<SceneFrame*> picked;
-    picked.clear();
-    scene_proxy().world_links.window_pick_node = [](SceneFrame* f) { picked.push_back(f); };
+    struct PickingEditor : SceneryEditor {
+        std::vector<SceneFrame*> picked;
+        void editor_window_pick_node(SceneFrame* f) override { picked.push_back(f); }
+    } editor;
+    neighbours().editor = &editor;
+    std::vector<SceneFrame*>& picked = editor.picked;
     far_box.collidable = 0;
     side_box.enabled = 0;
     group.scene_frame_window_pick();

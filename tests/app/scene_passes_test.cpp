@@ -109,16 +109,16 @@ protected:
         vehicle_access().position_frame = [](Vehicle& v) -> SceneFrame* { return &static_cast<PassVehicle&>(v).body; };
         SceneProxy& p = scene_proxy();
         p.camera_above_water = 1;
-        p.world_links.ground_height = [](float, float, float& h) { h = 0; };
+        p.terrain_floor = 0;  // flat ground at 0 under the passes
     }
     void TearDown() override {
         SceneProxy& p = scene_proxy();
         p.camera_above_water = 0;
+        p.terrain_floor = -100;
         p.sea_level = 0;
         p.origin_offset[0] = p.origin_offset[1] = p.origin_offset[2] = 0;
         p.objects_max = 5000;
         p.camera_ground_height = p.camera_sea_height = 0;
-        p.world_links = WorldLinks{};
         vehicle_access() = saved_access;
         if (scene) {
             land()->effects_frame = nullptr;

@@ -8,6 +8,7 @@
 #include "app/scene_proxy.h"
 #include "app/vehicle_table.h"
 #include "scene_fixture.h"
+#include "support/null_neighbours.h"
 
 namespace {
 
@@ -21,24 +22,19 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         SceneProxy& p = scene_proxy();
-        saved_ = p.world_links;
         p.origin_offset[0] = p.origin_offset[1] = p.origin_offset[2] = 0;
         p.origin_longitude = p.origin_latitude = 0;
         p.scenery_loaded = 0;
         p.low_altitude = 1;
-        install_origin_links();
         links_log().clear();
-        WorldLinks& l = p.world_links;
-        l.move_sea_patch = [](float, float) { links_log().push_back("sea"); };
-        l.shift_clouds = [](const Vec3&) { links_log().push_back("clouds"); };
-        l.shift_precipitation = [](const Vec3&) { links_log().push_back("rain"); };
-        l.shift_terrain_origin = [](const Vec3& d) { links_log().push_back("terrain " + std::to_string(int(d.x))); };
-        l.unload_land = [] { links_log().push_back("unload"); };
-        l.rebuild_globe_mesh = [] { links_log().push_back("globe"); };
+        Neighbours& n = neighbours();
+        n.sea = &sea_;
+        n.sky = &sky_;
+        n.land = &land_;
+        n.earth_globe = &globe_;
     }
     void TearDown() override {
         SceneProxy& p = scene_proxy();
-        p.world_links = saved_;
         p.origin_offset[0] = p.origin_offset[1] = p.origin_offset[2] = 0;
         p.origin_longitude = p.origin_latitude = 0;
         p.low_altitude = 1;
@@ -48,7 +44,25 @@ protected:
         scene->scene_frame_set_position(x, y, z);
         scene->scene_frame_update_transform();
     }
-    WorldLinks saved_;
+    struct LoggingSea : Sea {
+        void move_sea_patch(float, float) override { links_log().push_back("sea"); }
+    };
+    struct LoggingSky : Sky {
+        void shift_clouds(const Vec3&) override { links_log().push_back("clouds"); }
+        void shift_precipitation(const Vec3&) override { links_log().push_back("rain"); }
+    };
+    struct LoggingLand : ProbeLand {
+        void shift_terrain_origin(const Vec3& d) override { links_log().push_back("terrain " + std::to_string(int(d.x))); }
+        void land_unload() override { links_log().push_back("unload"); }
+    };
+    struct LoggingGlobe : EarthGlobe {
+        void earth_globe_rebuild_mesh() override { links_log().push_back("globe"); }
+    };
+    NeighboursScope neighbours_scope_;
+    LoggingSea sea_;
+    LoggingSky sky_;
+    LoggingLand land_;
+    LoggingGlobe globe_;
 };
 
 TEST_F(OriginTest, CameraCellTriggerShiftsByWholeCells) {
@@ -114,13 +128,13 @@ TEST_F(OriginTest, FarOffsetsReturnToZeroOnlyWithoutScenery) {
 }
 
 TEST_F(OriginTest, LongitudeWrapsPast180) {
-    scene_proxy().world_links.scene_to_geo = [](float& lon, float& lat, float, float) {
+    land_.to_geo = [](float& lon, float& lat, float, float) {
         lon = 180.2f;
         lat = 10;
     };
     shift_world_origin(1000, 0, 0);
     EXPECT_NEAR(scene_proxy().origin_longitude, -179.8f, 1e-4f);
-    scene_proxy().world_links.scene_to_geo = [](float& lon, float&, float, float) { lon = -180.5f; };
+    land_.to_geo = [](float& lon, float&, float, float) { lon = -180.5f; };
     shift_world_origin(1000, 0, 0);
     EXPECT_NEAR(scene_proxy().origin_longitude, 179.5f, 1e-4f);
 }

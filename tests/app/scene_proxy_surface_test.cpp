@@ -147,6 +147,21 @@ TEST(HeightTexels, BilinearTrianglesAndReach) {
     EXPECT_FALSE(height_from_texels(bits, 512 * 4, 0, -126, 0, 0, h, n));
 }
 
+// The scene is the camera: over a ship it stands on the deck's level and moves with the ship.
+TEST_F(SurfaceTest, CameraRidesOnADeckBelowIt) {
+    add_ship(0, 0);
+    tops.top = -1000;  // no scenery object above the deck
+    scene->scene_frame_set_position(0, 20, 0);
+    scene->scene_frame_update_transform();
+    scene->camera_update(0, 0);
+    SceneProxy& p = scene_proxy();
+    EXPECT_TRUE(p.camera_on_deck);
+    EXPECT_NEAR(p.camera_height_above_local, 16, 1e-4f);
+    EXPECT_NEAR(scene->scene_frame_pos_x(), 3 * p.sim_step, 1e-5f);
+    p.deck_velocity[0] = 0;
+    p.camera_on_deck = 0;
+}
+
 TEST_F(SurfaceTest, DeckSearchFirstShipStrictBoxAndUpdatingSkipped) {
     SceneProxy& p = scene_proxy();
     Ship* a = add_ship(0, 0);

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+
+#include "app/d3d_app.h"
+#include "platform/render_device.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -96,27 +101,46 @@ TEST_F(SceneProxyTest, TimeOfDayWrapsWithTheDayCounter) {
     }
 }
 
+// The reflection maps' load attempts, read from the log (the maps are missing here).
+struct MapLoads {
+    int day = 0, night = 0;
+};
+MapLoads map_loads() {
+    static char text[kLogBufferSize];
+    app().log.copy_text(text, sizeof text);
+    MapLoads n;
+    for (const char* p = text; (p = std::strstr(p, "Failed to load graphics\\ref")) != nullptr; ++p)
+        ++(std::strncmp(p + 27, "night", 5) == 0 ? n.night : n.day);
+    return n;
+}
+
 TEST_F(SceneProxyTest, NightSwitchLoadsTheReflectionMapOnTheNextUnpausedFrame) {
-    static int loads;
-    static bool last_night;
-    loads = 0;
-    hub.world_links.load_reflection_map = [](bool night) {
-        ++loads;
-        last_night = night;
-    };
+    Window window;
+    ASSERT_TRUE(window.create(WindowBackend::null, "test", 0, 0, 64, 64));
+    RenderAdapter adapter(RenderBackendKind::null);
+    D3DApp& a = app();
+    a.log_path = nullptr;
+    a.log.clear();
+    a.device = adapter.create_device(&window, PresentParameters{});
+    ASSERT_TRUE(a.device);
     frame(10);
-    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(map_loads().night + map_loads().day, 0);
     hub.night = 1;
     frame(10, true);
     hub.night = 0;
     frame(10, true);
-    EXPECT_EQ(loads, 0);  // on and off again while paused: nothing to load
+    EXPECT_EQ(map_loads().night + map_loads().day, 0);  // on and off again while paused: nothing to load
     hub.night = 1;
     frame(10, true);
     frame(10);
     frame(10);
-    EXPECT_EQ(loads, 1);
-    EXPECT_TRUE(last_night);
+    EXPECT_EQ(map_loads().night, 1);
+    EXPECT_EQ(map_loads().day, 0);
+    hub.night = 0;
+    frame(10);
+    EXPECT_EQ(map_loads().day, 1);
+    a.device.reset();
+    a.log.clear();
 }
 
 TEST_F(SceneProxyTest, CalendarDateAndClock) {

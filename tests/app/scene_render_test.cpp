@@ -125,6 +125,7 @@ TEST_F(SceneRenderTest, DeviceHooksReleaseAndRestoreTargetsAroundAReset) {
 TEST(ScenePassSetup, FlagsFollowWaterNightShadowsAndPassKind) {
     D3DApp a;
     a.log_path = nullptr;
+    Sky no_sky;
     SceneProxy& p = scene_proxy();
     p.night = 0;
     p.camera_height_above_surface = 20;
@@ -132,7 +133,7 @@ TEST(ScenePassSetup, FlagsFollowWaterNightShadowsAndPassKind) {
     p.light_colour[1] = 0.5f;
     a.use_dense_txt = a.use_obj_shadow = a.use_vhc_shadow = a.use_vhc_shaders = a.use_layered = 1;
     a.dynamic_shadows = 0;
-    scene_proxy_set_render_pass(a, p, nullptr, false, true, true, 0);
+    scene_proxy_set_render_pass(a, p, no_sky, false, true, true, 0);
     EXPECT_EQ(a.fog_colour, 0xFFE1FFFFu);
     EXPECT_EQ(a.fog_colour_dim, 0xFF3F3F3Fu);  // 255 * 0.5 = 127, halved
     EXPECT_EQ(a.clear_colour, 0xFF000000u);
@@ -140,28 +141,28 @@ TEST(ScenePassSetup, FlagsFollowWaterNightShadowsAndPassKind) {
     EXPECT_TRUE(a.dense_pass && a.object_shadow_pass && a.vehicle_shadow_pass && a.vehicle_shader_pass);
     EXPECT_FALSE(a.caustics_pass);
 
-    scene_proxy_set_render_pass(a, p, nullptr, true, false, true, 0);
+    scene_proxy_set_render_pass(a, p, no_sky, true, false, true, 0);
     EXPECT_EQ(a.fog_colour_dim, 0xFF7F7F7Fu);  // the flood light
     EXPECT_FALSE(a.vehicle_shader_pass);       // no current vehicle
 
     a.dynamic_shadows = 1;  // object shadows then replace the vehicles' stencil shadows
-    scene_proxy_set_render_pass(a, p, nullptr, false, true, true, 0);
+    scene_proxy_set_render_pass(a, p, no_sky, false, true, true, 0);
     EXPECT_FALSE(a.vehicle_shadow_pass);
     a.dynamic_shadows = 0;
 
     p.night = 1;
-    scene_proxy_set_render_pass(a, p, nullptr, false, true, true, 0);
+    scene_proxy_set_render_pass(a, p, no_sky, false, true, true, 0);
     EXPECT_TRUE(a.dense_pass);
     EXPECT_FALSE(a.object_shadow_pass || a.vehicle_shadow_pass || a.vehicle_shader_pass);
     p.night = 0;
 
-    scene_proxy_set_render_pass(a, p, nullptr, false, true, true, 1);
+    scene_proxy_set_render_pass(a, p, no_sky, false, true, true, 1);
     EXPECT_FALSE(a.layered_fog_pass || a.dense_pass || a.object_shadow_pass || a.vehicle_shadow_pass);
     EXPECT_EQ(a.pass_kind, 1);
 
     a.use_caustics = 1;
     a.heat_plume_seen = 1;
-    scene_proxy_set_render_pass(a, p, nullptr, false, true, false, 0);
+    scene_proxy_set_render_pass(a, p, no_sky, false, true, false, 0);
     EXPECT_EQ(a.fog_colour, 0xFF004060u);
     EXPECT_EQ(a.fog_colour_dim, 0xFF002030u);
     EXPECT_EQ(a.clear_colour, 0xFF004060u);

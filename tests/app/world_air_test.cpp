@@ -9,6 +9,7 @@
 #include "app/vehicle_table.h"
 #include "app/world_air.h"
 #include "scene_fixture.h"
+#include "support/null_neighbours.h"
 
 namespace {
 
@@ -48,7 +49,6 @@ protected:
         f.sky_construct = []() -> Sky* { return new LiftSky; };
         make_scene(f);
         SceneProxy& p = scene_proxy();
-        saved_links_ = p.world_links;
         saved_access_ = vehicle_access();
         saved_wind_[0] = p.wind_x;
         saved_wind_[1] = p.wind_z;
@@ -60,11 +60,13 @@ protected:
         g_ground = 0;
         g_normal = Vec3{0, 1, 0};
         g_surface = 0;
-        p.world_links.ground_height_normal = [](float, float, float& h, Vec3& n) {
+        land_.ground_with_normal = [](float, float, float& h, Vec3& n) {
             h = g_ground;
             n = g_normal;
         };
-        p.world_links.sea_height = [](float, float, float& h) { h = g_surface; };
+        sea_.height = [](float, float, float& h) { h = g_surface; };
+        neighbours().land = &land_;
+        neighbours().sea = &sea_;
         p.updating_vehicle = -1;
         p.wind_x = 0;
         p.wind_z = 0;
@@ -87,7 +89,6 @@ protected:
         }
         scene->vehicle_count = 0;
         SceneProxy& p = scene_proxy();
-        p.world_links = saved_links_;
         p.wind_x = saved_wind_[0];
         p.wind_z = saved_wind_[1];
         p.sea_level = saved_sea_level_;
@@ -111,7 +112,9 @@ protected:
     }
     LiftSky& sky() { return static_cast<LiftSky&>(*scene->sky); }
 
-    WorldLinks saved_links_;
+    NeighboursScope neighbours_scope_;
+    ProbeLand land_;
+    ProbeSea sea_;
     VehicleAccess saved_access_;
     AppOptions saved_options_;
     float saved_wind_[2] = {};

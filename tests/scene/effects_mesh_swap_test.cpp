@@ -84,12 +84,15 @@ TEST_F(MeshSwapTest, SwapReplacesTheModelAndKeepsThePlace) {
 
 TEST_F(MeshSwapTest, StruckHouseShowsItsRuin) {
     D3DApp scene_app;  // without a device, so the scene runs no shutdown
-    Scene world(scene_app, NeighbourFactories{});
     ObjectsLand land;
+    static ObjectsLand* g_land;
+    g_land = &land;
+    NeighbourFactories factories;
+    factories.land_construct = []() -> Land* { return g_land; };
+    Scene world(scene_app, factories);
     SceneFrame objects;
     objects.radius = 1000;
     land.objects_frame = &objects;
-    world.land = &land;
     ASSERT_EQ(active_scene(), &world);
 
     ASSERT_EQ(mesh_node_create_child(&objects, node), 0);
@@ -109,7 +112,7 @@ TEST_F(MeshSwapTest, StruckHouseShowsItsRuin) {
     EXPECT_TRUE(node->enabled);
     EXPECT_STREQ(message_line, "house exploded");
 
-    world.land = nullptr;
+    world.land = new Land;  // the scene deletes its land; this one lives on the stack
     (void)mesh_node_release(node);
 }
 

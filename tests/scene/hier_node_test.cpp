@@ -87,7 +87,7 @@ TEST_F(HierNodeTest, DrawsAndTakesEffectsThroughItsMeshes) {
 
 TEST_F(HierNodeTest, DropToGroundMovesDirectChildren) {
     write_file("car.x", kCar);
-    scene_proxy().world_links.ground_height = [](float, float, float& h) { h = 3; };
+    probe_land.ground = [](float, float, float& h) { h = 3; };
     ASSERT_EQ(hier_node_create(node), 0);
     ASSERT_TRUE(node->hier_node_load("car.x"));
     node->drop_to_ground = 0;

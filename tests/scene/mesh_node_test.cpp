@@ -250,7 +250,7 @@ TEST_F(MeshNodeTest, HeightAndPointQueries) {
 }
 
 TEST_F(MeshNodeTest, DrapeLaysVerticesOnTheGround) {
-    scene_proxy().world_links.ground_height = [](float, float, float& h) { h = 1; };
+    probe_land.ground = [](float, float, float& h) { h = 1; };
     load();
     node->local._22 = 2;
     node->scene_frame_set_position(0, 3, 0);

@@ -17,6 +17,7 @@
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "scene/mesh_node_pass.h"
+#include "support/null_neighbours.h"
 #include "support/temp_folder.h"
 
 class NodeTest : public testing::Test {
@@ -24,7 +25,11 @@ protected:
     /// Blend matrices the null device reports (the skinned tests change it before SetUp).
     uint32_t blend_matrices = 4;
 
+    NeighboursScope neighbours_scope;
+    ProbeLand probe_land;  ///< the ground under the nodes
+
     void SetUp() override {
+        neighbours().land = &probe_land;
         D3DApp& a = app();
         a.log_path = nullptr;
         a.log.clear();
@@ -49,7 +54,6 @@ protected:
         a.render_all = 0;
         reset_pass_state();
         node_pass_resources() = NodePassResources{};
-        scene_proxy().world_links = WorldLinks{};
     }
 
     static void reset_pass_state() {

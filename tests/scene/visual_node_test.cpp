@@ -117,7 +117,7 @@ TEST_F(VisualNodeTest, RayTakesTheFirstTriangleInVertexOrder) {
 }
 
 TEST_F(VisualNodeTest, DrapeFollowsTheGround) {
-    scene_proxy().world_links.ground_height = [](float x, float, float& h) { h = x; };
+    probe_land.ground = [](float x, float, float& h) { h = x; };
     two_floors();
     node->scene_frame_set_position(0, 1, 0);
     node->visual_node_drape();

@@ -1,29 +1,55 @@
-// Neighbours that do nothing, for tests and benchmarks that need a land or a
-// vehicle but only one or two of its operations: derive and override those.
+// Neighbours for tests and benchmarks: the do-nothing land and vehicle to
+// derive from, probes whose surface queries a test sets with plain functions,
+// and a scope that puts the program's neighbours back afterwards.
 #pragma once
 
 #include "app/neighbours.h"
 
 /// A land whose every operation does nothing; its frames start null.
-struct NullLand : Land {
-    void land_scan_sceneries() override {}
-    void land_init() override {}
-    void land_update() override {}
-    void land_release() override {}
-    void land_restore_render_textures() override {}
-    void land_render_terrain() override {}
-    void land_render() override {}
-};
+struct NullLand : Land {};
 
 /// A vehicle whose every operation does nothing.
-struct NullVehicle : Vehicle {
-    void vehicle_update(bool) override {}
-    void vehicle_respawn() override {}
-    void vehicle_render_shadow() override {}
-    void vehicle_render_model() override {}
-    void vehicle_render_extras() override {}
-    void vehicle_render_cockpit_pass() override {}
-    void vehicle_draw_deck() override {}
-    void vehicle_invalidate_device_objects() override {}
-    void vehicle_restore_device_objects() override {}
+struct NullVehicle : Vehicle {};
+
+/// Restores the program's neighbours, as they were when it was made, when it ends.
+class NeighboursScope {
+public:
+    NeighboursScope() : saved_(neighbours()) {}
+    ~NeighboursScope() { neighbours() = saved_; }
+    NeighboursScope(const NeighboursScope&) = delete;
+    NeighboursScope& operator=(const NeighboursScope&) = delete;
+
+private:
+    Neighbours saved_;
+};
+
+/// A land whose surface queries are the functions a test sets; an unset one
+/// leaves the caller's fallback.
+struct ProbeLand : Land {
+    void (*ground)(float x, float z, float& height) = nullptr;
+    void (*ground_with_normal)(float x, float z, float& height, Vec3& normal) = nullptr;
+    void (*to_geo)(float& longitude, float& latitude, float x, float z) = nullptr;
+    void (*from_geo)(float longitude, float latitude, float& x, float& z) = nullptr;
+
+    void ground_height(float x, float z, float& height) override {
+        if (ground) ground(x, z, height);
+    }
+    void ground_height_normal(float x, float z, float& height, Vec3& normal) override {
+        if (ground_with_normal) ground_with_normal(x, z, height, normal);
+    }
+    void scene_to_geo(float& longitude, float& latitude, float x, float z) override {
+        if (to_geo) to_geo(longitude, latitude, x, z);
+    }
+    void land_geo_to_scene(float longitude, float latitude, float& x, float& z) override {
+        if (from_geo) from_geo(longitude, latitude, x, z);
+        else Land::land_geo_to_scene(longitude, latitude, x, z);
+    }
+};
+
+/// A sea whose surface height is the function a test sets.
+struct ProbeSea : Sea {
+    void (*height)(float x, float z, float& height) = nullptr;
+    void sea_height(float x, float z, float& h) override {
+        if (height) height(x, z, h);
+    }
 };

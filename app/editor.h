@@ -1,0 +1,25 @@
+// The scenery editor as the hub and the scene's frames reach it.
+// Every operation does nothing by default: this class as it stands is the
+// absent subsystem, and the subsystem's own folder derives from it.
+#pragma once
+
+class SceneFrame;
+
+/// The scenery editor's picking and selection (window pixels).
+class SceneryEditor {
+public:
+    virtual ~SceneryEditor() = default;
+    /// Picks the object under the pixel.
+    virtual void editor_pick_at(int x, int y) { (void)x, (void)y; }
+    /// Drags the selection from the previous to the current pixel.
+    virtual void editor_drag_selection(int x, int y, int previous_x, int previous_y) {
+        (void)x, (void)y, (void)previous_x, (void)previous_y;
+    }
+    /// Runs the pending rubber-band (window) pick.
+    virtual void editor_window_pick() {}
+    /// The leaf test of a window pick: adds frame to the selection when it
+    /// projects inside the pick rectangle.
+    virtual void editor_window_pick_node(SceneFrame* frame) { (void)frame; }
+    /// Clears the selection (a new object list was read).
+    virtual void editor_clear_selection() {}
+};

@@ -1,0 +1,118 @@
+// The land (terrain, scenery objects, vegetation) as the scene, the hub and
+// the loading code reach it.
+// Every operation does nothing by default: this class as it stands is the
+// absent subsystem, and the subsystem's own folder derives from it.
+#pragma once
+
+#include <cstdint>
+#include "platform/math3d.h"
+
+class SceneFrame;
+
+/// The scenery: terrain, scenery objects and their five frames.
+class Land {
+public:
+    virtual ~Land() = default;
+    /// Lists the scenery folders under "scenery\" (start-up).
+    virtual void land_scan_sceneries() {}
+    /// Allocates the object record table and creates the five frames (start-up).
+    virtual void land_init() {}
+    /// Per-frame update near the ground: scenery choice, object loading, frames and thermals.
+    virtual void land_update() {}
+    /// Clears objects and textures, releases the five frames and the record table.
+    virtual void land_release() {}
+    /// After a device reset: redraws the land's render textures.
+    virtual void land_restore_render_textures() {}
+    /// The terrain pass.
+    virtual void land_render_terrain() {}
+    /// Visuals, scenery objects, animal flocks and vegetation.
+    virtual void land_render() {}
+    /// The terrain pass of the refraction picture.
+    virtual void land_render_terrain_refraction() {}
+    /// Visuals, scenery objects and transparent objects top-down with the z-buffer off.
+    virtual void land_render_footprint() {}
+    /// The objects within their shadow range and the near vegetation into the shadow map.
+    virtual void land_render_shadow_casters() {}
+    /// The terrain's patches; outer_ring false draws only the near patches.
+    virtual void terrain_render(bool outer_ring) { (void)outer_ring; }
+    /// The flattened patch grid with a water material (map and chart pictures).
+    virtual void terrain_render_flat_water_map() {}
+    /// The flattened water grid, with or without the sea shaders.
+    virtual void terrain_render_flat_water(bool above_water) { (void)above_water; }
+    virtual void terrain_render_flat_water_shaded(bool above_water) { (void)above_water; }
+    /// Rebuilds the waypoint marker objects from the hub's waypoint copy.
+    virtual void land_place_waypoint_markers() {}
+    /// Scene coordinates (floating origin subtracted) of a geographic position, degrees.
+    virtual void land_geo_to_scene(float longitude, float latitude, float& x, float& z) {
+        (void)longitude, (void)latitude;
+        x = z = 0;
+    }
+
+
+    // ---- Surface queries (absent: the caller's fallback stays in the out values) ----
+    /// Terrain height at scene point (x, z), metres.
+    virtual void ground_height(float x, float z, float& height) { (void)x, (void)z, (void)height; }
+    /// Terrain height and smoothed normal at (x, z).
+    virtual void ground_height_normal(float x, float z, float& height, Vec3& normal) {
+        (void)x, (void)z, (void)height, (void)normal;
+    }
+    /// Normal of the terrain triangle at (x, z).
+    virtual void ground_normal(float x, float z, Vec3& normal) { (void)x, (void)z, (void)normal; }
+    /// Terrain height on the texture classes of `mask` (bit per class), -1000000 elsewhere.
+    virtual void height_on_textures(float x, float z, uint32_t mask, float& height) {
+        (void)x, (void)z, (void)mask, (void)height;
+    }
+    /// A texture class of `mask` lies within radius metres of the camera.
+    virtual bool texture_class_near(uint32_t mask, float radius) { (void)mask, (void)radius; return false; }
+    /// Water lies within radius metres of the camera.
+    virtual bool water_near(float radius) { (void)radius; return false; }
+    /// Longitude and latitude, degrees, of scene point (x, z).
+    virtual void scene_to_geo(float& longitude, float& latitude, float x, float z) {
+        (void)longitude, (void)latitude, (void)x, (void)z;
+    }
+    /// Ray test of the vegetation groups whose size value is above threshold;
+    /// true on the first hit, with its distance.
+    virtual bool ray_hit_plant(const Vec3& direction, const Vec3& origin, float threshold, float& distance) {
+        (void)direction, (void)origin, (void)threshold, (void)distance;
+        return false;
+    }
+
+    // ---- Floating origin and scenery choice ----
+    /// Moves the terrain's grid origin by minus shift.
+    virtual void shift_terrain_origin(const Vec3& shift) { (void)shift; }
+    /// Unloads the scenery (the horizontal offsets return to 0).
+    virtual void land_unload() {}
+    /// Selects the scenery at the camera and updates the land.
+    virtual void land_select_scenery_at_camera() {}
+
+    // ---- Loading jobs (the scenery load runs on a worker thread) ----
+    /// Loads the named scenery folder.
+    virtual void land_load_scenery(const char* name) { (void)name; }
+    /// Releases the scene nodes of the land's objects.
+    virtual void land_release_objects() {}
+    /// Creates the visible scenery objects near the camera.
+    virtual void land_create_visible_objects() {}
+    /// Empties the object table and reads the place lists.
+    virtual void land_read_place_lists() {}
+    /// Reads "auto_objects.txt"; false when it cannot be read.
+    virtual bool land_read_auto_objects() { return true; }
+    /// Generates "auto_objects.txt" from the texture classes.
+    virtual void land_generate_auto_objects() {}
+    /// Reads "objects.txt" and removes automatic objects on runways.
+    virtual void land_read_objects() {}
+    /// The land's, dense and bump texture steps of the land-texture reload.
+    virtual void land_load_textures() {}
+    virtual void land_load_dense_textures() {}
+    virtual void land_apply_bump() {}
+    /// The terrain updates its detail levels (start of a flight).
+    virtual void land_update_terrain_detail() {}
+
+    SceneFrame* objects_frame = nullptr;  ///< scenery objects
+    SceneFrame* transps_frame = nullptr;  ///< transparent objects and thermals
+    SceneFrame* visuals_frame = nullptr;  ///< caller-built geometry (roads, tracks)
+    SceneFrame* effects_frame = nullptr;  ///< effects (smoke, flames, sprays)
+    SceneFrame* managed_frame = nullptr;  ///< vehicle and animal models
+    float footprint_distance = 0;         ///< look-ahead of the vegetation footprint, metres
+    float footprint_centre[2] = {};       ///< absolute east, north of the footprint picture, metres
+    float height_centre[2] = {};          ///< absolute east, north of the height picture, metres
+};

@@ -1,0 +1,18 @@
+// The loading screen as the start-up, the loading threads and a flight's
+// start reach it. Every operation does nothing by default: this class as it
+// stands is the absent screen, and the overlay derives from it.
+#pragma once
+
+/// The full-screen loading picture with its status text and progress bar.
+class LoadingScreen {
+public:
+    virtual ~LoadingScreen() = default;
+    /// Shows the loading screen.
+    virtual void loading_begin() {}
+    /// Draws one status text on it, as it stands (never as a format).
+    virtual void loading_text(const char* text) { (void)text; }
+    /// Draws the progress bar with a text.
+    virtual void loading_progress(const char* text) { (void)text; }
+    /// Hides it.
+    virtual void loading_end() {}
+};

@@ -1,0 +1,26 @@
+#include "app/neighbours.h"
+
+const Neighbours& absent_neighbours() {
+    static Sky sky;
+    static Sea sea;
+    static Land land;
+    static EarthGlobe earth_globe;
+    static Panel panel;
+    static Gui gui;
+    static Music music;
+    static NetSession net;
+    static SceneryEditor editor;
+    static LoadingScreen loading_screen;
+    static const Neighbours absent{&sky, &sea, &land, &earth_globe, &panel, &gui, &music, &net, &editor, &loading_screen};
+    return absent;
+}
+
+Neighbours& neighbours() {
+    static Neighbours current = absent_neighbours();
+    return current;
+}
+
+NeighbourFactories& neighbour_factories() {
+    static NeighbourFactories factories;
+    return factories;
+}

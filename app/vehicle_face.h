@@ -1,0 +1,126 @@
+// A vehicle as the scene, the hub and the vehicle table reach it; the
+// vehicle folder implements it.
+// Every operation does nothing by default: this class as it stands is the
+// absent subsystem, and the subsystem's own folder derives from it.
+#pragma once
+
+#include <cstdint>
+#include "app/panel.h"
+#include "platform/math3d.h"
+
+class SceneFrame;
+
+/// Control inputs of a vehicle, in the order of its override flags.
+enum VehicleInput : int {
+    kInputRoll = 0,        ///< -1..1
+    kInputPitch,           ///< -1..1
+    kInputRudder,          ///< -1..1
+    kInputThrottle,        ///< 0..1
+    kInputThrottle1,       ///< 0..1
+    kInputThrottle2,       ///< 0..1
+    kInputPropellerPitch,  ///< 0..1
+    kInputMixture,         ///< 0..1
+    kVehicleInputCount
+};
+
+/// Points a vehicle's route holds.
+inline constexpr int kVehicleWaypoints = 64;
+
+/// A vehicle's route: geographic points with absolute altitudes.
+struct VehicleWaypoints {
+    int32_t count = 0;                          ///< 0..kVehicleWaypoints
+    float longitude[kVehicleWaypoints] = {};    ///< degrees
+    float latitude[kVehicleWaypoints] = {};     ///< degrees
+    float altitude[kVehicleWaypoints] = {};     ///< absolute, metres
+    int32_t next = 0;                           ///< next-waypoint index
+};
+
+/// Vehicle type code of a boat.
+inline constexpr int32_t kVehicleTypeBoat = 10;
+
+/// One simulated vehicle. The scene creates it on the heap and deletes it.
+class Vehicle {
+public:
+    virtual ~Vehicle() = default;
+    /// Steps the vehicle one frame; player is true when it is the current
+    /// vehicle and the camera sits in it. Sets `cockpit` and `deck`.
+    virtual void vehicle_update(bool player) { (void)player; }
+    /// Puts the vehicle back at its start point and clears `respawn_pending`.
+    virtual void vehicle_respawn() {}
+    /// The planar stencil shadow below the vehicle (marks the stencil buffer).
+    virtual void vehicle_render_shadow() {}
+    /// The main model once, translucent subsets skipped.
+    virtual void vehicle_render_model() {}
+    /// Parts, lights, element display, track and cables, then the translucent subsets.
+    virtual void vehicle_render_extras() {}
+    /// First-person pass of the current vehicle.
+    virtual void vehicle_render_cockpit_pass() {}
+    /// The deck quad over the hull, drawn before the sea.
+    virtual void vehicle_draw_deck() {}
+    /// Device-lost hook.
+    virtual void vehicle_invalidate_device_objects() {}
+    /// Device-restore hook.
+    virtual void vehicle_restore_device_objects() {}
+
+    /// Folder name under "vehicles\".
+    virtual const char* vehicle_name() const { return ""; }
+    /// Has twin engines (chooses the twin panel).
+    virtual bool vehicle_is_twin() const { return false; }
+    /// Carries a sail (boats: the sail panel).
+    virtual bool vehicle_has_sail() const { return false; }
+    /// The vehicle's own cockpit panel, null without one.
+    virtual Panel* vehicle_own_panel() { return nullptr; }
+    /// Points the panel's data feeds at the vehicle's live values.
+    virtual void vehicle_bind_panel(Panel& panel) { (void)panel; }
+    /// The volumes of the vehicle's sounds from the sound settings.
+    virtual void vehicle_apply_sound_volumes() {}
+    /// Stops every sound of the vehicle.
+    virtual void vehicle_stop_sounds() {}
+    /// Model, parts, lights, element display and cables (texture passes).
+    virtual void vehicle_render() {}
+    /// Wake frame 0 (stern) or 1 (bow), null when absent.
+    virtual SceneFrame* vehicle_wake_frame(int k) { (void)k; return nullptr; }
+    /// The target frame of the selected station's weapon, null without one.
+    virtual SceneFrame* vehicle_weapon_target() { return nullptr; }
+    /// Performs joystick-button action 0..63.
+    virtual void vehicle_button_command(int action) { (void)action; }
+    /// Picks the 3D cockpit control under the window pixel and starts its drag.
+    virtual bool vehicle_pick_control(int x, int y, uint32_t buttons) { (void)x, (void)y, (void)buttons; return false; }
+    /// Acts on the 2D panel control the panel picked.
+    virtual void vehicle_panel_control(int id) { (void)id; }
+    /// Moves the picked control by the mouse drag.
+    virtual void vehicle_drag_control(int x, int y, uint32_t buttons, float dx, float dy) {
+        (void)x, (void)y, (void)buttons, (void)dx, (void)dy;
+    }
+    /// Ends a control drag.
+    virtual void vehicle_release_control() {}
+    /// Clears both track buffers, the replay buffer and flags.
+    virtual void vehicle_clear_track() {}
+    /// Ray test of the model parts against a round's path; damages the part hit.
+    virtual bool vehicle_test_hit(const Vec3& position, const Vec3& velocity) {
+        (void)position, (void)velocity;
+        return false;
+    }
+
+    float controls[kVehicleInputCount] = {};  ///< control inputs (VehicleInput order)
+    uint8_t overrides[kVehicleInputCount] = {};  ///< the input is held by the autopilot or another owner
+    int32_t type = 0;                ///< vehicle type 0..12
+    uint8_t reverse = 0;             ///< reverse gear (boats)
+    uint8_t weight_shift = 0;        ///< steered by weight shift (hang gliders, trikes)
+    uint8_t cockpit = 0;             ///< the camera sits in this vehicle's cockpit
+    uint8_t deck = 0;                ///< has a deck texture, floats, and the camera is not inside
+    int32_t deck_alt = 0;            ///< "[deck_alt]": non-zero for vehicles with a deck
+    uint8_t respawn_pending = 0;     ///< waiting for a respawn
+    uint8_t contact = 0;             ///< in contact with ground or water (the root body's)
+    uint8_t destroyed = 0;           ///< wrecked
+    uint8_t elements_editor = 0;     ///< the Design menu offers the element editor
+    uint8_t components_editor = 0;   ///< the Design menu offers the component editor
+    int32_t weapon_count = 0;        ///< weapons carried
+    int32_t current_weapon = 0;      ///< index of the weapon in use
+    int32_t war_target = 0;          ///< table index + 1 of the vehicle it fights, 0 none
+    int32_t war_start_time = 0;      ///< `tick` at which it opens fire, ms
+    uint8_t alarm = 0;               ///< alarmed by a near miss
+    int32_t kill_count = 0;          ///< vehicles it destroyed
+    uint32_t net_player = 0;         ///< network player that drives it, 0 on this computer
+    VehicleWaypoints waypoints;      ///< its own route
+};
