@@ -99,22 +99,6 @@ void Scene::show_status(const char* text) {
 
 Scene& scene() {
     static Scene instance;
-    // The program's scene takes the core steps that exist.
-    static const bool wired = [] {
-        link_sound_system(instance.links);
-        link_input_devices(instance.links);
-        link_settings_file(instance.links);
-        instance.links.index_vehicle_folders = index_vehicle_folders;
-        instance.links.remove_vehicle = scene_remove_vehicle;
-        instance.links.remove_all_vehicles = scene_remove_all_vehicles;
-        instance.links.remove_animal_flock = scene_remove_animal_flock;
-        instance.links.remove_all_animal_flocks = scene_remove_all_animal_flocks;
-        install_scene_service_links(instance);
-        vehicle_table_hooks().bind_panel_feeds = scene_bind_panel_feeds;
-        install_effect_links();
-        return true;
-    }();
-    (void)wired;
     return instance;
 }
 

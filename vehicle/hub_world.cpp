@@ -88,11 +88,19 @@ void hub_world_begin_frame() {
     f.origin_continuous = hub.no_origin_shift != 0;
     w.frame_time = hub.frame_time;
     w.objects_max = hub.objects_max;
-    w.panels_outside = app().panels_outside != 0;
-    w.check_limits = app().check_limits != 0;
-    w.see_g_effect = app().see_g_effect != 0;
-    w.limited_ammo = app().limited_ammo != 0;
+    const D3DApp& a = app();
+    w.panels_outside = a.panels_outside != 0;
+    w.check_limits = a.check_limits != 0;
+    w.see_g_effect = a.see_g_effect != 0;
+    w.limited_ammo = a.limited_ammo != 0;
     w.pending_screen_command = 0;
+    // The simulation options of the settings file.
+    PhysicsSettings& s = w.settings;
+    s.step_time_ms = a.step_time;
+    s.use_dampening = a.use_dampening != 0;
+    s.check_collision = a.check_collision != 0;
+    s.check_interface = a.check_interface != 0;
+    s.real_effects = a.real_effects != 0;
 }
 
 void hub_world_begin_frame_once() {

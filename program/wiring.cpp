@@ -1,0 +1,76 @@
+#include "program/wiring.h"
+
+#include "app/effects.h"
+#include "app/input_devices.h"
+#include "app/neighbours.h"
+#include "app/scene.h"
+#include "app/scene_forwarding.h"
+#include "app/scene_music.h"
+#include "app/scene_services.h"
+#include "app/settings_file.h"
+#include "app/sound_system.h"
+#include "app/vehicle_index.h"
+#include "app/vehicle_table.h"
+#include "platform/window.h"
+#include "scene/effects_mesh_swap.h"
+#include "scene/gui.h"
+#include "scene/loading_screen.h"
+#include "vehicle/vehicle.h"
+
+namespace {
+
+// The world's neighbours the scene builds. Those without a factory yet are
+// their do-nothing objects: sky, sea, land, earth globe, cockpit panel and
+// network session wait for their subsystems.
+void wire_neighbour_factories() {
+    NeighbourFactories& f = neighbour_factories();
+    f.gui_construct = gui_construct;
+    f.music_construct = scene_music_construct;
+}
+
+// The application core's steps of the scene.
+void wire_core_links(Scene& s) {
+    CoreLinks& links = s.links;
+    link_sound_system(links);
+    link_input_devices(links);
+    link_settings_file(links);
+    link_loading_screen(links);
+    links.index_vehicle_folders = index_vehicle_folders;
+    links.remove_vehicle = scene_remove_vehicle;
+    links.remove_all_vehicles = scene_remove_all_vehicles;
+    links.remove_animal_flock = scene_remove_animal_flock;
+    links.remove_all_animal_flocks = scene_remove_all_animal_flocks;
+    install_scene_service_links(s);
+    links.gui_on_key = [](const WindowMessage& m) {
+        gui_on_key(m.message, static_cast<uint32_t>(m.wparam));
+        loading_splash_on_message(m);  // its own timer: closes the splash after the first frame
+    };
+}
+
+// The toolkit's mouse legs and what it asks of the player's vehicle.
+void wire_gui() {
+    ForwardingHooks& forward = forwarding_hooks();
+    forward.gui_mouse_down = [](int x, int y) { return gui_mouse_down(x, y); };
+    forward.gui_mouse_move = [](int x, int y, uint32_t buttons) { gui_mouse_move(x, y, buttons); };
+    forward.gui_mouse_up = gui_mouse_up;
+    GuiLinks& gui = gui_links();
+    gui.has_player_vehicle = has_player_vehicle;
+    gui.player_vehicle_elements_flag = player_vehicle_elements_flag;
+    gui.player_vehicle_components_flag = player_vehicle_components_flag;
+    gui.play_scene_sound = [](int32_t sound) { scene_proxy_play_scene_sound(sound); };
+}
+
+}  // namespace
+
+void wire_program() {
+    // The factories first: the scene builds its neighbours when it is first used.
+    wire_neighbour_factories();
+    Scene& s = scene();
+    wire_core_links(s);
+    wire_gui();
+    vehicle_table_hooks().bind_panel_feeds = scene_bind_panel_feeds;
+    install_forwarding_links();
+    install_effect_links();
+    install_mesh_swap_link();
+    vehicle_install_scene_access();
+}

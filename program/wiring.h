@@ -1,0 +1,8 @@
+// The one place that wires the program: it builds every subsystem's
+// neighbour objects and fills every registration the application core and
+// the toolkit keep. main calls it once, before the scene starts; the wiring
+// test calls the same function.
+#pragma once
+
+/// Wires every subsystem into the running program. Safe to call more than once.
+void wire_program();

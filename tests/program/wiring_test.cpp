@@ -1,0 +1,169 @@
+// The program's own wiring, run as main runs it: every link promised so far is
+// filled, and what waits for a later subsystem is listed by name. A subsystem
+// that lands moves its entries from the waiting list to the filled one.
+#include "program/wiring.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "app/d3d_app.h"
+#include "app/effects.h"
+#include "app/loading_threads.h"
+#include "app/key_commands.h"
+#include "app/neighbours.h"
+#include "app/scene.h"
+#include "app/scene_forwarding.h"
+#include "app/scene_services.h"
+#include "app/vehicle_table.h"
+#include "scene/gui.h"
+#include "support/temp_folder.h"
+#include "vehicle/vehicle.h"
+
+namespace {
+
+struct Entry {
+    const char* name;
+    bool (*filled)();
+};
+
+#define FACTORY(member) {"neighbour factory " #member, [] { return neighbour_factories().member != nullptr; }}
+#define NEIGHBOUR(member) \
+    {"neighbour " #member, [] { return neighbours().member != absent_neighbours().member; }}
+#define CORE(member) {"core link " #member, [] { return scene().links.member != nullptr; }}
+#define LINK(table, member) {#table " " #member, [] { return table().member != nullptr; }}
+
+const Entry kFilled[] = {
+    FACTORY(gui_construct),
+    FACTORY(music_construct),
+    CORE(begin_loading_screen),
+    CORE(print_loading_text),
+    CORE(end_loading_screen),
+    CORE(init_sound),
+    CORE(sound_ready),
+    CORE(music_on),
+    CORE(music_volume),
+    CORE(init_speech),
+    CORE(load_scene_sounds),
+    CORE(release_sound_buffer),
+    CORE(stop_speaking),
+    CORE(release_speech),
+    CORE(release_sound),
+    CORE(init_input),
+    CORE(update_input),
+    CORE(input_axis),
+    CORE(release_input),
+    CORE(index_vehicle_folders),
+    CORE(read_settings),
+    CORE(write_settings),
+    CORE(select_default_panel),
+    CORE(save_last_flight),
+    CORE(remove_vehicle),
+    CORE(remove_all_vehicles),
+    CORE(remove_animal_flock),
+    CORE(remove_all_animal_flocks),
+    CORE(update_panel),
+    CORE(update_wind_sound),
+    CORE(gui_on_key),
+    LINK(forwarding_hooks, gui_mouse_down),
+    LINK(forwarding_hooks, gui_mouse_move),
+    LINK(forwarding_hooks, gui_mouse_up),
+    LINK(gui_links, has_player_vehicle),
+    LINK(gui_links, player_vehicle_elements_flag),
+    LINK(gui_links, player_vehicle_components_flag),
+    LINK(gui_links, play_scene_sound),
+    LINK(vehicle_table_hooks, bind_panel_feeds),
+    LINK(vehicle_table_hooks, copy_player_waypoints),
+    LINK(effect_links, load_mesh_model),
+    LINK(effect_links, rerun_height_pass),
+    LINK(scene_service_hooks, render_scene_copy),
+    LINK(scene_service_hooks, render_to_texture),
+    {"view control mouse legs", [] { return scene().view_control.links.mouse_down != nullptr; }},
+    {"vehicle access", [] { return vehicle_access().create != nullptr; }},
+};
+
+// Waiting for their subsystems (named in each group).
+const Entry kWaiting[] = {
+    // sky, sea, terrain, earth globe, cockpit, network, editors
+    FACTORY(sky_construct),
+    FACTORY(sea_construct),
+    FACTORY(land_construct),
+    FACTORY(earth_globe_construct),
+    FACTORY(panel_construct),
+    FACTORY(net_construct),
+    NEIGHBOUR(editor),
+    CORE(net_poll_join),
+    CORE(vehicle_on_key),
+    // effects, objects (ground weapons), screens (pilot record, windows), network
+    LINK(effect_links, create_sprinkle),
+    LINK(effect_links, create_smoke),
+    LINK(effect_links, ground_weapon_weapon),
+    LINK(effect_links, add_pilot_kills),
+    LINK(effect_links, send_kill_report),
+    LINK(forwarding_hooks, toggle_map_window),
+    LINK(forwarding_hooks, editor_pick_at),
+    LINK(scene_service_hooks, save_situation),
+    LINK(scene_service_hooks, append_logbook),
+    LINK(vehicle_table_hooks, create_animal),
+    LINK(gui_links, title_screen),
+    LINK(gui_links, hud_draw_status_line),
+    // vehicles: the per-frame steps of the vehicle library
+    LINK(vehicle_hooks, autopilot),
+    LINK(vehicle_hooks, update_sounds),
+    // still to be wired here: key commands, loading and leaving a world, the camera light,
+    // the table's renumbering
+    LINK(key_command_links, next_vehicle),
+    LINK(loading_links, show_text),
+    LINK(loading_links, save_last_flight),
+    LINK(scene_service_hooks, camera_toggle_light),
+    LINK(vehicle_table_hooks, renumbered),
+};
+
+class WiringTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        app().log_path = nullptr;
+        wire_program();
+    }
+};
+
+TEST_F(WiringTest, EveryPromisedLinkIsFilled) {
+    for (const Entry& e : kFilled) EXPECT_TRUE(e.filled()) << e.name << " is not wired";
+}
+
+TEST_F(WiringTest, WaitingLinksAreListedUntilTheirSubsystemLands) {
+    for (const Entry& e : kWaiting)
+        EXPECT_FALSE(e.filled()) << e.name << " is wired now: move it to the filled list";
+}
+
+// The simulation options of lumo.ini, read as the program reads them, reach
+// the physics settings of every vehicle's world.
+TEST_F(WiringTest, SettingsFileReachesTheVehiclesPhysics) {
+    TempFolder folder("quorlan_wiring_");
+    std::FILE* f = std::fopen("lumo.ini", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("3\t[step_time]\n0\t[use_dampening]\n1\t[check_collision]\n0\t[check_interface]\n1\t[real_effects]\n", f);
+    std::fclose(f);
+    scene().links.read_settings();
+    hub_world_begin_frame();
+    const PhysicsSettings& s = hub_vehicle_world().settings;
+    EXPECT_EQ(s.step_time_ms, 3);
+    EXPECT_FALSE(s.use_dampening);
+    EXPECT_TRUE(s.check_collision);
+    EXPECT_FALSE(s.check_interface);
+    EXPECT_TRUE(s.real_effects);
+
+    f = std::fopen("lumo.ini", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("12\t[step_time]\n1\t[use_dampening]\n0\t[check_collision]\n1\t[check_interface]\n0\t[real_effects]\n", f);
+    std::fclose(f);
+    scene().links.read_settings();
+    hub_world_begin_frame();
+    EXPECT_EQ(s.step_time_ms, 12);
+    EXPECT_TRUE(s.use_dampening);
+    EXPECT_FALSE(s.check_collision);
+    EXPECT_TRUE(s.check_interface);
+    EXPECT_FALSE(s.real_effects);
+}
+
+}  // namespace
