@@ -63,8 +63,9 @@ constexpr KindWord kKindWords[] = {
 
 // The kind an element's name selects: "end" when the name starts with it, else
 // the first kind word the name contains ("leftwing" is a wing). "end" counts
-// only at the start, so that "fender" or "wingend" never closes a group and
-// loses its element. False, with "end", when the name holds no kind word.
+// only at the start, so that a name that merely contains it ("wingend",
+// "legend_drag") keeps its element. False, with "end", when the name holds no
+// kind word.
 bool kind_of(const char* name, ElementKind& kind) {
     kind = ElementKind::end;
     if (std::strncmp(name, "end", 3) == 0) return true;
@@ -235,7 +236,7 @@ void apply_flame_key(VehicleObject& v, RigidBody& e, const char* key, float valu
              vehicle_hooks().make_flame) {
         const float t = flame_settings.temperature != 0 ? flame_settings.temperature : 2500.0f;
         SceneFrame* flame = vehicle_hooks().make_flame(v, flame_settings.diameter, flame_settings.smoke > 0,
-                                                      2898.0f / t * 0.5f, flame_settings.offset, e.local);
+                                                       2898.0f / t * 0.5f, flame_settings.offset, e.local);
         if (flame) v.flames[v.flame_count++] = flame;
     }
 }
