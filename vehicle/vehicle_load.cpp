@@ -87,7 +87,7 @@ void load_main_model(VehicleObject& v) {
     v.simple_model = extra_model(v, "simple.x");
     v.broken_model = extra_model(v, "broken.x");
     for (int i = 0; i < 5; ++i) {
-        char file[16];
+        char file[24];
         std::snprintf(file, sizeof(file), "damage%d.x", i);
         v.damage_models[i] = extra_model(v, file);
     }
