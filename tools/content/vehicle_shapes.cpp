@@ -18,6 +18,25 @@ void append(std::string& s, const char* format, double a, double b, double c) {
     s += buffer;
 }
 
+// A count and a list of vectors as the .x file writes them: "x;y;z;," ... ";".
+void write_vectors(std::string& s, const std::vector<Vec3>& list) {
+    s += "  " + std::to_string(list.size()) + ";\n";
+    for (size_t i = 0; i < list.size(); ++i) {
+        append(s, "  %.4f;%.4f;%.4f;", list[i].x, list[i].y, list[i].z);
+        s += i + 1 < list.size() ? ",\n" : ";\n";
+    }
+}
+
+// A count and the triangles, each "3;a,b,c;," ... ";".
+void write_faces(std::string& s, const std::vector<uint32_t>& triangles) {
+    const size_t nf = triangles.size() / 3;
+    s += "  " + std::to_string(nf) + ";\n";
+    for (size_t i = 0; i < nf; ++i) {
+        append(s, "  3;%.0f,%.0f,%.0f;", triangles[3 * i], triangles[3 * i + 1], triangles[3 * i + 2]);
+        s += i + 1 < nf ? ",\n" : ";\n";
+    }
+}
+
 void write_frame(std::string& s, const ShapeFrame& f, int depth) {
     const std::string pad(static_cast<size_t>(depth) * 1, ' ');
     s += pad + "Frame " + f.name + " {\n";
@@ -28,28 +47,12 @@ void write_frame(std::string& s, const ShapeFrame& f, int depth) {
     const ShapeMesh& mesh = f.mesh;
     if (!mesh.triangles.empty()) {
         const size_t nv = mesh.positions.size(), nf = mesh.triangles.size() / 3;
-        s += pad + " Mesh {\n  " + std::to_string(nv) + ";\n";
-        for (size_t i = 0; i < nv; ++i) {
-            const Vec3& p = mesh.positions[i];
-            append(s, "  %.4f;%.4f;%.4f;", p.x, p.y, p.z);
-            s += i + 1 < nv ? ",\n" : ";\n";
-        }
-        s += "  " + std::to_string(nf) + ";\n";
-        for (size_t i = 0; i < nf; ++i) {
-            append(s, "  3;%.0f,%.0f,%.0f;", mesh.triangles[3 * i], mesh.triangles[3 * i + 1], mesh.triangles[3 * i + 2]);
-            s += i + 1 < nf ? ",\n" : ";\n";
-        }
-        s += "  MeshNormals {\n  " + std::to_string(nv) + ";\n";
-        for (size_t i = 0; i < nv; ++i) {
-            const Vec3& n = mesh.normals[i];
-            append(s, "  %.4f;%.4f;%.4f;", n.x, n.y, n.z);
-            s += i + 1 < nv ? ",\n" : ";\n";
-        }
-        s += "  " + std::to_string(nf) + ";\n";
-        for (size_t i = 0; i < nf; ++i) {
-            append(s, "  3;%.0f,%.0f,%.0f;", mesh.triangles[3 * i], mesh.triangles[3 * i + 1], mesh.triangles[3 * i + 2]);
-            s += i + 1 < nf ? ",\n" : ";\n";
-        }
+        s += pad + " Mesh {\n";
+        write_vectors(s, mesh.positions);
+        write_faces(s, mesh.triangles);
+        s += "  MeshNormals {\n";
+        write_vectors(s, mesh.normals);
+        write_faces(s, mesh.triangles);
         s += "  }\n";
         if (!mesh.texture.empty()) {
             s += "  MeshTextureCoords {\n  " + std::to_string(nv) + ";\n";

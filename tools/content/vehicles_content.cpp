@@ -36,6 +36,16 @@ void wheel(ShapeMesh& m, float r, float w, ShapeColour tyre = kDark) {
     m.lathe(along_x(0, 0, 0), {-0.52f * w, 0.45f * r, 0.52f * w, 0.45f * r}, 12, kGrey);
 }
 
+// Two main wheels at +-x and a nose wheel, each a frame of its own at its axle.
+void tricycle(ShapeFrame& root, float x, float y, float z_main, float z_nose, float r_main, float r_nose) {
+    for (float side : {-x, x}) {
+        ShapeFrame& w = root.child(side < 0 ? "tyre_left" : "tyre_right", {side, y, z_main});
+        wheel(w.mesh, r_main, 0.5f * r_main);
+    }
+    ShapeFrame& nose = root.child("tyre_front", {0, y, z_nose});
+    wheel(nose.mesh, r_nose, 0.5f * r_nose);
+}
+
 // A seated pilot figure at the frame's origin, facing +z.
 void pilot(ShapeMesh& m, const Vec3& at, ShapeColour suit) {
     m.box({at.x, at.y + 0.3f, at.z}, {0.4f, 0.6f, 0.3f}, suit);
@@ -241,13 +251,8 @@ prop [engine_type]
     v.model = ShapeFrame{"dragonfly", {}, {}, {}};
     monoplane(v.model, 10, 6, kWhite, kRed, true);
     ShapeMesh& m = v.model.mesh;
-    for (float x : {-0.9f, 0.9f}) {
-        m.box({x * 0.5f, -0.55f, -0.3f}, {std::fabs(x), 0.05f, 0.08f}, kGrey);
-        ShapeFrame& w = v.model.child(x < 0 ? "tyre_left" : "tyre_right", {x, -0.8f, -0.3f});
-        wheel(w.mesh, 0.3f, 0.15f);
-    }
-    ShapeFrame& n = v.model.child("tyre_front", {0, -0.85f, 1.6f});
-    wheel(n.mesh, 0.25f, 0.12f);
+    for (float x : {-0.9f, 0.9f}) m.box({x * 0.5f, -0.55f, -0.3f}, {std::fabs(x), 0.05f, 0.08f}, kGrey);
+    tricycle(v.model, 0.9f, -0.8f, -0.3f, 1.6f, 0.3f, 0.25f);
     derived_models(v, {-5, -1.1f, -3.9f}, {5, 1.4f, 2.2f}, kWhite);
     return v;
 }
@@ -400,12 +405,7 @@ prop [engine_type]
     m.box({0, 0.8f, -0.3f}, {0.08f, 2.0f, 0.08f}, kGrey);
     m.box({0, 0.8f, 0.6f}, {0.06f, 2.0f, 0.06f}, kGrey);
     m.box({0, -0.6f, -0.4f}, {1.6f, 0.06f, 0.06f}, kGrey);
-    for (float x : {-0.8f, 0.8f}) {
-        ShapeFrame& w = root.child(x < 0 ? "tyre_left" : "tyre_right", {x, -0.6f, -0.4f});
-        wheel(w.mesh, 0.28f, 0.14f);
-    }
-    ShapeFrame& nw = root.child("tyre_front", {0, -0.6f, 1.2f});
-    wheel(nw.mesh, 0.25f, 0.12f);
+    tricycle(root, 0.8f, -0.6f, -0.4f, 1.2f, 0.28f, 0.25f);
     ShapeFrame& p = root.child("spropl", {0, 0, -1.1f});
     propeller(p.mesh, 0.8f);
     ShapeFrame& wing = root.child("flexwing", {0, 2.0f, 0.5f});
@@ -486,12 +486,7 @@ prop [engine_type]
     m.wing(0, 1.1f, -3.4f, -4.2f, -3.9f, -4.3f, -0.2f, 0.06f, kYellow, true);
     ShapeFrame& ru = root.child("rudderm", {0, -0.1f, -4.2f});
     ru.mesh.wing(0, 0.9f, 0.0f, -0.35f, 0.0f, -0.3f, 0, 0.04f, kRed, true);
-    for (float x : {-0.9f, 0.9f}) {
-        ShapeFrame& w = root.child(x < 0 ? "tyre_left" : "tyre_right", {x, -0.8f, -0.2f});
-        wheel(w.mesh, 0.28f, 0.14f);
-    }
-    ShapeFrame& nw = root.child("tyre_front", {0, -0.8f, 1.4f});
-    wheel(nw.mesh, 0.22f, 0.1f);
+    tricycle(root, 0.9f, -0.8f, -0.2f, 1.4f, 0.28f, 0.22f);
     ShapeFrame& p = root.child("spropl", {0, 0.2f, -1.3f});
     propeller(p.mesh, 0.85f);
     ShapeFrame& r = root.child("srotor", {0, 2.0f, 0});
