@@ -80,6 +80,9 @@ const Entry kFilled[] = {
     LINK(scene_service_hooks, render_to_texture),
     {"view control mouse legs", [] { return scene().view_control.links.mouse_down != nullptr; }},
     {"vehicle access", [] { return vehicle_access().create != nullptr; }},
+    {"vehicle access load", [] { return vehicle_access().load != nullptr; }},
+    {"vehicle access place", [] { return vehicle_access().place != nullptr; }},
+    {"vehicle access sync bodies", [] { return vehicle_access().sync_bodies != nullptr; }},
 };
 
 // Waiting for their subsystems (named in each group).
