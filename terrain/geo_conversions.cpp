@@ -1,0 +1,66 @@
+// Conversions between longitude and latitude, scenery metres and scene
+// coordinates: over the loaded scenery's grid while it is active (rows
+// stretched by 1/cos(latitude) about the centre column), otherwise a flat
+// earth about the origin's geographic position.
+#include <cmath>
+
+#include "app/scene_proxy.h"
+#include "terrain/terrain.h"
+
+namespace {
+
+// Smallest cosine divided by: a latitude at a pole keeps a finite longitude.
+constexpr float kMinCosine = 1.0e-6f;
+
+float safe_cos(float latitude_degrees) {
+    const float c = std::cos(latitude_degrees / kDegreesPerRadian);
+    return std::fabs(c) < kMinCosine ? (c < 0 ? -kMinCosine : kMinCosine) : c;
+}
+
+}  // namespace
+
+namespace {
+
+bool active(const SceneProxy& p, int columns, int rows) { return p.geographic_scenery && columns > 0 && rows > 0; }
+
+}  // namespace
+
+void LandObject::land_geo_to_scenery_metres(float longitude, float latitude, float& x, float& z) const {
+    if (active(scene_proxy(), columns, rows)) {
+        const float zg = float(rows) * (latitude - south) / (north - south);
+        const float xg = float(columns) *
+                         ((longitude - (west + east) / 2) * std::cos(latitude / kDegreesPerRadian) / (east - west) + 0.5f);
+        x = xg * cell_size;
+        z = zg * cell_size;
+        return;
+    }
+    x = std::cos(latitude / kDegreesPerRadian) * kEarthRadius * longitude / kDegreesPerRadian;
+    z = kEarthRadius * latitude / kDegreesPerRadian;
+}
+
+void LandObject::land_geo_to_scene(float longitude, float latitude, float& x, float& z) {
+    const SceneProxy& p = scene_proxy();
+    if (active(p, columns, rows)) {
+        land_geo_to_scenery_metres(longitude, latitude, x, z);
+        x -= p.origin_offset[0];
+        z -= p.origin_offset[2];
+        return;
+    }
+    x = std::cos(p.origin_latitude / kDegreesPerRadian) * kEarthRadius * (longitude - p.origin_longitude) /
+        kDegreesPerRadian;
+    z = (latitude - p.origin_latitude) * kEarthRadius / kDegreesPerRadian;
+}
+
+bool LandObject::land_scenery_metres_to_geo(float& longitude, float& latitude, float x, float z) const {
+    if (!active(scene_proxy(), columns, rows)) return false;
+    latitude = south + (north - south) * ((z / cell_size) / float(rows));
+    longitude = ((x / cell_size) / float(columns) - 0.5f) * (east - west) / safe_cos(latitude) + (west + east) / 2;
+    return true;
+}
+
+void LandObject::land_scene_to_geo(float& longitude, float& latitude, float x, float z) const {
+    const SceneProxy& p = scene_proxy();
+    if (land_scenery_metres_to_geo(longitude, latitude, x + p.origin_offset[0], z + p.origin_offset[2])) return;
+    longitude = x * kDegreesPerRadian / (safe_cos(p.origin_latitude) * kEarthRadius) + p.origin_longitude;
+    latitude = z * kDegreesPerRadian / kEarthRadius + p.origin_latitude;
+}

@@ -1,0 +1,172 @@
+// The land volume textures: one slice a texture class, one volume per mip
+// level, and the dense detail volume; the sun's relighting baked into them.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/d3d_app.h"
+#include "app/scene_proxy.h"
+#include "app/scene_proxy_resources.h"
+#include "app/texture_load.h"
+#include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
+
+namespace {
+
+// Height of the flat normal in the relighting: land levels and the dense volume.
+constexpr float kLandBumpUp = 192.0f;
+constexpr float kDenseBumpUp = 128.0f;
+constexpr uint32_t kWhiteTexel = 0xFFFFFFFFu;
+// The shared detail image for classes without one of their own.
+constexpr const char* kDefaultDenseImage = "dense.jpg";
+
+// Loads a class image at size x size (levels 0: a full chain), black transparent.
+bool load_class_image(const char* path, int size, uint32_t levels, Image& out) {
+    ImageLoadOptions o;
+    o.format = kImageFormatA8R8G8B8;
+    o.levels = levels;
+    o.color_key = kTextureColorKey;
+    o.width = o.height = uint32_t(size);
+    return load_image(path, o, out);
+}
+
+// Copies one w x w level into a slice, or white without an image.
+void fill_slice(const LockedBox& box, int slice, int w, const Image* image, uint32_t level) {
+    uint8_t* base = static_cast<uint8_t*>(box.bits) + size_t(slice) * size_t(box.slice_pitch);
+    const uint8_t* src = image ? image->bytes.data() + image_level_offset(*image, 0, level) : nullptr;
+    for (int r = 0; r < w; ++r) {
+        uint8_t* row = base + size_t(r) * size_t(box.row_pitch);
+        if (src) {
+            std::memcpy(row, src + size_t(r) * size_t(w) * 4, size_t(w) * 4);
+        } else {
+            uint32_t* t = reinterpret_cast<uint32_t*>(row);
+            std::fill(t, t + w, kWhiteTexel);
+        }
+    }
+}
+
+// Creates a managed w x w x 16 volume of one level when it does not exist yet.
+bool ensure_volume(RenderDevice* device, TextureHandle& volume, int w) {
+    if (volume) return true;
+    if (device->create_volume_texture(uint32_t(w), uint32_t(w), kTextureSlices, 1, 0, fmt_a8r8g8b8, pool_managed,
+                                      volume))
+        return true;
+    (void)check_hresult(E_FAIL, "terrain", __LINE__);
+    return false;
+}
+
+int channel_sum(uint32_t t) { return int(t & 0xFF) + int(t >> 8 & 0xFF) + int(t >> 16 & 0xFF); }
+
+uint32_t scale_texel(uint32_t t, float f) {
+    const auto channel = [f](uint32_t c) { return uint32_t(std::min(255.0f, float(c) * f)); };
+    return 0xFF000000u | channel(t >> 16 & 0xFF) << 16 | channel(t >> 8 & 0xFF) << 8 | channel(t & 0xFF);
+}
+
+// Relights the first `slices` slices of a locked size x size volume by the
+// light vector L (not normalised) with flat normals of height `up`.
+void relight(const LockedBox& box, int size, int slices, float up, const Vec3& light, std::vector<float>& f) {
+    f.assign(size_t(size), 0.0f);
+    for (int s = 0; s < slices; ++s) {
+        uint8_t* slice = static_cast<uint8_t*>(box.bits) + size_t(s) * size_t(box.slice_pitch);
+        const auto texel = [&](int r, int c) -> uint32_t& {
+            return reinterpret_cast<uint32_t*>(slice + size_t(r) * size_t(box.row_pitch))[c];
+        };
+        for (int k = 0; k < size; ++k)
+            for (int c = 0; c < size; ++c) {
+                uint32_t& b = texel(k, c);
+                if (k < size - 1) {
+                    // The right and lower neighbours are still unlit here.
+                    const uint32_t right = c < size - 1 ? texel(k, c + 1) : texel(k + 1, 0);
+                    const uint32_t below = texel(k + 1, c);
+                    const float ex = float(channel_sum(right) - channel_sum(b));
+                    const float ez = float(channel_sum(below) - channel_sum(b));
+                    const float length = std::sqrt(ex * ex + up * up + ez * ez);
+                    f[size_t(c)] = std::max(0.0f, (ex * light.x + up * light.y + ez * light.z) / length);
+                }
+                b = scale_texel(b, f[size_t(c)]);
+            }
+    }
+}
+
+}  // namespace
+
+bool LandObject::land_load_textures() {
+    RenderDevice* device = app().device.get();
+    if (!device || texture_size < 1) return false;
+    std::vector<Image> images(kMaxTextureClasses);
+    bool have[kMaxTextureClasses] = {};
+    for (int a = 0; a < textures.class_count; ++a) {
+        const char* name = textures.classes[a].image;
+        if (!name[0]) continue;
+        char path[kLandPathSize];
+        if (!find_media_file(path, sizeof path, name)) {
+            log_printf("Could not find %s", name);
+            continue;
+        }
+        have[a] = load_class_image(path, texture_size, 0, images[size_t(a)]);
+        if (!have[a]) log_printf("Could not load %s", name);
+    }
+    for (int j = 0; j < kLandTextureLevels; ++j) {
+        const int w = texture_size >> j;
+        LockedBox box;
+        if (!ensure_volume(device, land_textures[j], w)) return false;
+        if (!device->lock_box(land_textures[j], 0, 0, box)) continue;
+        for (int a = 0; a < kTextureSlices; ++a)
+            fill_slice(box, a, w, a < textures.class_count && have[a] ? &images[size_t(a)] : nullptr, uint32_t(j));
+        device->unlock_box(land_textures[j], 0);
+    }
+    return true;
+}
+
+bool LandObject::land_load_dense_textures() {
+    RenderDevice* device = app().device.get();
+    if (!device || texture_size < 1) return false;
+    std::vector<Image> images(kMaxTextureClasses);
+    bool have[kMaxTextureClasses] = {};
+    for (int a = 0; a < textures.class_count; ++a) {
+        char name[kLandPathSize];
+        char path[kLandPathSize];
+        std::snprintf(name, sizeof name, "dense_%s", textures.classes[a].image);
+        bool found = textures.classes[a].image[0] && find_media_file(path, sizeof path, name);
+        if (!found) {
+            std::snprintf(name, sizeof name, "%s", kDefaultDenseImage);
+            found = find_media_file(path, sizeof path, name);
+        }
+        if (!found) {
+            log_printf("Could not find %s", name);
+            continue;
+        }
+        have[a] = load_class_image(path, texture_size, 1, images[size_t(a)]);
+        if (!have[a]) log_printf("Could not load %s", path);
+    }
+    if (!ensure_volume(device, dense_texture, texture_size)) return false;
+    LockedBox box;
+    if (device->lock_box(dense_texture, 0, 0, box)) {
+        for (int a = 0; a < kTextureSlices; ++a)
+            fill_slice(box, a, texture_size, a < textures.class_count && have[a] ? &images[size_t(a)] : nullptr, 0);
+        device->unlock_box(dense_texture, 0);
+    }
+    return true;
+}
+
+void LandObject::land_apply_bump() {
+    RenderDevice* device = app().device.get();
+    const SceneProxy& proxy = scene_proxy();
+    if (!device) return;
+    const Light* sun = static_cast<const Light*>(proxy.sun_light);
+    const Vec3 d = sun ? sun->direction : Vec3{0, -1, 0};
+    const Vec3 light{-d.x, 1.0f, -d.z};
+    const int slices = std::min(textures.class_count, int(kTextureSlices));
+    std::vector<float> factors;
+    for (int level = 0; level <= kLandTextureLevels; ++level) {
+        const bool dense = level == kLandTextureLevels;
+        TextureHandle t = dense ? dense_texture : land_textures[level];
+        const int size = dense ? texture_size : texture_size >> level;
+        LockedBox box;
+        if (!t || size < 1 || !device->lock_box(t, 0, 0, box)) continue;
+        relight(box, size, slices, dense ? kDenseBumpUp : kLandBumpUp, light, factors);
+        device->unlock_box(t, 0);
+    }
+    bump_time = proxy.time_of_day;
+}

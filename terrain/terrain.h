@@ -1,0 +1,477 @@
+// The land: scenery folders, the height grid with its sea floor, the ground
+// queries and geographic conversions, the texture classes with their land
+// textures, the topographic map and place lists, and the terrain's patches
+// with their level of detail.
+//
+// A LandObject is the scene's Land (app/neighbours.h). It lists the folders
+// under "scenery\" at start-up, chooses the scenery under the camera, loads
+// its files on a loading worker and keeps one scenery in memory at a time:
+//
+//   scenery\<name>\<any>.hdr, <any>.bin   elevation header and int16 grid
+//   scenery\<name>\scenery.txt            texture classes and vegetation arrays
+//   scenery\<name>\txt.bmp                texture-class map, one byte a cell
+//   scenery\<name>\map.jpg, topo.jpg      topographic map and its preview
+//   scenery\<name>\locations.txt, titles.txt, axis.txt, allied.txt
+//
+// Coordinates: scene x east, y up, z north, metres. Scenery metres are scene
+// coordinates plus the hub's `origin_offset`; grid row 0 is the southern edge,
+// column 0 the western edge, cell (column c, row r) at index r * columns + c.
+// Longitudes and latitudes are degrees.
+//
+// The Terrain (a member of the land) turns the grid into patches of vertices
+// and two triangle lists each (land and water) around the camera; the terrain
+// renderer draws them from `near_patches` and `outer_patches`.
+//
+// Threads: the load runs on a loading worker while the main thread only
+// redraws the loading screen; everything else runs on the main thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/neighbours.h"
+#include "platform/image.h"
+#include "platform/math3d.h"
+#include "platform/render_device.h"
+
+// ---- Capacities and constants ----
+
+inline constexpr int kMaxSceneries = 1024;         ///< scenery folders listed
+inline constexpr int kSceneryNameSize = 40;        ///< folder name buffer (39 characters)
+inline constexpr int kMaxTextureClasses = 16;      ///< texture classes of one scenery
+inline constexpr int kTextureSlices = 16;          ///< slices of each land volume texture
+inline constexpr int kLandTextureLevels = 5;       ///< land volume textures, one per mip level
+inline constexpr int kMaxVegetationArrays = 64;    ///< vegetation arrays of one scenery
+inline constexpr int kMediaNameSize = 40;          ///< image and model names (39 characters)
+inline constexpr int kMaxLandTextureSize = 1024;   ///< largest side of a land texture slice, texels
+inline constexpr int kPlaceListSize = 1024;        ///< entries of each place list
+inline constexpr int kTitleTextSize = 40;          ///< text of a title (39 characters)
+inline constexpr int kMaxGridSide = 8192;          ///< largest row or column count of a height grid
+inline constexpr int kCellsPerPatch = 32;          ///< grid cells along a near patch's side
+inline constexpr int kNearPatches = 16;            ///< near patches along each side of the near grid
+inline constexpr int kOuterPatches = 5;            ///< outer slots along each side of the outer ring
+inline constexpr float kMetresPerDegree = 111120.0f;   ///< metres per degree of latitude
+inline constexpr float kEarthRadius = 6366707.0f;      ///< metres
+inline constexpr float kDegreesPerRadian = 57.29578f;
+inline constexpr float kNoSceneryCellSize = 200.0f;    ///< cell size while no scenery is loaded, metres
+inline constexpr float kFarAway = 1000000.0f;          ///< start of the tracking positions, metres
+inline constexpr float kOffClasses = -1000000.0f;      ///< answer of land_height_on_classes off its classes
+inline constexpr float kSameSpotDegrees = 0.0001f;     ///< place-list appends this close are refused
+inline constexpr uint32_t kTopoWaterColour = 0xFF7DA7D9;  ///< water on the topographic map (125, 167, 217)
+inline constexpr uint32_t kTopoPreviewSize = 512;      ///< side of "topo.jpg", pixels
+inline constexpr int kTextureMapHeaderSize = 1078;     ///< bytes before the first row of "txt.bmp"
+
+// ---- Elevation files ----
+
+/// The 13 values of an elevation header ("*.hdr"), read by word position.
+struct ElevationHeader {
+    char title[64] = {};        ///< file_title (a word containing "has_depth" sets has_depth)
+    float west = 0, south = 0, east = 0, north = 0;  ///< bounds, degrees
+    int32_t rows = 0;           ///< number_of_rows, 1..kMaxGridSide
+    int32_t columns = 0;        ///< number_of_columns, 1..kMaxGridSide
+    float elev_min = 0;         ///< elev_m_minimum, metres (above 2 sets has_depth)
+    float elev_max = 0;         ///< elev_m_maximum, metres
+    int32_t missing_value = 0;  ///< elev_m_missing_flag: grid values equal to it read as 0
+    uint8_t has_depth = 0;      ///< the grid holds sea depths already: no water-depth fill
+};
+
+/// Reads an elevation header: 39 whitespace-separated words, the third of each
+/// line its value. False for too few words, a data format other than "int16",
+/// rows or columns outside 1..kMaxGridSide, north not above south, east not
+/// above west, or a value that is not finite.
+[[nodiscard]] bool parse_elevation_header(const char* text, size_t size, ElevationHeader& out);
+
+/// Reads the four bounds a folder scan needs from header text: lines 4 to 7,
+/// the number after each line's first '=' (0 without one, or when not finite).
+void read_header_bounds(const char* text, size_t size, float& west, float& south, float& east, float& north);
+
+/// Cell size of a header's grid: (north - south) x kMetresPerDegree / rows, metres.
+float elevation_cell_size(const ElevationHeader& header);
+
+/// One stored row resampled so that a cell is as wide in metres as it is high:
+/// output column b takes input position d = (b - columns / 2) / cos_latitude +
+/// columns / 2, interpolated when 0 < d < columns - 1, else `outside`.
+void stretch_elevation_row(const int16_t* in, int columns, float cos_latitude, int16_t outside, int16_t* out);
+
+/// The water-depth fill of a grid without stored depths: border cells at or
+/// below 0 m become deep water (the outside height), inner ones shore (a tenth
+/// of it) next to land or deep water otherwise, then three smoothing passes.
+void apply_water_depth(int16_t* heights, int columns, int rows, float outside_height);
+
+// ---- Texture classes and vegetation ("scenery.txt") ----
+
+/// Where one texture class paints the ground.
+struct TextureClass {
+    float min_alt = 0, max_alt = 0;      ///< altitude band, metres
+    float min_slope = 0, max_slope = 0;  ///< held as (slope x cell size)^2; the file has rise per metre
+    float probability = 0;               ///< chance the class is taken where it fits, 0..1
+    char image[kMediaNameSize] = {};     ///< image file, found through the media lookup
+};
+
+/// One kind of vegetation and the classes it grows on.
+struct VegetationArray {
+    float width = 0, height = 0;   ///< size of one billboard, metres
+    float array_size = 0;          ///< half-size of the square its copies fill about the camera, metres
+    float elements = 0;            ///< number of copies
+    uint32_t texture_bits = 0;     ///< bit k: grows on texture class k
+    char model[kMediaNameSize] = {};  ///< sprite or model file ("fixed" in the name keeps copies still)
+};
+
+/// The tables of "scenery.txt".
+struct SceneryTextureTable {
+    int32_t class_count = 0;             ///< 0..kMaxTextureClasses
+    float max_texture_width = 0;         ///< metres one texture image covers, above 0
+    TextureClass classes[kMaxTextureClasses];
+    int32_t array_count = 0;             ///< 0..kMaxVegetationArrays
+    VegetationArray arrays[kMaxVegetationArrays];
+};
+
+/// Reads "scenery.txt" text; slopes are converted with the cell size (metres).
+/// Counts above the capacities are cut to them; names over 39 characters are
+/// cut and unsafe names emptied, with a log line each. False for a missing
+/// value, a negative count, a texture width of 0 or less, or a value that is
+/// not finite.
+[[nodiscard]] bool parse_scenery_txt(const char* text, size_t size, float cell_size, SceneryTextureTable& out);
+
+/// The text of "scenery.txt" for a table, with its closing notes.
+std::string format_scenery_txt(const SceneryTextureTable& table, float cell_size);
+
+/// The texture-class map of a grid: one byte a cell, the first class whose
+/// altitude, slope and chance tests pass (chances drawn from msvc_rand), 0
+/// where none does; the last row and column stay 0.
+void assign_texture_classes(const int16_t* heights, int columns, int rows, const SceneryTextureTable& table,
+                            uint8_t* map);
+
+/// The bytes of "txt.bmp" for a class map: an 8-bit bitmap whose row i starts
+/// one byte after its stored row (see kTextureMapHeaderSize).
+std::vector<uint8_t> encode_texture_map(const uint8_t* map, int columns, int rows);
+
+/// Reads "txt.bmp" bytes into a class map of the grid's size. False, with the
+/// map untouched, when the file is not an 8-bit bitmap of exactly that size.
+[[nodiscard]] bool decode_texture_map(const uint8_t* data, size_t size, int columns, int rows, uint8_t* map);
+
+// ---- Topographic map ----
+
+/// The 256-entry palette of the topographic map, 0xAARRGGBB: shades of the
+/// sixteen altitude bands, entry 255 the water colour.
+void topo_palette(uint32_t palette[256]);
+
+/// The topographic picture of a grid as stored in its file (row 0 south), one
+/// palette index a cell: water at or below 0 m, else shade x 16 + band.
+void topo_indices(const int16_t* raw, int columns, int rows, float cell_size, float elev_max, uint8_t* out);
+
+// ---- Place lists ----
+
+/// A geographic point with a heading (locations, axis and allied lists).
+struct PlacePoint {
+    float longitude = 0, latitude = 0;  ///< degrees
+    float heading = 0;                  ///< radians for locations
+};
+
+/// A label on the map.
+struct PlaceTitle {
+    float longitude = 0, latitude = 0;  ///< degrees
+    char text[kTitleTextSize] = {};
+};
+
+/// Reads "locations.txt": three numbers a line, up to `capacity`; a line with
+/// longitude and latitude both 0, or one that is not three finite numbers,
+/// ends the list. Returns the count; `stop` receives the byte offset of the
+/// first line not taken (the size when all were read).
+int parse_locations(const char* text, size_t size, PlacePoint* out, int capacity, size_t& stop);
+/// Reads "titles.txt": longitude, latitude and the rest of the line as text
+/// (leading codes up to 32 skipped, 39 characters kept). Returns the count.
+int parse_titles(const char* text, size_t size, PlaceTitle* out, int capacity);
+/// Reads "axis.txt" or "allied.txt": three numbers a line, the rest ignored.
+int parse_points(const char* text, size_t size, PlacePoint* out, int capacity);
+
+// ---- Terrain patches ----
+
+/// The vertex of the terrain patches (36 bytes).
+struct TerrainVertex {
+    float x = 0, y = 0, z = 0;     ///< patch space; y is the absolute height, metres
+    float nx = 0, ny = 1, nz = 0;  ///< normal
+    float u = 0, v = 0;            ///< land texture coordinates
+    float w = 0;                   ///< texture-class coordinate (class + 0.25) / slices
+};
+static_assert(sizeof(TerrainVertex) == 36);
+/// Vertex format of TerrainVertex: position, normal, one set of three coordinates.
+inline constexpr uint32_t kTerrainVertexFvf = fvf_xyz | fvf_normal | fvf_tex1 | fvf_texcoord_size3(0);
+
+/// One square patch of the terrain: a vertex grid over `cells` grid cells and
+/// two triangle lists. Vertex (i, j), i along +z and j along +x, 0..quads, is
+/// at index i * (quads + 1) + j; the quad (i, j) is the triangles (a, c, d) and
+/// (d, b, a) with a = (i, j), b = (i, j + 1), c = (i + 1, j), d = (i + 1, j + 1).
+struct TerrainPatch {
+    VertexBufferHandle vertex_buffer;   ///< (cells / base_step + 1)^2 vertices
+    IndexBufferHandle land_indices;     ///< triangles reaching above the water level
+    IndexBufferHandle water_indices;    ///< triangles reaching down to it
+    int32_t vertex_count = 0;           ///< vertices in use
+    int32_t land_index_count = 0;       ///< indices in land_indices
+    int32_t water_index_count = 0;      ///< indices in water_indices
+    int32_t cells = kCellsPerPatch;     ///< grid cells along a side: 32 near, 512 outer
+    int32_t base_step = 0;              ///< step at creation: 1 near, 32 outer
+    float cell_size = 1.0f;             ///< metres
+    int32_t quads = kCellsPerPatch;     ///< quads along a side: cells / step
+    int32_t step = 1;                   ///< grid cells along a quad's side: 1, 2, 4, 8, 16 or 32
+    int32_t level = 0;                  ///< land texture level 0..4 (smallest l with 2^l >= step)
+    float quad_size = 30.0f;            ///< step x cell size, metres
+    float x = 0, z = 0;                 ///< minimum corner relative to the hub's `terrain_origin`, metres
+    float max_height = 0;               ///< highest filled vertex height, never below 0, metres
+    Matrix world;                       ///< world transform of its last draw (renderer)
+    Matrix scratch;                     ///< shader constant scratch (renderer)
+
+    /// All three buffers exist; a patch without them is never locked or drawn.
+    bool ready() const { return vertex_buffer && land_indices && water_indices; }
+    /// Creates the buffers (sized for the finest step) and lays out base_step.
+    /// A failed creation is logged and returns false at once.
+    [[nodiscard]] bool terrain_patch_create(RenderDevice* device, int32_t cells, float cell_size, int32_t base_step);
+    /// Lays the vertex grid out flat for a new step, with texture coordinates.
+    void terrain_patch_set_step(RenderDevice* device, int32_t step);
+    /// Heights, normals and class coordinates from the grid, first column c0
+    /// and row r0; vertices off the grid take the hub's `terrain_floor`. Then
+    /// rebuilds the triangle lists.
+    void terrain_patch_fill_vertices(RenderDevice* device, const int16_t* heights, const uint8_t* class_map,
+                                     int32_t class_slices, int32_t cols, int32_t rows, int32_t c0, int32_t r0);
+    /// Rebuilds both triangle lists against the hub's `sea_level`.
+    void terrain_patch_split_by_water(RenderDevice* device);
+    /// Moves edge heights to match a coarser neighbour: codes 0..3 (left, right,
+    /// top, bottom) a neighbour of twice the step, 4..7 (top, bottom, left,
+    /// right) one straight segment along a border with the outer ring.
+    void terrain_patch_stitch_edge(RenderDevice* device, int32_t code);
+    /// Releases the three buffers; harmless when repeated.
+    void terrain_patch_release(RenderDevice* device);
+};
+
+/// The near grid of patches around the camera and its outer ring.
+class Terrain {
+public:
+    /// terrain_construct: the defaults below.
+    Terrain();
+    /// terrain_destruct: terrain_release.
+    ~Terrain();
+    Terrain(const Terrain&) = delete;
+    Terrain& operator=(const Terrain&) = delete;
+
+    /// terrain_read_photos (renderer), the patches, the origin, and a rebuild at the next move.
+    void terrain_load_all();
+    /// Creates the near and outer patches around the origin.
+    void terrain_build_patches();
+    /// Per frame: moves the grid by whole patch lengths after the camera (or
+    /// `look_ahead` ahead of it with "[use_offset]") and runs the LOD update
+    /// when it moved or a rebuild is pending.
+    void terrain_frame_move();
+    /// Steps by distance, refill of every patch, stitching, outer ring.
+    void terrain_update_lod();
+    /// Adds (dx, dy, dz) to the hub's `terrain_origin`.
+    void terrain_shift_origin(float dx, float dy, float dz);
+    /// Aligns `terrain_origin` so that it plus `origin_offset` is whole patch lengths.
+    void terrain_reset_origin();
+    /// Triangles in every land and water list.
+    int32_t terrain_count_triangles() const;
+    /// Releases every patch; harmless when repeated.
+    void terrain_release();
+
+    /// Near patch (i along +z, j along +x); null outside the grid or before the build.
+    TerrainPatch* near_patch(int32_t i, int32_t j);
+
+    Material material;                                ///< white, power 50 (flat-water passes)
+    TextureHandle land_textures[kLandTextureLevels];  ///< the land's class volume textures (not owned)
+    TextureHandle dense_texture;                      ///< the land's detail volume texture (not owned)
+    std::unique_ptr<TerrainPatch[]> near_patches;     ///< near_count^2, row-major (i * near_count + j)
+    std::unique_ptr<TerrainPatch[]> outer_patches;    ///< outer_count^2; the centre slot is never built
+    int32_t cells_per_patch = kCellsPerPatch;
+    int32_t near_count = kNearPatches;
+    int32_t outer_count = kOuterPatches;
+    int32_t col_offset = 0, row_offset = 0;  ///< near-grid cell to grid column and row (each LOD update)
+    float cell_size = 30.0f;                 ///< metres
+    float lod_factor = 2.8f;                 ///< "[land_res]": step distances scale with it
+    float patch_length = 960.0f;             ///< cells_per_patch x cell_size, metres
+    float look_ahead = 7200.0f;              ///< "[use_offset]" look-ahead distance, metres
+    int32_t cols = 0, rows = 0;              ///< size of the land's grid
+    const int16_t* heights = nullptr;        ///< the land's grid (not owned)
+    const uint8_t* class_map = nullptr;      ///< the land's class map (not owned); bit 7 a photo cell
+    int32_t class_slices = kTextureSlices;   ///< depth of the class volume textures
+    bool rebuild = false;                    ///< the next frame move runs the LOD update
+    int32_t lod_updates = 0;                 ///< LOD updates run so far
+};
+
+// ---- The land ----
+
+/// One scenery folder found by the scan.
+struct SceneryListing {
+    char name[kSceneryNameSize] = {};
+    float west = 0, south = 0, east = 0, north = 0;  ///< bounds, degrees
+};
+
+/// What the land asks of the scenery importer; the defaults import nothing.
+class SceneryImporter {
+public:
+    virtual ~SceneryImporter() = default;
+    /// Offers to convert a scenery folder (old_configuration: it has an older
+    /// configuration file); true when it now holds an elevation pair.
+    virtual bool scene_proxy_ask_import_scenery(const char* folder, int old_configuration) {
+        (void)folder, (void)old_configuration;
+        return false;
+    }
+    /// Writes "navaids.txt" of the current scenery for the bounds, degrees.
+    virtual void scene_proxy_import_navaids(float west, float east, float north, float south) {
+        (void)west, (void)east, (void)north, (void)south;
+    }
+};
+
+/// The scene's land. See the file comment.
+class LandObject final : public Land {
+public:
+    /// land_construct.
+    LandObject();
+    /// land_destruct: land_release, then the terrain.
+    ~LandObject() override;
+    LandObject(const LandObject&) = delete;
+    LandObject& operator=(const LandObject&) = delete;
+
+    // ---- Lifecycle, folders, update (See: Land) ----
+    void land_scan_sceneries() override;
+    void land_init() override;
+    void land_update() override;
+    void land_release() override;
+    void land_restore_render_textures() override;
+    void land_render_terrain() override;
+    void land_render() override;
+    void land_geo_to_scene(float longitude, float latitude, float& x, float& z) override;
+
+    /// Chooses the smallest listed scenery strictly around the camera and
+    /// switches to it keeping the camera's place; unloads when none holds it.
+    void land_select_scenery_at_camera();
+    /// The load sequence of a scenery folder (loading worker); texture classes
+    /// and textures are reloaded when either scenery has its own "scenery.txt"
+    /// or none is loaded.
+    void land_load(const char* name);
+    /// The load sequence with the texture reload decided by the caller.
+    void land_load_scenery(const char* name, bool reload_textures);
+    /// Forgets the scenery: no grid, flat-earth conversions, origin x and z 0.
+    void land_unload();
+    /// Empties what the land holds for the current scenery; with_textures also
+    /// the texture tables and volume textures.
+    void land_clear(bool with_textures);
+
+    // ---- Elevation ----
+    /// Reads the header and grid of the current scenery, rows stretched; false on any fault.
+    [[nodiscard]] bool land_load_dem();
+    /// The water-depth fill, unless the grid holds depths.
+    void land_apply_water_depth();
+    /// Hands the grid, class map, cell size and textures to the terrain and the hub.
+    void land_pass_grid_to_terrain();
+    /// Clears the terrain's grid and texture members.
+    void land_detach_grid_from_terrain();
+
+    // ---- Ground queries (scene coordinates; heights are scene y) ----
+    /// Ground height at (x, z); the outside height off the grid.
+    float land_height_at(float x, float z) const;
+    /// Ground height and smoothed unit normal at (x, z).
+    float land_height_normal_at(float x, float z, Vec3& normal) const;
+    /// Unit normal of the grid triangle at (x, z); straight up off the grid.
+    Vec3 land_normal_at(float x, float z) const;
+    /// Ground height where the cell's class is in mask (bit k class k) and the
+    /// footprint is clear; kOffClasses elsewhere.
+    float land_height_on_classes(float x, float z, uint32_t mask) const;
+    /// A cell of a class in mask within the square of half-size radius about the camera.
+    bool land_class_near_camera(uint32_t mask, float radius) const;
+    /// A cell below the sea level within that square, or the square leaves the grid.
+    bool land_water_near_camera(float radius) const;
+
+    // ---- Geographic conversions ----
+    /// Scenery metres of a geographic point (no floating origin).
+    void land_geo_to_scenery_metres(float longitude, float latitude, float& x, float& z) const;
+    /// Geographic position of a scene point.
+    void land_scene_to_geo(float& longitude, float& latitude, float x, float z) const;
+    /// Geographic position of a point in scenery metres; false (outputs
+    /// untouched) while no scenery is active.
+    bool land_scenery_metres_to_geo(float& longitude, float& latitude, float x, float z) const;
+
+    // ---- Texture classes and land textures ----
+    /// Reads the first "scenery.txt" the media lookup finds into `textures`.
+    [[nodiscard]] bool land_read_scenery_txt();
+    /// Writes "scenery\<current>\scenery.txt" from `textures`.
+    void land_write_scenery_txt();
+    /// Builds the class map from the grid and the texture classes.
+    void land_assign_texture_classes();
+    /// Writes "txt.bmp" of the current scenery.
+    void land_write_texture_map();
+    /// Reads "txt.bmp" of the current scenery into the class map.
+    [[nodiscard]] bool land_read_texture_map();
+    /// Packs the class images into the five land volume textures.
+    [[nodiscard]] bool land_load_textures();
+    /// Packs the "dense_" detail images into the dense volume texture.
+    [[nodiscard]] bool land_load_dense_textures();
+    /// Bakes the sun's relighting into the six volume textures.
+    void land_apply_bump();
+
+    // ---- Topographic map and place lists ----
+    /// Makes "map.jpg" and "topo.jpg" unless both exist; false when it could not.
+    bool land_make_topo_map();
+    /// Reads the four place lists of the current scenery.
+    void land_read_lists();
+    /// Rewrites "locations.txt" when the load added locations, keeping the lines it did not read.
+    void land_write_locations();
+    /// Appends a location (degrees, heading radians) to the list and the file;
+    /// false outside a scenery, with a full list or within kSameSpotDegrees of one.
+    bool land_append_location(float longitude, float latitude, float heading);
+    /// Appends a title to the list and the file; as land_append_location.
+    bool land_append_title(float longitude, float latitude, const char* text);
+
+    // ---- Scenery list ----
+    int32_t scenery_count = 0;                    ///< 0..kMaxSceneries, sorted by extent, largest first
+    SceneryListing sceneries[kMaxSceneries];
+    SceneryImporter* importer = nullptr;          ///< the scenery importer; none imports nothing
+
+    // ---- Texture classes and land textures ----
+    SceneryTextureTable textures;                 ///< tables of the current "scenery.txt"
+    int32_t texture_size = 0;                     ///< side of a class slice, texels
+    int32_t slice_count = kTextureSlices;
+    TextureHandle land_textures[kLandTextureLevels];  ///< level j: (texture_size >> j)^2 x 16 (owned)
+    TextureHandle dense_texture;                  ///< texture_size^2 x 16 (owned)
+    float bump_time = 0;                          ///< time of day of the last relighting, hours
+    uint8_t textures_loaded = 0;                  ///< the tables and textures belong to a load
+
+    // ---- Vegetation and render passes ----
+    uint8_t vegetation_active = 0;                ///< vegetation shows this frame
+    const uint32_t* footprint_texels = nullptr;   ///< 512 x 512 footprint (centre `footprint_centre`) while locked
+
+    // ---- The terrain ----
+    Terrain terrain;
+
+    // ---- Elevation grid ----
+    float cell_size = kNoSceneryCellSize;         ///< metres
+    float elev_max = 0, elev_min = 0;             ///< from the header, metres
+    int32_t columns = 0, rows = 0;
+    std::unique_ptr<int16_t[]> heights;           ///< columns x rows, metres above sea level
+    std::unique_ptr<uint8_t[]> class_map;         ///< columns x rows texture classes
+    uint8_t has_depth = 0;                        ///< the grid holds depths already
+    int32_t missing_value = 0;
+    float west = 0, east = 0, north = 0, south = 0;  ///< bounds of the loaded scenery, degrees
+
+    // ---- Place lists ----
+    int32_t location_count = 0;
+    PlacePoint locations[kPlaceListSize];
+    int32_t title_count = 0;
+    PlaceTitle titles[kPlaceListSize];
+    int32_t axis_count = 0;
+    PlacePoint axis[kPlaceListSize];
+    int32_t allied_count = 0;
+    PlacePoint allied[kPlaceListSize];
+    int32_t locations_from_file = 0;              ///< locations "locations.txt" gave at the load
+    std::string locations_tail;                   ///< the lines of "locations.txt" not read
+
+    // ---- Tracking ----
+    uint8_t night_at_object_load = 0;             ///< the hub's `night` at the last object load
+    Vec3 last_selection{kFarAway, kFarAway, kFarAway};    ///< scenery metres
+    Vec3 last_object_load{kFarAway, kFarAway, kFarAway};  ///< scenery metres
+    Vec3 last_vegetation{kFarAway, kFarAway, kFarAway};   ///< scenery metres
+};
+
+/// The land the program builds (the scene's land factory).
+Land* land_construct();

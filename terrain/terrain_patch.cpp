@@ -1,0 +1,185 @@
+// One terrain patch: its buffers, the vertex grid for a step, the fill from
+// the height grid, the land and water triangle lists, and edge stitching.
+#include <algorithm>
+#include <cmath>
+
+#include "app/d3d_app.h"
+#include "app/scene_proxy.h"
+#include "terrain/terrain.h"
+
+namespace {
+
+int32_t level_of_step(int32_t step) {
+    int32_t level = 0;
+    while (level < kLandTextureLevels - 1 && (1 << level) < step) ++level;
+    return level;
+}
+
+// Vertices and indices the buffers are made for: the finest step.
+uint32_t vertex_capacity(int32_t cells, int32_t base_step) {
+    const uint32_t side = uint32_t(cells / base_step + 1);
+    return side * side;
+}
+uint32_t index_capacity(int32_t cells, int32_t base_step) {
+    const uint32_t quads = uint32_t(cells / base_step);
+    return quads * quads * 6;
+}
+
+TerrainVertex* lock_vertices(RenderDevice* device, VertexBufferHandle b) {
+    return static_cast<TerrainVertex*>(device->lock(b, 0, 0, 0));
+}
+
+}  // namespace
+
+bool TerrainPatch::terrain_patch_create(RenderDevice* device, int32_t patch_cells, float size, int32_t base) {
+    cells = patch_cells;
+    cell_size = size;
+    base_step = base;
+    if (!device || base < 1 || patch_cells < base) return false;
+    if (!device->create_vertex_buffer(vertex_capacity(cells, base) * sizeof(TerrainVertex), 0, kTerrainVertexFvf,
+                                      pool_managed, vertex_buffer))
+        return check_hresult(E_FAIL, "terrain", __LINE__);
+    const uint32_t index_bytes = index_capacity(cells, base) * sizeof(uint16_t);
+    if (!device->create_index_buffer(index_bytes, 0, fmt_index16, pool_managed, land_indices))
+        return check_hresult(E_FAIL, "terrain", __LINE__);
+    if (!device->create_index_buffer(index_bytes, 0, fmt_index16, pool_managed, water_indices))
+        return check_hresult(E_FAIL, "terrain", __LINE__);
+    terrain_patch_set_step(device, base_step);
+    return true;
+}
+
+void TerrainPatch::terrain_patch_set_step(RenderDevice* device, int32_t new_step) {
+    if (!ready() || new_step < base_step || new_step > cells) return;
+    step = new_step;
+    quads = cells / step;
+    quad_size = float(step) * cell_size;
+    level = level_of_step(step);
+    TerrainVertex* v = lock_vertices(device, vertex_buffer);
+    vertex_count = land_index_count = water_index_count = 0;
+    if (!v) return;
+    // The land textures repeat t times over one patch length in near and outer patches alike.
+    const SceneProxy& p = scene_proxy();
+    const float width = p.terrain_tile > 0 ? p.terrain_tile : p.terrain_grid;
+    const float t = std::ceil(p.terrain_grid / width);
+    const float increment = base_step > 1 ? t : t / float(quads);
+    for (int32_t i = 0; i <= quads; ++i)
+        for (int32_t j = 0; j <= quads; ++j) {
+            TerrainVertex& o = v[vertex_count++];
+            o = TerrainVertex{};
+            o.x = float(j) * quad_size;
+            o.z = float(i) * quad_size;
+            o.u = float(j) * increment;
+            o.v = float(i) * increment;
+        }
+    device->unlock(vertex_buffer);
+}
+
+void TerrainPatch::terrain_patch_fill_vertices(RenderDevice* device, const int16_t* h, const uint8_t* classes,
+                                               int32_t class_slices, int32_t cols, int32_t grid_rows, int32_t c0,
+                                               int32_t r0) {
+    if (!ready()) return;
+    max_height = 0;
+    if (TerrainVertex* v = lock_vertices(device, vertex_buffer)) {
+        const float outside = scene_proxy().terrain_floor;
+        const float k = 1.0f / float(std::max(1, class_slices));
+        for (int32_t i = 0; i <= quads; ++i) {
+            const int32_t row = i * step + r0;
+            for (int32_t j = 0; j <= quads; ++j) {
+                const int32_t col = j * step + c0;
+                TerrainVertex& o = v[i * (quads + 1) + j];
+                if (!h || row < 0 || row + step >= grid_rows || col < 0 || col + step >= cols) {
+                    o.y = outside;
+                    o.nx = 0, o.ny = 1, o.nz = 0;
+                    o.w = 0;
+                    continue;
+                }
+                const size_t at = size_t(row) * size_t(cols) + size_t(col);
+                const float here = h[at];
+                const float hx = h[at + size_t(step)];
+                const float hz = h[at + size_t(step) * size_t(cols)];
+                const float nx = here - hx, nz = here - hz;
+                const float inv = 1.0f / std::sqrt(nx * nx + quad_size * quad_size + nz * nz);
+                o.y = here;
+                o.nx = nx * inv, o.ny = quad_size * inv, o.nz = nz * inv;
+                o.w = classes ? (float(classes[at] & 0x7F) + 0.25f) * k : 0.25f * k;
+                max_height = std::max(max_height, here);
+            }
+        }
+        device->unlock(vertex_buffer);
+    }
+    terrain_patch_split_by_water(device);
+}
+
+void TerrainPatch::terrain_patch_split_by_water(RenderDevice* device) {
+    if (!ready()) return;
+    land_index_count = water_index_count = 0;
+    const TerrainVertex* v = lock_vertices(device, vertex_buffer);
+    uint16_t* land = v ? static_cast<uint16_t*>(device->lock(land_indices, 0, 0, 0)) : nullptr;
+    uint16_t* water = land ? static_cast<uint16_t*>(device->lock(water_indices, 0, 0, 0)) : nullptr;
+    if (water) {
+        const float level = scene_proxy().sea_level;
+        const int32_t row = quads + 1;
+        const auto add = [&](int32_t x, int32_t y, int32_t z) {
+            const float a = v[x].y, b = v[y].y, c = v[z].y;
+            if (a <= level || b <= level || c <= level) {
+                water[water_index_count++] = uint16_t(x), water[water_index_count++] = uint16_t(y);
+                water[water_index_count++] = uint16_t(z);
+            }
+            if (a > level || b > level || c > level) {
+                land[land_index_count++] = uint16_t(x), land[land_index_count++] = uint16_t(y);
+                land[land_index_count++] = uint16_t(z);
+            }
+        };
+        for (int32_t i = 0; i < quads; ++i)
+            for (int32_t j = 0; j < quads; ++j) {
+                const int32_t a = i * row + j, b = a + 1, c = a + row, d = c + 1;
+                add(a, c, d);
+                add(d, b, a);
+            }
+    }
+    if (water) device->unlock(water_indices);
+    if (land) device->unlock(land_indices);
+    if (v) device->unlock(vertex_buffer);
+}
+
+void TerrainPatch::terrain_patch_stitch_edge(RenderDevice* device, int32_t code) {
+    if (!ready() || code < 0 || code > 7) return;
+    TerrainVertex* v = lock_vertices(device, vertex_buffer);
+    if (!v) return;
+    const int32_t n = quads;
+    const auto y = [&](int32_t i, int32_t j) -> float& { return v[i * (n + 1) + j].y; };
+    if (code < 4) {
+        // Every odd vertex of the edge halfway between its even neighbours.
+        for (int32_t k = 1; k < n; k += 2) {
+            switch (code) {
+                case 0: y(k, 0) = (y(k - 1, 0) + y(k + 1, 0)) / 2; break;
+                case 1: y(k, n) = (y(k - 1, n) + y(k + 1, n)) / 2; break;
+                case 2: y(n, k) = (y(n, k - 1) + y(n, k + 1)) / 2; break;
+                default: y(0, k) = (y(0, k - 1) + y(0, k + 1)) / 2; break;
+            }
+        }
+    } else {
+        // The whole edge one straight segment between its corners.
+        for (int32_t k = 1; k < n; ++k) {
+            const float t = float(k) / float(n);
+            switch (code) {
+                case 4: y(n, k) = (1 - t) * y(n, 0) + t * y(n, n); break;
+                case 5: y(0, k) = (1 - t) * y(0, 0) + t * y(0, n); break;
+                case 6: y(k, 0) = (1 - t) * y(0, 0) + t * y(n, 0); break;
+                default: y(k, n) = (1 - t) * y(0, n) + t * y(n, n); break;
+            }
+        }
+    }
+    device->unlock(vertex_buffer);
+}
+
+void TerrainPatch::terrain_patch_release(RenderDevice* device) {
+    if (device) {
+        device->release(vertex_buffer);
+        device->release(land_indices);
+        device->release(water_indices);
+    }
+    vertex_buffer = VertexBufferHandle{};
+    land_indices = water_indices = IndexBufferHandle{};
+    vertex_count = land_index_count = water_index_count = 0;
+}

@@ -1,0 +1,134 @@
+// The land's load sequence, its failures, the texture reload decision, and a
+// camera flown out of a scenery and back.
+#include "app/scene_proxy_resources.h"
+#include "land_fixture.h"
+
+namespace {
+
+TestHeader bounds(float w, float s, float e, float n) {
+    TestHeader h;
+    h.west = w, h.south = s, h.east = e, h.north = n;
+    h.rows = h.columns = "40";
+    return h;
+}
+
+// Land in the middle, sea around it.
+std::vector<int16_t> island_grid(int side) {
+    std::vector<int16_t> g(size_t(side * side), 0);
+    for (int r = side / 4; r < 3 * side / 4; ++r)
+        for (int c = side / 4; c < 3 * side / 4; ++c) g[size_t(r * side + c)] = int16_t(20 + r + c);
+    return g;
+}
+
+}  // namespace
+
+class LandLoad : public LandTest {
+protected:
+    void SetUp() override {
+        LandTest::SetUp();
+        SetUpScenery();
+    }
+    void SetUpScenery() {
+        write_scenery("isle", bounds(10, 45, 10.05f, 45.04f), island_grid(40));
+        write_text("scenery/isle/scenery.txt", scenery_txt({"-9000 10 0 100 1 sand.jpg", "10 9000 0 100 1 grass.jpg"}));
+        write_text("scenery/isle/locations.txt", "10.020000   45.020000   1.000\n");
+    }
+    bool failed_line() const { return log_text().find("Failed to") != std::string::npos; }
+};
+
+TEST_F(LandLoad, LoadsEverythingAndHandsTheGridOver) {
+    land->land_load("isle");
+    SceneProxy& p = scene_proxy();
+    EXPECT_FALSE(failed_line()) << log_text();
+    EXPECT_STREQ(p.scenery_name, "isle");
+    EXPECT_TRUE(p.scenery_loaded && p.geographic_scenery);
+    EXPECT_FLOAT_EQ(p.terrain_cell, land->cell_size);
+    EXPECT_FLOAT_EQ(p.terrain_grid, 32 * land->cell_size);
+    EXPECT_FLOAT_EQ(p.terrain_tile, 960);
+    EXPECT_EQ(land->terrain.heights, land->heights.get());
+    EXPECT_TRUE(land->terrain.near_patch(0, 0)->ready());
+    EXPECT_TRUE(land->dense_texture && land->land_textures[4]);
+    EXPECT_EQ(land->location_count, 1);
+    EXPECT_EQ(land->heights[0], int16_t(p.terrain_floor)) << "filled as deep water";
+    EXPECT_EQ(land->class_map[20 * 40 + 20], 1) << "grass above 10 m";
+    for (const char* f : {"scenery/isle/txt.bmp", "scenery/isle/map.jpg", "scenery/isle/topo.jpg"})
+        EXPECT_TRUE(is_file(f)) << f;
+    EXPECT_TRUE(shared_resources().scenery_map_texture);
+    app().device->release(shared_resources().scenery_map_texture);
+    shared_resources().scenery_map_texture = TextureHandle{};
+}
+
+TEST_F(LandLoad, AFailedStepUnloadsWithItsLine) {
+    TestHeader other = bounds(10, 45, 10.05f, 45.04f);
+    other.format = "float";
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string content;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"header of another format", "isle.hdr", header_text(other), "Failed to load DEM file"},
+        {"truncated grid", "isle.bin", std::string(100, '\0'), "Failed to load DEM file"},
+        {"broken scenery.txt", "scenery.txt", "2 960\n1 2 nan\n", "Failed to load scenery file"},
+    };
+    for (const Case& c : cases) {
+        SetUpScenery();
+        write_text(std::string("scenery/isle/") + c.file, c.content);
+        scene_proxy().origin_offset[0] = 77;
+        app().log.clear();
+        land->land_load("isle");
+        const SceneProxy& p = scene_proxy();
+        EXPECT_NE(log_text().find(c.line), std::string::npos) << c.what;
+        EXPECT_FALSE(p.scenery_loaded || p.geographic_scenery) << c.what;
+        EXPECT_STREQ(p.scenery_name, "") << c.what;
+        EXPECT_EQ(p.origin_offset[0], 0) << c.what;
+        EXPECT_EQ(land->heights, nullptr) << c.what;
+        EXPECT_EQ(land->terrain.cols, 0) << c.what;
+    }
+}
+
+TEST_F(LandLoad, TexturesStayWhenNeitherSceneryHasItsOwnTable) {
+    std::filesystem::remove("scenery/isle/scenery.txt");
+    write_text("common/scenery.txt", scenery_txt({"-9000 9000 0 100 1 sand.jpg"}));
+    write_scenery("reef", bounds(10, 45, 10.05f, 45.04f), island_grid(40));
+    land->land_load("isle");
+    const TextureHandle dense = land->dense_texture;
+    land->textures.classes[0].probability = 0.5f;  // a mark the reload would wipe
+    land->land_load("reef");
+    EXPECT_EQ(land->dense_texture, dense);
+    EXPECT_FLOAT_EQ(land->textures.classes[0].probability, 0.5f);
+    write_text("scenery/isle/scenery.txt", scenery_txt({"-9000 9000 0 100 1 sand.jpg"}));
+    land->land_load("isle");
+    EXPECT_FLOAT_EQ(land->textures.classes[0].probability, 1.0f) << "the next scenery has its own";
+}
+
+TEST_F(LandLoad, AnExistingMapOutlastsAChangedTable) {
+    land->land_load("isle");
+    ASSERT_EQ(land->class_map[20 * 40 + 20], 1);
+    write_text("scenery/isle/scenery.txt", scenery_txt({"-9000 9000 0 100 1 sand.jpg"}));
+    land->land_load("isle");
+    EXPECT_EQ(land->class_map[20 * 40 + 20], 1) << "txt.bmp still holds grass";
+}
+
+TEST_F(LandLoad, ACameraFlownOutUnloadsAndBackReloads) {
+    app().use_scn_scan = 0;
+    land->land_scan_sceneries();
+    land->land_init();
+    SceneProxy& p = scene_proxy();
+    struct Leg {
+        float x, lon;
+        bool loaded;
+    };
+    // Each leg flies more than "[objects_step]" (1000 m) from the last choice.
+    const Leg legs[] = {{0, 10.02f, true}, {3000, 10.2f, false}, {12000, 10.03f, true}};
+    for (const Leg& leg : legs) {
+        place_camera(leg.x, 500, 0);
+        p.camera_longitude = leg.lon, p.camera_latitude = 45.02f;
+        land->land_update();
+        EXPECT_EQ(p.scenery_loaded != 0, leg.loaded) << leg.lon;
+        EXPECT_EQ(land->heights != nullptr, leg.loaded) << leg.lon;
+    }
+    EXPECT_FALSE(failed_line()) << log_text();
+    EXPECT_GE(land->terrain.lod_updates, 1);
+}

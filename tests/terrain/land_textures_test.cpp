@@ -1,0 +1,97 @@
+// Land volume textures: class images in their slices, white for the missing
+// ones, and the sun's relighting baked into them.
+#include "land_fixture.h"
+
+namespace {
+
+uint32_t texel(RenderDevice& d, TextureHandle t, int slice, int row, int column) {
+    LockedBox box;
+    if (!d.lock_box(t, 0, 0, box)) return 0;
+    const auto* p = static_cast<const uint8_t*>(box.bits) + size_t(slice) * size_t(box.slice_pitch) +
+                    size_t(row) * size_t(box.row_pitch);
+    const uint32_t v = reinterpret_cast<const uint32_t*>(p)[column];
+    d.unlock_box(t, 0);
+    return v;
+}
+
+void set_texel(RenderDevice& d, TextureHandle t, int slice, int row, int column, uint32_t v) {
+    LockedBox box;
+    ASSERT_TRUE(d.lock_box(t, 0, 0, box));
+    auto* p = static_cast<uint8_t*>(box.bits) + size_t(slice) * size_t(box.slice_pitch) +
+              size_t(row) * size_t(box.row_pitch);
+    reinterpret_cast<uint32_t*>(p)[column] = v;
+    d.unlock_box(t, 0);
+}
+
+uint32_t grey(int v) { return 0xFF000000u | uint32_t(v) << 16 | uint32_t(v) << 8 | uint32_t(v); }
+
+}  // namespace
+
+class LandTextures : public LandTest {
+protected:
+    void SetUp() override {
+        LandTest::SetUp();
+        std::snprintf(scene_proxy().scenery_name, kProxyNameSize, "tex");
+        land->texture_size = int32_t(kTestTextureSize);
+        land->textures.class_count = 2;
+        std::snprintf(land->textures.classes[0].image, kMediaNameSize, "red.png");
+        std::snprintf(land->textures.classes[1].image, kMediaNameSize, "missing.jpg");
+    }
+};
+
+TEST_F(LandTextures, ClassImagesFillTheirSlicesAtEveryLevel) {
+    Image red;
+    ASSERT_TRUE(make_image(red, 8, 8, kImageFormatA8R8G8B8));
+    for (size_t i = 0; i < red.bytes.size(); i += 4) red.bytes[i + 2] = red.bytes[i + 3] = 255;
+    std::filesystem::create_directories("scenery/tex");
+    ASSERT_TRUE(save_png("scenery/tex/red.png", red));
+    write_text("scenery/tex/dense_red.png", "not an image");
+
+    ASSERT_TRUE(land->land_load_textures());
+    ASSERT_TRUE(land->land_load_dense_textures());
+    RenderDevice& d = *app().device;
+    for (int level = 0; level < kLandTextureLevels; ++level) {
+        SurfaceDesc desc;
+        ASSERT_TRUE(d.get_level_desc(land->land_textures[level], 0, desc));
+        EXPECT_EQ(desc.width, kTestTextureSize >> level);
+        EXPECT_EQ(desc.depth, 16u);
+        EXPECT_EQ(texel(d, land->land_textures[level], 0, 1, 1), 0xFFFF0000u) << level;
+        EXPECT_EQ(texel(d, land->land_textures[level], 1, 1, 1), 0xFFFFFFFFu) << "missing image: white";
+    }
+    EXPECT_EQ(texel(d, land->dense_texture, 0, 0, 0), 0xFFFFFFFFu) << "an unreadable detail image: white";
+    const std::string log = log_text();
+    EXPECT_NE(log.find("Could not find missing.jpg"), std::string::npos);
+    EXPECT_NE(log.find("Could not load scenery\\tex\\dense_red.png"), std::string::npos);
+    EXPECT_NE(log.find("Could not find dense.jpg"), std::string::npos);
+}
+
+TEST_F(LandTextures, BumpLightsByTheUnnormalisedSunVector) {
+    land->textures.class_count = 1;
+    land->textures.classes[0].image[0] = '\0';
+    ASSERT_TRUE(land->land_load_textures());
+    ASSERT_TRUE(land->land_load_dense_textures());
+    RenderDevice& d = *app().device;
+    const int last = int(kTestTextureSize) - 1;
+    for (TextureHandle t : {land->land_textures[0], land->dense_texture}) {
+        for (int r = 0; r <= last; ++r)
+            for (int c = 0; c <= last; ++c) set_texel(d, t, 0, r, c, grey(100));
+        set_texel(d, t, 0, 0, 1, grey(110));
+        set_texel(d, t, 0, last - 1, 6, grey(110));
+    }
+    Light sun;
+    sun.direction = Vec3{2, -1, 0};  // L = (-2, 1, 0)
+    scene_proxy().sun_light = &sun;
+    scene_proxy().time_of_day = 15;
+    land->land_apply_bump();
+    scene_proxy().sun_light = nullptr;
+    // Texel (0, 0): N = (30, 192, 0) / 194.3; f = (-60 + 192) / 194.3 = 0.679 (0.304 with L normalised).
+    EXPECT_EQ(texel(d, land->land_textures[0], 0, 0, 0), grey(67));
+    EXPECT_EQ(texel(d, land->land_textures[0], 0, 0, 2), grey(100)) << "flat";
+    // The last row takes the factors of the row above.
+    EXPECT_EQ(texel(d, land->land_textures[0], 0, last - 1, 5), grey(67));
+    EXPECT_EQ(texel(d, land->land_textures[0], 0, last, 5), grey(67));
+    EXPECT_EQ(texel(d, land->land_textures[0], 0, last, 4), grey(100));
+    // The dense volume's flat normal is lower (128): f = (-60 + 128) / 131.5.
+    EXPECT_EQ(texel(d, land->dense_texture, 0, 0, 0), grey(51));
+    EXPECT_FLOAT_EQ(land->bump_time, 15);
+}

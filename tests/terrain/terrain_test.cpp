@@ -1,0 +1,120 @@
+// The terrain's patches: steps by distance, stitched edges, the land and water
+// lists, vertices off the grid, and when the LOD update runs.
+#include <cmath>
+
+#include "land_fixture.h"
+
+class TerrainTest : public LandTest {
+protected:
+    // Hands a columns x rows grid of 30 m cells to the terrain and builds its patches.
+    void build(int columns, int rows, const std::vector<int16_t>& heights) {
+        give_grid(columns, rows, 30, heights);
+        land->land_pass_grid_to_terrain();
+        land->terrain.terrain_load_all();
+    }
+    std::vector<TerrainVertex> vertices(const TerrainPatch& p) {
+        auto* v = static_cast<TerrainVertex*>(app().device->lock(p.vertex_buffer, 0, 0, 0));
+        std::vector<TerrainVertex> out(v, v + p.vertex_count);
+        app().device->unlock(p.vertex_buffer);
+        return out;
+    }
+    Terrain& terrain() { return land->terrain; }
+};
+
+TEST_F(TerrainTest, StepsFollowTheDistanceToThePatch) {
+    build(64, 64, std::vector<int16_t>(64 * 64, 0));
+    struct Case {
+        int i, j;
+        float camera_y, lod;
+        int step;
+    };
+    // Patch length 960 m; unit = 960 x lod. Patch (8, 8) holds the camera.
+    const Case cases[] = {
+        {8, 8, 0, 2.8f, 1},    {8, 11, 0, 2.8f, 2},  {8, 15, 0, 2.8f, 4},   {0, 0, 0, 2.8f, 8},
+        {8, 8, 3000, 2.8f, 2},  // up to the patch's highest vertex: 3076 m
+        {0, 0, 0, 1.0f, 32},    // 10.6 units, past 8
+        {8, 12, 0, 1.0f, 16},   // 4.5 units
+    };
+    for (const Case& c : cases) {
+        place_camera(0, c.camera_y, 0);
+        terrain().lod_factor = c.lod;
+        terrain().terrain_update_lod();
+        EXPECT_EQ(terrain().near_patch(c.i, c.j)->step, c.step) << c.i << "," << c.j << " at " << c.camera_y;
+    }
+    EXPECT_EQ(terrain().near_patch(8, 12)->level, 4) << "step 16: level 4";
+}
+
+TEST_F(TerrainTest, FinerEdgesFollowTheCoarserNeighboursLine) {
+    // A bumpy grid: every vertex differs from the average of its neighbours.
+    std::vector<int16_t> h(600 * 600);
+    for (int r = 0; r < 600; ++r)
+        for (int c = 0; c < 600; ++c) h[size_t(r * 600 + c)] = int16_t((r * 7 + c * 13) % 50 + (c % 2) * 20);
+    // The near grid lies inside the grid: its centre 300 cells in.
+    scene_proxy().origin_offset[0] = scene_proxy().origin_offset[2] = 9000;
+    build(600, 600, h);
+    place_camera(-3000, 0, 0);  // patch (8, 7) is at step 1, (8, 8) east of it at step 2
+    terrain().terrain_update_lod();
+    const TerrainPatch& fine = *terrain().near_patch(8, 7);
+    const TerrainPatch& coarse = *terrain().near_patch(8, 8);
+    ASSERT_EQ(coarse.step, 2 * fine.step);
+    const std::vector<TerrainVertex> a = vertices(fine), b = vertices(coarse);
+    const int n = fine.quads, m = coarse.quads;
+    for (int k = 0; k <= n; ++k) {
+        const float edge = a[size_t(k * (n + 1) + n)].y;
+        const float expected = k % 2 ? (b[size_t(k / 2 * (m + 1))].y + b[size_t((k / 2 + 1) * (m + 1))].y) / 2
+                                     : b[size_t(k / 2 * (m + 1))].y;
+        EXPECT_FLOAT_EQ(edge, expected) << "row " << k;
+    }
+}
+
+TEST_F(TerrainTest, ShoreTrianglesGoIntoBothLists) {
+    // Rows at -5, 0 (the sea level counts as water) and 5 m.
+    std::vector<int16_t> h = {-5, -5, -5, -5, 0, 0, 0, 0, 5, 5, 5, 5, 5, 5, 5, 5};
+    give_grid(4, 4, 10, h);
+    TerrainPatch p;
+    RenderDevice* device = app().device.get();
+    ASSERT_TRUE(p.terrain_patch_create(device, 2, 10, 1));
+    p.terrain_patch_fill_vertices(device, land->heights.get(), nullptr, 16, 4, 4, 0, 0);
+    EXPECT_EQ(p.water_index_count, 8 * 3) << "four under water, four on the shore";
+    EXPECT_EQ(p.land_index_count, 4 * 3) << "the four on the shore";
+    EXPECT_FLOAT_EQ(p.max_height, 5);
+
+    // Shifted two columns east: columns 3 and 4 lie off the grid.
+    scene_proxy().terrain_floor = -90;
+    p.terrain_patch_fill_vertices(device, land->heights.get(), nullptr, 16, 4, 4, 2, 0);
+    const std::vector<TerrainVertex> v = vertices(p);
+    EXPECT_EQ(v[0].y, -5);
+    for (int i : {1, 2, 4, 5, 8}) {
+        EXPECT_EQ(v[size_t(i)].y, -90) << i;
+        EXPECT_EQ(v[size_t(i)].ny, 1);
+        EXPECT_EQ(v[size_t(i)].w, 0);
+    }
+    p.terrain_patch_fill_vertices(device, land->heights.get(), nullptr, 16, 4, 4, 0, -2);
+    EXPECT_EQ(p.max_height, 0) << "all below 0";
+    p.terrain_patch_release(device);
+}
+
+TEST_F(TerrainTest, OneLodUpdatePerPatchLengthCrossed) {
+    build(64, 64, std::vector<int16_t>(64 * 64, 0));
+    Terrain& t = terrain();
+    place_camera(100, 50, 100);
+    t.terrain_frame_move();
+    EXPECT_EQ(t.lod_updates, 1) << "the rebuild after the load";
+    for (int frame = 0; frame < 5; ++frame) t.terrain_frame_move();
+    place_camera(900, 50, 100);
+    t.terrain_frame_move();
+    EXPECT_EQ(t.lod_updates, 1) << "still, then less than a patch length";
+    place_camera(1000, 50, 100);
+    t.terrain_frame_move();
+    t.terrain_frame_move();
+    EXPECT_EQ(t.lod_updates, 2) << "one patch length east";
+    EXPECT_FLOAT_EQ(scene_proxy().terrain_origin[0], 960);
+
+    // With the look-ahead the grid runs ahead of the camera as it turns.
+    app().use_offset = 1;
+    camera._31 = 1, camera._33 = 0;  // facing east
+    t.terrain_frame_move();
+    EXPECT_EQ(t.lod_updates, 3);
+    EXPECT_FLOAT_EQ(scene_proxy().terrain_origin[0], 960 + 7 * 960) << "6720 m: seven whole patches";
+    app().use_offset = 0;
+}
