@@ -163,6 +163,13 @@ void topo_palette(uint32_t palette[256]);
 /// palette index a cell: water at or below 0 m, else shade x 16 + band.
 void topo_indices(const int16_t* raw, int columns, int rows, float cell_size, float elev_max, uint8_t* out);
 
+/// Writes the topographic map of a grid as stored to map_path (its side the
+/// larger of columns and rows, at least 1024, a power of two, at most
+/// max_side when that is above 0) and its kTopoPreviewSize preview to
+/// topo_path, both JPEG. False when either cannot be made.
+[[nodiscard]] bool write_topo_pictures(const int16_t* raw, int columns, int rows, float cell, float elev_max,
+                                       uint32_t max_side, const char* map_path, const char* topo_path);
+
 // ---- Place lists ----
 
 /// A geographic point with a heading (locations, axis and allied lists).

@@ -90,19 +90,11 @@ void topo_indices(const int16_t* raw, int columns, int rows, float cell, float e
     }
 }
 
-bool LandObject::land_make_topo_map() {
-    char map_path[kLandPathSize], topo_path[kLandPathSize];
-    if (!current_scenery_path(map_path, sizeof map_path, "map.jpg") ||
-        !current_scenery_path(topo_path, sizeof topo_path, "topo.jpg"))
-        return false;
-    if (is_file(map_path) && is_file(topo_path)) return true;
-    print_message(scene_proxy(), "Creating Topographic Map");
-    if (columns < 2 || rows < 2) return false;
-    std::vector<int16_t> raw;
-    if (!read_raw_grid(columns, rows, raw)) return false;
-
-    std::vector<uint8_t> indices(raw.size());
-    topo_indices(raw.data(), columns, rows, cell_size, elev_max, indices.data());
+bool write_topo_pictures(const int16_t* raw, int columns, int rows, float cell, float elev_max, uint32_t max_side,
+                         const char* map_path, const char* topo_path) {
+    if (!raw || columns < 2 || rows < 2) return false;
+    std::vector<uint8_t> indices(size_t(columns) * size_t(rows));
+    topo_indices(raw, columns, rows, cell, elev_max, indices.data());
     uint32_t palette[256];
     topo_palette(palette);
     // The picture runs from north at the top to south at the bottom.
@@ -115,11 +107,22 @@ bool LandObject::land_make_topo_map() {
                 palette[indices[size_t(r) * size_t(columns) + size_t(c)]];
 
     uint32_t size = power_of_two_below(std::max({uint32_t(columns), uint32_t(rows), kMinMapSize}));
-    if (RenderDevice* device = app().device.get())
-        if (device->caps().max_texture_width > 0) size = std::min(size, device->caps().max_texture_width);
+    if (max_side > 0) size = std::min(size, max_side);
     Image map, preview;
-    if (!resize_image(picture, size, size, map) || !save_jpeg(map_path, map)) return false;
-    if (!resize_image(map, kTopoPreviewSize, kTopoPreviewSize, preview) || !save_jpeg(topo_path, preview))
+    return resize_image(picture, size, size, map) && save_jpeg(map_path, map) &&
+           resize_image(map, kTopoPreviewSize, kTopoPreviewSize, preview) && save_jpeg(topo_path, preview);
+}
+
+bool LandObject::land_make_topo_map() {
+    char map_path[kLandPathSize], topo_path[kLandPathSize];
+    if (!current_scenery_path(map_path, sizeof map_path, "map.jpg") ||
+        !current_scenery_path(topo_path, sizeof topo_path, "topo.jpg"))
         return false;
-    return true;
+    if (is_file(map_path) && is_file(topo_path)) return true;
+    print_message(scene_proxy(), "Creating Topographic Map");
+    std::vector<int16_t> raw;
+    if (columns < 2 || rows < 2 || !read_raw_grid(columns, rows, raw)) return false;
+    RenderDevice* device = app().device.get();
+    const uint32_t max_side = device ? device->caps().max_texture_width : 0;
+    return write_topo_pictures(raw.data(), columns, rows, cell_size, elev_max, max_side, map_path, topo_path);
 }

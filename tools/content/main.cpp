@@ -5,6 +5,7 @@
 #include "effects_content.h"
 #include "sounds_content.h"
 #include "vehicles_content.h"
+#include "terrain_content.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
     if (!write_sounds_content(argv[1]) || !write_panel_lists_content(argv[1])) return 1;
     if (!write_effect_textures(argv[1])) return 1;
     if (!write_vehicles_content(argv[1])) return 1;
+    if (!write_terrain_content(argv[1])) return 1;
     return 0;
 }

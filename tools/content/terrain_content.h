@@ -1,0 +1,19 @@
+// Demo content of the land: the demo scenery and a smaller nested island
+// scenery (elevation pairs, texture tables, class maps, topographic maps and
+// place lists), the shared class and detail images and "graphics\dense.jpg".
+#pragma once
+
+/// Writes "scenery\demo\", "scenery\holm\", the class images under "common\"
+/// and "graphics\dense.jpg" under the world folder. False (reported on
+/// stderr) on a write error.
+[[nodiscard]] bool write_terrain_content(const char* world);
+
+/// Writes the tiling class images "common\<class>.jpg" and their detail
+/// images "common\dense_<class>.jpg", and "graphics\dense.jpg".
+[[nodiscard]] bool write_terrain_images(const char* world);
+
+/// Seeded value noise, periodic with `period` lattice cells (0: none), -1..1.
+double terrain_noise(double x, double y, unsigned seed, int period = 0);
+/// Sum of `octaves` octaves of terrain_noise, each twice the frequency and
+/// half the amplitude, -1..1 roughly.
+double terrain_fbm(double x, double y, int octaves, unsigned seed, int period = 0);
