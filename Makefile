@@ -49,7 +49,7 @@ fuzz: deps
 	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build-fuzz/corpus/$$n $$seeds \
 	    >build-fuzz/$$n.log 2>&1 || { tail -50 build-fuzz/$$n.log; exit 1; }; done
 
-bench: build
+bench: content
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && $$b; done
 
 clean:

@@ -52,6 +52,10 @@ bool parse_elevation_header(const char* text, size_t size, ElevationHeader& out)
     out.missing_value = leading_int(words[value_word(13)]);
     if (out.rows < 1 || out.rows > kMaxGridSide || out.columns < 1 || out.columns > kMaxGridSide) return false;
     if (!(out.north > out.south) || !(out.east > out.west)) return false;
+    // Bounds so far apart that their spans or the cell size overflow are no grid either.
+    if (!std::isfinite(out.north - out.south) || !std::isfinite(out.east - out.west) ||
+        !std::isfinite(elevation_cell_size(out)))
+        return false;
     // The title word, searched within the word as read (its first 127 characters).
     out.has_depth = contains(words[value_word(1)], "has_depth") || out.elev_min > 2.0f;
     return true;

@@ -1,5 +1,6 @@
 // "scenery.txt": the texture classes and vegetation arrays of a scenery, read
 // leniently and written back in the same layout with its closing notes.
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -90,6 +91,10 @@ void append(std::string& out, const char* format, ...) {
 
 float file_slope(float held, float cell) { return std::sqrt(held) / cell; }
 
+// A refused (empty) name is written as a word that names no file, so that
+// the row keeps its six fields.
+const char* file_name(const char* name) { return name[0] ? name : "-"; }
+
 }  // namespace
 
 bool parse_scenery_txt(const char* text, size_t size, float cell_size, SceneryTextureTable& out) {
@@ -130,13 +135,13 @@ std::string format_scenery_txt(const SceneryTextureTable& t, float cell_size) {
         const TextureClass& c = t.classes[i];
         append(out, "%g\t%g\t%g\t%g\t%g\t%s\n", double(c.min_alt), double(c.max_alt),
                double(file_slope(c.min_slope, cell_size)), double(file_slope(c.max_slope, cell_size)),
-               double(c.probability), c.image);
+               double(c.probability), file_name(c.image));
     }
     append(out, "\n%d\n", arrays);
     for (int i = 0; i < arrays; ++i) {
         const VegetationArray& a = t.arrays[i];
         append(out, "%g\t%g\t%g\t%g\t0x%08x\t%s\n", double(a.width), double(a.height), double(a.array_size),
-               double(a.elements), a.texture_bits, a.model);
+               double(a.elements), a.texture_bits, file_name(a.model));
     }
     out += kSceneryNotes;
     return out;
@@ -152,13 +157,18 @@ bool LandObject::land_read_scenery_txt() {
         return false;
     }
     scene_proxy().terrain_tile = textures.max_texture_width;
-    const int32_t device_height =
-        app().device ? int32_t(app().device->caps().max_texture_height) : kMaxLandTextureSize;
-    texture_size = device_height > kMaxLandTextureSize - 1 ? kMaxLandTextureSize : device_height;
-    // A volume texture cannot be larger than the device's volumes allow, and
+    // A slice is as tall as the device's textures allow, at most 1024 texels;
+    // a volume texture cannot be larger than the device's volumes allow, and
     // every one of the five levels needs a texel.
-    if (app().max_volume_size > 0 && texture_size > app().max_volume_size) texture_size = app().max_volume_size;
-    if (texture_size < 1 << (kLandTextureLevels - 1)) texture_size = 1 << (kLandTextureLevels - 1);
+    RenderDevice* device = app().device.get();
+    texture_size = kMaxLandTextureSize;
+    if (device) {
+        const DeviceCaps& caps = device->caps();
+        if (caps.max_texture_height > 0) texture_size = std::min(texture_size, int32_t(caps.max_texture_height));
+        if (caps.max_volume_extent > 0) texture_size = std::min(texture_size, int32_t(caps.max_volume_extent));
+    }
+    if (app().max_volume_size > 0) texture_size = std::min(texture_size, app().max_volume_size);
+    texture_size = std::max(texture_size, int32_t(1) << (kLandTextureLevels - 1));
     slice_count = kTextureSlices;
     return true;
 }

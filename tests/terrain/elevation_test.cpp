@@ -30,6 +30,7 @@ TEST(ElevationHeader, WordsGiveDepthFlagOrRefusal) {
         {"east below west", with([](TestHeader& h) { h.east = 9; }), false, false},
         {"nan maximum", with([](TestHeader& h) { h.maximum = "nan"; }), false, false},
         {"inf minimum", with([](TestHeader& h) { h.minimum = "inf"; }), false, false},
+        {"a span past the floats", with([](TestHeader& h) { h.west = -3e38f, h.east = 3e38f; }), false, false},
     };
     for (const Case& c : cases) {
         const std::string text = header_text(c.header);

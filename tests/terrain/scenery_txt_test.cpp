@@ -45,6 +45,10 @@ TEST(SceneryTxt, CountsPastTheTablesAreCutAndNamesChecked) {
     ASSERT_TRUE(parse_scenery_txt(names.data(), names.size(), 10.0f, t));
     EXPECT_EQ(std::string(t.classes[0].image), std::string(39, 'n'));
     EXPECT_STREQ(t.classes[1].image, "") << "a name that leaves the folder";
+    const std::string written = format_scenery_txt(t, 10.0f);
+    SceneryTextureTable back;
+    ASSERT_TRUE(parse_scenery_txt(written.data(), written.size(), 10.0f, back)) << "the refused name keeps its field";
+    EXPECT_EQ(back.class_count, 2);
 }
 
 TEST(SceneryTxt, BadInputFailsCleanly) {

@@ -1,0 +1,140 @@
+// The land on the demo scenery ("make content" writes it into the build's
+// world folder): the ground height and normal every body asks each step, the
+// scenery load on the null device with and without its textures, and one LOD
+// update of the terrain's patches. The grid's memory is reported as counters.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/scene_proxy.h"
+#include "platform/random.h"
+#include "platform/render_device.h"
+#include "platform/window.h"
+#include "terrain/terrain.h"
+
+namespace {
+
+// The null device, the demo world as the current folder and one loaded land.
+struct DemoWorld {
+    DemoWorld() {
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        const std::filesystem::path world = exe.parent_path().parent_path() / "world";
+        present = std::filesystem::is_directory(world / "scenery" / "demo", ec);
+        if (!present) return;
+        std::filesystem::current_path(world, ec);
+        D3DApp& a = app();
+        a.log_path = nullptr;
+        if (!window.create(WindowBackend::null, "bench", 0, 0, 640, 480)) return;
+        adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null);
+        // Land textures at their full 1024 texels, as on the GL device.
+        DeviceCaps caps = adapter->caps();
+        caps.max_volume_extent = 2048;
+        adapter->set_caps(caps);
+        a.device = adapter->create_device(&window, PresentParameters{});
+        scene_proxy().camera_world = &camera;
+        land = std::make_unique<LandObject>();
+        land->land_init();
+        land->land_load("demo");
+        // The world's links to the land, as the program wires them.
+        static LandObject* l = land.get();
+        scene_proxy().world_links.ground_height = [](float x, float z, float& h) { h = l->land_height_at(x, z); };
+        scene_proxy().world_links.ground_height_normal = [](float x, float z, float& h, Vec3& n) {
+            h = l->land_height_normal_at(x, z, n);
+        };
+        // Random points over the grid, scene coordinates.
+        msvc_srand(7);
+        const float* o = scene_proxy().origin_offset;
+        for (int i = 0; i < kPoints; ++i) {
+            points.push_back(float(msvc_rand()) / kMsvcRandMax * land->columns * land->cell_size - o[0]);
+            points.push_back(float(msvc_rand()) / kMsvcRandMax * land->rows * land->cell_size - o[2]);
+        }
+    }
+    static constexpr int kPoints = 4096;
+    bool present = false;
+    Window window;
+    std::unique_ptr<RenderAdapter> adapter;
+    Matrix camera;
+    std::unique_ptr<LandObject> land;
+    std::vector<float> points;
+};
+
+DemoWorld& demo() {
+    static DemoWorld world;
+    return world;
+}
+
+bool ready(benchmark::State& state) {
+    if (demo().present && demo().land && scene_proxy().scenery_loaded) return true;
+    state.SkipWithError("no demo world: run make content first");
+    return false;
+}
+
+void grid_counters(benchmark::State& state) {
+    const LandObject& l = *demo().land;
+    const double cells = double(l.columns) * double(l.rows);
+    state.counters["grid_MB"] = cells * (sizeof(int16_t) + sizeof(uint8_t)) / (1024.0 * 1024.0);
+    state.counters["cells"] = cells;
+}
+
+void BM_GroundHeight(benchmark::State& state) {
+    if (!ready(state)) return;
+    const std::vector<float>& p = demo().points;
+    size_t i = 0;
+    for (auto _ : state) {
+        float h = 0;
+        scene_proxy_ground_height(p[i], p[i + 1], h);
+        benchmark::DoNotOptimize(h);
+        i = (i + 2) & (2 * DemoWorld::kPoints - 1);
+    }
+    grid_counters(state);
+}
+BENCHMARK(BM_GroundHeight);
+
+void BM_GroundHeightNormal(benchmark::State& state) {
+    if (!ready(state)) return;
+    const std::vector<float>& p = demo().points;
+    size_t i = 0;
+    for (auto _ : state) {
+        float h = 0;
+        Vec3 n;
+        scene_proxy_ground_height_normal(p[i], p[i + 1], h, n);
+        benchmark::DoNotOptimize(h);
+        benchmark::DoNotOptimize(n);
+        i = (i + 2) & (2 * DemoWorld::kPoints - 1);
+    }
+}
+BENCHMARK(BM_GroundHeightNormal);
+
+void BM_DemoLoad(benchmark::State& state) {
+    if (!ready(state)) return;
+    for (auto _ : state) demo().land->land_load_scenery("demo", true);
+    grid_counters(state);
+}
+BENCHMARK(BM_DemoLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DemoLoadWithoutTextures(benchmark::State& state) {
+    if (!ready(state)) return;
+    for (auto _ : state) demo().land->land_load_scenery("demo", false);
+}
+BENCHMARK(BM_DemoLoadWithoutTextures)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LodUpdate(benchmark::State& state) {
+    if (!ready(state)) return;
+    DemoWorld& d = demo();
+    // Over the middle of the island, 300 m up.
+    d.camera._41 = d.land->columns * d.land->cell_size / 2 - scene_proxy().origin_offset[0];
+    d.camera._42 = 300;
+    d.camera._43 = d.land->rows * d.land->cell_size / 2 - scene_proxy().origin_offset[2];
+    d.land->terrain.terrain_frame_move();  // the grid follows the camera there
+    for (auto _ : state) d.land->terrain.terrain_update_lod();
+    state.counters["triangles"] = d.land->terrain.terrain_count_triangles();
+}
+BENCHMARK(BM_LodUpdate)->Unit(benchmark::kMillisecond);
+
+}  // namespace
