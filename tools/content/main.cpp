@@ -4,8 +4,8 @@
 
 #include "effects_content.h"
 #include "sounds_content.h"
-#include "vehicles_content.h"
 #include "terrain_content.h"
+#include "vehicles_content.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
