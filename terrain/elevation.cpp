@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "app/key_file.h"
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
@@ -40,12 +41,12 @@ bool parse_elevation_header(const char* text, size_t size, ElevationHeader& out)
 
     std::snprintf(out.title, sizeof out.title, "%.63s", words[value_word(1)]);
     if (std::strcmp(words[value_word(2)], "int16") != 0) return false;
-    const bool finite = finite_number(words[value_word(4)], out.west) &&
-                        finite_number(words[value_word(5)], out.south) &&
-                        finite_number(words[value_word(6)], out.east) &&
-                        finite_number(words[value_word(7)], out.north) &&
-                        finite_number(words[value_word(11)], out.elev_min) &&
-                        finite_number(words[value_word(12)], out.elev_max);
+    const bool finite = key_file_number(words[value_word(4)], out.west) &&
+                        key_file_number(words[value_word(5)], out.south) &&
+                        key_file_number(words[value_word(6)], out.east) &&
+                        key_file_number(words[value_word(7)], out.north) &&
+                        key_file_number(words[value_word(11)], out.elev_min) &&
+                        key_file_number(words[value_word(12)], out.elev_max);
     if (!finite) return false;
     out.rows = leading_int(words[value_word(8)]);
     out.columns = leading_int(words[value_word(9)]);
@@ -77,7 +78,7 @@ void read_header_bounds(const char* text, size_t size, float& west, float& south
         buffer[n] = '\0';
         const char* equals = std::strchr(buffer, '=');
         float value = 0;
-        if (equals && finite_number(equals + 1, value)) *bound = value;
+        if (equals && key_file_number(equals + 1, value)) *bound = value;
     }
 }
 

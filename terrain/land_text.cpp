@@ -48,15 +48,6 @@ void TextCursor::skip_line() {
     if (p < end) ++p;
 }
 
-double leading_number(const char* text) { return std::strtod(text, nullptr); }
-
-bool finite_number(const char* text, float& out) {
-    const double d = std::strtod(text, nullptr);
-    if (!std::isfinite(d) || std::fabs(d) > 3.0e38) return false;
-    out = float(d);
-    return true;
-}
-
 int32_t leading_int(const char* text) {
     errno = 0;
     const long v = std::strtol(text, nullptr, 10);

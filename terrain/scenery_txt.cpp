@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/key_file.h"
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
@@ -42,7 +43,7 @@ bool read_float(TextCursor& cursor, float& out) {
     if (!cursor.next_word(word, sizeof word)) return false;
     char* end = nullptr;
     (void)std::strtod(word, &end);
-    return end != word && finite_number(word, out);
+    return end != word && key_file_number(word, out);
 }
 
 bool read_count(TextCursor& cursor, int32_t& out) {

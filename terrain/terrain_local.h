@@ -30,10 +30,6 @@ struct TextCursor {
     void skip_line();
 };
 
-/// The number at the start of text as atof reads it (0 without one).
-double leading_number(const char* text);
-/// The same, only when it is finite; false otherwise (nan, inf, overflow).
-[[nodiscard]] bool finite_number(const char* text, float& out);
 /// An integer as atoi reads it, cut to the int32 range.
 int32_t leading_int(const char* text);
 

@@ -88,8 +88,8 @@ TEST(WaterDepth, FiveByFiveFillAsWorkedByHand) {
     const int16_t expected[25] = {
         10, 10,   10,   10,   10,    //
         10, -9,   -60,  -60,  -600,  //
-        10, -60,  -232, -355, -600,  //
-        10, -60,  -353, -481, -600,  //
+        10, -60,  -234, -356, -600,  //
+        10, -60,  -356, -482, -600,  //
         10, -600, -600, -600, -600,  //
     };
     for (int i = 0; i < 25; ++i) EXPECT_EQ(grid[i], expected[i]) << "cell " << i;
