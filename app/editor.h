@@ -22,4 +22,17 @@ public:
     virtual void editor_window_pick_node(SceneFrame* frame) { (void)frame; }
     /// Clears the selection (a new object list was read).
     virtual void editor_clear_selection() {}
+
+    // ---- Importers the land calls ----
+    /// Offers to convert the scenery folder "scenery\<folder>" (old_configuration:
+    /// it holds an older configuration file); true when it now holds an elevation pair.
+    virtual bool editor_ask_import_scenery(const char* folder, int old_configuration) {
+        (void)folder, (void)old_configuration;
+        return false;
+    }
+    /// Writes "navaids.txt" of the current scenery from the navaid database rows
+    /// inside the bounds, degrees.
+    virtual void editor_import_navaids(float west, float east, float north, float south) {
+        (void)west, (void)east, (void)north, (void)south;
+    }
 };

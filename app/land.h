@@ -100,12 +100,15 @@ public:
     virtual void land_generate_auto_objects() {}
     /// Reads "objects.txt" and removes automatic objects on runways.
     virtual void land_read_objects() {}
-    /// The land's, dense and bump texture steps of the land-texture reload.
-    virtual void land_load_textures() {}
-    virtual void land_load_dense_textures() {}
+    /// The land's, dense and bump texture steps of the land-texture reload;
+    /// the first two are false when their volume textures cannot be made.
+    virtual bool land_load_textures() { return false; }
+    virtual bool land_load_dense_textures() { return false; }
     virtual void land_apply_bump() {}
     /// The terrain updates its detail levels (start of a flight).
     virtual void land_update_terrain_detail() {}
+    /// The terrain's level-of-detail factor ("[land_res]"), null without a terrain.
+    virtual float* land_detail_factor() { return nullptr; }
 
     SceneFrame* objects_frame = nullptr;  ///< scenery objects
     SceneFrame* transps_frame = nullptr;  ///< transparent objects and thermals

@@ -7,6 +7,7 @@
 
 #include "app/d3d_app.h"
 #include "app/input_devices.h"
+#include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/settings_file_local.h"
 #include "app/sound_system.h"
@@ -253,7 +254,9 @@ SettingsTargets program_settings_targets(float* normal_fov, float* fov) {
     t.fov = fov;
     SettingsExtras& extras = settings_extras();
     t.sea_res = &extras.sea_res;
-    t.land_res = &extras.land_res;
+    // The terrain keeps its own level-of-detail factor; without one the extras hold it.
+    float* detail = neighbours().land->land_detail_factor();
+    t.land_res = detail ? detail : &extras.land_res;
     t.pilot_name = extras.pilot_name;
     return t;
 }

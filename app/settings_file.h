@@ -65,8 +65,9 @@ struct CoreLinks;  // app/scene.h
 /// The program's extras (pilot name: the user's login name until the file is read).
 SettingsExtras& settings_extras();
 /// The running program's targets: app(), sound_system(), speech_voice(),
-/// input_devices(), scene_proxy(), the camera's two fields of view, and
-/// settings_extras() for the rest.
+/// input_devices(), scene_proxy(), the camera's two fields of view, the
+/// land's level-of-detail factor when it has one, and settings_extras() for
+/// the rest.
 SettingsTargets program_settings_targets(float* normal_fov, float* fov);
 
 /// Reads the settings file at `path` into the targets. False, with every

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
@@ -41,12 +42,8 @@ struct DemoWorld {
         land = std::make_unique<LandObject>();
         land->land_init();
         land->land_load("demo");
-        // The world's links to the land, as the program wires them.
-        static LandObject* l = land.get();
-        scene_proxy().world_links.ground_height = [](float x, float z, float& h) { h = l->land_height_at(x, z); };
-        scene_proxy().world_links.ground_height_normal = [](float x, float z, float& h, Vec3& n) {
-            h = l->land_height_normal_at(x, z, n);
-        };
+        // The hub reaches the land as the program's land.
+        neighbours().land = land.get();
         // Random points over the grid, scene coordinates.
         msvc_srand(7);
         const float* o = scene_proxy().origin_offset;
@@ -113,14 +110,14 @@ BENCHMARK(BM_GroundHeightNormal);
 
 void BM_DemoLoad(benchmark::State& state) {
     if (!ready(state)) return;
-    for (auto _ : state) demo().land->land_load_scenery("demo", true);
+    for (auto _ : state) demo().land->land_load("demo", true);
     grid_counters(state);
 }
 BENCHMARK(BM_DemoLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DemoLoadWithoutTextures(benchmark::State& state) {
     if (!ready(state)) return;
-    for (auto _ : state) demo().land->land_load_scenery("demo", false);
+    for (auto _ : state) demo().land->land_load("demo", false);
 }
 BENCHMARK(BM_DemoLoadWithoutTextures)->Unit(benchmark::kMillisecond)->Iterations(5);
 

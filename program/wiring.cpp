@@ -2,6 +2,7 @@
 
 #include "app/effects.h"
 #include "app/input_devices.h"
+#include "app/loading_threads.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
@@ -15,17 +16,31 @@
 #include "scene/effects_mesh_swap.h"
 #include "scene/gui.h"
 #include "scene/loading_screen.h"
+#include "terrain/terrain.h"
 #include "vehicle/vehicle.h"
 
 namespace {
 
 // The world's neighbours the scene builds. Those without a factory yet are
-// their do-nothing objects: sky, sea, land, earth globe, cockpit panel and
-// network session wait for their subsystems.
+// their do-nothing objects: sky, sea, earth globe, cockpit panel and network
+// session wait for their subsystems.
 void wire_neighbour_factories() {
     NeighbourFactories& f = neighbour_factories();
     f.gui_construct = gui_construct;
     f.music_construct = scene_music_construct;
+    f.land_construct = land_construct;
+}
+
+// The land's steps of the loading jobs and of a flight's start and end.
+void wire_land_loading() {
+    LoadingLinks& l = loading_links();
+    l.load_scenery = [](const char* name) { neighbours().land->land_load_scenery(name); };
+    l.read_place_lists = [] { neighbours().land->land_read_place_lists(); };
+    l.load_land_textures = [] { (void)neighbours().land->land_load_textures(); };
+    l.load_dense_textures = [] { (void)neighbours().land->land_load_dense_textures(); };
+    l.apply_bump = [] { neighbours().land->land_apply_bump(); };
+    l.update_terrain_detail = [] { neighbours().land->land_update_terrain_detail(); };
+    l.unload_land = [] { neighbours().land->land_unload(); };
 }
 
 // The application core's steps of the scene.
@@ -65,6 +80,7 @@ void wire_gui() {
 void wire_program() {
     // The factories first: the scene builds its neighbours when it is first used.
     wire_neighbour_factories();
+    wire_land_loading();
     Scene& s = scene();
     wire_core_links(s);
     wire_gui();

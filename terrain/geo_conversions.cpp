@@ -34,8 +34,8 @@ void LandObject::land_geo_to_scenery_metres(float longitude, float latitude, flo
         z = zg * cell_size;
         return;
     }
-    x = std::cos(latitude / kDegreesPerRadian) * kEarthRadius * longitude / kDegreesPerRadian;
-    z = kEarthRadius * latitude / kDegreesPerRadian;
+    x = std::cos(latitude / kDegreesPerRadian) * kGeoEarthRadius * longitude / kDegreesPerRadian;
+    z = kGeoEarthRadius * latitude / kDegreesPerRadian;
 }
 
 void LandObject::land_geo_to_scene(float longitude, float latitude, float& x, float& z) {
@@ -46,9 +46,9 @@ void LandObject::land_geo_to_scene(float longitude, float latitude, float& x, fl
         z -= p.origin_offset[2];
         return;
     }
-    x = std::cos(p.origin_latitude / kDegreesPerRadian) * kEarthRadius * (longitude - p.origin_longitude) /
+    x = std::cos(p.origin_latitude / kDegreesPerRadian) * kGeoEarthRadius * (longitude - p.origin_longitude) /
         kDegreesPerRadian;
-    z = (latitude - p.origin_latitude) * kEarthRadius / kDegreesPerRadian;
+    z = (latitude - p.origin_latitude) * kGeoEarthRadius / kDegreesPerRadian;
 }
 
 bool LandObject::land_scenery_metres_to_geo(float& longitude, float& latitude, float x, float z) const {
@@ -61,6 +61,10 @@ bool LandObject::land_scenery_metres_to_geo(float& longitude, float& latitude, f
 void LandObject::land_scene_to_geo(float& longitude, float& latitude, float x, float z) const {
     const SceneProxy& p = scene_proxy();
     if (land_scenery_metres_to_geo(longitude, latitude, x + p.origin_offset[0], z + p.origin_offset[2])) return;
-    longitude = x * kDegreesPerRadian / (safe_cos(p.origin_latitude) * kEarthRadius) + p.origin_longitude;
-    latitude = z * kDegreesPerRadian / kEarthRadius + p.origin_latitude;
+    longitude = x * kDegreesPerRadian / (safe_cos(p.origin_latitude) * kGeoEarthRadius) + p.origin_longitude;
+    latitude = z * kDegreesPerRadian / kGeoEarthRadius + p.origin_latitude;
+}
+
+void LandObject::scene_to_geo(float& longitude, float& latitude, float x, float z) {
+    land_scene_to_geo(longitude, latitude, x, z);
 }

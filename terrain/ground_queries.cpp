@@ -171,3 +171,19 @@ bool LandObject::land_water_near_camera(float radius) const {
             if (float(heights[size_t(j) * size_t(columns) + size_t(i)]) < p.sea_level) return true;
     return false;
 }
+
+void LandObject::ground_height(float x, float z, float& height) { height = land_height_at(x, z); }
+
+void LandObject::ground_height_normal(float x, float z, float& height, Vec3& normal) {
+    height = land_height_normal_at(x, z, normal);
+}
+
+void LandObject::ground_normal(float x, float z, Vec3& normal) { normal = land_normal_at(x, z); }
+
+void LandObject::height_on_textures(float x, float z, uint32_t mask, float& height) {
+    height = land_height_on_classes(x, z, mask);
+}
+
+bool LandObject::texture_class_near(uint32_t mask, float radius) { return land_class_near_camera(mask, radius); }
+
+bool LandObject::water_near(float radius) { return land_water_near_camera(radius); }

@@ -7,6 +7,7 @@
 
 #include "app/d3d_app.h"
 #include "app/loading_threads.h"
+#include "app/neighbours.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
@@ -76,10 +77,6 @@ void LandObject::land_release() {
         if (*f) (void)scene_frame_release(*f);
 }
 
-void LandObject::land_render_terrain() {}
-
-void LandObject::land_render() {}
-
 void LandObject::land_clear(bool with_textures) {
     heights.reset();
     class_map.reset();
@@ -126,10 +123,10 @@ void LandObject::land_load(const char* name) {
         reload = (current_scenery_path(own, sizeof own, "scenery.txt") && is_file(own)) ||
                  (scenery_path(next, sizeof next, name, "scenery.txt") && is_file(next));
     }
-    land_load_scenery(name, reload);
+    land_load(name, reload);
 }
 
-void LandObject::land_load_scenery(const char* name, bool reload_textures) {
+void LandObject::land_load(const char* name, bool reload_textures) {
     SceneProxy& p = scene_proxy();
     D3DApp& a = app();
     if (!name) return;
@@ -186,7 +183,7 @@ void LandObject::land_load_scenery(const char* name, bool reload_textures) {
     land_read_lists();
 
     if (!read_navaids()) {
-        if (importer) importer->scene_proxy_import_navaids(west, east, north, south);
+        neighbours().editor->editor_import_navaids(west, east, north, south);
         (void)read_navaids();
     }
     land_write_locations();
@@ -271,3 +268,13 @@ void LandObject::land_restore_render_textures() {
     if (a.check_interface && p.camera_height_above_surface < kHeightTextureCeiling) scene_proxy_land_pass_b();
     a.dynamic_shadows = dynamic;
 }
+
+void LandObject::land_load_scenery(const char* name) { land_load(name); }
+
+void LandObject::land_read_place_lists() { land_read_lists(); }
+
+void LandObject::land_update_terrain_detail() { terrain.terrain_update_lod(); }
+
+float* LandObject::land_detail_factor() { return &terrain.lod_factor; }
+
+void LandObject::shift_terrain_origin(const Vec3& shift) { terrain.terrain_shift_origin(-shift.x, -shift.y, -shift.z); }

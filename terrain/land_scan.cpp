@@ -9,6 +9,7 @@
 
 #include "app/d3d_app.h"
 #include "app/loading_threads.h"
+#include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "platform/files.h"
 #include "terrain/terrain.h"
@@ -50,7 +51,7 @@ void LandObject::land_scan_sceneries() {
             continue;
         }
         if (!has_file(name, "*.bin") || !has_file(name, "*.hdr")) {
-            if (importer) (void)importer->scene_proxy_ask_import_scenery(name, 0);
+            (void)neighbours().editor->editor_ask_import_scenery(name, 0);
             continue;
         }
         SceneryListing& s = sceneries[scenery_count++];
@@ -60,8 +61,8 @@ void LandObject::land_scan_sceneries() {
         std::string text;
         if (first_header(name, path, sizeof path) && read_text_file(path, text))
             read_header_bounds(text.data(), text.size(), s.west, s.south, s.east, s.north);
-        if ((has_file(name, "scenery.ini") || has_file(name, "scenery.cfg")) && importer)
-            (void)importer->scene_proxy_ask_import_scenery(name, 1);
+        if (has_file(name, "scenery.ini") || has_file(name, "scenery.cfg"))
+            (void)neighbours().editor->editor_ask_import_scenery(name, 1);
     }
     // Largest longitude extent first; equal extents keep their order.
     std::stable_sort(sceneries, sceneries + scenery_count,

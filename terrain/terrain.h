@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "app/neighbours.h"
+#include "app/land.h"
 #include "platform/image.h"
 #include "platform/math3d.h"
 #include "platform/render_device.h"
@@ -54,7 +54,7 @@ inline constexpr int kCellsPerPatch = 32;          ///< grid cells along a near 
 inline constexpr int kNearPatches = 16;            ///< near patches along each side of the near grid
 inline constexpr int kOuterPatches = 5;            ///< outer slots along each side of the outer ring
 inline constexpr float kMetresPerDegree = 111120.0f;   ///< metres per degree of latitude
-inline constexpr float kEarthRadius = 6366707.0f;      ///< metres
+inline constexpr float kGeoEarthRadius = 6366707.0f;      ///< metres
 inline constexpr float kDegreesPerRadian = 57.29578f;
 inline constexpr float kNoSceneryCellSize = 200.0f;    ///< cell size while no scenery is loaded, metres
 inline constexpr float kFarAway = 1000000.0f;          ///< start of the tracking positions, metres
@@ -314,22 +314,6 @@ struct SceneryListing {
     float west = 0, south = 0, east = 0, north = 0;  ///< bounds, degrees
 };
 
-/// What the land asks of the scenery importer; the defaults import nothing.
-class SceneryImporter {
-public:
-    virtual ~SceneryImporter() = default;
-    /// Offers to convert a scenery folder (old_configuration: it has an older
-    /// configuration file); true when it now holds an elevation pair.
-    virtual bool scene_proxy_ask_import_scenery(const char* folder, int old_configuration) {
-        (void)folder, (void)old_configuration;
-        return false;
-    }
-    /// Writes "navaids.txt" of the current scenery for the bounds, degrees.
-    virtual void scene_proxy_import_navaids(float west, float east, float north, float south) {
-        (void)west, (void)east, (void)north, (void)south;
-    }
-};
-
 /// The scene's land. See the file comment.
 class LandObject final : public Land {
 public:
@@ -340,27 +324,37 @@ public:
     LandObject(const LandObject&) = delete;
     LandObject& operator=(const LandObject&) = delete;
 
-    // ---- Lifecycle, folders, update (See: Land) ----
+    // ---- Lifecycle, folders, update, queries and loading jobs (See: Land) ----
     void land_scan_sceneries() override;
     void land_init() override;
     void land_update() override;
     void land_release() override;
     void land_restore_render_textures() override;
-    void land_render_terrain() override;
-    void land_render() override;
     void land_geo_to_scene(float longitude, float latitude, float& x, float& z) override;
+    void ground_height(float x, float z, float& height) override;
+    void ground_height_normal(float x, float z, float& height, Vec3& normal) override;
+    void ground_normal(float x, float z, Vec3& normal) override;
+    void height_on_textures(float x, float z, uint32_t mask, float& height) override;
+    bool texture_class_near(uint32_t mask, float radius) override;
+    bool water_near(float radius) override;
+    void scene_to_geo(float& longitude, float& latitude, float x, float z) override;
+    void shift_terrain_origin(const Vec3& shift) override;
+    void land_load_scenery(const char* name) override;
+    void land_read_place_lists() override;
+    void land_update_terrain_detail() override;
+    float* land_detail_factor() override;
 
     /// Chooses the smallest listed scenery strictly around the camera and
     /// switches to it keeping the camera's place; unloads when none holds it.
-    void land_select_scenery_at_camera();
+    void land_select_scenery_at_camera() override;
     /// The load sequence of a scenery folder (loading worker); texture classes
     /// and textures are reloaded when either scenery has its own "scenery.txt"
     /// or none is loaded.
     void land_load(const char* name);
     /// The load sequence with the texture reload decided by the caller.
-    void land_load_scenery(const char* name, bool reload_textures);
+    void land_load(const char* name, bool reload_textures);
     /// Forgets the scenery: no grid, flat-earth conversions, origin x and z 0.
-    void land_unload();
+    void land_unload() override;
     /// Empties what the land holds for the current scenery; with_textures also
     /// the texture tables and volume textures.
     void land_clear(bool with_textures);
@@ -411,11 +405,11 @@ public:
     /// Reads "txt.bmp" of the current scenery into the class map.
     [[nodiscard]] bool land_read_texture_map();
     /// Packs the class images into the five land volume textures.
-    [[nodiscard]] bool land_load_textures();
+    bool land_load_textures() override;
     /// Packs the "dense_" detail images into the dense volume texture.
-    [[nodiscard]] bool land_load_dense_textures();
+    bool land_load_dense_textures() override;
     /// Bakes the sun's relighting into the six volume textures.
-    void land_apply_bump();
+    void land_apply_bump() override;
 
     // ---- Topographic map and place lists ----
     /// Makes "map.jpg" and "topo.jpg" unless both exist; false when it could not.
@@ -433,7 +427,6 @@ public:
     // ---- Scenery list ----
     int32_t scenery_count = 0;                    ///< 0..kMaxSceneries, sorted by extent, largest first
     SceneryListing sceneries[kMaxSceneries];
-    SceneryImporter* importer = nullptr;          ///< the scenery importer; none imports nothing
 
     // ---- Texture classes and land textures ----
     SceneryTextureTable textures;                 ///< tables of the current "scenery.txt"

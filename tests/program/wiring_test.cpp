@@ -36,6 +36,14 @@ struct Entry {
 const Entry kFilled[] = {
     FACTORY(gui_construct),
     FACTORY(music_construct),
+    FACTORY(land_construct),
+    LINK(loading_links, load_scenery),
+    LINK(loading_links, read_place_lists),
+    LINK(loading_links, load_land_textures),
+    LINK(loading_links, load_dense_textures),
+    LINK(loading_links, apply_bump),
+    LINK(loading_links, update_terrain_detail),
+    LINK(loading_links, unload_land),
     CORE(begin_loading_screen),
     CORE(print_loading_text),
     CORE(end_loading_screen),
@@ -87,10 +95,9 @@ const Entry kFilled[] = {
 
 // Waiting for their subsystems (named in each group).
 const Entry kWaiting[] = {
-    // sky, sea, terrain, earth globe, cockpit, network, editors
+    // sky, sea, earth globe, cockpit, network, editors
     FACTORY(sky_construct),
     FACTORY(sea_construct),
-    FACTORY(land_construct),
     FACTORY(earth_globe_construct),
     FACTORY(panel_construct),
     FACTORY(net_construct),

@@ -48,7 +48,7 @@ TEST_F(GeoConversions, GridAndFlatEarthPlaceTheSamePointApart) {
     EXPECT_FALSE(land->land_scenery_metres_to_geo(lon, lat, 100, 100));
     EXPECT_EQ(lon, -1) << "outputs untouched";
     land->land_geo_to_scenery_metres(1.0f, 0, x, z);
-    EXPECT_NEAR(x, kEarthRadius / kDegreesPerRadian, 1) << "about longitude 0";
+    EXPECT_NEAR(x, kGeoEarthRadius / kDegreesPerRadian, 1) << "about longitude 0";
 }
 
 TEST_F(GeoConversions, ThePoleGivesFiniteLongitudes) {

@@ -14,6 +14,7 @@
 
 #include "app/d3d_app.h"
 #include "app/loading_threads.h"
+#include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "platform/files.h"
 #include "platform/image.h"
@@ -95,14 +96,14 @@ protected:
         camera = Matrix{};
         scene_proxy().camera_world = &camera;
         land = std::make_unique<LandObject>();
-        // The loads the land asks for run here, on the test's thread.
-        loading_links().load_scenery = [](const char* name) { current_land->land_load(name); };
-        current_land = land.get();
+        // The land is the program's land; its loads run on a loading worker as in the program.
+        neighbours().land = land.get();
+        loading_links().load_scenery = [](const char* name) { neighbours().land->land_load_scenery(name); };
     }
 
     void TearDown() override {
+        neighbours().land = absent_neighbours().land;
         land.reset();
-        current_land = nullptr;
         loading_links() = LoadingLinks{};
         scene_proxy().camera_world = nullptr;
         reset_hub();
@@ -160,5 +161,4 @@ protected:
     std::unique_ptr<RenderAdapter> adapter;
     Matrix camera;
     std::unique_ptr<LandObject> land;
-    static inline LandObject* current_land = nullptr;
 };

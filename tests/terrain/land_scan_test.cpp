@@ -1,13 +1,14 @@
 // The scenery folders: the scan, the importer's offers and the choice of the
 // scenery under the camera.
+#include "app/neighbours.h"
 #include "land_fixture.h"
 
 namespace {
 
 // Counts the importer's offers.
-struct CountingImporter : SceneryImporter {
+struct CountingImporter : SceneryEditor {
     std::vector<std::pair<std::string, int>> asked;
-    bool scene_proxy_ask_import_scenery(const char* folder, int old) override {
+    bool editor_ask_import_scenery(const char* folder, int old) override {
         asked.emplace_back(folder, old);
         return false;
     }
@@ -31,7 +32,11 @@ protected:
                                       {"twina", bounds(30, 40, 32, 42)}})
             write_scenery(name, h, flat_grid(h, 10));
         write_text("common/scenery.txt", scenery_txt({"-1000 9000 0 100 1 none.jpg"}));
-        land->importer = &importer;
+        neighbours().editor = &importer;
+    }
+    void TearDown() override {
+        neighbours().editor = absent_neighbours().editor;
+        LandTest::TearDown();
     }
     CountingImporter importer;
 };

@@ -1,0 +1,97 @@
+// The land in the program as main wires it: a free flight started over a
+// scenery loads it, and the free camera flown out of it and back unloads and
+// reloads it, with no failure of the land in the log.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/loading_threads.h"
+#include "app/neighbours.h"
+#include "app/scene.h"
+#include "app/scene_proxy.h"
+#include "program/wiring.h"
+#include "support/temp_folder.h"
+#include "terrain/terrain.h"
+
+namespace {
+
+// A 64 x 64 island of 100 m cells at 45 degrees north, with its class table.
+void write_island() {
+    const int side = 64;
+    const float span = side * 100.0f / 111120.0f;
+    char header[1024];
+    std::snprintf(header, sizeof header,
+                  "file_title             = isle\ndata_format            = int16\nmap_projection         = Lat/Lon\n"
+                  "left_map_x             = 7.0\nlower_map_y            = 45.0\nright_map_x            = %f\n"
+                  "upper_map_y            = %f\nnumber_of_rows         = %d\nnumber_of_columns      = %d\n"
+                  "elev_m_unit            = meters\nelev_m_minimum         = -5\nelev_m_maximum         = 300\n"
+                  "elev_m_missing_flag    = -9999\n",
+                  7.0 + span, 45.0 + span, side, side);
+    write_text("scenery/isle/isle.hdr", header);
+    std::string grid;
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) {
+            const float d = std::hypot(float(r - side / 2), float(c - side / 2));
+            const int16_t h = int16_t(d < 20 ? 300 - 15 * d : -5);
+            grid += char(uint16_t(h) & 0xFF);
+            grid += char(uint16_t(h) >> 8);
+        }
+    write_text("scenery/isle/isle.bin", grid);
+    write_text("scenery/isle/scenery.txt", "2 320\n-9000 2 0 100 1 sand.jpg\n2 9000 0 100 1 grass.jpg\n\n0\n");
+}
+
+std::string log_text() {
+    std::vector<char> text(kLogBufferSize);
+    app().log.copy_text(text.data(), text.size());
+    return text.data();
+}
+
+}  // namespace
+
+TEST(LandFlight, FreeCameraFlownOutUnloadsAndBackReloads) {
+    TempFolder folder("quorlan_land_flight_");
+    write_island();
+    D3DApp& a = app();
+    a.log_path = nullptr;
+    a.window_backend = WindowBackend::null;
+    a.render_backend = RenderBackendKind::null;
+    ASSERT_TRUE(a.create_main_window());
+    wire_program();
+    Scene& s = scene();
+    ASSERT_TRUE(s.scene_startup());
+    SceneProxy& p = scene_proxy();
+    ASSERT_NE(dynamic_cast<LandObject*>(neighbours().land), nullptr) << "the program's land is the terrain's";
+
+    // Over the middle of the island, 500 m up.
+    scene_proxy_start_free_flight(s, 7.0285f, 45.0285f, 500, 0, "");
+    a.front_end = 0;
+    EXPECT_STREQ(p.scenery_name, "isle");
+    EXPECT_TRUE(p.scenery_loaded);
+    float h = 0;
+    scene_proxy_ground_height(s.scene_frame_pos().x, s.scene_frame_pos().z, h);
+    EXPECT_GT(h + p.origin_offset[1], 250) << "the hill under the camera";
+
+    // Fly 10 km east in steps of 500 m, then back.
+    const auto fly = [&](float dx) {
+        for (int i = 0; i < 20; ++i) {
+            const Vec3 at = s.scene_frame_pos();
+            s.scene_frame_set_position(at.x + dx / 20, at.y, at.z);
+            s.scene_frame_update_transform();
+            s.scene_frame_move();
+        }
+    };
+    fly(10000);
+    EXPECT_FALSE(p.scenery_loaded) << "east of the scenery, at " << p.camera_longitude;
+    EXPECT_STREQ(p.scenery_name, "");
+    fly(-10000);
+    EXPECT_TRUE(p.scenery_loaded) << "back over it, at " << p.camera_longitude;
+    EXPECT_STREQ(p.scenery_name, "isle");
+    // The folder holds only the scenery: other subsystems log their missing files.
+    for (const char* line : {"Failed to load DEM file", "Failed to load scenery file", "Failed to create volume textures",
+                             "Failed to create dense textures"})
+        EXPECT_EQ(log_text().find(line), std::string::npos) << line;
+    s.scene_shutdown();
+}
