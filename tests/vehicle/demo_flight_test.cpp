@@ -1,6 +1,7 @@
 // Flights of the demo vehicles, one per kind, over flat ground and a calm sea,
 // with scripted inputs and the autopilot off. Each reads like a flight: what
 // the pilot does, then what must have happened.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +35,8 @@ struct Flight {
     float track = 0;  // horizontal path flown, m
     bool finite = true;
     bool diverged = false;
-    bool verbose = std::getenv("QUORLAN_FLIGHT_LOG") != nullptr;
+    // QUORLAN_FLIGHT_LOG=n prints the state every n frames (60 when n is not a number).
+    int log_every = std::getenv("QUORLAN_FLIGHT_LOG") ? std::max(std::atoi(std::getenv("QUORLAN_FLIGHT_LOG")), 0) : -1;
 
     Flight(int32_t type, bool sea, const Vec3& at, bool airborne, DemoVehicles& demo) : world(sea) {
         v = demo.load(type, world, at, 0.0f, airborne);
@@ -55,7 +57,7 @@ struct Flight {
             finite = finite && flight_state_finite(*v);
             // A divergence reset puts the root back at rest far from where it flew.
             diverged = diverged || vec3_length(position() - before) > 50.0f;
-            if (verbose && i % (std::atoi(std::getenv("QUORLAN_FLIGHT_LOG")) ? std::atoi(std::getenv("QUORLAN_FLIGHT_LOG")) : 60) == 0) {
+            if (log_every >= 0 && i % (log_every > 0 ? log_every : 60) == 0) {
                 const Vec3 p = position();
                 std::printf("t %5.1f pos %8.1f %7.1f %8.1f v %6.2f air %6.2f hdg %6.2f pit %5.2f bank %5.2f n %4.2f "
                             "g%d w%d rpm %.0f rotor %.1f T %.1f broken %d\n",
@@ -249,13 +251,11 @@ TEST_F(DemoFlight, BoatRunsTurnsAndGoesAstern) {
         return std::fabs(turn_between(h0, v.heading)) < 0.8f;
     });
     EXPECT_GE(std::fabs(turn_between(h0, v.heading)), 0.8f);
-    Vec3 side, up, forward;
     f.fly(40, [&] {
         v.controls[kInputRoll] = 0.0f;
         v.controls[kInputThrottle] = 0.0f;
         return vec3_dot(v.velocity, v.body_frame->scene_frame_z_axis()) > -0.5f;
     });
-    (void)side, (void)up, (void)forward;
     EXPECT_LT(vec3_dot(v.velocity, v.body_frame->scene_frame_z_axis()), -0.5f) << "not astern";
     f.sound();
 }
