@@ -123,14 +123,17 @@ bool scene_proxy_pick_ray(Vec3& direction, Vec3& origin, int x, int y, bool worl
 
 bool move_folder(const char* from, const char* to) {
     if (!from || !to || !*from || !*to) return false;
-    if (!make_folders(to)) return false;
+    // Links are never followed: nothing outside the world folder is moved.
+    if (!is_movable_in_world(from) || !make_folders(to) || !is_movable_in_world(to)) return false;
     std::vector<FolderEntry> entries;
     (void)list_folder((std::string(from) + "\\*").c_str(), entries);
     bool all_moved = true;
     for (const FolderEntry& e : entries) {
         const std::string source = std::string(from) + "\\" + e.name;
         const std::string destination = std::string(to) + "\\" + e.name;
-        if (e.is_folder) {
+        if (!is_movable_in_world(source.c_str())) {
+            all_moved = false;
+        } else if (e.is_folder) {
             all_moved = move_folder(source.c_str(), destination.c_str()) && all_moved;
         } else if (path_exists(destination.c_str()) || !move_path(source.c_str(), destination.c_str())) {
             // A clash is left for the user to sort out rather than overwritten.

@@ -39,15 +39,19 @@ void strip_line_end(char* line) {
 
 // Moves every vehicle folder of an older layout into "vehicles\" whole, one
 // rename each; a folder whose name is taken stays where it was, complete.
+// Links are never followed: nothing outside the world folder is moved.
 void merge_old_folder(const char* from) {
-    if (!is_folder(from)) return;
+    if (!path_exists(from) || !is_movable_in_world(from) || !is_movable_in_world("vehicles") || !is_folder(from))
+        return;
     std::vector<FolderEntry> entries;
     (void)list_folder((std::string(from) + "\\*").c_str(), entries);
     bool all_moved = true;
     for (const FolderEntry& e : entries) {
         const std::string source = std::string(from) + "\\" + e.name;
         const std::string destination = std::string("vehicles\\") + e.name;
-        if (path_exists(destination.c_str()) || !move_path(source.c_str(), destination.c_str())) {
+        if (!is_movable_in_world(source.c_str())) {
+            all_moved = false;
+        } else if (path_exists(destination.c_str()) || !move_path(source.c_str(), destination.c_str())) {
             log_printf("Vehicle folder %s not merged: %s exists", source.c_str(), destination.c_str());
             all_moved = false;
         }

@@ -325,6 +325,32 @@ bool make_folders(const char* path) {
     return fs::is_directory(p, ec);
 }
 
+bool is_link(const char* path) {
+    if (!path || !*path) return false;
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(resolve_path(path), ec)) && !ec;
+}
+
+bool is_movable_in_world(const char* path) {
+    if (!path || !*path) return false;
+    bool found = false;
+    const std::string p = resolve_path(path, &found);
+    if (!found) return false;
+    if (is_link(path)) {
+        platform_log("%s is a link: left where it is", path);
+        return false;
+    }
+    std::error_code ec;
+    const fs::path real = fs::canonical(p, ec);
+    const fs::path world = ec ? fs::path() : fs::canonical(".", ec);
+    const fs::path inside = ec ? fs::path("..") : real.lexically_relative(world);
+    if (inside.empty() || *inside.begin() == "..") {
+        platform_log("%s lies outside the world folder: left where it is", path);
+        return false;
+    }
+    return true;
+}
+
 bool move_path(const char* from, const char* to) {
     if (!from || !to || !*from || !*to) return false;
     bool found = false;

@@ -83,6 +83,16 @@ enum class ListKind { all, files, folders };
 /// Makes a folder and every missing parent. True when it exists afterwards.
 [[nodiscard]] bool make_folders(const char* path);
 
+/// True when the path itself (not followed) is a symbolic link.
+[[nodiscard]] bool is_link(const char* path);
+
+/// True when the path exists, is not itself a symbolic link, and its real
+/// location (every link on the way followed) lies inside the current folder,
+/// which is the world folder the game runs in. Content may be moved or
+/// deleted only then: a link could lead the move to files outside the world.
+/// Otherwise one line is logged and the result is false.
+[[nodiscard]] bool is_movable_in_world(const char* path);
+
 /// Moves or renames a file or folder. Fails (false) when the destination
 /// already exists or the source is missing.
 [[nodiscard]] bool move_path(const char* from, const char* to);

@@ -123,4 +123,21 @@ TEST_F(MediaTest, MoveFolderMovesATreeAndNeverOverwrites) {
     EXPECT_TRUE(fs::exists("vehicles/planes/cub/parts.cfg"));
 }
 
+TEST_F(MediaTest, MoveFolderLeavesLinksAndWhatTheyLeadToAlone) {
+    TempFolder outside("quorlan_media_outside_", false);
+    write_text(outside.path() / "skins/red/skin.jpg", "mine");
+    touch("old/cub/vehicle.cfg");
+    fs::create_directory_symlink(outside.path() / "skins", "old/cub/skins");
+    EXPECT_FALSE(move_folder("old\\cub", "vehicles\\cub"));
+    EXPECT_TRUE(fs::exists("vehicles/cub/vehicle.cfg"));
+    EXPECT_TRUE(fs::is_symlink("old/cub/skins"));
+    EXPECT_TRUE(fs::exists(outside.path() / "skins/red/skin.jpg"));
+    EXPECT_FALSE(fs::exists("vehicles/cub/skins"));
+
+    // A source that is itself a link is not moved at all.
+    fs::create_directory_symlink(outside.path(), "linked");
+    EXPECT_FALSE(move_folder("linked", "vehicles\\linked"));
+    EXPECT_TRUE(fs::exists(outside.path() / "skins/red/skin.jpg"));
+}
+
 }  // namespace

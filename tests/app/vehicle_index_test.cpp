@@ -98,4 +98,34 @@ TEST_F(VehicleIndexTest, OldFoldersMergeWholeOrNotAtAll) {
     EXPECT_EQ(entry("Dinghy")->type, 11);
 }
 
+// The merge works inside the world folder only: a link among the old folders
+// is left alone with a log line, and nothing outside the world changes.
+TEST_F(VehicleIndexTest, OldFolderMergeNeverFollowsALinkOutOfTheWorld) {
+    TempFolder outside("quorlan_vindex_outside_", false);
+    write_text(outside.path() / "Dinghy/vehicle.cfg", "[type] boat\n");
+    write_text(outside.path() / "keep.txt", "mine\n");
+    fs::create_directory_symlink(outside.path(), "boats");
+    write_text("aircraft/Cub/vehicle.cfg", "[type] airplane\n");
+    fs::create_directory_symlink(outside.path() / "Dinghy", "aircraft/Far");
+    index_vehicle_folders();
+
+    EXPECT_TRUE(fs::exists(outside.path() / "Dinghy/vehicle.cfg"));
+    EXPECT_TRUE(fs::exists(outside.path() / "keep.txt"));
+    EXPECT_TRUE(fs::is_symlink("boats"));
+    EXPECT_FALSE(fs::exists("vehicles/Dinghy"));
+    EXPECT_TRUE(fs::exists("vehicles/Cub/vehicle.cfg"));  // a real folder still merges
+    EXPECT_TRUE(fs::is_symlink("aircraft/Far"));
+    EXPECT_FALSE(fs::exists("vehicles/Far"));
+    EXPECT_EQ(entry("Dinghy"), nullptr);
+
+    // With "vehicles" itself a link out of the world nothing is merged into it.
+    TempFolder elsewhere("quorlan_vindex_elsewhere_", false);
+    fs::remove_all("vehicles");
+    fs::create_directory_symlink(elsewhere.path(), "vehicles");
+    write_text("aircraft/Jet/vehicle.cfg", "[type] airplane\n");
+    index_vehicle_folders();
+    EXPECT_TRUE(fs::exists("aircraft/Jet/vehicle.cfg"));
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+}
+
 }  // namespace
