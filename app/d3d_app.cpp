@@ -28,8 +28,9 @@ D3DApp::~D3DApp() {
 void D3DApp::write_log_at_exit() {
     if (log_written_) return;
     log_written_ = true;
-    // Nothing is reported when the file cannot be written: the log is the report.
-    if (log_path) (void)log.write_file(log_path);
+    // The last word of the run: standard error takes it when the file cannot.
+    log.keep_written(nullptr);
+    if (log_path) (void)log.write_or_report(log_path);
 }
 
 bool D3DApp::create_main_window() {

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -30,9 +31,14 @@ inline constexpr const char* kLogFileName = "Logfile.txt";
 /// The one-line on-screen message that many parts of the game write.
 extern char message_line[kMessageLineSize];
 
-/// The in-memory log: lines end with CR LF; a line that does not fit in the
-/// buffer is dropped while later shorter lines may still fit. Any thread may
-/// append.
+/// The line that ends a full log; every later line is dropped.
+inline constexpr const char* kLogFullLine = "Log full: later lines are dropped";
+/// Shortest time between two writes of a kept log file, ms.
+inline constexpr uint32_t kLogWritePeriodMs = 1000;
+
+/// The in-memory log: lines end with CR LF. Room for kLogFullLine is kept
+/// back: the first line that does not fit is replaced by that line, which
+/// ends the log. Any thread may append.
 class AppLog {
 public:
     /// Appends one formatted line (printf rules; cut at 253 characters) and CR LF.
@@ -50,10 +56,36 @@ public:
     /// Writes the whole text to path through a temporary file renamed over it; false on failure.
     [[nodiscard]] bool write_file(const char* path) const;
 
+    /// From now on keeps the file at `path` (null stops) up to date, so that a
+    /// hang or a kill still leaves a log: writes it now, then again after new
+    /// lines, at most once every kLogWritePeriodMs.
+    void keep_written(const char* path);
+    /// Writes the kept file when lines came since its last write and the
+    /// period has passed. Called every frame.
+    void write_if_due();
+    /// Writes the text to `path` (null: nothing). When the file cannot be
+    /// written the text so far goes to standard error, and from then on every
+    /// new line too. False when the file was not written.
+    bool write_or_report(const char* path);
+    /// True once lines go to standard error.
+    bool echoing() const { return echo_.load(); }
+
+    /// Milliseconds of the clock that paces the writes; tests may replace it.
+    uint32_t (*now_ms)() = default_clock;
+
 private:
+    static uint32_t default_clock();
+
     mutable std::mutex lock_;
     size_t length_ = 0;
+    bool full_ = false;  // kLogFullLine is written; later lines are dropped
     char buffer_[kLogBufferSize] = {};
+
+    std::recursive_mutex write_lock_;  // one write of the file at a time (a write may log)
+    const char* keep_path_ = nullptr;  // the file kept up to date, or null
+    uint32_t last_write_ms_ = 0;
+    std::atomic<bool> dirty_{false};  // lines came since the last write
+    std::atomic<bool> echo_{false};   // the file cannot be written: lines go to standard error
 };
 
 /// Text of a result code: its name when known, otherwise "error 0x...." formatted into buffer.

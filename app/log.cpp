@@ -3,8 +3,15 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "platform/clock.h"
 #include "platform/files.h"
+
+namespace {
+// Characters of kLogFullLine with its CR LF.
+const size_t kFullLineLength = std::strlen(kLogFullLine) + 2;
+}  // namespace
 
 void AppLog::vprintf(const char* format, va_list args) {
     // Format outside the lock; a line longer than the line buffer is cut
@@ -13,14 +20,26 @@ void AppLog::vprintf(const char* format, va_list args) {
     int n = std::vsnprintf(line, kLogLineSize - 2, format, args);
     if (n < 0) return;
     size_t len = std::strlen(line);
+    if (echo_.load()) std::fprintf(stderr, "%s\n", line);
     line[len++] = '\r';
     line[len++] = '\n';
     line[len] = 0;
 
-    std::lock_guard<std::mutex> hold(lock_);
-    if (length_ + len >= kLogBufferSize) return;  // a full log drops the line
-    std::memcpy(buffer_ + length_, line, len + 1);
-    length_ += len;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (full_) return;
+        if (length_ + len + kFullLineLength >= kLogBufferSize) {
+            // The line does not fit: the log ends saying so.
+            std::snprintf(buffer_ + length_, kLogBufferSize - length_, "%s\r\n", kLogFullLine);
+            length_ += kFullLineLength;
+            full_ = true;
+        } else {
+            std::memcpy(buffer_ + length_, line, len + 1);
+            length_ += len;
+        }
+    }
+    dirty_.store(true);
+    write_if_due();
 }
 
 void AppLog::printf(const char* format, ...) {
@@ -46,12 +65,53 @@ void AppLog::copy_text(char* out, size_t size) const {
 void AppLog::clear() {
     std::lock_guard<std::mutex> hold(lock_);
     length_ = 0;
+    full_ = false;
     buffer_[0] = 0;
 }
 
 bool AppLog::write_file(const char* path) const {
     std::lock_guard<std::mutex> hold(lock_);
     return save_file_atomically(path, buffer_, length_);
+}
+
+uint32_t AppLog::default_clock() { return tick_count(); }
+
+bool AppLog::write_or_report(const char* path) {
+    if (!path) return false;
+    std::lock_guard<std::recursive_mutex> hold(write_lock_);
+    last_write_ms_ = now_ms();
+    dirty_.store(false);
+    // The file is written outside the text's lock: other threads keep logging meanwhile.
+    std::vector<char> text(kLogBufferSize);
+    copy_text(text.data(), text.size());
+    const size_t length = std::strlen(text.data());
+    if (save_file_atomically(path, text.data(), length)) return true;
+    if (!echo_.exchange(true)) {
+        // Lines already in the log: as written, with the CR LF the file would have had.
+        std::fprintf(stderr, "Cannot write %s; the log follows on standard error\n", path);
+        std::fwrite(text.data(), 1, length, stderr);
+        std::fflush(stderr);
+    }
+    return false;
+}
+
+void AppLog::keep_written(const char* path) {
+    {
+        std::lock_guard<std::recursive_mutex> hold(write_lock_);
+        keep_path_ = path;
+    }
+    if (path) (void)write_or_report(path);
+}
+
+void AppLog::write_if_due() {
+    if (!dirty_.load()) return;
+    const char* path;
+    {
+        std::lock_guard<std::recursive_mutex> hold(write_lock_);
+        path = keep_path_;
+        if (!path || now_ms() - last_write_ms_ < kLogWritePeriodMs) return;
+    }
+    (void)write_or_report(path);
 }
 
 void log_printf(const char* format, ...) {

@@ -4,6 +4,7 @@
 #include "app/d3d_app.h"
 #include "app/main_loop.h"
 #include "app/scene.h"
+#include "app/world_folder.h"
 #include "platform/platform_log.h"
 #include "platform/resources.h"
 #include "platform/window.h"
@@ -22,6 +23,7 @@ int main() {
     D3DApp& a = app();
     load_resource_string(kTitleString, a.window_title, kWindowTitleSize);
     if (!a.create_main_window()) return 1;
+    (void)report_missing_world(a.hwnd);
     // The main window stays hidden through start-up; the loading panel shows in a splash of its own.
     open_loading_splash(*a.hwnd);
     wire_program();
@@ -31,6 +33,8 @@ int main() {
         return 1;
     }
     a.apply_initial_window_size();
+    // From here on a hang or a kill still leaves the log of this run.
+    a.log.keep_written(a.log_path);
     const int code = run_main_loop();
     scene_shutdown();
     a.hwnd->destroy();

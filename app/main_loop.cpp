@@ -47,13 +47,26 @@ int64_t main_window_proc(const WindowMessage& msg) {
     }
 }
 
+bool wait_for_message(Window& window, uint32_t ms, WindowMessage& out) {
+    const uint32_t start = tick_count();
+    for (;;) {
+        if (window.peek_message(out)) return true;
+        const uint32_t waited = tick_count() - start;
+        if (waited >= ms) return false;
+        const uint32_t left = ms - waited;
+        sleep_ms(left < kWaitSliceMs ? left : kWaitSliceMs);
+    }
+}
+
 int run_main_loop() {
     D3DApp& a = app();
     if (!a.hwnd) return 0;
     FrameSleep sleeps;
     WindowMessage msg;
+    bool waiting = false;  // a message taken during the last wait
     while (msg.message != msg_quit) {
-        if (a.hwnd->peek_message(msg)) {
+        if (waiting || a.hwnd->peek_message(msg)) {
+            waiting = false;
             if (msg.message != msg_quit) main_window_proc(msg);
             continue;
         }
@@ -66,7 +79,9 @@ int run_main_loop() {
             scene_render();
             sleep = frame_sleep_ms(scene_proxy().frame_time, a.sleep_time, sleeps.previous_normal);
         }
-        sleep_ms(uint32_t(sleep));
+        a.log.write_if_due();
+        // However long the frame period, a close or a signal ends the wait.
+        waiting = wait_for_message(*a.hwnd, uint32_t(sleep), msg);
     }
     return int(msg.wparam);
 }

@@ -23,6 +23,16 @@ struct FrameSleep {
 int frame_sleep_ms(float frame_time, int period_ms, int& previous_sleep);
 
 struct WindowMessage;
+class Window;
+
+/// Longest slice of the loop's wait between frames, ms: a close or a signal
+/// (SIGINT and SIGTERM arrive as window messages) ends the wait within it.
+inline constexpr uint32_t kWaitSliceMs = 50;
+
+/// Waits up to `ms` for a message of the window, looking for one at least
+/// every kWaitSliceMs. True, with the message taken into `out`, when one
+/// arrived; false when the time passed.
+bool wait_for_message(Window& window, uint32_t ms, WindowMessage& out);
 
 /// The main window's message handling: every message goes to scene_on_message
 /// first; then closing hides the window and counts as its destruction, which

@@ -156,6 +156,15 @@ public:
 
     void* native_handle() const override { return window_; }
 
+    void message_box(const char* title, const char* text) override {
+        // Headless drivers have no one to answer the box.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) return;
+        // No parent: the main window may still be hidden.
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title, text, nullptr) != 0)
+            platform_log("window: message box: %s", SDL_GetError());
+    }
+
 private:
     SDL_Window* window_ = nullptr;
     bool video_ = false;

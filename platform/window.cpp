@@ -256,6 +256,11 @@ void Window::set_cursor(CursorShape shape) {
     if (impl_->created) impl_->system->set_cursor(shape);
 }
 
+void Window::show_message_box(const char* title, const char* text) {
+    std::snprintf(requests_.message_box, sizeof requests_.message_box, "%s", text ? text : "");
+    if (impl_->system) impl_->system->message_box(title ? title : "", text ? text : "");
+}
+
 void Window::null_set_display(int desktop_w, int desktop_h, int work_client_w, int work_client_h) {
     if (impl_->kind != WindowBackend::null || !impl_->system) return;
     auto& n = static_cast<NullWindowSystem&>(*impl_->system);

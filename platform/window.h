@@ -154,6 +154,7 @@ struct WindowRequests {
     bool destroyed = false;
     CursorShape cursor = CursorShape::arrow;
     char title[128] = {};
+    char message_box[256] = {};        ///< Text of the last message box asked for (cut to 255 bytes).
 };
 
 /// Frame allowances of an overlapped window, in pixels (0 for the null backend).
@@ -234,6 +235,10 @@ public:
     void cursor_position(int& x, int& y) const;
     /// Selects the mouse cursor shape.
     void set_cursor(CursorShape shape);
+    /// Shows a modal warning box with an OK button and waits for it. A run
+    /// without a display (the null backend, SDL's offscreen or dummy video
+    /// driver) shows nothing and goes on at once.
+    void show_message_box(const char* title, const char* text);
 
     /// What the program last asked of the window.
     const WindowRequests& requests() const { return requests_; }

@@ -36,6 +36,8 @@ public:
     virtual void cursor_position(int& x, int& y) const = 0;
     virtual void set_cursor(CursorShape shape) = 0;
     virtual void* native_handle() const = 0;
+    // A modal box with one button; nothing where no one could see it.
+    virtual void message_box(const char* /*title*/, const char* /*text*/) {}
 };
 
 // The null window system: remembers sizes, reports what tests set.

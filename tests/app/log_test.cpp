@@ -31,22 +31,29 @@ std::string read_file(const std::filesystem::path& p) {
 // Some tests need a big object: AppLog holds its 64000-byte buffer inline.
 std::unique_ptr<AppLog> make_log() { return std::make_unique<AppLog>(); }
 
-TEST(AppLog, DropsALineThatDoesNotFitAndKeepsALaterOneThatDoes) {
+TEST(AppLog, AFullLogEndsWithOneLineSayingSo) {
     auto log = make_log();
+    const std::string full_line = std::string(kLogFullLine) + "\r\n";
     const std::string line98(98, 'x');  // 100 characters with CR LF
     for (int i = 0; i < 639; ++i) log->printf("%s", line98.c_str());
-    log->printf("%s", std::string(88, 'y').c_str());  // 63990 characters now
-    ASSERT_EQ(log->length(), 63990u);
+    // Room for the closing line stays free: 63900 + 64 + 35 = 63999 fits.
+    log->printf("%s", std::string(62, 'y').c_str());
+    ASSERT_EQ(log->length(), 63964u);
 
-    log->printf("%s", "12345678");  // 10 with CR LF: would reach 64000
-    EXPECT_EQ(log->length(), 63990u);
-    log->printf("%s", "1234567");  // 9: fits
+    log->printf("%s", "");  // even an empty line no longer fits with the closing line
     EXPECT_EQ(log->length(), 63999u);
-    log->printf("%s", "");  // full: even an empty line is dropped
+    log->printf("%s", "1");  // the log has ended: dropped
     EXPECT_EQ(log->length(), 63999u);
     const std::string text = text_of(*log);
-    EXPECT_EQ(text.size(), 63999u);
-    EXPECT_EQ(text.substr(text.size() - 9), "1234567\r\n");
+    EXPECT_EQ(text.substr(text.size() - full_line.size()), full_line);
+    EXPECT_EQ(text.find(kLogFullLine), text.size() - full_line.size());  // said once
+
+    // One character less of room: 63900 + 65 + 35 = 64000 would pass the limit.
+    log->clear();
+    for (int i = 0; i < 639; ++i) log->printf("%s", line98.c_str());
+    log->printf("%s", std::string(63, 'y').c_str());
+    EXPECT_EQ(log->length(), 63900u + full_line.size());
+    EXPECT_EQ(text_of(*log).substr(63900), full_line);
 }
 
 TEST(AppLog, CutsOverlongLinesButKeepsTheLineEnd) {
@@ -116,6 +123,54 @@ TEST_F(LogFile, IsWrittenOnceWhenTheApplicationEnds) {
     int files = 0;
     for (auto& e : std::filesystem::directory_iterator(folder_.path())) files += e.is_regular_file();
     EXPECT_EQ(files, 1);
+}
+
+uint32_t g_now = 5000;  // the log's clock in the tests below
+uint32_t test_clock() { return g_now; }
+
+// Once start-up ends the file follows the run, at most once a second, so a
+// hang or a kill still leaves a log.
+TEST_F(LogFile, KeptFileFollowsTheRunAtMostOnceASecond) {
+    auto log = make_log();
+    log->now_ms = test_clock;
+    log->printf("%s", "start-up");
+    EXPECT_FALSE(std::filesystem::exists(path_));  // not kept yet
+    log->keep_written(path_.c_str());
+    EXPECT_EQ(read_file(path_), "start-up\r\n");
+
+    log->printf("%s", "failure one");  // within the second: waits
+    g_now += kLogWritePeriodMs - 1;
+    log->write_if_due();
+    EXPECT_EQ(read_file(path_), "start-up\r\n");
+    g_now += 1;
+    log->write_if_due();  // the frame's call after the second
+    EXPECT_EQ(read_file(path_), "start-up\r\nfailure one\r\n");
+
+    g_now += kLogWritePeriodMs;
+    log->printf("%s", "failure two");  // a second has passed: written at once
+    EXPECT_EQ(read_file(path_), "start-up\r\nfailure one\r\nfailure two\r\n");
+
+    std::filesystem::remove(path_);
+    g_now += 10 * kLogWritePeriodMs;
+    log->write_if_due();  // nothing new: nothing written
+    EXPECT_FALSE(std::filesystem::exists(path_));
+}
+
+// A log that cannot be written still reaches someone: standard error gets
+// the lines so far and every later one.
+TEST_F(LogFile, UnwritableFileSendsTheLogToStandardError) {
+    auto log = make_log();
+    log->now_ms = test_clock;
+    log->printf("%s", "Cannot write lumo.ini");
+    const std::string missing = (folder_.path() / "gone" / kLogFileName).string();
+    testing::internal::CaptureStderr();
+    log->keep_written(missing.c_str());
+    log->printf("%s", "a later line");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(log->echoing());
+    EXPECT_NE(err.find("Cannot write " + missing), std::string::npos) << err;
+    EXPECT_NE(err.find("Cannot write lumo.ini"), std::string::npos) << err;
+    EXPECT_NE(err.find("a later line"), std::string::npos) << err;
 }
 
 TEST_F(LogFile, AnEmptyLogGivesAnEmptyFileReplacingAnOldOne) {
