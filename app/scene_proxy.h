@@ -156,6 +156,9 @@ public:
     void* sun_light = nullptr;                 ///< the device light used as the sun
     float sun_elevation = -2.5f;               ///< radians
     float sun_azimuth = -1.5f;                 ///< radians
+    float horizon_distance = 0;                ///< distance to the horizon from the camera, metres
+    float horizon_angle = 0;                   ///< depression of the horizon, radians (0 at sea level, negative above)
+    float horizon_angle_hours = 0;             ///< horizon_angle as hours of the sun's turn
 
     // ---- Render passes ----
     int32_t render_pass_kind = 0;      ///< 0 normal, 1 shadow map, 2 shadow receiving
@@ -173,6 +176,7 @@ public:
     float sun_vector[3] = {};          ///< written by the sky's lighting
     float light_colour[3] = {1, 1, 1}; ///< sun light colour, 0..1 each
     int32_t fog_rgb[3] = {225, 255, 255};     ///< above-water fog colour, 0..255
+    float fog_colour[3] = {225 / 255.0f, 1, 1};  ///< fog_rgb as 0..1 each
     float cloud_colour[3] = {1, 1, 1}; ///< colour factors of the clouds
     int32_t underwater_rgb[3] = {0, 64, 96};  ///< under-water fog and clear colour, 0..255
     float sea_colour[3] = {0, 0.25f, 0.375f}; ///< "[sea_r]", "[sea_g]", "[sea_b]", 0..1
@@ -230,6 +234,7 @@ public:
     // ---- World state ----
     uint8_t camera_above_water = 0;    ///< the camera is above the sea surface
     uint8_t scenery_loaded = 0;        ///< a scenery is loaded
+    uint8_t scenery_active = 0;        ///< a scenery is loaded and the camera is below low_altitude_limit
     uint8_t geographic_scenery = 0;    ///< the scenery has a geographic grid
     uint8_t no_origin_shift = 0;       ///< no origin shift happened this frame
     Vec3 origin_shift;                 ///< the shift applied this frame, zero otherwise

@@ -1,0 +1,127 @@
+// The star field: textured quads on a sphere around the camera, read from
+// the star map, turned with the sky and clipped at the camera's horizontal
+// plane near the ground.
+#include <cmath>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/scene_proxy.h"
+#include "environment/environment.h"
+#include "environment/sky_local.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr float kRadiansPerDegree = 0.0174532924f;
+// A star map of 2048 records is some 60 KB; larger files are not read.
+constexpr size_t kStarMapMaxBytes = 4 << 20;
+
+}  // namespace
+
+int star_map_parse(const char* text, size_t length, StarRecord* out, int capacity) {
+    TokenReader in(text, length);
+    int32_t declared = 0;
+    if (!in.next_int(declared)) return 0;  // the count is not used: the records are counted as read
+    int n = 0;
+    StarRecord r;
+    while (n < capacity && in.next_float(r.size) && in.next_float(r.first_angle) && in.next_float(r.second_angle)) {
+        if (!std::isfinite(r.size) || !std::isfinite(r.first_angle) || !std::isfinite(r.second_angle)) continue;
+        out[n++] = r;
+    }
+    return n;
+}
+
+StarField::StarField() {
+    material.diffuse = material.ambient = ColorValue{1, 1, 1, 1};
+}
+
+StarField::~StarField() { star_field_release(); }
+
+bool StarField::star_field_load(const char* path) {
+    star_field_release();
+    RenderDevice* d = sky_device();
+    if (!d) return false;
+    if (!d->create_vertex_buffer(kStarMapMax * 6 * sizeof(SkyTexVertex), usage_writeonly, fvf_xyz | fvf_tex1,
+                                 pool_managed, buffer)) {
+        (void)check_hresult(E_FAIL, __FILE__, __LINE__);
+        return false;
+    }
+    auto* v = static_cast<SkyTexVertex*>(d->lock(buffer, 0, 0, 0));
+    if (!v) return true;
+    std::vector<uint8_t> bytes;
+    star_count = 0;
+    if (read_file(path, bytes, kStarMapMaxBytes)) {
+        std::vector<StarRecord> records(kStarMapMax);
+        star_count = star_map_parse(reinterpret_cast<const char*>(bytes.data()), bytes.size(), records.data(),
+                                    kStarMapMax);
+        for (int i = 0; i < star_count; ++i) {
+            const StarRecord& r = records[size_t(i)];
+            const Matrix rot = matrix_rotation_yaw_pitch_roll(-r.first_angle * kRadiansPerDegree,
+                                                              -r.second_angle * kRadiansPerDegree, 0);
+            const Vec3 x(rot._11, rot._12, rot._13), y(rot._21, rot._22, rot._23), z(rot._31, rot._32, rot._33);
+            const float s = r.size * radius * size_factor;
+            const Vec3 c = z * radius, u = x * s, w = y * s;
+            const Vec3 p0 = c - (u + w) / 2;
+            const Vec3 p1 = p0 + u, p2 = p0 + u + w, p3 = p0 + w;
+            SkyTexVertex* q = v + 6 * i;
+            q[0] = {p0.x, p0.y, p0.z, 0, 0};
+            q[1] = {p1.x, p1.y, p1.z, 1, 0};
+            q[2] = {p2.x, p2.y, p2.z, 1, 1};
+            q[3] = {p3.x, p3.y, p3.z, 0, 1};
+            q[4] = {p2.x, p2.y, p2.z, 1, 1};
+            q[5] = {p0.x, p0.y, p0.z, 0, 0};
+        }
+    }
+    d->unlock(buffer);
+    vertices_to_draw = 6 * (star_count < draw_limit ? star_count : draw_limit);
+    D3DApp& a = app();
+    (void)a.texture_cache.load_cached_texture(d, TextureLoadFlags{a.use_mipmaps != 0, false}, "graphics\\star.dds",
+                                              texture, kTextureKindPlain, true);
+    return true;
+}
+
+void StarField::star_field_render() {
+    RenderDevice* d = sky_device();
+    if (!visible || !d || !buffer || vertices_to_draw <= 0) return;
+    const SceneProxy& hub = scene_proxy();
+    const Matrix& camera = sky_camera_world(hub);
+    Matrix m = world;
+    m._41 = camera._41, m._42 = camera._42, m._43 = camera._43;
+    d->set_transform(transform_world, m);
+    d->set_render_state(rs_cullmode, cull_none);
+    d->set_render_state(rs_ambient, 0xFFFFFFFFu);
+    d->set_render_state(rs_destblend, blend_one);
+    d->set_render_state(rs_fogenable, 0);
+    d->set_render_state(rs_zenable, zb_false);
+    d->set_material(material);
+    d->set_texture(0, texture);
+    d->set_stream_source(0, buffer, 0, sizeof(SkyTexVertex));
+    d->set_fvf(fvf_xyz | fvf_tex1);
+    if (hub.low_altitude) {
+        d->set_clip_plane(0, Plane{0, 1, 0, -camera._42});
+        d->set_render_state(rs_clipplaneenable, 1);
+    }
+    (void)d->draw_primitive(prim_triangle_list, 0, uint32_t(vertices_to_draw / 3));
+    d->set_render_state(rs_cullmode, uint32_t(app().cull_mode));
+    d->set_render_state(rs_ambient, 0);
+    d->set_render_state(rs_destblend, blend_invsrcalpha);
+    d->set_render_state(rs_fogenable, 1);
+    d->set_render_state(rs_zenable, zb_true);
+    d->set_render_state(rs_clipplaneenable, 0);
+}
+
+void StarField::star_field_set_colour(float r, float g, float b, float a) {
+    material.diffuse = material.ambient = ColorValue{r, g, b, a};
+    visible = r != 0 || g != 0 || b != 0;
+}
+
+void StarField::star_field_release() {
+    RenderDevice* d = sky_device();
+    if (buffer) {
+        if (d) d->release(buffer);
+        buffer = {};
+    }
+    if (texture) app().texture_cache.release_cached_texture(d, texture);
+    texture = {};
+    star_count = vertices_to_draw = 0;
+}
