@@ -126,10 +126,10 @@ void SkyObject::sky_init() {
     (void)snow.precipitation_create("graphics\\snow.dds");
     (void)hail.precipitation_create("graphics\\hail.dds");
     (void)drops.precipitation_create("graphics\\drop.dds");
-    if (underwater_particles.precipitation_create("graphics\\hail.dds")) {
-        underwater_particles.precipitation_set_intensity(1.0f);
-    }
-    if (streaks.precipitation_create(nullptr)) streaks.precipitation_set_intensity(0.125f);
+    underwater_particles.precipitation_set_intensity(1.0f);
+    (void)underwater_particles.precipitation_create("graphics\\hail.dds");
+    streaks.precipitation_set_intensity(0.125f);
+    (void)streaks.precipitation_create(nullptr);
     initialised_ = true;
 }
 

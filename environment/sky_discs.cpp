@@ -40,6 +40,18 @@ void restore_states(RenderDevice& d) {
 
 }  // namespace
 
+float sky_glare_level(const Vec3& view, const Vec3& light_direction, float glare) {
+    const float k = std::fabs(vec3_dot(view, light_direction));
+    return k * k * k * k * 100 * glare;
+}
+
+int32_t sky_halo_grey(const Vec3& sun_direction, const Vec3& moon_direction, float glare) {
+    // The first component of the moon direction is the sine of its elevation.
+    const float h = -70 * vec3_dot(sun_direction, moon_direction) * moon_direction.x * glare;
+    if (!(h > 0)) return 0;
+    return int32_t(h > 255 ? 255 : h);
+}
+
 void SkyObject::sky_draw_glare_square(float s, uint32_t colour) {
     RenderDevice* d = sky_device();
     if (!d) return;
@@ -66,8 +78,7 @@ void SkyObject::sky_render_sun() {
     // The glare grows steeply as the view turns into the light.
     const Vec3 view(camera._31, camera._32, camera._33);
     const Vec3 light_dir = light ? light->light_record.direction : Vec3(0, 0, 1);
-    const float k = std::fabs(vec3_dot(view, light_dir));
-    const float g = k * k * k * k * 100 * glare;
+    const float g = sky_glare_level(view, light_dir, glare);
     const uint32_t glow = sky_opaque(int32_t(g * lc[0]), int32_t(g * lc[1]), int32_t(g * lc[2]));
     sky_draw_glare_square(30, disc);
     sky_draw_glare_square(60, glow);
@@ -123,9 +134,7 @@ void SkyObject::sky_render_moon() {
     }
 
     // The halo: brightest for a full moon high in the sky.
-    float h = -70 * vec3_dot(sun_direction, moon_direction) * moon_direction.x * glare;
-    if (!(h > 0)) h = 0;
-    const int32_t grey = int32_t(h > 255 ? 255 : h);
+    const int32_t grey = sky_halo_grey(sun_direction, moon_direction, glare);
     d->set_render_state(rs_lighting, 0);
     d->set_texture(0, sun_texture);
     d->set_transform(transform_world,

@@ -58,3 +58,9 @@ const Matrix& sky_camera_world(const SceneProxy& hub);
 uint32_t sky_opaque(int32_t r, int32_t g, int32_t b);
 /// A 0..1 float as 0..255, truncated, non-finite values as 0.
 int32_t sky_byte(float v);
+
+/// Glare level of the sun's squares: |view . light direction|^4 x 100 x glare
+/// (100 looking into white light with glare 1, 0 looking square to it).
+float sky_glare_level(const Vec3& view, const Vec3& light_direction, float glare);
+/// Grey 0..255 of the moon's halo: brightest for a full moon high up, 0 for a new moon.
+int32_t sky_halo_grey(const Vec3& sun_direction, const Vec3& moon_direction, float glare);

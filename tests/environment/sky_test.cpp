@@ -1,0 +1,178 @@
+// The sky object: start-up with and without its files, the clock switch
+// between the near-ground and high-altitude views, when lighting is
+// recomputed, what each pass draws and where the domes stand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "scene/light_node.h"
+#include "sky_fixture.h"
+
+namespace {
+
+std::string star_map(int records, const char* tail = "\n") {
+    std::string text = std::to_string(records) + "\n";
+    for (int i = 0; i < records; ++i) text += "1.0 " + std::to_string(i % 360) + " " + std::to_string(i % 90) + "\n";
+    return text + tail;
+}
+
+}  // namespace
+
+TEST_F(SkyTest, StartsWithDefaultsWhenFilesAreMissing) {
+    SkyObject& s = start_sky();
+    EXPECT_EQ(s.dome.vertex_count, kPlainDomeVertices);
+    EXPECT_EQ(s.glow_dome.vertex_count, kGradedDomeVertices);
+    EXPECT_EQ(s.stars.star_count, 0);
+    EXPECT_EQ(s.moon_vertex_count, kMoonMeshVertices);
+    EXPECT_EQ(s.colour_table.light[1].r, 255);  // the default sunrise row
+    EXPECT_EQ(s.drops.count, 0);                // rain, hail and snow start empty
+    EXPECT_EQ(s.underwater_particles.count, kPrecipTexturedVertices);
+    EXPECT_EQ(s.streaks.count, kPrecipLineVertices / 8);
+    EXPECT_EQ(scene_proxy().sun_light, &s.light->light_record);
+    EXPECT_EQ(s.light->light_record.type, light_directional);
+    // A second release (the scene's destructor runs the shutdown again) is harmless.
+    s.sky_release();
+    s.sky_release();
+    EXPECT_EQ(scene_proxy().sun_light, nullptr);
+}
+
+TEST_F(SkyTest, ClockMovesByLongitudeWhenTheViewSwitches) {
+    SkyObject& s = start_sky();
+    SceneProxy& p = scene_proxy();
+    p.camera_longitude = 30;  // two hours
+    p.time_of_day = 12;
+    p.tick = 10000;
+    p.camera_altitude = 30000;
+    s.sky_frame_move();  // first frame: no shift whatever the view
+    EXPECT_FALSE(p.low_altitude);
+    EXPECT_FLOAT_EQ(p.time_of_day, 12);
+    p.camera_altitude = 100;
+    s.sky_frame_move();  // coming down: local time is two hours on
+    EXPECT_TRUE(p.low_altitude);
+    EXPECT_NEAR(p.time_of_day, 14, 1e-4f);
+    s.sky_frame_move();  // staying down: no shift
+    EXPECT_NEAR(p.time_of_day, 14, 1e-4f);
+    p.camera_altitude = 30000;
+    p.tick += 200;        // the switch is found by the lighting computation
+    s.sky_frame_move();   // going up: back to universal time
+    EXPECT_NEAR(p.time_of_day, 12, 1e-4f);
+}
+
+TEST_F(SkyTest, LightingIsRecomputedAfter100MsOrOnCrossingTheWater) {
+    SkyObject& s = start_sky();
+    SceneProxy& p = scene_proxy();
+    p.tick = 10000;
+    s.sky_update();
+    const int runs = s.lighting_runs;
+    const struct {
+        uint32_t advance;
+        uint8_t above_water;
+        bool flash;
+        bool recomputed;
+    } steps[] = {
+        {100, 1, false, false},  // exactly 100 ms: not yet
+        {1, 1, false, true},     // 101 ms
+        {50, 0, false, true},    // the camera went under water
+        {50, 0, false, false},
+        {500, 0, true, false},   // never during a flash
+        {0, 0, false, true},
+    };
+    int expected = runs;
+    for (const auto& step : steps) {
+        p.tick += step.advance;
+        p.camera_above_water = step.above_water;
+        s.flash_active = step.flash;
+        s.sky_update();
+        if (step.recomputed) ++expected;
+        EXPECT_EQ(s.lighting_runs, expected) << "after " << step.advance << " ms";
+    }
+}
+
+TEST_F(SkyTest, PassesDrawTheirParts) {
+    write_text("graphics/star_map.txt", star_map(100));
+    SkyObject& s = start_sky();
+    SceneProxy& p = scene_proxy();
+    D3DApp& a = app();
+    p.time_of_day = 12;
+    s.sky_compute_lighting();
+    s.stars.star_field_set_colour(1, 1, 1, 1);  // stars lit so that every part draws
+    auto draws = [&](auto pass) {
+        device().reset_stats();
+        pass();
+        return device().stats().draws;
+    };
+    // Above water: stars, dome, sun (4 squares), the moon when up, no glow at noon.
+    const uint64_t above = draws([&] { s.sky_render(); });
+    const uint64_t moon = s.moon_elevation > p.horizon_angle - 0.05f ? 4 : 0;
+    EXPECT_EQ(above, 1 + 1 + 4 + moon);
+    a.above_water_pass = 0;  // under water only the light
+    EXPECT_EQ(draws([&] { s.sky_render(); }), 0u);
+    a.above_water_pass = 1;
+    EXPECT_EQ(draws([&] { s.sky_render_space(); }), 1 + 4 + moon);
+
+    // Sun exactly at the horizon - 0.05: not drawn, but its glow before the clouds is.
+    p.sun_elevation = p.horizon_angle - 0.05f;
+    s.moon_elevation = -1;
+    EXPECT_EQ(draws([&] { s.sky_render(); }), 3u);
+}
+
+TEST_F(SkyTest, GlowPassesBySunDepth) {
+    SkyObject& s = start_sky();
+    SceneProxy& p = scene_proxy();
+    p.horizon_angle = 0;
+    const struct {
+        float elevation;
+        uint64_t pass0, pass1;
+    } cases[] = {{-0.3f, 1, 0}, {-0.4f, 0, 0}, {0.2f, 0, 1}, {0.0f, 0, 0}};
+    for (const auto& c : cases) {
+        p.sun_elevation = c.elevation;
+        device().reset_stats();
+        s.sky_render_sun_glow(0);
+        EXPECT_EQ(device().stats().draws, c.pass0) << c.elevation;
+        device().reset_stats();
+        s.sky_render_sun_glow(1);
+        EXPECT_EQ(device().stats().draws, c.pass1) << c.elevation;
+    }
+    app().use_glow = 0;
+    p.sun_elevation = 0.2f;
+    device().reset_stats();
+    s.sky_render_sun_glow(1);
+    EXPECT_EQ(device().stats().draws, 0u);
+}
+
+TEST_F(SkyTest, DomeStandsOverTheCamera) {
+    SkyObject& s = start_sky();
+    const struct {
+        float altitude, height, base;
+    } cases[] = {{20000, 10000, 11000}, {2000, 6000, 2000}, {0, 6000, 0}};
+    for (const auto& c : cases) {
+        place_camera({0, c.altitude, 0});
+        s.sky_render_dome();
+        EXPECT_FLOAT_EQ(s.dome.world._22, c.height) << c.altitude;
+        EXPECT_FLOAT_EQ(s.dome.world._42, c.base) << c.altitude;
+        EXPECT_FLOAT_EQ(s.dome.world._11, scene_proxy().far_limit - 5000);
+    }
+}
+
+TEST_F(SkyTest, RainAndItsSoundOnlyBelowTheCloudBase) {
+    SkyObject& s = start_sky();
+    SceneProxy& p = scene_proxy();
+    app().use_glow = 0;
+    s.drops.precipitation_set_intensity(1);
+    place_camera({0, 100, 0});
+    s.thunder = false;
+    s.flash_active = true;
+    s.sky_update();
+    EXPECT_FALSE(s.flash_active);  // no thunder, no flash
+    const float centre = s.drops.volume_matrix._43;
+    EXPECT_NEAR(centre, 4.5f, 0.01f);  // the rain cube went ahead of the camera
+    place_camera({0, p.cloud_base + 10, 50});
+    s.flash_active = true;
+    s.sky_update();
+    EXPECT_FALSE(s.flash_active);
+    EXPECT_FLOAT_EQ(s.drops.volume_matrix._43, centre);  // not updated above the cloud base
+    device().reset_stats();
+    s.sky_render_clouds_and_precipitation();
+    EXPECT_EQ(device().stats().draws, 0u);
+}
