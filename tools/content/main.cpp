@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "effects_content.h"
+#include "sky_content.h"
 #include "sounds_content.h"
 #include "terrain_content.h"
 #include "vehicles_content.h"
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
     if (!write_effect_textures(argv[1])) return 1;
     if (!write_vehicles_content(argv[1])) return 1;
     if (!write_terrain_content(argv[1])) return 1;
+    if (!write_sky_content(argv[1])) return 1;
     return 0;
 }
