@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/neighbours.h"
+#include "app/sky.h"
 #include "app/scene_frame.h"
 #include "platform/render_device.h"
 
@@ -42,8 +42,6 @@ inline constexpr int kPrecipLineVertices = 8192;
 inline constexpr int kPrecipTexturedVertices = 1024;
 /// Vertices of a thermal cone's buffer.
 inline constexpr int kThermalVertexCapacity = 48;
-/// Earth radius, metres.
-inline constexpr float kEarthRadius = 6366707.0f;
 /// Vertex program of the plain sky dome with layered fog.
 inline constexpr uint32_t kSkyDomeVertexProgram = 182;
 /// Scene sound of the rain.
@@ -73,8 +71,8 @@ struct SkyColourTable {
 void sky_default_color_map(SkyColourTable& table);
 /// Reads the 23-line colour table text; true when all of it was taken. On
 /// false `table` may hold a part of the file: the caller installs the defaults.
-/// A wrong or missing tag, a token that is not an integer and a section whose
-/// keys make a zero span reject the file.
+/// A wrong or missing tag, a token that is not a whole number, a colour outside
+/// 0..255, a key outside 0..480 and a section whose keys make a zero span reject the file.
 [[nodiscard]] bool sky_parse_color_map(SkyColourTable& table, const char* text, size_t length);
 /// Reads the colour table file (path resolved by the file layer); false when
 /// it is missing, larger than 1 MB or malformed.
@@ -95,7 +93,8 @@ struct StarRecord {
 };
 /// Reads the star map text: one count (skipped), then records of three
 /// numbers while complete ones remain, at most `capacity`. Records with a
-/// number that is not finite are skipped. Returns the records kept.
+/// number that is not finite or out of range (size 0..100, angles within
+/// +-360 degrees) are skipped with a log line. Returns the records kept.
 int star_map_parse(const char* text, size_t length, StarRecord* out, int capacity);
 
 // ---- Sky domes and star field ----
@@ -276,6 +275,7 @@ public:
     void sky_set_sun_light_dimmed() override;
     void sky_compute_lighting() override;
     float sky_thermal_lift(SceneFrame& thermal, float x, float y, float z) override;
+    void shift_precipitation(const Vec3& move) override;
 
     /// The near-ground update: lighting every 100 ms or on crossing the water,
     /// clouds, precipitation, streaks, turbulence drift.

@@ -305,5 +305,3 @@ float SkyObject::sky_thermal_lift(SceneFrame& thermal, float x, float y, float z
     static_cast<const ThermalNode&>(thermal).thermal_node_lift_at(x, y, z, lift);
     return lift;
 }
-
-Sky* sky_object_construct() { return new (std::nothrow) SkyObject(); }

@@ -1,6 +1,5 @@
 // The colour table: light, fog and sky colours by the colour key of the sun,
 // its built-in default, its text file and the integer lookup.
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 
 #include "environment/environment.h"
 #include "environment/sky_local.h"
+#include "platform/checked_number.h"
 #include "platform/files.h"
 
 namespace {
@@ -19,6 +19,8 @@ constexpr size_t kColourMapMaxBytes = 1 << 20;
 constexpr int32_t kKeyTurn = 240;
 // The keys the sun reaches: nadir to zenith.
 constexpr int32_t kLowestKey = 0, kHighestKey = 120;
+// Keys a file may give: up to two turns (rows above 120 only end a segment).
+constexpr int32_t kHighestFileKey = 480;
 
 constexpr ColourKeyRow kDefaultLight[kColourRows] = {
     {16, 32, 48, 255, 50},   {255, 127, 63, 0, 60},   {255, 255, 255, 0, 80}, {255, 255, 255, 0, 160},
@@ -39,11 +41,15 @@ int32_t row_span(const ColourKeyRow (&section)[kColourRows], int i) {
     return static_cast<int32_t>((int64_t(section[i].key) - section[p].key) % kKeyTurn);
 }
 
-bool read_section(TokenReader& in, ColourKeyRow (&section)[kColourRows], const char* tag) {
+bool colour(KeyFileCursor& in, int32_t& out) {
+    return sky_next_int(in, 0, 255, out, "color_map.txt colour");
+}
+
+bool read_section(KeyFileCursor& in, ColourKeyRow (&section)[kColourRows], const char* tag) {
     ColourKeyRow rows[kColourRows];
     for (ColourKeyRow& row : rows) {
-        if (!in.next_int(row.r) || !in.next_int(row.g) || !in.next_int(row.b) || !in.next_int(row.a) ||
-            !in.next_int(row.key) || !in.next_tag(tag)) {
+        if (!colour(in, row.r) || !colour(in, row.g) || !colour(in, row.b) || !colour(in, row.a) ||
+            !sky_next_int(in, 0, kHighestFileKey, row.key, "color_map.txt key") || !sky_next_tag(in, tag)) {
             return false;
         }
     }
@@ -59,56 +65,28 @@ bool read_section(TokenReader& in, ColourKeyRow (&section)[kColourRows], const c
     return true;
 }
 
-bool read_colour(TokenReader& in, int32_t (&rgb)[3], const char* tag) {
+bool read_colour(KeyFileCursor& in, int32_t (&rgb)[3], const char* tag) {
     int32_t c[3];
-    if (!in.next_int(c[0]) || !in.next_int(c[1]) || !in.next_int(c[2]) || !in.next_tag(tag)) return false;
+    if (!colour(in, c[0]) || !colour(in, c[1]) || !colour(in, c[2]) || !sky_next_tag(in, tag)) return false;
     std::memcpy(rgb, c, sizeof c);
     return true;
 }
 
 }  // namespace
 
-bool TokenReader::next_token(char (&out)[kTokenSize]) {
-    while (pos_ < length_ && is_space(text_[pos_])) ++pos_;
-    if (pos_ >= length_) return false;
-    size_t n = 0;
-    bool too_long = false;
-    while (pos_ < length_ && !is_space(text_[pos_])) {
-        if (n + 1 < kTokenSize) {
-            out[n++] = text_[pos_];
-        } else {
-            too_long = true;
-        }
-        ++pos_;
-    }
-    out[n] = 0;
-    return !too_long;
-}
-
-bool TokenReader::next_int(int32_t& value) {
-    char token[kTokenSize];
-    if (!next_token(token)) return false;
-    errno = 0;
+bool sky_next_int(KeyFileCursor& in, int32_t lo, int32_t hi, int32_t& out, const char* what) {
+    char token[kKeyFileTokenSize];
+    if (!in.next_token(token)) return false;
     char* end = nullptr;
-    const long v = std::strtol(token, &end, 10);
-    if (end == token || *end != 0 || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
-    value = static_cast<int32_t>(v);
-    return true;
+    const double v = std::strtod(token, &end);
+    // A whole number only: "12.5" is not a colour.
+    if (end == token || *end != 0 || v != std::trunc(v)) return false;
+    return take_int_in_range(v, lo, hi, out, what);
 }
 
-bool TokenReader::next_float(float& value) {
-    char token[kTokenSize];
-    if (!next_token(token)) return false;
-    char* end = nullptr;
-    const float v = std::strtof(token, &end);
-    if (end == token || *end != 0) return false;
-    value = v;
-    return true;
-}
-
-bool TokenReader::next_tag(const char* tag) {
-    char token[kTokenSize];
-    return next_token(token) && std::strcmp(token, tag) == 0;
+bool sky_next_tag(KeyFileCursor& in, const char* tag) {
+    char token[kKeyFileTokenSize];
+    return in.next_token(token) && std::strcmp(token, tag) == 0;
 }
 
 void sky_default_color_map(SkyColourTable& table) {
@@ -120,7 +98,7 @@ void sky_default_color_map(SkyColourTable& table) {
 }
 
 bool sky_parse_color_map(SkyColourTable& table, const char* text, size_t length) {
-    TokenReader in(text, length);
+    KeyFileCursor in(text, length);
     return read_section(in, table.light, "[light]") && read_section(in, table.fog, "[fog]") &&
            read_section(in, table.sky, "[sky]") && read_colour(in, table.high_fog, "[high_fog]") &&
            read_colour(in, table.high_sky, "[high_sky]");

@@ -11,6 +11,7 @@
 
 namespace {
 
+constexpr float kEarthRadius = 6366707.0f;  // metres
 constexpr float kDegreesPerRadian = 57.2957802f;
 constexpr float kDayRate = 6.28318548f / 24.0f;            // radians an hour
 constexpr float kStarRate = kDayRate * 0.997260273f;       // sidereal: 364 turns in 365 days

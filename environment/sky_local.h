@@ -1,37 +1,21 @@
-// Internals shared by the sky's files: the token reader of its text files,
-// the device and options it draws with, and a few vertex layouts.
+// Internals shared by the sky's files: the number reading of its text files,
+// the device it draws with, and a few vertex layouts.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
+#include "app/key_file.h"
 #include "platform/render_device.h"
 
 class D3DApp;
 class SceneProxy;
 
-/// Bytes of one token of the sky's text files, terminator included.
-inline constexpr size_t kTokenSize = 64;
-
-/// Whitespace-separated tokens of a text held in memory (line breaks carry no meaning).
-class TokenReader {
-public:
-    TokenReader(const char* text, size_t length) : text_(text), length_(length) {}
-    /// The next token; false at the end or for a token longer than kTokenSize - 1 bytes.
-    bool next_token(char (&out)[kTokenSize]);
-    /// The next token as a whole 32-bit decimal integer.
-    bool next_int(int32_t& value);
-    /// The next token as a whole number (any form strtof reads; NaN and inf included).
-    bool next_float(float& value);
-    /// Whether the next token equals tag exactly (case matters).
-    bool next_tag(const char* tag);
-
-private:
-    static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-    const char* text_;
-    size_t length_;
-    size_t pos_ = 0;
-};
+/// The next token of a text read as a stream as a whole number taken through
+/// the range check (one log line naming `what` for a refused number); false at
+/// the end, for a token that is not a whole number and for a refused number.
+bool sky_next_int(KeyFileCursor& in, int32_t lo, int32_t hi, int32_t& out, const char* what);
+/// Whether the next token equals tag exactly (case matters).
+bool sky_next_tag(KeyFileCursor& in, const char* tag);
 
 /// The program's device, null while there is none (headless start-up, tests).
 RenderDevice* sky_device();

@@ -2,31 +2,49 @@
 // the star map, turned with the sky and clipped at the camera's horizontal
 // plane near the ground.
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
 #include "environment/environment.h"
 #include "environment/sky_local.h"
+#include "platform/checked_number.h"
 #include "platform/files.h"
 
 namespace {
 
 constexpr float kRadiansPerDegree = 0.0174532924f;
+// Largest star size taken from a star map (a 640 m quad on the sphere).
+constexpr float kMaxStarSize = 100.0f;
 // A star map of 2048 records is some 60 KB; larger files are not read.
 constexpr size_t kStarMapMaxBytes = 4 << 20;
 
 }  // namespace
 
 int star_map_parse(const char* text, size_t length, StarRecord* out, int capacity) {
-    TokenReader in(text, length);
-    int32_t declared = 0;
-    if (!in.next_int(declared)) return 0;  // the count is not used: the records are counted as read
+    KeyFileCursor in(text, length);
+    char count[kKeyFileTokenSize];
+    if (!in.next_token(count)) return 0;  // the count is not used: the records are counted as read
     int n = 0;
-    StarRecord r;
-    while (n < capacity && in.next_float(r.size) && in.next_float(r.first_angle) && in.next_float(r.second_angle)) {
-        if (!std::isfinite(r.size) || !std::isfinite(r.first_angle) || !std::isfinite(r.second_angle)) continue;
-        out[n++] = r;
+    while (n < capacity) {
+        // A record is three numbers; one that is refused drops the record, a token that is no number ends the map.
+        char tokens[3][kKeyFileTokenSize];
+        if (!in.next_token(tokens[0]) || !in.next_token(tokens[1]) || !in.next_token(tokens[2])) break;
+        double v[3];
+        bool numbers = true;
+        for (int i = 0; i < 3; ++i) {
+            char* end = nullptr;
+            v[i] = std::strtod(tokens[i], &end);
+            numbers = numbers && end != tokens[i] && *end == 0;
+        }
+        if (!numbers) break;
+        StarRecord r;
+        if (take_float_in_range(v[0], 0, kMaxStarSize, r.size, "star_map.txt size") &&
+            take_float_in_range(v[1], -360, 360, r.first_angle, "star_map.txt angle") &&
+            take_float_in_range(v[2], -360, 360, r.second_angle, "star_map.txt angle")) {
+            out[n++] = r;
+        }
     }
     return n;
 }

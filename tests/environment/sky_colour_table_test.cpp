@@ -102,6 +102,8 @@ TEST(SkyColourTable, AnyFaultRejectsTheWholeFile) {
         {"high sky tag missing", table_text(22, "0 0 0")},
         {"a word for a number", table_text(3, "255 255 x 0 160 [light]")},
         {"a number past 32 bits", table_text(3, "255 255 99999999999 0 160 [light]")},
+        {"a colour above 255", table_text(3, "255 256 255 0 160 [light]")},
+        {"a fraction", table_text(3, "255 255 25.5 0 160 [light]")},
         {"truncated", table_text().substr(0, 300)},
         {"empty", ""},
         {"rows 0 and 6 a turn apart (zero span)", table_text(6, "16 32 48 255 290 [light]")},
@@ -121,9 +123,4 @@ TEST(SkyColourTable, LookupsStayInByteRange) {
     const Rgba at0 = look(t.light, 0);
     EXPECT_EQ(at0.r, 0);    // 255 + (16 - 255) x 240 / 190 is below 0
     EXPECT_EQ(at0.a, 255);  // 0 + 255 x 240 / 190 is above 255
-    // Extreme values in a file are clamped, never overflowing.
-    ASSERT_TRUE(parse(t, table_text(0, "2147483647 -2147483647 0 0 50 [light]")));
-    const Rgba big = look(t.light, 55);
-    EXPECT_EQ(big.r, 255);
-    EXPECT_EQ(big.g, 0);
 }

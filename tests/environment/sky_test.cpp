@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "app/neighbours.h"
+#include "app/scene.h"
 #include "scene/light_node.h"
 #include "sky_fixture.h"
 
@@ -175,4 +177,28 @@ TEST_F(SkyTest, RainAndItsSoundOnlyBelowTheCloudBase) {
     device().reset_stats();
     s.sky_render_clouds_and_precipitation();
     EXPECT_EQ(device().stats().draws, 0u);
+}
+
+TEST_F(SkyTest, SceneBuildsTheSkyAndTheHubReachesIt) {
+    NeighbourFactories factories;
+    factories.sky_construct = sky_object_construct;
+    {
+        Scene scene(app(), factories);
+        auto* s = dynamic_cast<SkyObject*>(neighbours().sky);
+        ASSERT_NE(s, nullptr);
+        s->sky_init();
+        const int runs = s->lighting_runs;
+        neighbours().sky->sky_compute_lighting();  // as the flood light and the placing of the player do
+        EXPECT_EQ(s->lighting_runs, runs + 1);
+        neighbours().sky->shift_precipitation(Vec3(-1000, 0, 500));  // the floating origin
+        EXPECT_FLOAT_EQ(s->streaks.volume_matrix._41, -1000);
+        EXPECT_FLOAT_EQ(s->underwater_particles.volume_matrix._43, 500);
+        // The thermal lift of the hub's air queries goes through the sky.
+        ThermalNode thermal;
+        thermal.scene_frame_frame_move();
+        EXPECT_FLOAT_EQ(neighbours().sky->sky_thermal_lift(thermal, 0, 0, 0), thermal.strength);
+        SceneFrame plain;
+        EXPECT_EQ(neighbours().sky->sky_thermal_lift(plain, 0, 0, 0), 0);
+    }
+    EXPECT_EQ(neighbours().sky, absent_neighbours().sky);
 }

@@ -87,7 +87,9 @@ TEST_F(Thermal, BrokenSettingsAddNothing) {
         EXPECT_TRUE(std::isfinite(node->lean_x)) << c.what;
         const float samples[] = {lift(0, 0, 0), lift(50, 500, 0), lift(0, 1100, 0)};
         for (float v : samples) EXPECT_TRUE(std::isfinite(v)) << c.what;
-        if (c.strength == 0 || !std::isfinite(c.strength)) EXPECT_EQ(lift(0, 0, 0), 0) << c.what;
+        if (c.strength == 0 || !std::isfinite(c.strength)) {
+            EXPECT_EQ(lift(0, 0, 0), 0) << c.what;
+        }
     }
 }
 
