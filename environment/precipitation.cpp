@@ -83,19 +83,13 @@ bool Precipitation::precipitation_create(const char* texture_name) {
         (void)check_hresult(E_FAIL, __FILE__, __LINE__);
     }
     if (!texture_name) return true;
-    D3DApp& a = app();
-    return a.texture_cache.load_cached_texture(d, TextureLoadFlags{a.use_mipmaps != 0, false}, texture_name,
-                                               texture, kTextureKindBrightness, true);
+    texture = sky_load_texture(texture_name, kTextureKindBrightness);
+    return bool(texture);
 }
 
 void Precipitation::precipitation_release() {
-    RenderDevice* d = sky_device();
-    if (buffer) {
-        if (d) d->release(buffer);
-        buffer = {};
-    }
-    if (texture) app().texture_cache.release_cached_texture(d, texture);
-    texture = {};
+    sky_release_buffer(buffer);
+    sky_release_texture(texture);
     delete[] streak_times;
     streak_times = nullptr;
 }

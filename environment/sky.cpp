@@ -30,19 +30,6 @@ void configure(Precipitation& p, float box, float size, float fall) {
     p.fall_speed = fall;
 }
 
-TextureHandle load_sky_texture(const char* path) {
-    D3DApp& a = app();
-    TextureHandle t;
-    (void)a.texture_cache.load_cached_texture(a.device.get(), TextureLoadFlags{a.use_mipmaps != 0, false}, path, t,
-                                              kTextureKindPlain, true);
-    return t;
-}
-
-void release_sky_texture(TextureHandle& t) {
-    if (t) app().texture_cache.release_cached_texture(sky_device(), t);
-    t = {};
-}
-
 // The cumulus field, the high cloud layer, the weather drift and the
 // lightning belong to the weather; these are their places in the sky's
 // start-up, update and drawing, which do nothing until the weather fills them.
@@ -57,6 +44,26 @@ void render_bolt() {}
 }  // namespace
 
 RenderDevice* sky_device() { return app().device.get(); }
+
+TextureHandle sky_load_texture(const char* path, int kind) {
+    D3DApp& a = app();
+    TextureHandle t;
+    (void)a.texture_cache.load_cached_texture(a.device.get(), TextureLoadFlags{a.use_mipmaps != 0, false}, path, t,
+                                              kind, true);
+    return t;
+}
+
+void sky_release_texture(TextureHandle& texture) {
+    if (texture) app().texture_cache.release_cached_texture(sky_device(), texture);
+    texture = {};
+}
+
+void sky_release_buffer(VertexBufferHandle& buffer) {
+    if (buffer) {
+        if (RenderDevice* d = sky_device()) d->release(buffer);
+    }
+    buffer = {};
+}
 
 const Matrix& sky_camera_world(const SceneProxy& hub) { return hub.camera_world ? *hub.camera_world : kIdentity; }
 
@@ -92,12 +99,12 @@ SkyObject::~SkyObject() {
 void SkyObject::sky_init() {
     SceneProxy& hub = scene_proxy();
     // 1. Textures.
-    sun_texture = load_sky_texture("graphics\\sun.dds");
-    moon_texture = load_sky_texture("graphics\\moon.dds");
+    sun_texture = sky_load_texture("graphics\\sun.dds", kTextureKindPlain);
+    moon_texture = sky_load_texture("graphics\\moon.dds", kTextureKindPlain);
     for (int i = 0; i < 4; ++i) {
         char path[32];
         std::snprintf(path, sizeof path, "graphics\\thund%d.dds", i);
-        bolt_textures[i] = load_sky_texture(path);
+        bolt_textures[i] = sky_load_texture(path, kTextureKindPlain);
     }
     // 2. and 3. The domes.
     const float far = hub.far_limit - 5000;
@@ -134,9 +141,9 @@ void SkyObject::sky_init() {
 }
 
 void SkyObject::sky_release() {
-    release_sky_texture(sun_texture);
-    release_sky_texture(moon_texture);
-    for (TextureHandle& t : bolt_textures) release_sky_texture(t);
+    sky_release_texture(sun_texture);
+    sky_release_texture(moon_texture);
+    for (TextureHandle& t : bolt_textures) sky_release_texture(t);
     dome.sky_hemisphere_release();
     glow_dome.sky_hemisphere_release();
     stars.star_field_release();

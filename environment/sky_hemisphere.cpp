@@ -170,9 +170,6 @@ void SkyHemisphere::sky_hemisphere_render() {
 }
 
 void SkyHemisphere::sky_hemisphere_release() {
-    if (buffer) {
-        if (RenderDevice* d = sky_device()) d->release(buffer);
-        buffer = {};
-    }
+    sky_release_buffer(buffer);
     vertex_count = 0;
 }

@@ -19,6 +19,12 @@ bool sky_next_tag(KeyFileCursor& in, const char* tag);
 
 /// The program's device, null while there is none (headless start-up, tests).
 RenderDevice* sky_device();
+/// A texture through the program's texture cache (load kind 0..4); empty when it does not load.
+TextureHandle sky_load_texture(const char* path, int kind);
+/// Gives a cached texture back; the handle becomes empty. Harmless on an empty handle.
+void sky_release_texture(TextureHandle& texture);
+/// Releases a vertex buffer; the handle becomes empty. Harmless on an empty handle.
+void sky_release_buffer(VertexBufferHandle& buffer);
 
 /// Position and colour (XYZ | DIFFUSE), 16 bytes.
 struct SkyColourVertex {

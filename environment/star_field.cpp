@@ -92,9 +92,7 @@ bool StarField::star_field_load(const char* path) {
     }
     d->unlock(buffer);
     vertices_to_draw = 6 * (star_count < draw_limit ? star_count : draw_limit);
-    D3DApp& a = app();
-    (void)a.texture_cache.load_cached_texture(d, TextureLoadFlags{a.use_mipmaps != 0, false}, "graphics\\star.dds",
-                                              texture, kTextureKindPlain, true);
+    texture = sky_load_texture("graphics\\star.dds", kTextureKindPlain);
     return true;
 }
 
@@ -134,12 +132,7 @@ void StarField::star_field_set_colour(float r, float g, float b, float a) {
 }
 
 void StarField::star_field_release() {
-    RenderDevice* d = sky_device();
-    if (buffer) {
-        if (d) d->release(buffer);
-        buffer = {};
-    }
-    if (texture) app().texture_cache.release_cached_texture(d, texture);
-    texture = {};
+    sky_release_buffer(buffer);
+    sky_release_texture(texture);
     star_count = vertices_to_draw = 0;
 }

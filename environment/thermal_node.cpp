@@ -44,9 +44,7 @@ bool ThermalNode::thermal_node_load() {
         return false;
     }
     std::snprintf(name, sizeof name, "%s", "[Thermal]");
-    D3DApp& a = app();
-    (void)a.texture_cache.load_cached_texture(d, TextureLoadFlags{a.use_mipmaps != 0, false},
-                                              "graphics\\thermal.dds", texture, kTextureKindBrightness, true);
+    texture = sky_load_texture("graphics\\thermal.dds", kTextureKindBrightness);
     scene_frame_frame_move();
     return true;
 }
@@ -202,13 +200,8 @@ bool ThermalNode::scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, Scene
 
 void ThermalNode::scene_frame_release_objects() {
     SceneFrame::scene_frame_release_objects();
-    RenderDevice* d = sky_device();
-    if (buffer) {
-        if (d) d->release(buffer);
-        buffer = {};
-    }
-    if (texture) app().texture_cache.release_cached_texture(d, texture);
-    texture = {};
+    sky_release_buffer(buffer);
+    sky_release_texture(texture);
     vertex_count = 0;
 }
 

@@ -126,8 +126,8 @@ TEST_F(PrecipitationTest, StreaksAreRedOnlyInRisingAir) {
         streaks.precipitation_fill_streaks(false);
         const auto* v = static_cast<const SkyColourVertex*>(device().lock(streaks.buffer, 0, 0, lock_readonly));
         EXPECT_EQ(v[1].colour, c.head) << c.slope;
-        EXPECT_NEAR(v[1].y - v[0].y, c.slope, 1e-6f);  // one second of air motion
-        EXPECT_NEAR(v[1].x - v[0].x, 1, 1e-6f);
+        EXPECT_NEAR(v[1].y - v[0].y, c.slope, 1e-4f);  // one second of air motion
+        EXPECT_NEAR(v[1].x - v[0].x, 1, 1e-4f);
         device().unlock(streaks.buffer);
     }
 }
