@@ -98,7 +98,7 @@ BENCHMARK(BM_PrecipitationFullIntensity)->Unit(benchmark::kMicrosecond);
 // One frame: the pass set-up, the sky's passes before and after the scenery, and the present.
 void frame(RenderDevice& d, SkyObject& sky, const Matrix& view, const Matrix& projection, bool sky_drawn) {
     D3DApp& a = app();
-    scene_proxy_set_render_pass(a, scene_proxy(), &sky, false, false, true, 0);
+    scene_proxy_set_render_pass(a, scene_proxy(), sky, false, false, true, 0);
     (void)d.begin_scene();
     d.clear(clear_target | clear_zbuffer, 0xFF000000u, 1.0f, 0);
     a.set_default_render_states(true);

@@ -12,6 +12,7 @@
 #include "app/sound_system.h"
 #include "app/vehicle_index.h"
 #include "app/vehicle_table.h"
+#include "environment/environment.h"
 #include "platform/window.h"
 #include "scene/effects_mesh_swap.h"
 #include "scene/gui.h"
@@ -22,13 +23,14 @@
 namespace {
 
 // The world's neighbours the scene builds. Those without a factory yet are
-// their do-nothing objects: sky, sea, earth globe, cockpit panel and network
+// their do-nothing objects: sea, earth globe, cockpit panel and network
 // session wait for their subsystems.
 void wire_neighbour_factories() {
     NeighbourFactories& f = neighbour_factories();
     f.gui_construct = gui_construct;
     f.music_construct = scene_music_construct;
     f.land_construct = land_construct;
+    f.sky_construct = sky_object_construct;
 }
 
 // The land's steps of the loading jobs and of a flight's start and end.

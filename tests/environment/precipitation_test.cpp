@@ -27,12 +27,15 @@ struct PrecipitationTest : SkyTest {
     }
 };
 
-// The slope normal under which the wind rises at `w` m/s (wind 1 m/s east).
-Vec3 slope_normal;
-void ground_with_slope(float, float, float& height, Vec3& normal) {
-    height = 0;
-    normal = slope_normal;
-}
+// Ground whose slope makes a wind of 1 m/s east rise at `rise` m/s.
+struct SlopedLand : Land {
+    float rise = 0;
+    // See: Land
+    void ground_height_normal(float, float, float& height, Vec3& normal) override {
+        height = 0;
+        normal = Vec3(-rise, std::sqrt(1 - rise * rise), 0);
+    }
+};
 
 }  // namespace
 
@@ -110,13 +113,14 @@ TEST_F(PrecipitationTest, StreaksAreRedOnlyInRisingAir) {
     SceneProxy& hub = scene_proxy();
     hub.wind_x = 1;
     hub.wind_z = 0;
-    hub.world_links.ground_height_normal = ground_with_slope;
+    SlopedLand land;
+    neighbours().land = &land;
     const struct {
         float slope;  // rising air speed in m/s
         uint32_t head;
     } cases[] = {{0.1f, 0xFF0000FFu}, {0.2f, 0xFFFF0000u}, {0.0f, 0xFF0000FFu}};
     for (const auto& c : cases) {
-        slope_normal = Vec3(-c.slope, std::sqrt(1 - c.slope * c.slope), 0);
+        land.rise = c.slope;
         Precipitation streaks;
         streaks.line_mode = true;
         streaks.box_size = 100;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "environment/environment.h"
 #include "platform/render_device.h"
@@ -70,7 +71,7 @@ protected:
         p.origin_offset[0] = p.origin_offset[1] = p.origin_offset[2] = 0;
         p.buffet_drift_x = p.buffet_drift_z = 0;
         p.scenery_loaded = 0;
-        p.world_links = WorldLinks{};
+        neighbours().land = absent_neighbours().land;
     }
 
     /// A sky made and started as the program does; its files come from the current folder.

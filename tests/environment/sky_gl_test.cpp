@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "environment/environment.h"
@@ -28,10 +29,13 @@ constexpr float kDaysToCounter = 24.0f / 365.0f;
 constexpr float kLatitude = 45.0f;
 
 // A ridge running east-west 100 to 220 m north of the origin: its south face lifts a southerly wind.
-void ridge_ground(float, float z, float& height, Vec3& normal) {
-    height = 0;
-    normal = (z > 100 && z < 220) ? vec3_normalize({0, 1, -0.5f}) : Vec3(0, 1, 0);
-}
+struct RidgeLand : Land {
+    // See: Land
+    void ground_height_normal(float, float z, float& height, Vec3& normal) override {
+        height = 0;
+        normal = (z > 100 && z < 220) ? vec3_normalize({0, 1, -0.5f}) : Vec3(0, 1, 0);
+    }
+};
 
 struct Pixel {
     int r, g, b;
@@ -78,7 +82,7 @@ protected:
         a.device.reset();
         SceneProxy& p = scene_proxy();
         p.camera_world = p.camera_view = p.camera_projection = p.camera_near_projection = nullptr;
-        p.world_links = WorldLinks{};
+        neighbours().land = absent_neighbours().land;
         p.sun_light = nullptr;
         std::error_code ec;
         std::filesystem::current_path(previous, ec);
@@ -132,7 +136,7 @@ protected:
         p.tick += 150;  // past the lighting period
         p.frame_time = 0.05f;
         sky->sky_frame_move();
-        scene_proxy_set_render_pass(a, p, sky.get(), false, false, true, 0);
+        scene_proxy_set_render_pass(a, p, *sky, false, false, true, 0);
         ASSERT_TRUE(d.begin_scene());
         d.clear(clear_target | clear_zbuffer, 0xFF000000u, 1.0f, 0);
         a.set_default_render_states(true);
@@ -287,7 +291,8 @@ TEST_F(SkyGl, RainThermalsAndStreaks) {
     SceneProxy& p = scene_proxy();
     D3DApp& a = app();
     p.time_of_day = 15;
-    p.world_links.ground_height_normal = ridge_ground;
+    RidgeLand ridge;
+    neighbours().land = &ridge;
     a.see_thermals = 1;
     a.see_field = 1;
     a.render_all = 1;

@@ -37,6 +37,7 @@ const Entry kFilled[] = {
     FACTORY(gui_construct),
     FACTORY(music_construct),
     FACTORY(land_construct),
+    FACTORY(sky_construct),
     LINK(loading_links, load_scenery),
     LINK(loading_links, read_place_lists),
     LINK(loading_links, load_land_textures),
@@ -95,8 +96,7 @@ const Entry kFilled[] = {
 
 // Waiting for their subsystems (named in each group).
 const Entry kWaiting[] = {
-    // sky, sea, earth globe, cockpit, network, editors
-    FACTORY(sky_construct),
+    // sea, earth globe, cockpit, network, editors
     FACTORY(sea_construct),
     FACTORY(earth_globe_construct),
     FACTORY(panel_construct),
