@@ -335,8 +335,6 @@ public:
     bool thunder = false;
     bool flash_active = false;
 
-    /// Set by the wiring to the scene's flood-light switch; null reads as off.
-    const uint8_t* flood_light_on = nullptr;
     uint32_t last_lighting_tick = 0;    ///< tick of the last lighting computation, ms
     int lighting_runs = 0;              ///< lighting computations so far (a measure for tests)
 

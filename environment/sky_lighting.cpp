@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "environment/environment.h"
 #include "environment/sky_local.h"
@@ -132,7 +133,9 @@ void SkyObject::sky_compute_lighting() {
         sky_colour[i] = sky_rgba[i] * brightness / 255;
         fog_rgba[i] = static_cast<int32_t>(fog_rgba[i] * brightness * g + colour_table.high_fog[i] * h);
     }
-    const bool flood = flood_light_on && *flood_light_on;
+    // The camera's flood light keeps the fog at the table's colour.
+    const Scene* scene = active_scene();
+    const bool flood = scene && scene->light_on;
     const float m = flood ? 1.0f : std::max(hub.light_colour[0], -vec3_dot(sun_direction, moon_direction));
     for (int i = 0; i < 3; ++i) {
         hub.fog_rgb[i] = static_cast<int32_t>(fog_rgba[i] * m);

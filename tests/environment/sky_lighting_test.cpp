@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "app/scene.h"
 #include "scene/light_node.h"
 #include "sky_fixture.h"
 
@@ -132,11 +133,13 @@ TEST_F(SkyLighting, DayNightColoursAndStars) {
     EXPECT_LT(s.sky_colour[2], 0.1f);
     EXPECT_GT(s.glare, 0.9f);
 
-    // The flood light keeps the fog at the table's colour: m = 1.
+    // The flood light keeps the fog at the table's colour: m = 1; without it the night dims the fog.
     p.camera_altitude = 0;
     p.time_of_day = 0;
-    const uint8_t on = 1;
-    s.flood_light_on = &on;
+    s.sky_compute_lighting();
+    EXPECT_LT(p.fog_rgb[0], s.fog_rgba[0]);
+    Scene scene(app(), NeighbourFactories{});
+    scene.light_on = 1;
     s.sky_compute_lighting();
     EXPECT_EQ(p.fog_rgb[0], s.fog_rgba[0]);
     EXPECT_FLOAT_EQ(p.fog_colour[0], s.fog_rgba[0] / 255.0f);
