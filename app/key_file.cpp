@@ -66,6 +66,14 @@ bool key_file_number(const char* text, float& out, double limit) {
     return finite_float(v, out);
 }
 
+bool key_file_raw_number(const char* text, double& out) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text) return false;
+    out = v;
+    return true;
+}
+
 bool key_file_number_token(const char* token, float& out) {
     char* end = nullptr;
     const double v = std::strtod(token, &end);

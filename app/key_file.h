@@ -47,6 +47,11 @@ bool key_file_comment(const char* line);
 /// A finite number at the start of the text (leading white space allowed)
 /// whose magnitude is at most `limit`.
 [[nodiscard]] bool key_file_number(const char* text, float& out, double limit = 3.4e38);
+/// The number at the start of the text (leading white space allowed) as it
+/// is written, out of range or not finite as it may be: the caller's range
+/// check (platform/checked_number.h) judges it. False when the text does not
+/// start with a number.
+[[nodiscard]] bool key_file_raw_number(const char* text, double& out);
 /// The whole token as a finite number.
 [[nodiscard]] bool key_file_number_token(const char* token, float& out);
 /// The whole token as an unsigned 16-bit number.

@@ -21,6 +21,13 @@ int settings_table(const SettingsTargets& t, SettingEntry* out) {
         if (n >= kSettingsTableMax) return;
         out[n++] = SettingEntry{key, written ? written : key, kind, target};
     };
+    // A number and the range the reader clamps it to.
+    auto number = [&](const char* key, SettingKind kind, void* target, float low, float high,
+                      const char* written = nullptr) {
+        const int before = n;
+        add(key, kind, target, written);
+        if (n > before) out[n - 1].low = low, out[n - 1].high = high;
+    };
     auto blank = [&] { add(nullptr, SettingKind::blank, nullptr); };
     D3DApp& a = *t.app;
 #define QUORLAN_FLAG(name) add("[" #name "]", SettingKind::flag, &a.name)
@@ -76,32 +83,35 @@ int settings_table(const SettingsTargets& t, SettingEntry* out) {
     add("[sound_on]", SettingKind::flag, &t.sound->sound_on);
     add("[use_joystick]", SettingKind::use_joystick, &a.use_joystick);
     blank();
-    add("[volume_wind]", SettingKind::integer, &t.sound->volume_wind);
-    add("[volume_wave]", SettingKind::integer, &t.sound->volume_wave);
-    add("[volume_engine]", SettingKind::integer, &t.sound->volume_engine);
-    add("[volume_sounds]", SettingKind::integer, &t.sound->volume_sounds);
-    add("[volume_music]", SettingKind::integer, &t.sound->volume_music);
+    // Volumes in hundredths of a decibel, 0 the loudest; the music's on its player's 0..1000 scale.
+    number("[volume_wind]", SettingKind::integer, &t.sound->volume_wind, -10000, 0);
+    number("[volume_wave]", SettingKind::integer, &t.sound->volume_wave, -10000, 0);
+    number("[volume_engine]", SettingKind::integer, &t.sound->volume_engine, -10000, 0);
+    number("[volume_sounds]", SettingKind::integer, &t.sound->volume_sounds, -10000, 0);
+    number("[volume_music]", SettingKind::integer, &t.sound->volume_music, 0, 1000);
     blank();
-    add("[sea_res]", SettingKind::real, t.sea_res);
-    add("[land_res]", SettingKind::real, t.land_res);
+    number("[sea_res]", SettingKind::real, t.sea_res, 1, 100000);
+    number("[land_res]", SettingKind::real, t.land_res, 0.1f, 100);
     blank();
     // Written with a doubled bracket; the reader's substring search still finds them.
-    add("[objects_complexity]", SettingKind::real, &t.proxy->objects_complexity, "[[objects_complexity]");
-    add("[objects_density]", SettingKind::real, &t.proxy->objects_density, "[[objects_density]");
-    add("[objects_step]", SettingKind::real, &t.proxy->objects_step);
-    add("[objects_max]", SettingKind::real, &t.proxy->objects_max);
+    number("[objects_complexity]", SettingKind::real, &t.proxy->objects_complexity, 0, 1, "[[objects_complexity]");
+    number("[objects_density]", SettingKind::real, &t.proxy->objects_density, 0, 1, "[[objects_density]");
+    number("[objects_step]", SettingKind::real, &t.proxy->objects_step, 10, 100000);  // metres
+    number("[objects_max]", SettingKind::real, &t.proxy->objects_max, 10, 100000);    // metres
     blank();
-    add("[shadow_alt]", SettingKind::real, &t.proxy->shadow_alt);
-    add("[normal_fov]", SettingKind::real, t.normal_fov);
-    add("[normal_fov]", SettingKind::fov_current, t.fov);
-    add("[sleep_time]", SettingKind::integer, &a.sleep_time);
-    add("[step_time]", SettingKind::integer, &a.step_time);
+    number("[shadow_alt]", SettingKind::real, &t.proxy->shadow_alt, 0, 100000);  // metres
+    // Radians: about 6 to 115 degrees, the camera's own zoom limits.
+    number("[normal_fov]", SettingKind::real, t.normal_fov, 0.1f, 2.0f);
+    number("[normal_fov]", SettingKind::fov_current, t.fov, 0.1f, 2.0f);
+    // Milliseconds: a frame period of at most a tenth of a second, a physics step of 1 to 100 ms.
+    number("[sleep_time]", SettingKind::integer, &a.sleep_time, 0, 100);
+    number("[step_time]", SettingKind::integer, &a.step_time, 1, 100);
     blank();
     add("[pilot_name]", SettingKind::pilot_name, t.pilot_name);
     blank();
-    add("[window_mode]", SettingKind::window_mode, nullptr);
-    add("[window_width]", SettingKind::window_width, nullptr);
-    add("[window_height]", SettingKind::window_height, nullptr);
+    number("[window_mode]", SettingKind::window_mode, nullptr, 0, 2);
+    number("[window_width]", SettingKind::window_width, nullptr, 64, 16384);    // pixels
+    number("[window_height]", SettingKind::window_height, nullptr, 64, 16384);  // pixels
     blank();
     add("[joysticks_num]", SettingKind::joysticks, nullptr);
     add("[joystick_actions]", SettingKind::joystick_actions, nullptr);

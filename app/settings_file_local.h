@@ -30,6 +30,7 @@ struct SettingEntry {
     const char* written_key = nullptr;  ///< key the writer writes
     SettingKind kind = SettingKind::blank;
     void* target = nullptr;             ///< the member (null for the joystick and window kinds)
+    float low = 0, high = 0;            ///< range of a number (integer, real and window kinds); read values are clamped to it
 };
 
 /// Room for the whole table.

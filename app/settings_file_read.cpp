@@ -1,10 +1,15 @@
 // The reader of the settings file. It is lenient the way the file has always
 // been read (keys anywhere in a line, the previous value for a line without a
 // number) but trusts nothing: counts are bounded by the storage, the pilot
-// name by its field, numbers must be finite, and what it cannot take is
-// summed up in one log line.
+// name by its field, every number by the range of its key (clamped, with a
+// log line), a number that is not finite leaves the line's keys as they were,
+// and the lines it cannot take are summed up in one log line.
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/d3d_app.h"
@@ -12,12 +17,13 @@
 #include "app/key_file.h"
 #include "app/settings_file.h"
 #include "app/settings_file_local.h"
+#include "platform/checked_number.h"
 #include "platform/files.h"
 
 namespace {
 
-// A count from the file, never negative.
-int to_count(float v) { return std::max(0, key_file_int(v)); }
+// A count from the file, never negative (the value is finite).
+int to_count(double v) { return v <= 0 ? 0 : v >= 1e9 ? 1000000000 : static_cast<int>(v); }
 
 class SettingsReader {
 public:
@@ -28,7 +34,17 @@ public:
         while (!cursor_.at_end()) {
             char line[kKeyFileLineSize];
             cursor_.next_line(line);
-            const bool has_number = key_file_number(line, value_);
+            // The number that starts the line is taken when finite; one that is
+            // not leaves every key of the line as it was. A line without a
+            // number uses the last one taken.
+            double number = 0;
+            const bool has_number = key_file_raw_number(line, number);
+            refused_ = has_number && !std::isfinite(number);
+            if (has_number && !refused_) {
+                value_ = number;
+                has_value_ = true;
+            }
+            normal_fov_taken_ = false;
             bool has_key = false;
             bool needs_number = false;
             for (int i = 0; i < count; ++i) {
@@ -39,6 +55,12 @@ public:
                 apply(e, line);
             }
             if ((!has_key && !is_blank(line)) || (needs_number && !has_number)) note_bad_line();
+            if (refused_ && has_key) {
+                char what[64];
+                std::snprintf(what, sizeof what, "%s line %d", kSettingsFileName, cursor_.line_number());
+                float unused = 0;
+                (void)take_float_in_range(number, -FLT_MAX, FLT_MAX, unused, what);  // says why, once
+            }
         }
         // With no controller attached the mouse must keep flying the vehicle;
         // the stored choice is written back for the next run.
@@ -57,8 +79,29 @@ private:
         if (bad_lines_++ == 0) first_bad_line_ = cursor_.line_number();
     }
 
+    // The line's number for a key: false when there is none to take.
+    bool number_ready() const { return has_value_ && !refused_; }
+
+    // The value as a whole number in the key's range; a value outside is clamped with a log line.
+    void take_int(const SettingEntry& e, int32_t& member) const {
+        char what[64];
+        std::snprintf(what, sizeof what, "%s %s", kSettingsFileName, e.key);
+        (void)take_int_in_range(value_, static_cast<int32_t>(e.low), static_cast<int32_t>(e.high), member, what,
+                                OutOfRange::clamp);
+    }
+
+    bool take_real(const SettingEntry& e, float& member) const {
+        char what[64];
+        std::snprintf(what, sizeof what, "%s %s", kSettingsFileName, e.key);
+        return take_float_in_range(value_, e.low, e.high, member, what, OutOfRange::clamp);
+    }
+
     void apply(const SettingEntry& e, const char* line) {
         D3DApp& a = *t_.app;
+        const bool numeric = e.kind != SettingKind::blank && e.kind != SettingKind::pilot_name &&
+                             e.kind != SettingKind::joysticks && e.kind != SettingKind::joystick_actions &&
+                             e.kind != SettingKind::joystick_axes;
+        if (numeric && !number_ready()) return;
         switch (e.kind) {
             case SettingKind::blank: break;
             case SettingKind::flag: *static_cast<uint8_t*>(e.target) = value_ != 0 ? 1 : 0; break;
@@ -66,13 +109,18 @@ private:
                 a.use_joystick = value_ != 0 ? 1 : 0;
                 t_.input->use_joystick_wanted = a.use_joystick;
                 break;
-            case SettingKind::integer: *static_cast<int32_t*>(e.target) = key_file_int(value_); break;
+            case SettingKind::integer: take_int(e, *static_cast<int32_t*>(e.target)); break;
             case SettingKind::real:
-            case SettingKind::fov_current: *static_cast<float*>(e.target) = value_; break;
+                // The current field of view follows the normal one the same line sets.
+                normal_fov_taken_ = take_real(e, *static_cast<float*>(e.target)) && e.target == t_.normal_fov;
+                break;
+            case SettingKind::fov_current:
+                if (normal_fov_taken_) *static_cast<float*>(e.target) = *t_.normal_fov;
+                break;
             case SettingKind::pilot_name: read_pilot_name(static_cast<char*>(e.target), line); break;
-            case SettingKind::window_mode: a.window_mode = key_file_int(value_); break;
-            case SettingKind::window_width: a.window_width = key_file_int(value_); break;
-            case SettingKind::window_height: a.window_height = key_file_int(value_); break;
+            case SettingKind::window_mode: take_int(e, a.window_mode); break;
+            case SettingKind::window_width: take_int(e, a.window_width); break;
+            case SettingKind::window_height: take_int(e, a.window_height); break;
             case SettingKind::joysticks: read_joystick_names(); break;
             case SettingKind::joystick_actions:
                 if (!mismatch_) read_joystick_actions();
@@ -166,8 +214,11 @@ private:
     KeyFileCursor cursor_;
     const SettingsTargets& t_;
     SettingEntry table_[kSettingsTableMax];
-    float value_ = 0;       // the last number read at the start of a line
-    bool mismatch_ = true;  // the attached controllers differ from the saved ones
+    double value_ = 0;               // the last finite number read at the start of a line
+    bool has_value_ = false;         // a number was taken: until then a line without one sets nothing
+    bool refused_ = false;           // this line's number is not finite: its keys keep their values
+    bool normal_fov_taken_ = false;  // this line set the normal field of view
+    bool mismatch_ = true;           // the attached controllers differ from the saved ones
     int bad_lines_ = 0;
     int first_bad_line_ = 0;
 };
@@ -189,7 +240,14 @@ bool read_settings_file(const char* path, const SettingsTargets& targets) {
     if (!is_file(path)) return false;  // no file yet: every default stays, nothing to report
     std::vector<uint8_t> bytes;
     if (!read_file(path, bytes, kSettingsMaxFileSize)) {
-        targets.app->log.printf("%s cannot be read; the defaults are kept", path);
+        // The defaults saved at exit must not take the place of the user's
+        // file: it is kept beside the new one (the newest only).
+        const std::string on_disk = resolve_path(path);
+        const std::string kept = on_disk + ".bad";
+        if (std::rename(on_disk.c_str(), kept.c_str()) == 0)
+            targets.app->log.printf("%s cannot be read; it is kept as %s and the defaults are used", path, kept.c_str());
+        else
+            targets.app->log.printf("%s cannot be read; the defaults are kept", path);
         return false;
     }
     parse_settings(reinterpret_cast<const char*>(bytes.data()), bytes.size(), targets);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,12 +15,18 @@
 #include "app/scene_proxy.h"
 #include "app/sound_system.h"
 #include "app/speech_voice.h"
+#include "platform/platform_log.h"
 #include "support/temp_folder.h"
 
 namespace {
 
+AppLog* g_world_log = nullptr;  // where the range checks' lines go while a world lives
+void world_log_line(const char* line) {
+    if (g_world_log) g_world_log->printf("%s", line);
+}
+
 // Every object the settings reach, with their defaults, and a running window
-// of 1600 x 900.
+// of 1600 x 900. The range checks' log lines go to its application's log.
 struct SettingsWorld {
     std::unique_ptr<D3DApp> app = std::make_unique<D3DApp>();
     SoundSystem sound;
@@ -37,6 +44,12 @@ struct SettingsWorld {
         app->present_parameters.back_buffer_width = 1600;
         app->present_parameters.back_buffer_height = 900;
         std::snprintf(extras.pilot_name, sizeof extras.pilot_name, "pilot");
+        g_world_log = &app->log;
+        set_platform_log_sink(world_log_line);
+    }
+    ~SettingsWorld() {
+        set_platform_log_sink(nullptr);
+        g_world_log = nullptr;
     }
     SettingsTargets targets() {
         SettingsTargets t;
@@ -166,12 +179,12 @@ TEST(SettingsFile, ReaderRules) {
         {"single bracket", "0.25\t[objects_density]\n", "0.25\t[[objects_density]\n", false},
         {"previous value", "10\t[shadow_alt]\nabc\t[sleep_time]\n", "10\t[sleep_time]\n", true},
         {"truncated int", "-2.7\t[volume_sounds]\n", "-2\t[volume_sounds]\n", false},
-        {"huge int", "1e30\t[sleep_time]\n", "2147483647\t[sleep_time]\n", false},
+        {"huge int", "1e30\t[sleep_time]\n", "100\t[sleep_time]\n", true},
         {"bool", "-3\t[use_waves]\n", "1\t[use_waves]\n", false},
         {"keys anywhere", "0 and then [use_glow] and more\n", "0\t[use_glow]\n", false},
         {"crlf", "0\t[see_tips]\r\n", "0\t[see_tips]\n", false},
-        {"not finite", "7\t[shadow_alt]\ninf\t[objects_max]\n", "7\t[objects_max]\n", true},
-        {"first line without number", "x\t[objects_step]\n", "0\t[objects_step]\n", true},
+        {"not finite", "7\t[shadow_alt]\ninf\t[objects_max]\n", "5000\t[objects_max]\n", true},
+        {"first line without number", "x\t[objects_step]\n", "1000\t[objects_step]\n", true},
         {"unknown key", "1\t[use_teleport]\n", "5000\t[objects_max]\n", true},
         {"pilot", "Anne Marie\t[pilot_name]\n", "Anne Marie\t[pilot_name]\n", false},
         {"pilot without tab", "Anne [pilot_name]\n", "pilot\t[pilot_name]\n", false},
@@ -195,6 +208,69 @@ TEST(SettingsFile, ReaderRules) {
         EXPECT_NE(w.text().find(c.line_after), std::string::npos) << w.text();
         EXPECT_EQ(!w.log().empty(), c.logs) << w.log();
     }
+}
+
+// Each number is held to its key's range: outside it is clamped with one log
+// line; a number that is not finite leaves the setting as it was.
+TEST(SettingsFile, NumbersAreClampedToTheirRangeOrRefused) {
+    struct Case {
+        const char* file;
+        const char* line_after;  // as the writer writes it afterwards
+        size_t log_lines;
+    } cases[] = {
+        {"2147483647\t[sleep_time]\n", "100\t[sleep_time]\n", 1},
+        {"-1\t[sleep_time]\n", "0\t[sleep_time]\n", 1},
+        {"0\t[step_time]\n", "1\t[step_time]\n", 1},
+        {"0\t[normal_fov]\n", "0.1\t[normal_fov]\n", 1},
+        {"-1\t[normal_fov]\n", "0.1\t[normal_fov]\n", 1},
+        {"1e38\t[normal_fov]\n", "2\t[normal_fov]\n", 1},
+        {"nan\t[normal_fov]\n", "0.785398\t[normal_fov]\n", 1},  // refused: the setting stays
+        {"0.5\t[normal_fov]\ninf\t[normal_fov]\n", "0.5\t[normal_fov]\n", 1},
+        {"1e39\t[objects_max]\n", "100000\t[objects_max]\n", 1},
+        {"-99999\t[volume_wind]\n", "-10000\t[volume_wind]\n", 1},
+        {"99999\t[volume_music]\n", "1000\t[volume_music]\n", 1},
+        {"7\t[window_mode]\n", "1\t[window_mode]\n", 1},  // clamped to 2; written from the device's state
+        {"2\t[objects_density]\n", "1\t[[objects_density]\n", 1},
+        {"0\t[shadow_alt]\nnan\t[use_glow]\n", "1\t[use_glow]\n", 1},  // not the previous line's 0
+        {"-1500\t[volume_wind]\n", "-1500\t[volume_wind]\n", 0},  // in range: no word said
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        SettingsWorld w;
+        w.parse(c.file);
+        EXPECT_NE(w.text().find(c.line_after), std::string::npos) << w.text();
+        const std::string log = w.log();
+        EXPECT_EQ(size_t(std::count(log.begin(), log.end(), '\n')), c.log_lines) << log;
+    }
+    // The field of view a refused line names keeps both its values.
+    SettingsWorld w;
+    w.fov = 0.3f;
+    w.parse("nan\t[normal_fov]\n");
+    EXPECT_EQ(w.fov, 0.3f);
+    EXPECT_EQ(w.normal_fov, 0.785398f);
+    w.parse("1.5\t[normal_fov]\n");
+    EXPECT_EQ(w.fov, 1.5f);
+}
+
+// Out-of-range values are saved back clamped, and the saved file reads
+// again without a word.
+TEST(SettingsFile, OutOfRangeValuesRoundTripClamped) {
+    SettingsWorld w;
+    w.parse("2147483647\t[sleep_time]\n0\t[step_time]\n1e38\t[normal_fov]\n-7e9\t[volume_engine]\n"
+            "5e9\t[window_width]\n-3\t[window_height]\n0\t[sea_res]\n1e30\t[land_res]\n");
+    EXPECT_EQ(w.app->sleep_time, 100);
+    EXPECT_EQ(w.app->step_time, 1);
+    EXPECT_EQ(w.normal_fov, 2.0f);
+    EXPECT_EQ(w.sound.volume_engine, -10000);
+    EXPECT_EQ(w.app->window_width, 16384);
+    EXPECT_EQ(w.app->window_height, 64);
+    EXPECT_EQ(w.extras.sea_res, 1.0f);
+    EXPECT_EQ(w.extras.land_res, 100.0f);
+    const std::string saved = w.text();
+    SettingsWorld again;
+    again.parse(saved);
+    EXPECT_EQ(again.log(), "");
+    EXPECT_EQ(again.text(), saved);
 }
 
 TEST(SettingsFile, FieldOfViewIsRadians) {
@@ -322,6 +398,34 @@ TEST(SettingsFile, FileIsWrittenAtomicallyAndReadBack) {
 
     EXPECT_FALSE(write_settings_file((dir / "missing" / "lumo.ini").string().c_str(), w.targets()));
     EXPECT_NE(w.log().find("Cannot write"), std::string::npos);
+}
+
+// A file the reader cannot take (here one line of 2 MB) is kept as
+// lumo.ini.bad, so the defaults saved at exit do not replace the user's only
+// copy; a later bad file replaces an older .bad.
+TEST(SettingsFile, UnreadableFileIsKeptBesideTheNewOne) {
+    const TempFolder folder("quorlan_settings_bad_", false);
+    const std::filesystem::path path = folder.path() / "lumo.ini";
+    const std::filesystem::path bad = folder.path() / "lumo.ini.bad";
+    for (const char fill : {'a', 'b'}) {
+        const std::string text = "1\t[use_waves] " + std::string(2u << 20, fill) + "\n";
+        std::FILE* f = std::fopen(path.string().c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+
+        SettingsWorld w;
+        EXPECT_FALSE(read_settings_file(path.string().c_str(), w.targets()));
+        EXPECT_NE(w.log().find("lumo.ini.bad"), std::string::npos) << w.log();
+        EXPECT_FALSE(std::filesystem::exists(path));
+        ASSERT_EQ(std::filesystem::file_size(bad), text.size());
+        std::FILE* k = std::fopen(bad.string().c_str(), "rb");
+        ASSERT_NE(k, nullptr);
+        std::fseek(k, 20, SEEK_SET);
+        EXPECT_EQ(std::fgetc(k), fill);  // the newest bad file is the one kept
+        std::fclose(k);
+        ASSERT_TRUE(write_settings_file(path.string().c_str(), w.targets()));
+    }
 }
 
 }  // namespace
