@@ -10,6 +10,7 @@
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
+#include "platform/checked_number.h"
 #include "platform/files.h"
 
 namespace {
@@ -32,12 +33,12 @@ struct Cursor {
         while (p < end && !std::isspace(static_cast<unsigned char>(*p))) ++p;
         return std::string(s, size_t(p - s));
     }
-    // Next number; false when the next word is not one (reading then stops).
-    bool number(float& out) {
+    // Next number as written; false when the next word is not one (reading then stops).
+    bool number(double& out) {
         const std::string w = word();
         if (w.empty()) return false;
         char* stop = nullptr;
-        const float v = std::strtof(w.c_str(), &stop);
+        const double v = std::strtod(w.c_str(), &stop);
         if (stop == w.c_str()) return false;
         out = v;
         return true;
@@ -48,6 +49,20 @@ struct Cursor {
         while (p < limit && *p != '\n') ++p;
         if (p < end && *p == '\n') ++p;
     }
+};
+
+// The numbers of a record in file order, each with the range it must lie in.
+struct NavaidField {
+    float NavaidRecord::*member;
+    float low, high;
+    const char* name;
+};
+constexpr NavaidField kNavaidFields[] = {
+    {&NavaidRecord::frequency, 0, 100000, "frequency"},  // kHz or MHz
+    {&NavaidRecord::east, -180, 180, "east"},            // degrees
+    {&NavaidRecord::north, -90, 90, "north"},            // degrees
+    {&NavaidRecord::heading, -360, 360, "heading"},      // degrees
+    {&NavaidRecord::range, 0, 1.0e7f, "range"},          // metres
 };
 
 int navaid_type(const std::string& w) {
@@ -84,8 +99,26 @@ void parse_navaids(const char* text, size_t length) {
         if (name.size() >= size_t(kNavaidNameSize))
             log_printf("Navaid name cut to %d characters: %.40s", kNavaidNameSize - 1, name.c_str());
         std::snprintf(n.name, sizeof n.name, "%s", name.c_str());
-        const bool complete = c.number(n.frequency) && c.number(n.east) && c.number(n.north) &&
-                              c.number(n.heading) && c.number(n.range);
+        // A number outside its field's range refuses the record: one log
+        // line, the table goes on with the next line.
+        bool complete = true, refused = false;
+        for (const NavaidField& f : kNavaidFields) {
+            double v = 0;
+            if (!c.number(v)) {
+                complete = false;
+                break;
+            }
+            const std::string what = std::string("navaids.txt ") + n.name + " " + f.name;
+            if (!take_float_in_range(v, f.low, f.high, n.*f.member, what.c_str())) {
+                refused = true;
+                break;
+            }
+        }
+        if (refused) {
+            n = NavaidRecord{};
+            c.skip_line();
+            continue;
+        }
         set_elevation(n);
         ++g_navaid_count;
         if (!complete) {

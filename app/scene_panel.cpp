@@ -1,13 +1,16 @@
 // Choosing and loading the cockpit panel: the panel list file by vehicle
 // type, its word pairs (value first, key second), and the panel folder it names.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/d3d_app.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "app/scene_services.h"
+#include "platform/checked_number.h"
 #include "platform/files.h"
 
 namespace {
@@ -35,40 +38,56 @@ bool player_is_surface_vehicle(const Scene& scene) {
     return v && v->type >= kTypeCar && v->type <= kTypeSubmarine;
 }
 
-// The pose and folder a list file describes.
-struct PanelDescription {
-    char folder[kPanelWordLength + 1] = {};
-    float scale = 1.0f;
-    float x = 0, y = 0, z = 0;
-    float alfa = 0, beta = 0, gama = 1.0f;
-};
+// Largest panel list file read, bytes: a handful of word pairs.
+constexpr size_t kMaxPanelListFile = 64 * 1024;
 
-// Reads word pairs until the end of the file. Each key word is tested for
-// every known key, so one word may set several of them.
-void read_panel_list(FILE* f, PanelDescription& d) {
-    static_assert(kPanelWordLength == 119, "the scan widths below");
-    char value[kPanelWordLength + 1];
-    char key[kPanelWordLength + 1];
-    for (;;) {
-        value[0] = key[0] = '\0';
-        if (std::fscanf(f, "%119s", value) != 1) break;
-        if (std::fscanf(f, "%119s", key) != 1) break;
-        const float number = static_cast<float>(std::atof(value));
-        if (std::strstr(key, "panel_number")) {
-            std::snprintf(d.folder, sizeof d.folder, "panel_%d", static_cast<int>(number));
-        }
-        if (std::strstr(key, "panel_name")) std::snprintf(d.folder, sizeof d.folder, "%s", value);
-        if (std::strstr(key, "panel_scale")) d.scale = number;
-        if (std::strstr(key, "panel_x")) d.x = number;
-        if (std::strstr(key, "panel_y")) d.y = number;
-        if (std::strstr(key, "panel_z")) d.z = number;
-        if (std::strstr(key, "panel_alfa")) d.alfa = number;
-        if (std::strstr(key, "panel_beta")) d.beta = number;
-        if (std::strstr(key, "panel_gama")) d.gama = number;
-    }
+// The next white-space separated word, at most kPanelWordLength characters:
+// a longer word is split, the rest being the next word. False at the end.
+bool next_panel_word(const char*& p, const char* end, char (&out)[kPanelWordLength + 1]) {
+    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    size_t n = 0;
+    while (p < end && n < kPanelWordLength && !std::isspace(static_cast<unsigned char>(*p))) out[n++] = *p++;
+    out[n] = '\0';
+    return n > 0;
 }
 
+// The float keys with their ranges, in the order they are tested.
+struct PanelKey {
+    const char* key;
+    float PanelDescription::*member;
+    float low, high;
+};
+constexpr PanelKey kPanelKeys[] = {
+    {"panel_scale", &PanelDescription::scale, 0.001f, 1000},
+    {"panel_x", &PanelDescription::x, -1000, 1000},
+    {"panel_y", &PanelDescription::y, -1000, 1000},
+    {"panel_z", &PanelDescription::z, -1000, 1000},
+    {"panel_alfa", &PanelDescription::alfa, -360, 360},
+    {"panel_beta", &PanelDescription::beta, -360, 360},
+    {"panel_gama", &PanelDescription::gama, -360, 360},
+};
+
 }  // namespace
+
+void parse_panel_list(const char* text, size_t size, PanelDescription& d, const char* name) {
+    const char* p = text;
+    const char* end = text ? text + size : text;
+    char value[kPanelWordLength + 1];
+    char key[kPanelWordLength + 1];
+    while (next_panel_word(p, end, value) && next_panel_word(p, end, key)) {
+        // A value that is not a number counts as 0.
+        const double number = std::strtod(value, nullptr);
+        char what[kPanelWordLength + 64];
+        std::snprintf(what, sizeof what, "%s %s", name ? name : "panel list", key);
+        if (std::strstr(key, "panel_number")) {
+            int32_t n = 0;
+            if (take_int_in_range(number, 0, 99999, n, what)) std::snprintf(d.folder, sizeof d.folder, "panel_%d", n);
+        }
+        if (std::strstr(key, "panel_name")) std::snprintf(d.folder, sizeof d.folder, "%s", value);
+        for (const PanelKey& k : kPanelKeys)
+            if (std::strstr(key, k.key)) (void)take_float_in_range(number, k.low, k.high, d.*k.member, what);
+    }
+}
 
 const char* default_panel_file(const Vehicle* vehicle) {
     if (!vehicle || vehicle->type < 0 || vehicle->type >= kVehicleTypes) return kCompassPanel;
@@ -93,14 +112,13 @@ bool select_default_panel(Scene& scene, const char* file) {
 
     // The previous panel stays as it is (pose and remembered name) until the
     // new list file has been read.
-    FILE* f = open_file(file, "r");
-    if (!f) {
+    std::vector<uint8_t> text;
+    if (!read_file(file, text, kMaxPanelListFile)) {
         log_printf("Failed to load %s", file);
         return false;
     }
     PanelDescription d;
-    read_panel_list(f, d);
-    std::fclose(f);
+    parse_panel_list(reinterpret_cast<const char*>(text.data()), text.size(), d, file);
     if (!is_safe_name(d.folder, kPanelWordLength)) {
         log_printf("Bad panel folder \"%s\" in %s", d.folder, file);
         return false;

@@ -109,6 +109,20 @@ SceneServiceHooks& scene_service_hooks();
 
 // ---- Panel services ----
 
+/// The folder and pose a panel list file describes, with their defaults.
+struct PanelDescription {
+    char folder[kPanelWordLength + 1] = {};  ///< panel folder under "panels\"
+    float scale = 1.0f;                      ///< panel scale, 0.001..1000
+    float x = 0, y = 0, z = 0;               ///< position, metres, -1000..1000
+    float alfa = 0, beta = 0, gama = 1.0f;   ///< angles, -360..360
+};
+
+/// Reads a panel list file held in memory: white-space separated word pairs,
+/// the value first, the key second, each key word tested for every known key
+/// by a substring search. A number outside its key's range is refused with
+/// one log line naming `name`, and the description keeps its value.
+void parse_panel_list(const char* text, size_t size, PanelDescription& d, const char* name);
+
 /// The panel list file for a vehicle by its type (0..12), its twin engines
 /// and its sail; the compass panel for null.
 const char* default_panel_file(const Vehicle* vehicle);

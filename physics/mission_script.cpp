@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "physics/physics.h"
+#include "platform/checked_number.h"
 #include "platform/files.h"
 
 bool mission_scramble_alarm = false;
@@ -141,7 +142,9 @@ float waypoint_number(const char* w) {
         if (c >= '0' && c <= '9') return static_cast<float>(c - '0');
         return c > 95 ? static_cast<float>(c - 96) : 0.0f;
     }
-    return static_cast<float>(std::atoi(w));
+    int32_t n = 0;  // a word that is no number, or one out of range, is waypoint 0
+    (void)take_int_in_range(std::strtod(w, nullptr), 0, 1000000, n, "mission script waypoint");
+    return static_cast<float>(n);
 }
 
 void parse_fly(WordReader& r, float* p) {

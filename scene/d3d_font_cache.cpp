@@ -2,12 +2,14 @@
 // fixed 3684-byte ".ddx" file, so a face need only be rasterised once.
 #include "scene/d3d_font.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "app/d3d_app.h"
+#include "platform/checked_number.h"
 #include "platform/files.h"
 #include "platform/image.h"
 
@@ -90,7 +92,8 @@ bool D3DFont::d3d_font_load_cache(RenderDevice& dev, const char* base_name) {
     if (!cache_paths(base_name, dds, ddx)) return false;
 
     Image image, texels;
-    if (!load_image_file(dds, image)) return false;
+    const DeviceCaps& caps = dev.caps();
+    if (!load_image_file(dds, image, std::min(caps.max_texture_width, caps.max_texture_height))) return false;
     std::vector<uint8_t> table;
     if (!read_file(ddx, table, kFontCacheFileSize + 1)) return false;
     if (table.size() != kFontCacheFileSize) {
@@ -114,6 +117,14 @@ bool D3DFont::d3d_font_load_cache(RenderDevice& dev, const char* base_name) {
                 return false;
             }
     }
+    // The size and the shrink become every text's layout: they must be sane.
+    float cached_scale = 0;
+    int32_t cached_height = 0;
+    char what[sizeof ddx + 16];
+    std::snprintf(what, sizeof what, "%s scale", ddx);
+    if (!take_float_in_range(get_f32(table.data() + kDdxScale), 0.01f, 1.0f, cached_scale, what)) return false;
+    std::snprintf(what, sizeof what, "%s height", ddx);
+    if (!take_int_in_range(get_u32(table.data() + kDdxHeight), 1, 1024, cached_height, what)) return false;
     if (image.format == kImageFormatA4R4G4B4 && image.levels >= 1) {
         texels = std::move(image);
     } else if (!convert_image(image, kImageFormatA4R4G4B4, texels)) {
@@ -138,9 +149,9 @@ bool D3DFont::d3d_font_load_cache(RenderDevice& dev, const char* base_name) {
 
     memcpy(face, table.data(), kFontFaceSize);
     face[kFontFaceSize - 1] = 0;  // the file's name need not be terminated
-    height = get_u32(table.data() + kDdxHeight);
+    height = static_cast<uint32_t>(cached_height);
     flags = get_u32(table.data() + kDdxFlags);
-    scale = get_f32(table.data() + kDdxScale);
+    scale = cached_scale;
     texture_width = width;
     texture_height = tex_height;
     memcpy(glyphs, loaded, sizeof glyphs);

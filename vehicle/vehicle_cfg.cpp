@@ -10,6 +10,7 @@
 
 #include "app/d3d_app.h"
 #include "app/key_file.h"
+#include "platform/checked_number.h"
 #include "platform/files.h"
 #include "vehicle/vehicle.h"
 
@@ -26,6 +27,7 @@ struct FloatKey {
 struct IntKey {
     const char* key;
     int32_t VehicleObject::*member;
+    int32_t low, high;  // values outside are clamped, with a log line
 };
 struct StringKey {
     const char* key;
@@ -70,13 +72,18 @@ const FloatKey kFloatKeys[] = {
 static_assert(sizeof(kFloatKeys) / sizeof(kFloatKeys[0]) == 98, "float keys");
 
 const IntKey kIntKeys[] = {
-    {"[has_catamaran]", &V::has_catamaran}, {"[has_skids]", &V::has_skids}, {"[has_floats]", &V::has_floats},
-    {"[has_engine]", &V::has_engine}, {"[num_props]", &V::num_props}, {"[ccw_left]", &V::ccw_left},
-    {"[ccw_right]", &V::ccw_right}, {"[has_gear]", &V::has_gear}, {"[has_flaps]", &V::has_flaps},
-    {"[has_brakes]", &V::has_brakes}, {"[has_rcs]", &V::has_rcs}, {"[has_vector]", &V::has_vector},
-    {"[has_sails]", &V::has_sails}, {"[num_blades]", &V::num_blades}, {"[has_deck]", &V::has_deck},
-    {"[hide_water]", &V::hide_water}, {"[is_hot_air]", &V::is_hot_air}, {"[axis_allied]", &V::side},
+    {"[has_catamaran]", &V::has_catamaran, 0, 1}, {"[has_skids]", &V::has_skids, 0, 1},
+    {"[has_floats]", &V::has_floats, 0, 1},       {"[has_engine]", &V::has_engine, 0, 1},
+    {"[num_props]", &V::num_props, 0, 8},         {"[ccw_left]", &V::ccw_left, 0, 1},
+    {"[ccw_right]", &V::ccw_right, 0, 1},         {"[has_gear]", &V::has_gear, 0, 1},
+    {"[has_flaps]", &V::has_flaps, 0, 1},         {"[has_brakes]", &V::has_brakes, 0, 1},
+    {"[has_rcs]", &V::has_rcs, 0, 1},             {"[has_vector]", &V::has_vector, 0, 1},
+    {"[has_sails]", &V::has_sails, 0, 1},         {"[num_blades]", &V::num_blades, 0, 16},
+    {"[has_deck]", &V::has_deck, 0, 1},           {"[hide_water]", &V::hide_water, 0, 1},
+    {"[is_hot_air]", &V::is_hot_air, 0, 1},       {"[axis_allied]", &V::side, 0, 2},  // 2 allied, 1 axis
 };
+// The scale factor multiplies the gear, pilot, eye and panel positions: 0 leaves them.
+constexpr float kMaxScaleFactor = 1000;
 static_assert(sizeof(kIntKeys) / sizeof(kIntKeys[0]) == 18, "int keys");
 
 const StringKey kStringKeys[] = {
@@ -142,15 +149,6 @@ void apply_type_defaults(VehicleObject& v) {
     }
 }
 
-bool scan_int(const char* line, int32_t& out) {
-    char* end = nullptr;
-    long long n = std::strtoll(line, &end, 10);
-    if (end == line) return false;
-    if (n > INT32_MAX) n = INT32_MAX;
-    if (n < INT32_MIN) n = INT32_MIN;
-    out = static_cast<int32_t>(n);
-    return true;
-}
 
 // The first word of the line, cut to 39 characters; false when the line starts with the key.
 bool scan_word(const char* line, const char* key_start, char (&out)[kVehicleNameSize]) {
@@ -184,15 +182,20 @@ int vehicle_parse_cfg_line(VehicleObject& v, const char* line) {
         if (std::strcmp(key, k.key) != 0) continue;
         float value;
         if (!key_file_number(line, value, kMaxCfgNumber)) return 0;
+        if (k.member == &V::scale_factor) {
+            const std::string what = std::string(v.name) + " vehicle.cfg " + k.key;
+            if (!take_float_in_range(value, 0, kMaxScaleFactor, value, what.c_str())) return 0;
+        }
         v.*k.member = value;
         if (k.member == &V::deck_alt) v.Vehicle::deck_alt = value != 0.0f;
         return 1;
     }
     for (const IntKey& k : kIntKeys) {
         if (std::strcmp(key, k.key) != 0) continue;
-        int32_t value;
-        if (!scan_int(line, value)) return 0;
-        v.*k.member = value;
+        double number = 0;
+        if (!key_file_raw_number(line, number)) return 0;
+        const std::string what = std::string(v.name) + " vehicle.cfg " + k.key;
+        if (!take_int_in_range(number, k.low, k.high, v.*k.member, what.c_str(), OutOfRange::clamp)) return 0;
         return 1;
     }
     for (const StringKey& k : kStringKeys) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
+#include "platform/platform_log.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -20,6 +22,27 @@ protected:
     void TearDown() override { scene_proxy().scenery_name[0] = 0; }
     TempFolder folder_{"quorlan_navaids_"};
 };
+
+int g_refusals = 0;  // log lines of refused numbers
+void count_refusal(const char* line) {
+    if (std::strstr(line, "refused")) ++g_refusals;
+}
+
+// A number that is not finite or lies outside its field's range refuses its
+// record with one log line; the records around it stay.
+TEST_F(NavaidsTest, HostileNumbersRefuseTheirRecord) {
+    const std::string text =
+        "VOR A nan 2 3 0 9\nVOR B 1 inf 3 0 9\nVOR C 1 200 3 0 9\nVOR D 1 2 -95 0 9\n"
+        "ILS E 1 2 3 1e30 9\nVOR F 1 2 3 0 -1\nVOR G 110.5 8.5 47.4 0 100000\nADF H 1 2 3 0 -inf\n";
+    g_refusals = 0;
+    set_platform_log_sink(count_refusal);
+    parse_navaids(text.data(), text.size());
+    set_platform_log_sink(nullptr);
+    EXPECT_EQ(g_refusals, 7);
+    ASSERT_EQ(navaid_count(), 1);
+    EXPECT_STREQ(navaids()[0].name, "G");
+    EXPECT_FLOAT_EQ(navaids()[0].frequency, 110.5f);
+}
 
 TEST_F(NavaidsTest, NavaidsReadSkipCommentsAndKeepLimits) {
     std::snprintf(scene_proxy().scenery_name, kProxyNameSize, "%s", "Alps");

@@ -57,6 +57,36 @@ protected:
     std::unique_ptr<Scene> scene;
 };
 
+// The numbers of a panel list file: a folder number or a pose that is not
+// finite or lies outside its range is refused, and the description keeps its
+// value (the default, or an earlier line's).
+TEST(PanelList, HostileNumbersAreRefused) {
+    struct Case {
+        const char* text;
+        const char* folder;
+        float scale, x, alfa;
+    } cases[] = {
+        {"3 panel_number", "panel_3", 1, 0, 0},
+        {"1e30 panel_number", "", 1, 0, 0},  // never an integer conversion out of range
+        {"-1 panel_number", "", 1, 0, 0},
+        {"cockpit panel_name 2 panel_scale", "cockpit", 2, 0, 0},
+        {"nan panel_scale", "", 1, 0, 0},
+        {"0 panel_scale", "", 1, 0, 0},
+        {"0.5 panel_x inf panel_x", "", 1, 0.5f, 0},
+        {"1e9 panel_x 30 panel_alfa", "", 1, 0, 30},
+        {"abc panel_alfa", "", 1, 0, 0},  // not a number: 0, as it always was
+    };
+    for (const Case& c : cases) {
+        PanelDescription d;
+        parse_panel_list(c.text, std::strlen(c.text), d, "panels\\test.cfg");
+        EXPECT_STREQ(d.folder, c.folder) << c.text;
+        EXPECT_EQ(d.scale, c.scale) << c.text;
+        EXPECT_EQ(d.x, c.x) << c.text;
+        EXPECT_EQ(d.alfa, c.alfa) << c.text;
+        EXPECT_TRUE(std::isfinite(d.y) && std::isfinite(d.gama)) << c.text;
+    }
+}
+
 TEST(DefaultPanelFile, EveryVehicleTypeTwinSailAndNone) {
     const struct {
         int32_t type;

@@ -50,6 +50,8 @@ TEST(MissionScript, ScriptLinesToOpcodesAndParameters) {
         {"remove", kOpRemove, {0, 0, 0, 0}},
         {"bomb nan", kOpBomb, {0, 0, 0, 0}},
         {"fly heading 1e99", kOpFly, {1, 0, 0, 0}},
+        {"fly waypoint 99999999999999999999", kOpFly, {2, 0, 0, 0}},  // no integer overflow: refused, 0
+        {"fly waypoint -7", kOpFly, {2, 0, 0, 0}},
     };
     for (const StepCase& c : cases) {
         auto s = parse(c.text);

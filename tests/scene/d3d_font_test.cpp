@@ -284,6 +284,9 @@ TEST_F(CacheFixture, BrokenCacheFilesFailCleanly) {
         {"size mismatch", [](std::vector<char>& b) { b[88] = 0; b[89] = 2; }, false},
         {"glyph outside", [](std::vector<char>& b) { const float f = 7; memcpy(&b[100], &f, 4); }, false},
         {"unterminated face", [](std::vector<char>& b) { memset(b.data(), 'X', 80); }, true},
+        {"scale not a number", [](std::vector<char>& b) { const float f = NAN; memcpy(&b[96], &f, 4); }, false},
+        {"scale zero", [](std::vector<char>& b) { memset(&b[96], 0, 4); }, false},
+        {"height beyond any font", [](std::vector<char>& b) { memset(&b[80], 0xFF, 4); }, false},
     };
     for (const Case& c : cases) {
         std::vector<char> bytes = good;

@@ -1,5 +1,6 @@
 // vehicle.cfg: line forms, type defaults before and after [type], the scale
 // factor, the clamps and the message of an unknown key.
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -90,6 +91,30 @@ TEST(VehicleCfg, ScaleFactorMovesGearPilotEyeAndPanelOnly) {
     EXPECT_FLOAT_EQ(v->nose_gear_z, 3);
     EXPECT_FLOAT_EQ(v->wing_x, 1);
     EXPECT_FLOAT_EQ(v->cable_y, 2);
+}
+
+// Numbers that would carry a file's nonsense into the model: an absurd scale
+// factor is refused (positions stay finite), int keys are clamped to their range.
+TEST(VehicleCfg, HostileNumbersAreRefusedOrClamped) {
+    auto huge = read_cfg("1 [pilot_x]\n3e38 [scale_factor]\n");
+    EXPECT_FLOAT_EQ(huge->pilot_x, 1);
+    EXPECT_TRUE(std::isfinite(huge->main_gear_y));
+    auto mirrored = read_cfg("1 [pilot_x]\n-2 [scale_factor]\n");
+    EXPECT_FLOAT_EQ(mirrored->pilot_x, 1);
+
+    struct IntCase {
+        const char* text;
+        int32_t (*read)(const VehicleObject&);
+        int32_t expected;
+    } cases[] = {
+        {"5 [has_gear]\n", [](const VehicleObject& v) { return v.has_gear; }, 1},
+        {"-3 [num_props]\n", [](const VehicleObject& v) { return v.num_props; }, 0},
+        {"1e30 [num_blades]\n", [](const VehicleObject& v) { return v.num_blades; }, 16},
+        {"99999999999 [axis_allied]\n", [](const VehicleObject& v) { return v.side; }, 2},
+        {"nan [num_blades]\n", [](const VehicleObject& v) { return v.num_blades; }, VehicleObject().num_blades},
+        {"2 [num_props]\n", [](const VehicleObject& v) { return v.num_props; }, 2},
+    };
+    for (const IntCase& c : cases) EXPECT_EQ(c.read(*read_cfg(c.text)), c.expected) << c.text;
 }
 
 TEST(VehicleCfg, Clamps) {
