@@ -1,4 +1,5 @@
-// The DDS reader on hostile bytes, then the conversions a texture load runs.
+// The image readers on hostile bytes: DDS directly, and JPEG, PNG and BMP
+// through the loader; then the conversions a texture load runs.
 #include <cstddef>
 #include <cstdint>
 
