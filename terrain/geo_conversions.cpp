@@ -17,9 +17,6 @@ float safe_cos(float latitude_degrees) {
     return std::fabs(c) < kMinCosine ? (c < 0 ? -kMinCosine : kMinCosine) : c;
 }
 
-}  // namespace
-
-namespace {
 
 bool active(const SceneProxy& p, int columns, int rows) { return p.geographic_scenery && columns > 0 && rows > 0; }
 

@@ -41,9 +41,6 @@ bool grid_index(float metres, float cell, int& out) {
     return true;
 }
 
-}  // namespace
-
-namespace {
 
 // Fractional grid position of a scene point; heights are read as floats.
 struct GridPoint {

@@ -133,33 +133,22 @@ void LandObject::land_load(const char* name, bool reload_textures) {
     land_clear(reload_textures);
     std::snprintf(p.scenery_name, sizeof p.scenery_name, "%s", name);
 
-    print_message(p, "Loading Land Elevations");
-    if (!land_load_dem()) {
-        log_printf("Failed to load DEM file");
+    // A failing step logs its line and leaves the world without a scenery.
+    const auto fail = [this](const char* line) {
+        log_printf("%s", line);
         land_unload();
-        return;
-    }
+    };
+    print_message(p, "Loading Land Elevations");
+    if (!land_load_dem()) return fail("Failed to load DEM file");
     print_message(p, "Applying Water Depth");
     land_apply_water_depth();
 
     if (reload_textures) {
-        if (!land_read_scenery_txt()) {
-            log_printf("Failed to load scenery file");
-            land_unload();
-            return;
-        }
+        if (!land_read_scenery_txt()) return fail("Failed to load scenery file");
         print_message(p, "Loading Land Textures");
-        if (!land_load_textures()) {
-            log_printf("Failed to create volume textures");
-            land_unload();
-            return;
-        }
+        if (!land_load_textures()) return fail("Failed to create volume textures");
         print_message(p, "Loading Dense Textures");
-        if (!land_load_dense_textures()) {
-            log_printf("Failed to create dense textures");
-            land_unload();
-            return;
-        }
+        if (!land_load_dense_textures()) return fail("Failed to create dense textures");
         if (a.use_bump) {
             print_message(p, "Applying Bump");
             land_apply_bump();

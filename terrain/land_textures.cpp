@@ -1,14 +1,17 @@
 // The land volume textures: one slice a texture class, one volume per mip
 // level, and the dense detail volume; the sun's relighting baked into them.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "app/texture_load.h"
+#include "platform/threads.h"
 #include "terrain/terrain.h"
 #include "terrain/terrain_local.h"
 
@@ -20,16 +23,43 @@ constexpr float kDenseBumpUp = 128.0f;
 constexpr uint32_t kWhiteTexel = 0xFFFFFFFFu;
 // The shared detail image for classes without one of their own.
 constexpr const char* kDefaultDenseImage = "dense.jpg";
+// Threads beside the loading worker that decode class images.
+constexpr int kDecodeThreads = 3;
 
-// Loads a class image at size x size (levels 0: a full chain), black transparent.
-bool load_class_image(const char* path, int size, uint32_t levels, Image& out) {
-    ImageLoadOptions o;
-    o.format = kImageFormatA8R8G8B8;
-    o.levels = levels;
-    o.color_key = kTextureColorKey;
-    o.width = o.height = uint32_t(size);
-    return load_image(path, o, out);
-}
+// The class images of one volume, decoded side by side: their paths (empty
+// for a class without one), what they decode to and whether they did.
+struct ClassImages {
+    char paths[kMaxTextureClasses][kLandPathSize] = {};
+    Image images[kMaxTextureClasses];
+    bool loaded[kMaxTextureClasses] = {};
+    int size = 0;         // texels a side
+    uint32_t levels = 0;  // 0: a full chain
+    std::atomic<int> next{0};
+
+    // Decodes at size x size, black transparent; then the next class not yet taken.
+    static void decode(void* arg) {
+        auto& c = *static_cast<ClassImages*>(arg);
+        for (int a = c.next++; a < kMaxTextureClasses; a = c.next++) {
+            if (!c.paths[a][0]) continue;
+            ImageLoadOptions o;
+            o.format = kImageFormatA8R8G8B8;
+            o.levels = c.levels;
+            o.color_key = kTextureColorKey;
+            o.width = o.height = uint32_t(c.size);
+            c.loaded[a] = load_image(c.paths[a], o, c.images[a]);
+        }
+    }
+
+    // Decodes every class on up to kDecodeThreads threads (and this one).
+    void decode_all() {
+        Thread helpers[kDecodeThreads];
+        for (Thread& t : helpers) (void)t.start(decode, this);
+        decode(this);
+        for (Thread& t : helpers) t.join();
+    }
+
+    const Image* image(int a, int class_count) const { return a < class_count && loaded[a] ? &images[a] : nullptr; }
+};
 
 // Copies one w x w level into a slice, or white without an image.
 void fill_slice(const LockedBox& box, int slice, int w, const Image* image, uint32_t level) {
@@ -94,26 +124,24 @@ void relight(const LockedBox& box, int size, int slices, float up, const Vec3& l
 bool LandObject::land_load_textures() {
     RenderDevice* device = app().device.get();
     if (!device || texture_size < 1) return false;
-    std::vector<Image> images(kMaxTextureClasses);
-    bool have[kMaxTextureClasses] = {};
+    auto classes = std::make_unique<ClassImages>();
+    classes->size = texture_size;
     for (int a = 0; a < textures.class_count; ++a) {
         const char* name = textures.classes[a].image;
-        if (!name[0]) continue;
-        char path[kLandPathSize];
-        if (!find_media_file(path, sizeof path, name)) {
+        if (name[0] && !find_media_file(classes->paths[a], kLandPathSize, name)) {
             log_printf("Could not find %s", name);
-            continue;
+            classes->paths[a][0] = '\0';
         }
-        have[a] = load_class_image(path, texture_size, 0, images[size_t(a)]);
-        if (!have[a]) log_printf("Could not load %s", name);
     }
+    classes->decode_all();
+    for (int a = 0; a < textures.class_count; ++a)
+        if (classes->paths[a][0] && !classes->loaded[a]) log_printf("Could not load %s", textures.classes[a].image);
     for (int j = 0; j < kLandTextureLevels; ++j) {
         const int w = texture_size >> j;
         LockedBox box;
         if (!ensure_volume(device, land_textures[j], w)) return false;
         if (!device->lock_box(land_textures[j], 0, 0, box)) continue;
-        for (int a = 0; a < kTextureSlices; ++a)
-            fill_slice(box, a, w, a < textures.class_count && have[a] ? &images[size_t(a)] : nullptr, uint32_t(j));
+        for (int a = 0; a < kTextureSlices; ++a) fill_slice(box, a, w, classes->image(a, textures.class_count), uint32_t(j));
         device->unlock_box(land_textures[j], 0);
     }
     return true;
@@ -122,29 +150,31 @@ bool LandObject::land_load_textures() {
 bool LandObject::land_load_dense_textures() {
     RenderDevice* device = app().device.get();
     if (!device || texture_size < 1) return false;
-    std::vector<Image> images(kMaxTextureClasses);
-    bool have[kMaxTextureClasses] = {};
+    auto classes = std::make_unique<ClassImages>();
+    classes->size = texture_size;
+    classes->levels = 1;
     for (int a = 0; a < textures.class_count; ++a) {
         char name[kLandPathSize];
-        char path[kLandPathSize];
+        char* path = classes->paths[a];
         std::snprintf(name, sizeof name, "dense_%s", textures.classes[a].image);
-        bool found = textures.classes[a].image[0] && find_media_file(path, sizeof path, name);
+        bool found = textures.classes[a].image[0] && find_media_file(path, kLandPathSize, name);
         if (!found) {
             std::snprintf(name, sizeof name, "%s", kDefaultDenseImage);
-            found = find_media_file(path, sizeof path, name);
+            found = find_media_file(path, kLandPathSize, name);
         }
         if (!found) {
             log_printf("Could not find %s", name);
-            continue;
+            path[0] = '\0';
         }
-        have[a] = load_class_image(path, texture_size, 1, images[size_t(a)]);
-        if (!have[a]) log_printf("Could not load %s", path);
     }
+    classes->decode_all();
+    for (int a = 0; a < textures.class_count; ++a)
+        if (classes->paths[a][0] && !classes->loaded[a]) log_printf("Could not load %s", classes->paths[a]);
     if (!ensure_volume(device, dense_texture, texture_size)) return false;
     LockedBox box;
     if (device->lock_box(dense_texture, 0, 0, box)) {
         for (int a = 0; a < kTextureSlices; ++a)
-            fill_slice(box, a, texture_size, a < textures.class_count && have[a] ? &images[size_t(a)] : nullptr, 0);
+            fill_slice(box, a, texture_size, classes->image(a, textures.class_count), 0);
         device->unlock_box(dense_texture, 0);
     }
     return true;

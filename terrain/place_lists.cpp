@@ -79,7 +79,12 @@ int parse_locations(const char* text, size_t size, PlacePoint* out, int capacity
     return count;
 }
 
-int parse_titles(const char* text, size_t size, PlaceTitle* out, int capacity) {
+namespace {
+
+// Calls take(line, length) for each line that is not blank, up to `capacity`
+// entries, until it refuses one. Returns the entries taken.
+template <class Take>
+int read_lines(const char* text, size_t size, int capacity, Take take) {
     if (!text) return 0;
     TextCursor cursor(text, size);
     int count = 0;
@@ -87,34 +92,38 @@ int parse_titles(const char* text, size_t size, PlaceTitle* out, int capacity) {
     size_t length = 0;
     while (count < capacity && cursor.next_line(line, length)) {
         if (blank(line, length)) continue;
-        float v[2];
-        const char* rest = nullptr;
-        if (!line_numbers(line, length, v, 2, &rest)) break;
-        size_t n = length - size_t(rest - line);
-        if (n > kTitleLineChars) n = kTitleLineChars;
-        while (n && static_cast<unsigned char>(*rest) <= 32) ++rest, --n;
-        PlaceTitle& t = out[count++];
-        t = PlaceTitle{v[0], v[1], {}};
-        if (n >= sizeof t.text) n = sizeof t.text - 1;
-        std::memcpy(t.text, rest, n);
-        t.text[n] = '\0';
+        if (!take(line, length, count)) break;
+        ++count;
     }
     return count;
 }
 
+}  // namespace
+
+int parse_titles(const char* text, size_t size, PlaceTitle* out, int capacity) {
+    return read_lines(text, size, capacity, [out](const char* line, size_t length, int i) {
+        float v[2];
+        const char* rest = nullptr;
+        if (!line_numbers(line, length, v, 2, &rest)) return false;
+        size_t n = length - size_t(rest - line);
+        if (n > kTitleLineChars) n = kTitleLineChars;
+        while (n && static_cast<unsigned char>(*rest) <= 32) ++rest, --n;
+        PlaceTitle& t = out[i];
+        t = PlaceTitle{v[0], v[1], {}};
+        if (n >= sizeof t.text) n = sizeof t.text - 1;
+        std::memcpy(t.text, rest, n);
+        t.text[n] = '\0';
+        return true;
+    });
+}
+
 int parse_points(const char* text, size_t size, PlacePoint* out, int capacity) {
-    if (!text) return 0;
-    TextCursor cursor(text, size);
-    int count = 0;
-    const char* line = nullptr;
-    size_t length = 0;
-    while (count < capacity && cursor.next_line(line, length)) {
-        if (blank(line, length)) continue;
+    return read_lines(text, size, capacity, [out](const char* line, size_t length, int i) {
         float v[3];
-        if (!line_numbers(line, length, v, 3, nullptr)) break;
-        out[count++] = PlacePoint{v[0], v[1], v[2]};
-    }
-    return count;
+        if (!line_numbers(line, length, v, 3, nullptr)) return false;
+        out[i] = PlacePoint{v[0], v[1], v[2]};
+        return true;
+    });
 }
 
 void LandObject::land_read_lists() {

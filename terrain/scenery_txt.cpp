@@ -72,7 +72,7 @@ bool read_name(TextCursor& cursor, char (&out)[kMediaNameSize]) {
     char word[kTextWordSize];
     if (!cursor.next_word(word, sizeof word)) return false;
     if (std::strlen(word) >= sizeof out) log_printf("Scenery name cut to %d characters: %s", kMediaNameSize - 1, word);
-    std::snprintf(out, sizeof out, "%s", word);
+    std::snprintf(out, sizeof out, "%.*s", int(sizeof out - 1), word);
     if (!is_safe_name(out, kMediaNameSize - 1)) {
         log_printf("Scenery name refused: %s", out);
         out[0] = '\0';

@@ -3,9 +3,9 @@
 // textures, the topographic map and place lists, and the terrain's patches
 // with their level of detail.
 //
-// A LandObject is the scene's Land (app/neighbours.h). It lists the folders
-// under "scenery\" at start-up, chooses the scenery under the camera, loads
-// its files on a loading worker and keeps one scenery in memory at a time:
+// A LandObject is the scene's Land (app/land.h). It lists the folders under
+// "scenery\" at start-up, chooses the scenery under the camera, loads its
+// files on a loading worker and keeps one scenery in memory at a time:
 //
 //   scenery\<name>\<any>.hdr, <any>.bin   elevation header and int16 grid
 //   scenery\<name>\scenery.txt            texture classes and vegetation arrays
@@ -13,14 +13,31 @@
 //   scenery\<name>\map.jpg, topo.jpg      topographic map and its preview
 //   scenery\<name>\locations.txt, titles.txt, axis.txt, allied.txt
 //
+// The current folder's name is the hub's `scenery_name`; `scenery_loaded`
+// and `geographic_scenery` say whether one is in use. The hub also receives
+// the outside height (`terrain_floor`, -3 cells), the cell size
+// (`terrain_cell`), the patch length (`terrain_grid`), the metres one land
+// texture covers (`terrain_tile`) and the terrain's grid centre
+// (`terrain_origin`).
+//
 // Coordinates: scene x east, y up, z north, metres. Scenery metres are scene
 // coordinates plus the hub's `origin_offset`; grid row 0 is the southern edge,
 // column 0 the western edge, cell (column c, row r) at index r * columns + c.
-// Longitudes and latitudes are degrees.
+// Longitudes and latitudes are degrees; land_geo_to_scene, land_scene_to_geo
+// and their scenery-metre twins convert over the grid while a scenery is in
+// use and over a flat earth about the origin's position otherwise.
 //
-// The Terrain (a member of the land) turns the grid into patches of vertices
-// and two triangle lists each (land and water) around the camera; the terrain
-// renderer draws them from `near_patches` and `outer_patches`.
+// For the scenery objects: the record lists read after the place lists
+// (land_read_lists) append runway locations with land_append_location, which
+// refuses a point within kSameSpotDegrees of one already listed; the load
+// rewrites "locations.txt" at its end only when locations were added.
+//
+// For the terrain renderer: `terrain.near_patches` (near_count^2, each
+// `ready()` or never to be drawn) and `terrain.outer_patches` (the centre slot
+// empty) hold TerrainVertex buffers placed at `x`, `z` relative to the hub's
+// `terrain_origin`, with a land and a water index list each; `level` picks
+// `land_textures[level]`, the vertex's w coordinate the class slice, and
+// `dense_texture` is the detail volume.
 //
 // Threads: the load runs on a loading worker while the main thread only
 // redraws the loading screen; everything else runs on the main thread.
@@ -54,7 +71,7 @@ inline constexpr int kCellsPerPatch = 32;          ///< grid cells along a near 
 inline constexpr int kNearPatches = 16;            ///< near patches along each side of the near grid
 inline constexpr int kOuterPatches = 5;            ///< outer slots along each side of the outer ring
 inline constexpr float kMetresPerDegree = 111120.0f;   ///< metres per degree of latitude
-inline constexpr float kGeoEarthRadius = 6366707.0f;      ///< metres
+inline constexpr float kGeoEarthRadius = 6366707.0f;   ///< earth radius of the flat-earth conversions, metres
 inline constexpr float kDegreesPerRadian = 57.29578f;
 inline constexpr float kNoSceneryCellSize = 200.0f;    ///< cell size while no scenery is loaded, metres
 inline constexpr float kFarAway = 1000000.0f;          ///< start of the tracking positions, metres
@@ -81,7 +98,7 @@ struct ElevationHeader {
 /// Reads an elevation header: 39 whitespace-separated words, the third of each
 /// line its value. False for too few words, a data format other than "int16",
 /// rows or columns outside 1..kMaxGridSide, north not above south, east not
-/// above west, or a value that is not finite.
+/// above west, a value that is not finite, or spans too wide for a float.
 [[nodiscard]] bool parse_elevation_header(const char* text, size_t size, ElevationHeader& out);
 
 /// Reads the four bounds a folder scan needs from header text: lines 4 to 7,
