@@ -57,9 +57,12 @@ Rgb paint(const std::string& name, uint32_t x, uint32_t y, int zoom, unsigned se
         return shade({150, 140, 126}, 1 + 0.22 * stones + 0.08 * tone + 2 * g);
     }
     if (name == "rock") {
-        const double crack = 1 - std::fabs(tile_noise(px, py, 12 * zoom, 4, seed));
-        const double strata = 0.05 * std::sin((py + 20 * tile_noise(px, py, 3, 2, seed + 5)) * kTwoPi * 10 / kImageSize);
-        return shade({122, 116, 108}, (crack > 0.93 ? 0.65 : 1.0) + 0.1 * tile_noise(px, py, 8, 4, seed + 2) + strata + g);
+        // Thin dark cracks over slabs of lighter and darker stone.
+        const double crack = 1 - std::fabs(tile_noise(px, py, 10 * zoom, 3, seed));
+        const double slabs = tile_noise(px, py, 4 * zoom, 3, seed + 2);
+        const double strata = 0.04 * std::sin((py + 20 * tile_noise(px, py, 3, 2, seed + 5)) * kTwoPi * 10 / kImageSize);
+        const double dark = crack > 0.97 ? 0.6 : crack > 0.94 ? 0.85 : 1.0;
+        return shade({124, 118, 110}, dark * (1 + 0.16 * slabs + strata + 0.06 * tile_noise(px, py, 32 * zoom, 2, seed + 6)) + g);
     }
     if (name == "town") {
         // Blocks of roofs between streets, with gardens.
