@@ -1,0 +1,148 @@
+// The cockpit: panels with their instruments, radios and read-outs, the
+// heads-up display, the in-flight overlay and the navaid markers. Other
+// folders reach it through this header; the program wires it in with
+// cockpit_install().
+#pragma once
+
+#include <cstdint>
+
+#include "app/vehicle_readout.h"
+#include "platform/math3d.h"
+
+class Panel;
+class GuiWindow;
+class RenderDevice;
+class Overlay2D;
+struct Canvas;
+
+/// Instruments a panel holds at most.
+inline constexpr int kMaxInstruments = 128;
+/// Needles an instrument holds at most.
+inline constexpr int kMaxNeedles = 8;
+/// Bytes of an instrument name, with the terminator.
+inline constexpr int kInstrumentNameSize = 64;
+/// Bytes of a panel folder name, with the terminator.
+inline constexpr int kPanelFolderSize = 120;
+/// Vehicles the overlay shows at most (the scene's table size).
+inline constexpr int kOverlayVehicles = 24;
+/// Waypoints the overlay labels at most.
+inline constexpr int kOverlayWaypoints = 64;
+/// Players of the network list.
+inline constexpr int kOverlayPlayers = 64;
+/// Bytes of a player's name, with the terminator.
+inline constexpr int kPlayerNameSize = 40;
+
+/// A new, empty cockpit panel (the scene's panel factory).
+Panel* cockpit_panel_construct();
+
+/// Window procedures of the display windows by the instrument's type; an
+/// empty entry gives a window without a procedure.
+struct DisplayWindowProcs {
+    int32_t (*map)(GuiWindow&, int32_t) = nullptr;            ///< 201
+    int32_t (*gps)(GuiWindow&, int32_t) = nullptr;            ///< 202
+    int32_t (*marine_radar)(GuiWindow&, int32_t) = nullptr;   ///< 203 on a surface vehicle
+    int32_t (*mfd_radar)(GuiWindow&, int32_t) = nullptr;      ///< 203 otherwise
+    int32_t (*hud)(GuiWindow&, int32_t) = nullptr;            ///< 204
+    int32_t (*marine_autopilot)(GuiWindow&, int32_t) = nullptr;   ///< 205 on a surface vehicle
+    int32_t (*aviation_autopilot)(GuiWindow&, int32_t) = nullptr; ///< 205 otherwise
+    int32_t (*nav_settings)(GuiWindow&, int32_t) = nullptr;   ///< 206
+    int32_t (*echo_sounder)(GuiWindow&, int32_t) = nullptr;   ///< 207
+    int32_t (*plugin)(GuiWindow&, int32_t) = nullptr;         ///< 210
+};
+/// The table the panels use (the heads-up entry is filled by cockpit_install).
+DisplayWindowProcs& display_window_procs();
+
+/// Who received which navaid in the last panel update: table indices, -1 none.
+struct NavaidReception {
+    int32_t ndb = -1;
+    int32_t vor = -1;
+    int32_t ils = -1;
+    float vor_course = 0;  ///< selected course of the instrument that received the VOR, radians
+};
+/// The program's reception record.
+NavaidReception& navaid_reception();
+
+// ---- Heads-up display ----
+
+/// The five attitude values and everything else the heads-up picture shows.
+struct HudInput {
+    float pitch = 0, heading = 0, bank = 0, look_pitch = 0, look_yaw = 0;  ///< radians
+    float field_of_view = 1.0f;  ///< vertical, radians
+    float camera_altitude = 0;   ///< metres
+    float free_camera_speed = 0; ///< metres per frame
+    float frame_time = 0;        ///< seconds
+    float wind_direction = 0;    ///< radians
+    float wind_speed = 0;        ///< m/s
+    const VehicleReadout* vehicle = nullptr;  ///< the current vehicle, null in free camera
+    bool target = false;         ///< a locked weapon target is on the screen
+    float target_v = 0, target_h = 0;  ///< its position in half fields of view
+};
+/// Paints the heads-up picture (640 x 480, black on white) into the canvas.
+void hud_draw(Canvas* canvas, const HudInput& in);
+/// Fills the heads-up input from the scene and the hub.
+HudInput hud_input_from_scene();
+/// The heads-up window: builds, refreshes its picture every 30 ms and draws it green.
+int32_t hud_overlay_window_proc(GuiWindow& window, int32_t message);
+/// Resource number of the heads-up colouring program.
+inline constexpr uint32_t kHudPixelProgram = 206;
+
+// ---- In-flight overlay ----
+
+/// What the in-flight overlay reads each frame.
+struct OverlayInput {
+    float sx = 1, sy = 1;             ///< viewport width / 640 and height / 480
+    bool see_labels = true, see_waypoints = true, see_tips = true;
+    bool design_mode = false, window_selection_pending = false;
+    float band_x1 = 0, band_y1 = 0, band_x2 = 0, band_y2 = 0;  ///< rubber band corners, -1..1
+    Matrix view, projection;          ///< the camera's
+    Vec3 camera_position;             ///< scene metres
+    bool camera_attached = false;     ///< the camera rides on a vehicle
+    float look_yaw = 0;               ///< radians
+    float light_green = 1;            ///< green of the sun light colour, 0..1
+    const VehicleReadout* current = nullptr;
+    int32_t vehicle_count = 0;
+    const VehicleReadout* vehicles[kOverlayVehicles] = {};
+    int32_t waypoint_count = 0;
+    Vec3 waypoints[kOverlayWaypoints];  ///< scene positions
+    float mouse_x = 0, mouse_y = 0;   ///< overlay units
+    bool default_panel_picked = false, cockpit_picked = false;
+    Panel* default_panel = nullptr;   ///< for the tip text
+    Panel* vehicle_panel = nullptr;
+    bool players_shown = false;       ///< message log shown and a session active
+    int32_t player_count = 0;
+    char player_names[kOverlayPlayers][kPlayerNameSize] = {};
+};
+/// The tint colour of load factor and hits; false when nothing is drawn.
+bool g_effect_colour(const OverlayInput& in, uint32_t& argb);
+/// Full-screen tint for high load factors and pilot hits.
+void hud_draw_g_effect(Overlay2D& o, const OverlayInput& in);
+/// Where a vehicle's blip lands on the traffic scope, with its half-width.
+void traffic_blip(const OverlayInput& in, const VehicleReadout& v, float& x, float& y, float& w);
+/// Stick, rudder and throttle marks, then the traffic scope.
+void hud_draw_control_inputs(Overlay2D& o, const OverlayInput& in);
+/// The words of the status flags that apply, in order; returns how many.
+int status_flags(const VehicleReadout& v, const char* words[11]);
+/// Editor marks, labels, tip, status flags and the player list.
+void hud_draw_status_line(Overlay2D& o, const OverlayInput& in);
+/// Label text of a vehicle (i is its table index).
+void vehicle_label(const VehicleReadout& v, int i, char* out, int size);
+/// Fills the overlay input from the scene and the hub.
+OverlayInput overlay_input_from_scene();
+
+// ---- Navaid markers ----
+
+/// A vertex of the markers: position and ARGB colour.
+struct MarkerVertex {
+    float x = 0, y = 0, z = 0;
+    uint32_t colour = 0;
+};
+/// Vertices a navaid's marker has at most.
+inline constexpr int kMarkerVertices = 16;
+/// The triangles of navaid i's marker; 0 when it shows none.
+int navaid_marker_vertices(int i, const Vec3& camera, const Vec3& camera_x_axis, MarkerVertex* out);
+/// Draws the markers of the received navaids (with "[see_navaids]").
+void hud_draw_navaid_markers(RenderDevice& device, bool see_navaids, const Vec3& camera, const Vec3& camera_x_axis);
+
+/// Wires the cockpit into the program: the panel factory, the heads-up window,
+/// the overlay's three entries and the markers.
+void cockpit_install();
