@@ -20,10 +20,10 @@ void scene_bind_panel_feeds(Scene& scene) {
     }
     SceneProxy& p = scene_proxy();
     panel.panel_bind_feed(kFeedHeading, &scene.free_camera[kFreeHeading]);
-    panel.panel_bind_feed(kFeedSpeed, &scene.free_camera[kFreeSpeed]);
+    panel.panel_bind_feed(kFeedAirspeed, &scene.free_camera[kFreeSpeed]);
     panel.panel_bind_feed(kFeedAltitude, &scene.free_camera[kFreeAltitude]);
-    panel.panel_bind_feed(kFeedVariometer, &scene.free_camera[kFreeVariometer]);
-    panel.panel_bind_feed(kFeedHeightAboveSurface, &p.camera_height_above_surface);
+    panel.panel_bind_feed(kFeedVerticalSpeed, &scene.free_camera[kFreeVariometer]);
+    panel.panel_bind_feed(kFeedHeightAboveGround, &p.camera_height_above_surface);
     panel.panel_bind_feed(kFeedLongitude, &p.camera_longitude);
     panel.panel_bind_feed(kFeedLatitude, &p.camera_latitude);
     panel.panel_bind_text_feed(kFeedSceneryName, p.scenery_name);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "app/panel_feeds.h"
 #include "app/scene_passes.h"
 #include "platform/render_device.h"
 
@@ -58,18 +59,6 @@ inline constexpr int kFreeVariometer = 2;     ///< m/s, smoothed vertical speed
 inline constexpr int kFreeHeading = 3;        ///< rad
 inline constexpr int kFreeWindDirection = 4;  ///< rad, relative to the camera's heading
 inline constexpr int kFreeWindSpeed = 5;      ///< m/s
-
-/// Panel feed slots bound to the free camera's values.
-inline constexpr int kFeedHeading = 14;
-inline constexpr int kFeedSpeed = 18;
-inline constexpr int kFeedAltitude = 19;
-inline constexpr int kFeedVariometer = 20;
-inline constexpr int kFeedHeightAboveSurface = 23;
-inline constexpr int kFeedLongitude = 27;
-inline constexpr int kFeedLatitude = 28;
-inline constexpr int kFeedSceneryName = 29;  ///< a text feed
-inline constexpr int kFeedWindDirection = 54;
-inline constexpr int kFeedWindSpeed = 55;
 
 /// Longest word of a panel list file, characters.
 inline constexpr int kPanelWordLength = 119;

@@ -105,9 +105,12 @@ struct OverlayInput {
     int32_t waypoint_count = 0;
     Vec3 waypoints[kOverlayWaypoints];  ///< scene positions
     float mouse_x = 0, mouse_y = 0;   ///< overlay units
+    bool ground_grid_on = false;      ///< the texture editor asks for the reference grid
+    float ground_grid_height = 0;     ///< metres
     bool default_panel_picked = false, cockpit_picked = false;
-    Panel* default_panel = nullptr;   ///< for the tip text
-    Panel* vehicle_panel = nullptr;
+    char default_panel_tip[kReadoutNameSize] = {};  ///< the default panel's picked name
+    bool has_vehicle_panel = false;
+    char vehicle_panel_tip[kReadoutNameSize] = {};  ///< the current vehicle's own panel's picked name
     bool players_shown = false;       ///< message log shown and a session active
     int32_t player_count = 0;
     char player_names[kOverlayPlayers][kPlayerNameSize] = {};

@@ -210,13 +210,13 @@ TEST_F(ScenePanelTest, FreeCameraFeedsFollowTheCamera) {
     ASSERT_TRUE(select_default_panel(*scene, nullptr));
     const RecordingPanel& pn = panel();
     const float* f = scene->free_camera;
-    EXPECT_EQ(pn.feeds[kFeedSpeed], &f[kFreeSpeed]);
+    EXPECT_EQ(pn.feeds[kFeedAirspeed], &f[kFreeSpeed]);
     EXPECT_EQ(pn.feeds[kFeedAltitude], &f[kFreeAltitude]);
-    EXPECT_EQ(pn.feeds[kFeedVariometer], &f[kFreeVariometer]);
+    EXPECT_EQ(pn.feeds[kFeedVerticalSpeed], &f[kFreeVariometer]);
     EXPECT_EQ(pn.feeds[kFeedHeading], &f[kFreeHeading]);
     EXPECT_EQ(pn.feeds[kFeedWindDirection], &f[kFreeWindDirection]);
     EXPECT_EQ(pn.feeds[kFeedWindSpeed], &f[kFreeWindSpeed]);
-    EXPECT_EQ(pn.feeds[kFeedHeightAboveSurface], &scene_proxy().camera_height_above_surface);
+    EXPECT_EQ(pn.feeds[kFeedHeightAboveGround], &scene_proxy().camera_height_above_surface);
     EXPECT_EQ(pn.feeds[kFeedLongitude], &scene_proxy().camera_longitude);
     EXPECT_EQ(pn.feeds[kFeedLatitude], &scene_proxy().camera_latitude);
     EXPECT_EQ(pn.text_feeds[kFeedSceneryName], scene_proxy().scenery_name);
@@ -254,7 +254,7 @@ TEST_F(ScenePanelTest, FreeCameraFeedsFollowTheCamera) {
     // With a current vehicle the vehicle feeds the panel and the values rest.
     drive(new ServiceVehicle(4));
     scene_bind_panel_feeds(*scene);
-    EXPECT_EQ(pn.feeds[kFeedSpeed], nullptr);
+    EXPECT_EQ(pn.feeds[kFeedAirspeed], nullptr);
     EXPECT_EQ(static_cast<ServiceVehicle*>(scene->current_vehicle)->binds, 1);
     scene->offset[2] = 5;
     scene_update_panel(*scene);

@@ -40,8 +40,12 @@ TEST_F(InstrumentUpdate, FeedsBecomeAnglesOffsetsAndLamps) {
         numbers[c.slot] = c.feed;
         instrument_update(in);
         const Needle& n = in.needles[c.needle];
-        if (!std::isnan(c.angle)) EXPECT_NEAR(n.angle, c.angle, 1e-4f) << c.name << " " << c.feed;
-        if (c.shown >= 0) EXPECT_EQ(n.frame->enabled, c.shown) << c.name << " " << c.feed;
+        if (!std::isnan(c.angle)) {
+            EXPECT_NEAR(n.angle, c.angle, 1e-4f) << c.name << " " << c.feed;
+        }
+        if (c.shown >= 0) {
+            EXPECT_EQ(n.frame->enabled, c.shown) << c.name << " " << c.feed;
+        }
         numbers[c.slot] = 0;
     }
 }

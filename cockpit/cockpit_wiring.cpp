@@ -1,0 +1,175 @@
+// The cockpit in the running program: the heads-up window, the inputs of the
+// heads-up picture and the in-flight overlay gathered from the scene and the
+// hub, and the one call that wires all of it in.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "app/d3d_app.h"
+#include "app/scene.h"
+#include "app/scene_proxy.h"
+#include "app/scene_proxy_resources.h"
+#include "app/scene_services.h"
+#include "app/vehicle_table.h"
+#include "cockpit/cockpit_local.h"
+#include "platform/canvas.h"
+#include "scene/gdi_surface.h"
+#include "scene/gui.h"
+#include "scene/overlay.h"
+
+namespace {
+
+// Milliseconds between two heads-up pictures.
+constexpr uint32_t kHudRefreshMs = 30;
+
+// The picture and the texture it is shown from. The picture is painted black
+// on white; the texture holds it recoloured: black strokes opaque green,
+// white fully transparent.
+struct HudPicture {
+    Canvas* canvas = nullptr;
+    TextureHandle texture;
+    RenderDevice* device = nullptr;
+    uint32_t next_refresh = 0;
+};
+HudPicture g_hud;
+
+const VehicleReadout* readout_of(Vehicle* v) { return v ? v->vehicle_readout() : nullptr; }
+
+bool make_hud_objects(RenderDevice& d) {
+    if (!g_hud.canvas) g_hud.canvas = canvas_create(kGdiSurfaceWidth, kGdiSurfaceHeight, CanvasFormat::xrgb32);
+    if (g_hud.device != &d) {
+        g_hud.texture = TextureHandle{};
+        g_hud.device = &d;
+    }
+    if (!static_cast<bool>(g_hud.texture) &&
+        !d.create_texture(kGdiSurfaceWidth, kGdiSurfaceHeight, 1, 0, fmt_a8r8g8b8, pool_managed, g_hud.texture)) {
+        return false;
+    }
+    return g_hud.canvas != nullptr;
+}
+
+// Copies the picture into the texture: out = (0, 2 (1 - t), 0, 1 - t) saturated, t the red of the picture.
+void colour_hud_texture(RenderDevice& d) {
+    LockedRect locked;
+    if (!d.lock_rect(g_hud.texture, 0, 0, nullptr, 0, locked)) return;
+    const uint8_t* src = canvas_pixels(g_hud.canvas);
+    const int stride = canvas_stride(g_hud.canvas);
+    for (int y = 0; y < kGdiSurfaceHeight; ++y) {
+        const uint32_t* in = reinterpret_cast<const uint32_t*>(src + y * stride);
+        uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
+        for (int x = 0; x < kGdiSurfaceWidth; ++x) {
+            const uint32_t ink = 255u - ((in[x] >> 16) & 0xFFu);
+            const uint32_t green = ink * 2 > 255 ? 255 : ink * 2;
+            out[x] = (ink << 24) | (green << 8);
+        }
+    }
+    d.unlock_rect(g_hud.texture, 0, 0);
+}
+
+}  // namespace
+
+HudInput hud_input_from_scene() {
+    HudInput in;
+    Scene& s = scene();
+    const D3DApp& a = s.application();
+    const SceneProxy& hub = scene_proxy();
+    const VehicleReadout* v = readout_of(s.current_vehicle);
+    if ((a.hud_visible && a.free_view_hud) || !v) {
+        in.pitch = s.pitch, in.heading = s.heading, in.bank = s.bank;
+        in.look_pitch = s.look_pitch, in.look_yaw = s.look_yaw;
+    } else {
+        in.pitch = v->pitch, in.heading = v->heading, in.bank = -v->bank;
+    }
+    in.vehicle = v;
+    in.field_of_view = s.fov;
+    in.camera_altitude = hub.camera_altitude;
+    in.free_camera_speed = s.offset[2];
+    in.frame_time = hub.frame_time;
+    in.wind_direction = hub.wind_direction;
+    in.wind_speed = hub.wind_speed;
+    in.target = scene_target_screen_position(s, in.target_v, in.target_h);
+    return in;
+}
+
+int32_t hud_overlay_window_proc(GuiWindow& w, int32_t message) {
+    RenderDevice* d = app().device.get();
+    switch (message) {
+        case kGuiBuild:
+            w.gui_clear_window();
+            w.open = 1;
+            w.draw_hook = 1;
+            w.update = 1;
+            break;
+        case kGuiUpdate:
+            if (d && scene_proxy().tick > g_hud.next_refresh && make_hud_objects(*d)) {
+                hud_draw(g_hud.canvas, hud_input_from_scene());
+                colour_hud_texture(*d);
+                g_hud.next_refresh = scene_proxy().tick + kHudRefreshMs;
+            }
+            break;
+        case kGuiDrawHook:
+            if (d && g_hud.device == d && static_cast<bool>(g_hud.texture)) {
+                d->set_render_state(rs_alphablendenable, 1);
+                overlay().overlay_draw_textured_quad(-1, -1, 1, 1, 0, 1, 1, 0, 0xFFFFFFFF, g_hud.texture);
+            }
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+OverlayInput overlay_input_from_scene() {
+    OverlayInput in;
+    Scene& s = scene();
+    const D3DApp& a = s.application();
+    const SceneProxy& hub = scene_proxy();
+    const Overlay2D& o = overlay();
+    in.sx = o.gui_scale_x, in.sy = o.gui_scale_y;
+    in.see_labels = a.see_labels, in.see_waypoints = a.see_waypoints, in.see_tips = a.see_tips;
+    in.design_mode = hub.editor_mode != 0;
+    in.window_selection_pending = hub.window_selection_pending != 0;
+    if (in.window_selection_pending) {
+        const ViewControl& view = s.view_control;
+        (void)screen_to_normalized(in.band_x1, in.band_y1, view.press_x, view.press_y);
+        (void)screen_to_normalized(in.band_x2, in.band_y2, view.press_x + static_cast<int>(view.control_drag_x),
+                                   view.press_y + static_cast<int>(view.control_drag_y));
+    }
+    if (hub.camera_view) in.view = *hub.camera_view;
+    if (hub.camera_projection) in.projection = *hub.camera_projection;
+    in.camera_position = s.scene_frame_pos();
+    in.camera_attached = s.parent != nullptr;
+    in.look_yaw = s.look_yaw;
+    in.light_green = hub.light_colour[1];
+    in.current = readout_of(s.current_vehicle);
+    for (int i = 0; i < s.vehicle_count && in.vehicle_count < kOverlayVehicles; ++i) {
+        in.vehicles[in.vehicle_count++] = readout_of(s.vehicles[i]);
+    }
+    for (int j = 0; j < hub.waypoint_count && j < kOverlayWaypoints; ++j) {
+        float x = 0, z = 0;
+        if (hub.world_links.geo_to_scene) hub.world_links.geo_to_scene(x, z, hub.waypoint_x[j], hub.waypoint_z[j]);
+        in.waypoints[in.waypoint_count++] = Vec3{x, hub.waypoint_alt[j] - hub.origin_offset[1], z};
+    }
+    in.mouse_x = o.gui_mouse_x, in.mouse_y = o.gui_mouse_y;
+    in.default_panel_picked = hub.mouse_to_panel != 0;
+    in.cockpit_picked = hub.mouse_to_cockpit != 0;
+    if (auto* p = dynamic_cast<CockpitPanel*>(s.panel)) (void)p->panel_picked_name(in.default_panel_tip, sizeof in.default_panel_tip);
+    if (s.current_vehicle) {
+        if (auto* p = dynamic_cast<CockpitPanel*>(s.current_vehicle->vehicle_own_panel())) {
+            in.has_vehicle_panel = true;
+            (void)p->panel_picked_name(in.vehicle_panel_tip, sizeof in.vehicle_panel_tip);
+        }
+    }
+    in.players_shown = false;  // the session's player table is not on its face yet
+    return in;
+}
+
+void cockpit_install() {
+    neighbour_factories().panel_construct = cockpit_panel_construct;
+    display_window_procs().hud = hud_overlay_window_proc;
+    GuiLinks& gui = gui_links();
+    // The GUI pass asks for these only with their options on.
+    gui.hud_draw_engine_gauge = [] { hud_draw_g_effect(overlay(), overlay_input_from_scene()); };
+    gui.hud_draw_replay_bar = [] { hud_draw_control_inputs(overlay(), overlay_input_from_scene()); };
+    gui.hud_draw_status_line = [] { hud_draw_status_line(overlay(), overlay_input_from_scene()); };
+}
