@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cockpit_content.h"
 #include "effects_content.h"
 #include "sky_content.h"
 #include "sounds_content.h"
@@ -24,5 +25,6 @@ int main(int argc, char** argv) {
     if (!write_vehicles_content(argv[1])) return 1;
     if (!write_terrain_content(argv[1])) return 1;
     if (!write_sky_content(argv[1])) return 1;
+    if (!write_cockpit_content(argv[1])) return 1;
     return 0;
 }

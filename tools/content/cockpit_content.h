@@ -1,0 +1,13 @@
+// The cockpit's demo content: an instrument folder for every instrument kind
+// and the panel folders that use them.
+#pragma once
+
+/// instruments\<name>\ for every analog, radio and read-out kind.
+bool write_cockpit_instruments(const char* world);
+/// panels\<name>\ for the seventeen default panels and the two own cockpits.
+bool write_cockpit_panels(const char* world);
+/// Both of the above.
+inline bool write_cockpit_content(const char* world) {
+    const bool instruments = write_cockpit_instruments(world);
+    return write_cockpit_panels(world) && instruments;
+}
