@@ -70,7 +70,8 @@ void colour_hud_texture(RenderDevice& d) {
 
 HudInput hud_input_from_scene() {
     HudInput in;
-    Scene& s = scene();
+    if (!active_scene()) return in;
+    Scene& s = *active_scene();
     const D3DApp& a = s.application();
     const SceneProxy& hub = scene_proxy();
     const VehicleReadout* v = readout_of(s.current_vehicle);
@@ -121,7 +122,9 @@ int32_t hud_overlay_window_proc(GuiWindow& w, int32_t message) {
 
 OverlayInput overlay_input_from_scene() {
     OverlayInput in;
-    Scene& s = scene();
+    in.see_labels = in.see_waypoints = in.see_tips = false;
+    if (!active_scene()) return in;
+    Scene& s = *active_scene();
     const D3DApp& a = s.application();
     const SceneProxy& hub = scene_proxy();
     const Overlay2D& o = overlay();

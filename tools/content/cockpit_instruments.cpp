@@ -524,7 +524,7 @@ bool write_cockpit_instruments(const char* world) {
     for (const Readout& r : kReadouts) {
         Folder f{world, r.name};
         char cfg[256];
-        std::snprintf(cfg, sizeof cfg, "0 x 0.05 y 0 z 2.2 size %u red %u green %u blue 255 alpha 1 bold\n",
+        std::snprintf(cfg, sizeof cfg, "0 x 0.05 y 0 z 6 size %u red %u green %u blue 255 alpha 1 bold\n",
                       (r.colour >> 16) & 255, (r.colour >> 8) & 255, r.colour & 255);
         f.write("instrument.cfg", cfg);
         XModel dial;

@@ -152,7 +152,7 @@ bool write_panel_lists_content(const char* world) {
         const std::filesystem::path path = world_path(world, content);
         const std::string folder = path.stem().string();
         // The panel stands level at the foot of the overlay, in front of its near plane.
-        const std::string text = folder + " panel_name\n1.0 panel_scale\n0 panel_x\n-0.3 panel_y\n1 panel_z\n0 panel_gama\n";
+        const std::string text = folder + " panel_name\n1.5 panel_scale\n0 panel_x\n-0.42 panel_y\n1 panel_z\n0 panel_gama\n";
         ok = write_bytes(path, text.data(), text.size()) && ok;
     }
     return ok;
