@@ -12,6 +12,7 @@
 #include "app/scene_services.h"
 #include "app/vehicle_table.h"
 #include "cockpit/cockpit_local.h"
+#include "cockpit/hud_local.h"
 #include "platform/canvas.h"
 #include "scene/gdi_surface.h"
 #include "scene/gui.h"
@@ -48,21 +49,11 @@ bool make_hud_objects(RenderDevice& d) {
     return g_hud.canvas != nullptr;
 }
 
-// Copies the picture into the texture: out = (0, 2 (1 - t), 0, 1 - t) saturated, t the red of the picture.
+// Copies the picture into the texture, recoloured.
 void colour_hud_texture(RenderDevice& d) {
     LockedRect locked;
     if (!d.lock_rect(g_hud.texture, 0, 0, nullptr, 0, locked)) return;
-    const uint8_t* src = canvas_pixels(g_hud.canvas);
-    const int stride = canvas_stride(g_hud.canvas);
-    for (int y = 0; y < kGdiSurfaceHeight; ++y) {
-        const uint32_t* in = reinterpret_cast<const uint32_t*>(src + y * stride);
-        uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
-        for (int x = 0; x < kGdiSurfaceWidth; ++x) {
-            const uint32_t ink = 255u - ((in[x] >> 16) & 0xFFu);
-            const uint32_t green = ink * 2 > 255 ? 255 : ink * 2;
-            out[x] = (ink << 24) | (green << 8);
-        }
-    }
+    colour_hud_picture(g_hud.canvas, locked.bits, locked.pitch);
     d.unlock_rect(g_hud.texture, 0, 0);
 }
 

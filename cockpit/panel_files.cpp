@@ -113,10 +113,10 @@ void parse_instrument_cfg(const char* text, size_t length, Instrument& in) {
                 if (!next(*f)) break;
             }
             needle_compute_gain(d);
-            d.scale *= in.scale;
-            d.x *= in.scale;
-            d.y *= in.scale;
-            d.z *= in.scale;
+            d.scale = finite_product(d.scale, in.scale);
+            d.x = finite_product(d.x, in.scale);
+            d.y = finite_product(d.y, in.scale);
+            d.z = finite_product(d.z, in.scale);
             in.count = i + 1;
         }
         return;
@@ -129,10 +129,10 @@ void parse_instrument_cfg(const char* text, size_t length, Instrument& in) {
     const uint32_t b = static_cast<uint32_t>(to_int(v[6])) & 0xFF, a = static_cast<uint32_t>(to_int(v[7])) & 0xFF;
     in.colour = (a << 24) | (r << 16) | (g << 8) | b;
     in.bold = to_int(v[8]) > 0;
-    in.text_x = v[0] * in.scale;
-    in.text_y = v[1] * in.scale;
-    in.text_z = v[2] * in.scale;
-    in.text_size = v[3] * in.scale;
+    in.text_x = finite_product(v[0], in.scale);
+    in.text_y = finite_product(v[1], in.scale);
+    in.text_z = finite_product(v[2], in.scale);
+    in.text_size = finite_product(v[3], in.scale);
 }
 
 void parse_effects_cfg(const char* text, size_t length, void (*apply)(const PanelEffect& e, void* user),
@@ -168,19 +168,19 @@ bool CockpitPanel::read_panel_cfg(const char* folder_path) {
     ypos = file->ypos;
     zpos = file->zpos;
     file_scale = file->scale;
-    scale *= file->scale;
+    scale = finite_product(scale, file->scale);
     for (int i = 0; i < file->count; ++i) {
         const PanelFileEntry& e = file->entries[i];
         Instrument* in = new Instrument;
         std::snprintf(in->name, sizeof in->name, "%s", e.name);
         instrument_type_from_name(*in);
-        in->xpos = e.xpos * scale;
-        in->ypos = e.ypos * scale;
-        in->zpos = e.zpos * scale;
+        in->xpos = finite_product(e.xpos, scale);
+        in->ypos = finite_product(e.ypos, scale);
+        in->zpos = finite_product(e.zpos, scale);
         in->alfa = e.alfa;
         in->beta = e.beta;
         in->gama = e.gama;
-        in->scale = e.scale * scale;
+        in->scale = finite_product(e.scale, scale);
         in->panel = this;
         instruments[i] = in;
     }

@@ -32,3 +32,8 @@ float word_number(const char* word) {
 }
 
 bool word_is(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
+
+float finite_product(float a, float b) {
+    const float p = a * b;
+    return std::isfinite(p) ? p : 0.0f;
+}

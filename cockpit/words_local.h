@@ -19,3 +19,5 @@ struct WordCursor {
 float word_number(const char* word);
 /// Case-insensitive comparison of two words.
 bool word_is(const char* a, const char* b);
+/// a x b, or 0 when the product is not finite (huge scales from a file).
+float finite_product(float a, float b);

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 struct GlyphFace {
     bool builtin = true;
@@ -25,6 +26,14 @@ struct GlyphFace {
     FT_Face face = nullptr;
     std::string file;
     GlyphCell cells[256];
+    // Each character's rendered coverage, made on its first draw: rendering
+    // runs the hinter, which costs far more than copying the result.
+    struct Rendered {
+        bool done = false;
+        int left = 0, top = 0, width = 0, rows = 0;
+        std::vector<uint8_t> bits;
+    };
+    mutable Rendered rendered[256];
 };
 
 namespace {
@@ -142,21 +151,35 @@ GlyphCell glyph_face_draw(const GlyphFace* face, uint8_t code, int x, int y, uin
         draw_builtin(*face, code, x, y, coverage, std::min(x + cell.width, width), bottom, pitch);
         return cell;
     }
-    if (code < kGlyphFirstCode || !load_glyph(*face, code)) return cell;
-    FT_GlyphSlot slot = face->face->glyph;
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return cell;
-    const FT_Bitmap& bitmap = slot->bitmap;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return cell;
+    if (code < kGlyphFirstCode) return cell;
+    GlyphFace::Rendered& g = face->rendered[code];
+    if (!g.done) {
+        g.done = true;
+        if (!load_glyph(*face, code)) return cell;
+        FT_GlyphSlot slot = face->face->glyph;
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return cell;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return cell;
+        g.left = slot->bitmap_left;
+        g.top = slot->bitmap_top;
+        g.width = static_cast<int>(bitmap.width);
+        g.rows = static_cast<int>(bitmap.rows);
+        g.bits.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.rows));
+        for (int r = 0; r < g.rows; ++r)
+            if (g.width > 0)
+                memcpy(g.bits.data() + static_cast<size_t>(r) * static_cast<size_t>(g.width),
+                       bitmap.buffer + static_cast<ptrdiff_t>(r) * bitmap.pitch, static_cast<size_t>(g.width));
+    }
     // The pen stands on the baseline at the cell's left; ink outside the cell
     // is cut off, as the next character's opaque cell would cover it.
-    const int origin_x = x + slot->bitmap_left;
-    const int origin_y = y + face->ascent - slot->bitmap_top;
-    for (unsigned r = 0; r < bitmap.rows; ++r) {
-        const int row = origin_y + static_cast<int>(r);
+    const int origin_x = x + g.left;
+    const int origin_y = y + face->ascent - g.top;
+    for (int r = 0; r < g.rows; ++r) {
+        const int row = origin_y + r;
         if (row < top || row >= bottom) continue;
-        const uint8_t* src = bitmap.buffer + static_cast<ptrdiff_t>(r) * bitmap.pitch;
-        for (unsigned c = 0; c < bitmap.width; ++c) {
-            const int col = origin_x + static_cast<int>(c);
+        const uint8_t* src = g.bits.data() + static_cast<size_t>(r) * static_cast<size_t>(g.width);
+        for (int c = 0; c < g.width; ++c) {
+            const int col = origin_x + c;
             if (col < left || col >= right) continue;
             uint8_t& dst = coverage[row * pitch + col];
             dst = std::max(dst, src[c]);
