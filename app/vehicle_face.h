@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include "app/panel.h"
+#include "app/vehicle_readout.h"
 #include "platform/math3d.h"
 
 class SceneFrame;
@@ -68,6 +69,8 @@ public:
     virtual bool vehicle_is_twin() const { return false; }
     /// Carries a sail (boats: the sail panel).
     virtual bool vehicle_has_sail() const { return false; }
+    /// The values the heads-up display and the in-flight overlay show; null while it has none.
+    virtual const VehicleReadout* vehicle_readout() const { return nullptr; }
     /// The vehicle's own cockpit panel, null without one.
     virtual Panel* vehicle_own_panel() { return nullptr; }
     /// Points the panel's data feeds at the vehicle's live values.

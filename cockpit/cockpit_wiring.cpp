@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
@@ -141,7 +142,7 @@ OverlayInput overlay_input_from_scene() {
     }
     for (int j = 0; j < hub.waypoint_count && j < kOverlayWaypoints; ++j) {
         float x = 0, z = 0;
-        if (hub.world_links.geo_to_scene) hub.world_links.geo_to_scene(x, z, hub.waypoint_x[j], hub.waypoint_z[j]);
+        neighbours().land->land_geo_to_scene(hub.waypoint_x[j], hub.waypoint_z[j], x, z);
         in.waypoints[in.waypoint_count++] = Vec3{x, hub.waypoint_alt[j] - hub.origin_offset[1], z};
     }
     in.mouse_x = o.gui_mouse_x, in.mouse_y = o.gui_mouse_y;

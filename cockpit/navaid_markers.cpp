@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
 #include "cockpit/cockpit.h"
@@ -22,7 +23,7 @@ MarkerVertex vertex(const Vec3& p, uint32_t colour) { return MarkerVertex{p.x, p
 Vec3 navaid_scene_position(const NavaidRecord& n) {
     const SceneProxy& hub = scene_proxy();
     float x = 0, z = 0;
-    if (hub.world_links.geo_to_scene) hub.world_links.geo_to_scene(x, z, n.east, n.north);
+    neighbours().land->land_geo_to_scene(n.east, n.north, x, z);
     return {x, n.elevation - hub.origin_offset[1], z};
 }
 

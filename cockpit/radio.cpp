@@ -3,6 +3,7 @@
 // the three radios (1 ADF, 2 NAV1 or the ILS, 3 NAV2).
 #include <cmath>
 
+#include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
 #include "cockpit/cockpit_local.h"
@@ -55,7 +56,7 @@ void navaid_geometry(Instrument& in) {
     const NavaidRecord& n = navaids()[in.navaid];
     const SceneProxy& hub = scene_proxy();
     float x = 0, z = 0;
-    if (hub.world_links.geo_to_scene) hub.world_links.geo_to_scene(x, z, n.east, n.north);
+    neighbours().land->land_geo_to_scene(n.east, n.north, x, z);
     const Vec3 p = in.frame->scene_frame_pos();
     const float dx = x - p.x, dz = z - p.z;
     const float dy = n.elevation - hub.origin_offset[1] - p.y;

@@ -12,6 +12,7 @@
 #include "app/sound_system.h"
 #include "app/vehicle_index.h"
 #include "app/vehicle_table.h"
+#include "cockpit/cockpit.h"
 #include "environment/environment.h"
 #include "platform/window.h"
 #include "scene/effects_mesh_swap.h"
@@ -23,8 +24,8 @@
 namespace {
 
 // The world's neighbours the scene builds. Those without a factory yet are
-// their do-nothing objects: sea, earth globe, cockpit panel and network
-// session wait for their subsystems.
+// their do-nothing objects: sea, earth globe and network session wait for
+// their subsystems.
 void wire_neighbour_factories() {
     NeighbourFactories& f = neighbour_factories();
     f.gui_construct = gui_construct;
@@ -91,4 +92,5 @@ void wire_program() {
     install_effect_links();
     install_mesh_swap_link();
     vehicle_install_scene_access();
+    cockpit_install();
 }

@@ -12,12 +12,22 @@
 #include <vector>
 
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
 #include "cockpit/cockpit_local.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "tests/support/temp_folder.h"
+
+/// A land whose geographic grid is 1000 m a degree from (0, 0): navaids and
+/// waypoints at (lon, lat) stand at scene (1000 lon, 1000 lat).
+struct FlatLand : Land {
+    void land_geo_to_scene(float longitude, float latitude, float& x, float& z) override {
+        x = 1000 * longitude;
+        z = 1000 * latitude;
+    }
+};
 
 /// A unit square model facing -z (the viewer of a free-standing panel), for picks.
 inline void write_square_model(const std::string& path) {
@@ -67,6 +77,10 @@ struct PanelTest : ::testing::Test {
     Window window;
     std::unique_ptr<RenderAdapter> adapter;
     CockpitPanel panel;
+    FlatLand flat_land;
+
+    /// Navaids and waypoints stand on the flat land from here on.
+    void use_flat_land() { neighbours().land = &flat_land; }
 
     void SetUp() override {
         D3DApp& a = app();
@@ -83,7 +97,7 @@ struct PanelTest : ::testing::Test {
         D3DApp& a = app();
         a.texture_cache.release_all(a.device.get());
         a.device.reset();
-        scene_proxy().world_links = WorldLinks{};
+        neighbours().land = absent_neighbours().land;
         navaid_count() = 0;
     }
     float numbers[kPanelFeedCount] = {};

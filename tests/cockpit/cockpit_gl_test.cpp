@@ -47,6 +47,7 @@ struct CockpitGl : ::testing::Test {
     D3DApp* a = &app();
     std::unique_ptr<Scene> scene;
     TempFolder folder{"cockpit_gl_"};
+    FlatLand flat_land;
     float numbers[kPanelFeedCount] = {};
     uint8_t bytes[kPanelFeedCount] = {};
     int32_t ints[kPanelFeedCount] = {};
@@ -84,7 +85,7 @@ struct CockpitGl : ::testing::Test {
         gui_root().gui_clear_window();
         gui_root().kind = kGuiNewWindow;
         navaid_count() = 0;
-        scene_proxy().world_links = WorldLinks{};
+        neighbours().land = absent_neighbours().land;
         scene.reset();
         if (a->hwnd) a->hwnd->destroy();
         a->front_end = 1;
@@ -101,10 +102,11 @@ struct CockpitGl : ::testing::Test {
         }
     }
 
-    void frame(const char* png) {
+    // Renders `frames` frames (the second shows the needles the first update moved) and keeps the picture.
+    void frame(const char* png, int frames = 2) {
         // The sky, absent here, would switch the sun light on; the panel pass sets its light 0.
         a->device->light_enable(0, true);
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < frames; ++i) {
             scene->scene_frame_move();
             if (scene->panel) scene->panel->panel_update();
             scene->scene_render();
@@ -226,10 +228,7 @@ TEST_F(CockpitGl, HeadsUpWindowShowsGreenStrokes) {
 TEST_F(CockpitGl, OverlayFlagsLabelsAndNavaidMarkers) {
     show("panels\\plane.cfg");
     // A VOR 3 km north and an ILS 2 km east with its approach from the west.
-    scene_proxy().world_links.geo_to_scene = [](float& x, float& z, float lon, float lat) {
-        x = 1000 * lon;
-        z = 1000 * lat;
-    };
+    neighbours().land = &flat_land;
     navaid_count() = 0;
     auto add = [](int type, float lon, float lat, float course) {
         NavaidRecord& n = navaids()[navaid_count()];
@@ -290,7 +289,7 @@ TEST_F(CockpitGl, EveryDefaultPanelLoadsAndDraws) {
         ASSERT_GT(panel().count, 0) << list;
         std::string name = list;
         name = name.substr(7, name.size() - 11);
-        frame(("/tmp/quorlan_cockpit_panel_" + name + ".png").c_str());
+        frame(("/tmp/quorlan_cockpit_panel_" + name + ".png").c_str(), 1);
         // The board's grey at the panel's centre line, left of the first instrument.
         int x = 0, y = 0;
         to_pixel(panel().frame->scene_frame_pos(), x, y);

@@ -100,10 +100,7 @@ TEST_F(InstrumentUpdate, HandCupsNeverSpinFasterThanOneTurnAFrame) {
 struct RadioUpdate : InstrumentUpdate {
     void SetUp() override {
         InstrumentUpdate::SetUp();
-        scene_proxy().world_links.geo_to_scene = [](float& x, float& z, float lon, float lat) {
-            x = 1000 * lon;
-            z = 1000 * lat;
-        };
+        use_flat_land();
     }
     int add_navaid(int type, float lon, float lat, float course_degrees, float range = 100000) {
         NavaidRecord& n = navaids()[navaid_count()];

@@ -7,10 +7,7 @@ namespace {
 struct Markers : PanelTest {
     void SetUp() override {
         PanelTest::SetUp();
-        scene_proxy().world_links.geo_to_scene = [](float& x, float& z, float lon, float lat) {
-            x = 1000 * lon;
-            z = 1000 * lat;
-        };
+        use_flat_land();
         navaid_reception() = NavaidReception{};
     }
     int add(int type, float lon, float lat, float course) {

@@ -82,6 +82,10 @@ const Entry kFilled[] = {
     LINK(gui_links, player_vehicle_components_flag),
     LINK(gui_links, play_scene_sound),
     LINK(vehicle_table_hooks, bind_panel_feeds),
+    FACTORY(panel_construct),
+    LINK(gui_links, hud_draw_engine_gauge),
+    LINK(gui_links, hud_draw_replay_bar),
+    LINK(gui_links, hud_draw_status_line),
     LINK(vehicle_table_hooks, copy_player_waypoints),
     LINK(effect_links, load_mesh_model),
     LINK(effect_links, rerun_height_pass),
@@ -96,10 +100,9 @@ const Entry kFilled[] = {
 
 // Waiting for their subsystems (named in each group).
 const Entry kWaiting[] = {
-    // sea, earth globe, cockpit, network, editors
+    // sea, earth globe, network, editors
     FACTORY(sea_construct),
     FACTORY(earth_globe_construct),
-    FACTORY(panel_construct),
     FACTORY(net_construct),
     NEIGHBOUR(editor),
     CORE(net_poll_join),
@@ -116,7 +119,6 @@ const Entry kWaiting[] = {
     LINK(scene_service_hooks, append_logbook),
     LINK(vehicle_table_hooks, create_animal),
     LINK(gui_links, title_screen),
-    LINK(gui_links, hud_draw_status_line),
     // vehicles: the per-frame steps of the vehicle library
     LINK(vehicle_hooks, autopilot),
     LINK(vehicle_hooks, update_sounds),
