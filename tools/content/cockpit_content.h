@@ -12,10 +12,3 @@ inline bool write_cockpit_content(const char* world) {
     return write_cockpit_panels(world) && instruments;
 }
 
-#include <string>
-
-/// The lines of an ADF, a VOR and an ILS for a scenery's navaids.txt around an
-/// airfield at (longitude, latitude) degrees whose runway heads `runway`
-/// degrees: the ILS on the runway, the VOR 3 km north, the beacon 8 km out on
-/// the approach. For the scenery's own writer to append.
-std::string cockpit_demo_navaids(float longitude, float latitude, float runway);

@@ -1,7 +1,6 @@
 // The panel folders: the seventeen default panels the panel list files name,
 // and the own cockpits of the demo airplane and boat. Each is a board model
 // with its instruments laid out in rows.
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -100,17 +99,3 @@ bool write_cockpit_panels(const char* world) {
     return ok;
 }
 
-std::string cockpit_demo_navaids(float longitude, float latitude, float runway) {
-    // Degrees per metre north, and east at this latitude.
-    const float north = 1.0f / 111120.0f, east = north / std::cos(latitude / 57.29578f);
-    const float r = runway / 57.29578f;
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "ILS IQRL 110.30 %.6f %.6f %.1f 30000\n"
-                  "VOR QRL 114.50 %.6f %.6f 0.0 100000\n"
-                  "ADF QR 385.0 %.6f %.6f 0.0 50000\n",
-                  double(longitude), double(latitude), double(runway), double(longitude),
-                  double(latitude + 3000 * north), double(longitude - 8000 * std::sin(r) * east),
-                  double(latitude - 8000 * std::cos(r) * north));
-    return text;
-}
