@@ -10,6 +10,7 @@
 
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
+#include "app/texture_load.h"
 #include "platform/files.h"
 #include "platform/threads.h"
 
@@ -67,13 +68,13 @@ void object_list_job(void*) {
 
 struct TextureJob {
     char path[kTexturePathChars + 1];
-    void** out;
+    TextureHandle out;
     bool loaded;
 };
 
 void texture_job(void* arg) {
     TextureJob* j = static_cast<TextureJob*>(arg);
-    j->loaded = g_links.load_texture && g_links.load_texture(j->path, j->out);
+    j->loaded = load_texture(app().device.get(), j->path, j->out);
 }
 
 }  // namespace
@@ -160,17 +161,17 @@ void load_visible_objects_threaded(bool show_progress) {
     end_screen();
 }
 
-bool load_texture_in_background(const char* path, void** out, const char* text) {
-    if (!path || !out || std::strlen(path) > size_t(kTexturePathChars)) {
+bool load_texture_in_background(const char* path, TextureHandle& out, const char* text) {
+    if (!path || std::strlen(path) > size_t(kTexturePathChars)) {
         log_printf("Texture path refused: %.60s", path ? path : "");
         return false;
     }
     TextureJob job{};
     std::snprintf(job.path, sizeof job.path, "%s", path);
-    job.out = out;
     begin_screen();
     (void)run_loading_job(texture_job, &job, text ? text : "", true, false);
     end_screen();
+    if (job.loaded) out = job.out;
     return job.loaded;
 }
 

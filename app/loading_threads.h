@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/render_device.h"
+
 class Scene;
 class SceneProxy;
 
@@ -44,8 +46,6 @@ struct LoadingLinks {
     void (*read_objects)() = nullptr;
     /// Clears the scenery editor's selection.
     void (*clear_editor_selection)() = nullptr;
-    /// Decodes a texture file into *out (worker thread); false on failure.
-    bool (*load_texture)(const char* path, void** out) = nullptr;
     /// The land's, dense and bump texture steps of the land-texture reload.
     void (*load_land_textures)() = nullptr;
     void (*load_dense_textures)() = nullptr;
@@ -95,9 +95,10 @@ void run_loading_thread(bool release_first, const char* text);
 /// As run_loading_thread without the release, with a progress bar or the text
 /// "Loading Visible Objects".
 void load_visible_objects_threaded(bool show_progress);
-/// Loads a texture on a worker into *out. False for a path over 119
-/// characters (refused) or a failed load.
-[[nodiscard]] bool load_texture_in_background(const char* path, void** out, const char* text);
+/// Loads a texture file (load_texture) on a worker into `out`, showing `text`
+/// on the loading screen meanwhile. False, `out` untouched, for a path over
+/// 119 characters (refused) or a failed load.
+[[nodiscard]] bool load_texture_in_background(const char* path, TextureHandle& out, const char* text);
 /// Reloads the land's textures under the loading screen, on this thread.
 void scene_proxy_load_land_textures();
 

@@ -2,6 +2,7 @@
 // message, the quiet flag around them, a failing job, refused long names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -9,8 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/d3d_app.h"
 #include "app/loading_threads.h"
 #include "app/scene_proxy.h"
+#include "platform/image.h"
+#include "platform/window.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -92,18 +97,29 @@ TEST_F(LoadingTest, FailedJobReportsAndTheWorldStaysUsable) {
     }
 }
 
-TEST_F(LoadingTest, BackgroundTextureBoundsItsPath) {
-    loading_links().load_texture = [](const char* path, void** out) {
-        *out = const_cast<char*>(path);
-        return true;
-    };
-    void* tex = nullptr;
-    EXPECT_TRUE(load_texture_in_background("photos\\a.jpg", &tex, "Loading Photo"));
-    EXPECT_NE(tex, nullptr);
-    const std::string long_path(kTexturePathChars + 1, 'p');
-    tex = nullptr;
-    EXPECT_FALSE(load_texture_in_background(long_path.c_str(), &tex, "Loading Photo"));
-    EXPECT_EQ(tex, nullptr);
+// The worker loads the file into the application's device; a path too long is
+// refused and a missing file fails, both leaving the handle as it was.
+TEST_F(LoadingTest, BackgroundTextureLoadsOnAWorkerAndBoundsItsPath) {
+    TempFolder folder("quorlan_background_texture_");
+    Image picture;
+    ASSERT_TRUE(make_image(picture, 4, 4, kImageFormatA8R8G8B8));
+    std::fill(picture.bytes.begin(), picture.bytes.end(), uint8_t(200));
+    ASSERT_TRUE(save_png("a.png", picture));
+    Window window;
+    ASSERT_TRUE(window.create(WindowBackend::null, "test", 0, 0, 64, 64));
+    RenderAdapter adapter(RenderBackendKind::null);
+    app().device = adapter.create_device(&window, PresentParameters{});
+    ASSERT_NE(app().device, nullptr);
+
+    TextureHandle tex;
+    EXPECT_TRUE(load_texture_in_background("a.png", tex, "Loading Photo"));
+    EXPECT_TRUE(app().device->alive(tex));
+    const TextureHandle loaded = tex;
+    EXPECT_FALSE(load_texture_in_background("missing.png", tex, "Loading Photo"));
+    EXPECT_FALSE(load_texture_in_background(std::string(kTexturePathChars + 1, 'p').c_str(), tex, "Loading Photo"));
+    EXPECT_EQ(tex, loaded);
+    app().device->release(tex);
+    app().device.reset();
 }
 
 }  // namespace
