@@ -207,6 +207,10 @@ void LandObject::land_pass_grid_to_terrain() {
     for (int i = 0; i < kLandTextureLevels; ++i) terrain.land_textures[i] = land_textures[i];
     terrain.dense_texture = dense_texture;
     terrain.class_slices = slice_count;
+    terrain.west = heights ? west : 0;
+    terrain.south = heights ? south : 0;
+    terrain.east = heights ? east : 0;
+    terrain.north = heights ? north : 0;
     terrain.patch_length = float(terrain.cells_per_patch) * cell_size;
     terrain.look_ahead = 0.5f * std::min(proxy.far_limit, float(terrain.near_count - 2) * terrain.patch_length);
     proxy.terrain_cell = cell_size;

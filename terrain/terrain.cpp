@@ -45,14 +45,16 @@ TerrainPatch* Terrain::near_patch(int32_t i, int32_t j) {
 }
 
 void Terrain::terrain_load_all() {
+    (void)terrain_read_photos();
     terrain_build_patches();
+    terrain_create_shaders();
     terrain_reset_origin();
     rebuild = true;
 }
 
 void Terrain::terrain_build_patches() {
     RenderDevice* device = app().device.get();
-    terrain_release();
+    terrain_release_patches();
     const float length = float(cells_per_patch) * cell_size;
     const float half = length * float(near_count) / 2;
     near_patches.reset(new TerrainPatch[size_t(near_count) * size_t(near_count)]);
@@ -75,6 +77,7 @@ void Terrain::terrain_build_patches() {
             p.z = float(i) * outer - outer_half;
             (void)p.terrain_patch_create(device, cells_per_patch * near_count, cell_size, cells_per_patch);
         }
+    if (photo_count > 0) photo_of_patch.reset(new int32_t[size_t(near_count) * size_t(near_count)]());
 }
 
 void Terrain::terrain_frame_move() {
@@ -159,6 +162,7 @@ void Terrain::terrain_update_lod() {
                     (i - c) * span - row_offset);
             }
     }
+    if (photo_count > 0 && app().use_photos) terrain_load_photo_textures();
     rebuild = false;
 }
 
@@ -187,6 +191,13 @@ int32_t Terrain::terrain_count_triangles() const {
 }
 
 void Terrain::terrain_release() {
+    terrain_release_photos();
+    terrain_release_patches();
+    refraction_vertex_program = refraction_pixel_program = 0;
+    layered_vertex_program = layered_pixel_program = layered_shadow_pixel_program = 0;
+}
+
+void Terrain::terrain_release_patches() {
     if (!near_patches && !outer_patches) return;
     RenderDevice* device = app().device.get();
     if (near_patches)

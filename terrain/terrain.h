@@ -80,6 +80,15 @@ inline constexpr float kSameSpotDegrees = 0.0001f;     ///< place-list appends t
 inline constexpr uint32_t kTopoWaterColour = 0xFF7DA7D9;  ///< water on the topographic map (125, 167, 217)
 inline constexpr uint32_t kTopoPreviewSize = 512;      ///< side of "topo.jpg", pixels
 inline constexpr int kTextureMapHeaderSize = 1078;     ///< bytes before the first row of "txt.bmp"
+inline constexpr int kMaxPhotos = 64;                  ///< photos of one scenery ("photos.txt")
+inline constexpr int kPhotoNameSize = 40;              ///< photo file name buffer (39 characters)
+
+// Program numbers of the terrain's passes (platform/render_programs.h).
+inline constexpr uint32_t kRefractionVertexProgram = 160;
+inline constexpr uint32_t kLayeredVertexProgram = 179;
+inline constexpr uint32_t kRefractionPixelProgram = 213;
+inline constexpr uint32_t kLayeredPixelProgram = 184;
+inline constexpr uint32_t kLayeredShadowPixelProgram = 186;
 
 // ---- Elevation files ----
 
@@ -266,9 +275,35 @@ struct TerrainPatch {
     /// top, bottom) a neighbour of twice the step, 4..7 (top, bottom, left,
     /// right) one straight segment along a border with the outer ring.
     void terrain_patch_stitch_edge(RenderDevice* device, int32_t code);
+    /// Rewrites u and v as ou + j x su x increment and ov + i x sv x increment
+    /// (increment: the land textures' per-quad step); (1, 1, 0, 0) is the plain mapping.
+    void terrain_patch_set_texture_transform(RenderDevice* device, float su, float sv, float ou, float ov);
     /// Releases the three buffers; harmless when repeated.
     void terrain_patch_release(RenderDevice* device);
 };
+
+// ---- Photo textures ("photos.txt") ----
+
+/// One photo as "photos.txt" lists it.
+struct PhotoEntry {
+    char name[kPhotoNameSize] = {};  ///< file inside the scenery folder
+    float west = 0, east = 0, north = 0, south = 0;  ///< bounds, degrees
+    uint8_t bounds_read = 0;         ///< bits 0..3: west, east, north, south were given
+};
+
+/// Reads "photos.txt" text: "[clip_photos]" into clip, and up to kMaxPhotos
+/// entries (a "[name]" line, its first word the file name, and the four bound
+/// lines "<degrees> [west]" ...; bound lines before the first "[name]" belong
+/// to the first photo). Lines holding "//" are skipped; keys are compared
+/// exactly. Returns the number of entries written; later entries are ignored.
+int parse_photos_txt(const char* text, size_t size, PhotoEntry* out, int32_t& clip);
+
+/// Grid column and row of a geographic point over a grid of cols x rows
+/// between the bounds (degrees): row = rows (lat - south) / (north - south),
+/// column = cols ((lon - mid) cos(lat) / (east - west) + 0.5), truncated and
+/// held within +-kMaxGridSide * 4.
+void geo_to_grid_cell(float lon, float lat, float west, float south, float east, float north, int32_t cols,
+                      int32_t rows, int32_t& column, int32_t& row);
 
 /// The near grid of patches around the camera and its outer ring.
 class Terrain {
@@ -296,11 +331,34 @@ public:
     void terrain_reset_origin();
     /// Triangles in every land and water list.
     int32_t terrain_count_triangles() const;
-    /// Releases every patch; harmless when repeated.
+    /// Releases the photos and every patch and forgets the programs; harmless when repeated.
     void terrain_release();
+    /// Releases every patch; harmless when repeated.
+    void terrain_release_patches();
 
     /// Near patch (i along +z, j along +x); null outside the grid or before the build.
     TerrainPatch* near_patch(int32_t i, int32_t j);
+
+    // ---- Photo textures ----
+    /// Reads "photos.txt" of the current scenery (false when it cannot be
+    /// read: no photos), turns the bounds into grid rectangles and marks
+    /// their cells. Photos with a missing bound, no area, bounds that are not
+    /// finite or an unsafe name are skipped with a log line.
+    bool terrain_read_photos();
+    /// Sets bit 7 of the class map over every photo's rectangle (clamped to
+    /// the grid; with "[clip_photos]" shrunk to whole patches) while
+    /// "[use_photos]" and "[clip_photos]" are on, clears it otherwise.
+    void terrain_mark_photo_cells();
+    /// Recomputes which near patch shows which photo and their texture
+    /// transforms ("[use_photos]" off: every near patch the plain mapping),
+    /// then the marks.
+    void terrain_assign_photos();
+    /// After a LOD update: the coverage, the plain mapping back on patches
+    /// that lost their photo, then loads the photos now shown and releases
+    /// those no longer shown.
+    void terrain_load_photo_textures();
+    /// Releases every photo and forgets the list; harmless when repeated.
+    void terrain_release_photos();
 
     Material material;                                ///< white, power 50 (flat-water passes)
     TextureHandle land_textures[kLandTextureLevels];  ///< the land's class volume textures (not owned)
@@ -317,10 +375,50 @@ public:
     float look_ahead = 7200.0f;              ///< "[use_offset]" look-ahead distance, metres
     int32_t cols = 0, rows = 0;              ///< size of the land's grid
     const int16_t* heights = nullptr;        ///< the land's grid (not owned)
-    const uint8_t* class_map = nullptr;      ///< the land's class map (not owned); bit 7 a photo cell
+    uint8_t* class_map = nullptr;            ///< the land's class map (not owned); bit 7 a photo cell
     int32_t class_slices = kTextureSlices;   ///< depth of the class volume textures
+    float west = 0, south = 0, east = 0, north = 0;  ///< bounds of the land's grid, degrees (0 without one)
     bool rebuild = false;                    ///< the next frame move runs the LOD update
     int32_t lod_updates = 0;                 ///< LOD updates run so far
+
+    // ---- Renderer: the passes that draw the patches (main thread) ----
+    /// Main pass. all: the outer ring, then every near patch with the layered
+    /// programs, detail, object shadow and photos as the pass flags say; not
+    /// all: the step-1 near patches' land lists alone, fixed function.
+    void terrain_render(bool all);
+    /// Main pass under water: all: every patch's water list; otherwise the
+    /// step-1 near patches (with the dense detail when "[use_dense_txt]"),
+    /// then the caustics when the pass has them.
+    void terrain_render_under_water(bool all);
+    /// The sea's refraction picture: the water lists fogged towards the lit sea colour.
+    void terrain_render_refraction(bool all);
+    /// The caustic pattern added over the step-1 near patches' water lists.
+    void terrain_render_caustics();
+    /// The water lists flattened to the water level in the sea's colour.
+    void terrain_render_flat_water(bool all);
+    /// The water lists at the water level, drawn with the sea's own programs and constants.
+    void terrain_render_flat_water_shaded(bool all);
+    /// The water lists flattened in the map's water colour (map and chart pictures).
+    void terrain_render_flat_water_map();
+    /// Sun, fog and detail constants and the layered vertex program with vertex fog.
+    void terrain_begin_shader_pass();
+    /// Table fog again, no vertex program.
+    void terrain_end_shader_pass();
+    /// Takes the five program numbers the device can run (0 for the others).
+    void terrain_create_shaders();
+
+    int32_t photo_count = 0;                    ///< photos listed, 0..kMaxPhotos
+    int32_t clip_photos = 0;                    ///< "[clip_photos]": photos only on patches wholly inside them
+    TextureHandle photo_textures[kMaxPhotos];   ///< empty until a near patch shows the photo
+    char photo_names[kMaxPhotos][kPhotoNameSize] = {};  ///< files inside the scenery folder
+    int32_t photo_rect[kMaxPhotos][4] = {};     ///< west column, south row, east column, north row
+    std::unique_ptr<int32_t[]> photo_of_patch;  ///< near_count^2: 0 or photo index + 1 (only with photos)
+
+    uint32_t refraction_vertex_program = 0;     ///< 0 or kRefractionVertexProgram
+    uint32_t layered_vertex_program = 0;        ///< 0 or kLayeredVertexProgram
+    uint32_t refraction_pixel_program = 0;      ///< 0 or kRefractionPixelProgram
+    uint32_t layered_pixel_program = 0;         ///< 0 or kLayeredPixelProgram
+    uint32_t layered_shadow_pixel_program = 0;  ///< 0 or kLayeredShadowPixelProgram
 };
 
 // ---- The land ----
@@ -360,6 +458,17 @@ public:
     void land_read_place_lists() override;
     void land_update_terrain_detail() override;
     float* land_detail_factor() override;
+
+    // ---- Render passes (See: Land) ----
+    void land_render_terrain() override;
+    void land_render_terrain_refraction() override;
+    void land_render() override;
+    void land_render_shadow_casters() override;
+    void land_render_footprint() override;
+    void terrain_render(bool all) override;
+    void terrain_render_flat_water_map() override;
+    void terrain_render_flat_water(bool all) override;
+    void terrain_render_flat_water_shaded(bool all) override;
 
     /// Chooses the smallest listed scenery strictly around the camera and
     /// switches to it keeping the camera's place; unloads when none holds it.

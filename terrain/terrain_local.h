@@ -9,6 +9,7 @@
 #include "platform/math3d.h"
 
 class SceneProxy;
+class Terrain;
 
 /// Longest word the text readers keep; longer words are cut.
 inline constexpr size_t kTextWordSize = 128;
@@ -46,3 +47,7 @@ bool current_scenery_path(char* out, size_t size, const char* file);
 bool scenery_path(char* out, size_t size, const char* folder, const char* file);
 /// The whole file as text; false when missing or unreadable.
 bool read_text_file(const char* path, std::string& out);
+
+/// Draws the water lists of the near patches of step 1 with the device's
+/// current textures and states (terrain renderer).
+void draw_fine_water_lists(Terrain& terrain);

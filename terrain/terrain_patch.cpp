@@ -25,6 +25,14 @@ uint32_t index_capacity(int32_t cells, int32_t base_step) {
     return quads * quads * 6;
 }
 
+// Land texture repeats over one patch length: the textures repeat that many
+// times over a patch in near and outer patches alike.
+float texture_repeats() {
+    const SceneProxy& p = scene_proxy();
+    const float width = p.terrain_tile > 0 ? p.terrain_tile : p.terrain_grid;
+    return std::ceil(p.terrain_grid / width);
+}
+
 TerrainVertex* lock_vertices(RenderDevice* device, VertexBufferHandle b) {
     return static_cast<TerrainVertex*>(device->lock(b, 0, 0, 0));
 }
@@ -57,10 +65,7 @@ void TerrainPatch::terrain_patch_set_step(RenderDevice* device, int32_t new_step
     TerrainVertex* v = lock_vertices(device, vertex_buffer);
     vertex_count = land_index_count = water_index_count = 0;
     if (!v) return;
-    // The land textures repeat t times over one patch length in near and outer patches alike.
-    const SceneProxy& p = scene_proxy();
-    const float width = p.terrain_tile > 0 ? p.terrain_tile : p.terrain_grid;
-    const float t = std::ceil(p.terrain_grid / width);
+    const float t = texture_repeats();
     const float increment = base_step > 1 ? t : t / float(quads);
     for (int32_t i = 0; i <= quads; ++i)
         for (int32_t j = 0; j <= quads; ++j) {
@@ -170,6 +175,22 @@ void TerrainPatch::terrain_patch_stitch_edge(RenderDevice* device, int32_t code)
             }
         }
     }
+    device->unlock(vertex_buffer);
+}
+
+void TerrainPatch::terrain_patch_set_texture_transform(RenderDevice* device, float su, float sv, float ou,
+                                                       float ov) {
+    if (!ready()) return;
+    TerrainVertex* v = lock_vertices(device, vertex_buffer);
+    if (!v) return;
+    const float t = texture_repeats();
+    const float increment = base_step > 1 ? t : t / float(quads);
+    for (int32_t i = 0; i <= quads; ++i)
+        for (int32_t j = 0; j <= quads; ++j) {
+            TerrainVertex& o = v[i * (quads + 1) + j];
+            o.u = ou + float(j) * su * increment;
+            o.v = ov + float(i) * sv * increment;
+        }
     device->unlock(vertex_buffer);
 }
 

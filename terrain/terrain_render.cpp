@@ -1,0 +1,446 @@
+// The terrain's passes: the main pass (fixed function, or the layered
+// programs with detail, object shadow and photos), the pass under water with
+// its caustics, the sea's refraction picture and the flattened water passes.
+// Every pass puts back the device states it changed.
+#include <algorithm>
+#include <cmath>
+
+#include "app/d3d_app.h"
+#include "app/scene_proxy.h"
+#include "app/scene_proxy_resources.h"
+#include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
+
+namespace {
+
+constexpr float kE = 2.7182817f;
+// Fog density factor: exp(-2.3) leaves about 10 % of the colour at the visibility distance.
+constexpr float kFogFactor = 2.3f;
+// Height scale of the flattened water.
+constexpr float kFlatScale = 0.001f;
+// The map pictures' water colour.
+constexpr ColorValue kMapWater{0.5f, 0.65f, 0.88f, 1.0f};
+
+enum class List { land, water };
+
+// The matrices and places every patch draw of one pass reads.
+struct PassFrame {
+    RenderDevice& device;
+    Matrix view, projection;
+    Vec3 camera;
+    float origin[3] = {};    // the hub's terrain_origin
+    float offset_y = 0;      // the hub's origin_offset y
+    float water_level = 0;   // the hub's sea_level
+};
+
+PassFrame pass_frame(RenderDevice& device) {
+    const SceneProxy& p = scene_proxy();
+    PassFrame f{device, Matrix(), Matrix(), {}, {}, 0, 0};
+    if (p.camera_view) f.view = *p.camera_view;
+    if (p.camera_projection) f.projection = *p.camera_projection;
+    f.camera = camera_position(p);
+    for (int i = 0; i < 3; ++i) f.origin[i] = p.terrain_origin[i];
+    f.offset_y = p.origin_offset[1];
+    f.water_level = p.sea_level;
+    return f;
+}
+
+// Four rows of the transposed matrix into consecutive registers from `first`.
+void set_transposed(RenderDevice& d, uint32_t first, const Matrix& m) {
+    const Matrix t = matrix_transpose(m);
+    (void)d.set_vertex_shader_constants(first, &t._11, 4);
+}
+
+void set_vector(RenderDevice& d, uint32_t reg, float x, float y, float z, float w) {
+    const float v[4] = {x, y, z, w};
+    (void)d.set_vertex_shader_constants(reg, v, 1);
+}
+
+void set_pixel_vector(RenderDevice& d, uint32_t reg, float x, float y, float z, float w) {
+    const float v[4] = {x, y, z, w};
+    (void)d.set_pixel_shader_constants(reg, v, 1);
+}
+
+// The sun light of the hub; without one, a light from straight above.
+Light sun_light() {
+    const SceneProxy& p = scene_proxy();
+    if (p.sun_light) return *static_cast<const Light*>(p.sun_light);
+    Light l;
+    l.direction = {0, -1, 0};
+    return l;
+}
+
+Matrix standard_world(const PassFrame& f, const TerrainPatch& t) {
+    return matrix_translation(f.origin[0] + t.x, -f.offset_y, f.origin[2] + t.z);
+}
+
+void draw_list(RenderDevice& d, const TerrainPatch& t, List list) {
+    const int32_t count = list == List::land ? t.land_index_count : t.water_index_count;
+    if (count < 3) return;
+    d.set_stream_source(0, t.vertex_buffer, 0, sizeof(TerrainVertex));
+    d.set_indices(list == List::land ? t.land_indices : t.water_indices);
+    (void)d.draw_indexed_primitive(prim_triangle_list, 0, 0, uint32_t(t.vertex_count), 0, uint32_t(count / 3));
+}
+
+// The layered programs' constants: c0-c3 W V P, c8-c11 W V, c12-c15 W, and
+// with the dense pass c20-c23 W and the shadow map's view and projection.
+void set_patch_constants(const PassFrame& f, TerrainPatch& t, bool dense) {
+    RenderDevice& d = f.device;
+    const Matrix wv = t.world * f.view;
+    set_transposed(d, 0, wv * f.projection);
+    set_transposed(d, 8, wv);
+    t.scratch = t.world;
+    (void)d.set_vertex_shader_constants(12, &t.scratch._11, 4);
+    if (dense) {
+        const SceneProxy& p = scene_proxy();
+        set_transposed(d, 20, t.world * p.pass_matrices[1] * p.pass_matrices[0]);
+    }
+}
+
+// The land list at the standard transform, with the layered constants when
+// the pass has layered fog or detail.
+void draw_patch(const PassFrame& f, TerrainPatch& t) {
+    const D3DApp& a = app();
+    t.world = standard_world(f, t);
+    f.device.set_transform(transform_world, t.world);
+    if (a.layered_fog_pass || a.dense_pass) set_patch_constants(f, t, a.dense_pass != 0);
+    draw_list(f.device, t, List::land);
+}
+
+void draw_patch_water_side(const PassFrame& f, TerrainPatch& t) {
+    t.world = standard_world(f, t);
+    f.device.set_transform(transform_world, t.world);
+    draw_list(f.device, t, List::water);
+}
+
+void draw_patch_refraction(const PassFrame& f, TerrainPatch& t) {
+    RenderDevice& d = f.device;
+    t.world = standard_world(f, t);
+    d.set_transform(transform_world, t.world);
+    const Matrix wv = t.world * f.view;
+    set_transposed(d, 0, wv * f.projection);
+    set_transposed(d, 8, wv);
+    t.scratch = t.world;
+    (void)d.set_vertex_shader_constants(12, &t.scratch._11, 4);
+    draw_list(d, t, List::water);
+}
+
+void draw_patch_flat(const PassFrame& f, TerrainPatch& t) {
+    t.world = matrix_scaling(1, kFlatScale, 1) *
+              matrix_translation(f.origin[0] + t.x, f.water_level - f.offset_y, f.origin[2] + t.z);
+    f.device.set_transform(transform_world, t.world);
+    draw_list(f.device, t, List::water);
+}
+
+void draw_patch_sea(const PassFrame& f, TerrainPatch& t) {
+    RenderDevice& d = f.device;
+    t.world = matrix_translation(f.origin[0] + t.x, f.water_level - f.offset_y, f.origin[2] + t.z);
+    d.set_transform(transform_world, t.world);
+    const Matrix wv = t.world * f.view;
+    set_transposed(d, 0, wv * f.projection);
+    set_transposed(d, 4, wv);
+    set_pixel_vector(d, 17, f.camera.x - t.world._41, std::fabs(f.camera.y - t.world._42), f.camera.z - t.world._43,
+                     0);
+    draw_list(d, t, List::water);
+}
+
+void set_address_w(RenderDevice& d, uint32_t mode) {
+    d.set_sampler_state(0, samp_addressw, mode);
+    d.set_sampler_state(1, samp_addressw, mode);
+}
+
+}  // namespace
+
+// ---- Patch sets ----
+
+namespace {
+
+// Every outer slot but the centre, in index order.
+template <class F>
+void for_outer(Terrain& t, F&& f) {
+    if (!t.outer_patches) return;
+    const int32_t c = (t.outer_count - 1) / 2;
+    for (int32_t i = 0; i < t.outer_count; ++i)
+        for (int32_t j = 0; j < t.outer_count; ++j) {
+            TerrainPatch& p = t.outer_patches[size_t(i) * size_t(t.outer_count) + size_t(j)];
+            if ((i != c || j != c) && p.ready()) f(p);
+        }
+}
+
+// Every near patch in index order, with its index.
+template <class F>
+void for_near(Terrain& t, F&& f) {
+    if (!t.near_patches) return;
+    for (int32_t k = 0; k < t.near_count * t.near_count; ++k) {
+        TerrainPatch& p = t.near_patches[size_t(k)];
+        if (p.ready()) f(p, k);
+    }
+}
+
+// The near patches of the finest step only.
+template <class F>
+void for_fine(Terrain& t, F&& f) {
+    for_near(t, [&](TerrainPatch& p, int32_t) {
+        if (p.step < 2) f(p);
+    });
+}
+
+TextureHandle level_texture(const Terrain& t, const TerrainPatch& p) {
+    return t.land_textures[std::clamp(p.level, 0, kLandTextureLevels - 1)];
+}
+
+}  // namespace
+
+void Terrain::terrain_create_shaders() {
+    RenderDevice* d = app().device.get();
+    const auto take = [d](uint32_t number) { return d && number == 0 ? number : 0u; };
+    refraction_vertex_program = take(kRefractionVertexProgram);
+    refraction_pixel_program = take(kRefractionPixelProgram);
+    layered_vertex_program = take(kLayeredVertexProgram);
+    layered_pixel_program = take(kLayeredPixelProgram);
+    layered_shadow_pixel_program = take(kLayeredShadowPixelProgram);
+}
+
+void Terrain::terrain_begin_shader_pass() {
+    RenderDevice* d = app().device.get();
+    if (!d) return;
+    const SceneProxy& p = scene_proxy();
+    const Light sun = sun_light();
+    set_vector(*d, 4, sun.direction.x, sun.direction.y, sun.direction.z, 0);
+    set_vector(*d, 5, sun.diffuse.r, sun.diffuse.g, sun.diffuse.b, sun.diffuse.a);
+    set_vector(*d, 6, sun.ambient.r, sun.ambient.g, sun.ambient.b, sun.ambient.a);
+    set_vector(*d, 7, p.fog_alt, p.camera_altitude, p.fog_alt - p.camera_altitude,
+               std::max(1.0f, p.shadow_alt - p.camera_height_above_surface));
+    set_vector(*d, 16, p.fog_air, 1, kFogFactor / p.fog_air, kE);
+    set_vector(*d, 17, p.sky_visibility, 1, kFogFactor / p.fog_max, kE);
+    d->set_render_state(rs_fogtablemode, fog_none);
+    d->set_render_state(rs_fogvertexmode, fog_exp);
+    d->set_vertex_shader(layered_vertex_program);
+}
+
+void Terrain::terrain_end_shader_pass() {
+    RenderDevice* d = app().device.get();
+    if (!d) return;
+    d->set_render_state(rs_fogtablemode, fog_exp);
+    d->set_render_state(rs_fogvertexmode, fog_none);
+    d->set_vertex_shader(0);
+}
+
+void Terrain::terrain_render(bool all) {
+    RenderDevice* d = app().device.get();
+    if (!d) return;
+    const D3DApp& a = app();
+    const SceneProxy& p = scene_proxy();
+    const PassFrame f = pass_frame(*d);
+    d->set_material(p.materials[0]);
+    d->set_fvf(kTerrainVertexFvf);
+    set_address_w(*d, taddress_clamp);
+
+    if (!all) {
+        for_fine(*this, [&](TerrainPatch& t) {
+            d->set_texture(0, level_texture(*this, t));
+            draw_patch(f, t);
+        });
+        set_address_w(*d, taddress_wrap);
+        return;
+    }
+
+    const bool programs = a.layered_fog_pass || a.dense_pass;
+    if (programs) terrain_begin_shader_pass();
+    for_outer(*this, [&](TerrainPatch& t) {
+        d->set_texture(0, level_texture(*this, t));
+        draw_patch(f, t);
+    });
+
+    const bool photos = photo_count > 0 && a.use_photos && photo_of_patch;
+    const auto photo = [&](int32_t k) { return photos ? photo_of_patch[size_t(k)] : 0; };
+    if (a.dense_pass) {
+        const TextureHandle shadow = shared_resources().targets.shadow_texture;
+        d->set_texture(1, dense_texture);
+        uint32_t program = layered_pixel_program;
+        if (a.object_shadow_pass) {
+            d->set_texture(2, shadow);
+            d->set_sampler_state(2, samp_addressu, taddress_border);
+            d->set_sampler_state(2, samp_addressv, taddress_border);
+            d->set_sampler_state(2, samp_bordercolor, 0);
+            program = layered_shadow_pixel_program;
+        }
+        for_near(*this, [&](TerrainPatch& t, int32_t k) {
+            const int32_t n = photo(k);
+            const bool fine = t.step < 2;
+            if (n > 0) {
+                d->set_texture(0, photo_textures[n - 1]);
+                d->set_pixel_shader(fine && clip_photos == 0 ? program : 0);
+            } else {
+                d->set_texture(0, level_texture(*this, t));
+                d->set_pixel_shader(fine ? program : 0);
+            }
+            draw_patch(f, t);
+        });
+        d->set_texture(1, TextureHandle{});
+        d->set_texture(2, TextureHandle{});
+        d->set_pixel_shader(0);
+        d->set_sampler_state(2, samp_addressu, taddress_wrap);
+        d->set_sampler_state(2, samp_addressv, taddress_wrap);
+    } else {
+        for_near(*this, [&](TerrainPatch& t, int32_t k) {
+            const int32_t n = photo(k);
+            d->set_texture(0, n > 0 ? photo_textures[n - 1] : level_texture(*this, t));
+            draw_patch(f, t);
+        });
+    }
+    if (programs) terrain_end_shader_pass();
+    set_address_w(*d, taddress_wrap);
+}
+
+void Terrain::terrain_render_under_water(bool all) {
+    RenderDevice* d = app().device.get();
+    if (!d) return;
+    const D3DApp& a = app();
+    const PassFrame f = pass_frame(*d);
+    d->set_material(scene_proxy().materials[0]);
+    d->set_fvf(kTerrainVertexFvf);
+    if (all) {
+        const auto draw = [&](TerrainPatch& t) {
+            d->set_texture(0, level_texture(*this, t));
+            draw_patch_water_side(f, t);
+        };
+        for_outer(*this, draw);
+        for_near(*this, [&](TerrainPatch& t, int32_t) { draw(t); });
+    } else if (a.use_dense_txt) {
+        // The detail repeats once a cell.
+        Matrix scale;
+        scale._11 = scale._22 = cell_size;
+        d->set_texture_stage_state(0, tss_texturetransformflags, ttff_count3);
+        d->set_transform(transform_texture0, scale);
+        d->set_texture(0, dense_texture ? dense_texture : shared_resources().dense_texture);
+        for_fine(*this, [&](TerrainPatch& t) { draw_patch_water_side(f, t); });
+        d->set_texture_stage_state(0, tss_texturetransformflags, ttff_disable);
+        d->set_transform(transform_texture0, Matrix());
+    } else {
+        for_fine(*this, [&](TerrainPatch& t) {
+            d->set_texture(0, level_texture(*this, t));
+            draw_patch_water_side(f, t);
+        });
+    }
+    if (a.caustics_pass) terrain_render_caustics();
+}
+
+void draw_fine_water_lists(Terrain& terrain) {
+    RenderDevice* d = app().device.get();
+    if (!d) return;
+    const PassFrame f = pass_frame(*d);
+    d->set_fvf(kTerrainVertexFvf);
+    for_fine(terrain, [&](TerrainPatch& t) { draw_patch_water_side(f, t); });
+}
+
+void Terrain::terrain_render_refraction(bool all) {
+    RenderDevice* d = app().device.get();
+    if (!d) return;
+    const D3DApp& a = app();
+    const SceneProxy& p = scene_proxy();
+    const PassFrame f = pass_frame(*d);
+    const float range = a.draw_distance;
+    d->set_material(p.materials[0]);
+    d->set_fvf(kTerrainVertexFvf);
+    set_address_w(*d, taddress_clamp);
+
+    const Light sun = sun_light();
+    const float g = p.light_colour[1];
+    set_vector(*d, 4, sun.direction.x, sun.direction.y, sun.direction.z, 0);
+    set_vector(*d, 5, 0.2f * g, g, g, 1);
+    set_vector(*d, 6, 0.2f * g, g, g, 1);
+    set_vector(*d, 7, p.sea_level, p.camera_altitude, 0, 0);
+    set_vector(*d, 16, range, 1, kFogFactor / range, kE);
+    const int32_t* sea = p.underwater_rgb;
+    set_pixel_vector(*d, 2, float(sea[0]) / 255, float(sea[1]) / 255, float(sea[2]) / 255, 1);
+    set_pixel_vector(*d, 3, range, 1, kFogFactor / range, kE);
+    // Fine cells fog well enough per vertex; coarse ones per pixel.
+    if (cell_size < p.fog_sea) {
+        d->set_render_state(rs_fogtablemode, fog_none);
+        d->set_render_state(rs_fogvertexmode, fog_exp);
+        d->set_vertex_shader(refraction_vertex_program);
+    } else {
+        d->set_render_state(rs_fogenable, 0);
+        d->set_vertex_shader(refraction_vertex_program);
+        d->set_pixel_shader(refraction_pixel_program);
+    }
+    const auto draw = [&](TerrainPatch& t) {
+        d->set_texture(0, level_texture(*this, t));
+        draw_patch_refraction(f, t);
+    };
+    if (all) {
+        for_outer(*this, draw);
+        for_near(*this, [&](TerrainPatch& t, int32_t) { draw(t); });
+    } else {
+        for_fine(*this, draw);
+    }
+    d->set_render_state(rs_fogenable, 1);
+    d->set_render_state(rs_fogtablemode, fog_exp);
+    d->set_render_state(rs_fogvertexmode, fog_none);
+    set_address_w(*d, taddress_wrap);
+    d->set_vertex_shader(0);
+    d->set_pixel_shader(0);
+    if (a.caustics_pass) terrain_render_caustics();
+}
+
+void Terrain::terrain_render_flat_water(bool all) {
+    RenderDevice* d = app().device.get();
+    if (!d) return;
+    const D3DApp& a = app();
+    const SceneProxy& p = scene_proxy();
+    const PassFrame f = pass_frame(*d);
+    const float* sea = p.sea_colour;
+    material.diffuse = material.ambient = ColorValue{0.75f * sea[0], 0.75f * sea[1], 0.75f * sea[2], 1};
+    d->set_material(material);
+    d->set_texture(0, shared_resources().white_texture);
+    d->set_render_state(rs_specularenable, 1);
+    d->set_render_state(rs_normalizenormals, 1);
+    d->set_render_state_float(rs_fogdensity, kFogFactor / a.draw_distance);
+    d->set_fvf(kTerrainVertexFvf);
+    if (all) {
+        for_outer(*this, [&](TerrainPatch& t) { draw_patch_flat(f, t); });
+        for_near(*this, [&](TerrainPatch& t, int32_t) { draw_patch_flat(f, t); });
+    } else {
+        const uint32_t cull = d->render_state(rs_cullmode);
+        d->set_render_state(rs_cullmode, uint32_t(a.reverse_cull_mode));
+        for_fine(*this, [&](TerrainPatch& t) { draw_patch_flat(f, t); });
+        d->set_render_state(rs_cullmode, cull);
+    }
+    material.diffuse = material.ambient = ColorValue{1, 1, 1, 1};
+    d->set_material(material);
+    d->set_render_state(rs_specularenable, 0);
+    d->set_render_state(rs_normalizenormals, 0);
+}
+
+void Terrain::terrain_render_flat_water_map() {
+    RenderDevice* d = app().device.get();
+    if (!d) return;
+    const PassFrame f = pass_frame(*d);
+    material.diffuse = material.ambient = kMapWater;
+    d->set_material(material);
+    d->set_texture(0, shared_resources().white_texture);
+    d->set_render_state(rs_normalizenormals, 1);
+    d->set_fvf(kTerrainVertexFvf);
+    for_outer(*this, [&](TerrainPatch& t) { draw_patch_flat(f, t); });
+    for_near(*this, [&](TerrainPatch& t, int32_t) { draw_patch_flat(f, t); });
+    material.diffuse = material.ambient = ColorValue{1, 1, 1, 1};
+    d->set_material(material);
+    d->set_render_state(rs_normalizenormals, 0);
+}
+
+void Terrain::terrain_render_flat_water_shaded(bool all) {
+    RenderDevice* d = app().device.get();
+    if (!d) return;
+    const PassFrame f = pass_frame(*d);
+    d->set_fvf(kTerrainVertexFvf);
+    if (all) {
+        for_outer(*this, [&](TerrainPatch& t) { draw_patch_sea(f, t); });
+        for_near(*this, [&](TerrainPatch& t, int32_t) { draw_patch_sea(f, t); });
+    } else {
+        const uint32_t cull = d->render_state(rs_cullmode);
+        d->set_render_state(rs_cullmode, uint32_t(app().reverse_cull_mode));
+        for_fine(*this, [&](TerrainPatch& t) { draw_patch_sea(f, t); });
+        d->set_render_state(rs_cullmode, cull);
+    }
+}
