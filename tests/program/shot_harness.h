@@ -1,0 +1,53 @@
+// The shot harness: the demo world started through the program's own start-up
+// and wiring on llvmpipe (SDL's offscreen driver), a free camera put at a pose
+// (place, height, heading, pitch, date and time, settings) and the program's
+// own frame saved as a PNG. Tests and benchmarks list their poses in a table
+// and take each one; see /work/notes/shot-harness.md.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+/// Width and height of every shot, pixels.
+inline constexpr uint32_t kShotWidth = 1280, kShotHeight = 720;
+
+/// One camera pose of a shot.
+struct ShotPose {
+    const char* name;          ///< file name of the picture, without ".png"
+    float east, north;         ///< position on the demo scenery's grid, metres from its south-west corner
+    float height;              ///< metres above the ground or the water below (negative: under water)
+    float heading;             ///< degrees from north towards east
+    float pitch;               ///< degrees, positive up
+    float time_of_day = 10.0f; ///< hours, local solar time
+    float day_counter = 132.0f;  ///< date: 24 a year from 1 January 2005 (132: late June 2010)
+    const char* settings = nullptr;  ///< "value\t[key]" lines of lumo.ini applied for this shot only
+};
+
+/// What one shot measured.
+struct ShotResult {
+    std::string picture;      ///< path of the PNG written
+    double frame_ms = 0;      ///< the program's frame (scene_render) and the read-back, milliseconds
+    uint64_t draws = 0;       ///< draw calls of that frame
+    uint64_t primitives = 0;  ///< primitives of that frame
+    bool low_altitude = true; ///< the frame was drawn near the ground (false: the globe view)
+    uint32_t distinct_colours = 0;  ///< colours of the picture, cut to 5 bits a channel
+};
+
+/// The demo world in a program of its own making. start() once, then take()
+/// poses in any order, then stop(). Each call after a failed start() fails.
+class ShotHarness {
+public:
+    /// Writes the demo world into a fresh temporary folder (made current),
+    /// opens the 1280 x 720 window on the offscreen driver, wires the program,
+    /// runs its start-up and a free flight over the airfield. False (with the
+    /// reason added to the running test) when any step fails.
+    [[nodiscard]] static bool start();
+    /// Puts the free camera at the pose, runs `settle_frames` frames of the
+    /// program (frame move and render) and saves the last one as
+    /// <folder>/<name>.png, folder being $QUORLAN_SHOTS or /tmp/quorlan_shots.
+    [[nodiscard]] static bool take(const ShotPose& pose, ShotResult& out, int settle_frames = 1);
+    /// Runs the program's shutdown and removes the world folder.
+    static void stop();
+    /// Geographic position (degrees) of a point on the demo grid (metres).
+    static void demo_to_geo(float east, float north, float& longitude, float& latitude);
+};

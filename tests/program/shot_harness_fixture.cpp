@@ -1,0 +1,188 @@
+#include "shot_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/loading_threads.h"
+#include "app/neighbours.h"
+#include "app/scene.h"
+#include "app/scene_proxy.h"
+#include "app/settings_file.h"
+#include "demo_world.h"
+#include "platform/files.h"
+#include "program/wiring.h"
+#include "support/gl_device_fixture.h"
+#include "support/temp_folder.h"
+#include "terrain/terrain.h"
+
+namespace {
+
+// Over the airfield, where the first flight starts and loads the demo scenery.
+constexpr float kStartEast = 21600, kStartNorth = 9800, kStartAltitude = 300;
+// Start value of the ground query, which only raises it.
+constexpr float kNoHeight = -1.0e6f;
+
+struct HarnessState {
+    std::unique_ptr<TempFolder> world;
+    ElevationHeader demo;
+    bool started = false;
+};
+
+HarnessState& state() {
+    static HarnessState s;
+    return s;
+}
+
+std::string shots_folder() {
+    const char* env = std::getenv("QUORLAN_SHOTS");
+    return env && env[0] ? env : "/tmp/quorlan_shots";
+}
+
+// The altitude (metres) of the ground or the water below the camera.
+float surface_below_camera(Scene& s) {
+    const SceneProxy& p = scene_proxy();
+    const Vec3 at = s.scene_frame_pos();
+    float ground = kNoHeight;
+    scene_proxy_ground_height(at.x, at.z, ground);
+    return std::max(ground + p.origin_offset[1], p.sea_level);
+}
+
+uint32_t distinct_colours(const std::vector<uint8_t>& rgba) {
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        colours.insert(uint32_t(rgba[i] >> 3) << 10 | uint32_t(rgba[i + 1] >> 3) << 5 | uint32_t(rgba[i + 2] >> 3));
+    return uint32_t(colours.size());
+}
+
+}  // namespace
+
+void ShotHarness::demo_to_geo(float east, float north, float& longitude, float& latitude) {
+    const ElevationHeader& d = state().demo;
+    const double cell = elevation_cell_size(d);
+    const double lat = d.south + (d.north - d.south) * (north / cell) / d.rows;
+    latitude = float(lat);
+    longitude = float(((east / cell) / d.columns - 0.5) * (d.east - d.west) / std::cos(lat / kDegreesPerRadian) +
+                      (d.west + d.east) / 2);
+}
+
+bool ShotHarness::start() {
+    HarnessState& h = state();
+    if (h.started) return true;
+    keep_sdl_video_loaded();
+    h.world = std::make_unique<TempFolder>("quorlan_shots_world_");
+    if (!write_demo_world(".")) {
+        ADD_FAILURE() << "the demo world could not be written";
+        return false;
+    }
+    std::string header;
+    {
+        std::vector<uint8_t> bytes;
+        if (!read_file("scenery/demo/demo.hdr", bytes, 1 << 16) ||
+            !parse_elevation_header(reinterpret_cast<const char*>(bytes.data()), bytes.size(), h.demo)) {
+            ADD_FAILURE() << "the demo scenery's header does not read";
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(shots_folder(), ec);
+
+    D3DApp& a = app();
+    a.log_path = nullptr;
+    a.window_backend = WindowBackend::sdl;
+    a.render_backend = RenderBackendKind::gl;
+    if (!a.create_main_window()) {
+        ADD_FAILURE() << "no main window";
+        return false;
+    }
+    a.main_window.set_placement(0, 0, int(kShotWidth), int(kShotHeight));
+    wire_program();
+    Scene& s = scene();
+    if (!s.scene_startup()) {
+        ADD_FAILURE() << "the program's start-up failed";
+        return false;
+    }
+    float lon = 0, lat = 0;
+    demo_to_geo(kStartEast, kStartNorth, lon, lat);
+    scene_proxy_start_free_flight(s, lon, lat, kStartAltitude, 0, "");
+    a.front_end = 0;
+    if (!scene_proxy().scenery_loaded) {
+        ADD_FAILURE() << "the demo scenery did not load";
+        return false;
+    }
+    h.started = true;
+    return true;
+}
+
+bool ShotHarness::take(const ShotPose& pose, ShotResult& out, int settle_frames) {
+    if (!state().started) return false;
+    D3DApp& a = app();
+    Scene& s = scene();
+    SceneProxy& p = scene_proxy();
+    RenderDevice* device = a.device.get();
+    if (!device) return false;
+
+    // The pose's settings, through the program's own reader; the rest stay.
+    const SettingsTargets targets = program_settings_targets(&s.normal_fov, &s.fov);
+    const std::string saved = format_settings(targets);
+    if (pose.settings) parse_settings(pose.settings, std::strlen(pose.settings), targets);
+
+    float lon = 0, lat = 0;
+    demo_to_geo(pose.east, pose.north, lon, lat);
+    const float heading = pose.heading / kDegreesPerRadian;
+    p.time_of_day = pose.time_of_day;
+    p.day_counter = pose.day_counter;
+    // A first placement loads the scenery below; the second puts the camera
+    // at its height over what lies there.
+    scene_proxy_start_free_flight(s, lon, lat, std::max(pose.height, 0.0f) + kStartAltitude, heading, "");
+    if (p.low_altitude) scene_proxy_set_world_position(lon, lat, surface_below_camera(s) + pose.height);
+    else scene_proxy_set_world_position(lon, lat, pose.height);
+    a.front_end = 0;
+    s.look_yaw = s.view_control.look_yaw = -heading;
+    s.look_pitch = s.view_control.look_pitch = pose.pitch / kDegreesPerRadian;
+    p.time_of_day = pose.time_of_day;
+    p.day_counter = pose.day_counter;
+
+    for (int i = 0; i < std::max(1, settle_frames); ++i) {
+        s.scene_frame_move();
+        p.time_of_day = pose.time_of_day;
+        s.scene_render();
+    }
+    const RenderStats before = device->stats();
+    const auto t0 = std::chrono::steady_clock::now();
+    s.scene_render();
+    std::vector<uint8_t> rgba;
+    uint32_t w = 0, h = 0;
+    const bool read = device->read_pixels(back_buffer_surface(), rgba, w, h);
+    const auto t1 = std::chrono::steady_clock::now();
+    const RenderStats& after = device->stats();
+
+    out = ShotResult{};
+    out.picture = shots_folder() + "/" + pose.name + ".png";
+    out.frame_ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    out.draws = after.draws - before.draws;
+    out.primitives = after.primitives - before.primitives;
+    out.low_altitude = p.low_altitude != 0;
+    out.distinct_colours = read ? distinct_colours(rgba) : 0;
+    const bool saved_png = device->save_png(back_buffer_surface(), out.picture.c_str());
+
+    parse_settings(saved.data(), saved.size(), targets);
+    return read && saved_png && w == kShotWidth && h == kShotHeight;
+}
+
+void ShotHarness::stop() {
+    HarnessState& h = state();
+    if (h.started) scene().scene_shutdown();
+    h.started = false;
+    h.world.reset();
+}

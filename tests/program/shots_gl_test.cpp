@@ -1,0 +1,61 @@
+// Pictures of the demo world from the program's own frame at listed poses
+// (see shot_harness.h). Each pose is drawn and saved; the test asks only that
+// every picture was made and shows more than a blank frame. Look at them:
+// they are written to /tmp/quorlan_shots (or $QUORLAN_SHOTS).
+//
+// To add a pose, add a row to kPoses. Keep the table short: each row costs
+// about a second on two cores.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "shot_harness.h"
+
+namespace {
+
+// Places on the demo island, metres east and north of the grid's south-west corner.
+constexpr float kRunwayWestEnd[2] = {20450, 9800};
+constexpr float kWestCoast[2] = {12100, 12150};
+constexpr float kRidge[2] = {18500, 24500};
+constexpr float kIslandMiddle[2] = {21000, 15000};
+constexpr float kOffWestCoast[2] = {11750, 11900};
+
+// Grouped by time of day: the land relights its textures (about two seconds)
+// when the clock jumps by more than two hours, and reloads its scenery after
+// the globe views.
+const ShotPose kPoses[] = {
+    // name                east               north              height   heading pitch  time
+    {"runway_1000", kRunwayWestEnd[0], kRunwayWestEnd[1], 2, 90, -2, 10.0f},
+    {"coast_1000", kWestCoast[0], kWestCoast[1], 300, 330, -15, 10.0f},
+    {"ridge_1000", kRidge[0], kRidge[1], 1500, 0, -25, 10.0f},
+    {"horizon_1000", kIslandMiddle[0], kIslandMiddle[1], 8000, 20, -15, 10.0f},
+    {"underwater_1000", kOffWestCoast[0], kOffWestCoast[1], -2, 60, -8, 10.0f},
+    {"runway_1830", kRunwayWestEnd[0], kRunwayWestEnd[1], 2, 90, -2, 18.5f},
+    {"coast_1830", kWestCoast[0], kWestCoast[1], 300, 330, -15, 18.5f},
+    {"ridge_1830", kRidge[0], kRidge[1], 1500, 0, -25, 18.5f},
+    {"horizon_1830", kIslandMiddle[0], kIslandMiddle[1], 8000, 20, -15, 18.5f},
+    {"underwater_1830", kOffWestCoast[0], kOffWestCoast[1], -2, 60, -8, 18.5f},
+    {"globe30km_1000", kIslandMiddle[0], kIslandMiddle[1], 30000, 0, -30, 10.0f},
+    {"globe2000km_1000", kIslandMiddle[0], kIslandMiddle[1], 2000000, 0, -70, 10.0f},
+    {"globe30km_1830", kIslandMiddle[0], kIslandMiddle[1], 30000, 0, -30, 18.5f},
+    {"globe2000km_1830", kIslandMiddle[0], kIslandMiddle[1], 2000000, 0, -70, 18.5f},
+};
+
+TEST(Shots, EveryPoseIsDrawnAndSaved) {
+    ASSERT_TRUE(ShotHarness::start());
+    for (const ShotPose& pose : kPoses) {
+        ShotResult r;
+        ASSERT_TRUE(ShotHarness::take(pose, r)) << pose.name;
+        std::printf("%-20s %7.1f ms %6llu draws %8llu primitives  %s\n", pose.name, r.frame_ms,
+                    static_cast<unsigned long long>(r.draws), static_cast<unsigned long long>(r.primitives),
+                    r.picture.c_str());
+        EXPECT_EQ(r.low_altitude, pose.height < 25000) << pose.name;
+        // The land fills the views above water near the ground.
+        if (pose.height >= 0 && r.low_altitude) {
+            EXPECT_GT(r.distinct_colours, 4u) << pose.name << ": a blank picture";
+        }
+    }
+    ShotHarness::stop();
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#include "demo_world.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "cockpit_content.h"
+#include "effects_content.h"
+#include "sky_content.h"
+#include "sounds_content.h"
+#include "terrain_content.h"
+#include "vehicles_content.h"
+
+bool write_demo_world(const char* folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        std::fprintf(stderr, "make_content: cannot create %s: %s\n", folder, ec.message().c_str());
+        return false;
+    }
+    if (!write_sounds_content(folder) || !write_panel_lists_content(folder)) return false;
+    if (!write_effect_textures(folder)) return false;
+    if (!write_vehicles_content(folder)) return false;
+    if (!write_terrain_content(folder)) return false;
+    if (!write_sky_content(folder)) return false;
+    return write_cockpit_content(folder);
+}
