@@ -21,6 +21,7 @@
 #include "scene/light_node.h"
 #include "tests/support/gl_device_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tools/content/sky_content.h"
 
 namespace {
 
@@ -50,11 +51,15 @@ protected:
         saved_options = static_cast<AppOptions&>(a);
         a.device = create_test_device(window, adapter, kWidth, kHeight, "sky");
         ASSERT_TRUE(a.device);
-        // The demo world's sky content when it has been made; the defaults otherwise.
+        // The demo sky content, written by the generator's own code into a
+        // private folder: the pictures never depend on whether (or how long
+        // ago) the demo world was made in this build folder.
         namespace fs = std::filesystem;
         std::error_code ec;
         previous = fs::current_path(ec);
-        if (fs::exists("../world/graphics/color_map.txt", ec)) fs::current_path("../world", ec);
+        ASSERT_TRUE(write_sky_content(world.path().c_str()));
+        fs::current_path(world.path(), ec);
+        ASSERT_FALSE(ec) << ec.message();
         SceneProxy& p = scene_proxy();
         p.camera_world = &camera;
         p.camera_view = &view;
@@ -193,6 +198,7 @@ protected:
         return best;
     }
 
+    TempFolder world{"quorlan_sky_gl_world_", false};
     Window window;
     RenderAdapter adapter{RenderBackendKind::gl};
     AppOptions saved_options;
