@@ -24,13 +24,14 @@
 namespace {
 
 // The world's neighbours the scene builds. Those without a factory yet are
-// their do-nothing objects: sea, earth globe and network session wait for
+// their do-nothing objects: sea and network session wait for
 // their subsystems.
 void wire_neighbour_factories() {
     NeighbourFactories& f = neighbour_factories();
     f.gui_construct = gui_construct;
     f.music_construct = scene_music_construct;
     f.land_construct = land_construct;
+    f.earth_globe_construct = earth_globe_construct;
     f.sky_construct = sky_object_construct;
 }
 

@@ -49,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include "app/earth_globe.h"
 #include "app/land.h"
 #include "platform/image.h"
 #include "platform/math3d.h"
@@ -601,3 +602,89 @@ public:
 
 /// The land the program builds (the scene's land factory).
 Land* land_construct();
+
+// ---- The earth globe (high-altitude view) ----
+
+inline constexpr float kGlobeEarthRadius = 6366707.0f;  ///< metres
+inline constexpr int32_t kGlobeMaxHalf = 24;            ///< largest n: the cap grid is (2n + 1)^2 points
+inline constexpr int32_t kGlobeVertexCapacity = 14406;  ///< vertices the globe's buffer holds
+inline constexpr int32_t kHaloVertexCapacity = 888;     ///< vertices the halo's buffer holds
+inline constexpr uint32_t kGlobeVertexProgram = 214;
+inline constexpr uint32_t kHaloVertexProgram = 215;
+inline constexpr uint32_t kGlobePixelProgram = 216;
+
+/// One globe vertex: the normal is the position itself (not normalised).
+struct GlobeVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    float u, v;
+};
+inline constexpr uint32_t kGlobeVertexFvf = fvf_xyz | fvf_normal | fvf_tex1;
+
+/// One halo vertex.
+struct HaloVertex {
+    float x, y, z;
+    uint32_t colour;  ///< 0xAARRGGBB
+};
+inline constexpr uint32_t kHaloVertexFvf = fvf_xyz | fvf_diffuse;
+
+/// The visible cap for one camera place.
+struct GlobeCap {
+    int32_t n = 0;                ///< half the grid's side in steps
+    float centre_distance = 0;    ///< radius + |altitude|, metres
+    float horizon_length = 0;     ///< camera to horizon, metres
+    float cap_angle = 0;          ///< radians at the centre from below the camera to the horizon
+    float scale = 0;              ///< drawing scale: the horizon lies 10 km inside the far plane
+    int32_t triangles = 0;        ///< triangles written
+};
+
+/// Builds the cap seen from `altitude` metres over (longitude, latitude)
+/// degrees, drawn at the scale that puts the horizon 10 km inside `far_distance`:
+/// rows of a (2n + 1)-square grid of latitude and longitude steps, rows
+/// past a pole left out, longitudes round the whole circle when a pole is in
+/// view. Writes at most kGlobeVertexCapacity vertices to `out` (may be null
+/// to compute the cap alone).
+GlobeCap globe_build_cap(float altitude, float longitude, float latitude, float far_distance, GlobeVertex* out);
+
+/// Writes the halo's two bands of 72 segments between its three rings
+/// (864 vertices) and returns the count.
+int32_t globe_build_halo(HaloVertex* out);
+
+/// The planet seen from above the low-altitude limit: the textured cap, its
+/// halo, and their programs.
+class EarthGlobeObject : public EarthGlobe {
+public:
+    ~EarthGlobeObject() override;
+    void earth_globe_create_device_objects() override;
+    void earth_globe_update() override;
+    void earth_globe_render_halo() override;
+    void earth_globe_render() override;
+    void earth_globe_release() override;
+    void earth_globe_rebuild_mesh() override { earth_globe_build_mesh(); }
+
+    /// Loads the seven images, each after its loading text.
+    void earth_globe_load_textures();
+    /// Rebuilds the cap around the camera into the vertex buffer.
+    void earth_globe_build_mesh();
+    /// The programs' constants and the programs.
+    void earth_globe_begin_shader_pass();
+    /// No programs.
+    void earth_globe_end_shader_pass();
+
+    Matrix globe_world, halo_world, scratch;
+    TextureHandle earth_mask, earth_night, earth_clouds, earth_text, earth_ripples, earth_smoke;
+    TextureHandle earth_dtm;  ///< du/dv bump texture from the relief image
+    VertexBufferHandle globe_vertices, halo_vertices;
+    uint32_t globe_vertex_program = 0, halo_vertex_program = 0, globe_pixel_program = 0;
+    bool textures_loaded = false;
+    int32_t triangle_count = 0;
+    uint32_t last_build_tick = 0;  ///< `tick` of the last mesh build, ms
+    bool built = false;            ///< a mesh has been built since start-up
+    int32_t halo_vertex_count = 0;
+    float centre_distance = 0, cap_angle = 0, horizon_length = 0;
+    float earth_radius = kGlobeEarthRadius;
+    float scaled_radius = 0, globe_scale = 0;
+};
+
+/// The earth globe the program builds (the scene's globe factory).
+EarthGlobe* earth_globe_construct();

@@ -45,22 +45,6 @@ PassFrame pass_frame(RenderDevice& device) {
     return f;
 }
 
-// Four rows of the transposed matrix into consecutive registers from `first`.
-void set_transposed(RenderDevice& d, uint32_t first, const Matrix& m) {
-    const Matrix t = matrix_transpose(m);
-    (void)d.set_vertex_shader_constants(first, &t._11, 4);
-}
-
-void set_vector(RenderDevice& d, uint32_t reg, float x, float y, float z, float w) {
-    const float v[4] = {x, y, z, w};
-    (void)d.set_vertex_shader_constants(reg, v, 1);
-}
-
-void set_pixel_vector(RenderDevice& d, uint32_t reg, float x, float y, float z, float w) {
-    const float v[4] = {x, y, z, w};
-    (void)d.set_pixel_shader_constants(reg, v, 1);
-}
-
 // The sun light of the hub; without one, a light from straight above.
 Light sun_light() {
     const SceneProxy& p = scene_proxy();
@@ -87,13 +71,13 @@ void draw_list(RenderDevice& d, const TerrainPatch& t, List list) {
 void set_patch_constants(const PassFrame& f, TerrainPatch& t, bool dense) {
     RenderDevice& d = f.device;
     const Matrix wv = t.world * f.view;
-    set_transposed(d, 0, wv * f.projection);
-    set_transposed(d, 8, wv);
+    set_transposed_constants(d, 0, wv * f.projection);
+    set_transposed_constants(d, 8, wv);
     t.scratch = t.world;
     (void)d.set_vertex_shader_constants(12, &t.scratch._11, 4);
     if (dense) {
         const SceneProxy& p = scene_proxy();
-        set_transposed(d, 20, t.world * p.pass_matrices[1] * p.pass_matrices[0]);
+        set_transposed_constants(d, 20, t.world * p.pass_matrices[1] * p.pass_matrices[0]);
     }
 }
 
@@ -118,8 +102,8 @@ void draw_patch_refraction(const PassFrame& f, TerrainPatch& t) {
     t.world = standard_world(f, t);
     d.set_transform(transform_world, t.world);
     const Matrix wv = t.world * f.view;
-    set_transposed(d, 0, wv * f.projection);
-    set_transposed(d, 8, wv);
+    set_transposed_constants(d, 0, wv * f.projection);
+    set_transposed_constants(d, 8, wv);
     t.scratch = t.world;
     (void)d.set_vertex_shader_constants(12, &t.scratch._11, 4);
     draw_list(d, t, List::water);
@@ -137,8 +121,8 @@ void draw_patch_sea(const PassFrame& f, TerrainPatch& t) {
     t.world = matrix_translation(f.origin[0] + t.x, f.water_level - f.offset_y, f.origin[2] + t.z);
     d.set_transform(transform_world, t.world);
     const Matrix wv = t.world * f.view;
-    set_transposed(d, 0, wv * f.projection);
-    set_transposed(d, 4, wv);
+    set_transposed_constants(d, 0, wv * f.projection);
+    set_transposed_constants(d, 4, wv);
     set_pixel_vector(d, 17, f.camera.x - t.world._41, std::fabs(f.camera.y - t.world._42), f.camera.z - t.world._43,
                      0);
     draw_list(d, t, List::water);
@@ -191,14 +175,34 @@ TextureHandle level_texture(const Terrain& t, const TerrainPatch& p) {
 
 }  // namespace
 
+uint32_t runnable_program(RenderDevice* device, uint32_t number) {
+    (void)device;
+    (void)number;
+    return 0;
+}
+
+void set_transposed_constants(RenderDevice& device, uint32_t first, const Matrix& m) {
+    const Matrix t = matrix_transpose(m);
+    (void)device.set_vertex_shader_constants(first, &t._11, 4);
+}
+
+void set_vertex_vector(RenderDevice& device, uint32_t reg, float x, float y, float z, float w) {
+    const float v[4] = {x, y, z, w};
+    (void)device.set_vertex_shader_constants(reg, v, 1);
+}
+
+void set_pixel_vector(RenderDevice& device, uint32_t reg, float x, float y, float z, float w) {
+    const float v[4] = {x, y, z, w};
+    (void)device.set_pixel_shader_constants(reg, v, 1);
+}
+
 void Terrain::terrain_create_shaders() {
     RenderDevice* d = app().device.get();
-    const auto take = [d](uint32_t number) { return d && number == 0 ? number : 0u; };
-    refraction_vertex_program = take(kRefractionVertexProgram);
-    refraction_pixel_program = take(kRefractionPixelProgram);
-    layered_vertex_program = take(kLayeredVertexProgram);
-    layered_pixel_program = take(kLayeredPixelProgram);
-    layered_shadow_pixel_program = take(kLayeredShadowPixelProgram);
+    refraction_vertex_program = runnable_program(d, kRefractionVertexProgram);
+    refraction_pixel_program = runnable_program(d, kRefractionPixelProgram);
+    layered_vertex_program = runnable_program(d, kLayeredVertexProgram);
+    layered_pixel_program = runnable_program(d, kLayeredPixelProgram);
+    layered_shadow_pixel_program = runnable_program(d, kLayeredShadowPixelProgram);
 }
 
 void Terrain::terrain_begin_shader_pass() {
@@ -206,13 +210,13 @@ void Terrain::terrain_begin_shader_pass() {
     if (!d) return;
     const SceneProxy& p = scene_proxy();
     const Light sun = sun_light();
-    set_vector(*d, 4, sun.direction.x, sun.direction.y, sun.direction.z, 0);
-    set_vector(*d, 5, sun.diffuse.r, sun.diffuse.g, sun.diffuse.b, sun.diffuse.a);
-    set_vector(*d, 6, sun.ambient.r, sun.ambient.g, sun.ambient.b, sun.ambient.a);
-    set_vector(*d, 7, p.fog_alt, p.camera_altitude, p.fog_alt - p.camera_altitude,
+    set_vertex_vector(*d, 4, sun.direction.x, sun.direction.y, sun.direction.z, 0);
+    set_vertex_vector(*d, 5, sun.diffuse.r, sun.diffuse.g, sun.diffuse.b, sun.diffuse.a);
+    set_vertex_vector(*d, 6, sun.ambient.r, sun.ambient.g, sun.ambient.b, sun.ambient.a);
+    set_vertex_vector(*d, 7, p.fog_alt, p.camera_altitude, p.fog_alt - p.camera_altitude,
                std::max(1.0f, p.shadow_alt - p.camera_height_above_surface));
-    set_vector(*d, 16, p.fog_air, 1, kFogFactor / p.fog_air, kE);
-    set_vector(*d, 17, p.sky_visibility, 1, kFogFactor / p.fog_max, kE);
+    set_vertex_vector(*d, 16, p.fog_air, 1, kFogFactor / p.fog_air, kE);
+    set_vertex_vector(*d, 17, p.sky_visibility, 1, kFogFactor / p.fog_max, kE);
     d->set_render_state(rs_fogtablemode, fog_none);
     d->set_render_state(rs_fogvertexmode, fog_exp);
     d->set_vertex_shader(layered_vertex_program);
@@ -347,11 +351,11 @@ void Terrain::terrain_render_refraction(bool all) {
 
     const Light sun = sun_light();
     const float g = p.light_colour[1];
-    set_vector(*d, 4, sun.direction.x, sun.direction.y, sun.direction.z, 0);
-    set_vector(*d, 5, 0.2f * g, g, g, 1);
-    set_vector(*d, 6, 0.2f * g, g, g, 1);
-    set_vector(*d, 7, p.sea_level, p.camera_altitude, 0, 0);
-    set_vector(*d, 16, range, 1, kFogFactor / range, kE);
+    set_vertex_vector(*d, 4, sun.direction.x, sun.direction.y, sun.direction.z, 0);
+    set_vertex_vector(*d, 5, 0.2f * g, g, g, 1);
+    set_vertex_vector(*d, 6, 0.2f * g, g, g, 1);
+    set_vertex_vector(*d, 7, p.sea_level, p.camera_altitude, 0, 0);
+    set_vertex_vector(*d, 16, range, 1, kFogFactor / range, kE);
     const int32_t* sea = p.underwater_rgb;
     set_pixel_vector(*d, 2, float(sea[0]) / 255, float(sea[1]) / 255, float(sea[2]) / 255, 1);
     set_pixel_vector(*d, 3, range, 1, kFogFactor / range, kE);

@@ -35,9 +35,9 @@ const ShotPose kPoses[] = {
     {"ridge_1830", kRidge[0], kRidge[1], 1500, 0, -25, 18.5f},
     {"horizon_1830", kIslandMiddle[0], kIslandMiddle[1], 8000, 20, -15, 18.5f},
     {"underwater_1830", kOffWestCoast[0], kOffWestCoast[1], -2, 60, -8, 18.5f},
-    {"globe30km_1000", kIslandMiddle[0], kIslandMiddle[1], 30000, 0, -30, 10.0f},
+    {"globe30km_1000", kIslandMiddle[0], kIslandMiddle[1], 30000, 0, -8, 10.0f},
     {"globe2000km_1000", kIslandMiddle[0], kIslandMiddle[1], 2000000, 0, -70, 10.0f},
-    {"globe30km_1830", kIslandMiddle[0], kIslandMiddle[1], 30000, 0, -30, 18.5f},
+    {"globe30km_1830", kIslandMiddle[0], kIslandMiddle[1], 30000, 0, -8, 18.5f},
     {"globe2000km_1830", kIslandMiddle[0], kIslandMiddle[1], 2000000, 0, -70, 18.5f},
 };
 

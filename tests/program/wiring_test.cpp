@@ -83,6 +83,7 @@ const Entry kFilled[] = {
     LINK(gui_links, play_scene_sound),
     LINK(vehicle_table_hooks, bind_panel_feeds),
     FACTORY(panel_construct),
+    FACTORY(earth_globe_construct),
     LINK(gui_links, hud_draw_engine_gauge),
     LINK(gui_links, hud_draw_replay_bar),
     LINK(gui_links, hud_draw_status_line),
@@ -100,9 +101,8 @@ const Entry kFilled[] = {
 
 // Waiting for their subsystems (named in each group).
 const Entry kWaiting[] = {
-    // sea, earth globe, network, editors
+    // sea, network, editors
     FACTORY(sea_construct),
-    FACTORY(earth_globe_construct),
     FACTORY(net_construct),
     NEIGHBOUR(editor),
     CORE(net_poll_join),

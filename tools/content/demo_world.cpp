@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "cockpit_content.h"
+#include "earth_content.h"
 #include "effects_content.h"
 #include "sky_content.h"
 #include "sounds_content.h"
@@ -21,6 +22,7 @@ bool write_demo_world(const char* folder) {
     if (!write_effect_textures(folder)) return false;
     if (!write_vehicles_content(folder)) return false;
     if (!write_terrain_content(folder)) return false;
+    if (!write_earth_content(folder)) return false;
     if (!write_sky_content(folder)) return false;
     return write_cockpit_content(folder);
 }
