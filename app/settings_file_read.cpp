@@ -45,6 +45,7 @@ public:
                 has_value_ = true;
             }
             normal_fov_taken_ = false;
+            numeric_key_ = false;
             bool has_key = false;
             bool needs_number = false;
             for (int i = 0; i < count; ++i) {
@@ -55,7 +56,7 @@ public:
                 apply(e, line);
             }
             if ((!has_key && !is_blank(line)) || (needs_number && !has_number)) note_bad_line();
-            if (refused_ && has_key) {
+            if (refused_ && numeric_key_) {
                 char what[64];
                 std::snprintf(what, sizeof what, "%s line %d", kSettingsFileName, cursor_.line_number());
                 float unused = 0;
@@ -101,6 +102,7 @@ private:
         const bool numeric = e.kind != SettingKind::blank && e.kind != SettingKind::pilot_name &&
                              e.kind != SettingKind::joysticks && e.kind != SettingKind::joystick_actions &&
                              e.kind != SettingKind::joystick_axes;
+        numeric_key_ = numeric_key_ || numeric;
         if (numeric && !number_ready()) return;
         switch (e.kind) {
             case SettingKind::blank: break;
@@ -218,6 +220,7 @@ private:
     bool has_value_ = false;         // a number was taken: until then a line without one sets nothing
     bool refused_ = false;           // this line's number is not finite: its keys keep their values
     bool normal_fov_taken_ = false;  // this line set the normal field of view
+    bool numeric_key_ = false;       // this line names a key that takes a number
     bool mismatch_ = true;           // the attached controllers differ from the saved ones
     int bad_lines_ = 0;
     int first_bad_line_ = 0;

@@ -233,6 +233,7 @@ TEST(SettingsFile, NumbersAreClampedToTheirRangeOrRefused) {
         {"2\t[objects_density]\n", "1\t[[objects_density]\n", 1},
         {"0\t[shadow_alt]\nnan\t[use_glow]\n", "1\t[use_glow]\n", 1},  // not the previous line's 0
         {"-1500\t[volume_wind]\n", "-1500\t[volume_wind]\n", 0},  // in range: no word said
+        {"Nancy\t[pilot_name]\n", "Nancy\t[pilot_name]\n", 0},     // a name is no number
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
