@@ -166,8 +166,11 @@ void photo_coverage(const Terrain& t, F&& take) {
     for (int32_t i = 0; i < t.photo_count; ++i) {
         const int32_t wc = t.photo_rect[i][0], sr = t.photo_rect[i][1], ec = t.photo_rect[i][2], nr = t.photo_rect[i][3];
         if (ec == wc || nr == sr) continue;
-        const int32_t j0 = std::max(0, divide(sr + t.row_offset, c)), j1 = std::min(n - 1, divide(nr + t.row_offset, c));
-        const int32_t k0 = std::max(0, divide(wc + t.col_offset, c)), k1 = std::min(n - 1, divide(ec + t.col_offset, c));
+        // The east column and north row lie outside the photo: a patch starting there shows none of it.
+        const int32_t j0 = std::max(0, divide(sr + t.row_offset, c));
+        const int32_t j1 = std::min(n - 1, divide(nr - 1 + t.row_offset, c));
+        const int32_t k0 = std::max(0, divide(wc + t.col_offset, c));
+        const int32_t k1 = std::min(n - 1, divide(ec - 1 + t.col_offset, c));
         for (int32_t j = j0; j <= j1; ++j) {
             const int32_t m = j * c - t.row_offset;
             if (t.clip_photos != 0 && !(m >= sr && nr >= m + c - 1)) continue;

@@ -19,6 +19,7 @@ constexpr float kWestCoast[2] = {12100, 12150};
 constexpr float kRidge[2] = {18500, 24500};
 constexpr float kIslandMiddle[2] = {21000, 15000};
 constexpr float kOffWestCoast[2] = {11750, 11900};
+constexpr float kSouthWestOfAirfield[2] = {19000, 7600};
 
 // Grouped by time of day: the land relights its textures (about two seconds)
 // when the clock jumps by more than two hours, and reloads its scenery after
@@ -27,6 +28,7 @@ const ShotPose kPoses[] = {
     // name                east               north              height   heading pitch  time
     {"runway_1000", kRunwayWestEnd[0], kRunwayWestEnd[1], 2, 90, -2, 10.0f},
     {"coast_1000", kWestCoast[0], kWestCoast[1], 300, 330, -15, 10.0f},
+    {"airfield_1000", kSouthWestOfAirfield[0], kSouthWestOfAirfield[1], 500, 50, -22, 10.0f},
     {"ridge_1000", kRidge[0], kRidge[1], 1500, 0, -25, 10.0f},
     {"horizon_1000", kIslandMiddle[0], kIslandMiddle[1], 8000, 20, -15, 10.0f},
     {"underwater_1000", kOffWestCoast[0], kOffWestCoast[1], -2, 60, -8, 10.0f},

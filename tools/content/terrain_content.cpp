@@ -260,13 +260,6 @@ Point demo_metres(const ElevationHeader& d, double lon, double lat) {
     return {x * kDemoCell, z * kDemoCell};
 }
 
-// Longitude and latitude of demo scenery metres.
-void demo_geo(const ElevationHeader& d, double xm, double zm, double& lon, double& lat) {
-    lat = d.south + (d.north - d.south) * (zm / kDemoCell) / d.rows;
-    lon = ((xm / kDemoCell) / d.columns - 0.5) * (d.east - d.west) / std::cos(lat / kDegreesPerRadian) +
-          (d.west + d.east) / 2;
-}
-
 // Samples the heights, writes the header and grid, and reads the header back.
 bool write_grid(const std::string& folder, Grid& g, const ElevationHeader* demo) {
     const double span = g.side * g.cell / kMetresPerDegree;
@@ -425,10 +418,17 @@ bool write_scenery(const std::string& world, Grid& g, const ElevationHeader* dem
 
 }  // namespace
 
+void demo_geo(const ElevationHeader& d, double xm, double zm, double& lon, double& lat) {
+    lat = d.south + (d.north - d.south) * (zm / kDemoCell) / d.rows;
+    lon = ((xm / kDemoCell) / d.columns - 0.5) * (d.east - d.west) / std::cos(lat / kDegreesPerRadian) +
+          (d.west + d.east) / 2;
+}
+
 bool write_terrain_content(const char* world_folder) {
     const std::string world = world_folder;
     Grid demo{"demo", kDemoSide, kDemoCell, kDemoSouth, kDemoWest, {}, {}};
     if (!write_scenery(world, demo, nullptr) || !write_lists(world + "/scenery/demo", demo.header)) return false;
+    if (!write_demo_photos(world + "/scenery/demo", demo.header)) return false;
 
     // The islet's grid: centred on it, sampled from the demo's heights.
     double lon = 0, lat = 0;

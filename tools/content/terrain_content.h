@@ -3,6 +3,10 @@
 // place lists), the shared class and detail images and "graphics\dense.jpg".
 #pragma once
 
+#include <string>
+
+#include "terrain/terrain.h"
+
 /// Writes "scenery\demo\", "scenery\holm\", the class images under "common\"
 /// and "graphics\dense.jpg" under the world folder. False (reported on
 /// stderr) on a write error.
@@ -17,3 +21,11 @@ double terrain_noise(double x, double y, unsigned seed, int period = 0);
 /// Sum of `octaves` octaves of terrain_noise, each twice the frequency and
 /// half the amplitude, -1..1 roughly.
 double terrain_fbm(double x, double y, int octaves, unsigned seed, int period = 0);
+
+/// Longitude and latitude (degrees) of demo scenery metres (x east, z north
+/// of the grid's south-west corner), as the land converts over the demo grid.
+void demo_geo(const ElevationHeader& d, double xm, double zm, double& lon, double& lat);
+
+/// Writes the demo scenery's photo "airfield.jpg" and its "photos.txt" into
+/// the scenery folder. False (reported on stderr) on a write error.
+[[nodiscard]] bool write_demo_photos(const std::string& folder, const ElevationHeader& demo);
