@@ -1,0 +1,137 @@
+// The terrain's passes on the null device: which patches and lists each pass
+// draws under the pass flags, and that every pass puts back the device
+// states it changed.
+#include <functional>
+
+#include "land_fixture.h"
+
+namespace {
+
+// The states the passes touch, read back from the device.
+struct DeviceSnapshot {
+    std::vector<uint32_t> values;
+    bool operator==(const DeviceSnapshot&) const = default;
+};
+
+DeviceSnapshot snapshot(const RenderDevice& d) {
+    DeviceSnapshot s;
+    for (uint32_t state : {rs_fogenable, rs_fogtablemode, rs_fogvertexmode, rs_fogcolor, rs_cullmode,
+                           rs_specularenable, rs_normalizenormals, rs_srcblend, rs_destblend, rs_zenable})
+        s.values.push_back(d.render_state(state));
+    for (uint32_t sampler : {0u, 1u, 2u})
+        for (uint32_t state : {samp_addressu, samp_addressv, samp_addressw, samp_bordercolor})
+            s.values.push_back(d.sampler_state(sampler, state));
+    s.values.push_back(d.texture_stage_state(0, tss_texcoordindex));
+    s.values.push_back(d.texture_stage_state(0, tss_texturetransformflags));
+    s.values.push_back(d.vertex_shader());
+    s.values.push_back(d.pixel_shader());
+    for (uint32_t stage : {1u, 2u}) s.values.push_back(d.texture(stage).id);
+    return s;
+}
+
+// A 512 x 512 grid of 30 m cells, its west half under water, with the camera
+// low over the shore so that near patches take every step.
+class TerrainRenderTest : public LandTest {
+protected:
+    void SetUp() override {
+        LandTest::SetUp();
+        std::vector<int16_t> heights(size_t(kSide) * kSide);
+        for (int r = 0; r < kSide; ++r)
+            for (int c = 0; c < kSide; ++c) heights[size_t(r) * kSide + size_t(c)] = int16_t(c < kSide / 2 ? -20 : 40);
+        give_grid(kSide, kSide, 30, heights);
+        classes.assign(size_t(kSide) * kSide, 2);
+        land->land_pass_grid_to_terrain();
+        terrain().class_map = classes.data();
+        place_camera(256 * 30, 60, 256 * 30);
+        terrain().terrain_load_all();
+        terrain().terrain_frame_move();
+        app().set_default_render_states(true);
+    }
+    void TearDown() override {
+        D3DApp& a = app();
+        a.layered_fog_pass = a.dense_pass = a.object_shadow_pass = a.caustics_pass = 0;
+        a.use_dense_txt = 0;
+        LandTest::TearDown();
+    }
+    Terrain& terrain() { return land->terrain; }
+
+    // Triangles of one list over the outer ring and the near patches (all) or the fine near patches.
+    uint64_t triangles(bool land_list, bool all) {
+        uint64_t n = 0;
+        const auto add = [&](const TerrainPatch& p) {
+            n += uint64_t(land_list ? p.land_index_count : p.water_index_count) / 3;
+        };
+        Terrain& t = terrain();
+        for (int32_t k = 0; k < t.near_count * t.near_count; ++k)
+            if (all || t.near_patches[size_t(k)].step < 2) add(t.near_patches[size_t(k)]);
+        if (all)
+            for (int32_t k = 0; k < t.outer_count * t.outer_count; ++k)
+                if (k != (t.outer_count * t.outer_count) / 2) add(t.outer_patches[size_t(k)]);
+        return n;
+    }
+
+    static constexpr int kSide = 512;
+    std::vector<uint8_t> classes;
+};
+
+TEST_F(TerrainRenderTest, EachPassDrawsItsPatchesAndListsAndRestoresTheDevice) {
+    Terrain& t = terrain();
+    // Both kinds of patch and both lists are there to tell apart.
+    ASSERT_GT(triangles(true, false), 0u);
+    ASSERT_GT(triangles(false, false), 0u);
+    ASSERT_LT(triangles(true, false), triangles(true, true));
+    struct Case {
+        const char* what;
+        std::function<void()> flags;
+        std::function<void()> pass;
+        uint64_t expected;
+    };
+    D3DApp& a = app();
+    const auto none = [] {};
+    const Case cases[] = {
+        {"main, fixed function", none, [&] { t.terrain_render(true); }, triangles(true, true)},
+        {"main, layered fog", [&] { a.layered_fog_pass = 1; }, [&] { t.terrain_render(true); }, triangles(true, true)},
+        {"main, dense with object shadow", [&] { a.dense_pass = a.object_shadow_pass = 1; },
+         [&] { t.terrain_render(true); }, triangles(true, true)},
+        {"main, fine patches only", none, [&] { t.terrain_render(false); }, triangles(true, false)},
+        {"under water, every patch", none, [&] { t.terrain_render_under_water(true); }, triangles(false, true)},
+        {"under water with detail and caustics", [&] { a.use_dense_txt = a.caustics_pass = 1; },
+         [&] { t.terrain_render_under_water(false); }, 2 * triangles(false, false)},
+        {"refraction", none, [&] { t.terrain_render_refraction(true); }, triangles(false, true)},
+        {"refraction, fine patches, caustics", [&] { a.caustics_pass = 1; },
+         [&] { t.terrain_render_refraction(false); }, 2 * triangles(false, false)},
+        {"flat water", none, [&] { t.terrain_render_flat_water(true); }, triangles(false, true)},
+        {"flat water, fine patches", none, [&] { t.terrain_render_flat_water(false); }, triangles(false, false)},
+        {"map water", none, [&] { t.terrain_render_flat_water_map(); }, triangles(false, true)},
+        {"sea-shaded water", none, [&] { t.terrain_render_flat_water_shaded(false); }, triangles(false, false)},
+    };
+    RenderDevice& d = *a.device;
+    for (const Case& c : cases) {
+        a.layered_fog_pass = a.dense_pass = a.object_shadow_pass = a.caustics_pass = 0;
+        a.use_dense_txt = 0;
+        c.flags();
+        const DeviceSnapshot before = snapshot(d);
+        d.reset_stats();
+        c.pass();
+        EXPECT_EQ(d.stats().primitives, c.expected) << c.what;
+        EXPECT_TRUE(snapshot(d) == before) << c.what << " left a state changed";
+    }
+}
+
+TEST_F(TerrainRenderTest, APatchWhoseBuffersFailedIsNeverDrawn) {
+    Terrain& t = terrain();
+    TerrainPatch& p = *t.near_patch(8, 8);
+    ASSERT_LT(p.step, 2);
+    const uint64_t all = triangles(true, true), lost = uint64_t(p.land_index_count) / 3;
+    ASSERT_GT(lost, 0u);
+    // As when its vertex buffer could not be made: the lists still hold their counts.
+    const VertexBufferHandle buffer = p.vertex_buffer;
+    p.vertex_buffer = VertexBufferHandle{};
+    RenderDevice& d = *app().device;
+    d.reset_stats();
+    t.terrain_render(true);
+    EXPECT_EQ(d.stats().primitives, all - lost);
+    p.vertex_buffer = buffer;
+}
+
+}  // namespace
