@@ -1,7 +1,8 @@
 // The land on the demo scenery ("make content" writes it into the build's
 // world folder): the ground height and normal every body asks each step, the
 // scenery load on the null device with and without its textures, and one LOD
-// update of the terrain's patches. The grid's memory is reported as counters.
+// update of the terrain's patches, the main terrain pass's CPU cost on the
+// null device and the globe's cap. The grid's memory is reported as counters.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -133,5 +134,35 @@ void BM_LodUpdate(benchmark::State& state) {
     state.counters["triangles"] = d.land->terrain.terrain_count_triangles();
 }
 BENCHMARK(BM_LodUpdate)->Unit(benchmark::kMillisecond);
+
+// The main pass over every patch, 300 m over the middle of the island: the
+// CPU's share of the frame's terrain (constants, states, draws) on the null device.
+void BM_TerrainMainPass(benchmark::State& state) {
+    if (!ready(state)) return;
+    DemoWorld& d = demo();
+    d.camera._41 = d.land->columns * d.land->cell_size / 2 - scene_proxy().origin_offset[0];
+    d.camera._42 = 300;
+    d.camera._43 = d.land->rows * d.land->cell_size / 2 - scene_proxy().origin_offset[2];
+    d.land->terrain.terrain_frame_move();
+    app().layered_fog_pass = app().dense_pass = int(state.range(0));
+    RenderDevice& device = *app().device;
+    device.reset_stats();
+    for (auto _ : state) d.land->terrain.terrain_render(true);
+    state.counters["draws"] = double(device.stats().draws) / double(state.iterations());
+    state.counters["triangles"] = double(device.stats().primitives) / double(state.iterations());
+    app().layered_fog_pass = app().dense_pass = 0;
+}
+BENCHMARK(BM_TerrainMainPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The globe's visible cap at 30 km and at 2000 km.
+void BM_GlobeCap(benchmark::State& state) {
+    std::vector<GlobeVertex> vertices(kGlobeVertexCapacity);
+    const float altitude = float(state.range(0));
+    for (auto _ : state) {
+        const GlobeCap cap = globe_build_cap(altitude, 7, 45, 200000, vertices.data());
+        benchmark::DoNotOptimize(cap.triangles);
+    }
+}
+BENCHMARK(BM_GlobeCap)->Arg(30000)->Arg(2000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -29,6 +29,9 @@ struct ShotResult {
     double frame_ms = 0;      ///< the program's frame (scene_render) and the read-back, milliseconds
     uint64_t draws = 0;       ///< draw calls of that frame
     uint64_t primitives = 0;  ///< primitives of that frame
+    double terrain_ms = 0;    ///< the land's terrain pass alone, drawn again over the frame, milliseconds
+    uint64_t terrain_draws = 0;       ///< draw calls of that pass
+    uint64_t terrain_primitives = 0;  ///< primitives of that pass
     bool low_altitude = true; ///< the frame was drawn near the ground (false: the globe view)
     uint32_t distinct_colours = 0;  ///< colours of the picture, cut to 5 bits a channel
 };

@@ -65,6 +65,31 @@ uint32_t distinct_colours(const std::vector<uint8_t>& rgba) {
     return uint32_t(colours.size());
 }
 
+// Times the land's terrain pass alone over the frame just drawn, set up as the
+// frame sets it (pass, default states, camera projection); the read-back makes
+// the device finish, and a read-back alone is taken off.
+void measure_terrain_pass(Scene& s, ShotResult& out) {
+    RenderDevice* device = app().device.get();
+    std::vector<uint8_t> rgba;
+    uint32_t w = 0, h = 0;
+    using Clock = std::chrono::steady_clock;
+    const auto r0 = Clock::now();
+    (void)device->read_pixels(back_buffer_surface(), rgba, w, h);
+    const auto r1 = Clock::now();
+    s.set_render_pass(scene_proxy().camera_above_water != 0, 0);
+    app().set_default_render_states(true);
+    s.camera_set_projection_on(device, 0);
+    const RenderStats before = device->stats();
+    const auto t0 = Clock::now();
+    neighbours().land->land_render_terrain();
+    (void)device->read_pixels(back_buffer_surface(), rgba, w, h);
+    const auto t1 = Clock::now();
+    const RenderStats& after = device->stats();
+    out.terrain_ms = std::max(0.0, std::chrono::duration<double, std::milli>((t1 - t0) - (r1 - r0)).count());
+    out.terrain_draws = after.draws - before.draws;
+    out.terrain_primitives = after.primitives - before.primitives;
+}
+
 }  // namespace
 
 void ShotHarness::demo_to_geo(float east, float north, float& longitude, float& latitude) {
@@ -175,6 +200,7 @@ bool ShotHarness::take(const ShotPose& pose, ShotResult& out, int settle_frames)
     out.low_altitude = p.low_altitude != 0;
     out.distinct_colours = read ? distinct_colours(rgba) : 0;
     const bool saved_png = device->save_png(back_buffer_surface(), out.picture.c_str());
+    if (out.low_altitude) measure_terrain_pass(s, out);
 
     parse_settings(saved.data(), saved.size(), targets);
     return read && saved_png && w == kShotWidth && h == kShotHeight;

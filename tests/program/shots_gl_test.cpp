@@ -38,9 +38,9 @@ const ShotPose kPoses[] = {
     {"horizon_1830", kIslandMiddle[0], kIslandMiddle[1], 8000, 20, -15, 18.5f},
     {"underwater_1830", kOffWestCoast[0], kOffWestCoast[1], -2, 60, -8, 18.5f},
     {"globe30km_1000", kIslandMiddle[0], kIslandMiddle[1], 30000, 0, -8, 10.0f},
-    {"globe2000km_1000", kIslandMiddle[0], kIslandMiddle[1], 2000000, 0, -70, 10.0f},
+    {"globe2000km_1000", kIslandMiddle[0], kIslandMiddle[1], 2000000, 0, -35, 10.0f},
     {"globe30km_1830", kIslandMiddle[0], kIslandMiddle[1], 30000, 0, -8, 18.5f},
-    {"globe2000km_1830", kIslandMiddle[0], kIslandMiddle[1], 2000000, 0, -70, 18.5f},
+    {"globe2000km_1830", kIslandMiddle[0], kIslandMiddle[1], 2000000, 0, -35, 18.5f},
 };
 
 TEST(Shots, EveryPoseIsDrawnAndSaved) {
@@ -48,9 +48,11 @@ TEST(Shots, EveryPoseIsDrawnAndSaved) {
     for (const ShotPose& pose : kPoses) {
         ShotResult r;
         ASSERT_TRUE(ShotHarness::take(pose, r)) << pose.name;
-        std::printf("%-20s %7.1f ms %6llu draws %8llu primitives  %s\n", pose.name, r.frame_ms,
-                    static_cast<unsigned long long>(r.draws), static_cast<unsigned long long>(r.primitives),
-                    r.picture.c_str());
+        std::printf("%-18s frame %6.1f ms %4llu draws %7llu prims | terrain %6.1f ms %4llu draws %7llu prims  %s\n",
+                    pose.name, r.frame_ms, static_cast<unsigned long long>(r.draws),
+                    static_cast<unsigned long long>(r.primitives), r.terrain_ms,
+                    static_cast<unsigned long long>(r.terrain_draws),
+                    static_cast<unsigned long long>(r.terrain_primitives), r.picture.c_str());
         EXPECT_EQ(r.low_altitude, pose.height < 25000) << pose.name;
         // The land fills the views above water near the ground.
         if (pose.height >= 0 && r.low_altitude) {
