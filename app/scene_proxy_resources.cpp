@@ -102,7 +102,7 @@ void scene_proxy_create_device_textures(RenderDevice* device) {
             missing(path, r.wave_textures[i]);
     }
     scene_proxy_restore_targets(device);
-    load_binary_resource();
+    load_binary_resource(device);
     fill_buffet_vectors(scene_proxy());
 }
 
@@ -135,12 +135,14 @@ void scene_proxy_restore_targets(RenderDevice* device) {
     make_target_texture(device, t.chart_texture, kMapTargetSize, kMapTargetSize);
 }
 
-void load_binary_resource() {
+void load_binary_resource(RenderDevice* device) {
     SharedDeviceResources& r = shared_resources();
-    // The device knows its programs by resource number; a program whose
-    // resource is missing stays absent.
-    for (int i = 0; i < kSharedShaderCount; ++i)
-        r.shaders[i] = find_resource("BINARY", kSharedShaderResources[i]).data ? uint32_t(kSharedShaderResources[i]) : 0;
+    // The device knows its programs by number; one it cannot run stays absent and its
+    // passes draw with the fixed function.
+    for (int i = 0; i < kSharedShaderCount; ++i) {
+        const uint32_t n = static_cast<uint32_t>(kSharedShaderResources[i]);
+        r.shaders[i] = device && device->program_available(n) ? n : 0;
+    }
 }
 
 void load_reflection_map(bool night) {

@@ -93,8 +93,8 @@ void load_reflection_map(bool night);
 void scene_proxy_invalidate_targets(RenderDevice* device);
 /// Creates each render target that is empty (a failure is logged and leaves it empty).
 void scene_proxy_restore_targets(RenderDevice* device);
-/// Takes the shader programs whose resources exist; the others stay 0.
-void load_binary_resource();
+/// Takes the shader programs the device can run (registered and built); the others stay 0.
+void load_binary_resource(RenderDevice* device);
 /// Fills the turbulence grid of the hub from msvc_rand: three draws r1, r2, r3
 /// per cell give (1 - 2 r3 / 32767, 1 - 2 r2 / 32767, 1 - 2 r1 / 32767).
 void fill_buffet_vectors(SceneProxy& proxy);

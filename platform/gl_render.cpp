@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gl_local.h"
@@ -35,7 +36,8 @@ bool gl_format(uint32_t f, GlFormat& out) {
     case fmt_x1r5g5b5: out = {GL_RGB5, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV}; return true;
     case fmt_a1r5g5b5: out = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV}; return true;
     case fmt_a4r4g4b4: out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV}; return true;
-    case fmt_v8u8: out = {GL_RG8_SNORM, GL_RG, GL_BYTE}; return true;
+    // Signed: du and dv read -1..1; the missing channels read 1, as the classic device gives them.
+    case fmt_v8u8: out = {GL_RG8_SNORM, GL_RG, GL_BYTE, false, {GL_RED, GL_GREEN, GL_ONE, GL_ONE}}; return true;
     case fmt_l8: out = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, false, {GL_RED, GL_RED, GL_RED, GL_ONE}}; return true;
     case fmt_a8: out = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, false, {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}}; return true;
     case fmt_a8l8: out = {GL_RG8, GL_RG, GL_UNSIGNED_BYTE, false, {GL_RED, GL_RED, GL_RED, GL_GREEN}}; return true;
@@ -121,14 +123,6 @@ float as_float(uint32_t bits) {
     return f;
 }
 
-void copy_matrix(float out[16], const Matrix& m) { std::memcpy(out, m.m, 64); }
-void copy_colour(float out[4], const ColorValue& c) {
-    out[0] = c.r;
-    out[1] = c.g;
-    out[2] = c.b;
-    out[3] = c.a;
-}
-
 struct GlTexture {
     GLuint name = 0;       // texture, or renderbuffer for depth surfaces
     GLenum target = 0;
@@ -185,7 +179,15 @@ public:
         }
         glDeleteBuffers(1, &stream_vb_.name);
         glDeleteBuffers(1, &stream_ib_.name);
-        glDeleteBuffers(1, &stream_ub_.name);
+        glDeleteBuffers(4, uniform_buffers_);
+        for (uint32_t i = 0; i < render_max_programs; ++i) {
+            if (program_shaders_[i]) glDeleteShader(program_shaders_[i]);
+        }
+        for (const auto& p : linked_) {
+            if (p.second) glDeleteProgram(p.second);
+        }
+        glDeleteShader(ff_vertex_shader_);
+        glDeleteShader(ff_fragment_shader_);
         glDeleteVertexArrays(1, &vao_);
         glDeleteSamplers(render_max_texture_stages, samplers_);
         glDeleteFramebuffers(1, &back_fbo_);
@@ -193,7 +195,6 @@ public:
         glDeleteFramebuffers(1, &read_fbo_);
         glDeleteRenderbuffers(1, &back_color_);
         glDeleteRenderbuffers(1, &back_depth_);
-        if (program_) glDeleteProgram(program_);
         SDL_GL_DeleteContext(context_);
     }
 
@@ -220,21 +221,25 @@ public:
         if (clip_control_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
         const bool s3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
 
-        program_ = gl_build_fixed_function_program();
-        if (!program_) return false;
+        if (!build_fixed_function()) return false;
         glGenVertexArrays(1, &vao_);
         glBindVertexArray(vao_);
-        glGenBuffers(1, &stream_ub_.name);
-        stream_ub_.target = GL_UNIFORM_BUFFER;
-        stream_ub_.min_size = 4u << 20;
-        GLint align = 256;
-        glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
-        ub_align_ = static_cast<size_t>(std::max(align, 16));
+        // One buffer per block, bound once and rewritten in place where it changed.
+        glGenBuffers(4, uniform_buffers_);
+        const size_t sizes[4] = {sizeof(GlVertexState), sizeof(GlFragmentState), render_max_vs_constants * 16,
+                                 render_max_ps_constants * 16};
+        const GLuint bindings[4] = {gl_binding_vertex_state, gl_binding_fragment_state, gl_binding_vertex_constants,
+                                    gl_binding_pixel_constants};
+        for (int i = 0; i < 4; ++i) {
+            glBindBuffer(GL_UNIFORM_BUFFER, uniform_buffers_[i]);
+            glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(sizes[i]), nullptr, GL_DYNAMIC_DRAW);
+            glBindBufferBase(GL_UNIFORM_BUFFER, bindings[i], uniform_buffers_[i]);
+        }
         glGenBuffers(1, &stream_vb_.name);
         glGenBuffers(1, &stream_ib_.name);
         stream_ib_.target = GL_ELEMENT_ARRAY_BUFFER;
         glGenSamplers(render_max_texture_stages, samplers_);
-        for (int i = 0; i < gl_ff_stages; ++i) {
+        for (int i = 0; i < gl_stages; ++i) {
             glBindSampler(gl_unit_2d + i, samplers_[i]);
             glBindSampler(gl_unit_cube + i, samplers_[i]);
             glBindSampler(gl_unit_volume + i, samplers_[i]);
@@ -320,7 +325,7 @@ public:
     }
 
     void apply(const RenderStateBlock& s, const RenderChanges& c) override {
-        collect_garbage();
+        if (garbage_.load(std::memory_order_relaxed)) collect_garbage();
         const auto rs = [&](uint32_t i) { return c.rs.test(i); };
         if (c.targets) bind_targets(s);
         if (c.viewport || c.targets) {
@@ -409,11 +414,14 @@ public:
             if (c.samp[i]) apply_sampler(i, s.samp[i]);
         }
         if (c.textures) {
-            for (uint32_t i = 0; i < static_cast<uint32_t>(gl_ff_stages); ++i) {
+            for (uint32_t i = 0; i < static_cast<uint32_t>(gl_stages); ++i) {
                 if ((c.textures >> i) & 1) bind_stage_texture(i, s.textures[i]);
             }
         }
-        build_block(s, c);
+        // The blocks are filled at the draw, for the stages it runs.
+        pending_ |= gl_pending_parts(c);
+        add_range(vc_begin_, vc_end_, c.vs_constants_begin, c.vs_constants_end);
+        add_range(pc_begin_, pc_end_, c.ps_constants_begin, c.ps_constants_end);
     }
 
     void clear(const RenderStateBlock& s, uint32_t flags, uint32_t color, float z, uint32_t stencil) override {
@@ -447,16 +455,8 @@ public:
     }
 
     void draw(const RenderStateBlock& s, const DrawCall& d) override {
-        (void)s;
-        if (block_dirty_) {
-            // Each new block goes to a fresh range: rewriting one in use would wait for the GPU.
-            const size_t at = stream_ub_.append(&block_, sizeof block_, ub_align_);
-            glBindBufferRange(GL_UNIFORM_BUFFER, 0, stream_ub_.name, static_cast<GLintptr>(at), sizeof block_);
-            sent_block_ = block_;
-            block_dirty_ = false;
-        }
-        glUseProgram(program_);
-        glBindVertexArray(vao_);
+        use_programs(s.vertex_program, s.pixel_program);
+        send_blocks(s);
         GLuint vb = 0;
         size_t base = d.vertex_offset;
         uint32_t first = d.first_vertex;
@@ -483,13 +483,21 @@ public:
         size_t ioff = static_cast<size_t>(d.first_index) * d.index_size;
         if (d.user_indices) {
             ioff = stream_ib_.append(d.user_indices, static_cast<size_t>(d.vertex_count) * d.index_size, 4);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stream_ib_.name);
+            element_buffer_ = stream_ib_.name;
         } else {
             if (d.index_buffer < 0 || !ibos_[d.index_buffer]) return;
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibos_[d.index_buffer]);
+            bind_element_buffer(ibos_[d.index_buffer]);
         }
         glDrawElementsBaseVertex(mode, static_cast<GLsizei>(d.vertex_count), type,
                                  reinterpret_cast<const void*>(ioff), base_vertex);
+    }
+
+    bool program_build(uint32_t slot, const RenderProgramEntry& p, std::string& message) override {
+        const GLenum type = p.kind == ProgramKind::vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
+        const GLuint shader = gl_compile_shader(type, gl_program_source(p.kind, p.source), message);
+        if (!shader) return false;
+        program_shaders_[slot] = shader;
+        return true;
     }
 
     void texture_destroyed(uint32_t slot) override {
@@ -497,17 +505,20 @@ public:
         GlTexture& t = textures_[slot];
         if (t.name) (t.renderbuffer ? dead_renderbuffers_ : dead_textures_).push_back(t.name);
         t = GlTexture{};
+        garbage_.store(true, std::memory_order_relaxed);
     }
     void vertex_buffer_destroyed(uint32_t slot) override {
         std::lock_guard<std::mutex> lock(garbage_mutex_);
         if (vbos_[slot]) dead_buffers_.push_back(vbos_[slot]);
         vbos_[slot] = 0;
         last_attrib_buffer_ = ~0u;
+        garbage_.store(true, std::memory_order_relaxed);
     }
     void index_buffer_destroyed(uint32_t slot) override {
         std::lock_guard<std::mutex> lock(garbage_mutex_);
         if (ibos_[slot]) dead_buffers_.push_back(ibos_[slot]);
         ibos_[slot] = 0;
+        garbage_.store(true, std::memory_order_relaxed);
     }
 
     void texture_upload(uint32_t slot, TextureSlot& t, uint32_t face, uint32_t level) override {
@@ -515,7 +526,7 @@ public:
         if (!g.name || g.renderbuffer || t.data.empty()) return;
         GlFormat f;
         if (!gl_format(t.format, f)) return;
-        glActiveTexture(GL_TEXTURE0 + gl_unit_scratch);
+        select_unit(gl_unit_scratch);
         glBindTexture(g.target, g.name);
         const GLsizei w = static_cast<GLsizei>(t.level_width(level)), h = static_cast<GLsizei>(t.level_height(level));
         const uint8_t* data = t.level_data(face, level);
@@ -540,8 +551,8 @@ public:
         upload_buffer(vbos_[slot], GL_ARRAY_BUFFER, b, begin, end);
     }
     void index_buffer_upload(uint32_t slot, BufferSlot& b, uint32_t begin, uint32_t end) override {
-        glBindVertexArray(vao_);
         upload_buffer(ibos_[slot], GL_ELEMENT_ARRAY_BUFFER, b, begin, end);
+        element_buffer_ = ibos_[slot];
     }
 
     bool texture_read(uint32_t slot, TextureSlot& t, uint32_t face, uint32_t level) override {
@@ -584,6 +595,16 @@ private:
     // Deletes GL objects released on any thread, here on the thread that owns the context.
     void collect_garbage() {
         std::lock_guard<std::mutex> lock(garbage_mutex_);
+        garbage_.store(false, std::memory_order_relaxed);
+        // A deleted texture leaves its units; the next one under that name must bind again.
+        for (GLuint name : dead_textures_) {
+            for (GLuint& bound : unit_names_) {
+                if (bound == name) bound = 0;
+            }
+        }
+        for (GLuint name : dead_buffers_) {
+            if (element_buffer_ == name) element_buffer_ = 0;
+        }
         if (!dead_textures_.empty()) glDeleteTextures(static_cast<GLsizei>(dead_textures_.size()), dead_textures_.data());
         if (!dead_renderbuffers_.empty())
             glDeleteRenderbuffers(static_cast<GLsizei>(dead_renderbuffers_.size()), dead_renderbuffers_.data());
@@ -613,7 +634,7 @@ private:
                    : t.kind == TextureKind::volume ? GL_TEXTURE_3D
                                                    : GL_TEXTURE_2D;
         glGenTextures(1, &g.name);
-        glActiveTexture(GL_TEXTURE0 + gl_unit_scratch);
+        select_unit(gl_unit_scratch);
         glBindTexture(g.target, g.name);
         glTexParameteri(g.target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(t.levels - 1));
         glTexParameteriv(g.target, GL_TEXTURE_SWIZZLE_RGBA, f.swizzle);
@@ -676,13 +697,137 @@ private:
             name = g.name;
             kind = !name ? 0 : t->kind == TextureKind::cube ? 2 : t->kind == TextureKind::volume ? 3 : 1;
         }
-        glActiveTexture(GL_TEXTURE0 + gl_unit_2d + i);
-        glBindTexture(GL_TEXTURE_2D, kind == 1 ? name : 0);
-        glActiveTexture(GL_TEXTURE0 + gl_unit_cube + i);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, kind == 2 ? name : 0);
-        glActiveTexture(GL_TEXTURE0 + gl_unit_volume + i);
-        glBindTexture(GL_TEXTURE_3D, kind == 3 ? name : 0);
-        stage_kind_[i] = kind;
+        bind_unit(gl_unit_2d + static_cast<int>(i), GL_TEXTURE_2D, kind == 1 ? name : 0);
+        bind_unit(gl_unit_cube + static_cast<int>(i), GL_TEXTURE_CUBE_MAP, kind == 2 ? name : 0);
+        bind_unit(gl_unit_volume + static_cast<int>(i), GL_TEXTURE_3D, kind == 3 ? name : 0);
+        if (stage_kind_[i] != kind) {
+            stage_kind_[i] = kind;
+            pending_ |= gl_part_fragment_common;
+        }
+    }
+
+    void select_unit(int unit) {
+        if (active_unit_ == unit) return;
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        active_unit_ = unit;
+    }
+
+    // Each unit serves one target, so the name alone tells what is bound.
+    void bind_unit(int unit, GLenum target, GLuint name) {
+        if (unit_names_[unit] == name) return;
+        select_unit(unit);
+        glBindTexture(target, name);
+        unit_names_[unit] = name;
+    }
+
+    void bind_element_buffer(GLuint name) {
+        if (element_buffer_ == name) return;
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
+        element_buffer_ = name;
+    }
+
+    static void add_range(uint32_t& begin, uint32_t& end, uint32_t b, uint32_t e) {
+        if (e <= b) return;
+        begin = end > begin ? std::min(begin, b) : b;
+        end = std::max(end, e);
+    }
+
+    // The fixed-function stages, and their pair as the program every draw falls back to.
+    bool build_fixed_function() {
+        std::string error;
+        ff_vertex_shader_ = gl_compile_shader(GL_VERTEX_SHADER, gl_fixed_vertex_source(), error);
+        if (ff_vertex_shader_) ff_fragment_shader_ = gl_compile_shader(GL_FRAGMENT_SHADER, gl_fixed_fragment_source(), error);
+        const GLuint prog = ff_fragment_shader_ ? gl_link_program(ff_vertex_shader_, ff_fragment_shader_, error) : 0;
+        if (!prog) {
+            for (char& ch : error) {
+                if (ch == '\n') ch = ' ';
+            }
+            platform_log("render: the fixed-function program does not build: %s", error.c_str());
+            return false;
+        }
+        linked_[0] = prog;
+        current_pair_ = 0;
+        current_program_ = prog;
+        return true;
+    }
+
+    // Makes the program of a vertex and a pixel stage current (registry slots, -1 = fixed
+    // function), linking the pair at its first use. A pair that does not link draws with the
+    // fixed function.
+    void use_programs(int32_t vertex, int32_t pixel) {
+        const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(vertex + 1)) << 32) |
+                             static_cast<uint32_t>(pixel + 1);
+        if (key == current_pair_) return;
+        current_pair_ = key;
+        auto found = linked_.find(key);
+        GLuint prog = 0;
+        if (found != linked_.end()) {
+            prog = found->second;
+        } else {
+            std::string error;
+            const GLuint vs = vertex >= 0 ? program_shaders_[vertex] : ff_vertex_shader_;
+            const GLuint fs = pixel >= 0 ? program_shaders_[pixel] : ff_fragment_shader_;
+            prog = vs && fs ? gl_link_program(vs, fs, error) : 0;
+            if (!prog) {
+                for (char& ch : error) {
+                    if (ch == '\n') ch = ' ';
+                }
+                platform_log("render: programs %u and %u do not link: %s; the fixed-function pipeline draws instead",
+                             vertex >= 0 ? render_program_entry(static_cast<uint32_t>(vertex)).number : 0,
+                             pixel >= 0 ? render_program_entry(static_cast<uint32_t>(pixel)).number : 0, error.c_str());
+            }
+            linked_[key] = prog;
+            current_program_ = 0;  // linking made its program current
+        }
+        if (!prog) {
+            prog = linked_[0];
+            vertex = pixel = -1;
+        }
+        vertex_fixed_ = vertex < 0;
+        pixel_fixed_ = pixel < 0;
+        if (prog != current_program_) {
+            glUseProgram(prog);
+            current_program_ = prog;
+        }
+    }
+
+    // Fills the parts of the blocks the draw's stages read and sends the bytes that changed;
+    // what only a stage not in use reads waits until one uses it.
+    void send_blocks(const RenderStateBlock& s) {
+        if (pending_ & gl_part_vertex_common) gl_fill_vertex_common(vertex_state_, s, clip_control_);
+        pending_ &= ~gl_part_vertex_common;
+        if (vertex_fixed_ && (pending_ & gl_parts_vertex_fixed)) {
+            gl_fill_vertex_fixed(vertex_state_, s, pending_ & gl_parts_vertex_fixed, ff_cache_);
+            pending_ &= ~gl_parts_vertex_fixed;
+        }
+        if (pending_ & gl_part_fragment_common) gl_fill_fragment_common(fragment_state_, s, stage_kind_);
+        pending_ &= ~gl_part_fragment_common;
+        if (pixel_fixed_ && (pending_ & gl_part_fragment_fixed)) {
+            gl_fill_fragment_fixed(fragment_state_, s);
+            pending_ &= ~gl_part_fragment_fixed;
+        }
+        send_image(0, vertex_state_);
+        send_image(1, fragment_state_);
+        if (!vertex_fixed_ && vc_end_ > vc_begin_) {
+            send_bytes(2, vc_begin_ * 16, (vc_end_ - vc_begin_) * 16, s.vs_constants[vc_begin_]);
+            vc_begin_ = vc_end_ = 0;
+        }
+        if (!pixel_fixed_ && pc_end_ > pc_begin_) {
+            send_bytes(3, pc_begin_ * 16, (pc_end_ - pc_begin_) * 16, s.ps_constants[pc_begin_]);
+            pc_begin_ = pc_end_ = 0;
+        }
+    }
+
+    template <class Block>
+    void send_image(int buffer, GlBlockImage<Block>& img) {
+        if (!img.dirty()) return;
+        send_bytes(buffer, img.lo, img.hi - img.lo, reinterpret_cast<const uint8_t*>(&img.data) + img.lo);
+        img.clean();
+    }
+
+    void send_bytes(int buffer, size_t at, size_t bytes, const void* data) {
+        glBindBuffer(GL_UNIFORM_BUFFER, uniform_buffers_[buffer]);
+        glBufferSubData(GL_UNIFORM_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes), data);
     }
 
     void bind_targets(const RenderStateBlock& s) {
@@ -749,142 +894,11 @@ private:
         if (!ptr(4, 1, GL_FLOAT, GL_FALSE, l.psize)) glVertexAttrib4f(4, 1, 0, 0, 0);
         if (!ptr(5, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, l.diffuse)) glVertexAttrib4f(5, 1, 1, 1, 1);
         if (!ptr(6, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, l.specular)) glVertexAttrib4f(6, 0, 0, 0, 0);
-        for (uint32_t i = 0; i < 4; ++i) {
+        for (uint32_t i = 0; i < static_cast<uint32_t>(gl_stages); ++i) {
             if (!ptr(7 + i, static_cast<GLint>(l.tex_size[i] ? l.tex_size[i] : 2), GL_FLOAT, GL_FALSE,
                      i < l.tex_count ? l.tex[i] : -1))
                 glVertexAttrib4f(7 + i, 0, 0, 0, 1);
         }
-    }
-
-    // Rebuilds the uniform block from the state (uploaded at the next draw).
-    void build_block(const RenderStateBlock& s, const RenderChanges& c) {
-        GlFixedFunctionBlock& b = block_;
-        const uint32_t* rs = s.rs;
-        VertexLayout l;
-        const bool layout_ok = fvf_layout(s.fvf, l);
-        if (c.world.any() || c.view) {
-            for (int i = 0; i < 4; ++i) copy_matrix(b.world[i], s.world[i]);
-            Matrix wv = s.world[0] * s.view, inv;
-            if (!matrix_inverse(inv, wv)) inv = Matrix();
-            copy_matrix(b.normal_matrix, matrix_transpose(inv));
-        }
-        copy_matrix(b.view, s.view);
-        copy_matrix(b.proj, s.projection);
-        for (int i = 0; i < gl_ff_stages; ++i) copy_matrix(b.tex_matrix[i], s.texture_matrix[i]);
-        if (c.lights || c.view) {
-            int n = 0;
-            for (uint32_t i = 0; i < render_max_lights && n < gl_ff_lights; ++i) {
-                if (!s.light_on[i]) continue;
-                const Light& L = s.lights[i];
-                copy_colour(b.light_diffuse[n], L.diffuse);
-                copy_colour(b.light_specular[n], L.specular);
-                copy_colour(b.light_ambient[n], L.ambient);
-                const Vec3 p = vec3_transform_coord(L.position, s.view);
-                const Vec3 dir = vec3_normalize(vec3_transform_normal(L.direction, s.view));
-                b.light_position[n][0] = p.x;
-                b.light_position[n][1] = p.y;
-                b.light_position[n][2] = p.z;
-                b.light_position[n][3] = static_cast<float>(L.type);
-                b.light_direction[n][0] = dir.x;
-                b.light_direction[n][1] = dir.y;
-                b.light_direction[n][2] = dir.z;
-                b.light_direction[n][3] = L.range;
-                b.light_atten[n][0] = L.attenuation0;
-                b.light_atten[n][1] = L.attenuation1;
-                b.light_atten[n][2] = L.attenuation2;
-                b.light_atten[n][3] = L.falloff;
-                b.light_spot[n][0] = std::cos(L.theta * 0.5f);
-                b.light_spot[n][1] = std::cos(L.phi * 0.5f);
-                ++n;
-            }
-            light_count_ = n;
-        }
-        const Material& m = s.material;
-        copy_colour(b.mat_diffuse, m.diffuse);
-        copy_colour(b.mat_ambient, m.ambient);
-        copy_colour(b.mat_specular, m.specular);
-        copy_colour(b.mat_emissive, m.emissive);
-        argb_to_floats(rs[rs_ambient], b.scene_ambient);
-        argb_to_floats(rs[rs_fogcolor], b.fog_color);
-        b.fog[0] = as_float(rs[rs_fogstart]);
-        b.fog[1] = as_float(rs[rs_fogend]);
-        b.fog[2] = as_float(rs[rs_fogdensity]);
-        for (uint32_t i = 0; i < render_max_clip_planes; ++i) {
-            b.clip[i][0] = s.clip[i].a;
-            b.clip[i][1] = s.clip[i].b;
-            b.clip[i][2] = s.clip[i].c;
-            b.clip[i][3] = s.clip[i].d;
-        }
-        argb_to_floats(rs[rs_texturefactor], b.tfactor);
-        b.misc[0] = static_cast<float>(rs[rs_alpharef] & 0xFF);
-        b.misc[1] = m.power;
-        b.misc[2] = as_float(rs[rs_pointsize]);
-        b.misc[3] = clip_control_ ? 1.0f : 0.0f;
-        b.screen[0] = static_cast<float>(std::max<uint32_t>(s.viewport.width, 1));
-        b.screen[1] = static_cast<float>(std::max<uint32_t>(s.viewport.height, 1));
-        b.screen[2] = static_cast<float>(s.viewport.x);
-        b.screen[3] = static_cast<float>(s.viewport.y);
-        b.point[0] = as_float(rs[rs_pointsize_min]);
-        b.point[1] = std::min(as_float(rs[rs_pointsize_max]), 256.0f);
-        b.point[2] = as_float(rs[rs_pointscale_a]);
-        b.point[3] = as_float(rs[rs_pointscale_b]);
-        b.point2[0] = as_float(rs[rs_pointscale_c]);
-        const bool lighting = rs[rs_lighting] != 0 && !l.pretransformed;
-        b.flags0[0] = lighting;
-        b.flags0[1] = light_count_;
-        b.flags0[2] = rs[rs_specularenable] != 0;
-        b.flags0[3] = rs[rs_normalizenormals] != 0;
-        // Vertex colours feed the material only when the vertex has them.
-        auto source = [&](uint32_t src) {
-            if (!rs[rs_colorvertex]) return 0;
-            if (src == mcs_color1 && l.diffuse >= 0) return 1;
-            if (src == mcs_color2 && l.specular >= 0) return 2;
-            return 0;
-        };
-        b.flags1[0] = source(rs[rs_diffusematerialsource]);
-        b.flags1[1] = source(rs[rs_ambientmaterialsource]);
-        b.flags1[2] = source(rs[rs_specularmaterialsource]);
-        b.flags1[3] = source(rs[rs_emissivematerialsource]);
-        b.flags2[0] = static_cast<int32_t>(rs[rs_fogvertexmode]);
-        b.flags2[1] = static_cast<int32_t>(rs[rs_fogtablemode]);
-        b.flags2[2] = rs[rs_fogenable] != 0;
-        b.flags2[3] = static_cast<int32_t>(rs[rs_alphafunc]);
-        b.flags3[0] = l.pretransformed;
-        uint32_t blend = 0;
-        if (layout_ok && rs[rs_vertexblend] >= vbf_1weights && rs[rs_vertexblend] <= vbf_3weights) {
-            const uint32_t avail = l.indexed_blend ? l.blend_weights - 1 : l.blend_weights;
-            blend = std::min<uint32_t>(rs[rs_vertexblend], avail);
-        }
-        b.flags3[1] = static_cast<int32_t>(blend);
-        b.flags3[2] = static_cast<int32_t>(rs[rs_clipplaneenable] & 0x3F);
-        b.flags3[3] = rs[rs_rangefogenable] != 0;
-        b.flags4[0] = l.diffuse >= 0;
-        b.flags4[1] = l.specular >= 0;
-        b.flags4[2] = l.normal >= 0;
-        b.flags4[3] = rs[rs_localviewer] != 0;
-        b.flags5[0] = rs[rs_pointspriteenable] != 0;
-        b.flags5[1] = rs[rs_pointscaleenable] != 0;
-        b.flags5[2] = l.psize >= 0;
-        b.flags5[3] = rs[rs_alphatestenable] != 0;
-        for (int i = 0; i < gl_ff_stages; ++i) {
-            const uint32_t* t = s.tss[i];
-            b.stage_color[i][0] = static_cast<int32_t>(t[tss_colorop]);
-            b.stage_color[i][1] = static_cast<int32_t>(t[tss_colorarg1]);
-            b.stage_color[i][2] = static_cast<int32_t>(t[tss_colorarg2]);
-            b.stage_color[i][3] = static_cast<int32_t>(t[tss_colorarg0]);
-            b.stage_alpha[i][0] = static_cast<int32_t>(t[tss_alphaop]);
-            b.stage_alpha[i][1] = static_cast<int32_t>(t[tss_alphaarg1]);
-            b.stage_alpha[i][2] = static_cast<int32_t>(t[tss_alphaarg2]);
-            b.stage_alpha[i][3] = static_cast<int32_t>(t[tss_alphaarg0]);
-            const uint32_t set = t[tss_texcoordindex] & 0xFFFF;
-            b.stage_tex[i][0] = static_cast<int32_t>(std::min<uint32_t>(set, 3));
-            b.stage_tex[i][1] = static_cast<int32_t>((t[tss_texcoordindex] >> 16) & 0xF);
-            b.stage_tex[i][2] = static_cast<int32_t>(t[tss_texturetransformflags]);
-            b.stage_tex[i][3] = stage_kind_[i];
-            b.stage_tex2[i][0] = static_cast<int32_t>(set < l.tex_count ? l.tex_size[set] : 2);
-        }
-        // State that lives outside the block (cull, blend, depth, targets) leaves it as it was.
-        if (std::memcmp(&block_, &sent_block_, sizeof block_) != 0) block_dirty_ = true;
     }
 
     SDL_Window* window_ = nullptr;
@@ -896,17 +910,32 @@ private:
     bool warned_fbo_ = false;
     int interval_ = 1;
     uint32_t width_ = 0, height_ = 0;
-    GLuint program_ = 0, vao_ = 0;
-    size_t ub_align_ = 256;
+    GLuint vao_ = 0;
     GLuint back_fbo_ = 0, target_fbo_ = 0, read_fbo_ = 0, back_color_ = 0, back_depth_ = 0, current_fbo_ = 0;
     GLuint samplers_[render_max_texture_stages] = {};
     GLboolean color_mask_[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
-    int stage_kind_[gl_ff_stages] = {};
-    int light_count_ = 0;
-    StreamBuffer stream_vb_, stream_ib_, stream_ub_;
-    GlFixedFunctionBlock block_{};
-    GlFixedFunctionBlock sent_block_{};  // as the program last received it
-    bool block_dirty_ = true;
+    int stage_kind_[gl_stages] = {};
+    StreamBuffer stream_vb_, stream_ib_;
+    // Programs: the fixed function's two stages, each registered program's shader by slot and the
+    // linked pairs by key (vertex slot + 1, pixel slot + 1; 0 = fixed function).
+    GLuint ff_vertex_shader_ = 0, ff_fragment_shader_ = 0;
+    std::unique_ptr<GLuint[]> program_shaders_{new GLuint[render_max_programs]()};
+    std::unordered_map<uint64_t, GLuint> linked_;
+    uint64_t current_pair_ = ~0ull;
+    GLuint current_program_ = 0;
+    bool vertex_fixed_ = true, pixel_fixed_ = true;
+    // The blocks, their buffers (vertex state, fragment state, vertex and pixel constants) and
+    // what changed since the last draw.
+    GLuint uniform_buffers_[4] = {};
+    GlBlockImage<GlVertexState> vertex_state_;
+    GlBlockImage<GlFragmentState> fragment_state_;
+    GlFixedVertexCache ff_cache_;
+    uint32_t pending_ = ~0u;
+    uint32_t vc_begin_ = 0, vc_end_ = 0, pc_begin_ = 0, pc_end_ = 0;
+    // What GL has bound, so that a bind that changes nothing is not issued.
+    GLuint unit_names_[gl_unit_scratch + 1] = {};
+    int active_unit_ = -1;
+    GLuint element_buffer_ = 0;
     GLuint last_attrib_buffer_ = ~0u;
     size_t last_attrib_base_ = 0;
     uint32_t last_attrib_stride_ = 0;
@@ -916,6 +945,7 @@ private:
     std::unique_ptr<GLuint[]> vbos_{new GLuint[render_max_vertex_buffers]()};
     std::unique_ptr<GLuint[]> ibos_{new GLuint[render_max_index_buffers]()};
     std::mutex garbage_mutex_;
+    std::atomic<bool> garbage_{false};
     std::vector<GLuint> dead_textures_, dead_renderbuffers_, dead_buffers_;
 };
 

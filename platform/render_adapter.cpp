@@ -103,6 +103,7 @@ std::unique_ptr<RenderDevice> RenderAdapter::create_device(Window* window, const
     }
     caps_ = s.caps;
     s.reset_state();
+    s.build_all_programs();
     return device;
 }
 

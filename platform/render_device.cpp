@@ -1,8 +1,10 @@
 // The common front end of the render device: state block with a filter for
 // redundant changes, argument checks, and the flush of real changes to the
 // backend at the next draw.
+#include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <string>
 
 #include "platform/platform_log.h"
 #include "platform/render_device_local.h"
@@ -32,7 +34,8 @@ void RenderDeviceState::mark_all_clean() {
     clip_dirty = 0;
     fvf_dirty = viewport_dirty = stream_dirty = indices_dirty = shader_dirty = false;
     tex_dirty = 0;
-    vsc_dirty = psc_dirty = targets_dirty = false;
+    targets_dirty = false;
+    vsc_begin = vsc_end = psc_begin = psc_end = 0;
 }
 
 RenderBackendKind RenderDevice::kind() const { return s_->kind; }
@@ -237,17 +240,90 @@ void RenderDevice::set_pixel_shader(uint32_t program) {
 uint32_t RenderDevice::vertex_shader() const { return s_->cur.vertex_shader; }
 uint32_t RenderDevice::pixel_shader() const { return s_->cur.pixel_shader; }
 
+bool RenderDeviceState::set_constants(float (*regs)[4], uint32_t capacity, uint32_t start, const float* data,
+                                      uint32_t count, uint32_t& begin, uint32_t& end, const char* which) {
+    if (!data) return false;
+    const uint32_t n = start < capacity ? std::min(count, capacity - start) : 0;
+    if (n < count && !constants_logged) {
+        // Registers past the block are dropped, never written; the first time is enough to name it.
+        platform_log("render: %s constant registers %llu..%llu are beyond register %u; ignored", which,
+                     static_cast<unsigned long long>(std::max(start, capacity)),
+                     static_cast<unsigned long long>(start) + count - 1, capacity - 1);
+        constants_logged = true;
+    }
+    if (n == 0) return count == 0;
+    std::memcpy(regs[start], data, static_cast<size_t>(n) * 16);
+    begin = begin == end ? start : std::min(begin, start);
+    end = std::max(end, start + n);
+    return n == count;
+}
+
 bool RenderDevice::set_vertex_shader_constants(uint32_t start, const float* data, uint32_t vec4_count) {
-    if (!data || start > render_max_vs_constants || vec4_count > render_max_vs_constants - start) return false;
-    std::memcpy(s_->cur.vs_constants[start], data, vec4_count * 16);
-    s_->vsc_dirty = true;
-    return true;
+    RenderDeviceState& s = *s_;
+    return s.set_constants(s.cur.vs_constants, render_max_vs_constants, start, data, vec4_count, s.vsc_begin,
+                           s.vsc_end, "vertex");
 }
 bool RenderDevice::set_pixel_shader_constants(uint32_t start, const float* data, uint32_t vec4_count) {
-    if (!data || start > render_max_ps_constants || vec4_count > render_max_ps_constants - start) return false;
-    std::memcpy(s_->cur.ps_constants[start], data, vec4_count * 16);
-    s_->psc_dirty = true;
-    return true;
+    RenderDeviceState& s = *s_;
+    return s.set_constants(s.cur.ps_constants, render_max_ps_constants, start, data, vec4_count, s.psc_begin,
+                           s.psc_end, "pixel");
+}
+
+// ---- Programs ----
+
+bool RenderDeviceState::build_program(uint32_t slot) {
+    const RenderProgramEntry& e = render_program_entry(slot);
+    std::string message;
+    if (backend->program_build(slot, e, message)) {
+        program_status[slot] = 1;
+        return true;
+    }
+    program_status[slot] = 2;
+    // The compiler's message on the same line: line ends become separators.
+    for (char& ch : message) {
+        if (ch == '\n' || ch == '\r') ch = ' ';
+    }
+    platform_log("render: program %u (%s) does not compile: %s; the fixed-function pipeline draws instead",
+                 e.number, e.kind == ProgramKind::vertex ? "vertex" : "pixel", message.c_str());
+    program_logged.set(e.number);
+    return false;
+}
+
+void RenderDeviceState::build_all_programs() {
+    const uint32_t n = render_program_count();
+    for (uint32_t i = 0; i < n; ++i) {
+        if (program_status[i] == 0) (void)build_program(i);
+    }
+}
+
+int32_t RenderDeviceState::program_slot(uint32_t number, ProgramKind kind) {
+    if (number == 0) return -1;
+    const int32_t slot = render_program_slot(number);
+    const size_t bit = std::min<uint32_t>(number, render_max_program_number);
+    if (slot < 0) {
+        if (!program_logged.test(bit))
+            platform_log("render: program %u has no source; the fixed-function pipeline draws instead", number);
+        program_logged.set(bit);
+        return -1;
+    }
+    const RenderProgramEntry& e = render_program_entry(static_cast<uint32_t>(slot));
+    if (e.kind != kind) {
+        if (!program_logged.test(bit))
+            platform_log("render: program %u is a %s program, set in place of a %s program; the fixed-function "
+                         "pipeline draws instead",
+                         number, e.kind == ProgramKind::vertex ? "vertex" : "pixel",
+                         kind == ProgramKind::vertex ? "vertex" : "pixel");
+        program_logged.set(bit);
+        return -1;
+    }
+    if (program_status[slot] == 0) (void)build_program(static_cast<uint32_t>(slot));
+    return program_status[slot] == 1 ? slot : -1;
+}
+
+bool RenderDevice::program_available(uint32_t program) {
+    const int32_t slot = render_program_slot(program);
+    if (slot < 0) return false;
+    return s_->program_slot(program, render_program_entry(static_cast<uint32_t>(slot)).kind) >= 0;
 }
 
 bool RenderDevice::set_texture(uint32_t stage, TextureHandle t) {
@@ -376,8 +452,12 @@ void RenderDeviceState::flush(bool for_clear) {
         c.world.set();
         c.lights = c.material = true;
         c.clip_planes = (1u << render_max_clip_planes) - 1;
-        c.fvf = c.viewport = c.stream = c.indices = c.shaders = c.vs_constants = c.ps_constants = c.targets = true;
+        c.fvf = c.viewport = c.stream = c.indices = c.shaders = c.targets = true;
+        c.vs_constants_end = render_max_vs_constants;
+        c.ps_constants_end = render_max_ps_constants;
         c.textures = (1u << render_max_texture_stages) - 1;
+        cur.vertex_program = program_slot(cur.vertex_shader, ProgramKind::vertex);
+        cur.pixel_program = program_slot(cur.pixel_shader, ProgramKind::pixel);
         a = cur;
         full_apply = false;
         mark_all_clean();
@@ -493,19 +573,32 @@ void RenderDeviceState::flush(bool for_clear) {
             a.indices = cur.indices;
             c.indices = true;
         }
-        if (shader_dirty && (cur.vertex_shader != a.vertex_shader || cur.pixel_shader != a.pixel_shader)) {
+        if (shader_dirty) {
+            // The numbers resolve to the programs that can run; one that cannot leaves the fixed function.
+            cur.vertex_program = program_slot(cur.vertex_shader, ProgramKind::vertex);
+            cur.pixel_program = program_slot(cur.pixel_shader, ProgramKind::pixel);
             a.vertex_shader = cur.vertex_shader;
             a.pixel_shader = cur.pixel_shader;
-            c.shaders = true;
+            if (cur.vertex_program != a.vertex_program || cur.pixel_program != a.pixel_program) {
+                a.vertex_program = cur.vertex_program;
+                a.pixel_program = cur.pixel_program;
+                c.shaders = true;
+                ++stats.program_changes;
+            }
         }
-        if (vsc_dirty && !same(cur.vs_constants, a.vs_constants, sizeof cur.vs_constants)) {
-            std::memcpy(a.vs_constants, cur.vs_constants, sizeof cur.vs_constants);
-            c.vs_constants = true;
-        }
-        if (psc_dirty && !same(cur.ps_constants, a.ps_constants, sizeof cur.ps_constants)) {
-            std::memcpy(a.ps_constants, cur.ps_constants, sizeof cur.ps_constants);
-            c.ps_constants = true;
-        }
+        // Only the registers set since the last flush are compared, and only those that differ are sent.
+        auto changed_registers = [&](float (*now)[4], float (*sent)[4], uint32_t begin, uint32_t end, uint32_t& out_begin,
+                                     uint32_t& out_end) {
+            while (begin < end && same(now[begin], sent[begin], 16)) ++begin;
+            while (end > begin && same(now[end - 1], sent[end - 1], 16)) --end;
+            if (begin == end) return;
+            std::memcpy(sent[begin], now[begin], static_cast<size_t>(end - begin) * 16);
+            out_begin = begin;
+            out_end = end;
+            ++stats.constant_changes;
+        };
+        changed_registers(cur.vs_constants, a.vs_constants, vsc_begin, vsc_end, c.vs_constants_begin, c.vs_constants_end);
+        changed_registers(cur.ps_constants, a.ps_constants, psc_begin, psc_end, c.ps_constants_begin, c.ps_constants_end);
         if (targets_dirty &&
             (!(cur.render_target == a.render_target) || !(cur.depth_stencil == a.depth_stencil))) {
             a.render_target = cur.render_target;

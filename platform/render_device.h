@@ -519,6 +519,8 @@ struct RenderStats {
     uint64_t buffer_uploads = 0;          ///< Buffer ranges sent to the backend.
     uint64_t clears = 0;
     uint64_t presents = 0;
+    uint64_t program_changes = 0;         ///< Changes of the programs the backend runs.
+    uint64_t constant_changes = 0;        ///< Ranges of vertex or pixel constant registers sent.
     uint32_t per_render_state[render_state_count] = {};  ///< Changes issued per render state.
 };
 
@@ -623,13 +625,20 @@ public:
     /// Vertex format of the next draws (fvf_* bits).
     bool set_fvf(uint32_t fvf);
     uint32_t fvf() const;
-    /// Vertex program by resource number (0 = fixed function). Programs are registered by the renderer.
+    /// Vertex program by number (0 = fixed function); the programs are registered by number
+    /// (platform/render_programs.h). A number without a runnable program draws with the fixed
+    /// function, named once in the log.
     void set_vertex_shader(uint32_t program);
-    /// Pixel program by resource number (0 = fixed function).
+    /// Pixel program by number (0 = fixed function), as set_vertex_shader.
     void set_pixel_shader(uint32_t program);
     uint32_t vertex_shader() const;
     uint32_t pixel_shader() const;
-    /// Float4 constants starting at register start.
+    /// Whether a program is registered under the number and builds on this device (built at the
+    /// first ask when it was registered after the device was made).
+    bool program_available(uint32_t program);
+    /// Float4 constant registers from `start` (vertex registers 0..render_max_vs_constants-1,
+    /// pixel registers 0..render_max_ps_constants-1). Registers past the end are ignored, with
+    /// one log line a device, and the result is false; those in range are set.
     bool set_vertex_shader_constants(uint32_t start, const float* data, uint32_t vec4_count);
     bool set_pixel_shader_constants(uint32_t start, const float* data, uint32_t vec4_count);
 

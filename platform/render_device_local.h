@@ -33,7 +33,14 @@ struct RenderDeviceState {
     bool material_dirty = false;
     uint32_t clip_dirty = 0;
     bool fvf_dirty = false, viewport_dirty = false, stream_dirty = false, indices_dirty = false;
-    bool shader_dirty = false, vsc_dirty = false, psc_dirty = false, targets_dirty = false;
+    bool shader_dirty = false, targets_dirty = false;
+    uint32_t vsc_begin = 0, vsc_end = 0, psc_begin = 0, psc_end = 0;  // registers set since the last flush
+
+    // Programs by registry slot: 0 not built yet, 1 ready, 2 failed to build.
+    uint8_t program_status[render_max_programs] = {};
+    // Program numbers already named in the log (no source, wrong kind, failed build).
+    std::bitset<render_max_program_number + 1> program_logged;
+    bool constants_logged = false;
     uint32_t tex_dirty = 0;
 
     RenderStats stats;
@@ -48,4 +55,11 @@ struct RenderDeviceState {
     bool prepare_draw(uint32_t type, uint32_t primitive_count, DrawCall& d);
     void count_draw(const DrawCall& d);
     bool surface_size(const Surface& s, uint32_t& w, uint32_t& h);
+    // The ready registry slot of a program number of the kind, building it at first use;
+    // -1 (the fixed function) with one log line per number when it cannot run.
+    int32_t program_slot(uint32_t number, ProgramKind kind);
+    bool build_program(uint32_t slot);
+    void build_all_programs();
+    bool set_constants(float (*regs)[4], uint32_t capacity, uint32_t start, const float* data, uint32_t count,
+                       uint32_t& begin, uint32_t& end, const char* which);
 };

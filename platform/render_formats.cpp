@@ -264,6 +264,7 @@ void render_default_states(RenderStateBlock& s, bool auto_depth) {
     s.stream_offset = s.stream_stride = 0;
     s.indices = {};
     s.vertex_shader = s.pixel_shader = 0;
+    s.vertex_program = s.pixel_program = -1;
     std::memset(s.vs_constants, 0, sizeof s.vs_constants);
     std::memset(s.ps_constants, 0, sizeof s.ps_constants);
     s.render_target = back_buffer_surface();
@@ -272,7 +273,8 @@ void render_default_states(RenderStateBlock& s, bool auto_depth) {
 
 bool RenderChanges::any() const {
     if (rs.any() || view || projection || texture_matrices || world.any() || lights || material || clip_planes ||
-        fvf || viewport || textures || stream || indices || shaders || vs_constants || ps_constants || targets)
+        fvf || viewport || textures || stream || indices || shaders || vs_constants_end > vs_constants_begin ||
+        ps_constants_end > ps_constants_begin || targets)
         return true;
     for (uint32_t i = 0; i < render_max_texture_stages; ++i) {
         if (tss[i] || samp[i]) return true;

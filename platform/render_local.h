@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/render_device.h"
+#include "platform/render_programs.h"
 
 /// Everything the program can set on the device.
 struct RenderStateBlock {
@@ -30,7 +32,8 @@ struct RenderStateBlock {
     VertexBufferHandle stream;
     uint32_t stream_offset = 0, stream_stride = 0;
     IndexBufferHandle indices;
-    uint32_t vertex_shader = 0, pixel_shader = 0;
+    uint32_t vertex_shader = 0, pixel_shader = 0;  // program numbers as set
+    int32_t vertex_program = -1, pixel_program = -1;  // registry slots the backend runs; -1 fixed function
     float vs_constants[render_max_vs_constants][4] = {};
     float ps_constants[render_max_ps_constants][4] = {};
     Surface render_target;
@@ -55,8 +58,9 @@ struct RenderChanges {
     bool viewport = false;
     uint32_t textures = 0;                          // bit per stage
     bool stream = false, indices = false;
-    bool shaders = false;
-    bool vs_constants = false, ps_constants = false;
+    bool shaders = false;                           // the programs the backend runs
+    uint32_t vs_constants_begin = 0, vs_constants_end = 0;  // registers that changed
+    uint32_t ps_constants_begin = 0, ps_constants_end = 0;
     bool targets = false;
     bool any() const;
 };
@@ -135,6 +139,19 @@ struct DrawCall {
     int32_t base_vertex = 0;
 };
 
+/// A registered program. Entries never change once added.
+struct RenderProgramEntry {
+    uint32_t number = 0;
+    ProgramKind kind = ProgramKind::vertex;
+    std::string source;
+};
+/// The registry slot of a program number, -1 when none is registered.
+int32_t render_program_slot(uint32_t number);
+/// Programs registered so far (slots 0..count-1).
+uint32_t render_program_count();
+/// The entry of a slot below render_program_count().
+const RenderProgramEntry& render_program_entry(uint32_t slot);
+
 /// The backend seam: create and destroy resources, apply state, draw, present.
 class RenderBackend {
 public:
@@ -147,6 +164,9 @@ public:
     virtual void apply(const RenderStateBlock& s, const RenderChanges& c) = 0;
     virtual void clear(const RenderStateBlock& s, uint32_t flags, uint32_t color, float z, uint32_t stencil) = 0;
     virtual void draw(const RenderStateBlock& s, const DrawCall& d) = 0;
+    // Builds a registered program (compiles it, or checks it on the null backend); false with the
+    // reason in message.
+    virtual bool program_build(uint32_t slot, const RenderProgramEntry& p, std::string& message) = 0;
     // Resource notices; destroy may come from any thread.
     virtual void texture_destroyed(uint32_t slot) = 0;
     virtual void vertex_buffer_destroyed(uint32_t slot) = 0;

@@ -42,6 +42,13 @@ public:
     }
 
     void draw(const RenderStateBlock&, const DrawCall&) override {}
+
+    bool program_build(uint32_t, const RenderProgramEntry& p, std::string& message) override {
+        char why[256];
+        if (render_program_check(p.kind, p.source.c_str(), why, sizeof why)) return true;
+        message = why;
+        return false;
+    }
     void texture_destroyed(uint32_t) override {}
     void vertex_buffer_destroyed(uint32_t) override {}
     void index_buffer_destroyed(uint32_t) override {}

@@ -18,6 +18,7 @@
 #include "scene/effects_mesh_swap.h"
 #include "scene/gui.h"
 #include "scene/loading_screen.h"
+#include "scene/mesh_node_pass.h"
 #include "terrain/terrain.h"
 #include "vehicle/vehicle.h"
 
@@ -94,4 +95,7 @@ void wire_program() {
     install_mesh_swap_link();
     vehicle_install_scene_access();
     cockpit_install();
+    // The model render paths' programs, before the device that builds them is made (a
+    // refused one is named in the log and its paths draw with the fixed function).
+    (void)register_node_programs();
 }

@@ -2,6 +2,7 @@
 #include "app/neighbours.h"
 #include "scene/mesh_node_local.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "app/d3d_app.h"
 #include "app/file_helpers.h"
 #include "app/scene_proxy.h"
+#include "app/scene_proxy_resources.h"
 #include "app/scrambled_model.h"
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_pass.h"
@@ -34,9 +36,10 @@ float node_ground_height(float x, float z) {
     return h;
 }
 
-bool node_programs_available(RenderDevice& device, uint32_t vertex_program, uint32_t pixel_program) {
-    auto query = node_pass_resources().program_available;
-    return query && query(device, vertex_program) && query(device, pixel_program);
+bool node_programs_available(uint32_t vertex_program, uint32_t pixel_program) {
+    const uint32_t* shaders = shared_resources().shaders;
+    const uint32_t* end = shaders + kSharedShaderCount;
+    return std::find(shaders, end, vertex_program) != end && std::find(shaders, end, pixel_program) != end;
 }
 
 void node_copy_lower(char* dst, size_t size, const char* src) {

@@ -16,8 +16,8 @@ RenderDevice* node_device();
 TextureLoadFlags node_texture_flags();
 /// Terrain height at scene point (x, z), metres (the terrain floor without a land).
 float node_ground_height(float x, float z);
-/// Whether the device runs both programs of a render path.
-bool node_programs_available(RenderDevice& device, uint32_t vertex_program, uint32_t pixel_program);
+/// Whether the hub holds both programs of a render path (the device could build them).
+bool node_programs_available(uint32_t vertex_program, uint32_t pixel_program);
 
 /// Copies src into dst (size bytes) in lower case, cut to fit, always terminated.
 void node_copy_lower(char* dst, size_t size, const char* src);

@@ -9,11 +9,9 @@
 
 #include <cstdint>
 
+#include "app/scene_proxy_resources.h"  // kWaveTextureCount
 #include "platform/math3d.h"
 #include "platform/render_device.h"
-
-/// Animated wave textures of the under-water caustics.
-inline constexpr int kWaveTextureCount = 32;
 
 /// The shared resources of the render paths. Main thread only.
 struct NodePassResources {
@@ -26,13 +24,15 @@ struct NodePassResources {
     TextureHandle wave_textures[kWaveTextureCount];  ///< caustic frames
     int32_t wave_frame = 0;                ///< frame shown now, 0..kWaveTextureCount - 1
     Matrix caustic_matrix;                 ///< texture matrix of the caustic overlay
-    /// Whether the device can run the program of this resource number; null means no
-    /// program is available and the paths use the fixed-function pipeline.
-    bool (*program_available)(RenderDevice& device, uint32_t program) = nullptr;
 };
 
 /// The program's one set of pass resources.
 NodePassResources& node_pass_resources();
+
+/// Registers the GLSL programs of the render paths with the device's program registry
+/// (vehicles, shadowed objects, shadow-map depth, local height, shaded visuals). Call it
+/// before the device is made so that it builds them at once; harmless when repeated.
+[[nodiscard]] bool register_node_programs();
 
 /// Sets the device to add the caustic pattern over a subset just drawn:
 /// texture coordinates from camera space through the caustic matrix, additive

@@ -205,7 +205,7 @@ void MeshNode::mesh_node_set_shader_constants(RenderDevice& d) {
 
 void MeshNode::mesh_node_render_shader() {
     RenderDevice& d = *node_device();
-    if (!node_programs_available(d, kVehicleVertexProgram, kVehiclePixelProgram)) {
+    if (!node_programs_available(kVehicleVertexProgram, kVehiclePixelProgram)) {
         mesh_node_render_fixed();
         return;
     }
@@ -228,7 +228,7 @@ void MeshNode::mesh_node_render_shader() {
 
 void MeshNode::mesh_node_render_vehicle_shadowed() {
     RenderDevice& d = *node_device();
-    if (!node_programs_available(d, kVehicleShadowedVertexProgram, kVehicleShadowedPixelProgram)) {
+    if (!node_programs_available(kVehicleShadowedVertexProgram, kVehicleShadowedPixelProgram)) {
         mesh_node_render_fixed();
         return;
     }
@@ -259,7 +259,7 @@ void MeshNode::mesh_node_render_vehicle_shadowed() {
 
 void MeshNode::mesh_node_render_object_shadowed() {
     RenderDevice& d = *node_device();
-    if (!node_programs_available(d, kObjectShadowedVertexProgram, kObjectShadowedPixelProgram)) {
+    if (!node_programs_available(kObjectShadowedVertexProgram, kObjectShadowedPixelProgram)) {
         mesh_node_render_fixed();
         return;
     }
@@ -281,7 +281,7 @@ void MeshNode::mesh_node_render_object_shadowed() {
 void MeshNode::mesh_node_render_vehicle_depth() {
     RenderDevice& d = *node_device();
     // Without the depth programs nothing is written: the shadow map stays clear.
-    if (!node_programs_available(d, kDepthVertexProgram, kDepthPixelProgram)) return;
+    if (!node_programs_available(kDepthVertexProgram, kDepthPixelProgram)) return;
     const SceneProxy& p = scene_proxy();
     set_vs_matrix(d, 0, world * p.pass_matrices[kVehicleView] * p.pass_matrices[kVehicleProjection]);
     d.set_vertex_shader(kDepthVertexProgram);
@@ -293,7 +293,7 @@ void MeshNode::mesh_node_render_vehicle_depth() {
 
 void MeshNode::mesh_node_render_object_depth() {
     RenderDevice& d = *node_device();
-    if (!node_programs_available(d, kDepthVertexProgram, kDepthPixelProgram)) return;
+    if (!node_programs_available(kDepthVertexProgram, kDepthPixelProgram)) return;
     const SceneProxy& p = scene_proxy();
     set_vs_matrix(d, 0, world * p.pass_matrices[kShadowView] * p.pass_matrices[kShadowProjection]);
     d.set_vertex_shader(kDepthVertexProgram);
@@ -306,7 +306,7 @@ void MeshNode::scene_frame_render_height() {
     SceneFrame::scene_frame_render_height();
     if (!enabled || !opaque || !d3dx_mesh) return;
     RenderDevice* device = node_device();
-    if (!device || !node_programs_available(*device, kHeightVertexProgram, kHeightPixelProgram)) return;
+    if (!device || !node_programs_available(kHeightVertexProgram, kHeightPixelProgram)) return;
     RenderDevice& d = *device;
     const SceneProxy& p = scene_proxy();
     set_vs_matrix(d, 0, world * p.pass_matrices[kHeightView] * p.pass_matrices[kHeightProjection]);

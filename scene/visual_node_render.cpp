@@ -98,7 +98,7 @@ void VisualNode::visual_node_render_shaded() {
     RenderDevice* device = node_device();
     if (!device || !visible || !scene_frame_in_frustum(this)) return;
     RenderDevice& d = *device;
-    if (!node_programs_available(d, kVisualVertexProgram, kVisualPixelProgram)) {
+    if (!node_programs_available(kVisualVertexProgram, kVisualPixelProgram)) {
         d.set_transform(transform_world, world);
         visual_node_draw_fixed();
         visual_node_draw_selection();
@@ -112,7 +112,8 @@ void VisualNode::visual_node_render_shaded() {
         set_vs4(d, 5, s->diffuse.r, s->diffuse.g, s->diffuse.b, s->diffuse.a);
         set_vs4(d, 6, s->ambient.r, s->ambient.g, s->ambient.b, s->ambient.a);
     }
-    set_vs4(d, 7, p.fog_alt, p.camera_altitude, p.fog_alt - p.camera_altitude, 0);
+    // The fourth value carries the vertical origin offset, so the program compares absolute heights.
+    set_vs4(d, 7, p.fog_alt, p.camera_altitude, p.fog_alt - p.camera_altitude, p.origin_offset[1]);
     set_vs4(d, 16, p.fog_air, 1, 2.3f / std::max(p.fog_air, 1.0f), kE);
     set_vs4(d, 17, p.sky_visibility, 1, 2.3f / std::max(p.fog_max, 1.0f), kE);
     d.set_render_state(rs_fogtablemode, fog_none);
@@ -157,7 +158,7 @@ void VisualNode::visual_node_render_shaded() {
 void VisualNode::scene_frame_render_height() {
     SceneFrame::scene_frame_render_height();
     RenderDevice* device = node_device();
-    if (!enabled || !device || !node_programs_available(*device, kHeightVertexProgram, kHeightPixelProgram)) return;
+    if (!enabled || !device || !node_programs_available(kHeightVertexProgram, kHeightPixelProgram)) return;
     RenderDevice& d = *device;
     const SceneProxy& p = scene_proxy();
     set_vs_matrix(d, 0, world * p.pass_matrices[kHeightView] * p.pass_matrices[kHeightProjection]);

@@ -6,6 +6,7 @@
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
+#include "platform/render_programs.h"
 #include "d3d_app_fixture.h"
 #include "platform/random.h"
 
@@ -34,6 +35,9 @@ uint32_t width_of(RenderDevice* d, TextureHandle t) {
 }
 
 TEST_F(ResourcesTest, StartupCreatesTexturesAndTargetsWithoutContentFiles) {
+    // Of the hub's programs, only those registered with the device are taken.
+    ASSERT_TRUE(render_register_program({189, ProgramKind::vertex, "void vertex_main() { o_position = vc[0]; }"}));
+    ASSERT_TRUE(render_register_program({190, ProgramKind::pixel, "vec4 pixel_main() { return pc[0]; }"}));
     scene_proxy_create_device_textures(device);
     SharedDeviceResources& r = shared_resources();
     EXPECT_TRUE(r.white_texture && r.yellow_texture && r.hud_texture);
@@ -45,7 +49,10 @@ TEST_F(ResourcesTest, StartupCreatesTexturesAndTargetsWithoutContentFiles) {
     EXPECT_EQ(width_of(device, r.targets.shadow_texture), kMapTargetSize);
     EXPECT_EQ(width_of(device, r.targets.height_surface), kLockableTargetSize);
     EXPECT_TRUE(r.targets.screen_pass_surface && r.targets.map_pass_surface);
-    for (uint32_t s : r.shaders) EXPECT_EQ(s, 0u);  // no program resources built in yet
+    for (int i = 0; i < kSharedShaderCount; ++i) {
+        const int n = kSharedShaderResources[i];
+        EXPECT_EQ(r.shaders[i], n == 189 || n == 190 ? uint32_t(n) : 0u) << n;
+    }
 }
 
 TEST_F(ResourcesTest, RestoringTwiceCreatesNothingAndInvalidateEmptiesAll) {

@@ -16,7 +16,9 @@
 #include "app/scene_forwarding.h"
 #include "app/scene_services.h"
 #include "app/vehicle_table.h"
+#include "platform/render_programs.h"
 #include "scene/gui.h"
+#include "scene/mesh_node.h"
 #include "support/temp_folder.h"
 #include "vehicle/vehicle.h"
 
@@ -97,6 +99,14 @@ const Entry kFilled[] = {
     {"vehicle access load", [] { return vehicle_access().load != nullptr; }},
     {"vehicle access place", [] { return vehicle_access().place != nullptr; }},
     {"vehicle access sync bodies", [] { return vehicle_access().sync_bodies != nullptr; }},
+    {"model render path programs", [] {
+         for (uint32_t n : {kVehicleVertexProgram, kVehiclePixelProgram, kVehicleShadowedVertexProgram,
+                            kVehicleShadowedPixelProgram, kObjectShadowedVertexProgram, kObjectShadowedPixelProgram,
+                            kDepthVertexProgram, kDepthPixelProgram, kHeightVertexProgram, kHeightPixelProgram,
+                            kVisualVertexProgram, kVisualPixelProgram})
+             if (!render_program_registered(n)) return false;
+         return true;
+     }},
 };
 
 // Waiting for their subsystems (named in each group).

@@ -188,7 +188,7 @@ TEST_F(MeshNodeTest, PassStateChoosesThePath) {
         node->unkeyed_textures = 0;
         node->mesh_node_set_self_lit(false, false);
         node->draped = node->special_lit = 0;
-        node_pass_resources().program_available = c.programs ? every_program : nullptr;
+        set_node_programs(c.programs);
         c.set(*node);
         device().reset_stats();
         node->scene_frame_render();

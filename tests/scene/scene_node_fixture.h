@@ -14,11 +14,20 @@
 
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
+#include "app/scene_proxy_resources.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "scene/mesh_node_pass.h"
 #include "support/null_neighbours.h"
 #include "support/temp_folder.h"
+
+/// Gives the hub every program of the render paths (as a device that builds them all
+/// would), or none (as one that runs no programs).
+inline void set_node_programs(bool available) {
+    SharedDeviceResources& r = shared_resources();
+    for (int i = 0; i < kSharedShaderCount; ++i)
+        r.shaders[i] = available ? static_cast<uint32_t>(kSharedShaderResources[i]) : 0;
+}
 
 class NodeTest : public testing::Test {
 protected:
@@ -34,6 +43,7 @@ protected:
         a.log_path = nullptr;
         a.log.clear();
         ASSERT_TRUE(window.create(WindowBackend::null, "test", 0, 0, 640, 480));
+        ASSERT_TRUE(register_node_programs());
         adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null);
         DeviceCaps caps = adapter->caps();
         caps.max_vertex_blend_matrices = blend_matrices;
@@ -54,6 +64,7 @@ protected:
         a.render_all = 0;
         reset_pass_state();
         node_pass_resources() = NodePassResources{};
+        set_node_programs(false);
     }
 
     static void reset_pass_state() {
@@ -118,5 +129,3 @@ protected:
     std::unique_ptr<RenderAdapter> adapter;
 };
 
-/// Program query of a device that has every shader program.
-inline bool every_program(RenderDevice&, uint32_t) { return true; }
