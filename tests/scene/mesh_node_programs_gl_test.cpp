@@ -1,0 +1,242 @@
+// The model render paths' programs on the GL backend (llvmpipe): a lit,
+// textured panel drawn by the vehicle programs matches the fixed-function
+// picture of it, the shadow map of a box over a plane holds the box's depth
+// where the box is, and the height pass writes the three bytes of a known
+// height. The pictures are kept as /tmp/quorlan_programs_gl_*.png.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/scene_proxy.h"
+#include "app/scene_proxy_resources.h"
+#include "scene/mesh_node.h"
+#include "scene/mesh_node_pass.h"
+#include "tests/support/gl_device_fixture.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 160, kHeight = 120;
+
+// A 4 m square facing the camera 10 m ahead, textured red, without highlight.
+constexpr char kPanel[] = R"(xof 0302txt 0032
+Mesh Quad {
+ 4; -2;-2;10;, -2;2;10;, 2;2;10;, 2;-2;10;;
+ 2; 3;0,1,2;, 3;0,2,3;;
+ MeshNormals { 1; 0;0;-1;; 2; 3;0,0,0;, 3;0,0,0;; }
+ MeshTextureCoords { 4; 0;1;, 0;0;, 1;0;, 1;1;; }
+ MeshMaterialList { 1; 2; 0, 0;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { "red.bmp"; } } }
+}
+)";
+
+// A 20 m floor square at height 0 and a 2 m box whose top is at 4 m over its middle.
+constexpr char kFloor[] = R"(xof 0302txt 0032
+Mesh Floor {
+ 4; -10;0;-10;, -10;0;10;, 10;0;10;, 10;0;-10;;
+ 2; 3;0,1,2;, 3;0,2,3;;
+ MeshNormals { 1; 0;1;0;; 2; 3;0,0,0;, 3;0,0,0;; }
+ MeshMaterialList { 1; 2; 0, 0;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } }
+}
+)";
+constexpr char kBoxTop[] = R"(xof 0302txt 0032
+Mesh Top {
+ 4; -1;4;-1;, -1;4;1;, 1;4;1;, 1;4;-1;;
+ 2; 3;0,1,2;, 3;0,2,3;;
+ MeshNormals { 1; 0;1;0;; 2; 3;0,0,0;, 3;0,0,0;; }
+ MeshMaterialList { 1; 2; 0, 0;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } }
+}
+)";
+
+void write_text(const char* path, const std::string& text) {
+    if (FILE* f = std::fopen(path, "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+}
+
+void write_red_bmp(const char* path) {
+    std::vector<uint8_t> f(54 + 16, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    f[0] = 'B', f[1] = 'M';
+    put32(2, static_cast<uint32_t>(f.size()));
+    put32(10, 54), put32(14, 40), put32(18, 2), put32(22, 2);
+    f[26] = 1, f[28] = 24;
+    for (size_t px = 0; px < 4; ++px) f[54 + (px / 2) * 8 + (px % 2) * 3 + 2] = 255;
+    if (FILE* out = std::fopen(path, "wb")) {
+        std::fwrite(f.data(), 1, f.size(), out);
+        std::fclose(out);
+    }
+}
+
+// Pass matrices of the hub: projection then view of each top-down pass.
+enum PassMatrix { kShadowProjection = 0, kShadowView, kVehicleProjection, kVehicleView, kHeightProjection, kHeightView };
+
+struct GlNodePrograms : GlDeviceTest {
+    std::filesystem::path old_dir, dir;
+    Matrix view, projection, camera;
+    Light sun;
+    std::vector<MeshNode*> nodes;
+
+    void SetUp() override {
+        keep_sdl_video_loaded();
+        old_dir = std::filesystem::current_path();
+        dir = std::filesystem::temp_directory_path() / "quorlan_node_programs_gl";
+        std::filesystem::create_directories(dir);
+        std::filesystem::current_path(dir);
+        write_red_bmp("red.bmp");
+        write_text("panel.x", kPanel);
+        write_text("floor.x", kFloor);
+        write_text("top.x", kBoxTop);
+        app().log_path = nullptr;
+        ASSERT_TRUE(register_node_programs());
+        app().device = create_test_device(window, adapter, kWidth, kHeight, "node programs");
+        ASSERT_TRUE(app().device);
+        // The hub takes the programs the device built, as at start-up.
+        load_binary_resource(app().device.get());
+        app().render_all = 1;
+        projection = matrix_perspective_fov_lh(kPi / 3, float(kWidth) / kHeight, 0.5f, 100.0f);
+        SceneProxy& p = scene_proxy();
+        p.camera_projection = &projection;
+        p.camera_world = &camera;
+        p.sun_light = &sun;
+    }
+    void TearDown() override {
+        for (MeshNode*& n : nodes) (void)mesh_node_release(n);
+        app().texture_cache.release_all(app().device.get());
+        app().device.reset();
+        app().render_all = 0;
+        app().vehicle_model_pass = 0;
+        SceneProxy& p = scene_proxy();
+        p.camera_projection = nullptr;
+        p.camera_world = nullptr;
+        p.sun_light = nullptr;
+        p.render_pass_kind = 0;
+        for (uint32_t& s : shared_resources().shaders) s = 0;
+        std::filesystem::current_path(old_dir);
+        std::filesystem::remove_all(dir);
+    }
+    MeshNode* load(const char* path) {
+        MeshNode* n = nullptr;
+        EXPECT_EQ(mesh_node_create(n), 0);
+        EXPECT_TRUE(n->mesh_node_load(path));
+        n->scene_frame_update_transform();
+        nodes.push_back(n);
+        return n;
+    }
+    // Colour and depth surfaces of a square top-down pass, cleared to white and far.
+    void begin_target(uint32_t size, TextureHandle& colour, TextureHandle& depth) {
+        RenderDevice& d = *app().device;
+        ASSERT_TRUE(d.create_texture(size, size, 1, usage_rendertarget, fmt_a8r8g8b8, pool_default, colour));
+        ASSERT_TRUE(d.create_depth_stencil_surface(size, size, fmt_d24s8, depth));
+        ASSERT_TRUE(d.set_render_target(0, texture_surface(colour)));
+        ASSERT_TRUE(d.set_depth_stencil(texture_surface(depth)));
+        d.set_render_state(rs_cullmode, cull_none);
+        d.clear(clear_target | clear_zbuffer, 0xFFFFFFFF, 1, 0);
+    }
+    void read_target(TextureHandle colour, const char* png) {
+        RenderDevice& d = *app().device;
+        ASSERT_TRUE(d.read_pixels(texture_surface(colour), rgba, w, h));
+        EXPECT_TRUE(d.save_png(texture_surface(colour), png));
+    }
+    const uint8_t* at(uint32_t x, uint32_t y) const { return &rgba[(size_t(y) * w + x) * 4]; }
+};
+
+TEST_F(GlNodePrograms, LitTexturedPanelByProgramMatchesTheFixedFunctionPicture) {
+    MeshNode* panel = load("panel.x");
+    panel->bump_strength = 0;
+    panel->reflection = 0;
+    // A sun from the side: the panel is lit at a shallow angle, so the programs' highlight stays faint.
+    sun.type = light_directional;
+    sun.diffuse = {1, 1, 1, 1};
+    sun.ambient = {0.5f, 0.5f, 0.5f, 1};
+    sun.direction = vec3_normalize({0.98f, 0, 0.2f});
+    RenderDevice& d = *app().device;
+    std::vector<uint8_t> pictures[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        app().vehicle_model_pass = static_cast<uint8_t>(pass);
+        view = matrix_look_at_lh({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+        d.set_transform(transform_view, view);
+        d.set_transform(transform_projection, projection);
+        d.set_render_state(rs_lighting, 1);
+        d.set_render_state(rs_ambient, 0);
+        ASSERT_TRUE(d.set_light(0, sun));
+        ASSERT_TRUE(d.light_enable(0, true));
+        d.clear(clear_target | clear_zbuffer, 0xFF000000, 1, 0);
+        panel->scene_frame_render();
+        ASSERT_TRUE(d.read_pixels(back_buffer_surface(), rgba, w, h));
+        (void)d.save_png(back_buffer_surface(), pass ? "/tmp/quorlan_programs_gl_panel_program.png"
+                                                     : "/tmp/quorlan_programs_gl_panel_fixed.png");
+        pictures[pass] = rgba;
+    }
+    size_t lit = 0, worst = 0, coverage_differs = 0;
+    for (size_t i = 0; i < pictures[0].size(); i += 4) {
+        const bool a = pictures[0][i] > 40, b = pictures[1][i] > 40;
+        coverage_differs += a != b;
+        if (!a || !b) continue;
+        ++lit;
+        for (int c = 0; c < 3; ++c)
+            worst = std::max<size_t>(worst, std::abs(int(pictures[0][i + c]) - int(pictures[1][i + c])));
+    }
+    EXPECT_GT(lit, 1500u);
+    EXPECT_EQ(coverage_differs, 0u);
+    EXPECT_LE(worst, 4u);
+    // 0.5 ambient + 0.2 of the sun on red: about 178.
+    const size_t centre = (size_t(kHeight / 2) * kWidth + kWidth / 2) * 4;
+    EXPECT_NEAR(pictures[1][centre], 178, 4);
+    EXPECT_LT(pictures[1][centre + 1], 8);
+}
+
+TEST_F(GlNodePrograms, ShadowMapHoldsTheBoxDepthWhereTheBoxIs) {
+    load("floor.x");
+    load("top.x");
+    SceneProxy& p = scene_proxy();
+    // Straight down from 50 m over 20 m: the floor at depth 0.5, the box top at 0.46.
+    p.pass_matrices[kShadowView] = matrix_look_at_lh({0, 50, 0}, {0, 0, 0}, {0, 0, 1});
+    p.pass_matrices[kShadowProjection] = matrix_ortho_lh(20, 20, 0, 100);
+    p.render_pass_kind = 1;
+    TextureHandle colour, depth;
+    ASSERT_NO_FATAL_FAILURE(begin_target(64, colour, depth));
+    for (MeshNode* n : nodes) n->scene_frame_render();
+    read_target(colour, "/tmp/quorlan_programs_gl_shadow.png");
+    // Depth + 0.01 in every colour channel: 0.51 x 255 on the floor, 0.47 x 255 on the box.
+    EXPECT_NEAR(at(32, 32)[0], 120, 2);
+    EXPECT_NEAR(at(32, 32)[1], 120, 2);
+    EXPECT_NEAR(at(4, 4)[0], 130, 2);
+    EXPECT_NEAR(at(60, 32)[0], 130, 2);
+    EXPECT_NEAR(at(30, 34)[0], 120, 2);  // the 2 m box spans pixels 28.8..35.2
+    EXPECT_NEAR(at(26, 32)[0], 130, 2);
+    app().device->release(colour);
+    app().device->release(depth);
+}
+
+TEST_F(GlNodePrograms, HeightPassWritesTheBytesOfAKnownHeight) {
+    MeshNode* floor = load("floor.x");
+    floor->scene_frame_set_position(0, 300, 0);
+    floor->scene_frame_update_transform();
+    SceneProxy& p = scene_proxy();
+    p.origin_offset[1] = 0.5f;
+    p.height_texture_offset = 0;
+    p.pass_matrices[kHeightView] = matrix_look_at_lh({0, 1000, 0}, {0, 0, 0}, {0, 0, 1});
+    p.pass_matrices[kHeightProjection] = matrix_ortho_lh(20, 20, 0, 2000);
+    TextureHandle colour, depth;
+    ASSERT_NO_FATAL_FAILURE(begin_target(16, colour, depth));
+    floor->scene_frame_render_height();
+    p.origin_offset[1] = 0;
+    p.height_texture_offset = 1088.0f;
+    read_target(colour, "/tmp/quorlan_programs_gl_height.png");
+    // 300.5 m: 256 x 300.5 = 76928 = 1 x 65536 + 44 x 256 + 128.
+    EXPECT_EQ(at(8, 8)[0], 1);
+    EXPECT_EQ(at(8, 8)[1], 44);
+    EXPECT_EQ(at(8, 8)[2], 128);
+    EXPECT_EQ(at(8, 8)[3], 255);
+    app().device->release(colour);
+    app().device->release(depth);
+}
+
+}  // namespace
