@@ -34,10 +34,7 @@ void set_vs4(RenderDevice& d, uint32_t reg, float x, float y, float z, float w) 
 }
 void set_vs_matrix(RenderDevice& d, uint32_t reg, const Matrix& m) { d.set_vertex_shader_constants(reg, &m._11, 4); }
 
-bool dome_program_available(RenderDevice& d) {
-    auto query = node_pass_resources().program_available;
-    return query && query(d, kSkyDomeVertexProgram);
-}
+bool dome_program_available(RenderDevice& d) { return d.program_available(kSkyDomeVertexProgram); }
 
 }  // namespace
 
