@@ -152,11 +152,12 @@ bool write_earth_content(const char* world) {
     // Bands: the calm equator's towers, the trade-wind gaps and the storm tracks of the middle latitudes.
     if (!write_picture(graphics + "earth_clouds.jpg", kWidth, kHeight, [&](uint32_t x, uint32_t y) {
             const double lat = p.latitude(y);
-            const double band = 0.55 * std::exp(-std::pow(lat / 8, 2)) + 0.7 * std::exp(-std::pow((std::fabs(lat) - 52) / 12, 2)) +
-                                0.15;
+            const double band = 0.3 * std::exp(-std::pow(lat / 8, 2)) +
+                                0.4 * std::exp(-std::pow((std::fabs(lat) - 52) / 12, 2));
             const double nx = (x + 0.5) * 16.0 / kWidth, ny = (y + 0.5) * 16.0 / kWidth;
             const double swirl = terrain_fbm(nx + 0.8 * terrain_noise(nx * 0.5, ny * 0.5, 9302, 8), ny * 2.2, 6, 9301, 16);
-            return grey(255 * smoothstep(0.15, 0.75, band + swirl));
+            // About a third of the sky is cloudy, most of it in the bands.
+            return grey(255 * smoothstep(0.12, 0.62, band + 0.9 * swirl));
         }))
         return false;
     // Relief: the blue channel is the height the bump reads; the sea floor is flat.
