@@ -95,7 +95,8 @@ void wire_program() {
     install_mesh_swap_link();
     vehicle_install_scene_access();
     cockpit_install();
-    // The model render paths' programs, before the device that builds them is made (a
+    // The model render paths' and the terrain's programs, before the device that builds them is made (a
     // refused one is named in the log and its paths draw with the fixed function).
     (void)register_node_programs();
+    (void)register_terrain_programs();
 }

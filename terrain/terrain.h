@@ -603,6 +603,10 @@ public:
 /// The land the program builds (the scene's land factory).
 Land* land_construct();
 
+/// Registers the terrain's and the globe's programs with the render device's
+/// registry (before the device is made, or before the land's first load).
+[[nodiscard]] bool register_terrain_programs();
+
 // ---- The earth globe (high-altitude view) ----
 
 inline constexpr float kGlobeEarthRadius = 6366707.0f;  ///< metres

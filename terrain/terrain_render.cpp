@@ -176,9 +176,7 @@ TextureHandle level_texture(const Terrain& t, const TerrainPatch& p) {
 }  // namespace
 
 uint32_t runnable_program(RenderDevice* device, uint32_t number) {
-    (void)device;
-    (void)number;
-    return 0;
+    return device && device->program_available(number) ? number : 0;
 }
 
 void set_transposed_constants(RenderDevice& device, uint32_t first, const Matrix& m) {

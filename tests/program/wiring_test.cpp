@@ -20,6 +20,7 @@
 #include "scene/gui.h"
 #include "scene/mesh_node.h"
 #include "support/temp_folder.h"
+#include "terrain/terrain.h"
 #include "vehicle/vehicle.h"
 
 namespace {
@@ -104,6 +105,13 @@ const Entry kFilled[] = {
                             kVehicleShadowedPixelProgram, kObjectShadowedVertexProgram, kObjectShadowedPixelProgram,
                             kDepthVertexProgram, kDepthPixelProgram, kHeightVertexProgram, kHeightPixelProgram,
                             kVisualVertexProgram, kVisualPixelProgram})
+             if (!render_program_registered(n)) return false;
+         return true;
+     }},
+    {"terrain and globe programs", [] {
+         for (uint32_t n : {kRefractionVertexProgram, kLayeredVertexProgram, kRefractionPixelProgram,
+                            kLayeredPixelProgram, kLayeredShadowPixelProgram, kGlobeVertexProgram,
+                            kHaloVertexProgram, kGlobePixelProgram})
              if (!render_program_registered(n)) return false;
          return true;
      }},

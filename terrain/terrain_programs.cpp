@@ -1,0 +1,146 @@
+// The GLSL of the terrain's and the globe's programs, registered by the
+// numbers their passes select.
+#include "platform/render_programs.h"
+#include "terrain/terrain.h"
+
+namespace {
+
+// Shared by the terrain's vertex programs: the patch position (patch space,
+// absolute height), the lit colour c6 + c5 max(0, N . -c4) and the view depth.
+// c12-c15 hold the world matrix untransposed: its second row reads the height.
+#define TERRAIN_VERTEX_COMMON                                                       \
+    "vec4 p = vec4(a_position.xyz, 1.0);\n"                                         \
+    "o_position = m4x4(p, 0);\n"                                                    \
+    "float depth = max(m4x4(p, 8).z, 0.0);\n"                                       \
+    "float height = dot(p, vc[13]);\n"                                              \
+    "vec4 lit = vc[6] + vc[5] * max(0.0, dot(a_normal, -vc[4].xyz));\n"            \
+    "v_diffuse = vec4(clamp(lit.rgb, 0.0, 1.0), 1.0);\n"                            \
+    "v_tex[0] = vec4(a_tex0.xyz, 1.0);\n"                                           \
+    /* The camera's height over the vertex, floored: level with the camera the */  \
+    /* share of the sight line below a plane stays finite. */                      \
+    "float above = max(abs(vc[7].y - height), 0.1);\n"
+
+// Layered terrain: c4 sun direction, c5 diffuse, c6 ambient, c7 = (fog top,
+// camera altitude, fog top - camera altitude, detail range), c16 = (fog_air,
+// 1, 2.3 / fog_air, e), c17 = (visibility, 1, 2.3 / fog_max, e), c20-c23 the
+// shadow map's transposed W V P.
+const char* kLayeredVertex =
+    "void vertex_main() {\n" TERRAIN_VERTEX_COMMON
+    "v_tex[1] = vec4(0.1 * a_position.x, 0.1 * a_position.z, a_tex0.z, 1.0);\n"
+    "v_tex[2] = p;\n"
+    "float detail = min(1.0, vc[7].w / max(depth, 1e-3));\n"
+    "vec2 s = vec2(dot(p, vc[20]), dot(p, vc[21]));\n"
+    "v_tex[3] = vec4(0.5 * s.x + 0.5, -0.5 * s.y + 0.5, detail, 1.0);\n"
+    // The share of the sight line below the fog top fogs with the air's density;
+    // the whole line with the high-altitude visibility.
+    "float below = min(max(vc[7].x - height, vc[7].z), above);\n"
+    "v_fog = min(exp(-vc[16].z * (below / above) * depth), exp(-vc[17].z * depth));\n"
+    "}\n";
+
+// Stage 0 the class (volume) or photo (2D) texture, stage 1 the detail, by the detail weight.
+#define LAYERED_BLEND                                                                \
+    "float w = v_tex[3].z;\n"                                                        \
+    "vec4 ground = w * sample_stage1(v_tex[1].xyz) + (1.0 - w) * sample_stage0(v_tex[0].xyz);\n"
+
+const char* kLayeredPixel =
+    "vec4 pixel_main() {\n" LAYERED_BLEND
+    "return v_diffuse * ground;\n"
+    "}\n";
+
+// The same darkened by the object shadow of stage 2, full within ten detail ranges.
+const char* kLayeredShadowPixel =
+    "vec4 pixel_main() {\n" LAYERED_BLEND
+    "float shade = clamp(clamp(10.0 * w, 0.0, 1.0) * sample_stage2(vec3(v_tex[3].xy, 0.0)).a, 0.0, 1.0);\n"
+    "return vec4(v_diffuse.rgb * (1.0 - 0.65 * shade) * ground.rgb, v_diffuse.a);\n"
+    "}\n";
+
+// The sea's refraction picture: c7 = (water level, camera altitude), c16 =
+// (V, 1, 2.3 / V, e). T1 = (camera height over the vertex, depth, water over the vertex).
+const char* kRefractionVertex =
+    "void vertex_main() {\n" TERRAIN_VERTEX_COMMON
+    "float under = max(0.0, vc[7].x - height);\n"
+    "v_tex[1] = vec4(above, depth, under, 1.0);\n"
+    "v_fog = exp(-vc[16].z * depth * under / above);\n"
+    "}\n";
+
+// Per pixel: towards the lit sea colour c2 by the path under water; c3 = (V, 1, 2.3 / V, e).
+const char* kRefractionPixel =
+    "vec4 pixel_main() {\n"
+    "float path = v_tex[1].y * v_tex[1].z / v_tex[1].x;\n"
+    "float f = exp(-path * pc[3].z);\n"
+    "vec4 c = v_diffuse * (f * sample_stage0(v_tex[0].xyz) + (1.0 - f) * pc[2]);\n"
+    "return vec4(c.rgb, v_diffuse.a);\n"
+    "}\n";
+
+// The globe: c0-c3 W V P, c7 = (scaled altitude, 1 / haze span, 5 / scaled
+// radius, 0), c8-c11 W V. T1 view normal, T2 view direction, T3 = (haze,
+// distance blend, cloud-shadow strength), T4 detail coordinates.
+const char* kGlobeVertex =
+    "void vertex_main() {\n"
+    "vec4 p = vec4(a_position.xyz, 1.0);\n"
+    "o_position = m4x4(p, 0);\n"
+    "vec3 q = m4x4(p, 8).xyz;\n"
+    "vec3 e = normalize(q);\n"
+    "vec3 n = normalize(m3x3(a_normal, 8));\n"
+    "v_tex[0] = vec4(a_tex0.xy, 0.0, 1.0);\n"
+    "v_tex[1] = vec4(n, 1.0);\n"
+    "v_tex[2] = vec4(e, 1.0);\n"
+    "float haze = max(0.25, (1.0 + dot(e, n)) * (1.0 + dot(e, n)));\n"
+    "float blend = clamp(q.z * vc[7].z, 0.0, 1.0);\n"
+    "v_tex[3] = vec4(haze, blend, min(blend, 0.25), 1.0);\n"
+    "v_tex[4] = vec4(256.0 * a_tex0.xy, 0.0, 1.0);\n"
+    "v_diffuse = vec4(1.0);\n"
+    "}\n";
+
+// Stages: 0 day colour, 1 bump (signed), 2 night lights, 3 clouds, 4 cloud
+// haze, 5 ripples, 6 water mask. c4 = (sun direction in view space, glow),
+// c5 = cloud-shadow offset.
+const char* kGlobePixel =
+    "vec4 pixel_main() {\n"
+    "vec2 t = v_tex[0].xy;\n"
+    "vec4 b = texture(s_2d1, t);\n"
+    "vec3 m = normalize(vec3(v_tex[1].x - 2.0 * b.x, v_tex[1].y, v_tex[1].z - 2.0 * b.y));\n"
+    "float l = clamp(dot(m, -pc[4].xyz), 0.0, 1.0) + pc[4].w;\n"
+    "float glint = pow(clamp(-dot(normalize(v_tex[2].xyz + pc[4].xyz), m), 0.0, 1.0), 15.0);\n"
+    "float water = texture(s_2d6, t).x;\n"
+    "vec4 base = texture(s_2d0, t);\n"
+    "float ripple = texture(s_2d5, v_tex[4].xy).g + 0.5;\n"
+    "float g = max(water, v_tex[3].y);\n"
+    "vec4 col = g * base + (1.0 - g) * base * ripple;\n"
+    "col = v_tex[3].x * vec4(0.25, 0.5, 0.75, 1.0) + (1.0 - v_tex[3].x) * col;\n"
+    "col = l * col + water * glint;\n"
+    "col = col - texture(s_2d3, t + pc[5].xy).x * v_tex[3].z;\n"
+    "vec4 cloud = texture(s_2d3, t);\n"
+    "cloud = v_tex[3].y * cloud + (1.0 - v_tex[3].y) * cloud * texture(s_2d4, v_tex[4].xy);\n"
+    "float a = cloud.x * l;\n"
+    "col = a * vec4(1.0) + (1.0 - a) * col;\n"
+    "col = col + max(0.0, 1.0 - l) * texture(s_2d2, t);\n"
+    "return vec4(col.rgb, 1.0);\n"
+    "}\n";
+
+// The halo: c0-c3 Wh V P, c4 the globe's centre, c5 = (sun direction, glow),
+// c8-c11 Wh. The ring is lit on the sun's side of the globe.
+const char* kHaloVertex =
+    "void vertex_main() {\n"
+    "vec4 p = vec4(a_position.xyz, 1.0);\n"
+    "o_position = m4x4(p, 0);\n"
+    "vec3 w = m4x4(p, 8).xyz;\n"
+    "float f = dot(normalize(vc[4].xyz - w), vc[5].xyz) + vc[5].w;\n"
+    "v_diffuse = vec4(f * a_diffuse.rgb, a_diffuse.a);\n"
+    "}\n";
+
+}  // namespace
+
+bool register_terrain_programs() {
+    const RenderProgramSource programs[] = {
+        {kRefractionVertexProgram, ProgramKind::vertex, kRefractionVertex},
+        {kLayeredVertexProgram, ProgramKind::vertex, kLayeredVertex},
+        {kRefractionPixelProgram, ProgramKind::pixel, kRefractionPixel},
+        {kLayeredPixelProgram, ProgramKind::pixel, kLayeredPixel},
+        {kLayeredShadowPixelProgram, ProgramKind::pixel, kLayeredShadowPixel},
+        {kGlobeVertexProgram, ProgramKind::vertex, kGlobeVertex},
+        {kHaloVertexProgram, ProgramKind::vertex, kHaloVertex},
+        {kGlobePixelProgram, ProgramKind::pixel, kGlobePixel},
+    };
+    return render_register_programs(programs, sizeof programs / sizeof programs[0]);
+}
