@@ -9,6 +9,8 @@
 
 #include "platform/platform_log.h"
 #include "platform/render_local.h"
+#include "platform/render_device.h"
+#include "platform/math3d.h"
 
 namespace {
 
@@ -128,4 +130,19 @@ bool render_program_check(ProgramKind kind, const char* glsl, char* message, siz
     }
     if (braces || parens || brackets) return fail("unbalanced brackets at the end");
     return true;
+}
+
+void set_vertex_matrix_constants(RenderDevice& device, uint32_t first, const Matrix& m) {
+    const Matrix t = matrix_transpose(m);
+    (void)device.set_vertex_shader_constants(first, &t._11, 4);
+}
+
+void set_vertex_vector_constant(RenderDevice& device, uint32_t reg, float x, float y, float z, float w) {
+    const float v[4] = {x, y, z, w};
+    (void)device.set_vertex_shader_constants(reg, v, 1);
+}
+
+void set_pixel_vector_constant(RenderDevice& device, uint32_t reg, float x, float y, float z, float w) {
+    const float v[4] = {x, y, z, w};
+    (void)device.set_pixel_shader_constants(reg, v, 1);
 }

@@ -27,6 +27,9 @@
 #include <cstddef>
 #include <cstdint>
 
+class RenderDevice;
+struct Matrix;
+
 /// Programs the registry holds at once.
 inline constexpr uint32_t render_max_programs = 256;
 /// Highest program number (program numbers are 1..render_max_program_number; 0 is the fixed function).
@@ -61,3 +64,11 @@ bool render_program_registered(uint32_t number);
 /// defined, brackets balance and every literal register index is in range. False, with the
 /// reason in `message` (at most `size` bytes, terminated), when it would not compile.
 [[nodiscard]] bool render_program_check(ProgramKind kind, const char* glsl, char* message, size_t size);
+
+/// Four rows of transpose(m) into vertex registers first..first + 3: the form in
+/// which programs read a matrix through m4x4 / m3x3.
+void set_vertex_matrix_constants(RenderDevice& device, uint32_t first, const Matrix& m);
+/// One vector (x, y, z, w) into a vertex register.
+void set_vertex_vector_constant(RenderDevice& device, uint32_t reg, float x, float y, float z, float w);
+/// One vector (x, y, z, w) into a pixel register.
+void set_pixel_vector_constant(RenderDevice& device, uint32_t reg, float x, float y, float z, float w);

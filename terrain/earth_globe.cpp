@@ -10,6 +10,7 @@
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "app/texture_load.h"
+#include "platform/render_programs.h"
 #include "scene/loading_screen.h"
 #include "terrain/terrain.h"
 #include "terrain/terrain_local.h"
@@ -225,16 +226,16 @@ void EarthGlobeObject::earth_globe_begin_shader_pass() {
     const Matrix projection = p.camera_projection ? *p.camera_projection : Matrix();
     const Matrix wv = globe_world * view;
     const float s = globe_scale, alt = p.camera_altitude;
-    set_transposed_constants(d, 0, wv * projection);
+    set_vertex_matrix_constants(d, 0, wv * projection);
     // The altitude is floored so that the haze term stays finite on the ground.
     const float haze_span = std::max(1.0f, s * horizon_length - s * alt);
-    set_vertex_vector(d, 7, s * alt, 1 / haze_span, 5 / std::max(1.0f, scaled_radius), 0);
-    set_transposed_constants(d, 8, wv);
+    set_vertex_vector_constant(d, 7, s * alt, 1 / haze_span, 5 / std::max(1.0f, scaled_radius), 0);
+    set_vertex_matrix_constants(d, 8, wv);
     const Vec3 l = sun_direction();
     const Vec3 lv = vec3_normalize(vec3_transform_normal(l, view));
     const float k = 3.5f * std::max(0.0f, 0.1f - alt / earth_radius);
-    set_pixel_vector(d, 4, lv.x, lv.y, lv.z, std::max(0.0f, std::min(k, k - l.y)));
-    set_pixel_vector(d, 5, 0.001f * std::clamp(-l.x, -1.0f, 1.0f), 0.001f * std::clamp(l.y, -1.0f, 1.0f), 0, 0);
+    set_pixel_vector_constant(d, 4, lv.x, lv.y, lv.z, std::max(0.0f, std::min(k, k - l.y)));
+    set_pixel_vector_constant(d, 5, 0.001f * std::clamp(-l.x, -1.0f, 1.0f), 0.001f * std::clamp(l.y, -1.0f, 1.0f), 0, 0);
     d.set_vertex_shader(globe_vertex_program);
     d.set_pixel_shader(globe_pixel_program);
 }
@@ -286,12 +287,12 @@ void EarthGlobeObject::earth_globe_render_halo() {
     d->set_transform(transform_world, halo_world);
     const Matrix view = p.camera_view ? *p.camera_view : Matrix();
     const Matrix projection = p.camera_projection ? *p.camera_projection : Matrix();
-    set_transposed_constants(*d, 0, halo_world * view * projection);
-    set_vertex_vector(*d, 4, globe_world._41, globe_world._42, globe_world._43, 0);
+    set_vertex_matrix_constants(*d, 0, halo_world * view * projection);
+    set_vertex_vector_constant(*d, 4, globe_world._41, globe_world._42, globe_world._43, 0);
     const Vec3 l = sun_direction();
     const float k2 = 10 * std::max(0.0f, 0.1f - p.camera_altitude / earth_radius);
-    set_vertex_vector(*d, 5, l.x, l.y, l.z, std::max(0.0f, std::min(k2, k2 - l.y)));
-    set_transposed_constants(*d, 8, halo_world);
+    set_vertex_vector_constant(*d, 5, l.x, l.y, l.z, std::max(0.0f, std::min(k2, k2 - l.y)));
+    set_vertex_matrix_constants(*d, 8, halo_world);
     d->set_vertex_shader(halo_vertex_program);
     d->set_render_state(rs_zenable, zb_false);
     d->set_render_state(rs_lighting, 0);

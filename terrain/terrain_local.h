@@ -55,9 +55,3 @@ void draw_fine_water_lists(Terrain& terrain);
 
 /// The program number when the device can run it, else 0 (fixed function).
 uint32_t runnable_program(RenderDevice* device, uint32_t number);
-/// Four rows of the transposed matrix into vertex registers first..first + 3.
-void set_transposed_constants(RenderDevice& device, uint32_t first, const Matrix& m);
-/// One vector into a vertex register.
-void set_vertex_vector(RenderDevice& device, uint32_t reg, float x, float y, float z, float w);
-/// One vector into a pixel register.
-void set_pixel_vector(RenderDevice& device, uint32_t reg, float x, float y, float z, float w);

@@ -8,6 +8,7 @@
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
+#include "platform/render_programs.h"
 #include "terrain/terrain.h"
 #include "terrain/terrain_local.h"
 
@@ -71,13 +72,13 @@ void draw_list(RenderDevice& d, const TerrainPatch& t, List list) {
 void set_patch_constants(const PassFrame& f, TerrainPatch& t, bool dense) {
     RenderDevice& d = f.device;
     const Matrix wv = t.world * f.view;
-    set_transposed_constants(d, 0, wv * f.projection);
-    set_transposed_constants(d, 8, wv);
+    set_vertex_matrix_constants(d, 0, wv * f.projection);
+    set_vertex_matrix_constants(d, 8, wv);
     t.scratch = t.world;
     (void)d.set_vertex_shader_constants(12, &t.scratch._11, 4);
     if (dense) {
         const SceneProxy& p = scene_proxy();
-        set_transposed_constants(d, 20, t.world * p.pass_matrices[1] * p.pass_matrices[0]);
+        set_vertex_matrix_constants(d, 20, t.world * p.pass_matrices[1] * p.pass_matrices[0]);
     }
 }
 
@@ -102,8 +103,8 @@ void draw_patch_refraction(const PassFrame& f, TerrainPatch& t) {
     t.world = standard_world(f, t);
     d.set_transform(transform_world, t.world);
     const Matrix wv = t.world * f.view;
-    set_transposed_constants(d, 0, wv * f.projection);
-    set_transposed_constants(d, 8, wv);
+    set_vertex_matrix_constants(d, 0, wv * f.projection);
+    set_vertex_matrix_constants(d, 8, wv);
     t.scratch = t.world;
     (void)d.set_vertex_shader_constants(12, &t.scratch._11, 4);
     draw_list(d, t, List::water);
@@ -121,9 +122,9 @@ void draw_patch_sea(const PassFrame& f, TerrainPatch& t) {
     t.world = matrix_translation(f.origin[0] + t.x, f.water_level - f.offset_y, f.origin[2] + t.z);
     d.set_transform(transform_world, t.world);
     const Matrix wv = t.world * f.view;
-    set_transposed_constants(d, 0, wv * f.projection);
-    set_transposed_constants(d, 4, wv);
-    set_pixel_vector(d, 17, f.camera.x - t.world._41, std::fabs(f.camera.y - t.world._42), f.camera.z - t.world._43,
+    set_vertex_matrix_constants(d, 0, wv * f.projection);
+    set_vertex_matrix_constants(d, 4, wv);
+    set_pixel_vector_constant(d, 17, f.camera.x - t.world._41, std::fabs(f.camera.y - t.world._42), f.camera.z - t.world._43,
                      0);
     draw_list(d, t, List::water);
 }
@@ -179,21 +180,6 @@ uint32_t runnable_program(RenderDevice* device, uint32_t number) {
     return device && device->program_available(number) ? number : 0;
 }
 
-void set_transposed_constants(RenderDevice& device, uint32_t first, const Matrix& m) {
-    const Matrix t = matrix_transpose(m);
-    (void)device.set_vertex_shader_constants(first, &t._11, 4);
-}
-
-void set_vertex_vector(RenderDevice& device, uint32_t reg, float x, float y, float z, float w) {
-    const float v[4] = {x, y, z, w};
-    (void)device.set_vertex_shader_constants(reg, v, 1);
-}
-
-void set_pixel_vector(RenderDevice& device, uint32_t reg, float x, float y, float z, float w) {
-    const float v[4] = {x, y, z, w};
-    (void)device.set_pixel_shader_constants(reg, v, 1);
-}
-
 void Terrain::terrain_create_shaders() {
     RenderDevice* d = app().device.get();
     refraction_vertex_program = runnable_program(d, kRefractionVertexProgram);
@@ -208,13 +194,13 @@ void Terrain::terrain_begin_shader_pass() {
     if (!d) return;
     const SceneProxy& p = scene_proxy();
     const Light sun = sun_light();
-    set_vertex_vector(*d, 4, sun.direction.x, sun.direction.y, sun.direction.z, 0);
-    set_vertex_vector(*d, 5, sun.diffuse.r, sun.diffuse.g, sun.diffuse.b, sun.diffuse.a);
-    set_vertex_vector(*d, 6, sun.ambient.r, sun.ambient.g, sun.ambient.b, sun.ambient.a);
-    set_vertex_vector(*d, 7, p.fog_alt, p.camera_altitude, p.fog_alt - p.camera_altitude,
+    set_vertex_vector_constant(*d, 4, sun.direction.x, sun.direction.y, sun.direction.z, 0);
+    set_vertex_vector_constant(*d, 5, sun.diffuse.r, sun.diffuse.g, sun.diffuse.b, sun.diffuse.a);
+    set_vertex_vector_constant(*d, 6, sun.ambient.r, sun.ambient.g, sun.ambient.b, sun.ambient.a);
+    set_vertex_vector_constant(*d, 7, p.fog_alt, p.camera_altitude, p.fog_alt - p.camera_altitude,
                std::max(1.0f, p.shadow_alt - p.camera_height_above_surface));
-    set_vertex_vector(*d, 16, p.fog_air, 1, kFogFactor / p.fog_air, kE);
-    set_vertex_vector(*d, 17, p.sky_visibility, 1, kFogFactor / p.fog_max, kE);
+    set_vertex_vector_constant(*d, 16, p.fog_air, 1, kFogFactor / p.fog_air, kE);
+    set_vertex_vector_constant(*d, 17, p.sky_visibility, 1, kFogFactor / p.fog_max, kE);
     d->set_render_state(rs_fogtablemode, fog_none);
     d->set_render_state(rs_fogvertexmode, fog_exp);
     d->set_vertex_shader(layered_vertex_program);
@@ -349,14 +335,14 @@ void Terrain::terrain_render_refraction(bool all) {
 
     const Light sun = sun_light();
     const float g = p.light_colour[1];
-    set_vertex_vector(*d, 4, sun.direction.x, sun.direction.y, sun.direction.z, 0);
-    set_vertex_vector(*d, 5, 0.2f * g, g, g, 1);
-    set_vertex_vector(*d, 6, 0.2f * g, g, g, 1);
-    set_vertex_vector(*d, 7, p.sea_level, p.camera_altitude, 0, 0);
-    set_vertex_vector(*d, 16, range, 1, kFogFactor / range, kE);
+    set_vertex_vector_constant(*d, 4, sun.direction.x, sun.direction.y, sun.direction.z, 0);
+    set_vertex_vector_constant(*d, 5, 0.2f * g, g, g, 1);
+    set_vertex_vector_constant(*d, 6, 0.2f * g, g, g, 1);
+    set_vertex_vector_constant(*d, 7, p.sea_level, p.camera_altitude, 0, 0);
+    set_vertex_vector_constant(*d, 16, range, 1, kFogFactor / range, kE);
     const int32_t* sea = p.underwater_rgb;
-    set_pixel_vector(*d, 2, float(sea[0]) / 255, float(sea[1]) / 255, float(sea[2]) / 255, 1);
-    set_pixel_vector(*d, 3, range, 1, kFogFactor / range, kE);
+    set_pixel_vector_constant(*d, 2, float(sea[0]) / 255, float(sea[1]) / 255, float(sea[2]) / 255, 1);
+    set_pixel_vector_constant(*d, 3, range, 1, kFogFactor / range, kE);
     // Fine cells fog well enough per vertex; coarse ones per pixel.
     if (cell_size < p.fog_sea) {
         d->set_render_state(rs_fogtablemode, fog_none);

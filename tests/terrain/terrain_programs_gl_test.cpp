@@ -39,15 +39,15 @@ protected:
         dev->set_render_state(rs_cullmode, cull_none);
         dev->set_render_state(rs_fogcolor, 0xFF0000FF);
         // The constants of a patch at the identity world transform.
-        set_transposed_constants(*dev, 0, view * projection);
-        set_transposed_constants(*dev, 8, view);
+        set_vertex_matrix_constants(*dev, 0, view * projection);
+        set_vertex_matrix_constants(*dev, 8, view);
         const Matrix world;
         ASSERT_TRUE(dev->set_vertex_shader_constants(12, &world._11, 4));
-        set_transposed_constants(*dev, 20, Matrix());  // the shadow map's coordinates: its middle
+        set_vertex_matrix_constants(*dev, 20, Matrix());  // the shadow map's coordinates: its middle
         // Light straight at the quad: ambient 0.25 + diffuse 0.5.
-        set_vertex_vector(*dev, 4, 0, 0, 1, 0);
-        set_vertex_vector(*dev, 5, 0.5f, 0.5f, 0.5f, 1);
-        set_vertex_vector(*dev, 6, 0.25f, 0.25f, 0.25f, 1);
+        set_vertex_vector_constant(*dev, 4, 0, 0, 1, 0);
+        set_vertex_vector_constant(*dev, 5, 0.5f, 0.5f, 0.5f, 1);
+        set_vertex_vector_constant(*dev, 6, 0.25f, 0.25f, 0.25f, 1);
     }
     void TearDown() override {
         for (TextureHandle& t : textures)
@@ -106,9 +106,9 @@ TEST_F(TerrainProgramsGl, LayeredGroundBlendsDetailFogsAndShadesAsTheConstantsSa
     dev->set_render_state(rs_fogvertexmode, fog_exp);
     for (int s = 0; s < 3; ++s) dev->set_texture(uint32_t(s), textures[s]);
     for (const Case& c : cases) {
-        set_vertex_vector(*dev, 7, c.fog_top, c.camera, c.fog_top - c.camera, c.detail_range);
-        set_vertex_vector(*dev, 16, 1, 1, c.air_density, 2.7182817f);
-        set_vertex_vector(*dev, 17, 1, 1, 0, 2.7182817f);
+        set_vertex_vector_constant(*dev, 7, c.fog_top, c.camera, c.fog_top - c.camera, c.detail_range);
+        set_vertex_vector_constant(*dev, 16, 1, 1, c.air_density, 2.7182817f);
+        set_vertex_vector_constant(*dev, 17, 1, 1, 0, 2.7182817f);
         dev->set_vertex_shader(kLayeredVertexProgram);
         dev->set_pixel_shader(c.pixel);
         dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1, 0);
@@ -133,10 +133,10 @@ TEST_F(TerrainProgramsGl, RefractionFadesTowardsTheSeaColourAlongThePathUnderWat
     };
     dev->set_render_state(rs_fogenable, 0);
     dev->set_texture(0, textures[0]);
-    set_pixel_vector(*dev, 2, 0.2f, 0.4f, 0.6f, 1);
+    set_pixel_vector_constant(*dev, 2, 0.2f, 0.4f, 0.6f, 1);
     for (const Case& c : cases) {
-        set_vertex_vector(*dev, 7, c.water, 100, 0, 0);
-        set_pixel_vector(*dev, 3, 1, 1, c.density, 2.7182817f);
+        set_vertex_vector_constant(*dev, 7, c.water, 100, 0, 0);
+        set_pixel_vector_constant(*dev, 3, 1, 1, c.density, 2.7182817f);
         dev->set_vertex_shader(kRefractionVertexProgram);
         dev->set_pixel_shader(kRefractionPixelProgram);
         dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1, 0);
