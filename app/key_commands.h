@@ -20,7 +20,7 @@ inline constexpr int kClickSound = 4;
 enum class KeyWindow : uint8_t {
     damage_tester, hud_overlay, keys_help, load_situation, map, panel_selection, save_situation,
     select_vehicle, manage_vehicles, vehicle_options, weather_time, date_time, advanced_weather,
-    script_manager, instant_replay,
+    script_manager, instant_replay, marine_autopilot, aviation_autopilot,
 };
 
 /// What the commands reach in other parts of the game; a null entry is skipped.

@@ -20,6 +20,12 @@ public:
     virtual void panel_unload() {}
     /// Loads the panel folder "panels\<folder>" at the pose below; false when it fails.
     virtual bool panel_load(const char* folder) { (void)folder; return false; }
+    /// As panel_load, with the panel frame made a child of `parent` (a vehicle's
+    /// body frame): the panel stands in the 3D cockpit and picks with world rays.
+    virtual bool panel_load_under_frame(const char* folder, SceneFrame* parent) {
+        (void)folder, (void)parent;
+        return false;
+    }
     /// Once a frame: clears the navaid results, updates instruments and display windows.
     virtual void panel_update() {}
     /// Points every feed at a default value the panel holds.
@@ -28,6 +34,10 @@ public:
     virtual void panel_bind_feed(int slot, const float* value) { (void)slot, (void)value; }
     /// Points feed slot 0..kPanelFeeds-1 at a live text.
     virtual void panel_bind_text_feed(int slot, const char* text) { (void)slot, (void)text; }
+    /// Points feed slot 0..kPanelFeeds-1 at a live byte (0 or 1).
+    virtual void panel_bind_byte_feed(int slot, const uint8_t* value) { (void)slot, (void)value; }
+    /// Points feed slot 0..kPanelFeeds-1 at a live 32-bit integer.
+    virtual void panel_bind_int_feed(int slot, const int32_t* value) { (void)slot, (void)value; }
     /// Picks a display window or instrument under the window pixel; true when a
     /// control was hit (its id is kept in picked_control).
     virtual bool panel_pick(int x, int y, uint32_t buttons) { (void)x, (void)y, (void)buttons; return false; }

@@ -151,6 +151,9 @@ public:
     void panel_reset_feeds() override;
     void panel_bind_feed(int slot, const float* value) override;
     void panel_bind_text_feed(int slot, const char* text) override;
+    void panel_bind_byte_feed(int slot, const uint8_t* value) override;
+    void panel_bind_int_feed(int slot, const int32_t* value) override;
+    bool panel_load_under_frame(const char* folder, SceneFrame* parent) override;
     bool panel_pick(int x, int y, uint32_t buttons) override;
     void panel_unpick() override;
     void panel_drag(int x, int y, uint32_t buttons, float drag_h, float drag_v) override;

@@ -104,6 +104,15 @@ void CockpitPanel::panel_bind_feed(int slot, const float* value) { (void)panel_b
 
 void CockpitPanel::panel_bind_text_feed(int slot, const char* text) { (void)panel_bind(slot, text, FeedKind::text); }
 
+void CockpitPanel::panel_bind_byte_feed(int slot, const uint8_t* value) { (void)panel_bind(slot, value, FeedKind::byte); }
+
+void CockpitPanel::panel_bind_int_feed(int slot, const int32_t* value) { (void)panel_bind(slot, value, FeedKind::integer); }
+
+bool CockpitPanel::panel_load_under_frame(const char* name, SceneFrame* parent) {
+    std::snprintf(folder, sizeof folder, "%s", name ? name : "");
+    return panel_load_under(parent);
+}
+
 bool CockpitPanel::panel_load(const char* name) {
     if (name != folder) std::snprintf(folder, sizeof folder, "%s", name ? name : "");
     return panel_load_under(nullptr);

@@ -94,6 +94,7 @@ void wire_program() {
     install_effect_links();
     install_mesh_swap_link();
     vehicle_install_scene_access();
+    s.links.vehicle_on_key = vehicle_on_key_message;
     cockpit_install();
     // The model render paths' and the terrain's programs, before the device that builds them is made (a
     // refused one is named in the log and its paths draw with the fixed function).

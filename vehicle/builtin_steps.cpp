@@ -30,7 +30,7 @@ Frame inputs(const VehicleObject& v, const VehicleWorld& world) {
 }
 
 void play(VehicleObject& v, int slot, int32_t frequency) {
-    if (vehicle_hooks().play_sound) vehicle_hooks().play_sound(v, slot, frequency);
+    vehicle_play_sound(v, slot, frequency);
 }
 
 // Nose steering and the main wheel brakes of aircraft; skids and floats have no brakes.

@@ -17,7 +17,7 @@ constexpr int32_t kCrashWindowMs = 1000;
 constexpr float kResetRotorTip = 150.0f;
 
 void play(VehicleObject& v, int slot) {
-    if (vehicle_hooks().play_sound) vehicle_hooks().play_sound(v, slot, 0);
+    vehicle_play_sound(v, slot, 0);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ constexpr float kWattsPerHp = 745.7f;
 bool is_surface(const VehicleObject& v) { return v.type == kBoat || v.type == kSub; }
 
 void play(VehicleObject& v, int slot, int32_t frequency) {
-    if (vehicle_hooks().play_sound) vehicle_hooks().play_sound(v, slot, frequency);
+    vehicle_play_sound(v, slot, frequency);
 }
 
 // Motor command from the throttle of the engine's side (boats: 0.5 is neutral).

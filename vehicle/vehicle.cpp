@@ -76,7 +76,7 @@ void vehicle_release_all(VehicleObject& v) {
         for (HierNode*& d : v.damage_models) d = nullptr;
         for (SceneFrame*& c : v.component_frames) c = nullptr;
         v.component_count = 0;
-        for (int i = 0; i < kVehicleSoundSlots; ++i) v.sounds[i] = v.sounds_3d[i] = SoundBuffer{};
+        vehicle_release_sounds(v);
     }
     for (SceneFrame*& p : v.part_models) p = nullptr;
     std::memset(v.part_slots, 0, sizeof(v.part_slots));

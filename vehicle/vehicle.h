@@ -23,6 +23,7 @@
 #include "physics/physics.h"
 #include "platform/math3d.h"
 #include "platform/sound.h"
+#include "platform/window.h"
 
 class SceneFrame;
 // Objects a vehicle owns that other subsystems define; opaque here.
@@ -83,13 +84,27 @@ inline constexpr int32_t kCrashWindowPeriod = 5000;
 /// Pending screen command that opens the crash window.
 inline constexpr int32_t kScreenCommandCrash = 33;
 
-/// Sound slots the step and the crash handling play.
-inline constexpr int kSoundBreak = 5;
-inline constexpr int kSoundExplode = 10;
-inline constexpr int kSoundSplash = 15;
-inline constexpr int kSoundBowWave = 17;
-inline constexpr int kSoundThrust = 21;
-inline constexpr int kSoundThruster = 22;
+/// The sound slots of a vehicle, each loaded from the file of the same name
+/// ("wind.wav" ... "hit_wood.wav").
+enum VehicleSound : int {
+    kSoundWind = 0, kSoundWave, kSoundWalk, kSoundEngine, kSoundStall, kSoundBreak, kSoundBeep, kSoundChute,
+    kSoundChuter, kSoundTurf, kSoundExplode, kSoundSkid, kSoundBounce, kSoundRotor, kSoundFlow, kSoundSplash,
+    kSoundStress, kSoundBowWave, kSoundBuzzer, kSoundBang, kSoundHorn, kSoundThrust, kSoundThruster,
+    kSoundFlutter, kSoundWinch, kSoundStart, kSoundStop, kSoundHitCloth, kSoundHitMetal, kSoundHitWood,
+};
+static_assert(kSoundHitWood + 1 == kVehicleSoundSlots, "sound slots");
+
+/// The cockpit control being dragged or stepped (0 none); the arrow keys set 1, 2 and 3.
+enum CockpitControl : int32_t {
+    kControlNone = 0, kControlStick, kControlThrottle, kControlRudder, kControlControlBar, kControlFlaps,
+    kControlCable, kControlElevator, kControlRudderSurface, kControlAileronsLeft, kControlAileronsRight,
+    kControlTrim = 14, kControlGear, kControlSpoilers, kControlPitch, kControlMixture, kControlEngine,
+    kControlAutoPilot, kControlLights, kControlParkBrakes, kControlReverse, kControlFlow, kControlAnchor,
+    kControlBurner, kControlCanopy, kControlBowThruster, kControlSternThruster, kControlAutoSail,
+    kControlMainSail, kControlJibSail, kControlSwingDoor, kControlThrottle1, kControlThrottle2, kControlDock,
+    kControlBrakes, kControlSlideDoor, kControlSweepDoor,
+};
+static_assert(kControlAileronsRight == 10 && kControlSweepDoor == 39, "cockpit control codes");
 
 /// What a vehicle is; chosen by the [type] line of "vehicle.cfg".
 enum VehicleType : int32_t {
@@ -169,6 +184,8 @@ public:
     bool check_limits = true;         ///< [check_limits]: impacts, loads and capsizes crash vehicles
     bool see_g_effect = false;        ///< [see_g_effect]: loads move the pilot's head
     bool limited_ammo = false;        ///< [limited_ammo]: stores weigh and run out
+    Vec3 camera_position{0, 0, 0};    ///< the camera's world position, scene metres
+    bool camera_above_water = true;   ///< the camera is above the sea surface
 
     /// Camera distance and visible flag of the frame for this frame.
     virtual void cull_view(SceneFrame& frame);
@@ -176,6 +193,9 @@ public:
     virtual bool collision_threat(const VehicleObject& vehicle);
     /// Asks the game screens for a screen (kScreenCommandCrash ...).
     virtual void request_screen_command(int32_t command);
+    /// Position (m) and velocity (m/s) of the frame relative to the listener, for its 3D
+    /// sounds. By default the frame's world position less camera_position, and its velocity.
+    virtual void sound_position(SceneFrame& frame, Vec3& position, Vec3& velocity);
 };
 
 /// The world of the running program: reads the hub (SceneProxy) and the application
@@ -200,13 +220,7 @@ struct VehicleHooks {
     void (*update_visuals)(VehicleObject&) = nullptr;
     void (*update_sails)(VehicleObject&, bool automatic) = nullptr;
     void (*render_shadow_map)(VehicleObject&) = nullptr;
-    void (*panel_update)(VehicleObject&) = nullptr;
-    void (*update_sounds)(VehicleObject&) = nullptr;
-    void (*update_remote_sounds)(VehicleObject&) = nullptr;
-    void (*stop_sounds)(VehicleObject&) = nullptr;
     void (*update_weapons)(VehicleObject&) = nullptr;
-    /// Plays a sound slot once; a frequency above 0 (Hz) is set first.
-    void (*play_sound)(VehicleObject&, int slot, int32_t frequency) = nullptr;
     void (*attach_hook)(VehicleObject&) = nullptr;
     /// Sends record `index` of the record buffer to the peers.
     void (*send_state_record)(VehicleObject&, int32_t index) = nullptr;
@@ -225,8 +239,6 @@ struct VehicleHooks {
     void (*wing_overload)(VehicleObject&) = nullptr;
     /// Tests the vehicle against the others after a collision or bumper contact.
     void (*collision_test)(VehicleObject&) = nullptr;
-    /// Loads the 30 sound slots (after the set-up and the store masses).
-    void (*load_sounds)(VehicleObject&) = nullptr;
     /// The rest of the model load after the main, part and animated models: wing and pilot
     /// models, wakes and splash, crew, panel, lights, stations, viewpoints, trails, flames.
     void (*load_extras)(VehicleObject&) = nullptr;
@@ -237,8 +249,19 @@ struct VehicleHooks {
     /// The camera, when attached to this crashed player's vehicle, attaches again.
     void (*crash_view)(VehicleObject&) = nullptr;
     /// Releases everything loaded that this library does not own (models, effects,
-    /// lights, sounds, weapons, crew, panel); the slots are nulled by the caller.
+    /// lights, weapons, crew); the slots are nulled by the caller.
     void (*release_loaded)(VehicleObject&) = nullptr;
+    /// Cables, anchor and dock lines: lets go of what the tow cable holds (and, with
+    /// also_release_tow, what tows this vehicle); true when something was released.
+    bool (*release_cable)(VehicleObject&, bool also_release_tow) = nullptr;
+    /// Lays the anchor under the vehicle on the tow cable.
+    void (*drop_anchor)(VehicleObject&) = nullptr;
+    /// Undocks, else releases the cable, else raises or lowers the hook.
+    void (*toggle_hook)(VehicleObject&) = nullptr;
+    /// Sets or removes the dock lines after the docked flag changed.
+    void (*update_dock_cables)(VehicleObject&) = nullptr;
+    /// Selects the next weapon station (its own message and click).
+    void (*select_station)(VehicleObject&) = nullptr;
 };
 
 /// The hooks of the running program.
@@ -267,6 +290,14 @@ public:
     bool vehicle_is_twin() const override { return twin_engines != 0; }     // See: Vehicle
     bool vehicle_has_sail() const override { return has_sails != 0; }       // See: Vehicle
     Panel* vehicle_own_panel() override { return panel; }                   // See: Vehicle
+    void vehicle_bind_panel(Panel& target) override;                         // See: Vehicle
+    void vehicle_apply_sound_volumes() override;                            // See: Vehicle
+    void vehicle_stop_sounds() override;                                    // See: Vehicle
+    void vehicle_button_command(int action) override;                      // See: Vehicle
+    bool vehicle_pick_control(int x, int y, uint32_t buttons) override;    // See: Vehicle
+    void vehicle_panel_control(int id) override;                          // See: Vehicle
+    void vehicle_drag_control(int x, int y, uint32_t buttons, float dx, float dy) override;  // See: Vehicle
+    void vehicle_release_control() override;                              // See: Vehicle
 
     // ---- Route and script ----
     int32_t route_count = 0;                 ///< points in the own route; 0 follows the scene's list
@@ -445,11 +476,12 @@ public:
     float harness = 0;
     char drag_name[kVehicleNameSize] = {};   ///< label of the cockpit control being dragged
     int32_t drag_control = 0;                ///< CockpitControl, 0 none
-    float drag_state = 0;
+    float drag_state = 0;                    ///< vertical drag at the last step of a stepped control
     int32_t pilot_anim_scratch[4] = {};
-    bool drag_held[4] = {};
-    bool flow_held = false, thrusters_held = false;
-    bool drag_flag = false;
+    // The input_override flags are `overrides` 0..3 (roll, pitch, rudder, throttle); `overrides` 4..7
+    // hold throttle 1, throttle 2, propeller pitch and mixture while a cockpit lever is dragged.
+    bool flow_held = false, thrusters_held = false;  ///< held by a key or a drag: no spring back
+    bool drag_flag = false;                  ///< a sail sheet is dragged
     int32_t pilot_anim_counter = 0;
 
     // ---- Flight state and flags ----
@@ -531,12 +563,15 @@ public:
     float part_anim_b = 1;
     float airbrake_position = 0;             ///< 0..1
     float part_anim_c[3] = {};
-    float drag_value = 0;
+    float drag_value = 0;                    ///< horizontal drag at the last step of a stepped control
     float part_anim_d[6] = {};
     float main_sheet_angle = 0, jib_sheet_angle = 0;  ///< rad
     float part_anim_e[3] = {};               ///< the third is the spinnaker angle, rad
     float main_sail_drive = 0, jib_drive = 0;
     float main_sail_set = 1, jib_sail_set = 1;
+    float main_sail_reef = 0, jib_sail_reef = 0;  ///< 1 - the sail set, as the panel reads it
+    float wind_direction = 0;                ///< heading the true wind at the vehicle blows from, rad
+    float wind_speed = 0;                    ///< horizontal speed of that wind, m/s
     float part_anim_f[3] = {};
     bool part_anim_flags[2] = {};
     float vertical_speed = 0;                ///< smoothed, m/s
@@ -788,3 +823,84 @@ void vehicle_refuel_and_reload(VehicleObject& v);
 void vehicle_sync_root_body(VehicleObject& v);
 /// Clears the autopilot's controller terms, override flags and the dragged cockpit control.
 void vehicle_reset_autopilot_state(VehicleObject& v);
+
+// ---- Keys, joystick buttons and cockpit controls ----
+
+/// Sounds of the scene that the commands play (click, check, change).
+inline constexpr int kCommandClick = 4, kCommandCheck = 5, kCommandChange = 6;
+/// Drag distance beyond the last step that moves a lever by one step, and the one a
+/// notched control or a switch needs.
+inline constexpr float kLeverThreshold = 0.01f, kNotchThreshold = 0.03f;
+
+/// A key message for the vehicle: only key-down acts (each auto-repeat one step);
+/// Shift and Ctrl as held at the message, Ctrl tested first. `world` gives the surface
+/// under the vehicle and the clock.
+void vehicle_on_key(VehicleObject& v, VehicleWorld& world, const WindowMessage& msg, bool shift, bool ctrl);
+/// The scene's key link: the current vehicle with the program's window and world.
+void vehicle_on_key_message(Vehicle& vehicle, const WindowMessage& msg);
+/// Joystick action 0..24 (other numbers do nothing).
+void vehicle_button_command(VehicleObject& v, VehicleWorld& world, int action);
+
+/// A press over the 3D view: picks a part of the cockpit model, else the own panel's
+/// instrument; true when a control is now dragged. `shift` keeps a grabbed control.
+bool vehicle_pick_control(VehicleObject& v, int x, int y, uint32_t flags, bool shift);
+/// The cockpit model's parts in pick order: the first part the ray (world, unit direction)
+/// hits grabs its control; false when none is hit.
+bool vehicle_pick_part(VehicleObject& v, const Vec3& direction, const Vec3& origin);
+/// The instrument type the panel picked (a lever, a switch) becomes the dragged control.
+void vehicle_panel_control(VehicleObject& v, int instrument_type);
+/// A move while a control is dragged: h and vd are the horizontal and vertical drag
+/// from the press point (0.002 a pixel, vd growing upwards).
+void vehicle_drag_control(VehicleObject& v, int x, int y, uint32_t flags, float h, float vd);
+/// The release: ends the drag and clears every hold flag, except while Shift is held.
+void vehicle_release_control(VehicleObject& v, bool shift);
+/// The cockpit light under the eye point follows the light switch.
+void vehicle_update_cockpit_light(VehicleObject& v);
+
+// ---- Cockpit panel ----
+
+/// Makes the vehicle's own panel from [panel_name] at the offset (body metres) plus the
+/// panel's configured place, under body_frame, and binds its feeds; nothing when the name
+/// is empty or no panel can be made. Clears [panel_name].
+void vehicle_create_panel(VehicleObject& v, float x, float y, float z);
+/// Points the panel's feeds at the vehicle's live values.
+void vehicle_bind_panel(VehicleObject& v, Panel& panel);
+/// The values only the panel reads (wind, reefs) for this frame; then, when the vehicle is
+/// in view and its own panel shown, the panel's instruments.
+void vehicle_update_panel(VehicleObject& v, bool in_view);
+
+// ---- Viewpoints ----
+
+/// Reads "vehicles\<name>\views.cfg" (scaled by [scale_factor]); none when missing.
+void vehicle_read_views_cfg(VehicleObject& v);
+/// The viewpoint list from the text of a views.cfg: count, then x y z triples. Bad or
+/// missing numbers end the list; a count above kMaxViewpoints reads that many.
+void vehicle_parse_views_cfg(VehicleObject& v, const char* text, size_t length);
+/// Writes the list back (unscaled) through a temporary file; false when it cannot.
+[[nodiscard]] bool vehicle_write_views_cfg(const VehicleObject& v);
+/// Appends the eye's present place while the vehicle is current and the list not full.
+void vehicle_add_viewpoint(VehicleObject& v);
+/// Removes entry `index`; the later ones move up.
+void vehicle_delete_viewpoint(VehicleObject& v, int index);
+/// Puts the eye at viewpoint `index`, or at the configured camera place (current 0)
+/// when there is no such entry.
+void vehicle_select_viewpoint(VehicleObject& v, int index);
+
+// ---- Sounds ----
+
+/// Loads one slot from the vehicle's folder, else the common file; true when loaded.
+bool vehicle_load_sound(VehicleObject& v, const char* file, int slot, float min_distance);
+/// Loads the 30 slots (while the sound system is ready), then applies the volumes.
+void vehicle_load_sounds(VehicleObject& v);
+/// The sound settings' volumes on every loaded slot.
+void vehicle_apply_sound_volumes(VehicleObject& v);
+/// One frame of the sounds of a locally stepped vehicle.
+void vehicle_update_sounds(VehicleObject& v, VehicleWorld& world);
+/// One frame of the sounds of a replayed or network-driven vehicle.
+void vehicle_update_remote_sounds(VehicleObject& v, VehicleWorld& world);
+/// Stops every slot.
+void vehicle_stop_sounds(VehicleObject& v);
+/// Plays a slot once; a frequency above 0 (Hz) is set first.
+void vehicle_play_sound(VehicleObject& v, int slot, int32_t frequency);
+/// Releases every slot's buffer.
+void vehicle_release_sounds(VehicleObject& v);

@@ -144,7 +144,7 @@ bool vehicle_load(VehicleObject& v, const char* text, int slot) {
     } else {
         ok = vehicle_type_setup(v);
         if (ok && vehicle_hooks().add_store_masses) vehicle_hooks().add_store_masses(v);
-        if (ok && vehicle_hooks().load_sounds) vehicle_hooks().load_sounds(v);
+        if (ok) vehicle_load_sounds(v);
     }
     clear_folder_texts();
     return ok;
@@ -175,5 +175,7 @@ void vehicle_load_models(VehicleObject& v) {
     v.length = length;
     if (v.mass_frame) v.mass_frame->radius = std::fmax(0.5f * length, 5.0f);
     load_animated_models(v);
+    vehicle_create_panel(v, 0, 0, 0);
+    vehicle_read_views_cfg(v);
     if (vehicle_hooks().load_extras) vehicle_hooks().load_extras(v);
 }

@@ -7,6 +7,7 @@
 namespace {
 
 using Step = void (*)(VehicleObject&);
+using SoundLaw = void (*)(VehicleObject&, VehicleWorld&);
 
 void call(Step step, VehicleObject& v) {
     if (step) step(v);
@@ -14,18 +15,19 @@ void call(Step step, VehicleObject& v) {
 
 // The shadow-map pass, panel and visuals while the vehicle is in view; its sounds while
 // it is in view or within the visible-object range, else silence.
-void present(VehicleObject& v, VehicleWorld& world, Step sounds) {
+void present(VehicleObject& v, VehicleWorld& world, SoundLaw sounds) {
     const VehicleHooks& h = vehicle_hooks();
     const SceneFrame* frame = v.mass_frame;
-    if (frame && frame->visible) {
-        if (v.current_vehicle_flag && world.vehicle_shader) call(h.render_shadow_map, v);
-        if (v.panel && v.panel->frame && v.panel->frame->visible) call(h.panel_update, v);
+    const bool in_view = frame && frame->visible;
+    if (in_view && v.current_vehicle_flag && world.vehicle_shader) call(h.render_shadow_map, v);
+    vehicle_update_panel(v, in_view);
+    if (in_view) {
         call(h.update_visuals, v);
-        call(sounds, v);
+        sounds(v, world);
     } else if (frame && frame->camera_distance < world.objects_max) {
-        call(sounds, v);
+        sounds(v, world);
     } else {
-        call(h.stop_sounds, v);
+        vehicle_stop_sounds(v);
     }
 }
 
@@ -48,13 +50,13 @@ void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world) {
     if (v.network_player != 0) {
         call(h.remote_step, v);
         shared_block(v, world, false);
-        present(v, world, h.update_remote_sounds);
+        present(v, world, vehicle_update_remote_sounds);
         call(h.update_weapons, v);
         vehicle_record_track(v, world);
     } else if (v.replay_active) {
         call(h.replay_step, v);
         shared_block(v, world, false);
-        present(v, world, h.update_remote_sounds);
+        present(v, world, vehicle_update_remote_sounds);
         call(h.update_weapons, v);
     } else {
         call(h.check_waypoint, v);
@@ -69,7 +71,7 @@ void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world) {
         call(h.update_effects, v);
         if (h.update_sails) h.update_sails(v, v.automatic_sails);
         vehicle_detect_impacts(v, world);
-        present(v, world, h.update_sounds);
+        present(v, world, vehicle_update_sounds);
         call(h.update_weapons, v);
         vehicle_record_track(v, world);
     }

@@ -77,6 +77,7 @@ const Entry kFilled[] = {
     CORE(update_panel),
     CORE(update_wind_sound),
     CORE(gui_on_key),
+    CORE(vehicle_on_key),
     LINK(forwarding_hooks, gui_mouse_down),
     LINK(forwarding_hooks, gui_mouse_move),
     LINK(forwarding_hooks, gui_mouse_up),
@@ -124,7 +125,6 @@ const Entry kWaiting[] = {
     FACTORY(net_construct),
     NEIGHBOUR(editor),
     CORE(net_poll_join),
-    CORE(vehicle_on_key),
     // effects, objects (ground weapons), screens (pilot record, windows), network
     LINK(effect_links, create_sprinkle),
     LINK(effect_links, create_smoke),
@@ -139,7 +139,6 @@ const Entry kWaiting[] = {
     LINK(gui_links, title_screen),
     // vehicles: the per-frame steps of the vehicle library
     LINK(vehicle_hooks, autopilot),
-    LINK(vehicle_hooks, update_sounds),
     // still to be wired here: key commands, loading and leaving a world, the camera light,
     // the table's renumbering
     LINK(key_command_links, next_vehicle),

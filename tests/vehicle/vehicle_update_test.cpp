@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "null_sound.h"
 #include "vehicle_fixture.h"
 
 namespace {
@@ -28,9 +29,6 @@ protected:
         h.autopilot = [](VehicleObject&) { calls.push_back("autopilot"); };
         h.update_sails = [](VehicleObject&, bool automatic) { calls.push_back(automatic ? "sails auto" : "sails"); };
         h.update_visuals = [](VehicleObject&) { calls.push_back("visuals"); };
-        h.update_sounds = [](VehicleObject&) { calls.push_back("sounds"); };
-        h.update_remote_sounds = [](VehicleObject&) { calls.push_back("remote sounds"); };
-        h.stop_sounds = [](VehicleObject&) { calls.push_back("stop sounds"); };
         h.update_weapons = [](VehicleObject&) { calls.push_back("weapons"); };
     }
     ~UpdateTest() override { vehicle_hooks() = saved; }
@@ -47,14 +45,14 @@ protected:
 
 TEST_F(UpdateTest, ModesAndTheirOrder) {
     const int32_t records = v->replay_count;
-    EXPECT_EQ(run(), "waypoint;script;autopilot;sails auto;visuals;sounds;weapons;");
+    EXPECT_EQ(run(), "waypoint;script;autopilot;sails auto;visuals;weapons;");
     EXPECT_EQ(v->replay_count, records + 1);
     v->replay_active = true;
     world.frame.tick_ms += 1000;
-    EXPECT_EQ(run(), "replay;sails;visuals;remote sounds;weapons;");
+    EXPECT_EQ(run(), "replay;sails;visuals;weapons;");
     EXPECT_EQ(v->replay_count, records + 1);  // no recording in replay
     v->network_player = 3;  // network-driven and in replay: remote wins
-    EXPECT_EQ(run(), "remote;sails;visuals;remote sounds;weapons;");
+    EXPECT_EQ(run(), "remote;sails;visuals;weapons;");
     EXPECT_EQ(v->replay_count, records + 2);
 }
 
@@ -74,18 +72,18 @@ TEST_F(UpdateTest, SoundsFollowTheVisibleRange) {
             f.visible = 0;
         }
     };
+    NullSoundScope sound;
+    v->sounds[kSoundHorn] = v->sounds_3d[kSoundHorn] = NullSoundScope::buffer();
     NoView hidden;
-    hidden.distance = 1000;
-    calls.clear();
+    hidden.distance = 1000;  // out of view, within the visible-object range: heard
+    v->horn_end_time = hidden.frame.tick_ms + 60000;
     vehicle_update(*v, false, hidden);
-    std::string s;
-    for (const std::string& c : calls) s += c + ";";
-    EXPECT_NE(s.find("sounds"), std::string::npos);
-    EXPECT_EQ(s.find("visuals"), std::string::npos);
-    hidden.distance = 6000;
-    calls.clear();
+    EXPECT_TRUE(NullSoundScope::playing(v->sounds[kSoundHorn]));
+    EXPECT_EQ(calls.end() - std::find(calls.begin(), calls.end(), "visuals"), 0);
+    hidden.distance = 6000;  // beyond it: silence
     vehicle_update(*v, false, hidden);
-    EXPECT_EQ(calls.end() - std::find(calls.begin(), calls.end(), "stop sounds"), 2);  // then weapons
+    EXPECT_FALSE(NullSoundScope::playing(v->sounds[kSoundHorn]));
+    vehicle_release_sounds(*v);
 }
 
 TEST_F(UpdateTest, PlayerAndDeckFlags) {
