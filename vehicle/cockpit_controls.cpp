@@ -112,11 +112,15 @@ void grab(VehicleObject& v, int32_t code, const char* label) {
 
 float clamp_drag(float value, float lo, float hi) { return std::fmin(std::fmax(value, lo), hi); }
 
+// Drags come as whole pixels times 0.002; a move of exactly the threshold must not count
+// as more than it when the product rounds up.
+constexpr float kDragRounding = 1e-6f;
+
 // +1 when the vertical drag lies more than the threshold above the last step's value,
 // -1 when below, else 0.
 int notch(const VehicleObject& v, float vd, float threshold) {
-    if (vd - v.drag_state > threshold) return 1;
-    if (vd - v.drag_state < -threshold) return -1;
+    if (vd - v.drag_state > threshold + kDragRounding) return 1;
+    if (vd - v.drag_state < -threshold - kDragRounding) return -1;
     return 0;
 }
 
@@ -295,7 +299,8 @@ void drag_by_code(VehicleObject& v, float h, float vd) {
     case kControlSlideDoor: {
         // Horizontal: left opens, right closes, from the last horizontal value.
         const float moved = h - v.drag_value;
-        const bool open = moved < -kNotchThreshold ? true : moved > kNotchThreshold ? false : v.canopy_open;
+        const float beyond = kNotchThreshold + kDragRounding;
+        const bool open = moved < -beyond ? true : moved > beyond ? false : v.canopy_open;
         if (open == v.canopy_open) break;
         v.canopy_open = open;
         v.drag_value = h;

@@ -5,6 +5,7 @@
 
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
+#include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/world_air.h"
 #include "vehicle/vehicle.h"
@@ -62,6 +63,9 @@ public:
         if (vehicle_hooks().request_screen_command) vehicle_hooks().request_screen_command(command);
     }
     void message(const char* text) override { std::snprintf(message_line, sizeof(message_line), "%s", text); }
+    void sound_position(SceneFrame& frame, Vec3& position, Vec3& velocity) override {
+        scene_proxy_sound_position(frame, position, velocity);
+    }
 };
 
 HubVehicleWorld& hub_world() {
@@ -88,6 +92,8 @@ void hub_world_begin_frame() {
     f.origin_continuous = hub.no_origin_shift != 0;
     w.frame_time = hub.frame_time;
     w.objects_max = hub.objects_max;
+    if (hub.camera_world) w.camera_position = {hub.camera_world->_41, hub.camera_world->_42, hub.camera_world->_43};
+    w.camera_above_water = hub.camera_above_water != 0;
     const D3DApp& a = app();
     w.panels_outside = a.panels_outside != 0;
     w.check_limits = a.check_limits != 0;
