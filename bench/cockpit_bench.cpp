@@ -115,21 +115,15 @@ BENCHMARK(BM_HudPaint)->Unit(benchmark::kMicrosecond);
 void BM_HudTextureCopy(benchmark::State& state) {
     world();
     RenderDevice& d = *app().device;
-    Canvas* canvas = canvas_create(kGdiSurfaceWidth, kGdiSurfaceHeight, CanvasFormat::xrgb32);
+    Canvas* canvas = canvas_create(kGdiSurfaceWidth, kGdiSurfaceHeight, CanvasFormat::rgb565);
     hud_draw(canvas, HudInput{});
     TextureHandle texture;
-    if (!d.create_texture(kGdiSurfaceWidth, kGdiSurfaceHeight, 1, 0, fmt_a8r8g8b8, pool_managed, texture)) {
+    if (!d.create_texture(kGdiSurfaceWidth, kGdiSurfaceHeight, 1, 0, fmt_r5g6b5, pool_managed, texture)) {
         state.SkipWithError("no texture");
         canvas_destroy(canvas);
         return;
     }
-    for (auto _ : state) {
-        LockedRect locked;
-        if (d.lock_rect(texture, 0, 0, nullptr, 0, locked)) {
-            colour_hud_picture(canvas, locked.bits, locked.pitch);
-            d.unlock_rect(texture, 0, 0);
-        }
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(gdi_surface_copy_to_texture(canvas, d, texture));
     d.release(texture);
     canvas_destroy(canvas);
 }

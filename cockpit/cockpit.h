@@ -85,6 +85,9 @@ HudInput hud_input_from_scene();
 int32_t hud_overlay_window_proc(GuiWindow& window, int32_t message);
 /// Resource number of the heads-up colouring program.
 inline constexpr uint32_t kHudPixelProgram = 206;
+/// Registers the cockpit's programs with the render device (the heads-up colouring);
+/// false when one was refused. cockpit_install() calls it.
+bool register_cockpit_programs();
 
 // ---- In-flight overlay ----
 

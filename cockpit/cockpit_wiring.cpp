@@ -15,6 +15,7 @@
 #include "cockpit/cockpit_local.h"
 #include "cockpit/hud_local.h"
 #include "platform/canvas.h"
+#include "platform/render_programs.h"
 #include "scene/gdi_surface.h"
 #include "scene/gui.h"
 #include "scene/overlay.h"
@@ -24,9 +25,17 @@ namespace {
 // Milliseconds between two heads-up pictures.
 constexpr uint32_t kHudRefreshMs = 30;
 
-// The picture and the texture it is shown from. The picture is painted black
-// on white; the texture holds it recoloured: black strokes opaque green,
-// white fully transparent.
+// The heads-up colouring program: the picture is painted black on white and
+// shown green, black strokes opaque bright green, white fully clear. With t
+// the picture's red: out = (0, 2 (1 - t), 0, 1 - t).
+const char* kHudPixelSource = R"(
+vec4 pixel_main() {
+    float t = texture(s_2d0, v_tex[0].xy).r;
+    return vec4(0.0, 2.0 * (1.0 - t), 0.0, 1.0 - t);
+}
+)";
+
+// The picture and the texture it is shown from (same size and layout).
 struct HudPicture {
     Canvas* canvas = nullptr;
     TextureHandle texture;
@@ -38,24 +47,16 @@ HudPicture g_hud;
 const VehicleReadout* readout_of(Vehicle* v) { return v ? v->vehicle_readout() : nullptr; }
 
 bool make_hud_objects(RenderDevice& d) {
-    if (!g_hud.canvas) g_hud.canvas = canvas_create(kGdiSurfaceWidth, kGdiSurfaceHeight, CanvasFormat::xrgb32);
+    if (!g_hud.canvas) g_hud.canvas = canvas_create(kGdiSurfaceWidth, kGdiSurfaceHeight, CanvasFormat::rgb565);
     if (g_hud.device != &d) {
         g_hud.texture = TextureHandle{};
         g_hud.device = &d;
     }
     if (!static_cast<bool>(g_hud.texture) &&
-        !d.create_texture(kGdiSurfaceWidth, kGdiSurfaceHeight, 1, 0, fmt_a8r8g8b8, pool_managed, g_hud.texture)) {
+        !d.create_texture(kGdiSurfaceWidth, kGdiSurfaceHeight, 1, 0, fmt_r5g6b5, pool_managed, g_hud.texture)) {
         return false;
     }
     return g_hud.canvas != nullptr;
-}
-
-// Copies the picture into the texture, recoloured.
-void colour_hud_texture(RenderDevice& d) {
-    LockedRect locked;
-    if (!d.lock_rect(g_hud.texture, 0, 0, nullptr, 0, locked)) return;
-    colour_hud_picture(g_hud.canvas, locked.bits, locked.pitch);
-    d.unlock_rect(g_hud.texture, 0, 0);
 }
 
 }  // namespace
@@ -96,14 +97,16 @@ int32_t hud_overlay_window_proc(GuiWindow& w, int32_t message) {
         case kGuiUpdate:
             if (d && scene_proxy().tick > g_hud.next_refresh && make_hud_objects(*d)) {
                 hud_draw(g_hud.canvas, hud_input_from_scene());
-                colour_hud_texture(*d);
+                (void)gdi_surface_copy_to_texture(g_hud.canvas, *d, g_hud.texture);
                 g_hud.next_refresh = scene_proxy().tick + kHudRefreshMs;
             }
             break;
         case kGuiDrawHook:
             if (d && g_hud.device == d && static_cast<bool>(g_hud.texture)) {
                 d->set_render_state(rs_alphablendenable, 1);
+                d->set_pixel_shader(kHudPixelProgram);
                 overlay().overlay_draw_textured_quad(-1, -1, 1, 1, 0, 1, 1, 0, 0xFFFFFFFF, g_hud.texture);
+                d->set_pixel_shader(0);
             }
             break;
         default:
@@ -159,7 +162,14 @@ OverlayInput overlay_input_from_scene() {
     return in;
 }
 
+bool register_cockpit_programs() {
+    return render_register_program({kHudPixelProgram, ProgramKind::pixel, kHudPixelSource});
+}
+
 void cockpit_install() {
+    // Before the device is made, which builds every registered program (a refused one is
+    // named in the log and the picture then shows black on white).
+    (void)register_cockpit_programs();
     neighbour_factories().panel_construct = cockpit_panel_construct;
     display_window_procs().hud = hud_overlay_window_proc;
     GuiLinks& gui = gui_links();

@@ -290,19 +290,3 @@ void hud_draw(Canvas* c, const HudInput& in) {
     }
     bank_and_ladder(c, in);
 }
-
-void colour_hud_picture(Canvas* canvas, void* bits, int pitch) {
-    if (!canvas || !bits || canvas_format(canvas) != CanvasFormat::xrgb32) return;
-    const uint8_t* src = canvas_pixels(canvas);
-    const int stride = canvas_stride(canvas);
-    const int width = canvas_width(canvas), height = canvas_height(canvas);
-    for (int y = 0; y < height; ++y) {
-        const uint32_t* in = reinterpret_cast<const uint32_t*>(src + y * stride);
-        uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(bits) + y * pitch);
-        for (int x = 0; x < width; ++x) {
-            const uint32_t ink = 255u - ((in[x] >> 16) & 0xFFu);
-            const uint32_t green = ink * 2 > 255 ? 255 : ink * 2;
-            out[x] = (ink << 24) | (green << 8);
-        }
-    }
-}

@@ -141,8 +141,32 @@ GLuint gl_compile_shader(GLenum type, const std::string& source, std::string& er
 /// samplers to the backend's bindings and units; 0 on failure with the message in `error`.
 GLuint gl_link_program(GLuint vertex_shader, GLuint fragment_shader, std::string& error);
 
-/// Full GLSL of the fixed-function emulation's vertex and fragment stages.
-std::string gl_fixed_vertex_source();
-std::string gl_fixed_fragment_source();
+/// The switches of the fixed-function stages a state selects: what a variant compiles in.
+/// Two states with equal keys draw with the same variant; switches a state leaves without
+/// effect (a disabled stage's arguments, the lights of an unlit draw) are zero.
+struct GlFixedVertexKey {
+    int32_t flags[5][4];                  // flags0 .. flags4 of the vertex block
+    int32_t stage_tex[gl_ff_stages][4];   // of the stages the pixel stage reads, else zero
+    int32_t light_type[gl_ff_lights];     // of the lights in use
+};
+struct GlFixedFragmentKey {
+    int32_t flags[4];                     // fog table mode, fog enable, alpha function, alpha test
+    int32_t flags2[4];                    // specular, point sprite
+    int32_t stages;                       // stages before the first disabled one
+    int32_t stage_kind[gl_ff_stages];
+    int32_t stage_color[gl_ff_stages][4];
+    int32_t stage_alpha[gl_ff_stages][4];
+};
+/// The keys of the blocks as filled; stages_read: texture coordinates the pixel stage reads.
+GlFixedVertexKey gl_fixed_vertex_key(const GlVertexState& b, int stages_read);
+GlFixedFragmentKey gl_fixed_fragment_key(const GlFragmentState& b);
+/// The switch definitions the stages' GLSL starts with: read from the blocks (no key, the
+/// general stages) or constants of a key (a variant).
+std::string gl_fixed_vertex_defines(const GlFixedVertexKey* key);
+std::string gl_fixed_fragment_defines(const GlFixedFragmentKey* key);
+
+/// Full GLSL of the fixed-function emulation's vertex and fragment stages under the definitions.
+std::string gl_fixed_vertex_source(const std::string& defines);
+std::string gl_fixed_fragment_source(const std::string& defines);
 /// Full GLSL of a numbered program: its body inside the prelude of its kind.
 std::string gl_program_source(ProgramKind kind, const std::string& body);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/gl_local.h"
@@ -186,6 +187,7 @@ public:
         for (const auto& p : linked_) {
             if (p.second) glDeleteProgram(p.second);
         }
+        for (GLuint shader : variant_shaders_) glDeleteShader(shader);
         glDeleteShader(ff_vertex_shader_);
         glDeleteShader(ff_fragment_shader_);
         glDeleteVertexArrays(1, &vao_);
@@ -455,8 +457,14 @@ public:
     }
 
     void draw(const RenderStateBlock& s, const DrawCall& d) override {
-        use_programs(s.vertex_program, s.pixel_program);
+        choose_stages(s.vertex_program, s.pixel_program);
         send_blocks(s);
+        if (!use_program()) {
+            // The pair does not link: the fixed function draws, and will for this pair from now on.
+            choose_stages(s.vertex_program, s.pixel_program);
+            send_blocks(s);
+            (void)use_program();
+        }
         GLuint vb = 0;
         size_t base = d.vertex_offset;
         uint32_t first = d.first_vertex;
@@ -495,10 +503,13 @@ public:
     bool program_build(uint32_t slot, const RenderProgramEntry& p, std::string& message) override {
         const GLenum type = p.kind == ProgramKind::vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
         const GLuint shader = gl_compile_shader(type, gl_program_source(p.kind, p.source), message);
+        ++shader_builds_;
         if (!shader) return false;
         program_shaders_[slot] = shader;
         return true;
     }
+
+    uint64_t shader_builds() const override { return shader_builds_; }
 
     void texture_destroyed(uint32_t slot) override {
         std::lock_guard<std::mutex> lock(garbage_mutex_);
@@ -732,63 +743,141 @@ private:
         end = std::max(end, e);
     }
 
-    // The fixed-function stages, and their pair as the program every draw falls back to.
+    // The general fixed-function stages (every switch read from the blocks): what a variant
+    // that does not compile falls back to, and what a broken pair of programs draws with.
     bool build_fixed_function() {
         std::string error;
-        ff_vertex_shader_ = gl_compile_shader(GL_VERTEX_SHADER, gl_fixed_vertex_source(), error);
-        if (ff_vertex_shader_) ff_fragment_shader_ = gl_compile_shader(GL_FRAGMENT_SHADER, gl_fixed_fragment_source(), error);
+        ff_vertex_shader_ = gl_compile_shader(GL_VERTEX_SHADER, gl_fixed_vertex_source(gl_fixed_vertex_defines(nullptr)), error);
+        if (ff_vertex_shader_)
+            ff_fragment_shader_ =
+                gl_compile_shader(GL_FRAGMENT_SHADER, gl_fixed_fragment_source(gl_fixed_fragment_defines(nullptr)), error);
         const GLuint prog = ff_fragment_shader_ ? gl_link_program(ff_vertex_shader_, ff_fragment_shader_, error) : 0;
         if (!prog) {
-            for (char& ch : error) {
-                if (ch == '\n') ch = ' ';
-            }
-            platform_log("render: the fixed-function program does not build: %s", error.c_str());
+            platform_log("render: the fixed-function program does not build: %s", one_line(error).c_str());
             return false;
         }
-        linked_[0] = prog;
-        current_pair_ = 0;
+        linked_[pair_key(ff_vertex_shader_, ff_fragment_shader_)] = prog;
         current_program_ = prog;
         return true;
     }
 
-    // Makes the program of a vertex and a pixel stage current (registry slots, -1 = fixed
-    // function), linking the pair at its first use. A pair that does not link draws with the
-    // fixed function.
-    void use_programs(int32_t vertex, int32_t pixel) {
-        const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(vertex + 1)) << 32) |
-                             static_cast<uint32_t>(pixel + 1);
-        if (key == current_pair_) return;
-        current_pair_ = key;
+    static std::string one_line(std::string text) {
+        for (char& ch : text) {
+            if (ch == '\n') ch = ' ';
+        }
+        return text;
+    }
+
+    static uint64_t pair_key(GLuint vertex, GLuint fragment) { return (static_cast<uint64_t>(vertex) << 32) | fragment; }
+
+    // Which stages the draw runs as programs (registry slots, -1 = fixed function). A pair of
+    // slots that did not link runs as the fixed function.
+    void choose_stages(int32_t vertex, int32_t pixel) {
+        const uint64_t slots = pair_key(static_cast<GLuint>(vertex + 1), static_cast<GLuint>(pixel + 1));
+        if (broken_pairs_.count(slots)) vertex = pixel = -1;
+        if (vertex == vertex_slot_ && pixel == pixel_slot_) return;
+        vertex_slot_ = vertex;
+        pixel_slot_ = pixel;
+        slots_ = slots;
+        vertex_fixed_ = vertex < 0;
+        pixel_fixed_ = pixel < 0;
+        // The coordinates the vertex variant passes on depend on what the pixel stage reads.
+        vertex_key_stale_ = fragment_key_stale_ = true;
+    }
+
+    // A compiled variant of a fixed-function stage by key, compiling it at the key's first use;
+    // one that does not compile is named once and the general stage serves its key.
+    template <class Key>
+    GLuint fixed_variant(std::unordered_map<std::string, GLuint>& cache, const Key& key, GLenum type) {
+        std::string bytes(reinterpret_cast<const char*>(&key), sizeof key);
+        const auto found = cache.find(bytes);
+        if (found != cache.end()) return found->second;
+        std::string error;
+        const bool vertex = type == GL_VERTEX_SHADER;
+        GLuint shader = gl_compile_shader(
+            type, vertex ? gl_fixed_vertex_source(gl_fixed_vertex_defines(reinterpret_cast<const GlFixedVertexKey*>(&key)))
+                         : gl_fixed_fragment_source(
+                               gl_fixed_fragment_defines(reinterpret_cast<const GlFixedFragmentKey*>(&key))),
+            error);
+        ++shader_builds_;
+        if (!shader) {
+            platform_log("render: a fixed-function %s variant does not compile: %s; the general stage draws instead",
+                         vertex ? "vertex" : "pixel", one_line(error).c_str());
+            shader = vertex ? ff_vertex_shader_ : ff_fragment_shader_;
+        } else {
+            variant_shaders_.push_back(shader);
+        }
+        cache.emplace(std::move(bytes), shader);
+        return shader;
+    }
+
+    // The shaders of the draw's two stages: the program's, or the fixed-function variant of the
+    // current switches (looked up only when a switch may have changed).
+    GLuint fragment_shader() {
+        if (!pixel_fixed_) return program_shaders_[pixel_slot_];
+        if (fragment_key_stale_) {
+            fragment_key_stale_ = false;
+            const GlFixedFragmentKey key = gl_fixed_fragment_key(fragment_state_.data);
+            if (!fragment_shader_ || std::memcmp(&key, &fragment_key_, sizeof key) != 0) {
+                if (key.stages != fragment_key_.stages) vertex_key_stale_ = true;
+                fragment_key_ = key;
+                fragment_shader_ = fixed_variant(fragment_variants_, key, GL_FRAGMENT_SHADER);
+            }
+        }
+        return fragment_shader_;
+    }
+
+    GLuint vertex_shader() {
+        if (!vertex_fixed_) return program_shaders_[vertex_slot_];
+        if (vertex_key_stale_) {
+            vertex_key_stale_ = false;
+            const GlFixedVertexKey key =
+                gl_fixed_vertex_key(vertex_state_.data, pixel_fixed_ ? fragment_key_.stages : gl_ff_stages);
+            if (!vertex_shader_ || std::memcmp(&key, &vertex_key_, sizeof key) != 0) {
+                vertex_key_ = key;
+                vertex_shader_ = fixed_variant(vertex_variants_, key, GL_VERTEX_SHADER);
+            }
+        }
+        return vertex_shader_;
+    }
+
+    // Makes the program of the draw's stages current, linking the pair at its first use. False
+    // when a pair of programs does not link (named once; the fixed function draws it from then on).
+    bool use_program() {
+        const GLuint fs = fragment_shader();
+        const GLuint vs = vertex_shader();
+        const uint64_t key = pair_key(vs, fs);
+        if (key == current_pair_) return true;
         auto found = linked_.find(key);
         GLuint prog = 0;
         if (found != linked_.end()) {
             prog = found->second;
         } else {
             std::string error;
-            const GLuint vs = vertex >= 0 ? program_shaders_[vertex] : ff_vertex_shader_;
-            const GLuint fs = pixel >= 0 ? program_shaders_[pixel] : ff_fragment_shader_;
-            prog = vs && fs ? gl_link_program(vs, fs, error) : 0;
-            if (!prog) {
-                for (char& ch : error) {
-                    if (ch == '\n') ch = ' ';
-                }
+            prog = gl_link_program(vs, fs, error);
+            ++shader_builds_;
+            current_program_ = 0;  // linking made its program current
+            if (!prog && !(vertex_fixed_ && pixel_fixed_)) {
                 platform_log("render: programs %u and %u do not link: %s; the fixed-function pipeline draws instead",
-                             vertex >= 0 ? render_program_entry(static_cast<uint32_t>(vertex)).number : 0,
-                             pixel >= 0 ? render_program_entry(static_cast<uint32_t>(pixel)).number : 0, error.c_str());
+                             vertex_fixed_ ? 0 : render_program_entry(static_cast<uint32_t>(vertex_slot_)).number,
+                             pixel_fixed_ ? 0 : render_program_entry(static_cast<uint32_t>(pixel_slot_)).number,
+                             one_line(error).c_str());
+                broken_pairs_.insert(slots_);
+                return false;
+            }
+            if (!prog) {
+                platform_log("render: fixed-function variants do not link: %s; the general stages draw instead",
+                             one_line(error).c_str());
+                prog = linked_[pair_key(ff_vertex_shader_, ff_fragment_shader_)];
             }
             linked_[key] = prog;
-            current_program_ = 0;  // linking made its program current
         }
-        if (!prog) {
-            prog = linked_[0];
-            vertex = pixel = -1;
-        }
-        vertex_fixed_ = vertex < 0;
-        pixel_fixed_ = pixel < 0;
+        current_pair_ = key;
         if (prog != current_program_) {
             glUseProgram(prog);
             current_program_ = prog;
         }
+        return true;
     }
 
     // Fills the parts of the blocks the draw's stages read and sends the bytes that changed;
@@ -797,14 +886,19 @@ private:
         if (pending_ & gl_part_vertex_common) gl_fill_vertex_common(vertex_state_, s, clip_control_);
         pending_ &= ~gl_part_vertex_common;
         if (vertex_fixed_ && (pending_ & gl_parts_vertex_fixed)) {
+            if (pending_ & (gl_part_vertex_render | gl_part_vertex_lights)) vertex_key_stale_ = true;
             gl_fill_vertex_fixed(vertex_state_, s, pending_ & gl_parts_vertex_fixed, ff_cache_);
             pending_ &= ~gl_parts_vertex_fixed;
         }
-        if (pending_ & gl_part_fragment_common) gl_fill_fragment_common(fragment_state_, s, stage_kind_);
+        if (pending_ & gl_part_fragment_common) {
+            gl_fill_fragment_common(fragment_state_, s, stage_kind_);
+            fragment_key_stale_ = true;
+        }
         pending_ &= ~gl_part_fragment_common;
         if (pixel_fixed_ && (pending_ & gl_part_fragment_fixed)) {
             gl_fill_fragment_fixed(fragment_state_, s);
             pending_ &= ~gl_part_fragment_fixed;
+            fragment_key_stale_ = true;
         }
         send_image(0, vertex_state_);
         send_image(1, fragment_state_);
@@ -916,14 +1010,24 @@ private:
     GLboolean color_mask_[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     int stage_kind_[gl_stages] = {};
     StreamBuffer stream_vb_, stream_ib_;
-    // Programs: the fixed function's two stages, each registered program's shader by slot and the
-    // linked pairs by key (vertex slot + 1, pixel slot + 1; 0 = fixed function).
+    // Programs: the general fixed-function stages, their variants by key, each registered
+    // program's shader by slot, and the linked pairs by their two shaders.
     GLuint ff_vertex_shader_ = 0, ff_fragment_shader_ = 0;
+    std::unordered_map<std::string, GLuint> vertex_variants_, fragment_variants_;
+    std::vector<GLuint> variant_shaders_;
     std::unique_ptr<GLuint[]> program_shaders_{new GLuint[render_max_programs]()};
     std::unordered_map<uint64_t, GLuint> linked_;
-    uint64_t current_pair_ = ~0ull;
+    std::unordered_set<uint64_t> broken_pairs_;  // pairs of slots (+ 1) that do not link
+    uint64_t current_pair_ = ~0ull, slots_ = 0;
     GLuint current_program_ = 0;
+    int32_t vertex_slot_ = -2, pixel_slot_ = -2;
     bool vertex_fixed_ = true, pixel_fixed_ = true;
+    // The variants in use, their keys, and whether a switch may have changed since.
+    GlFixedVertexKey vertex_key_{};
+    GlFixedFragmentKey fragment_key_{};
+    GLuint vertex_shader_ = 0, fragment_shader_ = 0;
+    bool vertex_key_stale_ = true, fragment_key_stale_ = true;
+    uint64_t shader_builds_ = 0;
     // The blocks, their buffers (vertex state, fragment state, vertex and pixel constants) and
     // what changed since the last draw.
     GLuint uniform_buffers_[4] = {};

@@ -119,20 +119,20 @@ uniform samplerCube s_cube0, s_cube1, s_cube2, s_cube3, s_cube4, s_cube5, s_cube
 uniform sampler3D s_3d0, s_3d1, s_3d2, s_3d3, s_3d4, s_3d5, s_3d6, s_3d7;
 
 // Kind of texture bound to stage i: 0 none, 1 2D, 2 cube, 3 volume.
-int stage_kind(int i) { return f_stage_kind[i / 4][i % 4]; }
+int stage_kind(int i) { return FS_STAGE_KIND(i); }
 
 // Alpha test and fog, as the device applies them after the pixel stage.
 vec4 finish_pixel(vec4 c) {
-    if (f_flags.w != 0) {
+    if (FS_FLAGS.w != 0) {
         int a = int(floor(clamp(c.a, 0.0, 1.0) * 255.0 + 0.5));
         int ref = int(f_alpha.x);
-        int f = f_flags.z;
+        int f = FS_FLAGS.z;
         bool pass = f == 8 || (f == 2 && a < ref) || (f == 3 && a == ref) || (f == 4 && a <= ref) ||
                     (f == 5 && a > ref) || (f == 6 && a != ref) || (f == 7 && a >= ref);
         if (!pass) discard;
     }
-    if (f_flags.y != 0) {
-        float f = f_flags.x != 0 ? fog_factor(f_flags.x, abs(v_depth), f_fog) : v_fog;
+    if (FS_FLAGS.y != 0) {
+        float f = FS_FLAGS.x != 0 ? fog_factor(FS_FLAGS.x, abs(v_depth), f_fog) : v_fog;
         c.rgb = mix(f_fog_color.rgb, c.rgb, clamp(f, 0.0, 1.0));
     }
     return c;
@@ -178,7 +178,7 @@ vec4 raw_coords(int set) {
 }
 
 vec4 stage_coords(int i, vec3 P, vec3 N) {
-    ivec4 st = u_stage_tex[i];
+    ivec4 st = VS_STAGE_TEX(i);
     vec4 t;
     if (st.y == 1) t = vec4(N, 1.0);
     else if (st.y == 2) t = vec4(P, 1.0);
@@ -207,13 +207,13 @@ vec4 stage_coords(int i, vec3 P, vec3 N) {
 }
 
 void main() {
-    vec4 dcol = u_flags4.x != 0 ? a_diffuse : vec4(1.0);
-    vec4 scol = u_flags4.y != 0 ? a_specular : vec4(0.0);
+    vec4 dcol = VS_FLAGS4.x != 0 ? a_diffuse : vec4(1.0);
+    vec4 scol = VS_FLAGS4.y != 0 ? a_specular : vec4(0.0);
     vec3 P = vec3(0.0);
     vec3 N = vec3(0.0, 0.0, 1.0);
     v_fog = 1.0;
     for (int i = 4; i < 8; ++i) v_tex[i] = vec4(0.0, 0.0, 0.0, 1.0);
-    if (u_flags3.x != 0) {
+    if (VS_FLAGS3.x != 0) {
         // Pre-transformed: pixel coordinates with centres on integers, z 0..1, 1/w.
         float w = a_position.w != 0.0 ? 1.0 / a_position.w : 1.0;
         float x = (a_position.x + 0.5 - u_screen.z) / u_screen.x * 2.0 - 1.0;
@@ -222,16 +222,16 @@ void main() {
         gl_Position = vec4(x * w, y * w, z * w, w);
         for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = 1.0;
         v_depth = w;
-        if (u_flags2.z != 0 && u_flags2.x != 0 && u_flags2.y == 0 && u_flags4.y != 0) v_fog = scol.a;
+        if (VS_FLAGS2.z != 0 && VS_FLAGS2.x != 0 && VS_FLAGS2.y == 0 && VS_FLAGS4.y != 0) v_fog = scol.a;
         v_diffuse = dcol;
         v_specular = scol;
         for (int i = 0; i < 4; ++i) v_tex[i] = stage_coords(i, P, N);
-        gl_PointSize = u_flags3.z != 0 ? a_point_size : u_device.y;
+        gl_PointSize = VS_FLAGS3.z != 0 ? a_point_size : u_device.y;
         return;
     }
     vec4 pos = vec4(a_position.xyz, 1.0);
     vec4 world_pos;
-    int nw = u_flags3.y;
+    int nw = VS_FLAGS3.y;
     if (nw > 0) {
         float wsum = 0.0;
         world_pos = vec4(0.0);
@@ -251,20 +251,20 @@ void main() {
     }
     vec4 eye = u_view * world_pos;
     P = eye.xyz;
-    if (u_flags0.w != 0 && dot(N, N) > 0.0) N = normalize(N);
+    if (VS_FLAGS0.w != 0 && dot(N, N) > 0.0) N = normalize(N);
     emit_position(u_proj * eye);
 
-    if (u_flags0.x != 0) {
-        vec4 md = source_colour(u_flags1.x, u_mat_diffuse, dcol, scol);
-        vec4 ma = source_colour(u_flags1.y, u_mat_ambient, dcol, scol);
-        vec4 ms = source_colour(u_flags1.z, u_mat_specular, dcol, scol);
-        vec4 me = source_colour(u_flags1.w, u_mat_emissive, dcol, scol);
+    if (VS_FLAGS0.x != 0) {
+        vec4 md = source_colour(VS_FLAGS1.x, u_mat_diffuse, dcol, scol);
+        vec4 ma = source_colour(VS_FLAGS1.y, u_mat_ambient, dcol, scol);
+        vec4 ms = source_colour(VS_FLAGS1.z, u_mat_specular, dcol, scol);
+        vec4 me = source_colour(VS_FLAGS1.w, u_mat_emissive, dcol, scol);
         vec3 amb = u_scene_ambient.rgb;
         vec3 diff = vec3(0.0);
         vec3 spec = vec3(0.0);
-        vec3 V = u_flags4.w != 0 ? -normalize(P) : vec3(0.0, 0.0, -1.0);
-        for (int i = 0; i < u_flags0.y; ++i) {
-            int type = int(u_light_position[i].w);
+        vec3 V = VS_FLAGS4.w != 0 ? -normalize(P) : vec3(0.0, 0.0, -1.0);
+        for (int i = 0; i < VS_FLAGS0.y; ++i) {
+            int type = VS_LIGHT_TYPE(i);
             vec3 L;
             float att = 1.0;
             if (type == 3) {
@@ -287,7 +287,7 @@ void main() {
             float ndl = dot(N, L);
             if (ndl > 0.0) {
                 diff += att * ndl * u_light_diffuse[i].rgb;
-                if (u_flags0.z != 0) {
+                if (VS_FLAGS0.z != 0) {
                     float ndh = dot(N, normalize(L + V));
                     if (ndh > 0.0) spec += att * pow(ndh, u_material.x) * u_light_specular[i].rgb;
                 }
@@ -302,12 +302,12 @@ void main() {
     // Signed, so that a triangle crossing the camera plane interpolates it right;
     // the fragment stage takes the distance.
     v_depth = P.z;
-    if (u_flags2.z != 0 && u_flags2.y == 0 && u_flags2.x != 0)
-        v_fog = fog_factor(u_flags2.x, u_flags2.w != 0 ? length(P) : abs(P.z), u_fog);
+    if (VS_FLAGS2.z != 0 && VS_FLAGS2.y == 0 && VS_FLAGS2.x != 0)
+        v_fog = fog_factor(VS_FLAGS2.x, VS_FLAGS2.w != 0 ? length(P) : abs(P.z), u_fog);
     for (int i = 0; i < 4; ++i) v_tex[i] = stage_coords(i, P, N);
 
-    float size = u_flags3.z != 0 ? a_point_size : u_device.y;
-    if (u_flags3.w != 0) {
+    float size = VS_FLAGS3.z != 0 ? a_point_size : u_device.y;
+    if (VS_FLAGS3.w != 0) {
         float d = length(P);
         size = u_screen.y * size * sqrt(1.0 / max(u_point.z + u_point.w * d + u_point2.x * d * d, 1e-6));
     }
@@ -354,15 +354,15 @@ vec4 op(int o, vec4 a1, vec4 a2, vec4 a0, float diff_a, float tex_a, float cur_a
 
 // One texture stage of the fixed function; @ is the stage.
 const char* kFixedStage = R"(
-    if (go && f_stage_color[@].x != 1) {
+    if (go && FS_STAGE_COLOR(@).x != 1) {
         vec4 tc = v_tex[@];
-        if (f_flags2.y != 0) tc = vec4(gl_PointCoord, 0.0, 1.0);
+        if (FS_FLAGS2.y != 0) tc = vec4(gl_PointCoord, 0.0, 1.0);
         if (tc.w != 1.0 && tc.w != 0.0) tc.xyz /= tc.w;
         int kind = stage_kind(@);
         vec4 tex = kind == 1 ? texture(s_2d@, tc.xy) : kind == 2 ? texture(s_cube@, tc.xyz)
                  : kind == 3 ? texture(s_3d@, tc.xyz) : vec4(1.0);
-        ivec4 c = f_stage_color[@];
-        ivec4 a = f_stage_alpha[@];
+        ivec4 c = FS_STAGE_COLOR(@);
+        ivec4 a = FS_STAGE_ALPHA(@);
         vec4 rc = op(c.x, arg(c.y, cur, tex, v_diffuse, v_specular), arg(c.z, cur, tex, v_diffuse, v_specular),
                      arg(c.w, cur, tex, v_diffuse, v_specular), v_diffuse.a, tex.a, cur.a);
         float ra = a.x == 1 ? cur.a
@@ -380,8 +380,12 @@ void append_for_stage(std::string& out, const char* text, int i) {
     for (const char* p = text; *p; ++p) out.push_back(*p == '@' ? digit : *p);
 }
 
-std::string vertex_head() { return std::string(kVersion) + kVertexState + kFogFactor + kVertexInputs; }
-std::string fragment_head() { return std::string(kVersion) + kFragmentState + kFogFactor + kFragmentInputs; }
+std::string vertex_head(const std::string& defines) {
+    return std::string(kVersion) + defines + kVertexState + kFogFactor + kVertexInputs;
+}
+std::string fragment_head(const std::string& defines) {
+    return std::string(kVersion) + defines + kFragmentState + kFogFactor + kFragmentInputs;
+}
 
 GLuint set_up_program(GLuint prog) {
     auto bind_block = [&](const char* name, GLuint binding) {
@@ -409,20 +413,20 @@ GLuint set_up_program(GLuint prog) {
 
 }  // namespace
 
-std::string gl_fixed_vertex_source() { return vertex_head() + kFixedVertex; }
+std::string gl_fixed_vertex_source(const std::string& defines) { return vertex_head(defines) + kFixedVertex; }
 
-std::string gl_fixed_fragment_source() {
-    std::string s = fragment_head() + kFixedFragmentHead + "\nvoid main() {\n    vec4 cur = v_diffuse;\n    bool go = true;\n";
+std::string gl_fixed_fragment_source(const std::string& defines) {
+    std::string s = fragment_head(defines) + kFixedFragmentHead + "\nvoid main() {\n    vec4 cur = v_diffuse;\n    bool go = true;\n";
     // Samplers cannot be indexed by a loop variable in GLSL 3.30: each stage is spelled out.
     for (int i = 0; i < gl_ff_stages; ++i) append_for_stage(s, kFixedStage, i);
-    s += "    if (f_flags2.x != 0) cur.rgb = clamp(cur.rgb + v_specular.rgb, 0.0, 1.0);\n"
+    s += "    if (FS_FLAGS2.x != 0) cur.rgb = clamp(cur.rgb + v_specular.rgb, 0.0, 1.0);\n"
          "    o_color = finish_pixel(cur);\n}\n";
     return s;
 }
 
 std::string gl_program_source(ProgramKind kind, const std::string& body) {
     if (kind == ProgramKind::vertex) {
-        return vertex_head() +
+        return vertex_head(gl_fixed_vertex_defines(nullptr)) +
                "layout(std140) uniform VertexConstants { vec4 vc[256]; };\n"
                "vec4 o_position;\nfloat o_point_size;\n" +
                kRegisterMatrices +
@@ -441,7 +445,7 @@ std::string gl_program_source(ProgramKind kind, const std::string& body) {
                "    gl_PointSize = o_point_size;\n"
                "}\n";
     }
-    std::string s = fragment_head() + "layout(std140) uniform PixelConstants { vec4 pc[32]; };\n";
+    std::string s = fragment_head(gl_fixed_fragment_defines(nullptr)) + "layout(std140) uniform PixelConstants { vec4 pc[32]; };\n";
     for (int i = 0; i < gl_stages; ++i) append_for_stage(s, kSampleStage, i);
     return s + "#line 1\n" + body + "\nvoid main() { o_color = finish_pixel(pixel_main()); }\n";
 }

@@ -41,8 +41,14 @@ void RenderDeviceState::mark_all_clean() {
 RenderBackendKind RenderDevice::kind() const { return s_->kind; }
 const DeviceCaps& RenderDevice::caps() const { return s_->caps; }
 const PresentParameters& RenderDevice::present_parameters() const { return s_->params; }
-const RenderStats& RenderDevice::stats() const { return s_->stats; }
-void RenderDevice::reset_stats() { s_->stats = RenderStats{}; }
+const RenderStats& RenderDevice::stats() const {
+    s_->stats.shader_builds = s_->backend->shader_builds() - s_->shader_builds_base;
+    return s_->stats;
+}
+void RenderDevice::reset_stats() {
+    s_->stats = RenderStats{};
+    s_->shader_builds_base = s_->backend->shader_builds();
+}
 
 RenderStatus RenderDevice::test_cooperative_level() const { return s_->status; }
 

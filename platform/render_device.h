@@ -521,6 +521,7 @@ struct RenderStats {
     uint64_t presents = 0;
     uint64_t program_changes = 0;         ///< Changes of the programs the backend runs.
     uint64_t constant_changes = 0;        ///< Ranges of vertex or pixel constant registers sent.
+    uint64_t shader_builds = 0;           ///< Shaders the backend compiled or linked (0 once warm).
     uint32_t per_render_state[render_state_count] = {};  ///< Changes issued per render state.
 };
 

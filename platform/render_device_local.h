@@ -44,6 +44,7 @@ struct RenderDeviceState {
     uint32_t tex_dirty = 0;
 
     RenderStats stats;
+    uint64_t shader_builds_base = 0;  // the backend's count at the last reset of the figures
 
     PresentParameters resolve(const PresentParameters& params) const;
     void reset_state();

@@ -167,6 +167,8 @@ public:
     // Builds a registered program (compiles it, or checks it on the null backend); false with the
     // reason in message.
     virtual bool program_build(uint32_t slot, const RenderProgramEntry& p, std::string& message) = 0;
+    // Shaders compiled and programs linked since creation (the null backend builds none).
+    virtual uint64_t shader_builds() const { return 0; }
     // Resource notices; destroy may come from any thread.
     virtual void texture_destroyed(uint32_t slot) = 0;
     virtual void vertex_buffer_destroyed(uint32_t slot) = 0;

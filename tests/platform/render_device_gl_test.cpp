@@ -539,3 +539,45 @@ TEST_F(GlDevice, RenderTargetsKeepTheTopRowFirst) {
 }
 
 }  // namespace
+
+// Switching between states the fixed function has already drawn builds nothing: each
+// state's variant is compiled at its first draw and picked again by its key afterwards,
+// and each still draws its own picture.
+TEST_F(GlDevice, StatesSeenOnceDrawLaterWithoutBuilding) {
+    TextureHandle t;
+    ASSERT_TRUE(dev->create_texture(1, 1, 1, 0, fmt_a8r8g8b8, pool_managed, t));
+    LockedRect lr;
+    ASSERT_TRUE(dev->lock_rect(t, 0, 0, nullptr, 0, lr));
+    static_cast<uint32_t*>(lr.bits)[0] = 0xFF0000FF;  // blue
+    ASSERT_TRUE(dev->unlock_rect(t, 0, 0));
+    struct Case {
+        uint32_t colour_op, fog;
+        uint8_t r, g, b;
+    };
+    // Modulate: blue texture times magenta; select the diffuse: magenta; fog over it: fog colour green.
+    const Case cases[] = {{top_modulate, 0, 0, 0, 255}, {top_selectarg2, 0, 255, 0, 255}, {top_selectarg2, 1, 0, 255, 0}};
+    dev->set_render_state(rs_fogcolor, 0xFF00FF00);
+    dev->set_render_state(rs_fogtablemode, fog_linear);
+    dev->set_render_state_float(rs_fogstart, -2.0f);
+    dev->set_render_state_float(rs_fogend, -1.0f);
+    ASSERT_TRUE(dev->set_texture(0, t));
+    auto draw_case = [&](const Case& c) {
+        dev->set_texture_stage_state(0, tss_colorop, c.colour_op);
+        dev->set_render_state(rs_fogenable, c.fog);
+        dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
+        quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFFFF00FF);
+    };
+    for (const Case& c : cases) draw_case(c);
+    dev->reset_stats();
+    for (int round = 0; round < 3; ++round) {
+        for (const Case& c : cases) {
+            draw_case(c);
+            rgba.clear();
+            const uint8_t* p = pixel(32, 32);
+            EXPECT_TRUE(near(p, c.r, c.g, c.b)) << "op " << c.colour_op << " fog " << c.fog << ": " << int(p[0]) << " "
+                                                << int(p[1]) << " " << int(p[2]);
+        }
+    }
+    EXPECT_EQ(dev->stats().shader_builds, 0u);
+    EXPECT_GT(dev->stats().state_applies, 0u);
+}
