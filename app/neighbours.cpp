@@ -11,7 +11,9 @@ const Neighbours& absent_neighbours() {
     static NetSession net;
     static SceneryEditor editor;
     static LoadingScreen loading_screen;
-    static const Neighbours absent{&sky, &sea, &land, &earth_globe, &panel, &gui, &music, &net, &editor, &loading_screen};
+    static SceneryNodes scenery_nodes;
+    static const Neighbours absent{&sky, &sea, &land, &earth_globe, &panel, &gui, &music, &net, &editor, &loading_screen,
+                                    &scenery_nodes};
     return absent;
 }
 

@@ -18,6 +18,7 @@
 #include "app/music.h"
 #include "app/net_session.h"
 #include "app/panel.h"
+#include "app/scenery_nodes.h"
 #include "app/sea.h"
 #include "app/sky.h"
 #include "app/vehicle_face.h"
@@ -34,6 +35,7 @@ struct Neighbours {
     NetSession* net;
     SceneryEditor* editor;
     LoadingScreen* loading_screen;
+    SceneryNodes* scenery_nodes;
 };
 
 /// The running program's neighbours; each starts at its class's do-nothing object.

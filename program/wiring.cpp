@@ -14,6 +14,7 @@
 #include "app/vehicle_table.h"
 #include "cockpit/cockpit.h"
 #include "environment/environment.h"
+#include "objects/objects.h"
 #include "platform/window.h"
 #include "scene/effects_mesh_swap.h"
 #include "scene/gui.h"
@@ -34,6 +35,7 @@ void wire_neighbour_factories() {
     f.land_construct = land_construct;
     f.earth_globe_construct = earth_globe_construct;
     f.sky_construct = sky_object_construct;
+    neighbours().scenery_nodes = &object_nodes();
 }
 
 // The land's steps of the loading jobs and of a flight's start and end.

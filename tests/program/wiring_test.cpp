@@ -41,6 +41,7 @@ const Entry kFilled[] = {
     FACTORY(music_construct),
     FACTORY(land_construct),
     FACTORY(sky_construct),
+    NEIGHBOUR(scenery_nodes),
     LINK(loading_links, load_scenery),
     LINK(loading_links, read_place_lists),
     LINK(loading_links, load_land_textures),

@@ -1,0 +1,245 @@
+// Draws scenery-object nodes on the GL backend (llvmpipe): an approach slope
+// indicator seen from below, on and above its slope, and a small night scene
+// of light lines, a scattered light array, a blinking light and upright
+// billboards. Pictures are kept as /tmp/quorlan_objects_gl_*.png.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "app/d3d_app.h"
+#include "app/scene_proxy.h"
+#include "objects/objects.h"
+#include "platform/image.h"
+#include "platform/random.h"
+#include "support/gl_device_fixture.h"
+#include "support/null_neighbours.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 480, kHeight = 320;
+
+// A soft white glow whose alpha falls off to the rim.
+void write_glow(const char* path) {
+    Image image;
+    ASSERT_TRUE(make_image(image, 16, 16, kImageFormatA8R8G8B8));
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 16; ++x) {
+            const float dx = (float(x) - 7.5f) / 8, dy = (float(y) - 7.5f) / 8;
+            const float a = std::fmax(0.0f, 1 - (dx * dx + dy * dy));
+            uint8_t* p = image.bytes.data() + (y * 16 + x) * 4;
+            p[0] = p[1] = p[2] = 255;
+            p[3] = uint8_t(a * 255);
+        }
+    ASSERT_TRUE(save_dds(path, image));
+}
+
+// A green cone of a tree on a transparent background.
+void write_tree(const char* path) {
+    Image image;
+    ASSERT_TRUE(make_image(image, 16, 16, kImageFormatA8R8G8B8));
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 16; ++x) {
+            const float half = (16 - float(y)) / 2.5f;
+            const bool leaf = std::fabs(float(x) - 7.5f) < half && y < 14;
+            const bool trunk = std::fabs(float(x) - 7.5f) < 1 && y >= 14;
+            uint8_t* p = image.bytes.data() + (y * 16 + x) * 4;
+            p[0] = trunk ? 30 : 40, p[1] = trunk ? 60 : 140, p[2] = trunk ? 90 : 30;
+            p[3] = leaf || trunk ? 255 : 0;
+        }
+    ASSERT_TRUE(save_dds(path, image));
+}
+
+struct GlObjects : GlDeviceTest {
+    NeighboursScope scope;
+    ProbeLand land;  // flat ground at 0
+    std::filesystem::path old_dir, dir;
+    Matrix view, projection, camera, yaw;
+    float fov = kPi / 3;
+
+    void SetUp() override {
+        old_dir = std::filesystem::current_path();
+        dir = std::filesystem::temp_directory_path() / "quorlan_objects_gl";
+        std::filesystem::create_directories(dir / "graphics");
+        std::filesystem::current_path(dir);
+        write_glow("graphics/light.dds");
+        write_tree("tree.dds");
+        land.ground = [](float, float, float& h) { h = 0; };
+        neighbours().land = &land;
+        app().log_path = nullptr;
+        app().device = create_test_device(window, adapter, kWidth, kHeight, "objects");
+        ASSERT_TRUE(app().device);
+        projection = matrix_perspective_fov_lh(fov, float(kWidth) / kHeight, 0.5f, 5000.0f);
+        SceneProxy& p = scene_proxy();
+        p.camera_projection = &projection;
+        p.camera_view = &view;
+        p.camera_world = &camera;
+        p.camera_heading_matrix = &yaw;
+        p.camera_fov = &fov;
+        p.objects_complexity = 1;
+        msvc_srand(7);
+    }
+    void TearDown() override {
+        app().texture_cache.release_all(app().device.get());
+        app().device.reset();
+        SceneProxy& p = scene_proxy();
+        p.camera_projection = nullptr, p.camera_view = nullptr, p.camera_world = nullptr;
+        p.camera_heading_matrix = nullptr, p.camera_fov = nullptr;
+        p.objects_complexity = 0.5f;
+        std::filesystem::current_path(old_dir);
+        std::filesystem::remove_all(dir);
+    }
+    void look(const Vec3& eye, const Vec3& at) {
+        view = matrix_look_at_lh(eye, at, {0, 1, 0});
+        camera = matrix_identity();
+        const Vec3 f = vec3_normalize(at - eye);
+        const Vec3 r = vec3_normalize(vec3_cross({0, 1, 0}, f));
+        const Vec3 u = vec3_cross(f, r);
+        camera._11 = r.x, camera._12 = r.y, camera._13 = r.z;
+        camera._21 = u.x, camera._22 = u.y, camera._23 = u.z;
+        camera._31 = f.x, camera._32 = f.y, camera._33 = f.z;
+        camera._41 = eye.x, camera._42 = eye.y, camera._43 = eye.z;
+        yaw = matrix_rotation_y(std::atan2(f.x, f.z));
+    }
+    void begin(uint32_t clear) {
+        RenderDevice& d = *app().device;
+        d.set_transform(transform_view, view);
+        d.set_transform(transform_projection, projection);
+        d.set_render_state(rs_alphablendenable, 1);
+        d.set_render_state(rs_srcblend, blend_srcalpha);
+        d.set_render_state(rs_destblend, blend_invsrcalpha);
+        d.set_texture_stage_state(0, tss_colorop, top_modulate);
+        d.set_texture_stage_state(0, tss_colorarg1, ta_texture);
+        d.set_texture_stage_state(0, tss_colorarg2, ta_diffuse);
+        d.set_texture_stage_state(0, tss_alphaop, top_modulate);
+        d.set_texture_stage_state(0, tss_alphaarg1, ta_texture);
+        d.set_texture_stage_state(0, tss_alphaarg2, ta_diffuse);
+        d.set_render_state(rs_lighting, 1);
+        d.set_render_state(rs_zenable, zb_true);
+        d.set_render_state(rs_alphatestenable, 1);
+        d.set_render_state(rs_alpharef, 8);
+        d.set_render_state(rs_alphafunc, cmp_greater);
+        Light sun;
+        sun.type = light_directional;
+        sun.diffuse = {0.8f, 0.8f, 0.7f, 1};
+        sun.ambient = {0.4f, 0.4f, 0.4f, 1};
+        sun.direction = vec3_normalize({0.3f, -1, 0.5f});
+        d.set_light(0, sun);
+        d.light_enable(0, true);
+        d.clear(clear_target | clear_zbuffer, clear, 1, 0);
+        ASSERT_TRUE(d.begin_scene());
+    }
+    void finish(const char* picture) {
+        RenderDevice& d = *app().device;
+        ASSERT_TRUE(d.end_scene());
+        ASSERT_TRUE(d.read_pixels(back_buffer_surface(), rgba, w, h));
+        (void)d.save_png(back_buffer_surface(), picture);
+    }
+    void pixel_of(const Vec3& p, int& r, int& g, int& b) {
+        const Viewport vp{0, 0, kWidth, kHeight, 0, 1};
+        const Vec3 s = vec3_project(p, vp, projection, view, Matrix());
+        const size_t i = (size_t(s.y) * w + size_t(s.x)) * 4;
+        r = rgba[i], g = rgba[i + 1], b = rgba[i + 2];
+    }
+};
+
+// Below the slope by more than 0.0075 rad both rows are red; within it the
+// lower row is white and the upper red; above it both are white.
+TEST_F(GlObjects, ApproachSlopeIndicatorRows) {
+    ArrayNode* vasi = nullptr;
+    ASSERT_EQ(array_node_create(vasi), 0);
+    vasi->light_mode = 1, vasi->sway = 0, vasi->vasi = 1;
+    vasi->width = vasi->height = 3;
+    ASSERT_TRUE(vasi->array_node_build(kLightTexture));
+    vasi->array_node_reserve(2);
+    vasi->offsets = {{-4, 0, 0}, {4, 0, 0}};
+    vasi->array_node_bounds();
+    vasi->scene_frame_update_transform();
+    struct Case {
+        const char* name;
+        float angle;
+        bool lower_red, upper_red;
+    };
+    const Case cases[] = {
+        {"below", kDefaultVasiAngle - 0.02f, true, true},
+        {"on", kDefaultVasiAngle, false, true},
+        {"above", kDefaultVasiAngle + 0.02f, false, false},
+    };
+    for (const Case& c : cases) {
+        const float d = 200;
+        const Vec3 eye{0, d * std::sin(c.angle) + 1.5f, -d * std::cos(c.angle)};
+        look(eye, {0, 1.5f, 0});
+        begin(0xFF000010);
+        vasi->scene_frame_render();
+        finish((std::string("/tmp/quorlan_objects_gl_vasi_") + c.name + ".png").c_str());
+        int r = 0, g = 0, b = 0;
+        pixel_of({4, 1.5f, 0}, r, g, b);
+        EXPECT_GT(r, 120) << c.name;
+        EXPECT_EQ(g < 60, c.lower_red) << c.name << " lower " << r << " " << g << " " << b;
+        pixel_of({4, 4.5f, 0}, r, g, b);
+        EXPECT_GT(r, 120) << c.name;
+        EXPECT_EQ(g < 60, c.upper_red) << c.name << " upper " << r << " " << g << " " << b;
+    }
+    array_node_release(vasi);
+}
+
+// A night picture: two rows of edge lights, a line of amber lights, a
+// scattered village, a blinking red light on and a row of trees.
+TEST_F(GlObjects, NightLightsAndTrees) {
+    SceneFrame* root = nullptr;
+    ASSERT_TRUE(scene_frame_create_child(nullptr, root, "root"));
+    ArrayNode* edge = nullptr;
+    ASSERT_EQ(array_node_create_child(root, edge), 0);
+    edge->light_mode = 1, edge->sway = 0, edge->width = edge->height = 1;
+    edge->array_node_set_colour(255, 255, 165, 255);
+    ASSERT_TRUE(edge->array_node_build(kLightTexture));
+    edge->array_node_reserve(40);
+    for (int i = 0; i < 20; ++i) {
+        edge->offsets[size_t(2 * i)] = {-15, 0, float(i) * 30};
+        edge->offsets[size_t(2 * i + 1)] = {15, 0, float(i) * 30};
+    }
+    edge->array_node_bounds();
+    ArrayNode* road = nullptr;
+    ASSERT_EQ(array_node_create_child(root, road), 0);
+    road->light_mode = 1, road->sway = 0, road->width = road->height = 2;
+    road->array_node_set_colour(255, 127, 0, 255);
+    ASSERT_TRUE(road->array_node_build(kLightTexture));
+    road->array_node_reserve(12);
+    for (int i = 0; i < 12; ++i) road->offsets[size_t(i)] = {40 + float(i) * 15, 4, 60 + float(i) * 20};
+    road->array_node_bounds();
+    ArrayNode* village = nullptr;
+    ASSERT_EQ(array_node_create_child(root, village), 0);
+    village->light_mode = 1, village->sway = 0, village->width = village->height = 2, village->size = 60;
+    village->count = 40;
+    village->array_node_set_colour(255, 230, 120, 255);
+    village->scene_frame_set_position(-150, 0, 450);
+    ASSERT_TRUE(village->array_node_build(kLightTexture));
+    DecalNode* beacon = nullptr;
+    ASSERT_EQ(decal_node_create_child(root, beacon), 0);
+    beacon->light_mode = 1, beacon->sway = 0, beacon->width = beacon->height = 4;
+    beacon->decal_node_set_colour(255, 0, 0, 255);
+    (void)beacon->decal_node_set_texture(kLightTexture);
+    beacon->scene_frame_set_position(60, 30, 300);
+    ArrayNode* trees = nullptr;
+    ASSERT_EQ(array_node_create_child(root, trees), 0);
+    trees->width = 8, trees->height = 12, trees->size = 80, trees->count = 60, trees->dry_only = 0;
+    trees->scene_frame_set_position(-120, 0, 200);
+    ASSERT_TRUE(trees->array_node_build("tree.dds"));
+    root->scene_frame_update_transform();
+
+    look({0, 6, -60}, {0, 0, 200});
+    begin(0xFF101828);
+    root->scene_frame_render();
+    finish("/tmp/quorlan_objects_gl_night.png");
+    int r = 0, g = 0, b = 0;
+    pixel_of(edge->scene_frame_pos() + edge->offsets[2] + Vec3{0, 0.5f, 0}, r, g, b);  // an edge light near the camera
+    EXPECT_GT(r, 150);
+    EXPECT_GT(g, 150);
+    pixel_of(beacon->scene_frame_pos() + Vec3{0, 2, 0}, r, g, b);
+    EXPECT_GT(r, 150);
+    EXPECT_LT(g, 80);
+    (void)scene_frame_release(root);
+}
+
+}  // namespace
