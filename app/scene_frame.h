@@ -244,6 +244,7 @@ public:
     Matrix inverse_world;                 ///< cached inverse of `world`
     char name[kSceneFrameNameSize] = {};  ///< object name, often a file path
     uint8_t editor_ignore = 0;            ///< not a scenery object of its own (editor skips it)
+    uint8_t automatic = 0;                ///< made from an automatic object list
     Vec3 box_min, box_max;                ///< box in the own axes, scaled, metres
     Vec3 model_box_min, model_box_max;    ///< box of the own geometry, unscaled
     float model_radius = 0;               ///< radius of the own geometry, unscaled, metres

@@ -48,6 +48,11 @@ void wire_land_loading() {
     l.apply_bump = [] { neighbours().land->land_apply_bump(); };
     l.update_terrain_detail = [] { neighbours().land->land_update_terrain_detail(); };
     l.unload_land = [] { neighbours().land->land_unload(); };
+    l.release_land_objects = [] { neighbours().land->land_release_objects(); };
+    l.create_visible_objects = [] { neighbours().land->land_create_visible_objects(); };
+    l.read_auto_objects = [] { return neighbours().land->land_read_auto_objects(); };
+    l.generate_auto_objects = [] { neighbours().land->land_generate_auto_objects(); };
+    l.read_objects = [] { neighbours().land->land_read_objects(); };
 }
 
 // The application core's steps of the scene.

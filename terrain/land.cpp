@@ -78,6 +78,8 @@ void LandObject::land_release() {
 }
 
 void LandObject::land_clear(bool with_textures) {
+    land_clear_object_nodes();
+    land_clear_object_table();
     heights.reset();
     class_map.reset();
     if (with_textures) {
@@ -170,12 +172,16 @@ void LandObject::land_load(const char* name, bool reload_textures) {
 
     print_message(p, "Loading Object List");
     land_read_lists();
+    land_read_object_lists();
 
     if (!read_navaids()) {
         neighbours().editor->editor_import_navaids(west, east, north, south);
         (void)read_navaids();
     }
     land_write_locations();
+
+    // The visible objects follow at the next update.
+    last_object_load = {kFarAway, kFarAway, kFarAway};
 
     print_message(p, "Loading Map Texture");
     TextureHandle& map = shared_resources().scenery_map_texture;
@@ -260,7 +266,10 @@ void LandObject::land_restore_render_textures() {
 
 void LandObject::land_load_scenery(const char* name) { land_load(name); }
 
-void LandObject::land_read_place_lists() { land_read_lists(); }
+void LandObject::land_read_place_lists() {
+    land_clear_object_table();
+    land_read_lists();
+}
 
 void LandObject::land_update_terrain_detail() { terrain.terrain_update_lod(); }
 

@@ -160,11 +160,16 @@ void LandObject::land_write_locations() {
     locations_from_file = location_count;
 }
 
-bool LandObject::land_append_location(float longitude, float latitude, float heading) {
-    if (!scene_proxy().geographic_scenery || location_count >= kPlaceListSize) return false;
+bool LandObject::land_add_location(float longitude, float latitude, float heading) {
+    if (location_count >= kPlaceListSize) return false;
     if (!std::isfinite(longitude) || !std::isfinite(latitude) || !std::isfinite(heading)) return false;
     if (near_any(locations, location_count, longitude, latitude)) return false;
     locations[location_count++] = PlacePoint{longitude, latitude, heading};
+    return true;
+}
+
+bool LandObject::land_append_location(float longitude, float latitude, float heading) {
+    if (!scene_proxy().geographic_scenery || !land_add_location(longitude, latitude, heading)) return false;
     land_write_locations();
     return true;
 }

@@ -55,6 +55,8 @@
 #include "platform/math3d.h"
 #include "platform/render_device.h"
 
+class VisualNode;
+
 // ---- Capacities and constants ----
 
 inline constexpr int kMaxSceneries = 1024;         ///< scenery folders listed
@@ -422,6 +424,81 @@ public:
     uint32_t layered_shadow_pixel_program = 0;  ///< 0 or kLayeredShadowPixelProgram
 };
 
+// ---- Scenery objects ----
+
+inline constexpr int32_t kMaxObjectRecords = 1048576;  ///< records the object table may hold
+inline constexpr int kObjectNameSize = 40;             ///< record name buffer (39 characters)
+inline constexpr int kObjectValues = 7;                ///< numbers of an object-list entry
+inline constexpr int kMaxObjectListDepth = 6;          ///< deepest relative include read
+inline constexpr int kMaxObjectListChain = 32;         ///< object lists open at once along an include chain
+inline constexpr int kObjectCommentLength = 255;       ///< comment characters looked at
+inline constexpr size_t kMaxObjectListFile = size_t{96} << 20;  ///< largest object list read, bytes
+inline constexpr size_t kObjectFolderSize = 256;          ///< folder path of the lists being read
+inline constexpr float kObjectValueLimit = 1.0e7f;     ///< largest magnitude of a number in an object list
+inline constexpr int kMaxRunways = 1024;               ///< rows of the runway table
+inline constexpr int kMaxMapLights = 1023;             ///< rows of the map-light table
+inline constexpr int kMaxTileEntries = 2048;           ///< entries of a tile object list used
+inline constexpr int32_t kMaxRandomThermals = 1024;    ///< random thermals kept about the camera
+inline constexpr int32_t kMaxStripRows = 4096;         ///< rows of a road, track or surface strip
+inline constexpr int32_t kMaxStripColumns = 1024;      ///< columns of a surface strip
+inline constexpr int32_t kMaxLineLights = 16384;       ///< lights of one laid line or runway
+inline constexpr const char* kObjectLightTexture = "graphics\\light.dds";
+
+/// One placed object of the scenery (see the object-list comment below).
+struct SceneryObjectRecord {
+    char name[kObjectNameSize] = {};  ///< kind tag and/or media name; empty: deleted
+    float v[kObjectValues] = {};      ///< x, z (scenery metres), height, then by kind
+    float geo_lon = 0, geo_lat = 0;   ///< as read, degrees (top-level files only)
+    SceneFrame* node = nullptr;       ///< the node made from it (owned by a land frame)
+    SceneFrame* lights = nullptr;     ///< its runway or road light array (owned by transps_frame)
+    int32_t list_line = -1;           ///< entry index in the main "auto_objects.txt"; -1 otherwise
+    uint8_t automatic = 0;            ///< from a file whose name holds "auto"
+    uint8_t sub_scenery = 0;          ///< from a sub-scenery's list (never saved in "objects.txt")
+};
+
+/// A runway of the object lists, for the map and the computer pilots.
+struct RunwayEntry {
+    float longitude = 0, latitude = 0;  ///< degrees
+    float heading = 0;                  ///< radians (the record's v[3])
+    float length = 0;                   ///< metres (100 x v[4])
+};
+
+/// A light shown on the map.
+struct MapLight {
+    float longitude = 0, latitude = 0;  ///< degrees
+    uint32_t colour = 0;                ///< ARGB
+};
+
+/// One entry of an object list: name and seven numbers.
+struct ObjectEntry {
+    char name[kObjectNameSize] = {};
+    float v[kObjectValues] = {};
+};
+
+/// What one line of an object list is.
+enum class ObjectLine : uint8_t {
+    comment,    ///< first character below 'A' (blank lines too)
+    entry,      ///< a name and seven numbers in `out`
+    refused,    ///< an entry that is skipped (logged): unsafe name, number out of range
+    malformed,  ///< a number missing or unreadable, or a NUL: the file's reading ends
+};
+
+/// Reads one line of an object list (without its line end). Names without
+/// brackets are lower-cased, names over 39 characters cut (logged); numbers
+/// must be finite and within kObjectValueLimit. `imported` is set by a comment
+/// holding "Imported Scenery".
+ObjectLine parse_object_line(const char* line, size_t length, ObjectEntry& out, bool& imported);
+
+/// The nested transform of an entry read through an include placed at p
+/// (position, height, rotation from east towards north, three scales).
+void transform_nested_entry(ObjectEntry& entry, const float p[kObjectValues]);
+
+/// The numbers of one line the writers put out: "%s\t%f\t...".
+std::string format_object_line(const char* name, const float v[kObjectValues]);
+
+/// Multiplies the lengths and counts of a tile-list entry by s, by its kind.
+void rescale_tile_entry(ObjectEntry& entry, float s);
+
 // ---- The land ----
 
 /// One scenery folder found by the scan.
@@ -551,6 +628,70 @@ public:
     /// Appends a title to the list and the file; as land_append_location.
     bool land_append_title(float longitude, float latitude, const char* text);
 
+    // ---- Scenery objects (reached through the loading jobs) ----
+    bool land_read_auto_objects() override;
+    void land_read_objects() override;
+    void land_generate_auto_objects() override;
+    void land_release_objects() override { land_clear_object_nodes(); }
+    void land_create_visible_objects() override { land_instantiate_objects(); }
+    void land_place_waypoint_markers() override;
+
+    // ---- Object lists ----
+    /// Appends the entries of one object list of the current scenery (or of
+    /// `object_folder`) and of its includes; depth 0 reads geographic
+    /// positions. False above kMaxObjectListDepth, for a file already open
+    /// along the include chain, or a file that cannot be read.
+    bool land_read_object_list(const char* file, int depth, float accumulator);
+    /// The load sequence's object lists: the automatic list (made first when
+    /// it cannot be read) with "[use_auto_obj]", then "objects.txt"; each with
+    /// the sub-sceneries' lists of the same name.
+    void land_read_object_lists();
+    /// Reads the named list of every sub-scenery (a folder with '_' in the
+    /// scenery folder); file names of its records get the folder in front.
+    void land_read_sub_sceneries(const char* file);
+    /// Blanks automatic records that lie on a runway or patch.
+    void land_clear_auto_objects_on_runways();
+    /// Appends a record (the table grows on demand); false when full.
+    bool land_add_object_record(const SceneryObjectRecord& record);
+    /// Empties the record, runway, location, title and map-light tables.
+    void land_clear_object_table();
+    /// Releases every object node (the three object frames' children).
+    void land_clear_object_nodes();
+    /// Blanks every record whose node is `node` (the editor deleted it).
+    void land_forget_object(SceneFrame* node);
+    /// Adds a location unless one lies within kSameSpotDegrees or the list is full.
+    bool land_add_location(float longitude, float latitude, float heading);
+
+    // ---- Object nodes ----
+    /// Nodes for the records within "[objects_max]" of the camera, releases
+    /// those out of range, then random thermals and waypoint markers.
+    void land_instantiate_objects();
+    /// Keeps the random thermals about the camera (needs the sky's thermals).
+    void land_spawn_random_thermals();
+    /// The node of one record at scene (x, z); null when its kind makes none now.
+    SceneFrame* land_make_object_node(SceneryObjectRecord& record, float x, float z);
+    /// The light array of a runway or road record, or null.
+    SceneFrame* land_make_strip_lights(const SceneryObjectRecord& record, float x, float z);
+
+    // ---- Roads, tracks and light lines (scene metres about the node) ----
+    /// A road (texture path holding "road"), or a patch or runway surface on
+    /// a scaled node; heading a (radians from east towards north), width b,
+    /// length c, turn d. False (logged) for a width or length of 0 or less.
+    bool land_build_road(VisualNode& node, const char* texture, float a, float b, float c, float d);
+    /// A track whose running surface lies e above the centre line's ground.
+    bool land_build_track(VisualNode& node, const char* texture, float a, float b, float c, float d, float e);
+    /// Lights along a line: heading a, spacing b, height c, length d, turn e.
+    void land_lay_lights_along_line(SceneFrame& array, float a, float b, float c, float d, float e);
+    /// Edge (and centre) lights of a runway: heading a, width b, height c, length d, turn e.
+    void land_lay_runway_lights(SceneFrame& array, float a, float b, float c, float d, float e);
+
+    // ---- Automatic objects ----
+    /// Cells along a texture tile: max_texture_width / cell size, at least 1.
+    int32_t land_tile_cells() const;
+    /// Writes the automatic list (the scenery's tile lists repeated over the
+    /// grid by class); false when it cannot be written.
+    bool land_generate_auto_objects(const char* file);
+
     // ---- Scenery list ----
     int32_t scenery_count = 0;                    ///< 0..kMaxSceneries, sorted by extent, largest first
     SceneryListing sceneries[kMaxSceneries];
@@ -592,6 +733,18 @@ public:
     PlacePoint allied[kPlaceListSize];
     int32_t locations_from_file = 0;              ///< locations "locations.txt" gave at the load
     std::string locations_tail;                   ///< the lines of "locations.txt" not read
+
+    // ---- Scenery objects ----
+    std::vector<SceneryObjectRecord> records;     ///< grows on demand up to kMaxObjectRecords
+    int32_t record_count = 0;                     ///< records in use (deleted ones have empty names)
+    int32_t in_range_count = 0;                   ///< records in range at the last instantiation
+    uint8_t reading_automatic = 0;                ///< the list being read is automatic
+    uint8_t imported_scenery = 0;                 ///< heights of the list count from altitude 0 over low ground
+    char object_folder[kObjectFolderSize] = {};       ///< folder of the lists being read when not the scenery's own
+    int32_t runway_count = 0;
+    RunwayEntry runways[kMaxRunways];
+    int32_t map_light_count = 0;
+    MapLight map_lights[kMaxMapLights];
 
     // ---- Tracking ----
     uint8_t night_at_object_load = 0;             ///< the hub's `night` at the last object load

@@ -20,6 +20,9 @@ constexpr float kRidge[2] = {18500, 24500};
 constexpr float kIslandMiddle[2] = {21000, 15000};
 constexpr float kOffWestCoast[2] = {11750, 11900};
 constexpr float kSouthWestOfAirfield[2] = {19000, 7600};
+// The airfield's scenery objects: the field from beyond its western threshold, the village to the north-east.
+constexpr float kBeforeThreshold[2] = {19750, 9560};
+constexpr float kBelowVillage[2] = {22650, 10650};
 
 // Grouped by time of day: the land relights its textures (about two seconds)
 // when the clock jumps by more than two hours, and reloads its scenery after
@@ -32,6 +35,8 @@ const ShotPose kPoses[] = {
     {"ridge_1000", kRidge[0], kRidge[1], 1500, 0, -25, 10.0f},
     {"horizon_1000", kIslandMiddle[0], kIslandMiddle[1], 8000, 20, -15, 10.0f},
     {"underwater_1000", kOffWestCoast[0], kOffWestCoast[1], -2, 60, -8, 10.0f},
+    {"objects_field_1000", kBeforeThreshold[0], kBeforeThreshold[1], 45, 72, -6, 10.0f},
+    {"objects_village_1000", kBelowVillage[0], kBelowVillage[1], 50, 25, -10, 10.0f},
     {"runway_1830", kRunwayWestEnd[0], kRunwayWestEnd[1], 2, 90, -2, 18.5f},
     {"coast_1830", kWestCoast[0], kWestCoast[1], 300, 330, -15, 18.5f},
     {"ridge_1830", kRidge[0], kRidge[1], 1500, 0, -25, 18.5f},
@@ -41,6 +46,8 @@ const ShotPose kPoses[] = {
     {"globe2000km_1000", kIslandMiddle[0], kIslandMiddle[1], 2000000, 0, -35, 10.0f},
     {"globe30km_1830", kIslandMiddle[0], kIslandMiddle[1], 30000, 0, -8, 18.5f},
     {"globe2000km_1830", kIslandMiddle[0], kIslandMiddle[1], 2000000, 0, -35, 18.5f},
+    {"objects_field_2230", kBeforeThreshold[0], kBeforeThreshold[1], 45, 72, -6, 22.5f},
+    {"objects_village_2230", kBelowVillage[0], kBelowVillage[1], 50, 25, -10, 22.5f},
 };
 
 TEST(Shots, EveryPoseIsDrawnAndSaved) {

@@ -6,6 +6,7 @@
 #include "cockpit_content.h"
 #include "earth_content.h"
 #include "effects_content.h"
+#include "objects_content.h"
 #include "sky_content.h"
 #include "sounds_content.h"
 #include "terrain_content.h"
@@ -22,6 +23,7 @@ bool write_demo_world(const char* folder) {
     if (!write_effect_textures(folder)) return false;
     if (!write_vehicles_content(folder)) return false;
     if (!write_terrain_content(folder)) return false;
+    if (!write_objects_content(folder)) return false;
     if (!write_earth_content(folder)) return false;
     if (!write_sky_content(folder)) return false;
     return write_cockpit_content(folder);

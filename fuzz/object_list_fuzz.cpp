@@ -1,0 +1,82 @@
+// fuzz-links: terrain objects scene app platform
+// Object lists on hostile text, read as the land reads them: the input is the
+// scenery's "objects.txt" (it may include itself, nest, or name "abs_" and
+// tile lists, which are copies of it), read with automatic thinning, and as a
+// tile list. Every record kept is finite, named and within the table; the
+// reading always ends.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "app/scene_proxy.h"
+#include "platform/platform_log.h"
+#include "terrain/terrain.h"
+
+namespace {
+void quiet(const char*) {}
+
+void put(const std::filesystem::path& path, const uint8_t* data, size_t size) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+// The list files live in a private folder, current only while an input runs.
+struct Folder {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("quorlan_objects_fuzz_" + std::to_string(::getpid()));
+    std::filesystem::path home = std::filesystem::current_path();
+    std::unique_ptr<LandObject> land = std::make_unique<LandObject>();
+    Folder() { std::filesystem::create_directories(folder / "scenery" / "fuzz"); }
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Folder f;
+    set_platform_log_sink(quiet);
+    const std::filesystem::path dir = f.folder / "scenery" / "fuzz";
+    for (const char* name : {"objects.txt", "auto_objects.txt", "a.txt", "abs_a.txt"}) put(dir / name, data, size);
+    std::filesystem::current_path(f.folder);
+    SceneProxy& p = scene_proxy();
+    std::snprintf(p.scenery_name, sizeof p.scenery_name, "fuzz");
+    LandObject& land = *f.land;
+    land.land_clear_object_table();
+    p.objects_density = size ? float(data[0] % 5) / 4 : 1;
+    (void)land.land_read_object_list("objects.txt", 0, 0);
+    (void)land.land_read_object_list("auto_objects.txt", 0, 0);
+    if (land.record_count < 0 || land.record_count > kMaxObjectRecords || land.runway_count > kMaxRunways ||
+        land.map_light_count > kMaxMapLights || land.location_count > kPlaceListSize)
+        std::abort();
+    for (int32_t i = 0; i < land.record_count; ++i) {
+        const SceneryObjectRecord& r = land.records[size_t(i)];
+        if (!std::memchr(r.name, 0, sizeof r.name) || !r.name[0]) std::abort();
+        for (float v : r.v)
+            if (!std::isfinite(v)) std::abort();
+    }
+    // The same text as a tile list line by line, rescaled.
+    const char* text = reinterpret_cast<const char*>(data);
+    size_t start = 0;
+    for (size_t i = 0; i <= size; ++i) {
+        if (i < size && text[i] != '\n') continue;
+        ObjectEntry e;
+        bool imported = false;
+        if (parse_object_line(text + start, i - start, e, imported) == ObjectLine::entry) {
+            rescale_tile_entry(e, 1.25f);
+            const float placement[kObjectValues] = {1, 2, 3, 0.5f, 2, 3, 4};
+            transform_nested_entry(e, placement);
+            for (float v : e.v)
+                if (std::isnan(v)) std::abort();
+        }
+        start = i + 1;
+    }
+    std::filesystem::current_path(f.home);
+    return 0;
+}

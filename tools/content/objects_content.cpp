@@ -1,0 +1,319 @@
+// The demo's scenery objects: the airfield at Brannock Field (runway,
+// taxiway and apron surfaces, hangars, tower, windsock, approach and runway
+// lights with a slope indicator, a beacon, a searchlight), the road and
+// track to the village with its houses, church, farm and lights, trees,
+// harbour lights and buoys in the bay; the tile lists of the automatic
+// objects; the harbour's sub-scenery. Models are .x files built from
+// primitives, textures are painted here.
+#include "objects_content.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/image.h"
+#include "vehicle_shapes.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+// ---- Textures ----
+
+uint32_t hash(uint32_t x, uint32_t y, uint32_t seed) {
+    uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+float grain(uint32_t x, uint32_t y, uint32_t seed) { return float(hash(x, y, seed) & 0xFFFF) / 65535.0f; }
+
+uint32_t argb(float a, float r, float g, float b) {
+    auto byte = [](float v) { return uint32_t(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+// A square texture painted texel by texel, saved as a 32-bit DDS with mips.
+template <class Paint>
+bool paint_dds(const std::string& path, uint32_t size, Paint paint) {
+    Image image;
+    if (!make_image(image, size, size, kImageFormatA8R8G8B8, full_mip_count(size, size))) return false;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const uint32_t c = paint(float(x) / float(size), float(y) / float(size), x, y);
+            uint8_t* p = image.bytes.data() + (size_t(y) * size + x) * 4;
+            p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16), p[3] = uint8_t(c >> 24);
+        }
+    if (!generate_mips(image, 0) || !save_dds(path.c_str(), image)) {
+        std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool write_textures(const std::string& world, const std::string& demo) {
+    // A light: a white core with a soft halo, all in alpha.
+    const bool light = paint_dds(world + "/graphics/light.dds", 64, [](float u, float v, uint32_t, uint32_t) {
+        const float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
+        const float a = std::fmax(0.0f, 1 - r);
+        return argb(std::fmin(1.0f, a * a * 1.6f + (r < 0.18f ? 1.0f : 0.0f)), 1, 1, 1);
+    });
+    // Asphalt with white edge and centre stripes across v (u runs along the runway).
+    const auto asphalt = [](uint32_t x, uint32_t y) { return 0.24f + 0.06f * grain(x, y, 11); };
+    const bool runway = paint_dds(demo + "/runway.dds", 256, [&](float u, float v, uint32_t x, uint32_t y) {
+        float g = asphalt(x, y);
+        const bool edge = v < 0.03f || v > 0.97f;
+        const bool centre = std::fabs(v - 0.5f) < 0.012f && std::fmod(u * 40, 1.0f) < 0.5f;
+        const bool threshold = (u < 0.02f || u > 0.98f) && std::fmod(v * 16, 1.0f) < 0.6f;
+        if (edge || centre || threshold) g = 0.92f;
+        return argb(1, g, g, g);
+    });
+    const bool taxiway = paint_dds(demo + "/taxiway_patch.dds", 128, [&](float, float v, uint32_t x, uint32_t y) {
+        const float g = asphalt(x, y) + 0.03f;
+        if (std::fabs(v - 0.5f) < 0.02f) return argb(1, 0.85f, 0.7f, 0.1f);
+        return argb(1, g, g, g * 1.02f);
+    });
+    const bool apron = paint_dds(demo + "/apron_patch.dds", 128, [](float u, float v, uint32_t x, uint32_t y) {
+        const float g = 0.55f + 0.06f * grain(x, y, 12) - (std::fmod(u * 8, 1.0f) < 0.02f || std::fmod(v * 8, 1.0f) < 0.02f ? 0.12f : 0);
+        return argb(1, g, g, g * 0.97f);
+    });
+    const bool road = paint_dds(demo + "/road.dds", 128, [&](float u, float v, uint32_t x, uint32_t y) {
+        const float g = asphalt(x, y) + 0.04f;
+        if (std::fabs(v - 0.5f) < 0.015f && std::fmod(u * 2, 1.0f) < 0.5f) return argb(1, 0.9f, 0.9f, 0.85f);
+        if (v < 0.04f || v > 0.96f) return argb(1, 0.42f, 0.38f, 0.3f);
+        return argb(1, g, g, g);
+    });
+    const bool track = paint_dds(demo + "/track.dds", 128, [](float, float v, uint32_t x, uint32_t y) {
+        const float n = grain(x, y, 13);
+        const float rut = std::fabs(std::fabs(v - 0.5f) - 0.22f) < 0.05f ? 0.8f : 1.0f;
+        const bool verge = v < 0.12f || v > 0.88f;
+        if (verge) return argb(1, 0.3f + 0.1f * n, 0.42f + 0.1f * n, 0.2f);
+        return argb(1, (0.5f + 0.1f * n) * rut, (0.4f + 0.08f * n) * rut, (0.28f + 0.06f * n) * rut);
+    });
+    // A broad-leaved tree: a crown of leafy blobs on a short trunk, cut out in alpha.
+    const bool tree = paint_dds(demo + "/tree_array.dds", 128, [](float u, float v, uint32_t x, uint32_t y) {
+        const float h = 1 - v;  // 0 at the foot
+        const bool trunk = std::fabs(u - 0.5f) < 0.04f && h < 0.35f;
+        const float dx = (u - 0.5f) / 0.42f, dy = (h - 0.6f) / 0.38f;
+        const float edge = 1 - (dx * dx + dy * dy) + 0.25f * (grain(x / 6, y / 6, 14) - 0.5f);
+        if (edge > 0) {
+            const float n = grain(x, y, 15);
+            const float shade = 0.55f + 0.45f * (0.5f - dx * 0.3f + dy * 0.3f) + 0.15f * n;
+            return argb(1, 0.16f * shade, 0.36f * shade, 0.12f * shade);
+        }
+        if (trunk) return argb(1, 0.3f, 0.22f, 0.14f);
+        return argb(0, 0.2f, 0.3f, 0.15f);
+    });
+    return light && runway && taxiway && apron && road && track && tree;
+}
+
+// ---- Models ----
+
+constexpr ShapeColour kWhite{0.92f, 0.92f, 0.9f}, kGrey{0.55f, 0.56f, 0.58f}, kRoofRed{0.62f, 0.2f, 0.14f},
+    kWall{0.86f, 0.8f, 0.68f}, kGlass{0.25f, 0.38f, 0.45f}, kOrange{0.95f, 0.45f, 0.08f}, kDark{0.2f, 0.2f, 0.22f},
+    kStone{0.7f, 0.68f, 0.62f}, kGreenRoof{0.3f, 0.42f, 0.35f}, kYellow{0.95f, 0.8f, 0.1f}, kBeam{1, 0.95f, 0.75f};
+
+// A pitched roof over a w x d box whose eaves stand at height h: ridge along x.
+void roof(ShapeMesh& m, float w, float d, float h, float rise, ShapeColour c) {
+    const Vec3 corners[8] = {{-w / 2, h, -d / 2}, {w / 2, h, -d / 2}, {w / 2, h + rise, 0}, {-w / 2, h + rise, 0},
+                             {-w / 2, h, d / 2},  {w / 2, h, d / 2},  {w / 2, h + rise, 0}, {-w / 2, h + rise, 0}};
+    m.slab(corners, c);
+}
+
+bool write_models(const std::string& world, const std::string& demo) {
+    bool ok = true;
+    const auto save = [&](const std::string& path, const ShapeFrame& root) { ok = write_shape(path, root) && ok; };
+
+    ShapeFrame hangar;
+    hangar.name = "hangar";
+    hangar.mesh.box({0, 5, 0}, {40, 10, 30}, kGrey);
+    hangar.mesh.lathe(matrix_rotation_y(float(kPi / 2)) * matrix_translation(-20, 10, 0), {0, 15, 40, 15}, 12,
+                      kGrey, 1, 0.35f);
+    hangar.mesh.box({0, 4, -15.1f}, {30, 8, 0.2f}, kDark);
+    save(demo + "/hangar.x", hangar);
+
+    ShapeFrame tower;
+    tower.name = "tower";
+    tower.mesh.box({0, 8, 0}, {5, 16, 5}, kWhite);
+    tower.mesh.box({0, 18, 0}, {7, 4, 7}, kGlass);
+    tower.mesh.box({0, 20.3f, 0}, {7.6f, 0.6f, 7.6f}, kDark);
+    tower.mesh.box({0, 23, 0}, {0.3f, 5, 0.3f}, kWhite);
+    save(demo + "/tower.x", tower);
+
+    ShapeFrame house;
+    house.name = "house";
+    house.mesh.box({0, 2.8f, 0}, {10, 5.6f, 7}, kWall);
+    roof(house.mesh, 10.6f, 7.8f, 5.6f, 3, kRoofRed);
+    for (float x : {-3.0f, 0.0f, 3.0f}) house.mesh.box({x, 3.2f, -3.52f}, {1.2f, 1.4f, 0.1f}, kGlass);
+    save(demo + "/house.x", house);
+
+    ShapeFrame church;
+    church.name = "church";
+    church.mesh.box({0, 4, 0}, {20, 8, 10}, kStone);
+    roof(church.mesh, 20.6f, 10.8f, 8, 5, kDark);
+    church.mesh.box({-12, 10, 0}, {5, 20, 5}, kStone);
+    church.mesh.lathe(matrix_rotation_x(float(-kPi / 2)) * matrix_translation(-12, 20, 0), {0, 3.4f, 9, 0.01f}, 4,
+                      kGreenRoof);
+    save(demo + "/church.x", church);
+
+    // The farm: a barn and a silo as two frames the group drops onto the ground.
+    ShapeFrame farm;
+    farm.name = "farm";
+    ShapeFrame& barn = farm.child("barn", {0, 0, 0});
+    barn.mesh.box({0, 3.5f, 0}, {18, 7, 10}, {0.55f, 0.22f, 0.16f});
+    roof(barn.mesh, 18.6f, 10.8f, 7, 3.5f, kDark);
+    ShapeFrame& silo = farm.child("silo", {14, 0, 2});
+    silo.mesh.lathe(matrix_rotation_x(float(-kPi / 2)), {0, 3, 12, 3, 14, 0.01f}, 12, kGrey);
+    save(demo + "/farm_group.x", farm);
+
+    // The windsock: a pole and an orange cone streaming along +z (the wind turns the node).
+    ShapeFrame sock;
+    sock.name = "windsock";
+    sock.mesh.box({0, 4, 0}, {0.2f, 8, 0.2f}, kWhite);
+    sock.mesh.lathe(matrix_translation(0, 7.6f, 0), {0, 0.45f, 3.5f, 0.25f}, 10, kOrange);
+    save(demo + "/windsock.x", sock);
+
+    // The searchlight's beam: a long pale cone pointing up and out.
+    ShapeFrame beam;
+    beam.name = "beam";
+    beam.mesh.lathe(matrix_rotation_x(float(-kPi / 3)), {0, 0.3f, 400, 30}, 16, kBeam);
+    save(world + "/graphics/beam.x", beam);
+
+    // A buoy floating: a float body with a cage and a lantern.
+    ShapeFrame buoy;
+    buoy.name = "buoy";
+    buoy.mesh.lathe(matrix_rotation_x(float(-kPi / 2)), {-1, 0.01f, -0.6f, 1.1f, 0.6f, 1.1f, 0.9f, 0.4f}, 12,
+                    {0.85f, 0.12f, 0.1f});
+    buoy.mesh.box({0, 1.8f, 0}, {0.5f, 1.8f, 0.5f}, {0.85f, 0.12f, 0.1f});
+    buoy.mesh.box({0, 2.9f, 0}, {0.3f, 0.4f, 0.3f}, kYellow);
+    save(demo + "/buoy_float.x", buoy);
+    return ok;
+}
+
+// ---- Beacon files ----
+
+bool write_beacons(const std::string& world, const std::string& demo, const std::string& harbour) {
+    // Steps: count, then (end time, on) pairs; sectors: count, then (start bearing, r, g, b); model flag.
+    const bool wpt = save_file_atomically((world + "/common/blink_wpt.def").c_str(),
+                                          "2  0.3 1  2.0 0\n0\n0\n", 21);
+    const std::string airfield = "4  0.15 1  1.0 0  1.15 1  2.5 0\n2  0 255 255 255  3.14159 40 255 80\n0\n";
+    const std::string sector = "2  3.0 1  4.0 0\n3  0 40 255 80  1.8 255 255 255  2.4 255 30 20\n0\n";
+    const std::string buoy = "2  0.5 1  3.0 0\n0\n1 buoy_float  0 0 0  1 1 1  0 3.2 0  2 2 0\n";
+    return wpt && save_file_atomically((demo + "/airfield_beacon.def").c_str(), airfield.data(), airfield.size()) &&
+           save_file_atomically((harbour + "/harbour_light.def").c_str(), sector.data(), sector.size()) &&
+           save_file_atomically((demo + "/buoy.def").c_str(), buoy.data(), buoy.size());
+}
+
+// ---- Object lists ----
+
+struct Lists {
+    const ElevationHeader& d;
+    std::string text;
+    void add(const char* name, double xm, double zm, float h, float a, float b, float c, float e) {
+        double lon = 0, lat = 0;
+        demo_geo(d, xm, zm, lon, lat);
+        char line[256];
+        std::snprintf(line, sizeof line, "%s\t%f\t%f\t%f\t%f\t%f\t%f\t%f\n", name, lon, lat, double(h), double(a),
+                      double(b), double(c), double(e));
+        text += line;
+    }
+};
+
+std::string relative(const char* name, float x, float z, float h, float a, float b, float c, float e) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%s\t%f\t%f\t%f\t%f\t%f\t%f\t%f\n", name, double(x), double(z), double(h),
+                  double(a), double(b), double(c), double(e));
+    return line;
+}
+
+bool write_lists(const std::string& demo, const std::string& harbour, const ElevationHeader& d) {
+    // The airfield: runway 09/27 from 20400 to 22800 m east at 9800 m north, 45 m wide.
+    const double west = 20400, north = 9800;
+    Lists o{d, "\n// Brannock Field and the village of Tarrow\n\n"};
+    o.add("runway.dds", west, north, 0, 0, 24, 1, 0.45f);
+    o.add("taxiway_patch.dds", west + 400, north + 110, 0, 0, 16, 1, 0.18f);
+    o.add("apron_patch.dds", 21150, 10000, 0, 0, 3.2f, 1, 1.3f);
+    o.add("hangars.txt", 21200, 10190, 0, 0, 1, 1, 1);
+    o.add("tower.x", 21780, 10060, 0, 0, 1, 1, 1);
+    o.add("windsock.x", 20600, 9880, 0, 0, 1, 1, 1);
+    o.add("[Blink]", 21780, 10060, 25.6f, 1.5f, 255, 20, 20);
+    o.add("[Beam]", 21840, 10080, 0, 0, 1, 1, 1);
+    o.add("airfield_beacon.def", 21720, 10120, 18, 0, 1, 1, 1);
+    // Approach lights before the western threshold, a slope indicator beside it.
+    o.add("[PathWhite]", west - 900, north, 0.5f, 0, 15, 885, 2.5f);
+    o.add("[PathStrobe]", west - 600, north + 12, 0.5f, 0, 10, 585, 2);
+    o.add("[PathVASI]", west + 300, north - 34, 0.5f, float(kPi / 2), 3, 18, 3);
+    for (int i = 0; i < 6; ++i) o.add("[DecalGreen]", west - 2, north - 20 + 8 * i, 0.3f, 2, 0, 255, 0);
+    for (int i = 0; i < 8; ++i) o.add("[DecalBlue]", west + 400 + 200 * i, north + 122, 0.3f, 1.2f, 0, 0, 255);
+    // The road north to the village and a farm track west of the field.
+    o.add("road.dds", 22900, 10000, 0, float(kPi / 2), 8, 900, 0.35f);
+    o.add("track.dds", 20300, 10050, 0.15f, float(kPi * 0.6), 4, 600, -0.3f);
+    o.text += "\n// The village\n";
+    const double houses[][3] = {{22800, 10950, 0.2}, {22840, 11010, 1.1}, {22760, 11060, 0.4}, {22900, 11090, 2.0},
+                                {22700, 10990, 1.6}, {22960, 11020, 0.9}, {22820, 11150, 0.1}, {22740, 11120, 2.6}};
+    for (const auto& h : houses) o.add("house.x", h[0], h[1], 0, float(h[2]), 1, 1, 1);
+    o.add("church.x", 22880, 11200, 0, 0.3f, 1, 1, 1);
+    o.add("farm_group.x", 22400, 10700, 0, 0.8f, 1, 1, 1);
+    o.add("[LightArray]", 22830, 11070, 160, 36, 255, 214, 150);
+    o.add("tree_array.dds", 21400, 10550, 0, 70, 7, 11, 220);
+    o.add("tree_array.dds", 20200, 9300, 0, 50, 6, 9, 160);
+    o.add("[Thermal]", 23500, 11800, 0, 0, 80, 160, 2.5f);
+    o.add("abs_harbour.txt", 0, 0, 0, 0, 1, 1, 1);
+    const std::string hangars = "\n// The hangar row, metres about its first hangar\n\n" +
+                                relative("hangar.x", 0, 0, 0, 0, 1, 1, 1) + relative("hangar.x", 55, 0, 0, 0, 1, 1, 1) +
+                                relative("hangar.x", 110, 0, 0, 0, 0.8f, 1, 0.8f);
+    // The bay: buoys marking the channel into Port Averly.
+    Lists bay{d, "\n// User objects saved in geographic coordinates\n\n"};
+    for (int i = 0; i < 4; ++i) bay.add("buoy.def", 12200 + 500 * i, 5600 + 180 * i, 0, 0, 1, 1, 1);
+    Lists harbour_list{d, "\n// Port Averly harbour\n\n"};
+    harbour_list.add("harbour_light.def", 14300, 5200, 8, 0, 1, 1, 1);
+    return save_file_atomically((demo + "/objects.txt").c_str(), o.text.data(), o.text.size()) &&
+           save_file_atomically((demo + "/hangars.txt").c_str(), hangars.data(), hangars.size()) &&
+           save_file_atomically((demo + "/abs_harbour.txt").c_str(), bay.text.data(), bay.text.size()) &&
+           save_file_atomically((harbour + "/objects.txt").c_str(), harbour_list.text.data(),
+                                harbour_list.text.size());
+}
+
+// The tile lists of the automatic objects: what stands on one tile of each class.
+bool write_tile_lists(const std::string& demo) {
+    const std::string forest = "\n// User objects saved in tile units at forest.jpg\n// Original tile size = 320\n\n" +
+                               relative("tree_array.dds", 0.5f, 0.5f, 0, 40, 7, 12, 150);
+    const std::string town = "\n// User objects saved in tile units at town.jpg\n// Original tile size = 320\n\n" +
+                             relative("house.x", 0.3f, 0.4f, 0, 0.3f, 1, 1, 1) +
+                             relative("house.x", 0.62f, 0.55f, 0, 1.9f, 1, 1, 1) +
+                             relative("[LightArray]", 0.5f, 0.5f, 120, 12, 255, 210, 140);
+    const std::string farmland = "\n// User objects saved in tile units at farmland.jpg\n// Original tile size = 320\n\n" +
+                                 relative("farm_group.x", 0.4f, 0.6f, 0, 1.2f, 1, 1, 1);
+    const std::string meadow = "\n// User objects saved in tile units at meadow.jpg\n// Original tile size = 320\n\n" +
+                               relative("tree_array.dds", 0.7f, 0.3f, 0, 6, 6, 9, 60);
+    const auto put = [&](const char* name, const std::string& text) {
+        return save_file_atomically((demo + "/" + name).c_str(), text.data(), text.size());
+    };
+    return put("forest.txt", forest) && put("town.txt", town) && put("farmland.txt", farmland) &&
+           put("meadow.txt", meadow);
+}
+
+}  // namespace
+
+bool write_objects_content(const char* world_folder) {
+    const std::string world = world_folder;
+    const std::string demo = world + "/scenery/demo";
+    const std::string harbour = demo + "/demo_harbour";
+    std::vector<uint8_t> header_bytes;
+    ElevationHeader d;
+    if (!read_file((demo + "/demo.hdr").c_str(), header_bytes, 1 << 16) ||
+        !parse_elevation_header(reinterpret_cast<const char*>(header_bytes.data()), header_bytes.size(), d)) {
+        std::fprintf(stderr, "make_content: the demo scenery's header is needed for its objects\n");
+        return false;
+    }
+    for (const std::string& f : {world + "/graphics", world + "/common", harbour})
+        if (!make_folders(f.c_str())) {
+            std::fprintf(stderr, "make_content: cannot create %s\n", f.c_str());
+            return false;
+        }
+    return write_textures(world, demo) && write_models(world, demo) && write_beacons(world, demo, harbour) &&
+           write_lists(demo, harbour, d) && write_tile_lists(demo);
+}
