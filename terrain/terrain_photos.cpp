@@ -60,8 +60,8 @@ int parse_photos_txt(const char* text, size_t size, PhotoEntry* out, int32_t& cl
             ++count;
             char word[kKeyFileLineSize] = {};
             // A name too long for its buffer stays empty, and the photo is refused.
-            if (std::sscanf(line, "%255s", word) == 1 && word[0] != '[' && std::strlen(word) < sizeof e.name)
-                std::snprintf(e.name, sizeof e.name, "%s", word);
+            const size_t length = std::sscanf(line, "%255s", word) == 1 ? std::strlen(word) : 0;
+            if (length > 0 && word[0] != '[' && length < sizeof e.name) std::memcpy(e.name, word, length + 1);
             continue;
         }
         if (full) continue;
