@@ -12,8 +12,9 @@ const Neighbours& absent_neighbours() {
     static SceneryEditor editor;
     static LoadingScreen loading_screen;
     static SceneryNodes scenery_nodes;
+    static EffectNodes effect_nodes;
     static const Neighbours absent{&sky, &sea, &land, &earth_globe, &panel, &gui, &music, &net, &editor, &loading_screen,
-                                    &scenery_nodes};
+                                    &scenery_nodes, &effect_nodes};
     return absent;
 }
 

@@ -12,6 +12,7 @@
 #include "app/animal.h"
 #include "app/earth_globe.h"
 #include "app/editor.h"
+#include "app/effect_nodes.h"
 #include "app/gui.h"
 #include "app/land.h"
 #include "app/loading_screen.h"
@@ -36,6 +37,7 @@ struct Neighbours {
     SceneryEditor* editor;
     LoadingScreen* loading_screen;
     SceneryNodes* scenery_nodes;
+    EffectNodes* effect_nodes;
 };
 
 /// The running program's neighbours; each starts at its class's do-nothing object.

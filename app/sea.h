@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class SceneFrame;
+
 /// The FFT sea surface.
 class Sea {
 public:
@@ -27,6 +29,8 @@ public:
     virtual void move_sea_patch(float dx, float dz) { (void)dx, (void)dz; }
     /// Rebuilds the wave spectrum and lookup textures (start of a flight).
     virtual void sea_rebuild() {}
+    /// A vehicle's wake strip (its frame) draws while active.
+    virtual void sea_wake_set_active(SceneFrame& wake, bool active) { (void)wake, (void)active; }
 
     uint8_t waves_active = 0;  ///< the waves move this frame
     float wave_depth = 0;      ///< depth below the surface down to which waves lift a body, metres

@@ -27,13 +27,13 @@ constexpr float kAirDensityForReference = 1.2f;
 
 // The reader's flame settings, carried from line to line and from one component file to
 // the next of the same vehicle.
-struct FlameSettings {
+struct ReaderFlame {
     float diameter = 1.0f;
     float temperature = 2500.0f;
     float smoke = 0.0f;
     float offset = 1.0f;
 };
-FlameSettings flame_settings;
+ReaderFlame flame_settings;
 
 float to_number(const char* word) {
     float value = 0.0f;
@@ -232,11 +232,15 @@ void apply_flame_key(VehicleObject& v, RigidBody& e, const char* key, float valu
     else if (std::strcmp(key, "[flame_temp]") == 0) flame_settings.temperature = value;
     else if (std::strcmp(key, "[flame_smoke]") == 0) flame_settings.smoke = value;
     else if (std::strcmp(key, "[flame_offset]") == 0) flame_settings.offset = value;
-    else if (std::strcmp(key, "[flame_active]") == 0 && value != 0 && v.flame_count < kMaxFlames &&
-             vehicle_hooks().make_flame) {
+    else if (std::strcmp(key, "[flame_active]") == 0 && value != 0 && v.flame_count < kMaxFlames && v.smoke_frame) {
         const float t = flame_settings.temperature != 0 ? flame_settings.temperature : 2500.0f;
-        SceneFrame* flame = vehicle_hooks().make_flame(v, flame_settings.diameter, flame_settings.smoke > 0,
-                                                       2898.0f / t * 0.5f, flame_settings.offset, e.local);
+        FlameSettings s;
+        s.diameter = flame_settings.diameter;
+        s.smoke_trail = flame_settings.smoke > 0;
+        s.heat = 2898.0f / t * 0.5f;
+        s.offset = flame_settings.offset;
+        s.local = e.local;
+        SceneFrame* flame = neighbours().effect_nodes->effect_flame_create(v.smoke_frame, s);
         if (flame) v.flames[v.flame_count++] = flame;
     }
 }
@@ -374,7 +378,7 @@ bool add_component_elements(VehicleObject& v, const char* component, float x, fl
 
 }  // namespace
 
-void vehicle_reset_flame_settings() { flame_settings = FlameSettings{}; }
+void vehicle_reset_flame_settings() { flame_settings = ReaderFlame{}; }
 
 bool vehicle_parse_elements(VehicleObject& v, const char* text, size_t length) {
     bool overflow = false;

@@ -94,6 +94,9 @@ void hub_world_begin_frame() {
     w.objects_max = hub.objects_max;
     if (hub.camera_world) w.camera_position = {hub.camera_world->_41, hub.camera_world->_42, hub.camera_world->_43};
     w.camera_above_water = hub.camera_above_water != 0;
+    if (hub.camera_fov) w.field_of_view = *hub.camera_fov;
+    w.visibility = hub.fog_air;
+    w.cloud_base = hub.cloud_base;
     const D3DApp& a = app();
     w.panels_outside = a.panels_outside != 0;
     w.check_limits = a.check_limits != 0;

@@ -175,6 +175,7 @@ void vehicle_init_parts(VehicleObject& v) {
     if ((v.type == kBoat && v.part_models[kSlotSpropL] && v.part_models[kSlotSpropR]) ||
         (v.type == kAirplane && v.part_models[kSlotFlameL] && v.part_models[kSlotFlameR]))
         v.twin_engines = 1;
+    vehicle_read_effects_cfg(v);
 }
 
 void vehicle_part_set_visible(VehicleObject& v, int slot, bool on) {

@@ -42,10 +42,11 @@ void VehicleObject::vehicle_respawn() { respawn_pending = 0; }
 
 void vehicle_release_all(VehicleObject& v) {
     if (v.mass_frame) {
+        // The figures' models hang in the frame tree: they go before it.
+        for (CrewFigure*& c : v.crew) crew_figure_release(c);
         v.crew_count = 0;
         v.station_count = 0;
         if (vehicle_hooks().release_loaded) vehicle_hooks().release_loaded(v);
-        for (CrewFigure*& c : v.crew) c = nullptr;
         for (Weapon*& w : v.station_weapons) w = nullptr;
         v.ejected_pilot = nullptr;
         v.gear_model = v.anim_model = v.engine_model = v.wheels_model = nullptr;
@@ -60,7 +61,13 @@ void vehicle_release_all(VehicleObject& v) {
         for (int i = 0; i < kMaxSmokes; ++i) v.smokes[i] = nullptr;
         for (int i = 0; i < kMaxFlames; ++i) v.flames[i] = nullptr;
         for (int i = 0; i < kMaxTrails; ++i) v.trails[i] = nullptr;
-        v.rope_texture = v.chain_texture = v.light_texture = v.deck_texture = nullptr;
+        v.rope_texture = v.chain_texture = nullptr;
+        if (RenderDevice* device = app().device.get()) {
+            app().texture_cache.release_cached_texture(device, v.light_texture);
+            device->release(v.deck_texture);
+        }
+        v.light_texture = v.deck_texture = TextureHandle{};
+        v.light_count = 0;
         v.cockpit_light = v.burner_light = nullptr;
         v.splash = nullptr;
         v.wakes[0] = v.wakes[1] = nullptr;

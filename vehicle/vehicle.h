@@ -22,33 +22,28 @@
 #include "app/neighbours.h"
 #include "physics/physics.h"
 #include "platform/math3d.h"
+#include "platform/render_device.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 
 class SceneFrame;
-// Objects a vehicle owns that other subsystems define; opaque here.
-class CrewFigure;
+// Objects a vehicle owns that other subsystems define; opaque here. Effect
+// nodes (flames, trails, smokes, sprays, wakes) are held as their frames.
 class PilotNode;
-class FlameNode;
-class SmokeNode;
-class TrailNode;
 class LightNode;
-class SprinkleNode;
-class WakeNode;
 class SkinNode;
 class AnimNode;
 class HierNode;
 class Weapon;
 class Texture;
+struct CrewFigure;
 
 // ---- Capacities ----
 
 inline constexpr int kRoutePoints = 64;         ///< points of a vehicle's own route
 inline constexpr int kMaxCrew = 12;             ///< crew figures
 inline constexpr int kPartSlots = 132;          ///< model part slots
-inline constexpr int kSlotWheel1 = 89;          ///< part slot of "wheel1"; "wheel8" is kSlotWheel1 + 7
 inline constexpr int kWheelPartSlots = 8;       ///< wheel part slots "wheel1" .. "wheel8"
-inline constexpr int kSlotWheel8 = kSlotWheel1 + kWheelPartSlots - 1;
 inline constexpr int kPartSlotRecordSize = 80;  ///< bytes of one part slot record (rest matrix and state)
 inline constexpr int kVehicleSoundSlots = 30;   ///< sound slots
 inline constexpr int kMaxSmokes = 12;           ///< smoke effects
@@ -106,6 +101,32 @@ enum CockpitControl : int32_t {
 };
 static_assert(kControlAileronsRight == 10 && kControlSweepDoor == 39, "cockpit control codes");
 
+/// The model part slots by their key text (see vehicle_part_key): l left, r right, m middle,
+/// t second or top, s slow and f fast form of a propeller or rotor, h handle or lever.
+enum PartSlot : int {
+    kSlotElevatorL = 0, kSlotElevatorR, kSlotElevatorM, kSlotElevatorT, kSlotRudderL, kSlotRudderR,
+    kSlotRudderM, kSlotRudderT, kSlotAileronL, kSlotAileronR, kSlotAileronTL, kSlotAileronTR,
+    kSlotElevonL, kSlotElevonR, kSlotStickL, kSlotStickR, kSlotWheelL, kSlotWheelR, kSlotStWheel,
+    kSlotStWheeR, kSlotSpropL, kSlotSpropR, kSlotSproptL, kSlotSproptR, kSlotFpropL, kSlotFpropR,
+    kSlotFproptL, kSlotFproptR, kSlotSrotorL, kSlotFrotorL, kSlotStrotorL, kSlotFtrotorL, kSlotSrotorR,
+    kSlotFrotorR, kSlotStrotorR, kSlotFtrotorR, kSlotSrotor, kSlotFrotor, kSlotStrotor, kSlotFtrotor,
+    kSlotPedalR, kSlotPedalL, kSlotPedalTR, kSlotPedalTL, kSlotThrott, kSlotThrot1, kSlotThrot2,
+    kSlotPthrot, kSlotFlexWing, kSlotParaWing, kSlotHandleL, kSlotHandleR, kSlotBrakeL, kSlotBrakeR,
+    kSlotBrakeH, kSlotCableH, kSlotFlapL, kSlotFlapR, kSlotFlapTL, kSlotFlapTR, kSlotSpoilL,
+    kSlotSpoilR, kSlotSpoilTL, kSlotSpoilTR, kSlotString, kSlotRadarL, kSlotRadarR, kSlotVtailL,
+    kSlotVtailR, kSlotCollect, kSlotFlameL, kSlotFlameR, kSlotFlameM, kSlotFlameU, kSlotFlameD,
+    kSlotBurnerH, kSlotCanopyH, kSlotFlapsH, kSlotTrimH, kSlotGearH, kSlotPcable, kSlotPpitch,
+    kSlotPitch, kSlotPmixt, kSlotMixt, kSlotSteer, kSlotSteer1, kSlotSteer2, kSlotSteer3, kSlotWheel1,
+    kSlotWheel2, kSlotWheel3, kSlotWheel4, kSlotWheel5, kSlotWheel6, kSlotWheel7, kSlotWheel8,
+    kSlotSailB, kSlotSailB2, kSlotSailB3, kSlotSailBL, kSlotSailB2L, kSlotSailB3L, kSlotSailBR,
+    kSlotSailB2R, kSlotSailB3R, kSlotSailBF, kSlotSailB2F, kSlotSailB3F, kSlotSailS, kSlotSailS2,
+    kSlotSailS3, kSlotSailSL, kSlotSailSL2, kSlotSailSL3, kSlotSailSR, kSlotSailSR2, kSlotSailSR3,
+    kSlotSailSF, kSlotSailSF2, kSlotSailSF3, kSlotSpin, kSlotDoorL, kSlotDoorR, kSlotPdoorL,
+    kSlotPdoorR, kSlotSweepL, kSlotSweepR, kSlotFoldL, kSlotFoldR, kSlotReverseL, kSlotReverseR,
+};
+static_assert(kSlotWheel1 == 89 && kSlotWheel8 - kSlotWheel1 + 1 == kWheelPartSlots && kSlotReverseR == kPartSlots - 1,
+              "part slot numbers");
+
 /// What a vehicle is; chosen by the [type] line of "vehicle.cfg".
 enum VehicleType : int32_t {
     kHangGlider = 0, kParaGlider, kUltraLight, kGlider, kAirplane, kTrike, kParaplane, kAutogyro,
@@ -116,6 +137,49 @@ enum VehicleType : int32_t {
 /// Autopilot mode bits (`autopilot_mode`).
 enum AutopilotMode : int32_t {
     kAltitudeHold = 1, kHeadingHold = 2, kWaypointFollow = 4, kTerrainLookahead = 8,
+};
+
+/// Animation sets of the pilot and canopy figures, by the names they carry in the model
+/// file; codes 9 to 11 name no set.
+enum PilotAnimation : int32_t {
+    kPilotStop = 0, kPilotRun, kPilotProne, kPilotPull, kPilotLeft, kPilotStand, kPilotPush, kPilotRight,
+    kPilotClose, kPilotAnimations = 12,
+};
+
+/// Time ranges of a crew figure's animation track, in the order of its file's keys.
+enum CrewRange : int {
+    kCrewLoop = 0, kCrewSteer, kCrewThrottle, kCrewMainSheet, kCrewJibSheet, kCrewMainReef, kCrewJibReef,
+    kCrewRanges,
+};
+/// Inputs a crew figure follows, in this order.
+enum CrewInput : int {
+    kCrewRoll = 0, kCrewThrottleInput, kCrewMainSheetAngle, kCrewJibSheetAngle, kCrewMainSet, kCrewJibSet,
+    kCrewInputs,
+};
+
+/// One crew figure: a keyframe-animated model on the body frame that plays parts of its
+/// single track as the vehicle's inputs move ("vehicles\<name>\pilot<N>.cfg").
+struct CrewFigure {
+    AnimNode* model = nullptr;               ///< child of body_frame; owned through the frame tree
+    float scale = 1.0f;                      ///< the vehicle's [scale_factor]
+    char model_name[kVehicleNameSize] = {};  ///< file stem under "pilots\"
+    Vec3 position{0, 0, 0};                  ///< on body_frame, m (scaled)
+    float alfa = 0;                          ///< yaw of the figure, rad
+    float fps = 25.0f;                       ///< animation time units per second
+    float fps_rpm = 0;                       ///< idle-loop speed per unit of throttle; 0 uses fps
+    float ranges[kCrewRanges][2] = {};       ///< first and second time of each range
+    float spans[kCrewRanges] = {};           ///< second - first
+    float sums[kCrewRanges] = {};            ///< second + first
+    const float* inputs[kCrewInputs] = {};   ///< the vehicle's values the figure follows
+    float last[kCrewInputs] = {};            ///< the values last acted upon
+    float time = 0;                          ///< present animation time
+    int32_t last_tick = 0;                   ///< tick of the last start of an action, ms
+    int32_t delay = 0;                       ///< pause before the idle loop repeats, ms
+    bool auto_loop = true;                   ///< steer, throttle and main sheet actions wrap
+    bool auto_hide = true;                   ///< drawn only near the camera
+    float scale_steer = 1.0f;                ///< factor on the roll input
+    float scale_throt = 0.01f;               ///< factor on the throttle, the file value x 0.01
+    float scale_sailb = 1.0f, scale_sails = 1.0f;  ///< read and kept
 };
 
 /// One state sample: the element of the replay buffer, the record of the replay file and
@@ -186,6 +250,9 @@ public:
     bool limited_ammo = false;        ///< [limited_ammo]: stores weigh and run out
     Vec3 camera_position{0, 0, 0};    ///< the camera's world position, scene metres
     bool camera_above_water = true;   ///< the camera is above the sea surface
+    float field_of_view = 0.785398f;  ///< the camera's present vertical field of view, rad
+    float visibility = 25000.0f;      ///< the weather's visibility range, m
+    float cloud_base = 800.0f;        ///< cloud base altitude; condensation trails form below it, m
 
     /// Camera distance and visible flag of the frame for this frame.
     virtual void cull_view(SceneFrame& frame);
@@ -216,10 +283,7 @@ struct VehicleHooks {
     void (*execute_script_step)(MissionScript&, VehicleObject&) = nullptr;
     /// The control law of the vehicle's type.
     void (*autopilot)(VehicleObject&) = nullptr;
-    void (*update_effects)(VehicleObject&) = nullptr;
-    void (*update_visuals)(VehicleObject&) = nullptr;
     void (*update_sails)(VehicleObject&, bool automatic) = nullptr;
-    void (*render_shadow_map)(VehicleObject&) = nullptr;
     void (*update_weapons)(VehicleObject&) = nullptr;
     void (*attach_hook)(VehicleObject&) = nullptr;
     /// Sends record `index` of the record buffer to the peers.
@@ -228,9 +292,6 @@ struct VehicleHooks {
     void (*add_store_masses)(VehicleObject&) = nullptr;
     /// Adds one component (name, position) to the vehicle.
     void (*add_component)(VehicleObject&, const char* name, float x, float y, float z) = nullptr;
-    /// Makes a flame under smoke_frame from the element reader's settings; null when none.
-    SceneFrame* (*make_flame)(VehicleObject&, float diameter, bool smoke, float colour, float offset,
-                              const Matrix& local) = nullptr;
     /// Passes a screen command (kScreenCommandCrash ...) to the game screens.
     void (*request_screen_command)(int32_t command) = nullptr;
     /// Damage by an impact of a kind (1 water, 2 ground, 4 collision, 5 bumper contact) at a speed, m/s.
@@ -239,8 +300,8 @@ struct VehicleHooks {
     void (*wing_overload)(VehicleObject&) = nullptr;
     /// Tests the vehicle against the others after a collision or bumper contact.
     void (*collision_test)(VehicleObject&) = nullptr;
-    /// The rest of the model load after the main, part and animated models: wing and pilot
-    /// models, wakes and splash, crew, panel, lights, stations, viewpoints, trails, flames.
+    /// The rest of the model load after the figures, lights, trails and effects: wakes and
+    /// splash, stations, viewpoints.
     void (*load_extras)(VehicleObject&) = nullptr;
     /// Fires the selected station's weapon (with its group) and sets the fired flag.
     void (*fire_selected_station)(VehicleObject&) = nullptr;
@@ -248,8 +309,8 @@ struct VehicleHooks {
     void (*reload_stores)(VehicleObject&) = nullptr;
     /// The camera, when attached to this crashed player's vehicle, attaches again.
     void (*crash_view)(VehicleObject&) = nullptr;
-    /// Releases everything loaded that this library does not own (models, effects,
-    /// lights, weapons, crew); the slots are nulled by the caller.
+    /// Releases everything loaded that this library does not own (weapons); the slots are
+    /// nulled by the caller.
     void (*release_loaded)(VehicleObject&) = nullptr;
     /// Cables, anchor and dock lines: lets go of what the tow cable holds (and, with
     /// also_release_tow, what tows this vehicle); true when something was released.
@@ -279,13 +340,15 @@ public:
 
     void vehicle_update(bool player) override;  // See: Vehicle
     void vehicle_respawn() override;            // See: Vehicle
-    void vehicle_render_shadow() override {}
-    void vehicle_render_model() override {}
-    void vehicle_render_extras() override {}
-    void vehicle_render_cockpit_pass() override {}
-    void vehicle_draw_deck() override {}
+    void vehicle_render_shadow() override;        // See: Vehicle
+    void vehicle_render_model() override;         // See: Vehicle
+    void vehicle_render_extras() override;        // See: Vehicle
+    void vehicle_render_cockpit_pass() override;  // See: Vehicle
+    void vehicle_render() override;               // See: Vehicle
+    void vehicle_draw_deck() override;            // See: Vehicle
     void vehicle_invalidate_device_objects() override {}
     void vehicle_restore_device_objects() override {}
+    SceneFrame* vehicle_wake_frame(int k) override { return k == 0 || k == 1 ? wakes[k] : nullptr; }  // See: Vehicle
     const char* vehicle_name() const override { return name; }              // See: Vehicle
     bool vehicle_is_twin() const override { return twin_engines != 0; }     // See: Vehicle
     bool vehicle_has_sail() const override { return has_sails != 0; }       // See: Vehicle
@@ -312,22 +375,22 @@ public:
     PilotNode* ejected_pilot = nullptr;      ///< owned; null while the pilot sits inside
     SceneFrame* part_models[kPartSlots] = {};  ///< not owned (they belong to the model tree)
     uint8_t part_slots[kPartSlots][kPartSlotRecordSize] = {};  ///< part slot records, cleared
-    FlameNode* engine_flame = nullptr;       ///< owned
+    SceneFrame* engine_flame = nullptr;      ///< flame node of the heating glow; owned
 
     // ---- Sounds and scene effects ----
     SoundBuffer sounds[kVehicleSoundSlots] = {};     ///< one buffer per sound slot; owned
     SoundBuffer sounds_3d[kVehicleSoundSlots] = {};  ///< the 3D interface of each slot; owned
-    SprinkleNode* splash = nullptr;          ///< bow splash of surface vehicles; owned
+    SceneFrame* splash = nullptr;            ///< spray node of the bow splash; owned
     LightNode* cockpit_light = nullptr;      ///< owned
     LightNode* burner_light = nullptr;       ///< owned
-    WakeNode* wakes[2] = {};                 ///< stern wake, bow wave; owned
+    SceneFrame* wakes[2] = {};               ///< wake nodes: stern wake, bow wave; owned
     float hull_profile[kHullProfileSize] = {};  ///< largest body z of the hull per height level, m
     int32_t smoke_count = 0;                 ///< 0..kMaxSmokes
-    SmokeNode* smokes[kMaxSmokes] = {};      ///< owned
+    SceneFrame* smokes[kMaxSmokes] = {};     ///< smoke nodes; owned
     int32_t flame_count = 0;                 ///< 0..kMaxFlames
     SceneFrame* flames[kMaxFlames] = {};     ///< flame nodes (kFrameFlame); owned
     int32_t trail_count = 0;                 ///< 0..kMaxTrails
-    TrailNode* trails[kMaxTrails] = {};      ///< owned
+    SceneFrame* trails[kMaxTrails] = {};     ///< trail nodes; owned
     Vec3 light_positions[kMaxLights] = {};   ///< body coordinates, m
     uint32_t light_colours[kMaxLights] = {}; ///< ARGB
     int32_t light_flash_times[kMaxLights] = {};  ///< ms
@@ -336,8 +399,8 @@ public:
     float light_directions[kMaxLights] = {}; ///< beam heading in body axes, rad
     float light_spreads[kMaxLights] = {};    ///< half-angle of the seen sector, rad
     int32_t light_count = 0;                 ///< 0..kMaxLights
-    Texture* light_texture = nullptr;        ///< cached
-    Texture* deck_texture = nullptr;         ///< released directly
+    TextureHandle light_texture;             ///< "graphics\\light.dds"; cached
+    TextureHandle deck_texture;              ///< "deck.dds" of the folder; released directly
     Texture* chain_texture = nullptr;        ///< cached
     Texture* rope_texture = nullptr;         ///< cached
 
@@ -477,12 +540,12 @@ public:
     char drag_name[kVehicleNameSize] = {};   ///< label of the cockpit control being dragged
     int32_t drag_control = 0;                ///< CockpitControl, 0 none
     float drag_state = 0;                    ///< vertical drag at the last step of a stepped control
-    int32_t pilot_anim_scratch[4] = {};
+    float pilot_controls[4] = {};            ///< slow copies of roll, pitch, rudder, throttle (pilot figure)
     // The input_override flags are `overrides` 0..3 (roll, pitch, rudder, throttle); `overrides` 4..7
     // hold throttle 1, throttle 2, propeller pitch and mixture while a cockpit lever is dragged.
     bool flow_held = false, thrusters_held = false;  ///< held by a key or a drag: no spring back
     bool drag_flag = false;                  ///< a sail sheet is dragged
-    int32_t pilot_anim_counter = 0;
+    int32_t last_ground_contact = 0;         ///< tick of the last frame on the ground (pilot figure), ms
 
     // ---- Flight state and flags ----
     int32_t crash_time = 0;                  ///< ms of the last crash
@@ -555,16 +618,12 @@ public:
     float gas_temperature = 60;              ///< deg C
     float thruster_inputs[2] = {};           ///< bow, stern, -1..1
     float rotor_torque = 0, rotor_speed = 0; ///< N m, rad/s
-    float part_anim_a = 0;
     float gear_position = 0;                 ///< 0 up .. 1 down
     float hull_radius = 0;                   ///< m
     float brake = 0;                         ///< wheel brake coefficient
-    float flaps_position = 0;                ///< 0..1
-    float part_anim_b = 1;
-    float airbrake_position = 0;             ///< 0..1
-    float part_anim_c[3] = {};
+    float flaps_position = 0;                ///< flap deflection 0..1, follows the flaps step
+    float airbrake_position = 0;             ///< spoiler deflection 0..0.996, follows the spoilers step
     float drag_value = 0;                    ///< horizontal drag at the last step of a stepped control
-    float part_anim_d[6] = {};
     float main_sheet_angle = 0, jib_sheet_angle = 0;  ///< rad
     float part_anim_e[3] = {};               ///< the third is the spinnaker angle, rad
     float main_sail_drive = 0, jib_drive = 0;
@@ -572,8 +631,20 @@ public:
     float main_sail_reef = 0, jib_sail_reef = 0;  ///< 1 - the sail set, as the panel reads it
     float wind_direction = 0;                ///< heading the true wind at the vehicle blows from, rad
     float wind_speed = 0;                    ///< horizontal speed of that wind, m/s
-    float part_anim_f[3] = {};
-    bool part_anim_flags[2] = {};
+
+    // ---- Part animation state (advanced only while the full model is shown) ----
+    float cable_lever_position = 0;          ///< cable release lever 0..1
+    float door_angle = 0;                    ///< 0..doors_angle, rad
+    float canopy_slide = 0;                  ///< -doors_move..0, m
+    float sweep_angle = 0;                   ///< 0..sweeps_angle, rad
+    float fold_angle = 0;                    ///< 0..folds_angle, rad
+    float reverser_angle = 0;                ///< 0..revs_angle, rad
+    float wheel_speed = 0;                   ///< ground speed that turns the wheel parts, m/s
+    float gear_anim_time = 0;                ///< time of gear.x, 0.01..9.99 once animated
+    float anim_model_time = 0;               ///< time of anim.x, 0.01..9.99 once animated
+    float engine_model_time = 0;             ///< time of engine.x, 0..its length
+    float wheels_model_time = 0;             ///< time of wheels.x, 0..its length
+    float rotor_angle = 0;                   ///< accumulated phase of the main rotor parts, rad
     float vertical_speed = 0;                ///< smoothed, m/s
     float angle_of_attack = 0;               ///< rad
     float heading = 0, pitch = 0, bank = 0;  ///< rad, attitude of mass_frame
@@ -904,3 +975,104 @@ void vehicle_stop_sounds(VehicleObject& v);
 void vehicle_play_sound(VehicleObject& v, int slot, int32_t frequency);
 /// Releases every slot's buffer.
 void vehicle_release_sounds(VehicleObject& v);
+
+// ---- Effect files and lights ----
+
+/// Reads "smokes.cfg": smoke nodes under smoke_frame. False when the file is missing.
+bool read_smokes_cfg(VehicleObject& v);
+/// Reads "flames.cfg": flame nodes under smoke_frame. False when the file is missing.
+bool read_flames_cfg(VehicleObject& v);
+/// Reads "trails.cfg", or for an airplane with wing-tip lights makes and writes the two
+/// wing-tip trails. False when neither happened.
+bool read_trails_cfg(VehicleObject& v);
+/// Writes the trails to "trails.cfg" of the vehicle folder (temporary file, then rename);
+/// false with one log line when the folder cannot be written.
+bool write_trails_cfg(const VehicleObject& v);
+/// Applies "effects.cfg": surface effects on the frames named by its entries.
+void vehicle_read_effects_cfg(VehicleObject& v);
+/// The stream readers behind the four files, on a file's text.
+void vehicle_parse_smokes(VehicleObject& v, const char* text, size_t length);
+void vehicle_parse_flames(VehicleObject& v, const char* text, size_t length);
+void vehicle_parse_trails(VehicleObject& v, const char* text, size_t length);
+void vehicle_parse_effects(VehicleObject& v, const char* text, size_t length);
+
+/// Colour, beam direction and spread of a light by the words of its name (case matters);
+/// `forward` tells the light does not sit at the very tail. Sets the strobe flag.
+void vehicle_light_kind(const char* name, bool forward, uint32_t& colour, float& direction, float& spread,
+                        bool& strobe);
+/// Reads "lights.cfg" into the light arrays. False when the file is missing.
+bool read_lights_cfg(VehicleObject& v);
+void vehicle_parse_lights(VehicleObject& v, const char* text, size_t length);
+/// Whether light i shows at tick `now` (ms) seen at angle d from its beam: inside its
+/// sector, and for a strobe in its flash (which restarts the flash when it is over).
+bool vehicle_light_shows(VehicleObject& v, int i, float d, int32_t now);
+/// Draws every light seen from the camera as an additive sprite.
+void vehicle_draw_light_sprites(VehicleObject& v);
+
+// ---- Per-frame presentation ----
+
+/// The per-frame visuals of a visible vehicle: wreck, simple or full model; part
+/// animation and figures for the full model; water effects in every case.
+void vehicle_update_visuals(VehicleObject& v, VehicleWorld& world);
+/// Shows or hides a model; its world matrices are refreshed when that changes it.
+void vehicle_show_model(SceneFrame* model, bool on);
+/// Spray, wake and engine-smoke values from the water level and the engines.
+void vehicle_update_water_effects(VehicleObject& v, VehicleWorld& world);
+/// Heating glow, flames.cfg flames and condensation trails of every vehicle.
+void vehicle_update_effects(VehicleObject& v, VehicleWorld& world);
+/// Poses every bound part from the inputs and state (full model only).
+void vehicle_animate_parts(VehicleObject& v, VehicleWorld& world);
+/// Propellers, rotors, the weight-shift and para wings and the flames.
+void vehicle_animate_propulsion(VehicleObject& v, VehicleWorld& world);
+/// The per-type pilot figure step, then every crew figure.
+void vehicle_animate_pilot(VehicleObject& v, VehicleWorld& world);
+
+// ---- Pilot and crew figures ----
+
+/// Loads "pilots\<pilot_name>\pilot.x" (the vehicle folder's own first) under pilot_frame,
+/// places the frame at offset + the pilot position and clears pilot_name.
+void vehicle_load_pilot_model(VehicleObject& v, float x, float y, float z);
+/// Loads "wing.x" of a para glider under wing_frame with its canopy sets.
+void vehicle_load_wing_model(VehicleObject& v);
+/// Binds the named sets of the pilot (canopy) model; false without a model or controller.
+bool vehicle_bind_pilot_animations(VehicleObject& v);
+bool vehicle_bind_wing_animations(VehicleObject& v);
+/// The three pose machines: hang and para glider pilot, every other pilot, para glider canopy.
+void vehicle_pose_glider_pilot(VehicleObject& v, VehicleWorld& world);
+void vehicle_pose_pilot(VehicleObject& v, VehicleWorld& world);
+void vehicle_pose_canopy(VehicleObject& v, VehicleWorld& world);
+/// Builds the crew from pilot0.cfg .. pilot11.cfg (numbered without gaps).
+void vehicle_load_crew(VehicleObject& v);
+/// Reads one crew file's text into the figure (ranges, spans and sums, scaled position).
+void crew_figure_parse(CrewFigure& figure, const char* text, size_t length);
+/// One frame of a figure at tick `now` (ms) after dt seconds.
+void crew_figure_update(CrewFigure& figure, int32_t now, float dt);
+/// Detaches and deletes the figure's model and the figure.
+void crew_figure_release(CrewFigure*& figure);
+
+// ---- Deck and profile pictures ----
+
+/// Boats and subs: "profile.dds" loaded or made once; the hull profile and the catamaran test.
+void vehicle_make_profile_texture(VehicleObject& v);
+/// With [hide_water]: "deck.dds" loaded or made once.
+void vehicle_make_deck_texture(VehicleObject& v);
+/// Releases the deck texture and deletes "deck.dds".
+void vehicle_delete_deck_texture(VehicleObject& v);
+/// Fills the hull profile from a 256 x 256 picture of 32-bit pixels (rows `pitch` bytes
+/// apart); any other size leaves it. True when scanned.
+bool vehicle_scan_profile(VehicleObject& v, const uint8_t* pixels, int32_t pitch, uint32_t width, uint32_t height);
+
+// ---- Render passes ----
+
+/// Parts phase: light sprites, translucent subsets and effects, editor aids.
+void vehicle_render_parts(VehicleObject& v);
+/// The planar projection of the model onto the surface under the sun, into the stencil buffer.
+void vehicle_render_shadow(VehicleObject& v);
+/// The current vehicle's depth seen from the sun into the scene's shadow-map texture.
+void vehicle_render_shadow_map(VehicleObject& v);
+/// After a world-origin shift: the root body follows the mass frame, the effects move.
+void vehicle_sync_frames(VehicleObject& v);
+/// With the flight-path option: the recorded eye positions as one yellow line strip.
+void vehicle_draw_flight_path(VehicleObject& v);
+/// The map track as one yellow line strip in the transform the map window set.
+void vehicle_draw_map_track(VehicleObject& v);

@@ -125,6 +125,31 @@ void load_animated_models(VehicleObject& v) {
     }
 }
 
+// The pilot and crew, the lights with the trails they seed, the heating glow and the
+// burner light of a hot-air balloon.
+void load_figures_and_effects(VehicleObject& v) {
+    vehicle_load_pilot_model(v, 0, 0, 0);
+    vehicle_load_crew(v);
+    if (RenderDevice* device = app().device.get()) {
+        TextureLoadFlags flags;
+        flags.use_mipmaps = app().use_mipmaps != 0;
+        if (!v.light_texture &&
+            !app().texture_cache.load_cached_texture(device, flags, "graphics\\light.dds", v.light_texture, 0, true))
+            log_printf("Failed to load graphics\\light.dds");
+    }
+    (void)read_lights_cfg(v);
+    (void)read_trails_cfg(v);
+    FlameSettings glow;
+    glow.smoke_trail = true;
+    glow.offset = 0;
+    v.engine_flame = neighbours().effect_nodes->effect_flame_create(v.smoke_frame, glow);
+    if (v.engine_flame) v.engine_flame->enabled = 0;
+    if (v.is_hot_air && v.view_frame && light_node_create_child(v.view_frame, v.burner_light) == 0) {
+        v.burner_light->light_node_set_range(100);
+        v.burner_light->light_node_set_colour(0, 0, 0);
+    }
+}
+
 }  // namespace
 
 bool vehicle_load(VehicleObject& v, const char* text, int slot) {
@@ -151,6 +176,8 @@ bool vehicle_load(VehicleObject& v, const char* text, int slot) {
 }
 
 void vehicle_load_models(VehicleObject& v) {
+    (void)read_smokes_cfg(v);
+    (void)read_flames_cfg(v);
     // Without an element or component file the set-up builds the default tree instead.
     (void)vehicle_read_components_cfg(v);
     if (v.component_count == 0) load_main_model(v);
@@ -168,6 +195,8 @@ void vehicle_load_models(VehicleObject& v) {
     else if (v.type == kBoat || v.type == kSub) vehicle_read_parts_cfg(v);
     vehicle_bind_model_parts(v);
     vehicle_init_parts(v);
+    vehicle_make_profile_texture(v);
+    vehicle_make_deck_texture(v);
 
     const Vec3 size = v.model_box_max - v.model_box_min;
     float length = std::fmax(size.x, size.z);
@@ -175,6 +204,8 @@ void vehicle_load_models(VehicleObject& v) {
     v.length = length;
     if (v.mass_frame) v.mass_frame->radius = std::fmax(0.5f * length, 5.0f);
     load_animated_models(v);
+    vehicle_load_wing_model(v);
+    load_figures_and_effects(v);
     vehicle_create_panel(v, 0, 0, 0);
     vehicle_read_views_cfg(v);
     if (vehicle_hooks().load_extras) vehicle_hooks().load_extras(v);

@@ -1,6 +1,8 @@
 // Helpers shared inside the vehicle library.
 #pragma once
 
+#include <vector>
+
 #include "vehicle/vehicle.h"
 
 /// Scene position of the mass frame, or of the root body while there is no frame, m.
@@ -62,13 +64,6 @@ void build_boat_tree(VehicleObject& v, TreeBuilder& b);
 void build_sub_tree(VehicleObject& v, TreeBuilder& b);
 void build_balloon_tree(VehicleObject& v, TreeBuilder& b);
 
-/// Part slots named in the code.
-inline constexpr int kSlotSpropL = 20, kSlotSpropR = 21, kSlotSproptL = 22, kSlotSproptR = 23;
-inline constexpr int kSlotRudderL = 4;
-inline constexpr int kSlotStWheel = 18;
-inline constexpr int kSlotFlameL = 70, kSlotFlameR = 71, kSlotFlameD = 74;
-inline constexpr int kSlotSteer1 = 86, kSlotSteer3 = 88;
-
 // ---- Pieces of the vehicle steps shared by the element-driven and the built-in steps ----
 
 /// A main wing's control from the roll input and sideslip: incidence a0 +- 0.1 roll (rad),
@@ -87,3 +82,53 @@ void vehicle_limit_inputs_by_speed(VehicleObject& v);
 void vehicle_surface_values(VehicleObject& v, const Vec3& forward, bool bwave_needs_flow);
 /// Logs once that the vehicle's tree lacks the elements its step needs.
 void missing_elements(VehicleObject& v);
+
+// ---- Positional files (smokes, flames, trails, lights, effects) ----
+
+/// Largest positional file read, bytes.
+inline constexpr size_t kMaxPositionalFile = 64 * 1024;
+/// Numbers of the positional files beyond this magnitude are refused as not numbers.
+inline constexpr double kPositionalNumberLimit = 1.0e6;
+
+/// The white-space separated words of a positional file. Once a number cannot be read
+/// (the end, or a word that is no finite number) the stream has failed, as a read of a
+/// failed stream: every later number reads 0 and every later word is empty.
+class WordStream {
+public:
+    WordStream(const char* text, size_t length) : text_(text ? text : ""), end_(text ? length : 0) {}
+    /// The next word, cut to fit `size` bytes with its terminator; false (empty) at the end.
+    bool word(char* out, size_t size);
+    /// The next word as a number (an integer word too), then one label word skipped.
+    float number();
+    /// As number(), truncated toward zero and kept within lo..hi.
+    int32_t count(int32_t lo, int32_t hi);
+    /// A number without a label after it.
+    float bare_number();
+    bool failed() const { return failed_; }
+
+private:
+    bool next(const char*& start, size_t& length);
+    const char* text_;
+    size_t end_;
+    size_t pos_ = 0;
+    bool failed_ = false;
+};
+
+/// Reads vehicles\<name>\<file> into `out`; false when missing or unsafe.
+bool read_vehicle_file(const VehicleObject& v, const char* file, std::vector<uint8_t>& out);
+/// "vehicles\<name>\<path>" in place of `path` when the folder part of it exists inside
+/// the vehicle's folder (the vehicle's own pilots and crews come first). Cut to size.
+void vehicle_folder_first(const VehicleObject& v, char* path, size_t size);
+
+// ---- Pictures of the hull ----
+
+/// Side of the profile and deck pictures, pixels.
+inline constexpr uint32_t kPictureSize = 256;
+/// The node seen from the side into a lockable 256 x 256 A8R8G8B8 render-target surface,
+/// made while `surface` is empty: cleared to 0, the node's box filling the picture,
+/// columns along its z (minimum at column 0), rows down its height (top at row 0).
+void render_profile_picture(SceneFrame* node, TextureHandle& surface);
+/// The node seen from below into a new 256 x 256 A8R8G8B8 render-target texture with a
+/// depth buffer: cleared to 0, columns along its x, rows from its minimum z at the top;
+/// only what lies at most `cut` box heights above the box centre.
+void render_deck_picture(SceneFrame* node, TextureHandle& texture, float cut);

@@ -16,13 +16,12 @@ void call(Step step, VehicleObject& v) {
 // The shadow-map pass, panel and visuals while the vehicle is in view; its sounds while
 // it is in view or within the visible-object range, else silence.
 void present(VehicleObject& v, VehicleWorld& world, SoundLaw sounds) {
-    const VehicleHooks& h = vehicle_hooks();
     const SceneFrame* frame = v.mass_frame;
     const bool in_view = frame && frame->visible;
-    if (in_view && v.current_vehicle_flag && world.vehicle_shader) call(h.render_shadow_map, v);
+    if (in_view && v.current_vehicle_flag && world.vehicle_shader) vehicle_render_shadow_map(v);
     vehicle_update_panel(v, in_view);
     if (in_view) {
-        call(h.update_visuals, v);
+        vehicle_update_visuals(v, world);
         sounds(v, world);
     } else if (frame && frame->camera_distance < world.objects_max) {
         sounds(v, world);
@@ -35,7 +34,7 @@ void shared_block(VehicleObject& v, VehicleWorld& world, bool automatic_sails) {
     const VehicleHooks& h = vehicle_hooks();
     vehicle_sample_environment(v, world);
     vehicle_smooth_loads(v, world);
-    call(h.update_effects, v);
+    vehicle_update_effects(v, world);
     if (h.update_sails) h.update_sails(v, automatic_sails);
 }
 
@@ -68,7 +67,7 @@ void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world) {
             else vehicle_step_builtin(v, world);
         }
         vehicle_smooth_loads(v, world);
-        call(h.update_effects, v);
+        vehicle_update_effects(v, world);
         if (h.update_sails) h.update_sails(v, v.automatic_sails);
         vehicle_detect_impacts(v, world);
         present(v, world, vehicle_update_sounds);

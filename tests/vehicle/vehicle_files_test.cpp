@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/null_neighbours.h"
 #include "support/temp_folder.h"
 #include "vehicle_fixture.h"
 
@@ -40,30 +41,34 @@ TEST_F(VehicleFilesTest, ReadsConfigurationAndElementsInAnyCase) {
     EXPECT_EQ(v->element_count, 2);
 }
 
-// Flames the element reader makes, as plain frames under one test-owned parent.
-SceneFrame* flame_parent = nullptr;
-SceneFrame* make_test_flame(VehicleObject&, float, bool, float, float, const Matrix& local) {
-    SceneFrame* f = nullptr;
-    if (!scene_frame_create_child(flame_parent, f, "flame")) return nullptr;
-    f->local = local;
-    f->scene_frame_update_transform();
-    return f;
-}
+// Flames the element reader makes, as plain frames under the parent it gives.
+struct PlainFlames : EffectNodes {
+    SceneFrame* effect_flame_create(SceneFrame* parent, const FlameSettings& s) override {
+        SceneFrame* f = nullptr;
+        if (!scene_frame_create_child(parent, f, "flame")) return nullptr;
+        f->local = s.local;
+        f->scene_frame_update_transform();
+        return f;
+    }
+};
 
 TEST_F(VehicleFilesTest, ComponentsAreTaggedPlacedAndMovedAlone) {
     write("vehicles/Kite/components.cfg", "// parts\nhull 0 0 0\nfoil 1.5 -2 0.5\n../evil 0 0 0\nmissing 1 1 1\n");
     write("components/hull.cfg", "body [element]\n200 [mass]\nmotor [element]\n1 [flame_active]\n");
     write("components/foil.cfg", "wing [element]\n0.5 [x]\n4 [wing_sur]\n1 [flame_active]\n");
+    NeighboursScope scope;
+    PlainFlames flames;
+    neighbours().effect_nodes = &flames;
+    SceneFrame* flame_parent = nullptr;
     ASSERT_TRUE(scene_frame_create_child(nullptr, flame_parent, "smoke"));
-    vehicle_hooks().make_flame = make_test_flame;
     auto v = std::make_unique<VehicleObject>();
+    v->smoke_frame = flame_parent;
     ASSERT_TRUE(vehicle_set_name(*v, "kite"));
     v->type = kBoat;
     // A tree the vehicle had is replaced: the components start from a fresh root.
     const std::string old_tree = "body [element]\npoint [element]\n";
     ASSERT_TRUE(vehicle_parse_elements(*v, old_tree.data(), old_tree.size()));
     EXPECT_TRUE(vehicle_read_components_cfg(*v));
-    vehicle_hooks().make_flame = nullptr;
     ASSERT_NE(v->root_body, nullptr);
     ASSERT_EQ(v->component_count, 2);
     ASSERT_EQ(v->element_count, 3);
@@ -99,6 +104,7 @@ TEST_F(VehicleFilesTest, ComponentsAreTaggedPlacedAndMovedAlone) {
     vehicle_move_component(*v, 1, 0, 0);
     EXPECT_FLOAT_EQ(foil.local._41, 3.0f);
     v->pilot_frame = nullptr;
+    v->smoke_frame = nullptr;
     for (SceneFrame*& f : v->flames) f = nullptr;
     scene_frame_release(pilot);
     scene_frame_release(flame_parent);

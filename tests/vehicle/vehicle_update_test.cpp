@@ -28,7 +28,6 @@ protected:
         h.execute_script_step = [](MissionScript&, VehicleObject&) { calls.push_back("script"); };
         h.autopilot = [](VehicleObject&) { calls.push_back("autopilot"); };
         h.update_sails = [](VehicleObject&, bool automatic) { calls.push_back(automatic ? "sails auto" : "sails"); };
-        h.update_visuals = [](VehicleObject&) { calls.push_back("visuals"); };
         h.update_weapons = [](VehicleObject&) { calls.push_back("weapons"); };
     }
     ~UpdateTest() override { vehicle_hooks() = saved; }
@@ -45,14 +44,17 @@ protected:
 
 TEST_F(UpdateTest, ModesAndTheirOrder) {
     const int32_t records = v->replay_count;
-    EXPECT_EQ(run(), "waypoint;script;autopilot;sails auto;visuals;weapons;");
+    // The visuals of a vehicle in view move its flaps towards their step.
+    v->flaps_step = 4;
+    EXPECT_EQ(run(), "waypoint;script;autopilot;sails auto;weapons;");
+    EXPECT_GT(v->flaps_position, 0.0f);
     EXPECT_EQ(v->replay_count, records + 1);
     v->replay_active = true;
     world.frame.tick_ms += 1000;
-    EXPECT_EQ(run(), "replay;sails;visuals;weapons;");
+    EXPECT_EQ(run(), "replay;sails;weapons;");
     EXPECT_EQ(v->replay_count, records + 1);  // no recording in replay
     v->network_player = 3;  // network-driven and in replay: remote wins
-    EXPECT_EQ(run(), "remote;sails;visuals;weapons;");
+    EXPECT_EQ(run(), "remote;sails;weapons;");
     EXPECT_EQ(v->replay_count, records + 2);
 }
 
@@ -77,9 +79,10 @@ TEST_F(UpdateTest, SoundsFollowTheVisibleRange) {
     NoView hidden;
     hidden.distance = 1000;  // out of view, within the visible-object range: heard
     v->horn_end_time = hidden.frame.tick_ms + 60000;
+    v->flaps_step = 4;
     vehicle_update(*v, false, hidden);
     EXPECT_TRUE(NullSoundScope::playing(v->sounds[kSoundHorn]));
-    EXPECT_EQ(calls.end() - std::find(calls.begin(), calls.end(), "visuals"), 0);
+    EXPECT_EQ(v->flaps_position, 0.0f);  // no visuals out of view
     hidden.distance = 6000;  // beyond it: silence
     vehicle_update(*v, false, hidden);
     EXPECT_FALSE(NullSoundScope::playing(v->sounds[kSoundHorn]));

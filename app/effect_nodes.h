@@ -1,0 +1,95 @@
+// The effect nodes a vehicle owns, as the vehicle reaches them: thrust
+// flames (a glowing dome behind an engine, optionally trailing a ribbon) and
+// vapour trails (a fading ribbon behind a point of the vehicle). The nodes are
+// owned children of the parent frame they are made under, so they go when
+// that frame is released.
+// Every operation does nothing by default: this class as it stands is the
+// absent subsystem, and the subsystem's own folder derives from it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/math3d.h"
+
+class SceneFrame;
+
+/// What a thrust flame is made with.
+struct FlameSettings {
+    float diameter = 1.0f;   ///< configured size, metres; the owner scales by it
+    bool smoke_trail = false;  ///< a glowing ribbon follows the flame
+    float heat = 0.4f;       ///< colour value: 0.5 x 2898 / temperature (K); 1 and above is dark
+    float offset = 1.0f;     ///< the dome is moved this far back before scaling, metres
+    Matrix local = matrix_identity();  ///< place in the parent
+};
+
+/// What a vehicle's smoke stream is made with.
+struct EngineSmokeSettings {
+    bool shimmer = false;      ///< drawn with the heat-shimmer shaders
+    bool underwater = false;   ///< drawn only at or below the water surface
+    int32_t colour[3] = {255, 255, 255};  ///< red, green, blue 0..255
+    int32_t count = 25;        ///< particles, at most 256
+    float size = 2.0f;         ///< particle size, metres
+    float growth = 0;          ///< growth of a particle, metres per second
+    float min_speed = 0;       ///< the vehicle speed below which no particle is emitted, m/s
+};
+
+/// The effect nodes. Frames given back are the nodes themselves (their SceneFrame part).
+class EffectNodes {
+public:
+    virtual ~EffectNodes() = default;
+
+    /// A thrust flame under parent, built and coloured for its heat; null when absent.
+    virtual SceneFrame* effect_flame_create(SceneFrame* parent, const FlameSettings& settings) {
+        (void)parent, (void)settings;
+        return nullptr;
+    }
+    /// New heat of a flame (see FlameSettings::heat); its rings are coloured again.
+    virtual void effect_flame_set_heat(SceneFrame& flame, float heat) { (void)flame, (void)heat; }
+    /// Width, height and length of a flame, metres.
+    virtual void effect_flame_set_size(SceneFrame& flame, float x, float y, float z) {
+        (void)flame, (void)x, (void)y, (void)z;
+    }
+    /// The diameter a flame was made with, metres (0 for a frame that is no flame).
+    virtual float effect_flame_diameter(const SceneFrame& flame) const {
+        (void)flame;
+        return 0;
+    }
+    /// One frame of a flame after its owner placed it: its trail and its scrolling texture.
+    virtual void effect_flame_update(SceneFrame& flame) { (void)flame; }
+
+    /// A vapour trail under parent of the diameter (metres), built with its head
+    /// collapsed; null when absent.
+    virtual SceneFrame* effect_trail_create(SceneFrame* parent, float diameter) {
+        (void)parent, (void)diameter;
+        return nullptr;
+    }
+    /// One frame of a trail after its owner placed it; a width of 0 or less feeds invisible segments.
+    virtual void effect_trail_update(SceneFrame& trail, float width) { (void)trail, (void)width; }
+    /// Colour of a trail, red, green and blue 0..1.
+    virtual void effect_trail_set_colour(SceneFrame& trail, float r, float g, float b) {
+        (void)trail, (void)r, (void)g, (void)b;
+    }
+    /// The diameter a trail was made with, metres (0 for a frame that is no trail).
+    virtual float effect_trail_diameter(const SceneFrame& trail) const {
+        (void)trail;
+        return 0;
+    }
+
+    /// A smoke stream under parent at `at` (the parent's axes) with the texture; null when absent.
+    virtual SceneFrame* effect_smoke_create(SceneFrame* parent, const EngineSmokeSettings& settings,
+                                            const char* texture, const Vec3& at) {
+        (void)parent, (void)settings, (void)texture, (void)at;
+        return nullptr;
+    }
+    /// Particles a smoke stream keeps (0..256) and the value (metres) each new one starts with.
+    virtual void effect_smoke_set_output(SceneFrame& smoke, int32_t count, float start) {
+        (void)smoke, (void)count, (void)start;
+    }
+    /// The particle size a smoke stream was made with, metres.
+    virtual float effect_smoke_particle_size(const SceneFrame& smoke) const {
+        (void)smoke;
+        return 0;
+    }
+    /// A spray emits new particles while set (its frame's enabled flag shows or hides it).
+    virtual void effect_spray_set_emitting(SceneFrame& spray, bool emitting) { (void)spray, (void)emitting; }
+};

@@ -1,0 +1,250 @@
+// How the scene's passes draw a vehicle: which of its frames, in which phase
+// (opaque model first, translucent parts and effects after), through the
+// shader path or not; the cockpit pass of the vehicle the player is aboard;
+// the planar stencil shadow on the surface below; the current vehicle's
+// shadow map; and the flight path.
+#include <cmath>
+
+#include "app/d3d_app.h"
+#include "app/neighbours.h"
+#include "app/scene_frame.h"
+#include "app/scene_passes.h"
+#include "app/scene_proxy.h"
+#include "app/scene_proxy_resources.h"
+#include "app/vector_helpers.h"
+#include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
+
+namespace {
+
+// Subsets drawn in each phase: the opaque model, then the translucent parts (discs,
+// glass) with the effects; 0 draws everything.
+constexpr int32_t kModelPhase = 1, kPartsPhase = 2;
+// Pass kinds of the vehicles' shadow map: writing it and drawing with it.
+constexpr int32_t kShadowWrite = 1, kShadowReceive = 2;
+// Pass matrices the shadow-map pass publishes for the shader path.
+constexpr int kVehicleShadowProjection = 2, kVehicleShadowView = 3;
+// A shadow falling farther than this many wing spans away is drawn only when seen.
+constexpr float kFarShadowSpans = 2.0f;
+
+const Light* sun() { return static_cast<const Light*>(scene_proxy().sun_light); }
+
+// The model is drawn without the shader path into textures, at night from the cockpit and
+// with the vehicle shaders off.
+bool fixed_function(const VehicleObject& v) {
+    const D3DApp& a = app();
+    return a.texture_pass || (scene_proxy().night && v.cockpit) || !a.use_vhc_shaders;
+}
+
+// Renders a frame's subtree with the draw modes set, and clears them after.
+void render_with(SceneFrame* frame, int32_t phase, bool shader, int32_t shadow_kind) {
+    if (!frame) return;
+    SceneProxy& p = scene_proxy();
+    D3DApp& a = app();
+    p.subset_filter = phase;
+    a.vehicle_model_pass = shader ? 1 : 0;
+    p.render_pass_kind = shadow_kind;
+    frame->scene_frame_render();
+    p.subset_filter = 0;
+    a.vehicle_model_pass = 0;
+    p.render_pass_kind = 0;
+}
+
+// Terrain height at (x, z) with the decks, the scenery objects and the water on it.
+float surface_height(float x, float z, float water) {
+    float g = scene_proxy().terrain_floor;
+    neighbours().land->ground_height(x, z, g);
+    (void)scene_proxy_deck_height(x, z, g);
+    (void)scene_proxy_local_height(x, z, g);
+    return std::fmax(g, water);
+}
+
+}  // namespace
+
+void VehicleObject::vehicle_render_model() {
+    if (!mass_frame || !mass_frame->visible) return;
+    if (fixed_function(*this)) {
+        render_with(mass_frame, kModelPhase, false, 0);
+    } else if (current_vehicle_flag && app().vehicle_shader_pass && shared_resources().targets.vehicle_shadow_texture) {
+        render_with(mass_frame, kModelPhase, true, kShadowReceive);
+    } else {
+        render_with(mass_frame, kModelPhase, true, 0);
+    }
+}
+
+void vehicle_render_parts(VehicleObject& v) {
+    if (!v.mass_frame) return;
+    if (v.mass_frame->visible) {
+        if (v.lights_on || scene_proxy().night) vehicle_draw_light_sprites(v);
+        render_with(v.mass_frame, kPartsPhase, !fixed_function(v), 0);
+    } else {
+        // The effects and weapons of a vehicle out of view still show.
+        render_with(v.smoke_frame, kPartsPhase, false, 0);
+    }
+}
+
+void VehicleObject::vehicle_render() {
+    vehicle_render_model();
+    vehicle_render_parts(*this);
+}
+
+void VehicleObject::vehicle_render_extras() {
+    vehicle_render_parts(*this);
+    vehicle_draw_flight_path(*this);
+}
+
+void VehicleObject::vehicle_render_cockpit_pass() {
+    D3DApp& a = app();
+    SceneProxy& p = scene_proxy();
+    RenderDevice* device = a.device.get();
+    if (!device) return;
+    vehicle_draw_flight_path(*this);
+    if (p.camera_near_projection) device->set_transform(transform_projection, *p.camera_near_projection);
+    device->clear(clear_zbuffer, 0, 1.0f, 0);
+    // The effects once, before the model: the model pass below skips them.
+    if (smoke_frame) smoke_frame->scene_frame_render();
+    if (pilot_frame) pilot_frame->enabled = 0;
+    if (smoke_frame) smoke_frame->enabled = 0;
+    const uint8_t above_water = a.above_water_pass, caustics = a.caustics_pass;
+    a.above_water_pass = 1;
+    a.caustics_pass = 0;
+    a.cockpit_pass = 1;
+    vehicle_render_model();
+    vehicle_render_parts(*this);
+    if (pilot_frame) pilot_frame->enabled = 1;
+    if (smoke_frame) smoke_frame->enabled = 1;
+    a.above_water_pass = above_water;
+    a.caustics_pass = caustics;
+    a.cockpit_pass = 0;
+    if (p.camera_projection) device->set_transform(transform_projection, *p.camera_projection);
+}
+
+void VehicleObject::vehicle_render_shadow() { ::vehicle_render_shadow(*this); }
+
+void vehicle_render_shadow(VehicleObject& v) {
+    D3DApp& a = app();
+    SceneProxy& p = scene_proxy();
+    RenderDevice* device = a.device.get();
+    const Light* light = sun();
+    if (!device || !light || !v.mass_frame || v.on_water) return;
+    const float h = std::fmax(v.height_above_ground, v.mass_frame->camera_distance);
+    if (!(h < p.shader_range)) return;
+
+    // Where the light's ray through the vehicle meets the surface: three bisection steps.
+    const Vec3 L = vec3_normalize(light->direction);
+    const float s = std::fmax(0.01f, -L.y);
+    const Vec3 P = v.mass_frame->scene_frame_pos();
+    float t = (P.y - v.ground_height) / s;
+    float low = 0, high = 2.0f * t;
+    Vec3 Q = P;
+    float g = v.ground_height;
+    for (int i = 0; i < 3; ++i) {
+        Q = P + t * L;
+        g = surface_height(Q.x, Q.z, v.water_height);
+        if (Q.y <= g) high = t;
+        else low = t;
+        t = 0.5f * (low + high);
+    }
+    if (!std::isfinite(t) || !std::isfinite(g)) return;
+    if (t > kFarShadowSpans * v.wing_span && !point_in_view(Q.x, g, Q.z)) return;
+
+    // The plane: the terrain's slope, or level on a deck, an object or the water.
+    Vec3 n{0, 1, 0};
+    if (g > v.water_height) {
+        float terrain = p.terrain_floor;
+        Vec3 slope{0, 1, 0};
+        neighbours().land->ground_height_normal(Q.x, Q.z, terrain, slope);
+        if (!(terrain < g - 2.0f)) n = slope;
+    }
+    const Plane plane{n.x, n.y, n.z, -vec3_dot(n, Vec3{Q.x, g, Q.z})};
+    const Matrix shadow = matrix_shadow(Vec4{-L.x, -L.y, -L.z, 0}, plane);
+
+    const Matrix saved = v.mass_frame->local;
+    v.mass_frame->local = saved * shadow;
+    v.mass_frame->scene_frame_update_transform();
+    const uint32_t colour_writes = device->render_state(rs_colorwriteenable);
+    device->set_render_state(rs_zenable, zb_false);
+    device->set_render_state(rs_stencilenable, 1);
+    device->set_render_state(rs_colorwriteenable, 0);
+    device->set_render_state(rs_stencilfunc, cmp_always);
+    device->set_render_state(rs_stencilref, 1);
+    device->set_render_state(rs_stencilmask, 0xFFFFFFFFu);
+    device->set_render_state(rs_stencilwritemask, 0xFFFFFFFFu);
+    device->set_render_state(rs_stencilpass, stencilop_incr);
+    a.render_all = 1;
+    render_with(v.mass_frame, kModelPhase, false, 0);
+    a.render_all = 0;
+    v.mass_frame->local = saved;
+    v.mass_frame->scene_frame_update_transform();
+    device->set_render_state(rs_zenable, zb_true);
+    device->set_render_state(rs_stencilenable, 0);
+    device->set_render_state(rs_colorwriteenable, colour_writes);
+}
+
+void vehicle_render_shadow_map(VehicleObject& v) {
+    D3DApp& a = app();
+    SceneProxy& p = scene_proxy();
+    RenderDevice* device = a.device.get();
+    const RenderTargets& targets = shared_resources().targets;
+    const Light* light = sun();
+    if (!device || !light || !v.mass_frame || !targets.vehicle_shadow_texture || !targets.map_pass_surface) return;
+    PassTarget pass;
+    if (!check_hresult(pass_target_begin(device, pass, texture_surface(targets.vehicle_shadow_texture),
+                                         texture_surface(targets.map_pass_surface))
+                           ? 0
+                           : E_FAIL,
+                       "vehicle", __LINE__))
+        return;
+    const float d = std::fmax(v.cockpit ? v.cockpit_size : v.length, 0.1f);
+    device->clear(clear_target | clear_zbuffer, 0xFFFFFFFFu, 1.0f, 0);
+    const Vec3 target = v.cockpit && p.camera_world ? Vec3{p.camera_world->_41, p.camera_world->_42, p.camera_world->_43}
+                                                    : v.mass_frame->scene_frame_pos();
+    const Vec3 L = vec3_normalize(light->direction);
+    const Vec3 eye = target - 0.5f * d * L;
+    // A sun straight overhead needs another up than the vertical.
+    const Vec3 up = std::fabs(L.y) > 0.999f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    p.pass_matrices[kVehicleShadowView] = matrix_look_at_lh(eye, target, up);
+    p.pass_matrices[kVehicleShadowProjection] = matrix_ortho_lh(d, d, 0, d);
+    const Matrix view = device->transform(transform_view), projection = device->transform(transform_projection);
+    device->set_transform(transform_view, p.pass_matrices[kVehicleShadowView]);
+    device->set_transform(transform_projection, p.pass_matrices[kVehicleShadowProjection]);
+    a.render_all = 1;
+    a.texture_pass = 1;
+    render_with(v.mass_frame, kModelPhase, true, kShadowWrite);
+    a.render_all = 0;
+    a.texture_pass = 0;
+    device->set_transform(transform_view, view);
+    device->set_transform(transform_projection, projection);
+    pass_target_end(device, pass);
+}
+
+void vehicle_sync_frames(VehicleObject& v) {
+    vehicle_sync_root_body(v);
+    if (v.smoke_frame) v.smoke_frame->scene_frame_shift_origin();
+    if (v.current_vehicle_flag && app().vehicle_shader_pass) vehicle_render_shadow_map(v);
+}
+
+void vehicle_draw_flight_path(VehicleObject& v) {
+    D3DApp& a = app();
+    RenderDevice* device = a.device.get();
+    if (!a.show_path || !device || v.track_a_count < 2) return;
+    const float* o = scene_proxy().origin_offset;
+    device->set_transform(transform_world, matrix_translation(-o[0], -o[1], -o[2]));
+    device->set_texture(0, shared_resources().yellow_texture);
+    device->set_render_state(rs_lighting, 0);
+    device->set_fvf(fvf_xyz);
+    const int32_t count = v.track_a_count < kTrackSize ? v.track_a_count : kTrackSize;
+    (void)device->draw_primitive_up(prim_line_strip, uint32_t(count - 1), v.track_a, sizeof(Vec3));
+    device->set_texture(0, TextureHandle{});
+    device->set_render_state(rs_lighting, 1);
+}
+
+void vehicle_draw_map_track(VehicleObject& v) {
+    RenderDevice* device = app().device.get();
+    if (!device || v.track_b_count < 2) return;
+    device->set_texture(0, shared_resources().yellow_texture);
+    device->set_fvf(fvf_xyz);
+    const int32_t count = v.track_b_count < kTrackSize ? v.track_b_count : kTrackSize;
+    (void)device->draw_primitive_up(prim_line_strip, uint32_t(count - 1), v.track_b, sizeof(Vec3));
+    device->set_texture(0, TextureHandle{});
+}
