@@ -37,6 +37,19 @@ void write_faces(std::string& s, const std::vector<uint32_t>& triangles) {
     }
 }
 
+// The skin of a mesh whose vertices each follow one bone wholly.
+void write_skin(std::string& s, const ShapeMesh& mesh) {
+    if (mesh.bones.empty()) return;
+    s += "  XSkinMeshHeader { 1; 1; " + std::to_string(mesh.bones.size()) + "; }\n";
+    for (const ShapeBone& b : mesh.bones) {
+        const size_t n = b.vertices.size();
+        s += "  SkinWeights {\n   \"" + b.name + "\";\n   " + std::to_string(n) + ";\n   ";
+        for (size_t i = 0; i < n; ++i) s += std::to_string(b.vertices[i]) + (i + 1 < n ? "," : ";\n   ");
+        for (size_t i = 0; i < n; ++i) s += i + 1 < n ? "1.0," : "1.0;\n";
+        append(s, "   1,0,0,0, 0,1,0,0, 0,0,1,0, %.4f,%.4f,%.4f,1;;\n  }\n", -b.at.x, -b.at.y, -b.at.z);
+    }
+}
+
 void write_frame(std::string& s, const ShapeFrame& f, int depth) {
     const std::string pad(static_cast<size_t>(depth) * 1, ' ');
     s += pad + "Frame " + f.name + " {\n";
@@ -69,12 +82,16 @@ void write_frame(std::string& s, const ShapeFrame& f, int depth) {
         for (size_t k = 0; k < mesh.materials.size(); ++k) {
             const ShapeColour& c = mesh.materials[k];
             s += "  Material {\n";
-            append(s, "   %.3f;%.3f;%.3f;1.000;;\n   24.000;\n", c.r, c.g, c.b);
+            char rgba[96];
+            std::snprintf(rgba, sizeof(rgba), "   %.3f;%.3f;%.3f;%.3f;;\n   24.000;\n", c.r, c.g, c.b, c.a);
+            s += rgba;
             s += "   0.250;0.250;0.250;;\n   0.000;0.000;0.000;;\n";
             if (k == 0 && !mesh.texture.empty()) s += "   TextureFilename { \"" + mesh.texture + "\"; }\n";
             s += "  }\n";
         }
-        s += "  }\n }\n";
+        s += "  }\n";
+        write_skin(s, mesh);
+        s += " }\n";
     }
     for (const ShapeFrame& c : f.children) write_frame(s, c, depth + 1);
     s += pad + "}\n";
@@ -84,7 +101,8 @@ void write_frame(std::string& s, const ShapeFrame& f, int depth) {
 
 int ShapeMesh::material(ShapeColour c) {
     for (size_t i = 0; i < materials.size(); ++i)
-        if (materials[i].r == c.r && materials[i].g == c.g && materials[i].b == c.b) return static_cast<int>(i);
+        if (materials[i].r == c.r && materials[i].g == c.g && materials[i].b == c.b && materials[i].a == c.a)
+            return static_cast<int>(i);
     materials.push_back(c);
     return static_cast<int>(materials.size() - 1);
 }

@@ -11,6 +11,15 @@
 
 struct ShapeColour {
     float r, g, b;
+    float a = 1.0f;  ///< below 1 the subset draws with the translucent parts
+};
+
+/// A bone of a skinned mesh: the frame it follows (placed at `at` in the mesh's axes in
+/// the rest pose) and the vertices that follow it wholly.
+struct ShapeBone {
+    std::string name;
+    Vec3 at{0, 0, 0};
+    std::vector<uint32_t> vertices;
 };
 
 /// The triangles of one frame, in the frame's own coordinates.
@@ -22,6 +31,7 @@ struct ShapeMesh {
     std::vector<int> face_materials;
     std::vector<ShapeColour> materials;
     std::string texture;  ///< texture file of material 0, empty for none
+    std::vector<ShapeBone> bones;  ///< a skinned mesh's bones, empty for a rigid one
 
     /// A box centred at c with the full sizes s.
     void box(const Vec3& c, const Vec3& s, ShapeColour colour);

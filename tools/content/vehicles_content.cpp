@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/xfile.h"
+#include "vehicle_figures.h"
 #include "vehicle_shapes.h"
 
 const char* const kDemoVehicles[13] = {"kestrel", "skylark", "dragonfly", "albatross", "hornet",
@@ -25,6 +26,9 @@ constexpr ShapeColour kRed{0.8f, 0.12f, 0.1f}, kBlue{0.15f, 0.3f, 0.75f}, kYello
 constexpr ShapeColour kOrange{1.0f, 0.5f, 0.1f}, kGreen{0.2f, 0.55f, 0.25f}, kGlass{0.35f, 0.5f, 0.6f};
 constexpr ShapeColour kTan{0.7f, 0.55f, 0.35f}, kSkin{0.85f, 0.65f, 0.5f}, kTeal{0.1f, 0.55f, 0.6f};
 constexpr ShapeColour kFlame{1.0f, 0.6f, 0.2f};
+// The blur of blades turning too fast to see: faint sectors, darker where the
+// blades were last seen.
+constexpr ShapeColour kDisc{0.22f, 0.22f, 0.24f, 0.12f}, kDiscBlade{0.18f, 0.18f, 0.2f, 0.5f};
 
 Matrix along_z(float x, float y, float z) { return matrix_translation(x, y, z); }
 Matrix along_x(float x, float y, float z) { return matrix_rotation_y(1.5707964f) * matrix_translation(x, y, z); }
@@ -46,17 +50,39 @@ void tricycle(ShapeFrame& root, float x, float y, float z_main, float z_nose, fl
     wheel(nose.mesh, r_nose, 0.5f * r_nose);
 }
 
-// A seated pilot figure at the frame's origin, facing +z.
-void pilot(ShapeMesh& m, const Vec3& at, ShapeColour suit) {
-    m.box({at.x, at.y + 0.3f, at.z}, {0.4f, 0.6f, 0.3f}, suit);
-    m.lathe(along_y(at.x, at.y + 0.72f, at.z), {-0.14f, 0.0f, -0.1f, 0.11f, 0.1f, 0.11f, 0.14f, 0.0f}, 10, kSkin);
-}
-
 // A two-bladed propeller about z at the frame's origin.
 void propeller(ShapeMesh& m, float radius, ShapeColour colour = kDark) {
     m.box({0, 0.5f * radius, 0}, {0.12f, radius, 0.03f}, colour);
     m.box({0, -0.5f * radius, 0}, {0.12f, radius, 0.03f}, colour);
     m.lathe(along_z(0, 0, -0.1f), {0.0f, 0.08f, 0.15f, 0.06f, 0.25f, 0.0f}, 10, kGrey);
+}
+
+// A blurred disc of radius r in the plane across the z axis of `place`: 24 sectors,
+// every third one darker, seen from both sides.
+void blur_disc(ShapeMesh& m, const Matrix& place, float r) {
+    constexpr int kSectors = 24;
+    const Vec3 axis = vec3_transform_normal({0, 0, 1}, place);
+    for (int s = 0; s < kSectors; ++s) {
+        const float a0 = 6.2831853f * float(s) / kSectors, a1 = 6.2831853f * float(s + 1) / kSectors;
+        const int colour = m.material(s % 3 == 0 ? kDiscBlade : kDisc);
+        for (float side : {1.0f, -1.0f}) {
+            const Vec3 n = side * axis;
+            const uint32_t c = m.vertex(vec3_transform_coord({0, 0, 0}, place), n);
+            const uint32_t p0 = m.vertex(vec3_transform_coord({r * std::cos(a0), r * std::sin(a0), 0}, place), n);
+            const uint32_t p1 = m.vertex(vec3_transform_coord({r * std::cos(a1), r * std::sin(a1), 0}, place), n);
+            m.triangle(c, p0, p1, n, colour);
+        }
+    }
+}
+
+// A propeller at `at` in both its forms: the blades ("sprop" + side) and the disc
+// shown while it turns fast ("fprop" + side).
+void propeller_forms(ShapeFrame& root, const char* side, const Vec3& at, float radius, ShapeColour colour = kDark) {
+    ShapeFrame& slow = root.child(std::string("sprop") + side, at);
+    propeller(slow.mesh, radius, colour);
+    ShapeFrame& fast = root.child(std::string("fprop") + side, at);
+    blur_disc(fast.mesh, along_z(0, 0, 0), radius);
+    fast.mesh.lathe(along_z(0, 0, -0.1f), {0.0f, 0.08f, 0.15f, 0.06f, 0.25f, 0.0f}, 10, kGrey);
 }
 
 // Rotor blades about y at the frame's origin, n blades of radius r and chord c.
@@ -70,6 +96,12 @@ void rotor(ShapeMesh& m, int blades, float r, float c, ShapeColour colour = kDar
                            r * d + 0.5f * c * s + Vec3{0, 0.02f, 0}, 0.1f * d + 0.5f * c * s + Vec3{0, 0.02f, 0}};
         m.slab(k, colour);
     }
+    m.lathe(along_y(0, 0, 0), {-0.1f, 0.15f, 0.1f, 0.15f}, 10, kGrey);
+}
+
+// The fast form of a rotor of radius r about y: a faint disc round its hub.
+void rotor_disc(ShapeMesh& m, float r) {
+    blur_disc(m, along_y(0, 0, 0), r);
     m.lathe(along_y(0, 0, 0), {-0.1f, 0.15f, 0.1f, 0.15f}, 10, kGrey);
 }
 
@@ -133,6 +165,7 @@ void derived_models(Vehicle& v, const Vec3& lo, const Vec3& hi, ShapeColour colo
 Vehicle hang_glider() {
     Vehicle v{"kestrel", R"(// Kestrel: a flexible-wing hang glider flown by weight shift.
 hang_glider [type]
+hang [pilot_name]
 110 [mass]
 15 [wing_sur]
 10 [wing_span]
@@ -153,13 +186,13 @@ hang_glider [type]
 1.0 [max_tilt]
 )", {}, {}, {}};
     ShapeFrame& root = v.model = ShapeFrame{"kestrel", {}, {}, {}};
-    pilot(root.mesh, {0, -0.6f, 0}, kBlue);
-    root.mesh.box({0, 0.3f, 0.3f}, {1.2f, 0.04f, 0.04f}, kGrey);  // control bar
-    root.mesh.box({-0.6f, 0.85f, 0.35f}, {0.04f, 1.1f, 0.04f}, kGrey);
-    root.mesh.box({0.6f, 0.85f, 0.35f}, {0.04f, 1.1f, 0.04f}, kGrey);
     for (float x : {-0.4f, 0.4f}) root.mesh.box({x, -0.9f, -0.5f}, {0.05f, 0.18f, 0.18f}, kDark);
     ShapeFrame& wing = root.child("flexwing", {0, 1.4f, 0.35f});
     delta_wing(wing.mesh, 10, 1.6f, kYellow);
+    // The control bar hangs from the wing and swings with it.
+    wing.mesh.box({0, -1.1f, -0.05f}, {1.2f, 0.04f, 0.04f}, kGrey);
+    wing.mesh.box({-0.6f, -0.55f, 0}, {0.04f, 1.1f, 0.04f}, kGrey);
+    wing.mesh.box({0.6f, -0.55f, 0}, {0.04f, 1.1f, 0.04f}, kGrey);
     derived_models(v, {-5, -1, -2}, {5, 1.5f, 2}, kYellow);
     return v;
 }
@@ -167,6 +200,7 @@ hang_glider [type]
 Vehicle para_glider() {
     Vehicle v{"skylark", R"(// Skylark: a para glider; the pilot hangs below a ram-air canopy.
 para_glider [type]
+harness [pilot_name]
 95 [mass]
 14 [wing_sur]
 9 [wing_span]
@@ -186,7 +220,6 @@ para_glider [type]
 0.8 [max_tilt]
 )", {}, {}, {}};
     ShapeFrame& root = v.model = ShapeFrame{"skylark", {}, {}, {}};
-    pilot(root.mesh, {0, -0.7f, 0}, kRed);
     lines(root.mesh, 9, 9);
     ShapeFrame& wing = root.child("parawing", {0, 9, -0.9f});
     para_canopy(wing.mesh, 9, kTeal, kOrange);
@@ -218,8 +251,7 @@ void monoplane(ShapeFrame& root, float span, float length, ShapeColour main, Sha
     ShapeFrame& ru = root.child("rudderm", {0, 0.1f, tail + 0.15f});
     ru.mesh.wing(0, 1.3f, 0.0f, -0.4f, 0.0f, -0.3f, 0, 0.05f, trim, true);
     if (engine) {
-        ShapeFrame& p = root.child("spropl", {0, 0.1f, nose + 0.05f});
-        propeller(p.mesh, 0.8f);
+        propeller_forms(root, "l", {0, 0.1f, nose + 0.05f}, 0.8f);
     }
 }
 
@@ -374,6 +406,7 @@ std::string jet_gear() {
 Vehicle trike() {
     Vehicle v{"pelican", R"(// Pelican: a motor trike under a flexible wing.
 trike [type]
+trike [pilot_name]
 330 [mass]
 16 [wing_sur]
 10 [wing_span]
@@ -401,13 +434,11 @@ prop [engine_type]
     ShapeFrame& root = v.model = ShapeFrame{"pelican", {}, {}, {}};
     ShapeMesh& m = root.mesh;
     m.lathe(along_z(0, -0.2f, 0), {-1.0f, 0.2f, -0.5f, 0.45f, 0.6f, 0.4f, 1.3f, 0.0f}, 14, kOrange, 0.9f, 1.0f);
-    pilot(m, {0, -0.4f, 0.2f}, kBlue);
     m.box({0, 0.8f, -0.3f}, {0.08f, 2.0f, 0.08f}, kGrey);
     m.box({0, 0.8f, 0.6f}, {0.06f, 2.0f, 0.06f}, kGrey);
     m.box({0, -0.6f, -0.4f}, {1.6f, 0.06f, 0.06f}, kGrey);
     tricycle(root, 0.8f, -0.6f, -0.4f, 1.2f, 0.28f, 0.25f);
-    ShapeFrame& p = root.child("spropl", {0, 0, -1.1f});
-    propeller(p.mesh, 0.8f);
+    propeller_forms(root, "l", {0, 0, -1.1f}, 0.8f);
     ShapeFrame& wing = root.child("flexwing", {0, 2.0f, 0.5f});
     delta_wing(wing.mesh, 10, 1.6f, kGreen);
     derived_models(v, {-5, -0.9f, -1.9f}, {5, 2.1f, 2.1f}, kOrange);
@@ -417,6 +448,7 @@ prop [engine_type]
 Vehicle paraplane() {
     Vehicle v{"condor", R"(// Condor: a powered para glider with the engine on the pilot's back.
 paraplane [type]
+harness [pilot_name]
 120 [mass]
 16 [wing_sur]
 9 [wing_span]
@@ -440,11 +472,9 @@ prop [engine_type]
 0.8 [max_tilt]
 )", {}, {}, {}};
     ShapeFrame& root = v.model = ShapeFrame{"condor", {}, {}, {}};
-    pilot(root.mesh, {0, -0.7f, 0.1f}, kGreen);
     root.mesh.lathe(along_z(0, -0.3f, -0.35f), {0.0f, 0.65f, 0.08f, 0.65f}, 20, kGrey);
     lines(root.mesh, 9, 9);
-    ShapeFrame& p = root.child("spropl", {0, -0.3f, -0.4f});
-    propeller(p.mesh, 0.62f);
+    propeller_forms(root, "l", {0, -0.3f, -0.4f}, 0.62f);
     ShapeFrame& wing = root.child("parawing", {0, 9, -0.9f});
     para_canopy(wing.mesh, 9, kRed, kWhite);
     derived_models(v, {-4.5f, -1, -1.2f}, {4.5f, 9.3f, 1.2f}, kRed);
@@ -487,10 +517,10 @@ prop [engine_type]
     ShapeFrame& ru = root.child("rudderm", {0, -0.1f, -4.2f});
     ru.mesh.wing(0, 0.9f, 0.0f, -0.35f, 0.0f, -0.3f, 0, 0.04f, kRed, true);
     tricycle(root, 0.9f, -0.8f, -0.2f, 1.4f, 0.28f, 0.22f);
-    ShapeFrame& p = root.child("spropl", {0, 0.2f, -1.3f});
-    propeller(p.mesh, 0.85f);
+    propeller_forms(root, "l", {0, 0.2f, -1.3f}, 0.85f);
     ShapeFrame& r = root.child("srotor", {0, 2.0f, 0});
     rotor(r.mesh, 2, 4.2f, 0.2f);
+    rotor_disc(root.child("frotor", {0, 2.0f, 0}).mesh, 4.2f);
     derived_models(v, {-1, -1.1f, -4.3f}, {1, 2.1f, 1.6f}, kYellow);
     return v;
 }
@@ -536,9 +566,13 @@ helicopter [type]
     m.box({0, 1.15f, 0}, {0.5f, 0.35f, 1.2f}, kGrey);
     ShapeFrame& r = root.child("srotor", {0, 1.7f, 0});
     rotor(r.mesh, 3, 5.2f, 0.28f);
+    rotor_disc(root.child("frotor", {0, 1.7f, 0}).mesh, 5.2f);
     ShapeFrame& t = root.child("strotor", {-0.15f, 0.8f, -5.7f});
     t.mesh.lathe(along_x(0, 0, 0), {-0.05f, 0.1f, 0.05f, 0.1f}, 8, kGrey);
     t.mesh.box({0, 0, 0}, {0.04f, 2.0f, 0.12f}, kDark);
+    ShapeFrame& tf = root.child("ftrotor", {-0.15f, 0.8f, -5.7f});
+    tf.mesh.lathe(along_x(0, 0, 0), {-0.05f, 0.1f, 0.05f, 0.1f}, 8, kGrey);
+    blur_disc(tf.mesh, along_x(0, 0, 0), 1.0f);
     derived_models(v, {-1, -1.3f, -6.1f}, {1, 1.9f, 2.5f}, kRed);
     return v;
 }
@@ -593,6 +627,8 @@ boat [engine_type]
 700 [rpm_min]
 0.8 [camera_y]
 -1.0 [camera_z]
+1 [hide_water]
+0.12 [deck_alt]
 )", {}, {}, {}};
     ShapeFrame& root = v.model = ShapeFrame{"tern", {}, {}, {}};
     ShapeMesh& m = root.mesh;
@@ -641,8 +677,7 @@ boat [engine_type]
     el.mesh.wing(0.1f, -1.2f, 0.3f, -0.3f, 0.2f, -0.2f, 0, 0.06f, kOrange);
     ShapeFrame& er = root.child("elevatorr", {0.8f, 0, -5.4f});
     er.mesh.wing(-0.1f, 1.2f, 0.3f, -0.3f, 0.2f, -0.2f, 0, 0.06f, kOrange);
-    ShapeFrame& p = root.child("spropl", {0, 0, -6.05f});
-    propeller(p.mesh, 0.45f, kGrey);
+    propeller_forms(root, "l", {0, 0, -6.25f}, 0.6f, kGrey);
     derived_models(v, {-1.2f, -1.1f, -6.0f}, {1.2f, 2.0f, 6.0f}, kYellow);
     return v;
 }
@@ -671,6 +706,15 @@ balloon [type]
     for (float x : {-0.65f, 0.65f})
         for (float z : {-0.65f, 0.65f}) m.box({x, 1.2f, z}, {0.03f, 2.4f, 0.03f}, kGrey);
     m.lathe(along_y(0, 3.0f, 0), {0.0f, 0.8f, 2.0f, 3.6f, 6.0f, 8.2f, 11.0f, 9.0f, 15.0f, 7.0f, 17.5f, 0.0f}, 24, kRed);
+    // The burner's flame and the two handles: the burner valve and the vent line.
+    ShapeFrame& flame = root.child("flamem", {0, 2.6f, 0});
+    flame.mesh.lathe(along_y(0, 0, 0), {0.0f, 0.22f, 0.5f, 0.3f, 1.4f, 0.18f, 2.2f, 0.0f}, 12, kFlame);
+    ShapeFrame& burner = root.child("burnerh", {0.3f, 2.1f, 0});
+    burner.mesh.box({0, 0, 0}, {0.05f, 0.25f, 0.05f}, kDark);
+    burner.mesh.box({0, -0.13f, 0}, {0.12f, 0.04f, 0.04f}, kRed);
+    ShapeFrame& vent = root.child("canopyh", {-0.3f, 1.9f, 0});
+    vent.mesh.box({0, 0.5f, 0}, {0.02f, 1.0f, 0.02f}, kWhite);
+    vent.mesh.box({0, 0, 0}, {0.08f, 0.08f, 0.08f}, kRed);
     ShapeFrame& band = root.child("envelope_band", {0, 0, 0});
     band.mesh.lathe(along_y(0, 11.8f, 0), {-0.5f, 8.25f, 0.5f, 8.3f}, 24, kYellow);
     derived_models(v, {-9, -1.2f, -9}, {9, 20.5f, 9}, kRed);
@@ -722,6 +766,46 @@ uint32_t light(uint32_t x, uint32_t y) {
     return alpha << 24 | 0x00FFFFFFu;
 }
 
+// The jet's afterburner flame and its navigation lights: red and green wing tips
+// (the wing-tip trails grow from them), a white tail light and a strobe on the fin.
+const char* const kJetFlames = "1\t[flames_num]\n0\t[x]\n0\t[y]\n-4.7\t[z]\n0.75\t[diameter]\n1700\t[temperature]\n0\t[smoke]\n";
+const char* const kJetLights = R"(4	[lights_num]
+RedTip	[light_name]	0.25 [size]	-4.0 [x]	-0.1 [y]	-1.0 [z]
+GreenTip	[light_name]	0.25 [size]	4.0 [x]	-0.1 [y]	-1.0 [z]
+WhiteTail	[light_name]	0.2 [size]	0 [x]	0.3 [y]	-4.6 [z]
+WhiteStrobe	[light_name]	0.3 [size]	0 [x]	2.3 [y]	-4.3 [z]
+)";
+
+// A vapour trail across: white, fading towards both edges (u runs across).
+uint32_t trail(uint32_t x, uint32_t y) {
+    (void)y;
+    const float u = (float(x) + 0.5f) / 32.0f;
+    const float a = std::sin(3.1415927f * u);
+    return uint32_t(std::lround(255.0f * a * a)) << 24 | 0x00FFFFFFu;
+}
+// A thrust flame: bright streaks along the flame (v runs along it), varied across.
+uint32_t thrust(uint32_t x, uint32_t y) {
+    const uint32_t streak = (x * 7 + (x * x) % 5) % 11;
+    const float f = 0.55f + 0.045f * float(streak) - 0.1f * float((y / 4) % 2);
+    const uint32_t c = uint32_t(std::lround(255.0f * std::fmin(1.0f, f)));
+    return 0xFF000000u | c << 16 | c << 8 | c;
+}
+
+// The launch's helmsman on the after deck: an idle sway, and the helm turned with the roll input.
+const char* const kHelmsman = R"(sailor
+0	[x_pos]
+0.6	[y_pos]
+-2.6	[z_pos]
+0	[loop0]
+20	[loop1]
+20	[steer0]
+60	[steer1]
+25	[fps]
+1.5	[delay]
+0	[auto_loop]
+0	[auto_hide]
+)";
+
 const char* const kCarParts = R"(-0.35	[x_st]
 0.95	[y_st]
 0.45	[z_st]
@@ -772,6 +856,7 @@ bool write_vehicles_content(const char* world) {
     std::vector<uint8_t> gear;
     if (!xfile_text_to_binary(jet_gear(), gear) || !write_text(jet + "/gear.x", std::string(gear.begin(), gear.end())))
         return false;
+    if (!write_text(jet + "/flames.cfg", kJetFlames) || !write_text(jet + "/lights.cfg", kJetLights)) return false;
     if (!write_texture(jet + "/livery.dds", 32, livery) || !make_folders((jet + "/skins/red").c_str()) ||
         !write_texture(jet + "/skins/red/livery.dds", 32, livery_red))
         return false;
@@ -799,10 +884,13 @@ bool write_vehicles_content(const char* world) {
     ShapeFrame prop{"propeller", {}, {}, {}};
     propeller(prop.mesh, 0.25f, kYellow);
     if (!write_shape(launch + "/wheel.x", helm) || !write_shape(launch + "/rudder.x", rudder) ||
-        !write_shape(launch + "/prop.x", prop) || !write_text(launch + "/parts.cfg", kBoatParts))
+        !write_shape(launch + "/prop.x", prop) || !write_text(launch + "/parts.cfg", kBoatParts) ||
+        !write_text(launch + "/pilot0.cfg", kHelmsman))
         return false;
+    if (!write_vehicle_figures(world)) return false;
 
     const std::string graphics = std::string(world) + "/graphics";
     return make_folders(graphics.c_str()) && write_texture(graphics + "/rope.dds", 32, rope) &&
-           write_texture(graphics + "/light.dds", 32, light);
+           write_texture(graphics + "/light.dds", 32, light) && write_texture(graphics + "/trail.dds", 32, trail) &&
+           write_texture(graphics + "/thrust.dds", 32, thrust);
 }

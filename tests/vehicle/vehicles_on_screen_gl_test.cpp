@@ -1,0 +1,243 @@
+// Each demo vehicle on llvmpipe as the scene's passes draw it: in sunlight over
+// flat ground, its inputs moved for two seconds, seen from a chase camera and
+// from its cockpit, with the vehicle shaders and the planar shadow on and off.
+// The shadow must darken the ground; propellers and rotors must change their
+// pixels from one frame to the next. The pictures are kept as
+// /tmp/quorlan_onscreen_<name>_<view>.png.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/d3d_app.h"
+#include "app/scene_proxy.h"
+#include "app/scene_proxy_resources.h"
+#include "demo_vehicles.h"
+#include "support/null_neighbours.h"
+#include "vehicle_fixture.h"
+#include "tests/support/gl_device_fixture.h"
+#include "vehicle/vehicle_local.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 480, kHeight = 270;
+constexpr uint32_t kSkyColour = 0xFF8CB4DC;
+
+struct GroundVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    uint32_t colour;
+};
+
+// Brightness of a pixel, 0..765.
+int brightness(const std::vector<uint8_t>& rgba, uint32_t x, uint32_t y) {
+    const size_t i = (size_t(y) * kWidth + x) * 4;
+    return rgba[i] + rgba[i + 1] + rgba[i + 2];
+}
+
+struct GlVehiclesOnScreen : GlDeviceTest {
+    Matrix projection, near_projection, camera;
+    float fov = kPi / 4, heading = 0;
+    Light sun;
+    NeighboursScope scope;
+
+    void SetUp() override {
+        keep_sdl_video_loaded();
+        app().log_path = nullptr;
+        app().device = create_test_device(window, adapter, kWidth, kHeight, "vehicles on screen");
+        ASSERT_TRUE(app().device);
+        projection = matrix_perspective_fov_lh(fov, float(kWidth) / kHeight, 0.5f, 2000.0f);
+        near_projection = matrix_perspective_fov_lh(fov, float(kWidth) / kHeight, 0.1f, 1000.0f);
+        SceneProxy& p = scene_proxy();
+        p.camera_projection = &projection;
+        p.camera_near_projection = &near_projection;
+        p.camera_world = &camera;
+        p.camera_fov = &fov;
+        p.camera_heading = &heading;
+        sun.type = light_directional;
+        sun.diffuse = {0.95f, 0.92f, 0.85f, 1};
+        sun.ambient = {0.35f, 0.35f, 0.4f, 1};
+        // From behind the chase camera: the sides it sees are lit, the shadows fall ahead.
+        sun.direction = vec3_normalize({-0.35f, -1, 0.5f});
+        p.sun_light = &sun;
+        p.terrain_floor = 0;
+    }
+    void TearDown() override {
+        SceneProxy& p = scene_proxy();
+        p.camera_projection = p.camera_near_projection = nullptr;
+        p.camera_world = nullptr;
+        p.camera_fov = p.camera_heading = nullptr;
+        p.sun_light = nullptr;
+        app().texture_cache.release_all(app().device.get());
+        app().device.reset();
+    }
+
+    void look(const Vec3& eye, const Vec3& at) {
+        const Matrix view = matrix_look_at_lh(eye, at, {0, 1, 0});
+        if (!matrix_inverse(camera, view)) camera = matrix_identity();
+        heading = std::atan2(at.x - eye.x, at.z - eye.z);
+        app().device->set_transform(transform_view, view);
+        app().device->set_transform(transform_projection, projection);
+    }
+
+    // A field of grass squares around (cx, cz) at height 0, lit by the sun.
+    void draw_ground(float cx, float cz) {
+        RenderDevice& d = *app().device;
+        GroundVertex quads[6 * 64];
+        int n = 0;
+        const float step = 40.0f;
+        const float x0 = std::floor(cx / step) * step - 4 * step, z0 = std::floor(cz / step) * step - 4 * step;
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j) {
+                const float x = x0 + i * step, z = z0 + j * step;
+                const uint32_t c = (i + j) % 2 ? 0xFF5E8C3Au : 0xFF6A9842u;
+                const GroundVertex k[4] = {{x, 0, z, 0, 1, 0, c}, {x, 0, z + step, 0, 1, 0, c},
+                                           {x + step, 0, z + step, 0, 1, 0, c}, {x + step, 0, z, 0, 1, 0, c}};
+                for (int t : {0, 1, 2, 0, 2, 3}) quads[n++] = k[t];
+            }
+        Material m;
+        m.diffuse = m.ambient = ColorValue{1, 1, 1, 1};
+        d.set_material(m);
+        d.set_render_state(rs_colorvertex, 1);
+        d.set_render_state(rs_diffusematerialsource, mcs_color1);
+        d.set_render_state(rs_ambientmaterialsource, mcs_color1);
+        d.set_transform(transform_world, matrix_identity());
+        d.set_texture(0, TextureHandle{});
+        d.set_fvf(fvf_xyz | fvf_normal | fvf_diffuse);
+        (void)d.draw_primitive_up(prim_triangle_list, uint32_t(n / 3), quads, sizeof(GroundVertex));
+        d.set_render_state(rs_diffusematerialsource, mcs_material);
+        d.set_render_state(rs_ambientmaterialsource, mcs_material);
+    }
+
+    // One frame of the scene's low-altitude pass order for the vehicle: ground,
+    // shadow into the stencil and its darkening, then the model and its parts;
+    // or, aboard, the cockpit pass. The back buffer is read into rgba.
+    void draw(VehicleObject& v, bool shaders, bool shadows, bool aboard) {
+        RenderDevice& d = *app().device;
+        D3DApp& a = app();
+        a.use_vhc_shaders = shaders;
+        a.vehicle_shadow_pass = shadows;
+        a.vehicle_shader_pass = shaders;
+        v.cockpit = aboard;
+        d.clear(clear_target | clear_zbuffer | clear_stencil, kSkyColour, 1, 0);
+        ASSERT_TRUE(d.begin_scene());
+        a.set_default_render_states(true);
+        d.set_light(0, sun);
+        d.light_enable(0, true);
+        d.set_render_state(rs_ambient, 0xFF505050u);
+        const Vec3 at = v.mass_frame->scene_frame_pos();
+        draw_ground(at.x, at.z);
+        if (aboard) {
+            v.vehicle_render_cockpit_pass();
+        } else {
+            if (shadows) {
+                v.vehicle_render_shadow();
+                scene_proxy_draw_stencil_shadow(&d);
+            }
+            v.vehicle_render();
+        }
+        ASSERT_TRUE(d.end_scene());
+        ASSERT_TRUE(d.read_pixels(back_buffer_surface(), rgba, w, h));
+        v.cockpit = 0;
+    }
+
+    // The chase camera: behind and above the vehicle, looking at its middle.
+    void chase(const VehicleObject& v) {
+        const Vec3 lo = v.model_box_min, hi = v.model_box_max;
+        const Vec3 centre = v.body_frame->scene_frame_world_point(0.5f * (lo.x + hi.x), 0.5f * (lo.y + hi.y),
+                                                                  0.5f * (lo.z + hi.z));
+        const float size = std::fmax(vec3_length(hi - lo), 3.0f);
+        const Vec3 back = vec3_normalize(Vec3{v.body_frame->world._31, 0, v.body_frame->world._33});
+        const Vec3 side{back.z, 0, -back.x};
+        look(centre - 1.1f * size * back + 0.5f * size * side + Vec3{0, 0.45f * size, 0}, centre);
+    }
+    void cockpit_view(const VehicleObject& v) {
+        const Matrix& w = v.view_frame->world;
+        const Vec3 eye{w._41, w._42, w._43};
+        look(eye, eye + Vec3{w._31, w._32 - 0.15f, w._33});
+    }
+};
+
+// The part that carries the spinning blades or disc, or null.
+SceneFrame* spinning_part(const VehicleObject& v) {
+    for (int s : {kSlotFrotor, kSlotSrotor, kSlotFpropL, kSlotSpropL})
+        if (v.part_models[s] && v.part_models[s]->enabled) return v.part_models[s];
+    return nullptr;
+}
+
+TEST_F(GlVehiclesOnScreen, EveryKindInSunlightFromChaseAndCockpit) {
+    DemoVehicles demo;
+    FlatVehicleWorld world;
+    for (int32_t type = kHangGlider; type <= kBalloon; ++type) {
+        const char* name = kDemoVehicles[type];
+        auto v = demo.load(type, world, {0, 0, 0}, 0.3f, false);
+        ASSERT_NE(v, nullptr) << name;
+        v->engine_on = true;
+        // Two seconds of moving inputs on the ground: stick, rudder, throttle, burner.
+        for (int frame = 0; frame < 120; ++frame) {
+            const float t = float(frame) / 60.0f;
+            v->controls[kInputRoll] = 0.8f * std::sin(3 * t);
+            v->controls[kInputPitch] = 0.6f * std::sin(2 * t);
+            v->controls[kInputRudder] = 0.7f * std::cos(2.5f * t);
+            v->controls[kInputThrottle] = v->type == kBoat ? 0.9f : 1.0f;
+            v->flow_input = -1;
+            vehicle_update(*v, false, world);
+            world.next_frame();
+        }
+        ASSERT_TRUE(flight_state_finite(*v)) << name;
+        v->mass_frame->scene_frame_update_transform();
+
+        chase(*v);
+        draw(*v, true, false, false);
+        const std::vector<uint8_t> plain = rgba;
+        (void)app().device->save_png(back_buffer_surface(), (std::string("/tmp/quorlan_onscreen_") + name + "_chase.png").c_str());
+        draw(*v, true, true, false);
+        (void)app().device->save_png(back_buffer_surface(),
+                                     (std::string("/tmp/quorlan_onscreen_") + name + "_shadow.png").c_str());
+        // The shadow darkens ground that was lit.
+        int darker = 0;
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x) {
+                const size_t i = (size_t(y) * kWidth + x) * 4;
+                const int before = plain[i] + plain[i + 1] + plain[i + 2];
+                if (brightness(rgba, x, y) + 40 < before) ++darker;
+            }
+        if (v->type != kBoat && v->type != kSub) {
+            EXPECT_GT(darker, int(kWidth * kHeight / 400)) << name << " casts no shadow";
+        }
+        draw(*v, false, true, false);
+        (void)app().device->save_png(back_buffer_surface(),
+                                     (std::string("/tmp/quorlan_onscreen_") + name + "_fixed.png").c_str());
+
+        // Blades and discs change between two frames.
+        if (SceneFrame* spinner = spinning_part(*v)) {
+            const Vec3 p = spinner->scene_frame_pos();
+            const Vec3 s = vec3_transform_coord(p, app().device->transform(transform_view) * projection);
+            const int cx = int((s.x * 0.5f + 0.5f) * kWidth), cy = int((0.5f - 0.5f * s.y) * kHeight);
+            draw(*v, true, false, false);
+            const std::vector<uint8_t> before = rgba;
+            // The next frame's visuals only: the vehicle and the camera stay put.
+            world.next_frame();
+            vehicle_update_visuals(*v, world);
+            v->mass_frame->scene_frame_update_transform();
+            draw(*v, true, false, false);
+            int changed = 0;
+            for (int y = std::max(0, cy - 30); y < std::min(int(kHeight), cy + 30); ++y)
+                for (int x = std::max(0, cx - 30); x < std::min(int(kWidth), cx + 30); ++x) {
+                    const size_t i = (size_t(y) * kWidth + size_t(x)) * 4;
+                    if (std::abs(int(rgba[i]) - int(before[i])) + std::abs(int(rgba[i + 1]) - int(before[i + 1])) > 30) ++changed;
+                }
+            EXPECT_GT(changed, 4) << name << ": the propeller or rotor did not move";
+        }
+
+        cockpit_view(*v);
+        draw(*v, true, true, true);
+        (void)app().device->save_png(back_buffer_surface(),
+                                     (std::string("/tmp/quorlan_onscreen_") + name + "_cockpit.png").c_str());
+        int drawn = 0;
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4) drawn += (uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2]) != 0x8CB4DC;
+        EXPECT_GT(drawn, int(kWidth * kHeight / 10)) << name << ": empty cockpit view";
+    }
+}
+
+}  // namespace
