@@ -1,16 +1,23 @@
 // Cost of the per-frame update of 23 element-driven vehicles (environment
 // sampling, control codes, the element step and the track recorder) in a flat
-// world, without drawing; and of one 60 Hz frame of each demo vehicle on its
-// built-in step (10 ms substeps), alone and as a mixed fleet of 23.
+// world, without drawing; of one 60 Hz frame of each demo vehicle on its
+// built-in step (10 ms substeps), alone and as a mixed fleet of 23; and of the
+// per-frame visuals of 23 demo vehicles (part animation, propulsion, figures,
+// effects) with the draws each of their passes makes on the null device.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/d3d_app.h"
+#include "app/scene_proxy.h"
+#include "platform/render_device.h"
+#include "platform/window.h"
 #include "tests/vehicle/vehicle_scenes.h"
 #include "tools/content/vehicles_content.h"
 
@@ -119,5 +126,78 @@ void BM_BuiltinFrameOfTwentyThreeMixed(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFleet);
 }
 BENCHMARK(BM_BuiltinFrameOfTwentyThreeMixed)->Unit(benchmark::kMicrosecond);
+
+// The visuals alone of 23 demo vehicles seen near, inputs moving: what the per-frame
+// update adds for a visible vehicle over its physics.
+void BM_VisualsOfTwentyThreeMixed(benchmark::State& state) {
+    if (!demo_world()) return state.SkipWithError("demo vehicles not written");
+    BenchWorld world;
+    std::vector<Underway> fleet(kFleet);
+    for (int i = 0; i < kFleet; ++i)
+        if (!fleet[i].load(i % 13, world, i * 100.0f)) return state.SkipWithError("vehicle not loaded");
+    int frame = 0;
+    for (auto _ : state) {
+        world.next_frame();
+        const float t = 0.05f * float(++frame);
+        for (Underway& u : fleet) {
+            VehicleObject& v = *u.v;
+            v.smoothed_inputs[0] = v.controls[kInputRoll] = std::sin(t);
+            v.smoothed_inputs[1] = v.controls[kInputPitch] = std::cos(t);
+            vehicle_update_visuals(v, world);
+            vehicle_update_effects(v, world);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFleet);
+}
+BENCHMARK(BM_VisualsOfTwentyThreeMixed)->Unit(benchmark::kMicrosecond);
+
+// Draw calls of one demo vehicle in each of its passes on the null device: shadow
+// (stencil), model (opaque), model and parts, cockpit.
+void BM_DrawsPerPassOfEachKind(benchmark::State& state) {
+    if (!demo_world()) return state.SkipWithError("demo vehicles not written");
+    Window window;
+    if (!window.create(WindowBackend::null, "bench", 0, 0, 640, 480)) return state.SkipWithError("no window");
+    RenderAdapter adapter(RenderBackendKind::null);
+    app().device = adapter.create_device(&window, PresentParameters{});
+    if (!app().device) return state.SkipWithError("no device");
+    {
+        BenchWorld world;
+        Underway u;
+        if (!u.load(static_cast<int32_t>(state.range(0)), world, 0)) return state.SkipWithError("vehicle not loaded");
+        VehicleObject& v = *u.v;
+        world.next_frame();
+        u.frame(world);
+        v.mass_frame->scene_frame_update_transform();
+        RenderDevice& d = *app().device;
+        Light sun;
+        sun.type = light_directional;
+        sun.direction = vec3_normalize({-0.35f, -1, 0.5f});
+        scene_proxy().sun_light = &sun;
+        uint64_t draws[4] = {};
+        for (auto _ : state) {
+            uint64_t before = d.stats().draws;
+            v.vehicle_render_shadow();
+            draws[0] = d.stats().draws - before;
+            before = d.stats().draws;
+            v.vehicle_render_model();
+            draws[1] = d.stats().draws - before;
+            before = d.stats().draws;
+            v.vehicle_render();
+            draws[2] = d.stats().draws - before;
+            before = d.stats().draws;
+            v.vehicle_render_cockpit_pass();
+            draws[3] = d.stats().draws - before;
+        }
+        state.counters["shadow"] = double(draws[0]);
+        state.counters["model"] = double(draws[1]);
+        state.counters["model+parts"] = double(draws[2]);
+        state.counters["cockpit"] = double(draws[3]);
+        state.SetLabel(kDemoVehicles[state.range(0)]);
+        scene_proxy().sun_light = nullptr;
+    }
+    app().texture_cache.release_all(app().device.get());
+    app().device.reset();
+}
+BENCHMARK(BM_DrawsPerPassOfEachKind)->DenseRange(kHangGlider, kBalloon)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
