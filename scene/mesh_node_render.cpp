@@ -6,6 +6,7 @@
 
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
+#include "platform/render_programs.h"
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_local.h"
 #include "scene/mesh_node_pass.h"
@@ -17,21 +18,6 @@ constexpr uint32_t kGlassFactor = 0x80000000u;
 
 // Pass matrices of the hub: projection then view of each top-down pass.
 enum PassMatrix { kShadowProjection = 0, kShadowView, kVehicleProjection, kVehicleView, kHeightProjection, kHeightView };
-
-void set_vs_matrix(RenderDevice& d, uint32_t reg, const Matrix& m) {
-    const Matrix t = matrix_transpose(m);
-    (void)d.set_vertex_shader_constants(reg, &t._11, 4);
-}
-
-void set_vs4(RenderDevice& d, uint32_t reg, float x, float y, float z, float w) {
-    const float v[4] = {x, y, z, w};
-    (void)d.set_vertex_shader_constants(reg, v, 1);
-}
-
-void set_ps4(RenderDevice& d, uint32_t reg, float x, float y, float z, float w) {
-    const float v[4] = {x, y, z, w};
-    (void)d.set_pixel_shader_constants(reg, v, 1);
-}
 
 void unset_programs(RenderDevice& d) {
     d.set_vertex_shader(0);
@@ -46,8 +32,8 @@ void MeshNode::mesh_node_draw_program_subset(RenderDevice& d, const NodePassReso
     const ColorValue& c = subset_materials[i].diffuse;
     const bool textured = static_cast<bool>(subset_textures[i]);
     d.set_texture(0, textured ? subset_textures[i] : r.white_texture);
-    set_vs4(d, 4, textured ? 1.0f : 0.0f, 0, 0, 0);
-    set_ps4(d, 7, c.r, c.g, c.b, c.a);
+    set_vertex_vector_constant(d, 4, textured ? 1.0f : 0.0f, 0, 0, 0);
+    set_pixel_vector_constant(d, 7, c.r, c.g, c.b, c.a);
     mesh_node_draw_subset(i);
 }
 
@@ -192,15 +178,15 @@ void MeshNode::mesh_node_render_caustics() {
 void MeshNode::mesh_node_set_shader_constants(RenderDevice& d) {
     const SceneProxy& p = scene_proxy();
     const Matrix view = d.transform(transform_view), projection = d.transform(transform_projection);
-    set_vs_matrix(d, 0, world * view * projection);
-    set_vs_matrix(d, 12, world);
-    set_ps4(d, 2, bump_strength, reflection, 0, 0);
+    set_vertex_matrix_constants(d, 0, world * view * projection);
+    set_vertex_matrix_constants(d, 12, world);
+    set_pixel_vector_constant(d, 2, bump_strength, reflection, 0, 0);
     if (const Light* s = sun()) {
-        set_ps4(d, 4, s->direction.x, s->direction.y, s->direction.z, s->range);
-        set_ps4(d, 5, s->diffuse.r, s->diffuse.g, s->diffuse.b, s->diffuse.a);
-        set_ps4(d, 6, s->ambient.r, s->ambient.g, s->ambient.b, s->ambient.a);
+        set_pixel_vector_constant(d, 4, s->direction.x, s->direction.y, s->direction.z, s->range);
+        set_pixel_vector_constant(d, 5, s->diffuse.r, s->diffuse.g, s->diffuse.b, s->diffuse.a);
+        set_pixel_vector_constant(d, 6, s->ambient.r, s->ambient.g, s->ambient.b, s->ambient.a);
     }
-    if (p.camera_world) set_ps4(d, 8, p.camera_world->_41, p.camera_world->_42, p.camera_world->_43, 0);
+    if (p.camera_world) set_pixel_vector_constant(d, 8, p.camera_world->_41, p.camera_world->_42, p.camera_world->_43, 0);
 }
 
 void MeshNode::mesh_node_render_shader() {
@@ -242,7 +228,7 @@ void MeshNode::mesh_node_render_vehicle_shadowed() {
     d.set_sampler_state(3, samp_addressv, taddress_border);
     d.set_sampler_state(3, samp_bordercolor, 0xFFFFFFFFu);
     mesh_node_set_shader_constants(d);
-    set_vs_matrix(d, 16, world * p.pass_matrices[kVehicleView] * p.pass_matrices[kVehicleProjection]);
+    set_vertex_matrix_constants(d, 16, world * p.pass_matrices[kVehicleView] * p.pass_matrices[kVehicleProjection]);
     d.set_vertex_shader(kVehicleShadowedVertexProgram);
     d.set_pixel_shader(kVehicleShadowedPixelProgram);
     for (uint32_t i = 0; i < material_count; ++i) {
@@ -270,7 +256,7 @@ void MeshNode::mesh_node_render_object_shadowed() {
     // addressing; the program weights the shadow by the first tap's alpha.
     d.set_texture(1, r.shadow_texture);
     mesh_node_set_shader_constants(d);
-    set_vs_matrix(d, 16, world * p.pass_matrices[kShadowView] * p.pass_matrices[kShadowProjection]);
+    set_vertex_matrix_constants(d, 16, world * p.pass_matrices[kShadowView] * p.pass_matrices[kShadowProjection]);
     d.set_vertex_shader(kObjectShadowedVertexProgram);
     d.set_pixel_shader(kObjectShadowedPixelProgram);
     for (uint32_t i = 0; i < material_count; ++i) mesh_node_draw_program_subset(d, r, i);
@@ -283,7 +269,7 @@ void MeshNode::mesh_node_render_vehicle_depth() {
     // Without the depth programs nothing is written: the shadow map stays clear.
     if (!node_programs_available(kDepthVertexProgram, kDepthPixelProgram)) return;
     const SceneProxy& p = scene_proxy();
-    set_vs_matrix(d, 0, world * p.pass_matrices[kVehicleView] * p.pass_matrices[kVehicleProjection]);
+    set_vertex_matrix_constants(d, 0, world * p.pass_matrices[kVehicleView] * p.pass_matrices[kVehicleProjection]);
     d.set_vertex_shader(kDepthVertexProgram);
     d.set_pixel_shader(kDepthPixelProgram);
     for (uint32_t i = 0; i < material_count; ++i)
@@ -295,7 +281,7 @@ void MeshNode::mesh_node_render_object_depth() {
     RenderDevice& d = *node_device();
     if (!node_programs_available(kDepthVertexProgram, kDepthPixelProgram)) return;
     const SceneProxy& p = scene_proxy();
-    set_vs_matrix(d, 0, world * p.pass_matrices[kShadowView] * p.pass_matrices[kShadowProjection]);
+    set_vertex_matrix_constants(d, 0, world * p.pass_matrices[kShadowView] * p.pass_matrices[kShadowProjection]);
     d.set_vertex_shader(kDepthVertexProgram);
     d.set_pixel_shader(kDepthPixelProgram);
     for (uint32_t i = 0; i < material_count; ++i) mesh_node_draw_subset(i);
@@ -309,8 +295,8 @@ void MeshNode::scene_frame_render_height() {
     if (!device || !node_programs_available(kHeightVertexProgram, kHeightPixelProgram)) return;
     RenderDevice& d = *device;
     const SceneProxy& p = scene_proxy();
-    set_vs_matrix(d, 0, world * p.pass_matrices[kHeightView] * p.pass_matrices[kHeightProjection]);
-    set_vs4(d, 4, world._12, world._22, world._32, world._42 + p.origin_offset[1] + p.height_texture_offset);
+    set_vertex_matrix_constants(d, 0, world * p.pass_matrices[kHeightView] * p.pass_matrices[kHeightProjection]);
+    set_vertex_vector_constant(d, 4, world._12, world._22, world._32, world._42 + p.origin_offset[1] + p.height_texture_offset);
     d.set_vertex_shader(kHeightVertexProgram);
     d.set_pixel_shader(kHeightPixelProgram);
     for (uint32_t i = 0; i < material_count; ++i) mesh_node_draw_subset(i);
