@@ -159,9 +159,15 @@ TEST_F(VehicleEffects, AirplanesSeedWingTipTrailsFromTheirLightsAndKeepThem) {
     // The written file reads back to the same trails.
     VehicleObject again;
     std::snprintf(again.name, sizeof(again.name), "kite");
+    give_frames(again);
+    ASSERT_TRUE(scene_frame_create_child(again.mass_frame, again.smoke_frame, "smoke"));
     effects.trail_diameters.clear();
-    ASSERT_TRUE(read_trails_cfg(again));
-    EXPECT_EQ(again.trail_count, 2);
+    const bool read_again = read_trails_cfg(again);
+    const int32_t count_again = again.trail_count;
+    for (SceneFrame*& t : again.trails) t = nullptr;
+    scene_frame_release(again.mass_frame);
+    ASSERT_TRUE(read_again);
+    EXPECT_EQ(count_again, 2);
     EXPECT_EQ(effects.trail_diameters, (std::vector<float>{0.6f, 1.0f}));
 }
 
