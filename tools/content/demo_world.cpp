@@ -10,6 +10,7 @@
 #include "sky_content.h"
 #include "sounds_content.h"
 #include "terrain_content.h"
+#include "vehicle_controls_content.h"
 #include "vehicles_content.h"
 
 bool write_demo_world(const char* folder) {
@@ -22,6 +23,7 @@ bool write_demo_world(const char* folder) {
     if (!write_sounds_content(folder) || !write_panel_lists_content(folder)) return false;
     if (!write_effect_textures(folder)) return false;
     if (!write_vehicles_content(folder)) return false;
+    if (!write_vehicle_sounds_content(folder) || !write_vehicle_views_content(folder)) return false;
     if (!write_terrain_content(folder)) return false;
     if (!write_objects_content(folder)) return false;
     if (!write_earth_content(folder)) return false;

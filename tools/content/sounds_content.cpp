@@ -12,22 +12,12 @@
 #include <vector>
 
 #include "app/scene_services.h"
+#include "content_file.h"
 
 namespace {
 
-constexpr uint32_t kRate = 22050;  // samples per second
+constexpr uint32_t kRate = kContentSoundRate;
 constexpr double kTwoPi = 6.283185307179586;
-
-// A fixed 32-bit generator; noise() is uniform in -1..1.
-struct Noise {
-    uint32_t state = 0x12345678u;
-    double next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<double>(state) / 2147483647.5 - 1.0;
-    }
-};
 
 // What one sound is made of.
 struct Recipe {
@@ -55,7 +45,7 @@ constexpr Recipe kRecipes[kSceneSoundsLoaded] = {
     {0.5, 0, 0, 1.0, 0.3, 8.0, 0},        // bang: a burst of noise
 };
 
-std::vector<int16_t> synthesise(const Recipe& r, Noise& noise) {
+std::vector<int16_t> synthesise(const Recipe& r, ContentNoise& noise) {
     const size_t n = static_cast<size_t>(r.seconds * kRate);
     std::vector<int16_t> out(n);
     double low = 0;
@@ -83,65 +73,13 @@ std::vector<int16_t> synthesise(const Recipe& r, Noise& noise) {
     return out;
 }
 
-void put16(std::vector<uint8_t>& b, uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-    put16(b, static_cast<uint16_t>(v));
-    put16(b, static_cast<uint16_t>(v >> 16));
-}
-void put_tag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
-
-// A RIFF wave file of mono 16-bit PCM.
-std::vector<uint8_t> wave_file(const std::vector<int16_t>& samples) {
-    const uint32_t data_bytes = static_cast<uint32_t>(samples.size() * 2);
-    std::vector<uint8_t> b;
-    put_tag(b, "RIFF");
-    put32(b, 36 + data_bytes);
-    put_tag(b, "WAVE");
-    put_tag(b, "fmt ");
-    put32(b, 16);
-    put16(b, 1);  // PCM
-    put16(b, 1);  // mono
-    put32(b, kRate);
-    put32(b, kRate * 2);
-    put16(b, 2);
-    put16(b, 16);
-    put_tag(b, "data");
-    put32(b, data_bytes);
-    for (int16_t s : samples) put16(b, static_cast<uint16_t>(s));
-    return b;
-}
-
-// A content path ("sounds\\x.wav") under the world folder.
-std::filesystem::path world_path(const char* world, const char* content) {
-    std::string rel = content;
-    for (char& c : rel) {
-        if (c == '\\') c = '/';
-    }
-    return std::filesystem::path(world) / rel;
-}
-
-bool write_bytes(const std::filesystem::path& path, const void* data, size_t size) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(data, 1, size, f) == size;
-    if (f && std::fclose(f) != 0) ok = false;
-    if (!ok) std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
-    return ok;
-}
-
 }  // namespace
 
 bool write_sounds_content(const char* world) {
-    Noise noise;
+    ContentNoise noise;
     bool ok = true;
-    for (int i = 0; i < kSceneSoundsLoaded; ++i) {
-        const std::vector<uint8_t> file = wave_file(synthesise(kRecipes[i], noise));
-        ok = write_bytes(world_path(world, kSceneSoundFiles[i]), file.data(), file.size()) && ok;
-    }
+    for (int i = 0; i < kSceneSoundsLoaded; ++i)
+        ok = write_wave_content(world, kSceneSoundFiles[i], synthesise(kRecipes[i], noise)) && ok;
     return ok;
 }
 
@@ -149,11 +87,11 @@ bool write_panel_lists_content(const char* world) {
     bool ok = true;
     for (const char* content : kPanelListFiles) {
         // The panel folder is named after the list file: "panels\\plane.cfg" names "plane".
-        const std::filesystem::path path = world_path(world, content);
+        const std::filesystem::path path = content_path(world, content);
         const std::string folder = path.stem().string();
         // The panel stands level at the foot of the overlay, in front of its near plane.
         const std::string text = folder + " panel_name\n1.5 panel_scale\n0 panel_x\n-0.42 panel_y\n1 panel_z\n0 panel_gama\n";
-        ok = write_bytes(path, text.data(), text.size()) && ok;
+        ok = write_content_bytes(path, text.data(), text.size()) && ok;
     }
     return ok;
 }

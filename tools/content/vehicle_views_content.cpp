@@ -1,0 +1,57 @@
+// Each demo vehicle's viewpoints: the pilot's seat, a second seat beside or
+// behind it, and a camera behind and above the tail looking forward.
+#include <cstdio>
+#include <string>
+
+#include "content_file.h"
+#include "vehicle_controls_content.h"
+#include "vehicles_content.h"
+
+namespace {
+
+struct Eye {
+    float x, y, z;  // metres from the vehicle's origin, forward +z
+};
+struct Views {
+    Eye pilot, second, tail;
+};
+
+// In the order of kDemoVehicles. The pilot's seat is the vehicle's camera point; the tail eye
+// clears its tail and fin.
+constexpr Views kViews[] = {
+    {{0, 0.2f, 0}, {0, 0.4f, -0.9f}, {0, 1.8f, -5.0f}},  // kestrel
+    {{0, 0.3f, 0}, {0, 0.3f, -0.8f}, {0, 2.5f, -6.0f}},  // skylark
+    {{0, 0.4f, 0.3f}, {0, 0.45f, -0.5f}, {0, 1.6f, -7.5f}},  // dragonfly
+    {{0, 0.3f, 0.8f}, {0, 0.35f, 0}, {0, 1.6f, -7.5f}},  // albatross
+    {{0, 0.65f, 2.2f}, {0, 0.75f, 1.3f}, {0, 2.8f, -8.5f}},  // hornet
+    {{0, 0.4f, 0.4f}, {0, 0.55f, -0.3f}, {0, 2.3f, -5.0f}},  // pelican
+    {{0, 0.3f, 0}, {0, 0.3f, -0.8f}, {0, 2.5f, -6.0f}},  // condor
+    {{0, 0.5f, 0.5f}, {0, 0.6f, -0.3f}, {0, 2.6f, -7.5f}},  // gyrfalcon
+    {{0, 0.3f, 1.2f}, {0.5f, 0.3f, 1.2f}, {0, 2.4f, -9.5f}},  // heron
+    {{-0.3f, 0.6f, 0}, {0.3f, 0.6f, 0}, {0, 2.2f, -7.0f}},  // rover
+    {{0, 0.8f, -1.0f}, {0.6f, 0.8f, -1.0f}, {0, 3.0f, -11.0f}},  // tern
+    {{0, 0.5f, 3.0f}, {0, 0.5f, 1.5f}, {0, 2.8f, -13.0f}},  // narwhal
+    {{0, 0.6f, 0}, {0.5f, 0.6f, 0.4f}, {0, 6.0f, -26.0f}},  // zephyr
+};
+static_assert(sizeof(kViews) / sizeof(kViews[0]) == sizeof(kDemoVehicles) / sizeof(kDemoVehicles[0]),
+              "every demo vehicle has its viewpoints");
+
+std::string line(const Eye& e) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g %g %g\n", static_cast<double>(e.x), static_cast<double>(e.y),
+                  static_cast<double>(e.z));
+    return text;
+}
+
+}  // namespace
+
+bool write_vehicle_views_content(const char* world) {
+    bool ok = true;
+    for (size_t i = 0; i < sizeof(kViews) / sizeof(kViews[0]); ++i) {
+        const Views& v = kViews[i];
+        const std::string text = "3\n" + line(v.pilot) + line(v.second) + line(v.tail);
+        const std::string content = std::string("vehicles\\") + kDemoVehicles[i] + "\\views.cfg";
+        ok = write_content_bytes(content_path(world, content.c_str()), text.data(), text.size()) && ok;
+    }
+    return ok;
+}
