@@ -12,10 +12,13 @@
 //   FloaterNode  an invisible body that makes what hangs under it float,
 //                rock, rest on the ground or fall
 //   SoundNode    a looping positional sound that plays near the camera
+//   TrailNode    a fading ribbon left behind a vehicle: vapour trails
+//   FlameNode    the glowing exhaust of an engine, with an optional trail
 //
 // Every node class has its factory triple (create, create as an owned child,
 // detach and release). ObjectNodes is the land's way to them (the SceneryNodes
-// neighbour, app/scenery_nodes.h).
+// neighbour, app/scenery_nodes.h); VehicleEffectNodes the vehicles' way to
+// their flames and trails (the EffectNodes neighbour, app/effect_nodes.h).
 //
 // Positions are scene metres, angles radians, colours 0..255 where a function
 // says so and 0..1 in materials. Main thread only, except that the land may
@@ -26,6 +29,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/effect_nodes.h"
 #include "app/scene_frame.h"
 #include "app/scenery_nodes.h"
 #include "platform/render_device.h"
@@ -356,6 +360,115 @@ public:
 [[nodiscard]] int32_t sound_node_create(SoundNode*& out);
 [[nodiscard]] int32_t sound_node_create_child(SceneFrame* parent, SoundNode*& out);
 void sound_node_release(SoundNode*& node);
+
+
+// ---- Trails and thrust flames ----
+
+/// Segments of a trail ribbon and its vertices (two a segment).
+inline constexpr int kTrailSegments = 25;
+inline constexpr int kTrailVertices = 2 * kTrailSegments;
+/// A trail shifts back one segment after this long; after a pause this long it restarts, ms.
+inline constexpr int32_t kTrailShiftMs = 250, kTrailRestartMs = 1000;
+/// Vertices of a thrust flame: eight dome rings and the skirt, twelve quads of six each.
+inline constexpr int kFlameVertices = 9 * 12 * 6;
+
+/// A fading ribbon left behind its frame (vapour trails, a flame's glowing wake),
+/// in world coordinates: each update puts its head behind the frame across the
+/// view, a few times a second the ribbon shifts back one segment, and every
+/// segment spreads sideways, fades in, holds and fades out.
+class TrailNode : public SceneFrame {
+public:
+    /// Type kFrameTrail, name "trail".
+    TrailNode();
+    ~TrailNode() override;
+
+    /// See: SceneFrame. Drops the texture reference.
+    void scene_frame_release_objects() override;
+    /// See: SceneFrame. The ribbon, not in the vehicles' model-only passes.
+    void scene_frame_render() override;
+    /// See: SceneFrame. Every vertex moves with the world.
+    void scene_frame_shift_origin() override;
+
+    /// Collapses the ribbon at the origin (opaque white) and loads "graphics\trail.dds".
+    bool trail_node_init();
+    /// Material colour, red, green and blue 0..1.
+    void trail_node_set_colour(float r, float g, float b);
+    /// One step after the owner placed the node: a width of 0 or less feeds invisible segments.
+    void trail_node_update(float width);
+
+    float diameter = 1.0f;                 ///< the width its owner made it with, m
+    Vec3 spread[kTrailSegments];           ///< sideways drift of each segment, m/s
+    float intensity[kTrailSegments] = {};  ///< 0..765: fading in above 510, fading out below 255
+    int32_t vertex_count = 0;              ///< kTrailVertices once initialised
+    uint32_t last_shift = 0;               ///< tick of the last shift or restart, ms
+    Material material;
+    TextureHandle texture;
+    SpriteVertex vertices[kTrailVertices];
+};
+
+[[nodiscard]] int32_t trail_node_create(TrailNode*& out);
+[[nodiscard]] int32_t trail_node_create_child(SceneFrame* parent, TrailNode*& out);
+void trail_node_release(TrailNode*& node);
+
+/// The glowing exhaust of an engine: a dome pointing back along the frame's -z,
+/// coloured ring by ring from its heat, flickering, its texture scrolling, and
+/// optionally followed by a glowing trail.
+class FlameNode : public SceneFrame {
+public:
+    /// Type kFrameFlame, name "flame".
+    FlameNode();
+    ~FlameNode() override;
+
+    /// See: SceneFrame. Deletes the trail, drops the texture reference.
+    void scene_frame_release_objects() override;
+    /// See: SceneFrame. The dome drawn additively from both sides, the trail between.
+    void scene_frame_render() override;
+    /// See: SceneFrame. Passed on to the trail only.
+    void scene_frame_shift_origin() override;
+
+    /// Builds the dome (and the trail with `with_trail`) and loads "graphics\thrust.dds".
+    bool flame_node_init();
+    /// Colours the rings from `heat`.
+    void flame_node_set_throttle_colours();
+    /// One frame after the owner placed the node: the trail follows, the texture scrolls.
+    void flame_node_update();
+
+    TrailNode* trail = nullptr;   ///< owned, outside the frame tree
+    bool with_trail = false;
+    int32_t vertex_count = 0;     ///< kFlameVertices once initialised
+    float heat = 0.4f;            ///< 0.5 x 2898 / temperature (K); 1 and above is dark
+    float offset = 1.0f;          ///< the dome is moved this far back before scaling, m
+    float flicker = 0.05f;        ///< relative random size change each frame
+    float texture_scale = 0.25f;  ///< v per metre along the flame
+    float scroll_rate = 3.0f;     ///< v added per second
+    float scale_x = 1, scale_y = 1, scale_z = 5;  ///< width, height, length
+    float diameter = 1.0f;        ///< the size the owner made it with, m
+    TextureHandle texture;
+    SpriteVertex vertices[kFlameVertices];
+    uint32_t ring_colours[10] = {};  ///< ARGB of each ring edge; the tenth fully transparent
+};
+
+[[nodiscard]] int32_t flame_node_create(FlameNode*& out);
+[[nodiscard]] int32_t flame_node_create_child(SceneFrame* parent, FlameNode*& out);
+void flame_node_release(FlameNode*& node);
+
+/// The vehicles' way to their flames and trails (the EffectNodes neighbour); smokes
+/// and sprays are not built here.
+class VehicleEffectNodes final : public EffectNodes {
+public:
+    SceneFrame* effect_flame_create(SceneFrame* parent, const FlameSettings& settings) override;
+    void effect_flame_set_heat(SceneFrame& flame, float heat) override;
+    void effect_flame_set_size(SceneFrame& flame, float x, float y, float z) override;
+    float effect_flame_diameter(const SceneFrame& flame) const override;
+    void effect_flame_update(SceneFrame& flame) override;
+    SceneFrame* effect_trail_create(SceneFrame* parent, float diameter) override;
+    void effect_trail_update(SceneFrame& trail, float width) override;
+    void effect_trail_set_colour(SceneFrame& trail, float r, float g, float b) override;
+    float effect_trail_diameter(const SceneFrame& trail) const override;
+};
+
+/// The program's flame and trail maker.
+VehicleEffectNodes& vehicle_effect_nodes();
 
 // ---- The land's way to the nodes ----
 

@@ -36,6 +36,7 @@ void wire_neighbour_factories() {
     f.earth_globe_construct = earth_globe_construct;
     f.sky_construct = sky_object_construct;
     neighbours().scenery_nodes = &object_nodes();
+    neighbours().effect_nodes = &vehicle_effect_nodes();
 }
 
 // The land's steps of the loading jobs and of a flight's start and end.

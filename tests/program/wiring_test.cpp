@@ -42,6 +42,7 @@ const Entry kFilled[] = {
     FACTORY(land_construct),
     FACTORY(sky_construct),
     NEIGHBOUR(scenery_nodes),
+    NEIGHBOUR(effect_nodes),
     LINK(loading_links, load_scenery),
     LINK(loading_links, read_place_lists),
     LINK(loading_links, load_land_textures),
