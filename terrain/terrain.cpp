@@ -195,6 +195,7 @@ void Terrain::terrain_release() {
     terrain_release_patches();
     refraction_vertex_program = refraction_pixel_program = 0;
     layered_vertex_program = layered_pixel_program = layered_shadow_pixel_program = 0;
+    land_class_pixel_program = 0;
 }
 
 void Terrain::terrain_release_patches() {

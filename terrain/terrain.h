@@ -92,6 +92,10 @@ inline constexpr uint32_t kLayeredVertexProgram = 179;
 inline constexpr uint32_t kRefractionPixelProgram = 213;
 inline constexpr uint32_t kLayeredPixelProgram = 184;
 inline constexpr uint32_t kLayeredShadowPixelProgram = 186;
+/// The level texture with the classes of each triangle's corners blended (pixel program).
+inline constexpr uint32_t kLandClassPixelProgram = 1184;
+/// Pixel register of the per-patch mapping from texture coordinates to quads.
+inline constexpr uint32_t kLandQuadRegister = 8;
 
 // ---- Elevation files ----
 
@@ -257,6 +261,8 @@ struct TerrainPatch {
     float quad_size = 30.0f;            ///< step x cell size, metres
     float x = 0, z = 0;                 ///< minimum corner relative to the hub's `terrain_origin`, metres
     float max_height = 0;               ///< highest filled vertex height, never below 0, metres
+    float texture_origin[2] = {0, 0};   ///< u, v of vertex (0, 0)
+    float texture_quad[2] = {1, 1};     ///< change of u, v from one quad to the next
     Matrix world;                       ///< world transform of its last draw (renderer)
     Matrix scratch;                     ///< shader constant scratch (renderer)
 
@@ -407,7 +413,7 @@ public:
     void terrain_begin_shader_pass();
     /// Table fog again, no vertex program.
     void terrain_end_shader_pass();
-    /// Takes the five program numbers the device can run (0 for the others).
+    /// Takes the six program numbers the device can run (0 for the others).
     void terrain_create_shaders();
 
     int32_t photo_count = 0;                    ///< photos listed, 0..kMaxPhotos
@@ -422,6 +428,7 @@ public:
     uint32_t refraction_pixel_program = 0;      ///< 0 or kRefractionPixelProgram
     uint32_t layered_pixel_program = 0;         ///< 0 or kLayeredPixelProgram
     uint32_t layered_shadow_pixel_program = 0;  ///< 0 or kLayeredShadowPixelProgram
+    uint32_t land_class_pixel_program = 0;      ///< 0 or kLandClassPixelProgram
 };
 
 // ---- Scenery objects ----

@@ -67,6 +67,8 @@ void TerrainPatch::terrain_patch_set_step(RenderDevice* device, int32_t new_step
     if (!v) return;
     const float t = texture_repeats();
     const float increment = base_step > 1 ? t : t / float(quads);
+    texture_origin[0] = texture_origin[1] = 0;
+    texture_quad[0] = texture_quad[1] = increment;
     for (int32_t i = 0; i <= quads; ++i)
         for (int32_t j = 0; j <= quads; ++j) {
             TerrainVertex& o = v[vertex_count++];
@@ -185,6 +187,8 @@ void TerrainPatch::terrain_patch_set_texture_transform(RenderDevice* device, flo
     if (!v) return;
     const float t = texture_repeats();
     const float increment = base_step > 1 ? t : t / float(quads);
+    texture_origin[0] = ou, texture_origin[1] = ov;
+    texture_quad[0] = su * increment, texture_quad[1] = sv * increment;
     for (int32_t i = 0; i <= quads; ++i)
         for (int32_t j = 0; j <= quads; ++j) {
             TerrainVertex& o = v[i * (quads + 1) + j];

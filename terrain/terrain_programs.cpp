@@ -37,18 +37,67 @@ const char* kLayeredVertex =
     "v_fog = min(exp(-vc[16].z * (below / above) * depth), exp(-vc[17].z * depth));\n"
     "}\n";
 
-// Stage 0 the class (volume) or photo (2D) texture, stage 1 the detail, by the detail weight.
+// The land textures by class. The class coordinate interpolated across a
+// border between two classes would pass through the slices of every class
+// numbered between them; instead the classes of the three corners of the
+// pixel's triangle are each read at their own slice and blended by the
+// pixel's weights in the triangle. The corners' coordinates follow from the
+// pixel's own and their slope across the triangle (the screen derivatives).
+// pc[8] maps (u, v) to quads: q = (u, v) * pc[8].xy + pc[8].zw; a quad's
+// triangles meet along its (0, 0)-(1, 1) diagonal.
+#define LAND_CLASSES                                                                   \
+    "struct LandCorners { vec3 slice; vec3 weight; };\n"                              \
+    "LandCorners land_corners(vec3 t) {\n"                                            \
+    "    vec2 q = t.xy * pc[8].xy + pc[8].zw;\n"                                      \
+    "    vec2 qx = dFdx(q), qy = dFdy(q);\n"                                          \
+    "    float wx = dFdx(t.z), wy = dFdy(t.z);\n"                                     \
+    "    float det = qx.x * qy.y - qx.y * qy.x;\n"                                    \
+    "    vec2 g = det != 0.0 ? vec2(wx * qy.y - wy * qx.y, wy * qx.x - wx * qy.x) / det : vec2(0.0);\n" \
+    "    vec2 f = fract(q);\n"                                                        \
+    "    bool upper = f.y > f.x;\n"                                                   \
+    "    vec2 third = upper ? vec2(0.0, 1.0) : vec2(1.0, 0.0);\n"                     \
+    "    LandCorners c;\n"                                                            \
+    "    c.weight = upper ? vec3(1.0 - f.y, f.y - f.x, f.x) : vec3(1.0 - f.x, f.x - f.y, f.y);\n" \
+    "    vec3 w = t.z + vec3(dot(g, -f), dot(g, third - f), dot(g, vec2(1.0) - f));\n" \
+    /* A vertex holds (class + 0.25) / 16: the nearest class, read at its slice's centre. */ \
+    "    c.slice = (clamp(floor(w * 16.0 + 0.25), 0.0, 15.0) + 0.5) / 16.0;\n"         \
+    "    return c;\n"                                                                 \
+    "}\n"                                                                             \
+    /* Explicit gradients: the second and third reads are skipped inside a triangle of one class. */ \
+    "vec4 land_sample(sampler3D s, vec2 xy, LandCorners c) {\n"                       \
+    "    vec3 dx = vec3(dFdx(xy), 0.0), dy = vec3(dFdy(xy), 0.0);\n"                  \
+    "    vec4 a = textureGrad(s, vec3(xy, c.slice.x), dx, dy);\n"                     \
+    "    if (c.slice.y == c.slice.x && c.slice.z == c.slice.x) return a;\n"           \
+    "    return c.weight.x * a + c.weight.y * textureGrad(s, vec3(xy, c.slice.y), dx, dy) +\n" \
+    "           c.weight.z * textureGrad(s, vec3(xy, c.slice.z), dx, dy);\n"          \
+    "}\n"                                                                             \
+    /* Stage 0 the level texture by class, or a photo as it is. */                    \
+    "vec4 land_stage0(vec3 t, LandCorners c) {\n"                                     \
+    "    return stage_kind(0) == 3 ? land_sample(s_3d0, t.xy, c) : sample_stage0(t);\n" \
+    "}\n"
+
+// The level texture by class, as the fixed-function stage would modulate it.
+const char* kLandClassPixel = LAND_CLASSES
+    "vec4 pixel_main() {\n"
+    "vec4 c = land_stage0(v_tex[0].xyz, land_corners(v_tex[0].xyz));\n"
+    "return vec4(v_diffuse.rgb * c.rgb, c.a);\n"
+    "}\n";
+
+// Stage 0 the class (volume) or photo (2D) texture, stage 1 the detail (by the
+// same classes), by the detail weight.
 #define LAYERED_BLEND                                                                \
     "float w = v_tex[3].z;\n"                                                        \
-    "vec4 ground = w * sample_stage1(v_tex[1].xyz) + (1.0 - w) * sample_stage0(v_tex[0].xyz);\n"
+    "LandCorners corners = land_corners(v_tex[0].xyz);\n"                            \
+    "vec4 detail = stage_kind(1) == 3 ? land_sample(s_3d1, v_tex[1].xy, corners) : sample_stage1(v_tex[1].xyz);\n" \
+    "vec4 ground = w * detail + (1.0 - w) * land_stage0(v_tex[0].xyz, corners);\n"
 
-const char* kLayeredPixel =
+const char* kLayeredPixel = LAND_CLASSES
     "vec4 pixel_main() {\n" LAYERED_BLEND
     "return v_diffuse * ground;\n"
     "}\n";
 
 // The same darkened by the object shadow of stage 2, full within ten detail ranges.
-const char* kLayeredShadowPixel =
+const char* kLayeredShadowPixel = LAND_CLASSES
     "vec4 pixel_main() {\n" LAYERED_BLEND
     "float shade = clamp(clamp(10.0 * w, 0.0, 1.0) * sample_stage2(vec3(v_tex[3].xy, 0.0)).a, 0.0, 1.0);\n"
     "return vec4(v_diffuse.rgb * (1.0 - 0.65 * shade) * ground.rgb, v_diffuse.a);\n"
@@ -64,11 +113,11 @@ const char* kRefractionVertex =
     "}\n";
 
 // Per pixel: towards the lit sea colour c2 by the path under water; c3 = (V, 1, 2.3 / V, e).
-const char* kRefractionPixel =
+const char* kRefractionPixel = LAND_CLASSES
     "vec4 pixel_main() {\n"
     "float path = v_tex[1].y * v_tex[1].z / v_tex[1].x;\n"
     "float f = exp(-path * pc[3].z);\n"
-    "vec4 c = v_diffuse * (f * sample_stage0(v_tex[0].xyz) + (1.0 - f) * pc[2]);\n"
+    "vec4 c = v_diffuse * (f * land_stage0(v_tex[0].xyz, land_corners(v_tex[0].xyz)) + (1.0 - f) * pc[2]);\n"
     "return vec4(c.rgb, v_diffuse.a);\n"
     "}\n";
 
@@ -138,6 +187,7 @@ bool register_terrain_programs() {
         {kRefractionPixelProgram, ProgramKind::pixel, kRefractionPixel},
         {kLayeredPixelProgram, ProgramKind::pixel, kLayeredPixel},
         {kLayeredShadowPixelProgram, ProgramKind::pixel, kLayeredShadowPixel},
+        {kLandClassPixelProgram, ProgramKind::pixel, kLandClassPixel},
         {kGlobeVertexProgram, ProgramKind::vertex, kGlobeVertex},
         {kHaloVertexProgram, ProgramKind::vertex, kHaloVertex},
         {kGlobePixelProgram, ProgramKind::pixel, kGlobePixel},

@@ -174,6 +174,23 @@ TextureHandle level_texture(const Terrain& t, const TerrainPatch& p) {
     return t.land_textures[std::clamp(p.level, 0, kLandTextureLevels - 1)];
 }
 
+// Where the patch's quads lie in its texture coordinates (scaled by `scale`
+// where a texture transform scales them), for the programs that read the
+// land textures by class.
+void set_quad_constant(RenderDevice& d, const TerrainPatch& t, float scale = 1) {
+    const float qu = t.texture_quad[0] * scale, qv = t.texture_quad[1] * scale;
+    const float su = qu != 0 ? 1 / qu : 0, sv = qv != 0 ? 1 / qv : 0;
+    set_pixel_vector_constant(d, kLandQuadRegister, su, sv, -t.texture_origin[0] * scale * su,
+                              -t.texture_origin[1] * scale * sv);
+}
+
+// The pixel program of a patch draw; the quad constant with any program, as
+// they all read stage 0 by class.
+void use_pixel_program(RenderDevice& d, const TerrainPatch& t, uint32_t program, float scale = 1) {
+    d.set_pixel_shader(program);
+    if (program) set_quad_constant(d, t, scale);
+}
+
 }  // namespace
 
 uint32_t runnable_program(RenderDevice* device, uint32_t number) {
@@ -182,6 +199,7 @@ uint32_t runnable_program(RenderDevice* device, uint32_t number) {
 
 void Terrain::terrain_create_shaders() {
     RenderDevice* d = app().device.get();
+    land_class_pixel_program = runnable_program(d, kLandClassPixelProgram);
     refraction_vertex_program = runnable_program(d, kRefractionVertexProgram);
     refraction_pixel_program = runnable_program(d, kRefractionPixelProgram);
     layered_vertex_program = runnable_program(d, kLayeredVertexProgram);
@@ -224,21 +242,23 @@ void Terrain::terrain_render(bool all) {
     d->set_fvf(kTerrainVertexFvf);
     set_address_w(*d, taddress_clamp);
 
+    // The level textures by class wherever no other pixel program reads them.
+    const uint32_t classes = land_class_pixel_program;
+    const auto draw_level = [&](TerrainPatch& t) {
+        d->set_texture(0, level_texture(*this, t));
+        use_pixel_program(*d, t, classes);
+        draw_patch(f, t);
+    };
     if (!all) {
-        for_fine(*this, [&](TerrainPatch& t) {
-            d->set_texture(0, level_texture(*this, t));
-            draw_patch(f, t);
-        });
+        for_fine(*this, draw_level);
+        d->set_pixel_shader(0);
         set_address_w(*d, taddress_wrap);
         return;
     }
 
     const bool programs = a.layered_fog_pass || a.dense_pass;
     if (programs) terrain_begin_shader_pass();
-    for_outer(*this, [&](TerrainPatch& t) {
-        d->set_texture(0, level_texture(*this, t));
-        draw_patch(f, t);
-    });
+    for_outer(*this, draw_level);
 
     const bool photos = photo_count > 0 && a.use_photos && photo_of_patch;
     const auto photo = [&](int32_t k) { return photos ? photo_of_patch[size_t(k)] : 0; };
@@ -258,10 +278,10 @@ void Terrain::terrain_render(bool all) {
             const bool fine = t.step < 2;
             if (n > 0) {
                 d->set_texture(0, photo_textures[n - 1]);
-                d->set_pixel_shader(fine && clip_photos == 0 ? program : 0);
+                use_pixel_program(*d, t, fine && clip_photos == 0 ? program : 0);
             } else {
                 d->set_texture(0, level_texture(*this, t));
-                d->set_pixel_shader(fine ? program : 0);
+                use_pixel_program(*d, t, fine ? program : classes);
             }
             draw_patch(f, t);
         });
@@ -273,9 +293,15 @@ void Terrain::terrain_render(bool all) {
     } else {
         for_near(*this, [&](TerrainPatch& t, int32_t k) {
             const int32_t n = photo(k);
-            d->set_texture(0, n > 0 ? photo_textures[n - 1] : level_texture(*this, t));
-            draw_patch(f, t);
+            if (n > 0) {
+                d->set_texture(0, photo_textures[n - 1]);
+                d->set_pixel_shader(0);
+                draw_patch(f, t);
+            } else {
+                draw_level(t);
+            }
         });
+        d->set_pixel_shader(0);
     }
     if (programs) terrain_end_shader_pass();
     set_address_w(*d, taddress_wrap);
@@ -288,9 +314,11 @@ void Terrain::terrain_render_under_water(bool all) {
     const PassFrame f = pass_frame(*d);
     d->set_material(scene_proxy().materials[0]);
     d->set_fvf(kTerrainVertexFvf);
+    const uint32_t classes = land_class_pixel_program;
     if (all) {
         const auto draw = [&](TerrainPatch& t) {
             d->set_texture(0, level_texture(*this, t));
+            use_pixel_program(*d, t, classes);
             draw_patch_water_side(f, t);
         };
         for_outer(*this, draw);
@@ -302,15 +330,20 @@ void Terrain::terrain_render_under_water(bool all) {
         d->set_texture_stage_state(0, tss_texturetransformflags, ttff_count3);
         d->set_transform(transform_texture0, scale);
         d->set_texture(0, dense_texture ? dense_texture : shared_resources().dense_texture);
-        for_fine(*this, [&](TerrainPatch& t) { draw_patch_water_side(f, t); });
+        for_fine(*this, [&](TerrainPatch& t) {
+            use_pixel_program(*d, t, classes, cell_size);
+            draw_patch_water_side(f, t);
+        });
         d->set_texture_stage_state(0, tss_texturetransformflags, ttff_disable);
         d->set_transform(transform_texture0, Matrix());
     } else {
         for_fine(*this, [&](TerrainPatch& t) {
             d->set_texture(0, level_texture(*this, t));
+            use_pixel_program(*d, t, classes);
             draw_patch_water_side(f, t);
         });
     }
+    d->set_pixel_shader(0);
     if (a.caustics_pass) terrain_render_caustics();
 }
 
@@ -344,17 +377,18 @@ void Terrain::terrain_render_refraction(bool all) {
     set_pixel_vector_constant(*d, 2, float(sea[0]) / 255, float(sea[1]) / 255, float(sea[2]) / 255, 1);
     set_pixel_vector_constant(*d, 3, range, 1, kFogFactor / range, kE);
     // Fine cells fog well enough per vertex; coarse ones per pixel.
+    uint32_t pixel = land_class_pixel_program;
     if (cell_size < p.fog_sea) {
         d->set_render_state(rs_fogtablemode, fog_none);
         d->set_render_state(rs_fogvertexmode, fog_exp);
-        d->set_vertex_shader(refraction_vertex_program);
     } else {
         d->set_render_state(rs_fogenable, 0);
-        d->set_vertex_shader(refraction_vertex_program);
-        d->set_pixel_shader(refraction_pixel_program);
+        pixel = refraction_pixel_program;
     }
+    d->set_vertex_shader(refraction_vertex_program);
     const auto draw = [&](TerrainPatch& t) {
         d->set_texture(0, level_texture(*this, t));
+        use_pixel_program(*d, t, pixel);
         draw_patch_refraction(f, t);
     };
     if (all) {

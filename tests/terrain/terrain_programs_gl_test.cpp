@@ -2,9 +2,11 @@
 // through the layered programs (class and detail by the detail weight, fog by
 // the share of the sight line below the fog top, the object shadow) and the
 // refraction programs (towards the sea colour by the path under water),
-// checked by pixel; the globe's and halo's programs build and draw.
+// checked by pixel; a border between two classes of the land volume shows
+// those two classes only; the globe's and halo's programs build and draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/texture_load.h"
@@ -27,7 +29,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(make_device(kSize, kSize, "terrain programs"));
         for (uint32_t n : {kLayeredVertexProgram, kLayeredPixelProgram, kLayeredShadowPixelProgram,
                            kRefractionVertexProgram, kRefractionPixelProgram, kGlobeVertexProgram,
-                           kHaloVertexProgram, kGlobePixelProgram})
+                           kHaloVertexProgram, kGlobePixelProgram, kLandClassPixelProgram})
             ASSERT_EQ(runnable_program(dev.get(), n), n) << n;
         ASSERT_TRUE(create_filled_texture(dev.get(), textures[0], 8, 8, true, kClassColour));
         ASSERT_TRUE(create_filled_texture(dev.get(), textures[1], 8, 8, true, kDetailColour));
@@ -143,6 +145,77 @@ TEST_F(TerrainProgramsGl, RefractionFadesTowardsTheSeaColourAlongThePathUnderWat
         quad();
         expect_colour(c.r, c.g, c.b, c.what);
     }
+}
+
+// One quad (u, v 0..1 over x, y -3..3) of the classes 0 at (0, 0) and (1, 1)
+// and 6 at (1, 0) and (0, 1), in a volume whose slice 0 is red, slice 6 green
+// and every other slice blue: the slices numbered between the two classes.
+TEST_F(TerrainProgramsGl, ABorderBetweenTwoClassesShowsNoThirdClass) {
+    TextureHandle volume;
+    ASSERT_TRUE(dev->create_volume_texture(4, 4, kTextureSlices, 1, 0, fmt_a8r8g8b8, pool_managed, volume));
+    LockedBox box;
+    ASSERT_TRUE(dev->lock_box(volume, 0, 0, box));
+    for (int s = 0; s < kTextureSlices; ++s)
+        for (int r = 0; r < 4; ++r) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + size_t(s) * size_t(box.slice_pitch) +
+                                                        size_t(r) * size_t(box.row_pitch));
+            for (int c = 0; c < 4; ++c) row[c] = s == 0 ? 0xFFFF0000u : s == 6 ? 0xFF00FF00u : 0xFF0000FFu;
+        }
+    dev->unlock_box(volume, 0);
+
+    TerrainVertex v[4] = {};
+    const int classes[4] = {0, 6, 6, 0};
+    for (int i = 0; i < 4; ++i) {
+        v[i].u = float(i % 2), v[i].v = float(i / 2);
+        v[i].x = -3 + 6 * v[i].u, v[i].y = -3 + 6 * v[i].v;
+        v[i].nz = -1;
+        v[i].w = (float(classes[i]) + 0.25f) / float(kTextureSlices);
+    }
+    const uint16_t triangles[6] = {0, 2, 3, 3, 1, 0};  // a patch quad's (a, c, d) and (d, b, a)
+    dev->set_render_state(rs_fogenable, 0);
+    dev->set_render_state(rs_lighting, 0);
+    dev->set_sampler_state(0, samp_addressw, taddress_clamp);
+    dev->set_texture(0, volume);
+    dev->set_vertex_shader(0);
+    set_pixel_vector_constant(*dev, kLandQuadRegister, 1, 1, 0, 0);
+    const auto draw = [&](uint32_t pixel) {
+        dev->set_pixel_shader(pixel);
+        dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1, 0);
+        ASSERT_TRUE(dev->set_fvf(kTerrainVertexFvf));
+        ASSERT_TRUE(dev->draw_indexed_primitive_up(prim_triangle_list, 0, 4, 2, triangles, fmt_index16, v,
+                                                   sizeof(TerrainVertex)));
+        ASSERT_TRUE(read_back());
+    };
+    const auto most_blue = [&] {
+        int most = 0;
+        for (size_t k = 0; k < rgba.size(); k += 4) most = std::max(most, int(rgba[k + 2]));
+        return most;
+    };
+    // The plain volume read passes through the slices between the classes.
+    ASSERT_NO_FATAL_FAILURE(draw(0));
+    ASSERT_GT(most_blue(), 100);
+
+    ASSERT_NO_FATAL_FAILURE(draw(kLandClassPixelProgram));
+    EXPECT_TRUE(dev->save_png(back_buffer_surface(), "/tmp/quorlan_terrain_class_border.png"));
+    EXPECT_LE(most_blue(), 2);
+    const auto pixel = [&](int column, int row_from_top) { return &rgba[(size_t(row_from_top) * kSize + size_t(column)) * 4]; };
+    // Pixel (c, r) sees u = 0.5 + 0.4023 (c + 0.5 - 16) / 16 and v = 1 - u at r = c; below
+    // the diagonal the class-6 corner (1, 0) weighs u - v, the class-0 ones the rest.
+    struct Spot {
+        const char* what;
+        int column, row;  // row from the top; the quad's v runs upwards
+        int r, g;
+    };
+    const Spot spots[] = {
+        {"on the class-0 diagonal", 16, 16, 249, 6},
+        {"halfway between: half of each", 26, 26, 120, 135},
+        {"towards the class-6 corner", 30, 30, 69, 186},
+    };
+    for (const Spot& s : spots) {
+        EXPECT_NEAR(pixel(s.column, s.row)[0], s.r, 16) << s.what;
+        EXPECT_NEAR(pixel(s.column, s.row)[1], s.g, 16) << s.what;
+    }
+    dev->release(volume);
 }
 
 TEST_F(TerrainProgramsGl, AnUnregisteredNumberLeavesTheFixedFunction) {
