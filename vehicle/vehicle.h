@@ -361,6 +361,7 @@ public:
     void vehicle_panel_control(int id) override;                          // See: Vehicle
     void vehicle_drag_control(int x, int y, uint32_t buttons, float dx, float dy) override;  // See: Vehicle
     void vehicle_release_control() override;                              // See: Vehicle
+    const VehicleReadout* vehicle_readout() const override { return &readout; }  // See: Vehicle
 
     // ---- Route and script ----
     int32_t route_count = 0;                 ///< points in the own route; 0 follows the scene's list
@@ -653,6 +654,8 @@ public:
     float height_above_ground = 0;           ///< m
     float fuel_fraction = 0;                 ///< fuel left over fuel_time
 
+    VehicleReadout readout;                  ///< what the HUD and overlay read, refreshed each frame
+
     // ---- Viewpoints ----
     int32_t viewpoint_count = 0;             ///< 0..kMaxViewpoints
     int32_t current_viewpoint = 0;
@@ -939,6 +942,9 @@ void vehicle_bind_panel(VehicleObject& v, Panel& panel);
 /// The values only the panel reads (wind, reefs) for this frame; then, when the vehicle is
 /// in view and its own panel shown, the panel's instruments.
 void vehicle_update_panel(VehicleObject& v, bool in_view);
+
+/// Copies the frame's state into the readout the HUD and overlay read.
+void vehicle_fill_readout(VehicleObject& v);
 
 // ---- Viewpoints ----
 

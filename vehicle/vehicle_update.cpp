@@ -77,6 +77,7 @@ void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world) {
 
     // A vehicle with a deck never reads as the player's to the render passes.
     v.cockpit = v.cockpit && v.has_deck == 0;
+    vehicle_fill_readout(v);
 
     const int32_t tick = world.frame.tick_ms;
     const bool window_due = !v.crash_window_armed || tick_difference(tick, v.update_timer) > 0;

@@ -2,6 +2,7 @@
 // block, the player and deck-pass flags, the crash window, and the script's
 // fast-forward.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,38 @@ TEST_F(UpdateTest, SkipToKeepsRulesOnlyAndNeverPassesTheSteps) {
     EXPECT_EQ(v->selected_station, 0);
     mission_script_skip_to(v->script, *v, world, -5);
     EXPECT_EQ(v->script.current_step, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The readout the HUD reads is refreshed by every frame's update, locally stepped or remote.
+TEST_F(UpdateTest, ReadoutFollowsEachFrame) {
+    v->controls[kInputRoll] = 0.4f;
+    v->flaps_step = 2;
+    v->gear_down = false;
+    v->own_slot = 5;
+    run();
+    const VehicleReadout& r = *v->vehicle_readout();
+    EXPECT_FLOAT_EQ(r.roll_input, 0.4f);
+    EXPECT_EQ(r.flaps_stage, 2);
+    EXPECT_EQ(r.gear_down, 0);
+    EXPECT_EQ(r.table_index, 5);
+    EXPECT_EQ(r.type, kAirplane);
+    EXPECT_STREQ(r.vehicle_name, v->name);
+    EXPECT_EQ(r.player_id, 0);
+    EXPECT_STREQ(r.player_name, "");
+    EXPECT_EQ(vec3_length(r.position - v->mass_frame->scene_frame_pos()), 0.0f);
+    EXPECT_FLOAT_EQ(r.g_effect_load, v->filtered_loads[4]);
+
+    v->network_player = 7;
+    std::snprintf(v->network_player_name, sizeof v->network_player_name, "%s", "far pilot");
+    v->gear_down = true;
+    run();
+    EXPECT_EQ(r.player_id, 7);
+    EXPECT_STREQ(r.player_name, "far pilot");
+    EXPECT_EQ(r.gear_down, 1);
 }
 
 }  // namespace
