@@ -2,17 +2,22 @@
 // flat ground, its inputs moved for two seconds, seen from a chase camera and
 // from its cockpit, with the vehicle shaders and the planar shadow on and off.
 // The shadow must darken the ground; propellers and rotors must change their
-// pixels from one frame to the next. The pictures are kept as
-// /tmp/quorlan_onscreen_<name>_<view>.png.
+// pixels within a few frames; a lit engine's flame must glow. The gliders'
+// pilots are also seen in the air. Flames and trails are the program's own
+// nodes. The pictures are kept as <folder>/quorlan_onscreen_<name>_<view>.png,
+// folder being $QUORLAN_SHOTS or /tmp.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "demo_vehicles.h"
+#include "objects/objects.h"
+#include "scene/light_node.h"
 #include "support/null_neighbours.h"
 #include "vehicle_fixture.h"
 #include "tests/support/gl_device_fixture.h"
@@ -39,6 +44,9 @@ struct GlVehiclesOnScreen : GlDeviceTest {
     Matrix projection, near_projection, camera;
     float fov = kPi / 4, heading = 0;
     Light sun;
+    // The sun's device light, taken from the pool so that a vehicle's own lights
+    // (the balloon's burner) take others.
+    int32_t sun_index = -1;
     NeighboursScope scope;
 
     void SetUp() override {
@@ -61,6 +69,8 @@ struct GlVehiclesOnScreen : GlDeviceTest {
         sun.direction = vec3_normalize({-0.35f, -1, 0.5f});
         p.sun_light = &sun;
         p.terrain_floor = 0;
+        sun_index = light_slot_alloc();
+        neighbours().effect_nodes = &vehicle_effect_nodes();
     }
     void TearDown() override {
         SceneProxy& p = scene_proxy();
@@ -68,6 +78,7 @@ struct GlVehiclesOnScreen : GlDeviceTest {
         p.camera_world = nullptr;
         p.camera_fov = p.camera_heading = nullptr;
         p.sun_light = nullptr;
+        light_slot_free(sun_index);
         app().texture_cache.release_all(app().device.get());
         app().device.reset();
     }
@@ -122,8 +133,8 @@ struct GlVehiclesOnScreen : GlDeviceTest {
         d.clear(clear_target | clear_zbuffer | clear_stencil, kSkyColour, 1, 0);
         ASSERT_TRUE(d.begin_scene());
         a.set_default_render_states(true);
-        d.set_light(0, sun);
-        d.light_enable(0, true);
+        d.set_light(uint32_t(sun_index), sun);
+        d.light_enable(uint32_t(sun_index), true);
         d.set_render_state(rs_ambient, 0xFF505050u);
         const Vec3 at = v.mass_frame->scene_frame_pos();
         draw_ground(at.x, at.z);
@@ -150,6 +161,28 @@ struct GlVehiclesOnScreen : GlDeviceTest {
         const Vec3 back = vec3_normalize(Vec3{v.body_frame->world._31, 0, v.body_frame->world._33});
         const Vec3 side{back.z, 0, -back.x};
         look(centre - 1.1f * size * back + 0.5f * size * side + Vec3{0, 0.45f * size, 0}, centre);
+    }
+    // Keeps the back buffer as a picture of the vehicle from the view.
+    void save(const char* vehicle, const char* view) {
+        const char* env = std::getenv("QUORLAN_SHOTS");
+        const std::string path = std::string(env && *env ? env : "/tmp") + "/quorlan_onscreen_" + vehicle + "_" + view + ".png";
+        (void)app().device->save_png(back_buffer_surface(), path.c_str());
+    }
+    // Where a world point shows in the picture, pixels.
+    void screen_point(const Vec3& p, int& x, int& y) const {
+        const Vec3 s = vec3_transform_coord(p, app().device->transform(transform_view) * projection);
+        x = int((s.x * 0.5f + 0.5f) * kWidth), y = int((0.5f - 0.5f * s.y) * kHeight);
+    }
+    // Flame-coloured pixels (bright red and green, little blue) within 20 pixels of a world point.
+    int warm_pixels_near(const Vec3& p) const {
+        int cx, cy, n = 0;
+        screen_point(p, cx, cy);
+        for (int y = std::max(0, cy - 20); y < std::min(int(kHeight), cy + 20); ++y)
+            for (int x = std::max(0, cx - 20); x < std::min(int(kWidth), cx + 20); ++x) {
+                const size_t i = (size_t(y) * kWidth + size_t(x)) * 4;
+                n += rgba[i] > 180 && rgba[i + 1] > 110 && rgba[i + 2] + 60 < rgba[i];
+            }
+        return n;
     }
     void cockpit_view(const VehicleObject& v) {
         const Matrix& w = v.view_frame->world;
@@ -190,10 +223,14 @@ TEST_F(GlVehiclesOnScreen, EveryKindInSunlightFromChaseAndCockpit) {
         chase(*v);
         draw(*v, true, false, false);
         const std::vector<uint8_t> plain = rgba;
-        (void)app().device->save_png(back_buffer_surface(), (std::string("/tmp/quorlan_onscreen_") + name + "_chase.png").c_str());
+        // A lit engine's flame glows behind it with the shaders and without.
+        if (v->flame_count > 0) {
+            ASSERT_NE(v->flames[0], nullptr) << name << ": the flame node was not made";
+            EXPECT_GT(warm_pixels_near(v->flames[0]->scene_frame_pos()), 10) << name << ": no flame";
+        }
+        save(name, "chase");
         draw(*v, true, true, false);
-        (void)app().device->save_png(back_buffer_surface(),
-                                     (std::string("/tmp/quorlan_onscreen_") + name + "_shadow.png").c_str());
+        save(name, "shadow");
         // The shadow darkens ground that was lit.
         int darker = 0;
         for (uint32_t y = 0; y < kHeight; ++y)
@@ -206,19 +243,23 @@ TEST_F(GlVehiclesOnScreen, EveryKindInSunlightFromChaseAndCockpit) {
             EXPECT_GT(darker, int(kWidth * kHeight / 400)) << name << " casts no shadow";
         }
         draw(*v, false, true, false);
-        (void)app().device->save_png(back_buffer_surface(),
-                                     (std::string("/tmp/quorlan_onscreen_") + name + "_fixed.png").c_str());
+        save(name, "fixed");
+        if (v->flame_count > 0) {
+            EXPECT_GT(warm_pixels_near(v->flames[0]->scene_frame_pos()), 10) << name << ": no flame without shaders";
+        }
 
-        // Blades and discs change between two frames.
+        // Blades and discs change within a few frames.
         if (SceneFrame* spinner = spinning_part(*v)) {
-            const Vec3 p = spinner->scene_frame_pos();
-            const Vec3 s = vec3_transform_coord(p, app().device->transform(transform_view) * projection);
-            const int cx = int((s.x * 0.5f + 0.5f) * kWidth), cy = int((0.5f - 0.5f * s.y) * kHeight);
+            int cx, cy;
+            screen_point(spinner->scene_frame_pos(), cx, cy);
             draw(*v, true, false, false);
             const std::vector<uint8_t> before = rgba;
-            // The next frame's visuals only: the vehicle and the camera stay put.
-            world.next_frame();
-            vehicle_update_visuals(*v, world);
+            // A few frames' visuals only: the vehicle and the camera stay put. A fast
+            // form turns slowly on screen (a stroboscopic few degrees a frame).
+            for (int frame = 0; frame < 4; ++frame) {
+                world.next_frame();
+                vehicle_update_visuals(*v, world);
+            }
             v->mass_frame->scene_frame_update_transform();
             draw(*v, true, false, false);
             int changed = 0;
@@ -232,11 +273,25 @@ TEST_F(GlVehiclesOnScreen, EveryKindInSunlightFromChaseAndCockpit) {
 
         cockpit_view(*v);
         draw(*v, true, true, true);
-        (void)app().device->save_png(back_buffer_surface(),
-                                     (std::string("/tmp/quorlan_onscreen_") + name + "_cockpit.png").c_str());
+        save(name, "cockpit");
         int drawn = 0;
         for (size_t i = 0; i + 3 < rgba.size(); i += 4) drawn += (uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2]) != 0x8CB4DC;
         EXPECT_GT(drawn, int(kWidth * kHeight / 10)) << name << ": empty cockpit view";
+
+        // Gliders in the air: the hang glider's pilot lies prone, the para glider's sits.
+        if (v->type == kHangGlider || v->type == kParaGlider) {
+            auto flying = demo.load(type, world, {0, 60, 0}, 0.3f, true);
+            ASSERT_NE(flying, nullptr) << name;
+            for (int frame = 0; frame < 120; ++frame) {
+                flying->controls[kInputRoll] = 0.3f * std::sin(float(frame) / 30.0f);
+                vehicle_update(*flying, false, world);
+                world.next_frame();
+            }
+            flying->mass_frame->scene_frame_update_transform();
+            chase(*flying);
+            draw(*flying, true, false, false);
+            save(name, "flying");
+        }
     }
 }
 

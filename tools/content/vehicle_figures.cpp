@@ -94,8 +94,9 @@ std::string animation_set(const char* name, const std::vector<Pose>& poses) {
     for (int b = 0; b < kBoneCount; ++b) {
         s += std::string(" Animation {\n  { ") + kBones[b].name + " }\n  AnimationKey { 0; " + std::to_string(n) + ";\n";
         for (size_t k = 0; k < n; ++k) {
-            // The turn about x, then about z, as one quaternion (w, x, y, z).
-            const float hx = 0.5f * poses[k].x[b], hz = 0.5f * poses[k].z[b];
+            // The turn about x, then about z, as one quaternion (w, x, y, z); the file
+            // holds the conjugate of a bone's rotation, hence the halves of the negated angles.
+            const float hx = -0.5f * poses[k].x[b], hz = -0.5f * poses[k].z[b];
             const float w = std::cos(hx) * std::cos(hz), qx = std::sin(hx) * std::cos(hz);
             const float qy = -std::sin(hx) * std::sin(hz), qz = std::cos(hx) * std::sin(hz);
             char key[160];
@@ -119,11 +120,31 @@ Pose seated() {
     return p;
 }
 
-std::string pilot_sets() {
-    Pose stand, run_a, run_b, prone, seat = seated();
+// How a pilot is carried: it picks the poses behind the set names.
+enum class Carriage { hang, harness, seat };
+
+// Hanging prone under a hang glider's wing: the body level from the hips, head up,
+// both hands forward and up on the control bar.
+Pose prone_on_bar(float arms) {
+    Pose p;
+    p.x[kHips] = 1.45f, p.x[kHead] = -0.9f;
+    p.x[kArmL] = p.x[kArmR] = arms;
+    return p;
+}
+
+// Standing upright with both hands up on the control frame's uprights.
+Pose holding_frame(float arms) {
+    Pose p;
+    p.x[kArmL] = p.x[kArmR] = arms;
+    p.z[kArmL] = 0.35f, p.z[kArmR] = -0.35f;
+    return p;
+}
+
+std::string pilot_sets(Carriage carriage) {
+    Pose stand, run_a, run_b, seat = seated();
     run_a.x[kLegL] = -0.6f, run_a.x[kLegR] = 0.5f, run_a.x[kArmL] = 0.5f, run_a.x[kArmR] = -0.5f, run_a.x[kChest] = 0.15f;
     run_b.x[kLegL] = 0.5f, run_b.x[kLegR] = -0.6f, run_b.x[kArmL] = -0.5f, run_b.x[kArmR] = 0.5f, run_b.x[kChest] = 0.15f;
-    prone.x[kHips] = 1.45f, prone.x[kArmL] = prone.x[kArmR] = -2.6f, prone.x[kHead] = -0.9f;
+    Pose prone = prone_on_bar(-2.6f);
     Pose push = seat, pull = seat;
     push.x[kArmL] = push.x[kArmR] = -1.2f, push.x[kChest] = 0.15f;
     pull.x[kArmL] = pull.x[kArmR] = -0.3f, pull.x[kChest] = -0.1f;
@@ -135,6 +156,22 @@ std::string pilot_sets() {
     Pose pedal_l = seat, pedal_r = seat;
     pedal_l.x[kLegL] = -1.2f, pedal_l.x[kLegR] = -1.6f;
     pedal_r.x[kLegL] = -1.6f, pedal_r.x[kLegR] = -1.2f;
+    if (carriage == Carriage::hang) {
+        // In the air the pilot lies prone and shifts weight; on the ground it stands
+        // or runs holding the control frame up.
+        prone = prone_on_bar(2.8f);
+        push = prone_on_bar(2.6f), pull = prone_on_bar(3.0f);
+        lean_l = lean_r = prone;
+        lean_l.z[kHips] = 0.3f, lean_r.z[kHips] = -0.3f;
+        for (Pose* p : {&run_a, &run_b}) p->x[kArmL] = p->x[kArmR] = -1.9f, p->z[kArmL] = 0.35f, p->z[kArmR] = -0.35f;
+        stand = holding_frame(-1.9f);
+        throttle_low = holding_frame(-1.7f), throttle_high = holding_frame(-2.1f);
+        pedal_l = pedal_r = holding_frame(-1.9f);
+        pedal_l.z[kChest] = 0.15f, pedal_r.z[kChest] = -0.15f;
+    } else if (carriage == Carriage::harness) {
+        // A para glider's pilot sits back into the harness once airborne.
+        prone = seat;
+    }
     return "AnimTicksPerSecond { 10; }\n" + animation_set("stop", {stand, stand}) +
            animation_set("run", {run_a, run_b, run_a}) + animation_set("prone", {stand, prone}) +
            animation_set("pull", {push, pull}) + animation_set("left", {lean_l, lean_r}) +
@@ -143,25 +180,26 @@ std::string pilot_sets() {
 }
 
 // The whole pilot file with the figure's hips at `hips` from the model's origin.
-std::string pilot_x(const Vec3& hips) {
+std::string pilot_x(const Vec3& hips, Carriage carriage) {
     ShapeFrame root{"figure", hips, figure_mesh(), {}};
     std::string x = shape_to_x(root);
     // The bones go inside the root frame, after its mesh: cut the root's closing brace.
     const size_t close = x.rfind('}');
-    return x.substr(0, close) + bone_frames(-1, 1) + "}\n" + pilot_sets();
+    return x.substr(0, close) + bone_frames(-1, 1) + "}\n" + pilot_sets(carriage);
 }
 
 // The helmsman: rigid parts under their own frames, keyed on one track of 100 ticks:
 // 0..20 an idle sway, 20..60 the arms and body from hard left to hard right.
 std::string sailor_x() {
     ShapeFrame root{"sailor", {}, {}, {}};
-    ShapeFrame& body = root.child("sailor_body", {0, 0.95f, 0});
-    body.mesh.box({0, -0.45f, 0}, {0.3f, 0.9f, 0.2f}, kTrousers);
-    body.mesh.box({0, 0.3f, 0}, {0.4f, 0.6f, 0.25f}, kShirt);
-    body.mesh.box({0, 0.72f, 0}, {0.2f, 0.24f, 0.22f}, kSkinTone);
-    ShapeFrame& arms = body.child("sailor_arms", {0, 0.5f, 0});
-    arms.mesh.box({-0.25f, -0.05f, 0.2f}, {0.09f, 0.09f, 0.45f}, kShirt);
-    arms.mesh.box({0.25f, -0.05f, 0.2f}, {0.09f, 0.09f, 0.45f}, kShirt);
+    // About 1.7 m tall.
+    ShapeFrame& body = root.child("sailor_body", {0, 0.82f, 0});
+    body.mesh.box({0, -0.41f, 0}, {0.28f, 0.82f, 0.18f}, kTrousers);
+    body.mesh.box({0, 0.26f, 0}, {0.36f, 0.52f, 0.22f}, kShirt);
+    body.mesh.box({0, 0.64f, 0}, {0.18f, 0.22f, 0.2f}, kSkinTone);
+    ShapeFrame& arms = body.child("sailor_arms", {0, 0.44f, 0});
+    arms.mesh.box({-0.22f, -0.05f, 0.18f}, {0.08f, 0.08f, 0.4f}, kShirt);
+    arms.mesh.box({0.22f, -0.05f, 0.18f}, {0.08f, 0.08f, 0.4f}, kShirt);
     std::string x = shape_to_x(root);
     auto quat_y = [](float a) {
         char q[64];
@@ -176,10 +214,10 @@ std::string sailor_x() {
     x += "AnimTicksPerSecond { 25; }\nAnimationSet helm {\n";
     x += " Animation {\n  { sailor_body }\n  AnimationKey { 0; 5;\n   0; 4; " + quat_z(0.0f) + ";;,\n   10; 4; " +
          quat_z(0.06f) + ";;,\n   20; 4; " + quat_z(0.0f) + ";;,\n   40; 4; " + quat_z(0.0f) + ";;,\n   60; 4; " +
-         quat_z(0.0f) + ";;;\n  }\n  AnimationKey { 2; 1; 0; 3; 0,0.95,0;;; }\n }\n";
+         quat_z(0.0f) + ";;;\n  }\n  AnimationKey { 2; 1; 0; 3; 0,0.82,0;;; }\n }\n";
     x += " Animation {\n  { sailor_arms }\n  AnimationKey { 0; 4;\n   0; 4; " + quat_y(0.0f) + ";;,\n   20; 4; " +
          quat_y(0.6f) + ";;,\n   40; 4; " + quat_y(0.0f) + ";;,\n   60; 4; " + quat_y(-0.6f) +
-         ";;;\n  }\n  AnimationKey { 2; 1; 0; 3; 0,0.5,0;;; }\n }\n}\n";
+         ";;;\n  }\n  AnimationKey { 2; 1; 0; 3; 0,0.44,0;;; }\n }\n}\n";
     return x;
 }
 
@@ -202,15 +240,19 @@ bool write_vehicle_figures(const char* world) {
     struct Pilot {
         const char* name;
         Vec3 hips;
+        Carriage carriage;
     };
-    // Where each demo pilot's hips sit from its pilot frame: hanging below a hang
-    // glider's keel, in a harness, on a trike's seat, in a cockpit seat.
-    const Pilot pilots[] = {{"hang", {0, -2.0f, 0}}, {"harness", {0, -0.7f, 0}}, {"trike", {0, -0.4f, 0.2f}},
-                            {"seated", {0, 0, 0}}};
+    // Where each demo pilot's hips sit from its pilot frame: below a hang glider's
+    // hang point (standing on its feet, or prone just behind the control bar), in a
+    // harness, on a trike's seat, in a cockpit seat.
+    const Pilot pilots[] = {{"hang", {0, -1.32f, -0.5f}, Carriage::hang},
+                            {"harness", {0, -0.7f, 0}, Carriage::harness},
+                            {"trike", {0, -0.4f, 0.2f}, Carriage::seat},
+                            {"seated", {0, 0, 0}, Carriage::seat}};
     const std::string base = std::string(world) + "/pilots";
     for (const Pilot& p : pilots) {
         const std::string folder = base + "/" + p.name;
-        if (!make_folders(folder.c_str()) || !write_binary(folder + "/pilot.x", pilot_x(p.hips))) return false;
+        if (!make_folders(folder.c_str()) || !write_binary(folder + "/pilot.x", pilot_x(p.hips, p.carriage))) return false;
     }
     return write_binary(base + "/sailor.x", sailor_x());
 }

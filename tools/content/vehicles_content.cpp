@@ -99,6 +99,21 @@ void rotor(ShapeMesh& m, int blades, float r, float c, ShapeColour colour = kDar
     m.lathe(along_y(0, 0, 0), {-0.1f, 0.15f, 0.1f, 0.15f}, 10, kGrey);
 }
 
+// A propeller's guard: a thin hoop of radius r about the z axis through c.
+void hoop(ShapeMesh& m, const Vec3& c, float r, ShapeColour colour) {
+    constexpr int kPieces = 20;
+    const float t = 0.025f;
+    for (int i = 0; i < kPieces; ++i) {
+        const float a0 = 6.2831853f * float(i) / kPieces, a1 = 6.2831853f * float(i + 1) / kPieces;
+        auto at = [&](float a, float radius, float dz) {
+            return Vec3{c.x + radius * std::cos(a), c.y + radius * std::sin(a), c.z + dz};
+        };
+        const Vec3 k[8] = {at(a0, r - t, -t), at(a0, r + t, -t), at(a0, r + t, t), at(a0, r - t, t),
+                           at(a1, r - t, -t), at(a1, r + t, -t), at(a1, r + t, t), at(a1, r - t, t)};
+        m.slab(k, colour);
+    }
+}
+
 // The fast form of a rotor of radius r about y: a faint disc round its hub.
 void rotor_disc(ShapeMesh& m, float r) {
     blur_disc(m, along_y(0, 0, 0), r);
@@ -185,15 +200,17 @@ hang [pilot_name]
 -3 [sink_max]
 1.0 [max_tilt]
 )", {}, {}, {}};
+    // The model hangs from the keel's hang point (the body frame, wing_height up):
+    // the wing turns about it with the weight shift; the pilot's feet are the gear.
     ShapeFrame& root = v.model = ShapeFrame{"kestrel", {}, {}, {}};
-    for (float x : {-0.4f, 0.4f}) root.mesh.box({x, -0.9f, -0.5f}, {0.05f, 0.18f, 0.18f}, kDark);
-    ShapeFrame& wing = root.child("flexwing", {0, 1.4f, 0.35f});
+    ShapeFrame& wing = root.child("flexwing", {0, 0, 0.35f});
     delta_wing(wing.mesh, 10, 1.6f, kYellow);
-    // The control bar hangs from the wing and swings with it.
+    // The control bar hangs from the wing and swings with it; small wheels at its corners.
     wing.mesh.box({0, -1.1f, -0.05f}, {1.2f, 0.04f, 0.04f}, kGrey);
     wing.mesh.box({-0.6f, -0.55f, 0}, {0.04f, 1.1f, 0.04f}, kGrey);
     wing.mesh.box({0.6f, -0.55f, 0}, {0.04f, 1.1f, 0.04f}, kGrey);
-    derived_models(v, {-5, -1, -2}, {5, 1.5f, 2}, kYellow);
+    for (float x : {-0.62f, 0.62f}) wing.mesh.box({x, -1.1f, -0.05f}, {0.04f, 0.14f, 0.14f}, kDark);
+    derived_models(v, {-5, -1.3f, -2}, {5, 0.2f, 2}, kYellow);
     return v;
 }
 
@@ -475,9 +492,12 @@ prop [engine_type]
 0.8 [max_tilt]
 )", {}, {}, {}};
     ShapeFrame& root = v.model = ShapeFrame{"condor", {}, {}, {}};
-    root.mesh.lathe(along_z(0, -0.3f, -0.35f), {0.0f, 0.65f, 0.08f, 0.65f}, 20, kGrey);
+    // The engine on the pilot's back, the propeller behind it and the guard hoop round it.
+    root.mesh.box({0, -0.3f, -0.3f}, {0.3f, 0.35f, 0.2f}, kDark);
+    hoop(root.mesh, {0, -0.3f, -0.5f}, 0.7f, kGrey);
+    for (float x : {-0.35f, 0.35f}) root.mesh.box({x, -0.3f, -0.42f}, {0.03f, 0.03f, 0.2f}, kGrey);
     lines(root.mesh, 9, 9);
-    propeller_forms(root, "l", {0, -0.3f, -0.4f}, 0.62f);
+    propeller_forms(root, "l", {0, -0.3f, -0.45f}, 0.62f);
     ShapeFrame& wing = root.child("parawing", {0, 9, -0.9f});
     para_canopy(wing.mesh, 9, kRed, kWhite);
     derived_models(v, {-4.5f, -1, -1.2f}, {4.5f, 9.3f, 1.2f}, kRed);
