@@ -31,6 +31,10 @@ public:
     virtual void sea_rebuild() {}
     /// A vehicle's wake strip (its frame) draws while active.
     virtual void sea_wake_set_active(SceneFrame& wake, bool active) { (void)wake, (void)active; }
+    /// The sea state "[wave_height]", metres; absent: 0.
+    virtual float sea_wave_height() { return 0; }
+    /// Sets the sea state (metres) and rebuilds the wave spectrum (weather changes).
+    virtual void sea_set_wave_height(float height) { (void)height; }
 
     uint8_t waves_active = 0;  ///< the waves move this frame
     float wave_depth = 0;      ///< depth below the surface down to which waves lift a body, metres

@@ -1,7 +1,9 @@
-// The sky, weather and thermals: the Sky object that computes day and night
-// from date, time and place and publishes the light, fog and sky colours on
-// the hub; its colour table, sky domes, star field, sun and moon discs and
-// precipitation systems; and the thermal columns that lift soaring vehicles.
+// The sky, weather, sea and thermals: the Sky object that computes day and
+// night from date, time and place and publishes the light, fog and sky colours
+// on the hub; its colour table, sky domes, star field, sun and moon discs and
+// precipitation systems; the thermal columns that lift soaring vehicles; and
+// the Sea, a tiled FFT wave patch with its far mesh, shading, caustics and
+// light shafts.
 //
 // Scene axes: x east, y up, z north, metres. Sun and moon directions are an
 // elevation above the horizontal and an azimuth from the south, positive
@@ -12,8 +14,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/sea.h"
 #include "app/sky.h"
 #include "app/scene_frame.h"
+#include "platform/fft.h"
 #include "platform/render_device.h"
 
 class D3DApp;
@@ -254,6 +258,329 @@ public:
 [[nodiscard]] int32_t thermal_node_create_child(SceneFrame* parent, ThermalNode*& out);
 /// Detaches, releases and deletes the thermal and nulls the pointer; nothing for null.
 void thermal_node_destroy(ThermalNode*& node);
+
+// ---- Clouds ----
+
+/// Cloud positions of the cumulus field.
+inline constexpr int kCloudSprites = 512;
+/// 3-D clouds, and puffs of one 3-D cloud, at most.
+inline constexpr int kCumulusClouds = 64;
+inline constexpr int kCumulusPuffs = 64;
+/// Sprite textures ("graphics\cloud0.dds" .. 7) and puff tiles (4 x 4 of "graphics\clouds.dds").
+inline constexpr int kCloudSpriteTextures = 8;
+inline constexpr int kCloudPuffTextures = 16;
+/// Vertices the cloud layer's buffer has room for, and the vertices of its grid.
+inline constexpr int kCloudLayerCapacity = 2400;
+inline constexpr int kCloudLayerVertices = 2166;
+
+/// Position, normal and one texture pair (XYZ | NORMAL | TEX1), 32 bytes.
+struct CloudVertex {
+    float x, y, z, nx, ny, nz, u, v;
+};
+
+/// One cloud position of the field, metres from the field centre.
+struct CloudSprite {
+    float x = 0, y = 0, z = 0;
+    float id[3] = {};      ///< each the sprite's index + 0.1; the first, truncated, picks textures and 3-D clouds
+    float distance = 0;    ///< to the camera, metres (refreshed each frame)
+};
+
+/// One camera-facing puff of a 3-D cloud.
+struct CumulusPuff {
+    float x = 0, y = 0, z = 0;     ///< offset from the cloud centre, metres
+    float dx = 0, dy = 1, dz = 0;  ///< unit direction from the centre (the lighting normal)
+    float depth = 0;               ///< view-space z, metres
+    int32_t texture = 0;           ///< puff tile 0..15
+};
+
+/// A 3-D cumulus cloud: up to 64 puffs on an ellipsoid, drawn far to near.
+class CumulusCloud {
+public:
+    /// Places the puffs (two generator draws each) and builds the puff quad.
+    void cumulus_generate_puffs();
+    /// Refreshes the puffs' view depths and sorts them far to near.
+    void cumulus_sort_puffs();
+    /// Draws the puffs with the field's puff textures.
+    void cumulus_render(const TextureHandle* puff_textures);
+
+    int32_t puff_count = 40;
+    float ex = 1250, ey = 250, ez = 250;  ///< extents, metres
+    Vec3 centre{0, 0, 0};                 ///< scene metres
+    CloudVertex quad[6] = {};
+    CumulusPuff puffs[kCumulusPuffs];
+};
+
+/// The fair-weather cumulus at the cloud base: 512 positions on a square
+/// field drifting with the wind and wrapped ahead of the camera; the cover
+/// says how many show, the nearest few are drawn as 3-D clouds, and those
+/// pull gliders up (the cloud suck).
+class CloudField {
+public:
+    CloudField();
+    ~CloudField();
+    CloudField(const CloudField&) = delete;
+    CloudField& operator=(const CloudField&) = delete;
+
+    /// Size, scatter (three generator draws a position) and textures.
+    bool cloud_field_load();
+    /// Puff size s (metres; non-finite or below 1 taken as 1): sprite quad and every cloud's puffs.
+    void cloud_field_set_size(float size);
+    /// Shown positions from the cover (0..1; above 1 shows all 512).
+    void cloud_field_set_cover(float cover);
+    /// Shown positions / 512.
+    float cloud_field_get_cover() const;
+    /// Sorts all positions by height, highest first.
+    void cloud_field_sort_by_height();
+    /// Drift, recentring, wrapping, distance order and the 3-D clouds.
+    void cloud_field_update();
+    /// Draws the field with its fog.
+    void cloud_field_render();
+    /// Adds the upward suction under the 3-D clouds at scene (x, y, z) to lift, m/s.
+    void cloud_field_suck_at(float x, float y, float z, float& lift) const;
+    /// Gives the textures back; harmless twice.
+    void cloud_field_release();
+
+    Matrix field;                  ///< translation: the field centre, scene metres
+    int32_t volumetric_count = 0;  ///< "[volumetric]": nearest positions drawn in 3-D, used up to 64
+    CumulusCloud clouds[kCumulusClouds];
+    int32_t sprite_count = 0;      ///< shown positions 0..512
+    int32_t total = 0;             ///< min(sprite count + volumetric count, 512)
+    float half_size = 10000;       ///< half the field's side, metres
+    float suck_strength = 0;       ///< "[cloud_suck]"; active above 0.5
+    float puff_size = 1000;        ///< "[cloud_size]", metres
+    CloudSprite sprites[kCloudSprites];
+    CloudVertex sprite_quad[6] = {};
+    Material material;
+    TextureHandle sprite_textures[kCloudSpriteTextures];
+    TextureHandle puff_textures[kCloudPuffTextures];
+};
+
+/// The high overcast: one textured sheet at "[cloud_high]" drifting with the
+/// wind, its picture chosen by the cover in eighths.
+class CloudLayer {
+public:
+    CloudLayer();
+    ~CloudLayer();
+    CloudLayer(const CloudLayer&) = delete;
+    CloudLayer& operator=(const CloudLayer&) = delete;
+
+    /// The 19 x 19 quad grid; false when the buffer cannot be made or filled.
+    [[nodiscard]] bool cloud_layer_build();
+    /// Eighths from the cover and the picture of that many eighths (none at 0).
+    void cloud_layer_set_cover(float cover);
+    /// Eighths / 8.
+    float cloud_layer_get_cover() const;
+    /// Drift with the wind, height, recentring by one quad.
+    void cloud_layer_update();
+    /// Moves the layer by (dx, dz) metres and its texture the other way, so the picture stays put.
+    void cloud_layer_recentre(float dx, float dz);
+    /// Draws the sheet.
+    void cloud_layer_render();
+    /// Releases the buffer and the texture; harmless twice.
+    void cloud_layer_release();
+
+    Matrix layer;               ///< translation: the layer position, scene metres
+    int32_t texture_index = 0;  ///< eighths; 0: no layer
+    int32_t vertex_count = 0;
+    float tile = 20000;         ///< side of one quad and the recentring distance, metres
+    float texture_step = 0.5f;  ///< texture change per quad
+    Material material;
+    VertexBufferHandle buffer;
+    TextureHandle texture;
+};
+
+// ---- The sea ----
+
+/// Grid points on each side of the wave patch.
+inline constexpr int kSeaGrid = 64;
+/// Doubles in one row of the in-place transform buffers.
+inline constexpr int kSeaRow = kSeaGrid + 2;
+/// Wave vectors on each side of the spectrum (both bounds inclusive).
+inline constexpr int kSeaSpectrum = kSeaGrid + 1;
+/// Light shafts under water.
+inline constexpr int kSeaShafts = 12;
+/// Vertices and indices of the far mesh at most.
+inline constexpr int kSeaMeshVertices = 24000;
+inline constexpr int kSeaMeshIndices = 64000;
+/// Texels of each Fresnel and specular lookup texture.
+inline constexpr int kSeaLookupTexels = 1024;
+/// Largest "[sea_res]"; the smallest is 1.
+inline constexpr float kSeaResMax = 4200.0f;
+/// Bytes of a sea mesh vertex (position, normal, colour, two texture pairs).
+inline constexpr uint32_t kSeaVertexStride = 44;
+/// Vertex format of the sea mesh.
+inline constexpr uint32_t kSeaFvf = fvf_xyz | fvf_normal | fvf_diffuse | fvf_tex2;
+/// Constant registers the sea sets for its vertex and pixel programs.
+inline constexpr int kSeaVertexConstants = 23;
+inline constexpr int kSeaPixelConstants = 21;
+/// Largest sea state taken, metres.
+inline constexpr float kSeaWaveHeightMax = 50.0f;
+
+/// One complex wave amplitude.
+struct SeaComplex {
+    double re = 0, im = 0;
+};
+
+/// A vertex of the far mesh as the sea programs read it.
+struct SeaVertex {
+    float x, y, z;     ///< metres from the patch origin at the water level
+    float nx, ny, nz;  ///< normal, world axes
+    uint32_t colour;   ///< opaque white
+    float u0, v0;      ///< water texture coordinates
+    float foam, unused;  ///< foam factor 0..1
+};
+
+/// The program numbers of one shading mode: FFT mesh or flattened water,
+/// with or without reflection and refraction.
+struct SeaProgramPair {
+    bool fft, reflection, refraction;
+    uint32_t vertex, pixel;
+};
+/// The eight modes and their programs.
+extern const SeaProgramPair kSeaProgramPairs[8];
+/// The pair of a mode.
+const SeaProgramPair& sea_program_pair(bool fft, bool reflection, bool refraction);
+/// Registers the sixteen sea programs with the render device's registry; false
+/// when the registry refuses one.
+[[nodiscard]] bool register_sea_programs();
+
+/// The moving sea: a patch of kSeaGrid x kSeaGrid points with a wind-driven
+/// wave spectrum, turned into heights, choppy displacements and normals by an
+/// inverse FFT every frame while the camera is near the water, tiled over the
+/// world for the height queries and drawn as a far mesh that reaches the horizon.
+class SeaObject : public Sea {
+public:
+    /// Defaults, the random tables (msvc_rand seeded with 1) and the shaft offsets.
+    SeaObject();
+    ~SeaObject() override;
+    SeaObject(const SeaObject&) = delete;
+    SeaObject& operator=(const SeaObject&) = delete;
+
+    // See: Sea
+    void sea_init() override;
+    void sea_release() override;
+    void sea_update() override;
+    void sea_render(int mode) override;
+    void sea_render_near() override;
+    void sea_height(float x, float z, float& height) override;
+    void move_sea_patch(float dx, float dz) override;
+    void sea_rebuild() override;
+    float sea_wave_height() override { return wave_height; }
+    void sea_set_wave_height(float height) override;
+
+    /// Device objects, shaders, far mesh and spectrum; false when the vertex or
+    /// index buffer cannot be made (the rest is then skipped).
+    [[nodiscard]] bool sea_create_device_objects();
+    /// Cell, patch, amplitude, omega, h0 and the transform plan from the parameters.
+    void sea_init_spectrum();
+    /// Phillips spectrum at wave vector (kx, kz), rad/m.
+    float sea_phillips(float kx, float kz) const;
+    /// The spectrum at the sea time, the transforms and the normals.
+    void sea_compute_fft();
+    /// Normal buffer, height grid and normal grids from the height buffer.
+    void sea_compute_normals();
+    /// Surface height at scene (x, z), metres.
+    void sea_height_at(float x, float z, float& height) const;
+    /// Surface height and normal (world axes, not renormalised) at scene (x, z).
+    void sea_height_normal_at(float x, float z, float& height, float& nx, float& ny, float& nz) const;
+    /// Moves the patch origin by (dx, dz) and wraps it within one patch length of 0.
+    void sea_shift_origin(float dx, float dz);
+    /// Fills both Fresnel and specular lookup textures from k_fresn.
+    void sea_build_lookup_textures();
+    /// The lookup texels (ARGB) of k_fresn: `below` the surface or above.
+    static void sea_lookup_texels(float k_fresn, bool below, uint32_t* texels);
+    /// Takes the program pair of the current mode.
+    void sea_select_shaders();
+    /// Rebuilds the far mesh's vertices and indices.
+    void sea_build_far_mesh();
+    /// Appends one far-mesh vertex (cells).
+    void sea_far_mesh_add_vertex(float x, float y, float z);
+    /// Refines triangle (a, apex b, c) of the far mesh.
+    void sea_far_mesh_split(int a, int b, int c);
+    /// Lays every far-mesh vertex onto the FFT results about the camera.
+    void sea_update_mesh();
+    /// The far mesh's offset on the patch grid, cells, multiples of 16.
+    void sea_mesh_offset(int& ox, int& oz) const;
+    /// World transform, culling, specular, material of one sea draw.
+    void sea_begin_render();
+    /// The constant registers of one sea draw (world, camera, fog, light and
+    /// colours from the hub); also refreshes the sun direction.
+    void sea_fill_constants(float (&vc)[kSeaVertexConstants * 4], float (&pc)[kSeaPixelConstants * 4]);
+    /// Vertex and pixel constants, textures and samplers of the current mode.
+    void sea_set_shader_constants();
+    /// One indexed draw of the far mesh.
+    void sea_draw_mesh();
+    /// Puts back the states sea_begin_render and the constants changed.
+    void sea_end_render();
+    /// Caustics frame and texture matrix for the under-water passes.
+    void sea_update_caustics();
+
+    // ---- Simulation (metres, seconds, radians) ----
+    float size_min = 0;            ///< "[size_min]": added to the wave height for the cell size
+    float wave_height = 0.5f;      ///< "[wave_height]": sea state, metres
+    float cell = 5.0f;             ///< grid spacing, metres
+    float patch = kSeaGrid * 5.0f; ///< patch length = kSeaGrid x cell
+    float amplitude = 1.0f;        ///< Phillips amplitude
+    float wind_per_cell = 1.0f;    ///< wind speed / cell, 1/s
+    float choppiness = 0.5f;       ///< horizontal displacement strength; 0 or less: none
+    float k_bump = 1.0f;           ///< "[k_bump]": bump and foam strength
+    float k_fresn = 0.5f;          ///< "[k_fresn]": exponent factor of the lookups
+    float texture_repeat = 5.0f;   ///< water texture repeats per patch
+    bool fft_on = false;           ///< the FFT surface is live
+    bool use_refmap = false;       ///< the reflection map is drawn
+    bool use_refrac = false;       ///< the refraction map is drawn
+    float sea_time = 0;            ///< seconds of wave animation
+    float origin_x = 0, origin_z = 0;  ///< patch origin, scene metres
+    float altitude_at_cell = 0;    ///< camera altitude at the last cell change with the FFT off
+    float sea_res = 2000.0f;       ///< "[sea_res]", 1..kSeaResMax
+
+    float random_amplitude[kSeaGrid][kSeaGrid] = {};  ///< 0..2
+    float random_phase[kSeaGrid][kSeaGrid] = {};      ///< 0..2 pi
+    float omega[kSeaSpectrum][kSeaSpectrum] = {};     ///< angular frequency, rad/s
+    SeaComplex h0[kSeaSpectrum][kSeaSpectrum];        ///< initial spectrum
+    SeaComplex ht[kSeaSpectrum][kSeaSpectrum];        ///< spectrum at the sea time (rows 0..31)
+    double* heights = nullptr;     ///< kSeaGrid rows of kSeaRow doubles: spectrum in, heights out
+    double* displace_x = nullptr;  ///< the same layout: x displacement
+    double* displace_z = nullptr;  ///< z displacement
+    Vec3 normals[kSeaGrid][kSeaRow];  ///< (-dh/dx part, -dh/dz part, up part), unit
+    float height_grid[kSeaGrid][kSeaGrid] = {};  ///< row = z index, column = x index
+    float nx_grid[kSeaGrid][kSeaGrid] = {};
+    float ny_grid[kSeaGrid][kSeaGrid] = {};
+    float nz_grid[kSeaGrid][kSeaGrid] = {};
+
+    // ---- Far mesh and shading ----
+    float split_slope = 5.0f;      ///< distance slope of the refinement
+    float lead_distance = 40.0f;   ///< cells the mesh centre leads the camera's view
+    float mesh_altitude = 0;       ///< camera height above the water at the last build
+    float height_in_cells = 0;     ///< mesh_altitude / cell
+    uint16_t vertex_count = 0;     ///< far-mesh vertices
+    uint16_t index_count = 0;      ///< far-mesh indices
+    int32_t grid_x[kSeaMeshVertices] = {};  ///< vertex position in cells
+    int32_t grid_z[kSeaMeshVertices] = {};
+    float level[kSeaMeshVertices] = {};     ///< coarseness of the last leaf using the vertex
+    VertexBufferHandle vertex_buffer;
+    IndexBufferHandle index_buffer;
+    TextureHandle spray_texture;   ///< "graphics\spray.jpg"
+    TextureHandle bump_texture;    ///< du/dv of "graphics\water.jpg"
+    TextureHandle lookup[2];       ///< Fresnel and specular lookups above and below water
+    uint32_t vertex_program = 0, pixel_program = 0;  ///< the pair of the current mode
+    Matrix world;                  ///< patch origin at the water level
+    Vec3 sun_direction{0, 1, 0};   ///< towards the sun
+    Material material;             ///< white, power 50
+
+    // ---- Caustics and light shafts ----
+    float shaft_x[kSeaShafts] = {}, shaft_z[kSeaShafts] = {};  ///< scene metres
+    float shaft_u = 0;             ///< texture slide along the shafts, 0..1
+    float caustic_drift_x = 0, caustic_drift_z = 0;
+    float last_shaft_centre_x = 0, last_shaft_centre_z = 0;
+    int32_t caustics_frame = 0;    ///< 0..31
+    Matrix caustics_matrix;        ///< texture matrix of the caustics pass
+
+    RealInverseFft2d fft;          ///< one plan per spectrum rebuild, run on the three buffers
+};
+
+/// A sea for the scene's neighbour factories (the program's sea).
+Sea* sea_object_construct();
 
 // ---- The sky ----
 

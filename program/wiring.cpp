@@ -25,9 +25,8 @@
 
 namespace {
 
-// The world's neighbours the scene builds. Those without a factory yet are
-// their do-nothing objects: sea and network session wait for
-// their subsystems.
+// The world's neighbours the scene builds. One without a factory yet is
+// its do-nothing object: the network session waits for its subsystem.
 void wire_neighbour_factories() {
     NeighbourFactories& f = neighbour_factories();
     f.gui_construct = gui_construct;
@@ -37,6 +36,7 @@ void wire_neighbour_factories() {
     f.sky_construct = sky_object_construct;
     neighbours().scenery_nodes = &object_nodes();
     neighbours().effect_nodes = &vehicle_effect_nodes();
+    f.sea_construct = sea_object_construct;
 }
 
 // The land's steps of the loading jobs and of a flight's start and end.
@@ -54,6 +54,7 @@ void wire_land_loading() {
     l.read_auto_objects = [] { return neighbours().land->land_read_auto_objects(); };
     l.generate_auto_objects = [] { neighbours().land->land_generate_auto_objects(); };
     l.read_objects = [] { neighbours().land->land_read_objects(); };
+    l.rebuild_sea = [] { neighbours().sea->sea_rebuild(); };
 }
 
 // The application core's steps of the scene.

@@ -43,6 +43,8 @@ const Entry kFilled[] = {
     FACTORY(sky_construct),
     NEIGHBOUR(scenery_nodes),
     NEIGHBOUR(effect_nodes),
+    FACTORY(sea_construct),
+    LINK(loading_links, rebuild_sea),
     LINK(loading_links, load_scenery),
     LINK(loading_links, read_place_lists),
     LINK(loading_links, load_land_textures),
@@ -127,8 +129,7 @@ const Entry kFilled[] = {
 
 // Waiting for their subsystems (named in each group).
 const Entry kWaiting[] = {
-    // sea, network, editors
-    FACTORY(sea_construct),
+    // network, editors
     FACTORY(net_construct),
     NEIGHBOUR(editor),
     CORE(net_poll_join),

@@ -1,0 +1,197 @@
+// Drawing the sea: the program pair of the current mode, one sea draw with
+// its constants and textures, and the choice between the far mesh, the
+// terrain's flattened water with the sea programs, and plain flat water.
+#include <cmath>
+
+#include "app/scene_forwarding.h"
+#include "app/scene_proxy_resources.h"
+#include "environment/environment.h"
+#include "environment/sea_local.h"
+
+const SeaProgramPair kSeaProgramPairs[8] = {
+    {true, true, true, 151, 142},    {true, true, false, 150, 141},  {true, false, true, 154, 145},
+    {true, false, false, 156, 147},  {false, true, true, 168, 169},  {false, true, false, 167, 166},
+    {false, false, true, 164, 165},  {false, false, false, 162, 163},
+};
+
+const SeaProgramPair& sea_program_pair(bool fft, bool reflection, bool refraction) {
+    for (const SeaProgramPair& p : kSeaProgramPairs) {
+        if (p.fft == fft && p.reflection == reflection && p.refraction == refraction) return p;
+    }
+    return kSeaProgramPairs[7];
+}
+
+namespace {
+
+const Matrix kIdentity;
+
+// Row-vector matrix transposed into four constant registers.
+void put_transposed(float* out, const Matrix& m) {
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) out[r * 4 + c] = m.m[c][r];
+    }
+}
+
+void put4(float* out, float x, float y, float z, float w) {
+    out[0] = x, out[1] = y, out[2] = z, out[3] = w;
+}
+
+}  // namespace
+
+TextureHandle sea_wave_texture(int frame) { return shared_resources().wave_textures[frame & (kWaveTextureCount - 1)]; }
+
+void sea_publish_wave_frame(int frame) { shared_resources().wave_frame = frame; }
+
+void SeaObject::sea_select_shaders() {
+    const SeaProgramPair& p = sea_program_pair(fft_on, use_refmap, use_refrac);
+    vertex_program = p.vertex;
+    pixel_program = p.pixel;
+}
+
+void SeaObject::sea_render(int mode) {
+    (void)mode;
+    if (!(1500.0f * cell > sea_hub().camera_altitude)) {
+        scene_proxy_terrain_pass_b();
+        return;
+    }
+    if (!sea_device()) return;
+    sea_begin_render();
+    sea_set_shader_constants();
+    if (fft_on) {
+        sea_draw_mesh();
+    } else {
+        scene_proxy_terrain_pass_a();
+    }
+    sea_end_render();
+}
+
+void SeaObject::sea_begin_render() {
+    RenderDevice& d = *sea_device();
+    const SceneProxy& hub = sea_hub();
+    const D3DApp& a = app();
+    world = Matrix();
+    world._41 = origin_x;
+    world._42 = hub.sea_level - hub.origin_offset[1];
+    world._43 = origin_z;
+    d.set_transform(transform_world, world);
+    d.set_render_state(rs_cullmode, uint32_t(hub.camera_above_water ? a.cull_mode : a.reverse_cull_mode));
+    d.set_render_state(rs_specularenable, 1);
+    d.set_render_state(rs_ambientmaterialsource, mcs_color1);
+    d.set_render_state(rs_alphablendenable, 0);
+    d.set_material(material);
+}
+
+void SeaObject::sea_fill_constants(float (&vc)[kSeaVertexConstants * 4], float (&pc)[kSeaPixelConstants * 4]) {
+    const SceneProxy& hub = sea_hub();
+    const D3DApp& a = app();
+    const Matrix& view = hub.camera_view ? *hub.camera_view : kIdentity;
+    const Matrix& projection = hub.camera_projection ? *hub.camera_projection : kIdentity;
+    const Matrix& cam = hub.camera_world ? *hub.camera_world : kIdentity;
+    const float g = hub.light_colour[1];
+    const float t = sea_time;
+    if (const auto* sun = static_cast<const Light*>(hub.sun_light)) {
+        sun_direction = Vec3{-sun->direction.x, -sun->direction.y, -sun->direction.z};
+    }
+    const float range = a.draw_distance > 0 ? a.draw_distance : 1.0f;
+    const float* area = hub.sea_detail_area;
+    const float half = area[3] > 0 ? area[3] : 1.0f;
+    const float length = patch > 0 ? patch : 1.0f;
+
+    for (float& v : vc) v = 0;
+    for (float& v : pc) v = 0;
+    put_transposed(vc, world * view * projection);
+    put_transposed(vc + 16, world * view);
+    put4(vc + 32, 2.0f / length, 1.0f / length, std::fmod(0.03f * t, 100.0f), g);
+    put4(vc + 40, range, 1.0f, 2.3f / range, 2.7182817f);
+    put4(vc + 44, g * sun_direction.x, g * sun_direction.y, g * sun_direction.z, g * 0.75f);
+    put4(vc + 84, area[0] - origin_x - hub.origin_offset[0], 0.5f, area[2] - origin_z - hub.origin_offset[2],
+         0.5f / half);
+    put4(vc + 88, 5.0f / std::max(1.0f, hub.fog_sea), k_bump, hub.sea_level, 0.5f * k_bump);
+
+    const float s[4] = {hub.underwater_rgb[0] / 255.0f, hub.underwater_rgb[1] / 255.0f,
+                        hub.underwater_rgb[2] / 255.0f, 1.0f};
+    const float f[4] = {hub.fog_rgb[0] / 255.0f, hub.fog_rgb[1] / 255.0f, hub.fog_rgb[2] / 255.0f, 1.0f};
+    const float* body = hub.camera_above_water ? s : f;
+    const float* second = hub.camera_above_water ? f : s;
+    put4(pc + 12, body[0], body[1], body[2], body[3]);
+    put4(pc + 16, second[0], second[1], second[2], second[3]);
+    put4(pc + 20, hub.light_colour[0], hub.light_colour[1], hub.light_colour[2], 0);
+    put4(pc + 24, 0.1f * k_bump, 0.25f * k_bump, k_bump, cell);
+    put4(pc + 28, 0.5f * s[0], 0.5f * (g + s[1]), 0.5f * (0.8f * g + s[2]), 1.0f);
+    put4(pc + 68, cam._41 - world._41, std::fabs(cam._42 - world._42), cam._43 - world._43, 0);
+    put4(pc + 80, sun_direction.x, sun_direction.y, sun_direction.z, g);
+}
+
+void SeaObject::sea_set_shader_constants() {
+    RenderDevice& d = *sea_device();
+    const SceneProxy& hub = sea_hub();
+    float vc[kSeaVertexConstants * 4], pc[kSeaPixelConstants * 4];
+    sea_fill_constants(vc, pc);
+    d.set_vertex_shader_constants(0, vc, kSeaVertexConstants);
+    d.set_pixel_shader_constants(0, pc, kSeaPixelConstants);
+
+    const TextureHandle lookup_now = hub.camera_above_water ? lookup[0] : lookup[1];
+    const RenderTargets& targets = shared_resources().targets;
+    const TextureHandle detail = targets.sea_detail_texture;
+    auto address = [&d](uint32_t sampler, uint32_t mode) {
+        d.set_sampler_state(sampler, samp_addressu, mode);
+        d.set_sampler_state(sampler, samp_addressv, mode);
+    };
+    if (use_refmap || use_refrac) {
+        d.set_texture(0, bump_texture);
+        d.set_texture(1, targets.refraction_texture);
+        d.set_texture(2, targets.reflection_texture);
+        d.set_texture(3, spray_texture);
+        d.set_texture(4, lookup_now);
+        d.set_texture(5, detail);
+        address(1, taddress_clamp);
+        address(2, taddress_clamp);
+        address(4, taddress_clamp);
+        address(5, taddress_border);
+    } else {
+        d.set_texture(0, spray_texture);
+        d.set_texture(1, bump_texture);
+        d.set_texture(2, lookup_now);
+        d.set_texture(3, detail);
+        address(2, taddress_clamp);
+        address(3, taddress_border);
+    }
+    d.set_fvf(kSeaFvf);
+    d.set_vertex_shader(vertex_program);
+    d.set_pixel_shader(pixel_program);
+    d.set_render_state(rs_fogtablemode, fog_none);
+    d.set_render_state(rs_fogvertexmode, fog_exp);
+}
+
+void SeaObject::sea_draw_mesh() {
+    RenderDevice& d = *sea_device();
+    if (!vertex_buffer || !index_buffer || index_count < 3) return;
+    d.set_indices(index_buffer);
+    d.set_stream_source(0, vertex_buffer, 0, kSeaVertexStride);
+    (void)d.draw_indexed_primitive(prim_triangle_list, 0, 0, vertex_count, 0, index_count / 3u);
+}
+
+void SeaObject::sea_end_render() {
+    RenderDevice& d = *sea_device();
+    const D3DApp& a = app();
+    d.set_vertex_shader(0);
+    d.set_pixel_shader(0);
+    for (uint32_t s = 0; s < 4; ++s) {
+        d.set_sampler_state(s, samp_addressu, taddress_wrap);
+        d.set_sampler_state(s, samp_addressv, taddress_wrap);
+    }
+    // Stages 4 and 5 held the lookup and the detail picture: nothing of the
+    // sea stays bound for the passes after it.
+    d.set_texture(4, TextureHandle{});
+    d.set_texture(5, TextureHandle{});
+    d.set_texture_stage_state(0, tss_colorop, top_modulate);
+    d.set_texture_stage_state(0, tss_colorarg1, ta_texture);
+    d.set_texture_stage_state(0, tss_colorarg2, ta_current);
+    for (uint32_t s = 1; s < 4; ++s) d.set_texture_stage_state(s, tss_colorop, top_disable);
+    d.set_render_state(rs_cullmode, uint32_t(a.cull_mode));
+    d.set_render_state(rs_specularenable, 0);
+    d.set_render_state(rs_ambientmaterialsource, mcs_material);
+    d.set_render_state(rs_alphablendenable, 1);
+    d.set_render_state(rs_fogtablemode, fog_exp);
+    d.set_render_state(rs_fogvertexmode, fog_none);
+}

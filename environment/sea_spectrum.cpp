@@ -1,0 +1,211 @@
+// The wave simulation of the sea: a Phillips spectrum over the patch's wave
+// vectors, advanced in time and turned into heights, choppy displacements and
+// normals by the inverse FFT, and the height queries that tile the patch over
+// the world.
+#include <cmath>
+#include <cstring>
+
+#include "environment/environment.h"
+#include "environment/sea_local.h"
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr int kHalf = kSeaGrid / 2;
+
+// Index within 0..kSeaGrid-1 of any whole number, negative ones too.
+int wrap_grid(int i) {
+    const int r = i % kSeaGrid;
+    return r < 0 ? r + kSeaGrid : r;
+}
+
+// The patch cell holding a query point and where in it the point lies: the
+// query samples one cell further along +x and +z than the mesh draws.
+struct CellSpot {
+    int i, j, i1, j1;
+    float fu, fv;
+};
+
+CellSpot locate(const SeaObject& sea, float x, float z) {
+    const float c = sea.cell > 0 ? sea.cell : 1.0f;
+    const float u = (x - sea.origin_x) / c + 1.0f;
+    const float v = (z - sea.origin_z) / c + 1.0f;
+    const float fu_floor = std::floor(u), fv_floor = std::floor(v);
+    CellSpot s{};
+    // Far points lose the fraction to float precision; the tiling stays sound.
+    s.i = std::isfinite(fu_floor) ? wrap_grid(int(std::fmod(double(fu_floor), double(kSeaGrid)))) : 0;
+    s.j = std::isfinite(fv_floor) ? wrap_grid(int(std::fmod(double(fv_floor), double(kSeaGrid)))) : 0;
+    s.i1 = (s.i + 1) % kSeaGrid;
+    s.j1 = (s.j + 1) % kSeaGrid;
+    s.fu = std::isfinite(u) ? u - fu_floor : 0.0f;
+    s.fv = std::isfinite(v) ? v - fv_floor : 0.0f;
+    return s;
+}
+
+// One grid interpolated over the two triangles of the cell, with the edge
+// cases at the cell's lower and upper rows.
+float interpolate(const float (&g)[kSeaGrid][kSeaGrid], const CellSpot& s) {
+    auto P = [&g](int a, int b) { return g[b][a]; };  // x index a, z index b
+    const float fu = s.fu, fv = s.fv;
+    if (fv < 0.01f) return P(s.i, s.j) + fu * (P(s.i1, s.j) - P(s.i, s.j));
+    if (fv > 0.99f) return P(s.i, s.j1) + fu * (P(s.i1, s.j1) - P(s.i, s.j1));
+    if (fu + fv < 1.0f) {
+        const float m = P(s.i, s.j) + fv * (P(s.i, s.j1) - P(s.i, s.j));
+        const float n = P(s.i1, s.j) + fv * (P(s.i, s.j1) - P(s.i1, s.j));
+        return m + fu * (n - m) / (1.0f - fv);
+    }
+    const float m = P(s.i1, s.j) + fv * (P(s.i, s.j1) - P(s.i1, s.j));
+    const float n = P(s.i1, s.j) + fv * (P(s.i1, s.j1) - P(s.i1, s.j));
+    return m + (n - m) * (fu + fv - 1.0f) / fv;
+}
+
+}  // namespace
+
+float SeaObject::sea_phillips(float kx, float kz) const {
+    const float L = 10.0f * cell;
+    const float k2 = kx * kx + kz * kz;
+    const float beta = sea_hub().wind_direction;
+    const float d = kx * std::sin(beta - kPi) + kz * std::cos(beta - kPi);
+    if (d < 0 || !(k2 > 0)) return 0.0f;
+    const float p = amplitude * d * d * std::exp(-1.0f / (k2 * L * L)) / (k2 * k2) *
+                    std::exp(-k2 * (L / 5.0f) * (L / 5.0f));
+    return std::isfinite(p) ? p : 0.0f;
+}
+
+void SeaObject::sea_init_spectrum() {
+    std::memset(omega, 0, sizeof omega);
+    for (auto& row : h0) for (SeaComplex& c : row) c = {};
+    for (auto& row : ht) for (SeaComplex& c : row) c = {};
+    for (double* b : {heights, displace_x, displace_z}) {
+        if (b) std::memset(b, 0, sizeof(double) * kSeaGrid * kSeaRow);
+    }
+    for (auto& row : normals) for (Vec3& n : row) n = Vec3{0, 0, 0};
+
+    cell = size_min + wave_height;
+    if (!(cell >= 0.2f)) cell = 0.2f;
+    amplitude = std::sqrt(wave_height) * 0.0005f;
+    wind_per_cell = sea_hub().wind_speed / cell;
+    patch = kSeaGrid * cell;
+    for (int i = 0; i <= kSeaGrid; ++i) {
+        for (int j = 0; j <= kSeaGrid; ++j) {
+            const float kx = float(i - kHalf) * kTwoPi / patch;
+            const float kz = float(j - kHalf) * kTwoPi / patch;
+            omega[i][j] = std::sqrt(std::sqrt(kx * kx + kz * kz) * 9.81f);
+            const float s = (i == kHalf && j == kHalf) ? 0.0f : std::sqrt(sea_phillips(kx, kz));
+            // The partners at index 64 take the tables' entries wrapped mod 64.
+            const int ti = i % kSeaGrid, tj = j % kSeaGrid;
+            const double a = double(s) * random_amplitude[ti][tj];
+            h0[i][j].re = a * std::sin(random_phase[ti][tj]);
+            h0[i][j].im = a * std::cos(random_phase[ti][tj]);
+        }
+    }
+    if (heights && !fft.fft_plan(kSeaGrid, heights)) log_printf("Sea: the wave transform could not be planned");
+}
+
+void SeaObject::sea_compute_fft() {
+    if (!heights || !displace_x || !displace_z || !fft.fft_planned()) return;
+    const double t = sea_time;
+    for (int i = 0; i < kHalf; ++i) {
+        for (int j = 0; j < kSeaGrid; ++j) {
+            const double wt = double(omega[i][j]) * t;
+            const double c = std::cos(wt), s = std::sin(wt);
+            const SeaComplex& a = h0[i][j];
+            const SeaComplex& b = h0[kSeaGrid - i][kSeaGrid - j];
+            ht[i][j].re = c * (a.re + b.re) - s * (a.im + b.im);
+            ht[i][j].im = s * (a.re - b.re) + c * (a.im - b.im);
+        }
+    }
+    // The spectrum goes in shifted by half the grid: column c carries
+    // kx index c, row r kz index r; the last complex column stays empty.
+    for (int r = 0; r < kSeaGrid; ++r) {
+        double* row = heights + r * kSeaRow;
+        for (int c = 0; c < kHalf; ++c) {
+            row[2 * c] = ht[c][r].re;
+            row[2 * c + 1] = ht[c][r].im;
+        }
+        row[2 * kHalf] = row[2 * kHalf + 1] = 0;
+    }
+    fft.fft_execute(heights);
+    for (int r = 0; r < kSeaGrid; ++r) {
+        for (int c = 0; c < kSeaGrid; ++c) {
+            if ((r + c) & 1) heights[r * kSeaRow + c] = -heights[r * kSeaRow + c];
+        }
+    }
+
+    if (choppiness > 0) {
+        for (int r = 0; r < kSeaGrid; ++r) {
+            double* rx = displace_x + r * kSeaRow;
+            double* rz = displace_z + r * kSeaRow;
+            for (int c = 0; c < kHalf; ++c) {
+                const double kx = c - kHalf, kz = r - kHalf;
+                const double len = std::sqrt(kx * kx + kz * kz);
+                const SeaComplex& h = ht[c][r];
+                rx[2 * c] = kx * h.im / len;
+                rx[2 * c + 1] = -kx * h.re / len;
+                rz[2 * c] = kz * h.im / len;
+                rz[2 * c + 1] = -kz * h.re / len;
+            }
+            rx[2 * kHalf] = rx[2 * kHalf + 1] = rz[2 * kHalf] = rz[2 * kHalf + 1] = 0;
+        }
+        fft.fft_execute(displace_x);
+        fft.fft_execute(displace_z);
+        const double scale = double(choppiness) * 5.0 / std::max(1.0, std::sqrt(double(wave_height)));
+        for (int r = 0; r < kSeaGrid; ++r) {
+            for (int c = 0; c < kSeaGrid; ++c) {
+                const double sign = ((r + c) & 1) ? scale : -scale;
+                displace_x[r * kSeaRow + c] *= sign;
+                displace_z[r * kSeaRow + c] *= sign;
+            }
+        }
+    } else {
+        std::memset(displace_x, 0, sizeof(double) * kSeaGrid * kSeaRow);
+        std::memset(displace_z, 0, sizeof(double) * kSeaGrid * kSeaRow);
+    }
+    sea_compute_normals();
+}
+
+void SeaObject::sea_compute_normals() {
+    if (!heights) return;
+    const double c2 = double(cell) * cell;
+    for (int q = 0; q < kSeaGrid; ++q) {
+        const int q1 = (q + 1) % kSeaGrid;
+        for (int p = 0; p < kSeaGrid; ++p) {
+            const int p1 = (p + 1) % kSeaGrid;
+            const double h = heights[q * kSeaRow + p];
+            const double dx = h - heights[q * kSeaRow + p1];
+            const double dz = h - heights[q1 * kSeaRow + p];
+            const double len = std::sqrt(dx * dx + dz * dz + c2);
+            const Vec3 v{float(dx / len), float(dz / len), float(cell / len)};
+            normals[q][p] = v;
+            height_grid[q][p] = float(h);
+            nx_grid[q][p] = v.x;
+            ny_grid[q][p] = v.z;
+            nz_grid[q][p] = v.y;
+        }
+    }
+}
+
+void SeaObject::sea_height_at(float x, float z, float& height) const {
+    const SceneProxy& hub = sea_hub();
+    const float rest = hub.sea_level - hub.origin_offset[1];
+    if (!sea_waves_live()) {
+        height = rest;
+        return;
+    }
+    height = rest + interpolate(height_grid, locate(*this, x, z));
+}
+
+void SeaObject::sea_height_normal_at(float x, float z, float& height, float& nx, float& ny, float& nz) const {
+    const SceneProxy& hub = sea_hub();
+    const float rest = hub.sea_level - hub.origin_offset[1];
+    if (!fft_on) {
+        height = rest;
+        nx = 0, ny = 1, nz = 0;
+        return;
+    }
+    const CellSpot s = locate(*this, x, z);
+    height = rest + interpolate(height_grid, s);
+    nx = interpolate(nx_grid, s);
+    ny = interpolate(ny_grid, s);
+    nz = interpolate(nz_grid, s);
+}
