@@ -582,6 +582,43 @@ public:
 /// A sea for the scene's neighbour factories (the program's sea).
 Sea* sea_object_construct();
 
+// ---- Weather drift ----
+
+/// One weather: what the drift moves from the present weather to the target.
+struct WeatherValues {
+    float wind_direction = 0;  ///< radians, where the air moves to
+    float wind_speed = 0;      ///< m/s
+    float wave_height = 0;     ///< the sea state, metres
+    float fog_air = 0;         ///< metres
+    float cumulus_cover = 0;   ///< 1 = full (targets are drawn 0..8)
+    float layer_cover = 0;     ///< 1 = full (targets are drawn 0..8)
+    float cloud_base = 0;      ///< metres
+    float cloud_high = 0;      ///< metres
+    float cloud_size = 0;      ///< the cumulus puff size, metres
+    float fog_alt = 0;         ///< metres
+    float fog_max = 0;         ///< metres
+    float sea_level = 0;       ///< metres
+    float weather_index = 0;   ///< 0..10: precipitation and thunder
+};
+
+/// The drift from a start weather towards a target six hours ahead.
+struct WeatherDrift {
+    WeatherValues start, target;
+    float start_time = 0, target_time = 0;  ///< hours of day
+    float last_step = 0;                    ///< time of day of the last step, hours
+};
+
+/// What a weather index brings: precipitation intensities 0 or 1 and thunder.
+struct WeatherPrecipitation {
+    float drops = 0, hail = 0, snow = 0;
+    bool thunder = false;
+};
+/// The precipitation and thunder of a weather index.
+WeatherPrecipitation weather_precipitation(float index);
+
+/// Pending thunder claps at most.
+inline constexpr int kThunderSlots = 4;
+
 // ---- The sky ----
 
 /// The sky object: see the file comment.
@@ -602,7 +639,22 @@ public:
     void sky_set_sun_light_dimmed() override;
     void sky_compute_lighting() override;
     float sky_thermal_lift(SceneFrame& thermal, float x, float y, float z) override;
+    float sky_cloud_suction(float x, float y, float z) override;
+    void shift_clouds(const Vec3& move) override;
     void shift_precipitation(const Vec3& move) override;
+
+    /// One drift step every 5 simulated minutes towards the target weather.
+    void sky_drift_weather();
+    /// Draws a new target weather six hours ahead and restarts from the present one.
+    void sky_pick_weather_targets();
+    /// Makes the present weather the drift's start and gives it an index.
+    void sky_snapshot_weather();
+    /// One lightning step: waiting, flash start, flash, thunder claps.
+    void sky_update_lightning();
+    /// Picks the bolt's cloud in front of the camera, books its clap, starts the flash.
+    void sky_start_flash();
+    /// The bolt from the ground to the cloud base.
+    void sky_render_bolt();
 
     /// The near-ground update: lighting every 100 ms or on crossing the water,
     /// clouds, precipitation, streaks, turbulence drift.
@@ -658,9 +710,21 @@ public:
     float glow_colour[4] = {};     ///< the glow dome's colour, 0..1
     float star_grey = 0;           ///< the star tint, 0..1
 
-    // ---- Lightning (filled by the weather) ----
+    // ---- Clouds and weather ----
+    CloudField cloud_field;
+    CloudLayer cloud_layer;
+    WeatherDrift drift;
+
+    // ---- Lightning ----
     bool thunder = false;
     bool flash_active = false;
+    float lightning_timer = 5.0f;            ///< seconds to the next flash; below 0 while it flashes
+    int32_t bolt_cloud = 0;                  ///< the cloud position the bolt hit
+    float bolt_x = 0, bolt_z = 0;            ///< scene metres
+    uint32_t bolt_colour = 0xFFFFFFFF;       ///< ARGB
+    uint32_t thunder_due[kThunderSlots] = {};   ///< tick of each pending clap, ms; 0 free
+    int32_t thunder_volume[kThunderSlots] = {}; ///< hundredths of a dB, -10000..0
+    float flash_base[3] = {};                ///< the fog colour (0..255) when the flash began
 
     uint32_t last_lighting_tick = 0;    ///< tick of the last lighting computation, ms
     int lighting_runs = 0;              ///< lighting computations so far (a measure for tests)

@@ -30,17 +30,6 @@ void configure(Precipitation& p, float box, float size, float fall) {
     p.fall_speed = fall;
 }
 
-// The cumulus field, the high cloud layer, the weather drift and the
-// lightning belong to the weather; these are their places in the sky's
-// start-up, update and drawing, which do nothing until the weather fills them.
-void clouds_init() {}
-void clouds_update() {}
-void render_high_layer() {}
-void render_cumulus() {}
-void drift_weather() {}
-void update_lightning() {}
-void render_bolt() {}
-
 }  // namespace
 
 RenderDevice* sky_device() { return app().device.get(); }
@@ -128,7 +117,8 @@ void SkyObject::sky_init() {
         sky_default_color_map(colour_table);
     }
     // 7. Clouds.
-    clouds_init();
+    (void)cloud_field.cloud_field_load();
+    if (!cloud_layer.cloud_layer_build()) log_printf("Sky: the cloud layer could not be made");
     // 8. Precipitation: rain, hail and snow start empty.
     (void)snow.precipitation_create("graphics\\snow.dds");
     (void)hail.precipitation_create("graphics\\hail.dds");
@@ -147,6 +137,8 @@ void SkyObject::sky_release() {
     dome.sky_hemisphere_release();
     glow_dome.sky_hemisphere_release();
     stars.star_field_release();
+    cloud_field.cloud_field_release();
+    cloud_layer.cloud_layer_release();
     snow.precipitation_release();
     hail.precipitation_release();
     drops.precipitation_release();
@@ -182,7 +174,8 @@ void SkyObject::sky_update() {
         last_lighting_tick = hub.tick;
         above_water_at_lighting_ = hub.camera_above_water ? 1 : 0;
     }
-    clouds_update();
+    cloud_field.cloud_field_update();
+    cloud_layer.cloud_layer_update();
     if (hub.camera_altitude < hub.cloud_base && hub.camera_above_water) {
         drops.precipitation_update();
         hail.precipitation_update();
@@ -194,7 +187,7 @@ void SkyObject::sky_update() {
         }
         if (!a.paused) {
             if (thunder) {
-                update_lightning();
+                sky_update_lightning();
             } else {
                 flash_active = false;
             }
@@ -209,7 +202,7 @@ void SkyObject::sky_update() {
         hub.buffet_drift_x += hub.wind_x * hub.frame_time;
         hub.buffet_drift_z += hub.wind_z * hub.frame_time;
     }
-    if (a.use_forecast) drift_weather();
+    if (a.use_forecast) sky_drift_weather();
 }
 
 void SkyObject::sky_render() {
@@ -241,11 +234,11 @@ void SkyObject::sky_render_clouds_and_precipitation() {
         const bool high_first = (hub.cloud_high > hub.cloud_base && hub.camera_altitude < hub.cloud_high) ||
                                 (hub.cloud_high < hub.cloud_base && hub.camera_altitude > hub.cloud_high);
         if (high_first) {
-            render_high_layer();
-            render_cumulus();
+            cloud_layer.cloud_layer_render();
+            cloud_field.cloud_field_render();
         } else {
-            render_cumulus();
-            render_high_layer();
+            cloud_field.cloud_field_render();
+            cloud_layer.cloud_layer_render();
         }
         if (d) d->set_sampler_state(0, samp_mipmaplodbias, a.mip_lod_bias);
         sky_render_sun_glow(1);
@@ -253,7 +246,7 @@ void SkyObject::sky_render_clouds_and_precipitation() {
             drops.precipitation_render();
             hail.precipitation_render();
             snow.precipitation_render();
-            if (flash_active) render_bolt();
+            if (flash_active) sky_render_bolt();
         }
         if (a.see_field) streaks.precipitation_render();
     } else if (a.caustics_pass) {

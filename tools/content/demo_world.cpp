@@ -7,6 +7,7 @@
 #include "earth_content.h"
 #include "effects_content.h"
 #include "objects_content.h"
+#include "sea_content.h"
 #include "sky_content.h"
 #include "sounds_content.h"
 #include "terrain_content.h"
@@ -28,5 +29,6 @@ bool write_demo_world(const char* folder) {
     if (!write_objects_content(folder)) return false;
     if (!write_earth_content(folder)) return false;
     if (!write_sky_content(folder)) return false;
+    if (!write_sea_content(folder)) return false;
     return write_cockpit_content(folder);
 }

@@ -1,0 +1,182 @@
+// The sixteen sea programs: for the FFT mesh and for the terrain's flattened
+// water, one vertex and one pixel program for each mix of reflection and
+// refraction. Their inputs are the constants and stages the sea sets before
+// it draws (sea_render.cpp):
+//   vertex: vc[0..3] world x view x projection, vc[4..7] world x view (vc[6]
+//     gives the view depth), vc[8] (2 / patch, 1 / patch, bump scroll, light
+//     level), vc[10] (fog range, 1, 2.3 / fog range, e), vc[21] (detail
+//     picture centre x, 0.5, centre z, 0.5 / half size), vc[22] (5 / under-
+//     water visibility, k_bump, water level, 0.5 k_bump);
+//   pixel: pc[3] body colour, pc[4] second colour, pc[5] light colour,
+//     pc[6] (0.1 k_bump, 0.25 k_bump, k_bump, cell), pc[7] shallow colour,
+//     pc[17] camera about the patch origin (height as a distance), pc[20]
+//     (towards the sun, light level).
+// What passes from the vertex to the pixel program:
+//   v_tex[0] = (spray u, v, foam or shallow factor, depth term)
+//   v_tex[1] = (first bump u, v, second bump u, v), v_tex[2] = (third bump
+//   u, v, detail picture u, v), v_tex[3] = clip position, v_tex[4] = object
+//   position, v_tex[5] = normal.
+#include <string>
+
+#include "environment/environment.h"
+#include "platform/render_programs.h"
+
+namespace {
+
+const char* kFftVertex = R"(
+void vertex_main() {
+    vec4 p = vec4(a_position.xyz, 1.0);
+    o_position = m4x4(p, 0);
+    float g = vc[8].w;
+    v_diffuse = vec4(a_diffuse.rgb * g, DIFFUSE_ALPHA);
+    float depth = dot(p, vc[6]);
+    v_fog = pow(vc[10].w, -depth * vc[10].z);
+    vec2 t = a_tex0.xy;
+    vec2 scroll = vc[8].zw;
+    v_tex[0] = vec4(0.5 * t, a_tex1.x * g, depth * vc[22].w);
+    v_tex[1] = vec4(0.5 * t + scroll, t - scroll);
+    v_tex[2] = vec4(2.0 * t + scroll, (p.x - vc[21].x) * vc[21].w + 0.5, (vc[21].z - p.z) * vc[21].w + 0.5);
+    v_tex[3] = o_position;
+    v_tex[4] = p;
+    v_tex[5] = vec4(a_normal, 0.0);
+}
+)";
+
+const char* kFlatVertex = R"(
+void vertex_main() {
+    float shallow = clamp((a_position.y - vc[22].z) * vc[22].x + 1.0, 0.0, 1.0);
+    vec4 p = vec4(a_position.x, 0.0, a_position.z, 1.0);
+    o_position = m4x4(p, 0);
+    v_diffuse = vec4(1.0);
+    float depth = dot(p, vc[6]);
+    v_fog = pow(vc[10].w, -depth * vc[10].z);
+    vec2 r = vec2(a_position.x * vc[8].x, a_position.z * vc[8].y);
+    vec2 scroll = vc[8].zw;
+    v_tex[0] = vec4(0.0, 0.0, shallow, depth * vc[22].w);
+    v_tex[1] = vec4(r + scroll, 2.0 * r - scroll);
+    v_tex[2] = vec4(4.0 * r + scroll, 0.0, 0.0);
+    v_tex[3] = o_position;
+    v_tex[4] = p;
+    v_tex[5] = vec4(0.0, 1.0, 0.0, 0.0);
+}
+)";
+
+// The steps every pixel program shares: bump, eye and half vectors, the
+// screen position of the projective lookups (divided by the clip z), and the
+// Fresnel and specular terms. BUMP and LOOKUP name the stages of the mode.
+const char* kPixelCommon = R"(
+vec2 sea_bump() {
+    vec2 b = texture(BUMP, v_tex[1].xy).xy + texture(BUMP, v_tex[1].zw).xy + texture(BUMP, v_tex[2].xy).xy;
+    return b * 0.3333;
+}
+vec3 sea_eye() {
+    vec3 e = v_tex[4].xyz - pc[17].xyz;
+    e.y -= v_tex[0].w;
+    return normalize(e);
+}
+vec2 sea_screen() {
+    vec4 c = v_tex[3];
+    return vec2(c.x / c.z * 0.5 + 0.5, -c.y / c.z * 0.5 + 0.5);
+}
+float sea_fresnel(vec3 n, vec3 e) { return texture(LOOKUP, vec2(dot(-n, e), 0.5)).g; }
+float sea_specular(vec3 n, vec3 e) {
+    vec3 h = normalize(pc[20].xyz - e);
+    return texture(LOOKUP, vec2(dot(h, n), 0.5)).b;
+}
+)";
+
+// FFT pixel programs: COLOUR(f, n, s) is the mode's mix.
+const char* kFftPixel = R"(
+vec4 pixel_main() {
+    vec2 b = sea_bump();
+    vec3 e = sea_eye();
+    vec3 n = normalize(v_tex[5].xyz + vec3(pc[6].z * b.x, 0.0, pc[6].z * b.y));
+    vec2 s = sea_screen();
+    float f = sea_fresnel(n, e);
+    vec3 colour = COLOUR;
+    float foam = clamp(texture(DETAIL, v_tex[2].zw).b + v_tex[0].z, 0.0, 1.0);
+    colour += foam * texture(SPRAY, v_tex[0].xy).rgb;
+    colour += pc[5].rgb * sea_specular(n, e);
+    return vec4(colour, 1.0);
+}
+)";
+
+const char* kFlatPixel = R"(
+vec4 pixel_main() {
+    vec2 b = sea_bump();
+    vec3 e = sea_eye();
+    vec3 n = normalize(vec3(pc[6].z * b.y, 1.0, pc[6].z * b.x));
+    vec2 s = sea_screen();
+    float f = sea_fresnel(n, e);
+    vec3 body = mix(pc[3].rgb, pc[7].rgb, v_tex[0].z);
+    vec3 colour = COLOUR;
+    colour += pc[5].rgb * sea_specular(n, e);
+    return vec4(colour, 1.0);
+}
+)";
+
+void replace_all(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+// Stages of the two layouts: with a map (reflection or refraction) or without.
+struct Stages {
+    const char *bump, *lookup, *spray, *detail;
+};
+constexpr Stages kWithMaps{"s_2d0", "s_2d4", "s_2d3", "s_2d5"};
+constexpr Stages kWithoutMaps{"s_2d1", "s_2d2", "s_2d0", "s_2d3"};
+
+std::string pixel_source(const char* body, const Stages& st, const char* colour) {
+    std::string text = std::string(kPixelCommon) + body;
+    replace_all(text, "COLOUR", colour);
+    replace_all(text, "BUMP", st.bump);
+    replace_all(text, "LOOKUP", st.lookup);
+    replace_all(text, "SPRAY", st.spray);
+    replace_all(text, "DETAIL", st.detail);
+    return text;
+}
+
+// The colour mixes; reflection sits in stage 2, refraction in stage 1.
+const char* kFftReflect = "mix(pc[3].rgb, texture(s_2d2, s + 0.25 * n.xz).rgb, f)";
+const char* kFftBoth = "mix(texture(s_2d1, s + 0.1 * n.xz).rgb, texture(s_2d2, s + 0.25 * n.xz).rgb, f)";
+const char* kFftRefract = "mix(texture(s_2d1, s + 0.1 * n.xz).rgb, pc[4].rgb, f)";
+const char* kFftPlain = "mix(pc[3].rgb, pc[4].rgb, f)";
+const char* kFlatReflect = "mix(body, texture(s_2d2, s + pc[6].y * b).rgb, f)";
+const char* kFlatBoth = "mix(texture(s_2d1, s + pc[6].x * b).rgb, texture(s_2d2, s + pc[6].y * b).rgb, f)";
+const char* kFlatRefract = "mix(texture(s_2d1, s + pc[6].x * b).rgb, pc[4].rgb, f)";
+const char* kFlatPlain = "mix(body, pc[4].rgb, f)";
+
+}  // namespace
+
+bool register_sea_programs() {
+    std::string fft_vertex = kFftVertex, fft_vertex_plain = kFftVertex;
+    replace_all(fft_vertex, "DIFFUSE_ALPHA", "0.0");
+    replace_all(fft_vertex_plain, "DIFFUSE_ALPHA", "1.0");
+    const std::string sources[] = {
+        pixel_source(kFftPixel, kWithMaps, kFftReflect),     pixel_source(kFftPixel, kWithMaps, kFftBoth),
+        pixel_source(kFftPixel, kWithMaps, kFftRefract),     pixel_source(kFftPixel, kWithoutMaps, kFftPlain),
+        pixel_source(kFlatPixel, kWithMaps, kFlatReflect),   pixel_source(kFlatPixel, kWithMaps, kFlatBoth),
+        pixel_source(kFlatPixel, kWithMaps, kFlatRefract),   pixel_source(kFlatPixel, kWithoutMaps, kFlatPlain),
+    };
+    const RenderProgramSource programs[] = {
+        {150, ProgramKind::vertex, fft_vertex.c_str()},
+        {151, ProgramKind::vertex, fft_vertex.c_str()},
+        {154, ProgramKind::vertex, fft_vertex.c_str()},
+        {156, ProgramKind::vertex, fft_vertex_plain.c_str()},
+        {167, ProgramKind::vertex, kFlatVertex},
+        {168, ProgramKind::vertex, kFlatVertex},
+        {164, ProgramKind::vertex, kFlatVertex},
+        {162, ProgramKind::vertex, kFlatVertex},
+        {141, ProgramKind::pixel, sources[0].c_str()},
+        {142, ProgramKind::pixel, sources[1].c_str()},
+        {145, ProgramKind::pixel, sources[2].c_str()},
+        {147, ProgramKind::pixel, sources[3].c_str()},
+        {166, ProgramKind::pixel, sources[4].c_str()},
+        {169, ProgramKind::pixel, sources[5].c_str()},
+        {165, ProgramKind::pixel, sources[6].c_str()},
+        {163, ProgramKind::pixel, sources[7].c_str()},
+    };
+    return render_register_programs(programs, sizeof programs / sizeof programs[0]);
+}
