@@ -40,10 +40,16 @@ public:
         WindowMessage m;
         while (window_.peek_message(m)) scene_on_message(m);
     }
-    /// Taps `minus` or `plus` once when the input is more than half a step from the wanted value.
-    void steer(float input, float wanted, uint32_t minus, uint32_t plus, bool shift = false, float step = 0.05f) {
-        if (wanted > input + 0.5f * step) press(plus, shift);
-        else if (wanted < input - 0.5f * step) press(minus, shift);
+    /// One step of a pair of keys: `minus` or `plus` (Shift held for those that need it).
+    struct Pair {
+        uint32_t minus, plus;
+        bool shift_minus = false, shift_plus = false;
+        float step = 0.05f;
+    };
+    /// Taps a key of the pair once when the input is more than half a step from the wanted value.
+    void steer(float input, float wanted, const Pair& keys) {
+        if (wanted > input + 0.5f * keys.step) press(keys.plus, keys.shift_plus);
+        else if (wanted < input - 0.5f * keys.step) press(keys.minus, keys.shift_minus);
     }
 
 private:
@@ -57,14 +63,15 @@ struct KeyPilot {
     VehicleObject& v;
     Keyboard keys;
     explicit KeyPilot(VehicleObject& vehicle) : v(vehicle), keys(vehicle) {}
-    void roll(float wanted) { keys.steer(v.controls[kInputRoll], clamp_value(wanted, -1, 1), vk_left, vk_right); }
+    void roll(float wanted) { keys.steer(v.controls[kInputRoll], clamp_value(wanted, -1, 1), {vk_left, vk_right}); }
     // Up pushes the stick forward (-), Down pulls it back (+).
-    void pitch(float wanted) { keys.steer(v.controls[kInputPitch], clamp_value(wanted, -1, 1), vk_up, vk_down); }
+    void pitch(float wanted) { keys.steer(v.controls[kInputPitch], clamp_value(wanted, -1, 1), {vk_up, vk_down}); }
     void rudder(float wanted) {
-        keys.steer(v.controls[kInputRudder], clamp_value(wanted, -1, 1), vk_left, vk_right, true);
+        keys.steer(v.controls[kInputRudder], clamp_value(wanted, -1, 1), {vk_left, vk_right, true, true});
     }
-    void throttle(float wanted) { keys.steer(v.controls[kInputThrottle], clamp_value(wanted, 0, 1), vk_5, vk_6); }
-    void flow(float wanted) { keys.steer(v.flow_input, clamp_value(wanted, -1, 1), vk_d, vk_d, false, 0.1f); }
+    void throttle(float wanted) { keys.steer(v.controls[kInputThrottle], clamp_value(wanted, 0, 1), {vk_5, vk_6}); }
+    // D opens the flow a tenth (floods, burns), Shift+D closes it a tenth.
+    void flow(float wanted) { keys.steer(v.flow_input, clamp_value(wanted, -1, 1), {vk_d, vk_d, false, true, 0.1f}); }
 };
 
 // Sum of the heading changes frame by frame, for turns of any size.
@@ -108,6 +115,70 @@ TEST_F(KeyFlights, SoaringKindsTurnAndLand) {
         EXPECT_TRUE(f.v->on_ground) << kDemoVehicles[type];
         f.fly(60, [&] { return f.speed() > 0.3f; });
         EXPECT_LT(f.speed(), 0.3f) << kDemoVehicles[type] << " still moves";
+        f.sound();
+    }
+}
+
+// Powered wings: ignition, full throttle, rotate at the reference speed and climb to 40 m
+// (the jet raises its gear); a 90-degree turn at cruise speed; then an approach on the
+// throttle and stick keys (gear down, spoilers out), a flare, touchdown and the parking brakes.
+TEST_F(KeyFlights, PoweredKindsTakeOffTurnAndLand) {
+    struct Case {
+        int32_t type;
+        float pitch_sign;  // sign of the pitch input that raises the nose
+        float stopped;     // m/s; the para wing settles over its pilot once he walks
+    };
+    for (const Case c : {Case{kUltraLight, 1, 0.3f}, Case{kTrike, -1, 0.3f}, Case{kParaplane, 1, 1.0f},
+                         Case{kAirplane, 1, 0.3f}}) {
+        Flight f(c.type, false, {0, 0, 0}, false, demo);
+        ASSERT_NE(f.v, nullptr) << kDemoVehicles[c.type];
+        VehicleObject& v = *f.v;
+        KeyPilot p(v);
+        p.keys.press(vk_i);
+        EXPECT_TRUE(v.engine_on) << kDemoVehicles[c.type];
+        const auto attitude = [&](float wanted) { p.pitch(c.pitch_sign * 3.0f * (wanted - v.pitch)); };
+        // Pitch holds the speed, the throttle the height.
+        const auto speed = [&](float wanted) { attitude(clamp_value(0.02f * (v.airspeed - wanted), -0.1f, 0.2f)); };
+        const auto height = [&](float wanted) {
+            p.throttle(0.5f + 0.05f * (wanted - f.position().y) - 0.2f * v.vertical_speed);
+        };
+        f.fly(90, [&] {
+            p.throttle(1);
+            if (v.airspeed >= v.ref_speed || !v.on_ground) attitude(0.2f);
+            p.roll(bank_hold(v, 0));
+            return f.position().y < 40.0f;
+        });
+        EXPECT_GE(f.position().y, 40.0f) << kDemoVehicles[c.type] << " not climbing after " << f.time << " s";
+        if (v.has_gear) {
+            p.keys.press(vk_g);
+            EXPECT_FALSE(v.gear_down);
+        }
+        TurnMeter turn(v);
+        f.fly(90, [&] {
+            speed(1.5f * v.ref_speed);
+            height(60);
+            p.roll(bank_hold(v, 0.4f));
+            return turn.update() < 1.57f;
+        });
+        EXPECT_GE(std::fabs(turn.turned), 1.57f) << kDemoVehicles[c.type];
+        if (v.has_gear) p.keys.press(vk_g);
+        if (v.has_brakes) p.keys.press(vk_s);
+        // Down at 2 m/s on the throttle and at 1.3 times the reference speed on the stick; the
+        // last 3 m a flare at half a metre a second. On the ground the pilot cuts the engine.
+        f.fly(240, [&] {
+            const bool high = f.position().y - f.world.ground > 3.0f;
+            p.throttle(0.3f + 0.3f * ((high ? -2.0f : -0.5f) - v.vertical_speed));
+            if (high) speed(1.3f * v.ref_speed);
+            else attitude(0.1f);
+            p.roll(bank_hold(v, 0));
+            return !v.on_ground;
+        });
+        p.keys.press(vk_i);
+        EXPECT_FALSE(v.engine_on);
+        EXPECT_TRUE(v.on_ground) << kDemoVehicles[c.type];
+        p.keys.press(vk_b, true);
+        f.fly(60, [&] { return f.speed() > c.stopped; });
+        EXPECT_LT(f.speed(), c.stopped) << kDemoVehicles[c.type] << " still moves";
         f.sound();
     }
 }
@@ -200,6 +271,128 @@ TEST_F(KeyFlights, HelicopterLiftsYawsAndSetsDown) {
         return true;
     });
     EXPECT_LT(f.speed(), 0.3f);
+    f.sound();
+}
+
+// The car drives off to 6 m/s, turns 90 degrees at that speed and stops on the parking brakes.
+TEST_F(KeyFlights, CarRunsTurnsAndStops) {
+    Flight f(kAuto, false, {0, 0, 0}, false, demo);
+    ASSERT_NE(f.v, nullptr);
+    VehicleObject& v = *f.v;
+    KeyPilot p(v);
+    p.keys.press(vk_i);
+    const auto cruise = [&] { p.throttle(f.speed() < 6.0f ? 0.5f : 0.0f); };
+    f.fly(30, [&] {
+        cruise();
+        return f.speed() < 6.0f;
+    });
+    EXPECT_GE(f.speed(), 6.0f);
+    TurnMeter turn(v);
+    f.fly(30, [&] {
+        cruise();
+        p.roll(0.4f);
+        return turn.update() < 1.57f;
+    });
+    EXPECT_GE(std::fabs(turn.turned), 1.57f);
+    p.keys.press(vk_b, true);
+    f.fly(30, [&] {
+        p.throttle(0);
+        p.roll(0);
+        return f.speed() > 0.1f;
+    });
+    EXPECT_LT(f.speed(), 0.1f);
+    f.sound();
+}
+
+// The launch runs to 5 m/s, turns, goes astern until the way is off and stops its engine.
+TEST_F(KeyFlights, BoatRunsTurnsAndStops) {
+    Flight f(kBoat, true, {0, 0, 0}, false, demo);
+    ASSERT_NE(f.v, nullptr);
+    VehicleObject& v = *f.v;
+    KeyPilot p(v);
+    p.keys.press(vk_i);
+    const auto ahead = [&] { return vec3_dot(v.velocity, v.body_frame->scene_frame_z_axis()); };
+    f.fly(40, [&] {
+        p.throttle(1);
+        return ahead() < 5.0f;
+    });
+    EXPECT_GE(ahead(), 5.0f);
+    TurnMeter turn(v);
+    f.fly(40, [&] {
+        p.roll(0.5f);
+        return turn.update() < 1.57f;
+    });
+    EXPECT_GE(std::fabs(turn.turned), 1.57f);
+    f.fly(60, [&] {
+        p.roll(0);
+        p.throttle(0);  // full astern until the way is off
+        return ahead() > 0.2f;
+    });
+    EXPECT_LE(ahead(), 0.2f);
+    p.keys.press(vk_i);
+    EXPECT_FALSE(v.engine_on);
+    f.fly(60, [&] {
+        p.throttle(0.5f);
+        return f.speed() > 0.2f;
+    });
+    EXPECT_LT(f.speed(), 0.2f);
+    f.sound();
+}
+
+// The submarine runs ahead, turns, floods its tanks with D to dive below 5 m, blows them with
+// Shift+D and surfaces.
+TEST_F(KeyFlights, SubmarineRunsTurnsDivesAndSurfaces) {
+    Flight f(kSub, true, {0, 0, 0}, false, demo);
+    ASSERT_NE(f.v, nullptr);
+    VehicleObject& v = *f.v;
+    KeyPilot p(v);
+    p.keys.press(vk_i);
+    f.fly(5);
+    const float floating = f.position().y;
+    f.fly(30, [&] {
+        p.throttle(1);
+        return f.speed() < 2.0f;
+    });
+    EXPECT_GE(f.speed(), 2.0f);
+    TurnMeter turn(v);
+    f.fly(60, [&] {
+        p.roll(0.5f);
+        return turn.update() < 1.57f;
+    });
+    EXPECT_GE(std::fabs(turn.turned), 1.57f);
+    f.fly(120, [&] {
+        p.roll(0);
+        p.throttle(0);
+        p.flow(-1);
+        return f.position().y > floating - 5.0f;
+    });
+    EXPECT_LT(f.position().y, floating - 5.0f) << "did not dive";
+    f.fly(120, [&] {
+        p.flow(1);
+        return f.position().y < floating - 0.5f;
+    });
+    EXPECT_GE(f.position().y, floating - 0.5f) << "did not surface";
+    f.sound();
+}
+
+// The balloon has no steering: the burner (D) lifts it 100 m; with the burner shut (Shift+D) it
+// levels off.
+TEST_F(KeyFlights, BalloonLiftsAndLevels) {
+    Flight f(kBalloon, false, {0, 0, 0}, false, demo);
+    ASSERT_NE(f.v, nullptr);
+    VehicleObject& v = *f.v;
+    KeyPilot p(v);
+    const float start = f.position().y;
+    f.fly(300, [&] {
+        p.flow(-1);
+        return f.position().y < start + 100.0f;
+    });
+    EXPECT_GE(f.position().y, start + 100.0f);
+    f.fly(120, [&] {
+        p.flow(0);
+        return v.vertical_speed > 0.0f;
+    });
+    EXPECT_LT(v.vertical_speed, 0.5f) << "still climbing";
     f.sound();
 }
 
