@@ -79,3 +79,14 @@ struct Flight {
 // Heading change from h0 to h1, unwrapped by the caller's running sum.
 inline float turn_between(float h0, float h1) { return wrap_angle(h1 - h0); }
 
+// Sum of the heading changes frame by frame, for turns of any size.
+struct TurnMeter {
+    const VehicleObject& v;
+    float last, turned = 0;
+    explicit TurnMeter(const VehicleObject& vehicle) : v(vehicle), last(vehicle.heading) {}
+    float update() {
+        turned += turn_between(last, v.heading);
+        last = v.heading;
+        return std::fabs(turned);
+    }
+};

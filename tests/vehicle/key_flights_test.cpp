@@ -74,18 +74,6 @@ struct KeyPilot {
     void flow(float wanted) { keys.steer(v.flow_input, clamp_value(wanted, -1, 1), {vk_d, vk_d, false, true, 0.1f}); }
 };
 
-// Sum of the heading changes frame by frame, for turns of any size.
-struct TurnMeter {
-    const VehicleObject& v;
-    float last, turned = 0;
-    explicit TurnMeter(const VehicleObject& vehicle) : v(vehicle), last(vehicle.heading) {}
-    float update() {
-        turned += turn_between(last, v.heading);
-        last = v.heading;
-        return std::fabs(turned);
-    }
-};
-
 class KeyFlights : public ::testing::Test {
 protected:
     DemoVehicles demo;
