@@ -3,12 +3,15 @@
 // world, without drawing; of one 60 Hz frame of each demo vehicle on its
 // built-in step (10 ms substeps), alone and as a mixed fleet of 23; and of the
 // per-frame visuals of 23 demo vehicles (part animation, propulsion, figures,
-// effects) with the draws each of their passes makes on the null device.
+// effects) with the draws each of their passes makes on the null device; and of
+// one frame of the thirteen kinds in view on llvmpipe at 1280 x 720, with the
+// vehicle shaders and shadows off and on.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,8 +19,10 @@
 
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
+#include "app/scene_proxy_resources.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
+#include "scene/light_node.h"
 #include "tests/vehicle/vehicle_scenes.h"
 #include "tools/content/vehicles_content.h"
 
@@ -201,3 +206,95 @@ void BM_DrawsPerPassOfEachKind(benchmark::State& state) {
 BENCHMARK(BM_DrawsPerPassOfEachKind)->DenseRange(kHangGlider, kBalloon)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// One frame of the thirteen demo kinds at rest in two rows before the camera on
+// llvmpipe (SDL's offscreen driver), 1280 x 720; the argument's bit 0 turns the
+// vehicle shaders on, bit 1 the shadows. Each frame ends with the back buffer
+// read, so the timing holds the rasterising.
+void BM_ThirteenInViewOnLlvmpipe(benchmark::State& state) {
+    if (!demo_world()) return state.SkipWithError("demo vehicles not written");
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    constexpr uint32_t kWidth = 1280, kHeight = 720;
+    Window window;
+    if (!window.create(WindowBackend::sdl, "bench", 0, 0, kWidth, kHeight)) return state.SkipWithError("no window");
+    RenderAdapter adapter(RenderBackendKind::gl);
+    PresentParameters present;
+    present.back_buffer_width = kWidth, present.back_buffer_height = kHeight;
+    present.enable_auto_depth_stencil = true;
+    present.presentation_interval = present_interval_immediate;
+    app().device = adapter.create_device(&window, present);
+    if (!app().device) return state.SkipWithError("no GL device");
+    const bool shaders = (state.range(0) & 1) != 0, shadows = (state.range(0) & 2) != 0;
+    {
+        FlatVehicleWorld world;
+        std::vector<std::unique_ptr<VehicleObject>> fleet;
+        for (int32_t type = kHangGlider; type <= kBalloon; ++type) {
+            auto v = std::make_unique<VehicleObject>();
+            if (!vehicle_load(*v, kDemoVehicles[type], 0)) return state.SkipWithError("vehicle not loaded");
+            v->mass_frame->scene_frame_set_position(float(type % 7 - 3) * 22.0f, 0, 60.0f + float(type / 7) * 40.0f);
+            vehicle_place(*v, world, 0.3f, 0, 0, false);
+            v->engine_on = v->has_engine != 0;
+            v->controls[kInputThrottle] = 1.0f;
+            vehicle_update(*v, false, world);
+            v->mass_frame->scene_frame_update_transform();
+            fleet.push_back(std::move(v));
+        }
+        RenderDevice& d = *app().device;
+        Matrix projection = matrix_perspective_fov_lh(kPi / 4, float(kWidth) / kHeight, 0.5f, 2000.0f);
+        float fov = kPi / 4, heading = 0;
+        const Vec3 eye{0, 25, -30}, at{0, 0, 75};
+        const Matrix view = matrix_look_at_lh(eye, at, {0, 1, 0});
+        Matrix camera;
+        if (!matrix_inverse(camera, view)) camera = matrix_identity();
+        SceneProxy& p = scene_proxy();
+        p.camera_projection = p.camera_near_projection = &projection;
+        p.camera_world = &camera;
+        p.camera_fov = &fov;
+        p.camera_heading = &heading;
+        Light sun;
+        sun.type = light_directional;
+        sun.diffuse = {0.95f, 0.92f, 0.85f, 1};
+        sun.ambient = {0.35f, 0.35f, 0.4f, 1};
+        sun.direction = vec3_normalize({-0.35f, -1, 0.5f});
+        p.sun_light = &sun;
+        const int32_t sun_index = light_slot_alloc();
+        D3DApp& a = app();
+        a.use_vhc_shaders = a.vehicle_shader_pass = shaders;
+        a.vehicle_shadow_pass = shadows;
+        std::vector<uint8_t> rgba;
+        uint32_t w = 0, h = 0;
+        uint64_t draws = 0;
+        auto frame = [&] {
+            const uint64_t before = d.stats().draws;
+            d.clear(clear_target | clear_zbuffer | clear_stencil, 0xFF8CB4DCu, 1, 0);
+            if (!d.begin_scene()) return false;
+            a.set_default_render_states(true);
+            d.set_transform(transform_view, view);
+            d.set_transform(transform_projection, projection);
+            d.set_light(uint32_t(sun_index), sun);
+            d.light_enable(uint32_t(sun_index), true);
+            if (shadows) {
+                for (auto& v : fleet) v->vehicle_render_shadow();
+                scene_proxy_draw_stencil_shadow(&d);
+            }
+            for (auto& v : fleet) v->vehicle_render();
+            draws = d.stats().draws - before;
+            return d.end_scene() && d.read_pixels(back_buffer_surface(), rgba, w, h);
+        };
+        // The programs and the driver's pipeline variants are built at the first draws.
+        for (int i = 0; i < 3; ++i) (void)frame();
+        for (auto _ : state)
+            if (!frame()) return state.SkipWithError("frame failed");
+        state.counters["draws"] = double(draws);
+        static const char* const kLabels[] = {"plain", "shaders", "shadows", "shaders and shadows"};
+        state.SetLabel(kLabels[state.range(0) & 3]);
+        light_slot_free(sun_index);
+        p.sun_light = nullptr;
+        p.camera_projection = p.camera_near_projection = nullptr;
+        p.camera_world = nullptr;
+        p.camera_fov = p.camera_heading = nullptr;
+    }
+    app().texture_cache.release_all(app().device.get());
+    app().device.reset();
+}
+BENCHMARK(BM_ThirteenInViewOnLlvmpipe)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

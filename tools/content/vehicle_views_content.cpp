@@ -19,7 +19,7 @@ struct Views {
 // In the order of kDemoVehicles. The pilot's seat is the vehicle's camera point; the tail eye
 // clears its tail and fin.
 constexpr Views kViews[] = {
-    {{0, 0.2f, 0}, {0, 0.4f, -0.9f}, {0, 1.8f, -5.0f}},  // kestrel
+    {{0, -0.9f, -0.15f}, {0, 0.4f, -0.9f}, {0, 1.8f, -5.0f}},  // kestrel
     {{0, 0.3f, 0}, {0, 0.3f, -0.8f}, {0, 2.5f, -6.0f}},  // skylark
     {{0, 0.4f, 0.3f}, {0, 0.45f, -0.5f}, {0, 1.6f, -7.5f}},  // dragonfly
     {{0, 0.3f, 0.8f}, {0, 0.35f, 0}, {0, 1.6f, -7.5f}},  // albatross
