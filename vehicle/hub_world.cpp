@@ -102,6 +102,8 @@ void hub_world_begin_frame() {
     w.check_limits = a.check_limits != 0;
     w.see_g_effect = a.see_g_effect != 0;
     w.limited_ammo = a.limited_ammo != 0;
+    // With the vehicle shaders on, the current vehicle writes its shadow map each frame.
+    w.vehicle_shader = a.use_vhc_shaders != 0;
     w.pending_screen_command = 0;
     // The simulation options of the settings file.
     PhysicsSettings& s = w.settings;

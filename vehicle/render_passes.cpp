@@ -195,10 +195,16 @@ void vehicle_render_shadow_map(VehicleObject& v) {
                            : E_FAIL,
                        "vehicle", __LINE__))
         return;
-    const float d = std::fmax(v.cockpit ? v.cockpit_size : v.length, 0.1f);
+    // The map covers the whole model round its box's centre: a balloon is taller than long,
+    // and a part left outside the map would lie in its own shadow.
+    const Vec3 lo = v.model_box_min, hi = v.model_box_max;
+    const float d = std::fmax(v.cockpit ? v.cockpit_size : std::fmax(v.length, vec3_length(hi - lo)), 0.1f);
     device->clear(clear_target | clear_zbuffer, 0xFFFFFFFFu, 1.0f, 0);
+    const Vec3 centre = v.body_frame ? v.body_frame->scene_frame_world_point(0.5f * (lo.x + hi.x), 0.5f * (lo.y + hi.y),
+                                                                             0.5f * (lo.z + hi.z))
+                                     : v.mass_frame->scene_frame_pos();
     const Vec3 target = v.cockpit && p.camera_world ? Vec3{p.camera_world->_41, p.camera_world->_42, p.camera_world->_43}
-                                                    : v.mass_frame->scene_frame_pos();
+                                                    : centre;
     const Vec3 L = vec3_normalize(light->direction);
     const Vec3 eye = target - 0.5f * d * L;
     // A sun straight overhead needs another up than the vertical.

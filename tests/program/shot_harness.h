@@ -1,7 +1,7 @@
 // The shot harness: the demo world started through the program's own start-up
-// and wiring on llvmpipe (SDL's offscreen driver), a free camera put at a pose
-// (place, height, heading, pitch, date and time, settings) and the program's
-// own frame saved as a PNG. Tests and benchmarks list their poses in a table
+// and wiring on llvmpipe (SDL's offscreen driver), a free camera (or a demo
+// vehicle seen from its chase camera) put at a pose (place, height, heading,
+// pitch, date and time, settings) and the program's own frame saved as a PNG. Tests and benchmarks list their poses in a table
 // and take each one; see /work/notes/shot-harness.md.
 #pragma once
 
@@ -21,6 +21,9 @@ struct ShotPose {
     float time_of_day = 10.0f; ///< hours, local solar time
     float day_counter = 132.0f;  ///< date: 24 a year from 1 January 2005 (132: late June 2010)
     const char* settings = nullptr;  ///< "value\t[key]" lines of lumo.ini applied for this shot only
+    /// A demo vehicle folder: the flight starts in it, `height` over the surface (0: at rest)
+    /// heading `heading`, and the picture is its chase view; null: the free camera.
+    const char* vehicle = nullptr;
 };
 
 /// What one shot measured.

@@ -19,6 +19,7 @@
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "app/settings_file.h"
+#include "app/vehicle_table.h"
 #include "demo_world.h"
 #include "platform/files.h"
 #include "program/wiring.h"
@@ -169,12 +170,29 @@ bool ShotHarness::take(const ShotPose& pose, ShotResult& out, int settle_frames)
     p.day_counter = pose.day_counter;
     // A first placement loads the scenery below; the second puts the camera
     // at its height over what lies there.
-    scene_proxy_start_free_flight(s, lon, lat, std::max(pose.height, 0.0f) + kStartAltitude, heading, "");
-    if (p.low_altitude) scene_proxy_set_world_position(lon, lat, surface_below_camera(s) + pose.height);
-    else scene_proxy_set_world_position(lon, lat, pose.height);
-    a.front_end = 0;
-    s.look_yaw = s.view_control.look_yaw = -heading;
-    s.look_pitch = s.view_control.look_pitch = pose.pitch / kDegreesPerRadian;
+    if (pose.vehicle) {
+        // The flight starts in the vehicle over the surface below; the chase camera looks on.
+        scene_proxy_start_free_flight(s, lon, lat, std::max(pose.height, 0.0f), heading, pose.vehicle);
+        if (!s.current_vehicle) {
+            ADD_FAILURE() << pose.vehicle << " did not load";
+            return false;
+        }
+        // From the cockpit to the padlock view, then to the chase view, already turned
+        // with the vehicle; the pose's pitch looks down on it from behind and above.
+        scene_toggle_chase_view(s);
+        scene_toggle_chase_view(s);
+        if (s.target) s.chase_heading = s.target->scene_frame_heading(), s.chase_pitch = s.target->scene_frame_pitch();
+        a.front_end = 0;
+        s.look_yaw = s.view_control.look_yaw = 0;
+        s.look_pitch = s.view_control.look_pitch = -pose.pitch / kDegreesPerRadian;
+    } else {
+        scene_proxy_start_free_flight(s, lon, lat, std::max(pose.height, 0.0f) + kStartAltitude, heading, "");
+        if (p.low_altitude) scene_proxy_set_world_position(lon, lat, surface_below_camera(s) + pose.height);
+        else scene_proxy_set_world_position(lon, lat, pose.height);
+        a.front_end = 0;
+        s.look_yaw = s.view_control.look_yaw = -heading;
+        s.look_pitch = s.view_control.look_pitch = pose.pitch / kDegreesPerRadian;
+    }
     p.time_of_day = pose.time_of_day;
     p.day_counter = pose.day_counter;
 

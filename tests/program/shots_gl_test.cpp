@@ -23,6 +23,11 @@ constexpr float kSouthWestOfAirfield[2] = {19000, 7600};
 // The airfield's scenery objects: the field from beyond its western threshold, the village to the north-east.
 constexpr float kBeforeThreshold[2] = {19750, 9560};
 constexpr float kBelowVillage[2] = {22650, 10650};
+// Demo vehicles: the jet on the runway, the balloon and the helicopter at rest beside the
+// airfield (seen with the morning sun behind the camera), the hang glider over the ridge.
+constexpr float kOnRunway[2] = {20700, 9800};
+constexpr float kBesideAirfield[2] = {21000, 9500};
+constexpr float kApron[2] = {21400, 9620};
 
 // Grouped by time of day: the land relights its textures (about two seconds)
 // when the clock jumps by more than two hours, and reloads its scenery after
@@ -37,6 +42,10 @@ const ShotPose kPoses[] = {
     {"underwater_1000", kOffWestCoast[0], kOffWestCoast[1], -2, 60, -8, 10.0f},
     {"objects_field_1000", kBeforeThreshold[0], kBeforeThreshold[1], 45, 72, -6, 10.0f},
     {"objects_village_1000", kBelowVillage[0], kBelowVillage[1], 50, 25, -10, 10.0f},
+    {"vehicles_jet_1000", kOnRunway[0], kOnRunway[1], 0, 90, -8, 10.0f, 132, nullptr, "hornet"},
+    {"vehicles_balloon_1000", kBesideAirfield[0], kBesideAirfield[1], 0, 300, -8, 10.0f, 132, nullptr, "zephyr"},
+    {"vehicles_helicopter_1000", kApron[0], kApron[1], 0, 300, -8, 10.0f, 132, nullptr, "heron"},
+    {"vehicles_hang_glider_1000", kRidge[0], kRidge[1], 120, 0, -8, 10.0f, 132, nullptr, "kestrel"},
     {"runway_1830", kRunwayWestEnd[0], kRunwayWestEnd[1], 2, 90, -2, 18.5f},
     {"coast_1830", kWestCoast[0], kWestCoast[1], 300, 330, -15, 18.5f},
     {"ridge_1830", kRidge[0], kRidge[1], 1500, 0, -25, 18.5f},
@@ -54,7 +63,8 @@ TEST(Shots, EveryPoseIsDrawnAndSaved) {
     ASSERT_TRUE(ShotHarness::start());
     for (const ShotPose& pose : kPoses) {
         ShotResult r;
-        ASSERT_TRUE(ShotHarness::take(pose, r)) << pose.name;
+        // A vehicle runs a few frames: its pilot settles into the pose of its flight.
+        ASSERT_TRUE(ShotHarness::take(pose, r, pose.vehicle ? 12 : 1)) << pose.name;
         std::printf("%-18s frame %6.1f ms %4llu draws %7llu prims | terrain %6.1f ms %4llu draws %7llu prims  %s\n",
                     pose.name, r.frame_ms, static_cast<unsigned long long>(r.draws),
                     static_cast<unsigned long long>(r.primitives), r.terrain_ms,
