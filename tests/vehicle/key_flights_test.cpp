@@ -4,59 +4,11 @@
 // per press, and the vehicle takes off or runs, turns, and lands or stops.
 #include <cmath>
 
-#include "app/d3d_app.h"
-#include "app/key_commands.h"
-#include "app/main_loop.h"
-#include "app/scene.h"
-#include "app/scene_proxy.h"
 #include "demo_flight.h"
-#include "platform/window.h"
+#include "scene_keyboard.h"
 #include "tests/support/null_neighbours.h"
-#include "vehicle/controls_local.h"
 
 namespace {
-
-// A window on the null backend whose messages the scene takes, as the program's loop does.
-class Keyboard {
-public:
-    Keyboard(VehicleObject& v) : previous_(app().hwnd) {
-        EXPECT_TRUE(window_.create(WindowBackend::null, "keys", 0, 0, 640, 480));
-        app().hwnd = &window_;
-        app().front_end = 0;
-        scene_proxy().gui_text_entry_focus = scene_proxy().gui_key_focus = 0;
-        scene_.links.vehicle_on_key = vehicle_on_key_message;
-        scene_.current_vehicle = &v;
-    }
-    ~Keyboard() { app().hwnd = previous_; }
-    Keyboard(const Keyboard&) = delete;
-    Keyboard& operator=(const Keyboard&) = delete;
-
-    /// One press of the key, with Shift held around it when asked.
-    void press(uint32_t vk, bool shift = false) {
-        if (shift) (void)window_.post_message(msg_keydown, vk_shift, 0);
-        (void)window_.post_message(msg_keydown, vk, 0);
-        (void)window_.post_message(msg_keyup, vk, 0);
-        if (shift) (void)window_.post_message(msg_keyup, vk_shift, 0);
-        WindowMessage m;
-        while (window_.peek_message(m)) scene_on_message(m);
-    }
-    /// One step of a pair of keys: `minus` or `plus` (Shift held for those that need it).
-    struct Pair {
-        uint32_t minus, plus;
-        bool shift_minus = false, shift_plus = false;
-        float step = 0.05f;
-    };
-    /// Taps a key of the pair once when the input is more than half a step from the wanted value.
-    void steer(float input, float wanted, const Pair& keys) {
-        if (wanted > input + 0.5f * keys.step) press(keys.plus, keys.shift_plus);
-        else if (wanted < input - 0.5f * keys.step) press(keys.minus, keys.shift_minus);
-    }
-
-private:
-    Window* previous_;
-    Window window_;
-    Scene scene_{app(), NeighbourFactories{}};
-};
 
 // The key pilot's hands on the usual inputs: arrows for stick and rudder, 5 and 6 for the throttle.
 struct KeyPilot {
