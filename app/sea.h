@@ -29,8 +29,20 @@ public:
     virtual void move_sea_patch(float dx, float dz) { (void)dx, (void)dz; }
     /// Rebuilds the wave spectrum and lookup textures (start of a flight).
     virtual void sea_rebuild() {}
-    /// A vehicle's wake strip (its frame) draws while active.
+    /// A wake strip made as an owned child of parent (which may be null): the
+    /// stern wake (one strip) or the bow wave (two raised ridges). A new
+    /// cross-section is laid every `segment_length` metres the strip's head
+    /// travels (more than 0; also how fast it fades) and starts `half_width`
+    /// metres either side of the centre line. Null when absent or when it
+    /// cannot be made (the vehicle then goes without).
+    virtual SceneFrame* sea_wake_create(SceneFrame* parent, bool stern, float segment_length, float half_width) {
+        (void)parent, (void)stern, (void)segment_length, (void)half_width;
+        return nullptr;
+    }
+    /// A vehicle's wake strip (its frame) lays new cross-sections while active.
     virtual void sea_wake_set_active(SceneFrame& wake, bool active) { (void)wake, (void)active; }
+    /// How far ahead of its frame, along the forward axis, a wake's head lies, metres.
+    virtual void sea_wake_set_head_offset(SceneFrame& wake, float offset) { (void)wake, (void)offset; }
     /// The sea state "[wave_height]", metres; absent: 0.
     virtual float sea_wave_height() { return 0; }
     /// Sets the sea state (metres) and rebuilds the wave spectrum (weather changes).

@@ -3,7 +3,7 @@
 // on the hub; its colour table, sky domes, star field, sun and moon discs and
 // precipitation systems; the thermal columns that lift soaring vehicles; and
 // the Sea, a tiled FFT wave patch with its far mesh, shading, caustics and
-// light shafts.
+// light shafts, and the foam wakes that hulls leave on it.
 //
 // Scene axes: x east, y up, z north, metres. Sun and moon directions are an
 // elevation above the horizontal and an azimuth from the south, positive
@@ -467,6 +467,9 @@ public:
     void sea_rebuild() override;
     float sea_wave_height() override { return wave_height; }
     void sea_set_wave_height(float height) override;
+    SceneFrame* sea_wake_create(SceneFrame* parent, bool stern, float segment_length, float half_width) override;
+    void sea_wake_set_active(SceneFrame& wake, bool active) override;
+    void sea_wake_set_head_offset(SceneFrame& wake, float offset) override;
 
     /// Device objects, shaders, far mesh and spectrum; false when the vertex or
     /// index buffer cannot be made (the rest is then skipped).
@@ -581,6 +584,93 @@ public:
 
 /// A sea for the scene's neighbour factories (the program's sea).
 Sea* sea_object_construct();
+
+// ---- Boat wakes ----
+
+/// Cross-sections of a wake strip at most.
+inline constexpr int kWakeSections = 25;
+/// Vertices of the bow wave's strip (four a cross-section), the larger kind.
+inline constexpr int kWakeMaxVertices = 4 * kWakeSections;
+/// Indices of the bow wave's 24 quads of two ridges.
+inline constexpr int kWakeMaxIndices = 12 * (kWakeSections - 1);
+
+/// Position, colour and one texture pair (XYZ | DIFFUSE | TEX1), 24 bytes.
+struct WakeVertex {
+    float x, y, z;
+    uint32_t colour;  ///< 0xAARRGGBB
+    float u, v;
+};
+
+/// How one cross-section spreads and fades.
+struct WakeSection {
+    float vx = 0, vz = 0;  ///< sideways spread velocity, m/s
+    float strength = 0;    ///< opacity before the light (1 and above: opaque)
+};
+
+/// The foam trail of a hull: a ribbon of up to 25 cross-sections laid behind
+/// the hull as it moves, spreading sideways, fading with time and drifting
+/// with the water current. The stern wake is one strip; the bow wave is two
+/// strips forming a raised ridge on each side. A plain-type child of a
+/// vehicle's frame; its vertices are kept in scene coordinates.
+class WakeNode : public SceneFrame {
+public:
+    /// Named "wake"; an empty strip until wake_node_init.
+    WakeNode();
+    ~WakeNode() override;
+
+    /// See: SceneFrame. Frees the buffers and the texture.
+    void scene_frame_release_objects() override;
+    /// See: SceneFrame. The strip in scene coordinates: away from the camera as
+    /// geometry, near it into the sea-detail picture; never in texture passes.
+    void scene_frame_render() override;
+    /// See: SceneFrame. wake_node_update, then the base frame move.
+    void scene_frame_frame_move() override;
+    /// See: SceneFrame. Moves the live vertices by minus the origin shift.
+    void scene_frame_shift_origin() override;
+
+    /// The kind's strip at the origin, its buffers and texture ("graphics\wakes.jpg"
+    /// or "graphics\wakeb.jpg"). False (the strip stays without geometry) when a
+    /// buffer cannot be made.
+    [[nodiscard]] bool wake_node_init(bool stern_wake);
+    /// One frame: spread, fade and drift the cross-sections, lay the head at the
+    /// hull while emitting and a new cross-section every segment length travelled.
+    void wake_node_update();
+    /// Whether the strip draws in the pass under way.
+    bool wake_node_in_this_pass() const;
+    /// Copies the first `count` vertices into the vertex buffer.
+    void wake_node_upload(int count);
+
+    bool stern = false;          ///< one strip (true) or the bow wave's two
+    bool emitting = true;        ///< the head follows the hull and new cross-sections are laid
+    Vec3 head_point;             ///< frame position + forward axis x head offset, scene metres
+    Vec3 tail_point;             ///< the last live vertex, scene metres
+    float speed = 0;             ///< the frame's speed, m/s
+    float heading = 0;           ///< the frame's heading, radians
+    float lift = 0;              ///< height of the raised vertices above the water, metres
+    int32_t vertex_count = 0;    ///< 50 (stern) or 100 (bow) after init
+    int32_t segment_count = 1;   ///< live cross-sections, 1..25 while emitting
+    float inner_spread = 0.5f;   ///< bow wave: spread of the ridges relative to the outer edges
+    float half_width = 0;        ///< half the width of the newest cross-section, metres
+    float width_factor = 1.0f;   ///< stern wake: spreading of new cross-sections per m/s
+    float segment_length = 0;    ///< metres travelled between cross-sections (> 0)
+    float head_offset = 0;       ///< head ahead of the frame's origin along its forward axis, metres
+    float texture_offset = 0;    ///< v of the newest cross-section, below 25
+    float countdown = 1.0f;      ///< metres left before the next cross-section
+    WakeSection sections[kWakeSections];
+    WakeVertex vertices[kWakeMaxVertices] = {};  ///< what the vertex buffer holds
+    uint16_t indices[kWakeMaxIndices] = {};
+    int32_t index_count = 0;
+    TextureHandle texture;
+    VertexBufferHandle vertex_buffer;
+    IndexBufferHandle index_buffer;
+};
+
+/// A new wake without parent (owned). 0, or E_FAIL (out null) when memory runs out.
+[[nodiscard]] int32_t wake_node_create(WakeNode*& out);
+/// A new owned wake added to parent's children when parent is not null. 0 or E_FAIL.
+[[nodiscard]] int32_t wake_node_create_child(SceneFrame* parent, WakeNode*& out);
+/// Detaches, releases and deletes the wake and nulls the pointer; nothing for null.
+void wake_node_destroy(WakeNode*& node);
 
 // ---- Weather drift ----
 

@@ -384,7 +384,7 @@ public:
     SceneFrame* splash = nullptr;            ///< spray node of the bow splash; owned
     LightNode* cockpit_light = nullptr;      ///< owned
     LightNode* burner_light = nullptr;       ///< owned
-    SceneFrame* wakes[2] = {};               ///< wake nodes: stern wake, bow wave; owned
+    SceneFrame* wakes[2] = {};               ///< wake nodes: bow wave, stern wake; owned
     float hull_profile[kHullProfileSize] = {};  ///< largest body z of the hull per height level, m
     int32_t smoke_count = 0;                 ///< 0..kMaxSmokes
     SceneFrame* smokes[kMaxSmokes] = {};     ///< smoke nodes; owned
@@ -1062,6 +1062,9 @@ void crew_figure_release(CrewFigure*& figure);
 void vehicle_make_profile_texture(VehicleObject& v);
 /// With [hide_water]: "deck.dds" loaded or made once.
 void vehicle_make_deck_texture(VehicleObject& v);
+/// Cars, boats and subs: the bow wave and the stern wake under smoke_frame, sized
+/// from the hull (none while the sea is absent). Strips already made are kept.
+void vehicle_create_wakes(VehicleObject& v);
 /// Releases the deck texture and deletes "deck.dds".
 void vehicle_delete_deck_texture(VehicleObject& v);
 /// Fills the hull profile from a 256 x 256 picture of 32-bit pixels (rows `pitch` bytes

@@ -203,6 +203,7 @@ void vehicle_load_models(VehicleObject& v) {
     if (!(length >= 1.0f)) length = 1.0f;
     v.length = length;
     if (v.mass_frame) v.mass_frame->radius = std::fmax(0.5f * length, 5.0f);
+    vehicle_create_wakes(v);
     load_animated_models(v);
     vehicle_load_wing_model(v);
     load_figures_and_effects(v);

@@ -118,7 +118,10 @@ void vehicle_update_water_effects(VehicleObject& v, VehicleWorld& world) {
         effects().effect_spray_set_emitting(*v.splash, wake);
         v.splash->enabled = near_water ? 1 : 0;
     }
-    if (v.wakes[0]) neighbours().sea->sea_wake_set_active(*v.wakes[0], wake);
+    if (v.wakes[0]) {
+        neighbours().sea->sea_wake_set_active(*v.wakes[0], wake);
+        neighbours().sea->sea_wake_set_head_offset(*v.wakes[0], v.wake_width);
+    }
     if (v.wakes[1]) neighbours().sea->sea_wake_set_active(*v.wakes[1], in_water);
 
     const float per_level = vehicle_is_surface_type(v) ? 32.0f : 128.0f;

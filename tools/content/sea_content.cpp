@@ -90,17 +90,19 @@ bool write_dds(const std::string& path, uint32_t w, uint32_t h, Shade shade) {
 }
 
 // Wind ripples as a normal map: slopes of a tiling height field in blue (u)
-// and red (v) about 128, green the up part.
+// and red (v) about 128, green the up part. Only noise, crested by folding:
+// the sea lays the map over itself at scales 1, 2 and 4, so any regular wave
+// in it would line up into a grid of glints across the water.
 bool write_water(const std::string& path) {
     constexpr uint32_t n = 256;
     auto height = [](float x, float y) {
-        const float a = std::sin(kTwoPi * (3 * x + 1 * y) / n) * 0.35f + std::sin(kTwoPi * (5 * x - 2 * y) / n) * 0.2f;
-        return a + 0.6f * tiled_fbm(x, y, n, 32, 4, 11);
+        const float crests = 1 - std::fabs(2 * tiled_fbm(x, y, n, 32, 4, 11) - 1);
+        return 0.6f * crests * crests + 0.4f * tiled_fbm(x, y, n, 64, 5, 17);
     };
     return write_jpeg(path, n, n, [&](float x, float y) {
         const float dx = height(x + 1, y) - height(x - 1, y);
         const float dy = height(x, y + 1) - height(x, y - 1);
-        return argb(1, 0.5f + dy * 2.0f, 0.9f, 0.5f + dx * 2.0f);
+        return argb(1, 0.5f + dy * 4.0f, 0.9f, 0.5f + dx * 4.0f);
     });
 }
 

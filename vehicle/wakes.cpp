@@ -1,0 +1,24 @@
+// The foam trails of a car, boat or submarine: a bow wave and a stern wake
+// that the sea makes under the effects frame, sized from the hull.
+#include <cmath>
+
+#include "app/neighbours.h"
+#include "app/scene_frame.h"
+#include "vehicle/vehicle.h"
+
+void vehicle_create_wakes(VehicleObject& v) {
+    if (v.type != kAuto && v.type != kBoat && v.type != kSub) return;
+    // A rebuild keeps the strips it has.
+    if (!v.smoke_frame || v.wakes[0] || v.wakes[1]) return;
+    const float beam = v.model_box_max.x - v.model_box_min.x;
+    const float segment = kPi * std::sqrt(std::fmax(v.length, 1.0f));
+    const bool car = v.type == kAuto;
+    Sea& sea = *neighbours().sea;
+    // The bow wave parts at the stem (at both stems of a catamaran); the
+    // vehicle moves its head forward to the waterline each frame.
+    const float bow_half_width = car ? 0.25f * beam : v.has_catamaran ? 0.35f * beam : 0.0f;
+    v.wakes[0] = sea.sea_wake_create(v.smoke_frame, false, segment, bow_half_width);
+    if (v.wakes[0]) v.wakes[0]->scene_frame_set_position(0, 0, car ? v.model_box_max.z : 0.0f);
+    v.wakes[1] = sea.sea_wake_create(v.smoke_frame, true, segment, 0.5f * beam);
+    if (v.wakes[1]) v.wakes[1]->scene_frame_set_position(0, 0, 0.5f * v.model_box_min.z);
+}
