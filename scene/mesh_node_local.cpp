@@ -19,17 +19,24 @@ NodePassResources& node_pass_resources() {
     static NodePassResources resources;
     // The hub's textures and targets once it has made them: the white texture of the
     // untextured subsets, the reflection cube (swapped at night), the bump and detail maps
-    // and the two shadow maps. Without them (tests) what was set here stays.
+    // and the two shadow maps. What the hub has released is dropped here too; what was set
+    // here otherwise (tests) stays.
+    static NodePassResources taken;
     const SharedDeviceResources& s = shared_resources();
-    auto take = [](TextureHandle& to, const TextureHandle& from) {
-        if (from) to = from;
+    auto take = [](TextureHandle& to, TextureHandle& last, const TextureHandle& from) {
+        if (from) {
+            to = last = from;
+        } else if (last) {
+            if (to == last) to = {};
+            last = {};
+        }
     };
-    take(resources.white_texture, s.white_texture);
-    take(resources.reflection_cube, s.reflection_cube);
-    take(resources.bump_texture, s.bump_texture);
-    take(resources.dense_texture, s.dense_texture);
-    take(resources.shadow_texture, s.targets.shadow_texture);
-    take(resources.vehicle_shadow_texture, s.targets.vehicle_shadow_texture);
+    take(resources.white_texture, taken.white_texture, s.white_texture);
+    take(resources.reflection_cube, taken.reflection_cube, s.reflection_cube);
+    take(resources.bump_texture, taken.bump_texture, s.bump_texture);
+    take(resources.dense_texture, taken.dense_texture, s.dense_texture);
+    take(resources.shadow_texture, taken.shadow_texture, s.targets.shadow_texture);
+    take(resources.vehicle_shadow_texture, taken.vehicle_shadow_texture, s.targets.vehicle_shadow_texture);
     return resources;
 }
 
