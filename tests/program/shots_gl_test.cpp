@@ -24,7 +24,8 @@ constexpr float kSouthWestOfAirfield[2] = {19000, 7600};
 constexpr float kBeforeThreshold[2] = {19750, 9560};
 constexpr float kBelowVillage[2] = {22650, 10650};
 // Demo vehicles: the jet on the runway, the balloon and the helicopter at rest beside the
-// airfield (seen with the morning sun behind the camera), the hang glider over the ridge.
+// airfield and the launch off the west coast (seen with the morning sun behind the camera),
+// the hang glider over the ridge.
 constexpr float kOnRunway[2] = {20700, 9800};
 constexpr float kBesideAirfield[2] = {21000, 9500};
 constexpr float kApron[2] = {21400, 9620};
@@ -45,6 +46,7 @@ const ShotPose kPoses[] = {
     {"vehicles_jet_1000", kOnRunway[0], kOnRunway[1], 0, 90, -8, 10.0f, 132, nullptr, "hornet"},
     {"vehicles_balloon_1000", kBesideAirfield[0], kBesideAirfield[1], 0, 300, -8, 10.0f, 132, nullptr, "zephyr"},
     {"vehicles_helicopter_1000", kApron[0], kApron[1], 0, 300, -8, 10.0f, 132, nullptr, "heron"},
+    {"vehicles_launch_1000", kOffWestCoast[0], kOffWestCoast[1], 0, 300, -8, 10.0f, 132, nullptr, "tern"},
     {"vehicles_hang_glider_1000", kRidge[0], kRidge[1], 120, 0, -8, 10.0f, 132, nullptr, "kestrel"},
     {"runway_1830", kRunwayWestEnd[0], kRunwayWestEnd[1], 2, 90, -2, 18.5f},
     {"coast_1830", kWestCoast[0], kWestCoast[1], 300, 330, -15, 18.5f},
