@@ -48,8 +48,7 @@ void BM_SeaComputeFft(benchmark::State& state) {
     auto sea = live_sea();
     for (auto _ : state) {
         sea->sea_time += 0.04f;
-        sea->sea_compute_fft();
-        sea->sea_compute_normals();
+        sea->sea_compute_fft();  // the normals too
         benchmark::DoNotOptimize(sea->heights[0]);
     }
     sea->sea_release();
@@ -65,7 +64,6 @@ void BM_SeaUpdateMesh(benchmark::State& state) {
     sea->height_in_cells = 2 / sea->cell;
     sea->sea_build_far_mesh();
     sea->sea_compute_fft();
-    sea->sea_compute_normals();
     state.counters["vertices"] = double(sea->vertex_count);
     for (auto _ : state) {
         sea->sea_update_mesh();

@@ -168,14 +168,14 @@ void SeaObject::sea_compute_normals() {
     if (!heights) return;
     const double c2 = double(cell) * cell;
     for (int q = 0; q < kSeaGrid; ++q) {
-        const int q1 = (q + 1) % kSeaGrid;
+        const int q1 = q + 1 < kSeaGrid ? q + 1 : 0;
         for (int p = 0; p < kSeaGrid; ++p) {
-            const int p1 = (p + 1) % kSeaGrid;
+            const int p1 = p + 1 < kSeaGrid ? p + 1 : 0;
             const double h = heights[q * kSeaRow + p];
             const double dx = h - heights[q * kSeaRow + p1];
             const double dz = h - heights[q1 * kSeaRow + p];
-            const double len = std::sqrt(dx * dx + dz * dz + c2);
-            const Vec3 v{float(dx / len), float(dz / len), float(cell / len)};
+            const double inv = 1.0 / std::sqrt(dx * dx + dz * dz + c2);
+            const Vec3 v{float(dx * inv), float(dz * inv), float(cell * inv)};
             normals[q][p] = v;
             height_grid[q][p] = float(h);
             nx_grid[q][p] = v.x;

@@ -45,6 +45,17 @@ struct Wake : SkyTest {
     void sail(float speed, int frames) {
         sail(speed, frames, [] {});
     }
+    // Runs `test` on a fresh strip of each kind, its hull starting again at the origin.
+    template <class F>
+    void each_kind(float segment_length, F test) {
+        for (bool stern : {true, false}) {
+            SCOPED_TRACE(stern ? "stern wake" : "bow wave");
+            make(stern, segment_length);
+            test();
+            wake_node_destroy(node);
+            z = 0;
+        }
+    }
     int per() const { return node->stern ? 2 : 4; }
     const WakeVertex& section(int l, int i = 0) const { return node->vertices[per() * l + i]; }
     uint64_t draws() {
@@ -59,9 +70,7 @@ struct Wake : SkyTest {
 }  // namespace
 
 TEST_F(Wake, GrowsToItsLengthBehindAFastHullAndShrinksWhenItSlows) {
-    for (bool stern : {true, false}) {
-        SCOPED_TRACE(stern ? "stern wake" : "bow wave");
-        make(stern, 10);
+    each_kind(10, [&] {
         int most = 0;
         sail(50, 300, [&] { most = std::max(most, node->segment_count); });
         EXPECT_EQ(most, kWakeSections);
@@ -74,9 +83,7 @@ TEST_F(Wake, GrowsToItsLengthBehindAFastHullAndShrinksWhenItSlows) {
         // The head stays at the hull, the oldest lies behind it.
         EXPECT_NEAR(node->head_point.z, z, 1e-3f);
         EXPECT_LT(node->tail_point.z, z);
-        wake_node_destroy(node);
-        z = 0;
-    }
+    });
 }
 
 TEST_F(Wake, AHullAtRestLaysNothingAndItsHeadIsClear) {
@@ -116,9 +123,7 @@ TEST_F(Wake, OldCrossSectionsSpreadFadeAndDriftWithTheCurrent) {
 }
 
 TEST_F(Wake, TextureRunsOnWithoutAJump) {
-    for (bool stern : {true, false}) {
-        SCOPED_TRACE(stern ? "stern wake" : "bow wave");
-        make(stern, 4);
+    each_kind(4, [&] {
         int wraps = 0;
         float last = 0;
         sail(30, 400, [&] {
@@ -131,9 +136,7 @@ TEST_F(Wake, TextureRunsOnWithoutAJump) {
                 ASSERT_LE(section(l, 1).v, section(l - 1, 1).v + 1e-4f) << "section " << l;
         });
         EXPECT_GE(wraps, 2);
-        wake_node_destroy(node);
-        z = 0;
-    }
+    });
 }
 
 TEST_F(Wake, DrawsOutsideTexturePassesAndNearTheCameraOnlyIntoTheSeaDetail) {
