@@ -110,6 +110,12 @@ const Entry kFilled[] = {
     {"vehicle access load", [] { return vehicle_access().load != nullptr; }},
     {"vehicle access place", [] { return vehicle_access().place != nullptr; }},
     {"vehicle access sync bodies", [] { return vehicle_access().sync_bodies != nullptr; }},
+    {"vehicle readout for the heads-up display", [] {
+         Vehicle* v = vehicle_access().create ? vehicle_access().create() : nullptr;
+         const bool filled = v && v->vehicle_readout();
+         delete v;
+         return filled;
+     }},
     {"model render path programs", [] {
          for (uint32_t n : {kVehicleVertexProgram, kVehiclePixelProgram, kVehicleShadowedVertexProgram,
                             kVehicleShadowedPixelProgram, kObjectShadowedVertexProgram, kObjectShadowedPixelProgram,
