@@ -68,6 +68,11 @@ public:
                                         float spacing, float length, bool recentre) {
         (void)node, (void)offsets, (void)count, (void)heading, (void)spacing, (void)length, (void)recentre;
     }
+    /// Draws an array for the land's vegetation: the fixed-function share of its
+    /// copies fading with distance, or (shader) the vegetation programs with sway.
+    virtual void scenery_array_render(SceneFrame& node, bool shader) { (void)node, (void)shader; }
+    /// Puts every copy of a class-placed array on ground of its classes.
+    virtual void scenery_array_place(SceneFrame& node) { (void)node; }
     /// A single sprite or light with its quad and texture. Null when absent.
     virtual SceneFrame* scenery_decal_create(SceneFrame* parent, const DecalSettings& settings,
                                              const char* texture) {

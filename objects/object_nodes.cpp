@@ -69,6 +69,19 @@ void ObjectNodes::scenery_array_set_line(SceneFrame& node, const Vec3* offsets, 
     a->array_node_bounds();
 }
 
+void ObjectNodes::scenery_array_render(SceneFrame& node, bool shader) {
+    ArrayNode* a = as_array(node);
+    if (!a) return;
+    if (shader)
+        a->array_node_render_shader();
+    else
+        a->array_node_render_fixed();
+}
+
+void ObjectNodes::scenery_array_place(SceneFrame& node) {
+    if (ArrayNode* a = as_array(node)) a->array_node_place_on_textures();
+}
+
 SceneFrame* ObjectNodes::scenery_decal_create(SceneFrame* parent, const DecalSettings& s, const char* texture) {
     DecalNode* d = nullptr;
     if (decal_node_create_child(parent, d) != 0) return nullptr;

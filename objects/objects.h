@@ -481,6 +481,8 @@ public:
     bool scenery_array_read(const SceneFrame& node, ArraySettings& out) override;
     void scenery_array_set_line(SceneFrame& node, const Vec3* offsets, int32_t count, float heading, float spacing,
                                 float length, bool recentre) override;
+    void scenery_array_render(SceneFrame& node, bool shader) override;
+    void scenery_array_place(SceneFrame& node) override;
     SceneFrame* scenery_decal_create(SceneFrame* parent, const DecalSettings& settings, const char* texture) override;
     bool scenery_decal_read(const SceneFrame& node, DecalSettings& out) override;
     SceneFrame* scenery_beacon_create(SceneFrame* parent, const char* path, bool& floats) override;

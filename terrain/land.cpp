@@ -25,8 +25,10 @@ namespace {
 constexpr float kFrameRadius = 1000000.0f;
 // Hours the sun may move before the land textures are relit.
 constexpr float kBumpHours = 2.0f;
-// Vegetation: the footprint is redrawn after this move of its centre, metres.
+// Vegetation: the footprint is redrawn after this move of its centre, the
+// arrays placed again after this one, metres.
 constexpr float kFootprintMove = 50.0f;
+constexpr float kVegetationMove = 100.0f;
 // Height below which the local height texture follows the viewpoint, and the
 // move of the viewpoint that redraws it, metres.
 constexpr float kHeightTextureCeiling = 100.0f;
@@ -89,6 +91,7 @@ void LandObject::land_clear(bool with_textures) {
         }
         for (TextureHandle& t : land_textures) t = TextureHandle{};
         dense_texture = TextureHandle{};
+        land_free_vegetation();
         textures = SceneryTextureTable{};
         textures_loaded = 0;
     }
@@ -178,6 +181,10 @@ void LandObject::land_load(const char* name, bool reload_textures) {
         neighbours().editor->editor_import_navaids(west, east, north, south);
         (void)read_navaids();
     }
+    // Placed without the footprint here (it is drawn on the main thread): the
+    // first update places them again with it.
+    if (reload_textures) land_create_vegetation(false);
+    last_vegetation = {kFarAway, kFarAway, kFarAway};
     land_write_locations();
 
     // The visible objects follow at the next update.
@@ -236,10 +243,15 @@ void LandObject::land_update() {
     vegetation_active = a.use_plants && textures.array_count != 0 && height < range;
     if (vegetation_active) {
         const Vec3 ahead = here + range * camera_forward(p);
-        if (distance(ahead, last_vegetation) > kFootprintMove) {
+        const float moved = distance(ahead, last_vegetation);
+        if (moved > kVegetationMove) {
+            land_place_vegetation();
+            last_vegetation = ahead;
+        } else if (moved > kFootprintMove) {
             scene_proxy_land_pass_a();
             last_vegetation = ahead;
         }
+        land_move_vegetation();
     }
 
     if (a.object_shadow_pass) scene_proxy_land_pass_c();

@@ -3,9 +3,11 @@
 // animal flocks of the main pass, the shadow casters and the top-down
 // footprint of the vegetation.
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
+#include "app/scenery_nodes.h"
 #include "scene/visual_node.h"
 #include "terrain/terrain.h"
 
@@ -24,6 +26,21 @@ void for_children(SceneFrame* parent, F&& f) {
 }
 
 VisualNode* as_visual(SceneFrame& f) { return f.type == kFrameVisual ? static_cast<VisualNode*>(&f) : nullptr; }
+
+// The vegetation arrays through the scenery nodes: `tall` those at least the
+// hub's plant threshold high, the others only when `low` (by the vegetation
+// programs when `low_by_program`).
+void draw_vegetation(LandObject& land, bool tall, bool low, bool low_by_program) {
+    if (!land.vegetation_active) return;
+    SceneryNodes& nodes = *neighbours().scenery_nodes;
+    const float threshold = scene_proxy().plant_threshold;
+    for (int i = 0; i < land.textures.array_count && i < kMaxVegetationArrays; ++i) {
+        SceneFrame* node = land.vegetation[i];
+        if (!node) continue;
+        const bool high = land.textures.arrays[i].height >= threshold;
+        if (high ? tall : low) nodes.scenery_array_render(*node, !high && low_by_program);
+    }
+}
 
 }  // namespace
 
@@ -67,6 +84,7 @@ void LandObject::land_render() {
         render(objects_frame);
         p.render_pass_kind = 0;
         scene_proxy_render_animals();
+        draw_vegetation(*this, true, true, true);
         d->set_sampler_state(1, samp_addressu, taddress_wrap);
         d->set_sampler_state(1, samp_addressv, taddress_wrap);
         d->set_sampler_state(1, samp_bordercolor, 0);
@@ -74,6 +92,7 @@ void LandObject::land_render() {
         render(visuals_frame);
         render(objects_frame);
         scene_proxy_render_animals();
+        draw_vegetation(*this, true, true, false);
     }
 }
 
@@ -86,6 +105,7 @@ void LandObject::land_render_shadow_casters() {
     for_children(objects_frame, [&](SceneFrame& c) {
         if (c.camera_distance - c.radius < p.shader_range) c.scene_frame_render();
     });
+    draw_vegetation(*this, true, false, false);
     p.render_pass_kind = 0;
     a.shadow_caster_pass = 0;
     a.render_all = 0;

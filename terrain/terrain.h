@@ -94,6 +94,9 @@ inline constexpr uint32_t kLayeredPixelProgram = 184;
 inline constexpr uint32_t kLayeredShadowPixelProgram = 186;
 /// The level texture with the classes of each triangle's corners blended (pixel program).
 inline constexpr uint32_t kLandClassPixelProgram = 1184;
+/// The vegetation arrays' programs (their draws set the constants).
+inline constexpr uint32_t kVegetationVertexProgram = 188;
+inline constexpr uint32_t kVegetationPixelProgram = 187;
 /// Pixel register of the per-patch mapping from texture coordinates to quads.
 inline constexpr uint32_t kLandQuadRegister = 8;
 
@@ -555,6 +558,19 @@ public:
     void terrain_render_flat_water(bool all) override;
     void terrain_render_flat_water_shaded(bool all) override;
 
+    // ---- Vegetation ----
+    /// One array node a vegetation row, hung in `managed_frame`, then placed
+    /// (without the footprint when `with_footprint` is false: off the main thread).
+    void land_create_vegetation(bool with_footprint);
+    /// The node of row i (nothing for i outside the rows); true when made.
+    bool land_create_vegetation_array(int i);
+    /// Every array again on ground of its classes and off the footprint; nothing with "[use_plants]" off.
+    void land_place_vegetation(bool with_footprint = true);
+    /// The arrays' frame moves (copies left behind go ahead of the camera), off the footprint.
+    void land_move_vegetation();
+    /// Releases every array node; no rows remain.
+    void land_free_vegetation();
+
     /// Chooses the smallest listed scenery strictly around the camera and
     /// switches to it keeping the camera's place; unloads when none holds it.
     void land_select_scenery_at_camera() override;
@@ -714,6 +730,8 @@ public:
 
     // ---- Vegetation and render passes ----
     uint8_t vegetation_active = 0;                ///< vegetation shows this frame
+    SceneFrame* vegetation[kMaxVegetationArrays] = {};  ///< the rows' array nodes (children of managed_frame)
+    float vegetation_range = 0;                   ///< largest array_size of the rows, metres
     const uint32_t* footprint_texels = nullptr;   ///< 512 x 512 footprint (centre `footprint_centre`) while locked
 
     // ---- The terrain ----

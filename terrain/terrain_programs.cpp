@@ -1,5 +1,5 @@
-// The GLSL of the terrain's and the globe's programs, registered by the
-// numbers their passes select.
+// The GLSL of the terrain's, the globe's and the vegetation's programs,
+// registered by the numbers their passes select.
 #include "platform/render_programs.h"
 #include "terrain/terrain.h"
 
@@ -178,6 +178,38 @@ const char* kHaloVertex =
     "v_diffuse = vec4(f * a_diffuse.rgb, a_diffuse.a);\n"
     "}\n";
 
+// Vegetation copies: c0-c3 the view and projection, c4-c6 the sun (direction,
+// diffuse, ambient), c7 = (camera, shadow range), c8.x the fade per square
+// metre, c12-c15 the copy's placement (turned to the camera, swayed, at its
+// place), c16 = (V, 1, 2.3 / V, e), c20-c23 the object shadow map's view and
+// projection. A copy fades out towards twice its array's size.
+const char* kVegetationVertex =
+    "void vertex_main() {\n"
+    "vec3 w = m4x4(vec4(a_position.xyz, 1.0), 12).xyz;\n"
+    "vec4 p = vec4(w, 1.0);\n"
+    "o_position = m4x4(p, 0);\n"
+    "float range = length(w - vc[7].xyz);\n"
+    // The whole copy fades alike, by its foot's distance (the placement's translation).
+    "vec3 foot = vec3(vc[12].w, vc[13].w, vc[14].w) - vc[7].xyz;\n"
+    "float fade = max(0.0, 1.0 - dot(foot, foot) * vc[8].x);\n"
+    // Lit as the level ground they stand on.
+    "vec4 lit = vc[6] + vc[5] * max(0.0, -vc[4].y);\n"
+    "v_diffuse = vec4(clamp(lit.rgb, 0.0, 1.0), fade);\n"
+    "v_tex[0] = vec4(a_tex0.xy, 0.0, 1.0);\n"
+    "vec2 s = vec2(dot(p, vc[20]), dot(p, vc[21]));\n"
+    "v_tex[1] = vec4(0.5 * s.x + 0.5, -0.5 * s.y + 0.5, min(1.0, vc[7].w / max(range, 1e-3)), 1.0);\n"
+    "v_fog = exp(-vc[16].z * range);\n"
+    "}\n";
+
+// The sprite, darkened by the object shadow of stage 1 (when pc[0].x is 1) within ten shadow ranges.
+const char* kVegetationPixel =
+    "vec4 pixel_main() {\n"
+    "vec4 t = sample_stage0(vec3(v_tex[0].xy, 0.0));\n"
+    "float shadow = stage_kind(1) != 0 ? sample_stage1(vec3(v_tex[1].xy, 0.0)).a : 0.0;\n"
+    "float shade = pc[0].x * clamp(clamp(10.0 * v_tex[1].z, 0.0, 1.0) * shadow, 0.0, 1.0);\n"
+    "return vec4(v_diffuse.rgb * (1.0 - 0.65 * shade) * t.rgb, v_diffuse.a * t.a);\n"
+    "}\n";
+
 }  // namespace
 
 bool register_terrain_programs() {
@@ -191,6 +223,8 @@ bool register_terrain_programs() {
         {kGlobeVertexProgram, ProgramKind::vertex, kGlobeVertex},
         {kHaloVertexProgram, ProgramKind::vertex, kHaloVertex},
         {kGlobePixelProgram, ProgramKind::pixel, kGlobePixel},
+        {kVegetationVertexProgram, ProgramKind::vertex, kVegetationVertex},
+        {kVegetationPixelProgram, ProgramKind::pixel, kVegetationPixel},
     };
     return render_register_programs(programs, sizeof programs / sizeof programs[0]);
 }

@@ -124,10 +124,11 @@ const Entry kFilled[] = {
              if (!render_program_registered(n)) return false;
          return true;
      }},
-    {"terrain and globe programs", [] {
+    {"terrain, globe and vegetation programs", [] {
          for (uint32_t n : {kRefractionVertexProgram, kLayeredVertexProgram, kRefractionPixelProgram,
-                            kLayeredPixelProgram, kLayeredShadowPixelProgram, kGlobeVertexProgram,
-                            kHaloVertexProgram, kGlobePixelProgram})
+                            kLayeredPixelProgram, kLayeredShadowPixelProgram, kLandClassPixelProgram,
+                            kGlobeVertexProgram, kHaloVertexProgram, kGlobePixelProgram,
+                            kVegetationVertexProgram, kVegetationPixelProgram})
              if (!render_program_registered(n)) return false;
          return true;
      }},

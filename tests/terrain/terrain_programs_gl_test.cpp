@@ -3,13 +3,15 @@
 // the share of the sight line below the fog top, the object shadow) and the
 // refraction programs (towards the sea colour by the path under water),
 // checked by pixel; a border between two classes of the land volume shows
-// those two classes only; the globe's and halo's programs build and draw.
+// those two classes only; a vegetation copy fades with distance and darkens
+// in the object shadow; the globe's and halo's programs build and draw.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "app/texture_load.h"
+#include "objects/objects.h"
 #include "platform/render_device.h"
 #include "platform/render_programs.h"
 #include "terrain/terrain.h"
@@ -29,7 +31,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(make_device(kSize, kSize, "terrain programs"));
         for (uint32_t n : {kLayeredVertexProgram, kLayeredPixelProgram, kLayeredShadowPixelProgram,
                            kRefractionVertexProgram, kRefractionPixelProgram, kGlobeVertexProgram,
-                           kHaloVertexProgram, kGlobePixelProgram, kLandClassPixelProgram})
+                           kHaloVertexProgram, kGlobePixelProgram, kLandClassPixelProgram,
+                           kVegetationVertexProgram, kVegetationPixelProgram})
             ASSERT_EQ(runnable_program(dev.get(), n), n) << n;
         ASSERT_TRUE(create_filled_texture(dev.get(), textures[0], 8, 8, true, kClassColour));
         ASSERT_TRUE(create_filled_texture(dev.get(), textures[1], 8, 8, true, kDetailColour));
@@ -216,6 +219,47 @@ TEST_F(TerrainProgramsGl, ABorderBetweenTwoClassesShowsNoThirdClass) {
         EXPECT_NEAR(pixel(s.column, s.row)[1], s.g, 16) << s.what;
     }
     dev->release(volume);
+}
+
+TEST_F(TerrainProgramsGl, AVegetationCopyFadesWithDistanceAndDarkensInTheObjectShadow) {
+    struct Case {
+        const char* what;
+        float fade_per_square_metre;  // c8.x; the quad is 5 m away
+        float shadowed;               // pc[0].x
+        float expected;               // share of the lit sprite colour left over black
+    };
+    const Case cases[] = {
+        {"near: the lit sprite", 0, 0, 1},
+        {"halfway out: half faded", 0.02f, 0, 0.5f},
+        {"in the object shadow", 0, 1, 0.35f},
+    };
+    SpriteVertex v[4];
+    const float corners[4][2] = {{-3, -3}, {3, -3}, {-3, 3}, {3, 3}};
+    for (int i = 0; i < 4; ++i) v[i] = {corners[i][0], corners[i][1], 0, 0xFFFFFFFFu, 0.5f, 0.5f};
+    dev->set_render_state(rs_fogenable, 0);
+    dev->set_render_state(rs_alphablendenable, 1);
+    dev->set_render_state(rs_srcblend, blend_srcalpha);
+    dev->set_render_state(rs_destblend, blend_invsrcalpha);
+    dev->set_texture(0, textures[0]);
+    dev->set_texture(1, textures[2]);
+    set_vertex_matrix_constants(*dev, 0, view * projection);
+    set_vertex_matrix_constants(*dev, 12, Matrix());
+    set_vertex_matrix_constants(*dev, 20, Matrix());
+    set_vertex_vector_constant(*dev, 4, 0, -1, 0, 0);  // the sun straight above: 0.25 + 0.5 light
+    set_vertex_vector_constant(*dev, 7, 0, 0, -5, 1e6f);
+    set_vertex_vector_constant(*dev, 16, 1e6f, 1, 0, 2.7182817f);
+    for (const Case& c : cases) {
+        set_vertex_vector_constant(*dev, 8, c.fade_per_square_metre, 1, 0, 0);
+        set_pixel_vector_constant(*dev, 0, c.shadowed, 0, 0, 0);
+        dev->set_vertex_shader(kVegetationVertexProgram);
+        dev->set_pixel_shader(kVegetationPixelProgram);
+        dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1, 0);
+        ASSERT_TRUE(dev->set_fvf(kSpriteVertexFvf));
+        ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_strip, 2, v, sizeof(SpriteVertex)));
+        const auto share = [&](int channel) { return int(lit(channel) * c.expected + 0.5f); };
+        expect_colour(share(0xC0), share(0x80), share(0x40), c.what);
+    }
+    dev->set_render_state(rs_alphablendenable, 0);
 }
 
 TEST_F(TerrainProgramsGl, AnUnregisteredNumberLeavesTheFixedFunction) {

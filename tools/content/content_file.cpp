@@ -1,7 +1,10 @@
 #include "content_file.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
+
+#include "platform/image.h"
 
 namespace {
 
@@ -58,4 +61,26 @@ bool write_content_bytes(const std::filesystem::path& path, const void* data, si
 bool write_wave_content(const char* world, const char* content, const std::vector<int16_t>& samples) {
     const std::vector<uint8_t> bytes = wave_bytes(samples);
     return write_content_bytes(content_path(world, content), bytes.data(), bytes.size());
+}
+
+uint32_t content_argb(float a, float r, float g, float b) {
+    auto byte = [](float v) { return uint32_t(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+bool write_painted_dds(const std::string& path, uint32_t size,
+                       const std::function<uint32_t(float, float, uint32_t, uint32_t)>& paint) {
+    Image image;
+    if (!make_image(image, size, size, kImageFormatA8R8G8B8, full_mip_count(size, size))) return false;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const uint32_t c = paint(float(x) / float(size), float(y) / float(size), x, y);
+            uint8_t* p = image.bytes.data() + (size_t(y) * size + x) * 4;
+            p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16), p[3] = uint8_t(c >> 24);
+        }
+    if (!generate_mips(image, 0) || !save_dds(path.c_str(), image)) {
+        std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
 }

@@ -11,6 +11,7 @@
 #include "sky_content.h"
 #include "sounds_content.h"
 #include "terrain_content.h"
+#include "vegetation_content.h"
 #include "vehicle_controls_content.h"
 #include "vehicles_content.h"
 
@@ -25,7 +26,7 @@ bool write_demo_world(const char* folder) {
     if (!write_effect_textures(folder)) return false;
     if (!write_vehicles_content(folder)) return false;
     if (!write_vehicle_sounds_content(folder) || !write_vehicle_views_content(folder)) return false;
-    if (!write_terrain_content(folder)) return false;
+    if (!write_terrain_content(folder) || !write_vegetation_content(folder)) return false;
     if (!write_objects_content(folder)) return false;
     if (!write_earth_content(folder)) return false;
     if (!write_sky_content(folder)) return false;

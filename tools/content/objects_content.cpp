@@ -15,6 +15,7 @@
 
 #include "platform/files.h"
 #include "platform/image.h"
+#include "content_file.h"
 #include "vehicle_shapes.h"
 
 namespace {
@@ -31,70 +32,47 @@ uint32_t hash(uint32_t x, uint32_t y, uint32_t seed) {
 
 float grain(uint32_t x, uint32_t y, uint32_t seed) { return float(hash(x, y, seed) & 0xFFFF) / 65535.0f; }
 
-uint32_t argb(float a, float r, float g, float b) {
-    auto byte = [](float v) { return uint32_t(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
-    return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
-}
-
-// A square texture painted texel by texel, saved as a 32-bit DDS with mips.
-template <class Paint>
-bool paint_dds(const std::string& path, uint32_t size, Paint paint) {
-    Image image;
-    if (!make_image(image, size, size, kImageFormatA8R8G8B8, full_mip_count(size, size))) return false;
-    for (uint32_t y = 0; y < size; ++y)
-        for (uint32_t x = 0; x < size; ++x) {
-            const uint32_t c = paint(float(x) / float(size), float(y) / float(size), x, y);
-            uint8_t* p = image.bytes.data() + (size_t(y) * size + x) * 4;
-            p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16), p[3] = uint8_t(c >> 24);
-        }
-    if (!generate_mips(image, 0) || !save_dds(path.c_str(), image)) {
-        std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
 bool write_textures(const std::string& world, const std::string& demo) {
     // A light: a white core with a soft halo, all in alpha.
-    const bool light = paint_dds(world + "/graphics/light.dds", 64, [](float u, float v, uint32_t, uint32_t) {
+    const bool light = write_painted_dds(world + "/graphics/light.dds", 64, [](float u, float v, uint32_t, uint32_t) {
         const float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
         const float a = std::fmax(0.0f, 1 - r);
-        return argb(std::fmin(1.0f, a * a * 1.6f + (r < 0.18f ? 1.0f : 0.0f)), 1, 1, 1);
+        return content_argb(std::fmin(1.0f, a * a * 1.6f + (r < 0.18f ? 1.0f : 0.0f)), 1, 1, 1);
     });
     // Asphalt with white edge and centre stripes across v (u runs along the runway).
     const auto asphalt = [](uint32_t x, uint32_t y) { return 0.24f + 0.06f * grain(x, y, 11); };
-    const bool runway = paint_dds(demo + "/runway.dds", 256, [&](float u, float v, uint32_t x, uint32_t y) {
+    const bool runway = write_painted_dds(demo + "/runway.dds", 256, [&](float u, float v, uint32_t x, uint32_t y) {
         float g = asphalt(x, y);
         const bool edge = v < 0.03f || v > 0.97f;
         const bool centre = std::fabs(v - 0.5f) < 0.012f && std::fmod(u * 40, 1.0f) < 0.5f;
         const bool threshold = (u < 0.02f || u > 0.98f) && std::fmod(v * 16, 1.0f) < 0.6f;
         if (edge || centre || threshold) g = 0.92f;
-        return argb(1, g, g, g);
+        return content_argb(1, g, g, g);
     });
-    const bool taxiway = paint_dds(demo + "/taxiway_patch.dds", 128, [&](float, float v, uint32_t x, uint32_t y) {
+    const bool taxiway = write_painted_dds(demo + "/taxiway_patch.dds", 128, [&](float, float v, uint32_t x, uint32_t y) {
         const float g = asphalt(x, y) + 0.03f;
-        if (std::fabs(v - 0.5f) < 0.02f) return argb(1, 0.85f, 0.7f, 0.1f);
-        return argb(1, g, g, g * 1.02f);
+        if (std::fabs(v - 0.5f) < 0.02f) return content_argb(1, 0.85f, 0.7f, 0.1f);
+        return content_argb(1, g, g, g * 1.02f);
     });
-    const bool apron = paint_dds(demo + "/apron_patch.dds", 128, [](float u, float v, uint32_t x, uint32_t y) {
+    const bool apron = write_painted_dds(demo + "/apron_patch.dds", 128, [](float u, float v, uint32_t x, uint32_t y) {
         const float g = 0.55f + 0.06f * grain(x, y, 12) - (std::fmod(u * 8, 1.0f) < 0.02f || std::fmod(v * 8, 1.0f) < 0.02f ? 0.12f : 0);
-        return argb(1, g, g, g * 0.97f);
+        return content_argb(1, g, g, g * 0.97f);
     });
-    const bool road = paint_dds(demo + "/road.dds", 128, [&](float u, float v, uint32_t x, uint32_t y) {
+    const bool road = write_painted_dds(demo + "/road.dds", 128, [&](float u, float v, uint32_t x, uint32_t y) {
         const float g = asphalt(x, y) + 0.04f;
-        if (std::fabs(v - 0.5f) < 0.015f && std::fmod(u * 2, 1.0f) < 0.5f) return argb(1, 0.9f, 0.9f, 0.85f);
-        if (v < 0.04f || v > 0.96f) return argb(1, 0.42f, 0.38f, 0.3f);
-        return argb(1, g, g, g);
+        if (std::fabs(v - 0.5f) < 0.015f && std::fmod(u * 2, 1.0f) < 0.5f) return content_argb(1, 0.9f, 0.9f, 0.85f);
+        if (v < 0.04f || v > 0.96f) return content_argb(1, 0.42f, 0.38f, 0.3f);
+        return content_argb(1, g, g, g);
     });
-    const bool track = paint_dds(demo + "/track.dds", 128, [](float, float v, uint32_t x, uint32_t y) {
+    const bool track = write_painted_dds(demo + "/track.dds", 128, [](float, float v, uint32_t x, uint32_t y) {
         const float n = grain(x, y, 13);
         const float rut = std::fabs(std::fabs(v - 0.5f) - 0.22f) < 0.05f ? 0.8f : 1.0f;
         const bool verge = v < 0.12f || v > 0.88f;
-        if (verge) return argb(1, 0.3f + 0.1f * n, 0.42f + 0.1f * n, 0.2f);
-        return argb(1, (0.5f + 0.1f * n) * rut, (0.4f + 0.08f * n) * rut, (0.28f + 0.06f * n) * rut);
+        if (verge) return content_argb(1, 0.3f + 0.1f * n, 0.42f + 0.1f * n, 0.2f);
+        return content_argb(1, (0.5f + 0.1f * n) * rut, (0.4f + 0.08f * n) * rut, (0.28f + 0.06f * n) * rut);
     });
     // A broad-leaved tree: a crown of leafy blobs on a short trunk, cut out in alpha.
-    const bool tree = paint_dds(demo + "/tree_array.dds", 128, [](float u, float v, uint32_t x, uint32_t y) {
+    const bool tree = write_painted_dds(demo + "/tree_array.dds", 128, [](float u, float v, uint32_t x, uint32_t y) {
         const float h = 1 - v;  // 0 at the foot
         const bool trunk = std::fabs(u - 0.5f) < 0.04f && h < 0.35f;
         const float dx = (u - 0.5f) / 0.42f, dy = (h - 0.6f) / 0.38f;
@@ -102,10 +80,10 @@ bool write_textures(const std::string& world, const std::string& demo) {
         if (edge > 0) {
             const float n = grain(x, y, 15);
             const float shade = 0.55f + 0.45f * (0.5f - dx * 0.3f + dy * 0.3f) + 0.15f * n;
-            return argb(1, 0.16f * shade, 0.36f * shade, 0.12f * shade);
+            return content_argb(1, 0.16f * shade, 0.36f * shade, 0.12f * shade);
         }
-        if (trunk) return argb(1, 0.3f, 0.22f, 0.14f);
-        return argb(0, 0.2f, 0.3f, 0.15f);
+        if (trunk) return content_argb(1, 0.3f, 0.22f, 0.14f);
+        return content_argb(0, 0.2f, 0.3f, 0.15f);
     });
     return light && runway && taxiway && apron && road && track && tree;
 }

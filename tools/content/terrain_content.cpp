@@ -12,6 +12,7 @@
 // laid out as the land's readers expect; the class map and the topographic
 // pictures are pre-built with the land's own writers.
 #include "terrain_content.h"
+#include "vegetation_content.h"
 
 #include <algorithm>
 #include <array>
@@ -319,6 +320,7 @@ SceneryTextureTable texture_table(float cell) {
         c.max_slope = (r.max_slope * cell) * (r.max_slope * cell);
         std::snprintf(c.image, sizeof c.image, "%s", r.image);
     }
+    add_vegetation_rows(t);
     return t;
 }
 

@@ -1,0 +1,187 @@
+// The land's vegetation on the null device: its arrays made from the rows of
+// "scenery.txt", copies only on ground of their classes and never under the
+// footprint of objects, nothing with "[use_plants]" off, and the plant
+// threshold choosing the draw path.
+#include <vector>
+
+#include "app/scene_proxy_resources.h"
+#include "app/scenery_nodes.h"
+#include "land_fixture.h"
+#include "objects/objects.h"
+
+namespace {
+
+constexpr int kSide = 64;          // grid cells a side
+constexpr float kCell = 30;        // metres
+constexpr uint8_t kMeadow = 7, kRock = 2;
+constexpr float kCamera[2] = {960, 700};  // the camera looks north from here
+
+// The program's scenery nodes, with the land's vegetation draws recorded.
+class RecordingNodes : public SceneryNodes {
+public:
+    SceneFrame* scenery_array_create(SceneFrame* parent, const ArraySettings& s, const char* texture,
+                                     const Vec3& at) override {
+        return object_nodes().scenery_array_create(parent, s, texture, at);
+    }
+    void scenery_array_place(SceneFrame& node) override { object_nodes().scenery_array_place(node); }
+    void scenery_array_render(SceneFrame& node, bool shader) override { draws.push_back({&node, shader}); }
+
+    struct Draw {
+        const SceneFrame* node;
+        bool shader;
+    };
+    std::vector<Draw> draws;
+};
+
+class LandVegetation : public LandTest {
+protected:
+    void SetUp() override {
+        LandTest::SetUp();
+        // A device that can make the footprint surface.
+        DeviceCaps caps = adapter->caps();
+        caps.max_texture_width = caps.max_texture_height = kLockableTargetSize;
+        adapter->set_caps(caps);
+        app().device = adapter->create_device(&window, PresentParameters{});
+        ASSERT_TRUE(app().device);
+        neighbours().scenery_nodes = &nodes;
+        give_grid(kSide, kSide, kCell, std::vector<int16_t>(size_t(kSide) * kSide, 20));
+        // Meadow west of the middle column, rock east of it.
+        land->class_map.reset(new uint8_t[size_t(kSide) * kSide]);
+        for (int r = 0; r < kSide; ++r)
+            for (int c = 0; c < kSide; ++c) land->class_map[size_t(r) * kSide + size_t(c)] = c < kSide / 2 ? kMeadow : kRock;
+        land->land_init();
+        place_camera(kCamera[0], 30, kCamera[1]);
+        // The update neither looks for a scenery nor loads objects here.
+        land->last_selection = land->last_object_load = {kCamera[0], 30, kCamera[1]};
+        write_text("common/tuft.dds", "");
+        write_text("common/tree.dds", "");
+        SceneProxy& p = scene_proxy();
+        p.camera_height_above_surface = 10;
+        p.objects_complexity = 1;
+        ASSERT_TRUE(app().device->create_render_target(kLockableTargetSize, kLockableTargetSize, fmt_a8r8g8b8, true,
+                                                       shared_resources().targets.footprint_surface));
+    }
+    void TearDown() override {
+        land->land_free_vegetation();
+        TextureHandle& footprint = shared_resources().targets.footprint_surface;
+        app().device->release(footprint);
+        footprint = TextureHandle{};
+        app().use_plants = 1;
+        app().object_shadow_pass = 0;
+        neighbours().scenery_nodes = absent_neighbours().scenery_nodes;
+        LandTest::TearDown();
+    }
+
+    // Rows: tufts 4.9 m high and trees 5 m high, both on the meadow.
+    void add_rows() {
+        SceneryTextureTable& t = land->textures;
+        t.array_count = 2;
+        const char* models[2] = {"tuft.dds", "tree.dds"};
+        const float heights[2] = {4.9f, 5.0f};
+        for (int i = 0; i < 2; ++i) {
+            VegetationArray& a = t.arrays[i];
+            a.width = 2, a.height = heights[i], a.array_size = 150, a.elements = 400;
+            a.texture_bits = 1u << kMeadow;
+            std::snprintf(a.model, sizeof a.model, "%s", models[i]);
+        }
+    }
+
+    // Marks the footprint texels over the absolute square [x0, x1] x [z0, z1] (metres) about
+    // the footprint centre, as objects drawn top-down would.
+    void cover(float x0, float x1, float z0, float z1) {
+        RenderDevice& d = *app().device;
+        LockedRect r;
+        ASSERT_TRUE(d.lock_rect(shared_resources().targets.footprint_surface, 0, 0, nullptr, 0, r));
+        const float half = kLockableTargetSize;  // metres: two a texel
+        for (uint32_t row = 0; row < kLockableTargetSize; ++row)
+            for (uint32_t col = 0; col < kLockableTargetSize; ++col) {
+                const float x = land->footprint_centre[0] - half + 2 * float(col) + 1;
+                const float z = land->footprint_centre[1] + half - 2 * float(row) - 1;
+                uint32_t* texel = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + row * size_t(r.pitch)) + col;
+                *texel = x > x0 && x < x1 && z > z0 && z < z1 ? 0xFFFFFFFFu : 0;
+            }
+        d.unlock_rect(shared_resources().targets.footprint_surface, 0, 0);
+    }
+
+    static const ArrayNode& array(const SceneFrame* node) { return *static_cast<const ArrayNode*>(node); }
+
+    RecordingNodes nodes;
+};
+
+TEST_F(LandVegetation, CopiesStandOnlyOnTheirClassesAndNeverUnderTheFootprint) {
+    add_rows();
+    land->land_create_vegetation(false);
+    ASSERT_NE(land->vegetation[0], nullptr);
+    ASSERT_NE(land->vegetation[1], nullptr);
+    EXPECT_EQ(land->vegetation[0]->parent, land->managed_frame);
+    EXPECT_FLOAT_EQ(land->footprint_distance, 150);
+    // A square of objects on the meadow just ahead of the camera.
+    land->footprint_centre[0] = kCamera[0], land->footprint_centre[1] = kCamera[1] + 150;
+    const float covered[4] = {860, 940, 800, 900};
+    cover(covered[0], covered[1], covered[2], covered[3]);
+    // The arrays go ahead of the camera and place their copies with the footprint locked.
+    land->land_move_vegetation();
+    EXPECT_EQ(land->footprint_texels, nullptr) << "published only while locked";
+    int placed = 0, refused = 0;
+    for (const SceneFrame* node : {land->vegetation[0], land->vegetation[1]}) {
+        const ArrayNode& a = array(node);
+        for (int i = 0; i < a.count; ++i) {
+            const Vec3 at = a.scene_frame_pos() + a.offsets[size_t(i)];
+            if (a.offsets[size_t(i)].y < kNoGroundHeight) {
+                ++refused;
+                continue;
+            }
+            ++placed;
+            EXPECT_LT(at.x, kSide / 2 * kCell) << "a copy on rock";
+            EXPECT_FALSE(at.x > covered[0] && at.x < covered[1] && at.z > covered[2] && at.z < covered[3])
+                << "a copy under the footprint at " << at.x << ", " << at.z;
+            EXPECT_NEAR(at.y, 20, 0.01f);
+        }
+    }
+    EXPECT_GT(placed, 100);
+    EXPECT_GT(refused, 100);
+}
+
+TEST_F(LandVegetation, ThePlantThresholdPicksTheDrawPathAndPlantsOffDrawNothing) {
+    add_rows();
+    land->land_create_vegetation(false);
+    const SceneFrame* tufts = land->vegetation[0];
+    const SceneFrame* trees = land->vegetation[1];
+    using Draws = std::vector<std::pair<const SceneFrame*, bool>>;
+    struct Case {
+        const char* what;
+        uint8_t plants, object_shadow;
+        bool shadow_casters;
+        Draws expected;  // node and whether by the vegetation programs
+    };
+    const Case cases[] = {
+        {"plain main pass: every array fixed", 1, 0, false, {{tufts, false}, {trees, false}}},
+        {"with object shadow: below the threshold by program", 1, 1, false, {{tufts, true}, {trees, false}}},
+        {"shadow casters: only arrays at the threshold or above", 1, 1, true, {{trees, false}}},
+        {"[use_plants] off: nothing", 0, 1, false, {}},
+    };
+    for (const Case& c : cases) {
+        app().use_plants = c.plants;
+        app().object_shadow_pass = c.object_shadow;
+        land->land_update();
+        nodes.draws.clear();
+        if (c.shadow_casters)
+            land->land_render_shadow_casters();
+        else
+            land->land_render();
+        Draws got;
+        for (const RecordingNodes::Draw& d : nodes.draws) got.push_back({d.node, d.shader});
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
+}
+
+TEST_F(LandVegetation, ARowWhoseSpriteIsMissingIsSkippedWithItsLine) {
+    add_rows();
+    std::snprintf(land->textures.arrays[0].model, sizeof land->textures.arrays[0].model, "%s", "nowhere.dds");
+    land->land_create_vegetation(false);
+    EXPECT_EQ(land->vegetation[0], nullptr);
+    EXPECT_NE(land->vegetation[1], nullptr);
+    EXPECT_NE(log_text().find("Could not find nowhere.dds"), std::string::npos) << log_text();
+}
+
+}  // namespace
