@@ -1,8 +1,8 @@
 // The land on the demo scenery ("make content" writes it into the build's
 // world folder): the ground height and normal every body asks each step, the
 // scenery load on the null device with and without its textures, and one LOD
-// update of the terrain's patches, the main terrain pass's CPU cost on the
-// null device and the globe's cap. The grid's memory is reported as counters.
+// update of the terrain's patches, the main terrain pass's and the
+// vegetation's CPU cost on the null device and the globe's cap. The grid's memory is reported as counters.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
+#include "objects/objects.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
@@ -153,6 +154,42 @@ void BM_TerrainMainPass(benchmark::State& state) {
     app().layered_fog_pass = app().dense_pass = 0;
 }
 BENCHMARK(BM_TerrainMainPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The land's part of the main pass with its vegetation about a point 20 m
+// over the farmland south-west of the airfield, on the null device: every
+// array by the fixed path (0), or the low ones by program with object shadows (1).
+void BM_VegetationPass(benchmark::State& state) {
+    if (!ready(state)) return;
+    DemoWorld& d = demo();
+    neighbours().scenery_nodes = &object_nodes();
+    (void)register_terrain_programs();
+    SceneProxy& p = scene_proxy();
+    d.camera._41 = 19000 - p.origin_offset[0];
+    d.camera._43 = 7600 - p.origin_offset[2];
+    d.camera._42 = d.land->land_height_at(d.camera._41, d.camera._43) + 20;
+    p.camera_height_above_surface = 20;
+    if (!d.land->vegetation[0]) d.land->land_create_vegetation(false);
+    d.land->vegetation_active = 1;
+    d.land->land_move_vegetation();
+    app().object_shadow_pass = uint8_t(state.range(0));
+    RenderDevice& device = *app().device;
+    device.reset_stats();
+    for (auto _ : state) d.land->land_render();
+    state.counters["draws"] = double(device.stats().draws) / double(state.iterations());
+    state.counters["triangles"] = double(device.stats().primitives) / double(state.iterations());
+    app().object_shadow_pass = 0;
+}
+BENCHMARK(BM_VegetationPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The vegetation's re-placement on its classes (every copy queried), as after a 100 m move.
+void BM_VegetationPlace(benchmark::State& state) {
+    if (!ready(state)) return;
+    DemoWorld& d = demo();
+    neighbours().scenery_nodes = &object_nodes();
+    if (!d.land->vegetation[0]) d.land->land_create_vegetation(false);
+    for (auto _ : state) d.land->land_place_vegetation(false);
+}
+BENCHMARK(BM_VegetationPlace)->Unit(benchmark::kMicrosecond);
 
 // The globe's visible cap at 30 km and at 2000 km.
 void BM_GlobeCap(benchmark::State& state) {
