@@ -1,8 +1,8 @@
 // Pictures of the sea and the clouds from the program's own frame: the live
 // wave surface with reflection and refraction at noon and at sunset from 2 m
 // to 3000 m, under water, cumulus from below and above, an overcast of six
-// eighths and a lightning flash. Written to /tmp/quorlan_shots (or
-// $QUORLAN_SHOTS); look at them.
+// eighths, a lightning flash and the wakes of a hull that sailed across the
+// view. Written to /tmp/quorlan_shots (or $QUORLAN_SHOTS); look at them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -89,6 +89,38 @@ TEST(SeaShots, SeaAndCloudsAreDrawnAndSaved) {
     report(flash, r);
     sky.thunder = false;
     sky.flash_active = false;
+
+    // A hull that has sailed east at 8 m/s for half a minute in front of the
+    // camera: its bow wave and stern wake, laid by the sea's own wake strips.
+    set_clouds(sky, 0, 0);
+    const ShotPose wakes{"wakes_1200", kSea[0], kSea[1], 60, 200, -8, 12.0f, 132, kWaves};
+    ASSERT_TRUE(ShotHarness::take(wakes, r, 1));
+    SceneFrame* effects = neighbours().land->effects_frame;
+    ASSERT_NE(effects, nullptr);
+    SceneFrame* hull = nullptr;
+    ASSERT_TRUE(scene_frame_create_child(effects, hull, "hull"));
+    SceneFrame* strips[2] = {sea->sea_wake_create(hull, false, 8, 1), sea->sea_wake_create(hull, true, 8, 2)};
+    ASSERT_NE(strips[0], nullptr);
+    ASSERT_NE(strips[1], nullptr);
+    SceneProxy& hub = scene_proxy();
+    const Matrix& camera = *hub.camera_world;
+    // Beyond the sea-detail square (it holds only the vehicles' own wakes), heading east across the view.
+    const float x0 = camera._41 + 700 * camera._31 - 120, z = camera._43 + 700 * camera._33;
+    hull->local = matrix_rotation_y(kPi / 2);
+    hub.no_origin_shift = 1;
+    const float step = hub.sim_step;
+    hub.sim_step = 0.1f;
+    for (int i = 0; i <= 300; ++i) {
+        hull->scene_frame_set_position(x0 + 0.8f * float(i), 0, z);
+        hull->scene_frame_update_transform();
+        hull->scene_frame_frame_move();
+    }
+    hub.sim_step = step;
+    const uint64_t without = r.draws;
+    ASSERT_TRUE(ShotHarness::take(wakes, r, 1));
+    EXPECT_EQ(r.draws, without + 2);  // beyond the sea-detail square each strip is one draw
+    report(wakes, r);
+    (void)scene_frame_release(hull);
     ShotHarness::stop();
 }
 
