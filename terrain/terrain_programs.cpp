@@ -63,18 +63,21 @@ const char* kLayeredVertex =
     "    c.slice = (clamp(floor(w * 16.0 + 0.25), 0.0, 15.0) + 0.5) / 16.0;\n"         \
     "    return c;\n"                                                                 \
     "}\n"                                                                             \
-    /* Explicit gradients: the second and third reads are skipped inside a triangle of one class. */ \
-    "vec4 land_sample(sampler3D s, vec2 xy, LandCorners c) {\n"                       \
-    "    vec3 dx = vec3(dFdx(xy), 0.0), dy = vec3(dFdy(xy), 0.0);\n"                  \
+    /* Explicit gradients, taken where every pixel runs: reads may be skipped per pixel. */ \
+    "vec4 land_sample(sampler3D s, vec2 xy, vec2 gx, vec2 gy, LandCorners c) {\n"     \
+    "    vec3 dx = vec3(gx, 0.0), dy = vec3(gy, 0.0);\n"                              \
     "    vec4 a = textureGrad(s, vec3(xy, c.slice.x), dx, dy);\n"                     \
     "    if (c.slice.y == c.slice.x && c.slice.z == c.slice.x) return a;\n"           \
     "    return c.weight.x * a + c.weight.y * textureGrad(s, vec3(xy, c.slice.y), dx, dy) +\n" \
     "           c.weight.z * textureGrad(s, vec3(xy, c.slice.z), dx, dy);\n"          \
     "}\n"                                                                             \
     /* Stage 0 the level texture by class, or a photo as it is. */                    \
-    "vec4 land_stage0(vec3 t, LandCorners c) {\n"                                     \
-    "    return stage_kind(0) == 3 ? land_sample(s_3d0, t.xy, c) : sample_stage0(t);\n" \
-    "}\n"
+    "vec4 land_stage0(vec3 t, vec2 gx, vec2 gy, LandCorners c) {\n"                   \
+    "    int k = stage_kind(0);\n"                                                    \
+    "    return k == 3 ? land_sample(s_3d0, t.xy, gx, gy, c) : k == 1 ? textureGrad(s_2d0, t.xy, gx, gy)\n" \
+    "                                                        : sample_stage0(t);\n"  \
+    "}\n"                                                                             \
+    "vec4 land_stage0(vec3 t, LandCorners c) { return land_stage0(t, dFdx(t.xy), dFdy(t.xy), c); }\n"
 
 // The level texture by class, as the fixed-function stage would modulate it.
 const char* kLandClassPixel = LAND_CLASSES
@@ -84,12 +87,18 @@ const char* kLandClassPixel = LAND_CLASSES
     "}\n";
 
 // Stage 0 the class (volume) or photo (2D) texture, stage 1 the detail (by the
-// same classes), by the detail weight.
+// same classes), by the detail weight. A read that would add less than a
+// thousandth (the detail far away) or nothing (the class texture where the
+// detail covers it) is skipped.
 #define LAYERED_BLEND                                                                \
     "float w = v_tex[3].z;\n"                                                        \
     "LandCorners corners = land_corners(v_tex[0].xyz);\n"                            \
-    "vec4 detail = stage_kind(1) == 3 ? land_sample(s_3d1, v_tex[1].xy, corners) : sample_stage1(v_tex[1].xyz);\n" \
-    "vec4 ground = w * detail + (1.0 - w) * land_stage0(v_tex[0].xyz, corners);\n"
+    "vec2 g0x = dFdx(v_tex[0].xy), g0y = dFdy(v_tex[0].xy);\n"                       \
+    "vec2 g1x = dFdx(v_tex[1].xy), g1y = dFdy(v_tex[1].xy);\n"                       \
+    "vec4 ground = vec4(0.0);\n"                                                     \
+    "if (w > 0.001) ground += w * (stage_kind(1) == 3 ? land_sample(s_3d1, v_tex[1].xy, g1x, g1y, corners)\n" \
+    "                                                  : textureGrad(s_2d1, v_tex[1].xy, g1x, g1y));\n" \
+    "if (w < 1.0) ground += (1.0 - w) * land_stage0(v_tex[0].xyz, g0x, g0y, corners);\n"
 
 const char* kLayeredPixel = LAND_CLASSES
     "vec4 pixel_main() {\n" LAYERED_BLEND
