@@ -4,6 +4,7 @@
 // present blits the back buffer to the window flipped.
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -201,6 +202,11 @@ public:
     }
 
     bool init(Window* window, const PresentParameters& params, DeviceCaps& caps, RenderPools* pools) override {
+        // A software driver allocates fresh memory for every state change of a frame and frees it
+        // at the present; with the allocator's default trim the heap is handed back to the kernel
+        // each frame and every page faults in again on the next one, which cost ten times the draws
+        // themselves. Freed memory up to this size stays with the process.
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
         pools_ = pools;
         window_ = static_cast<SDL_Window*>(window->native_handle());
         window_id_ = SDL_GetWindowID(window_);
