@@ -110,6 +110,16 @@ public:
     /// The terrain's level-of-detail factor ("[land_res]"), null without a terrain.
     virtual float* land_detail_factor() { return nullptr; }
 
+    // ---- Scenery index (filled by land_scan_sceneries) ----
+    /// Sceneries indexed, sorted by longitude extent, largest first.
+    virtual int32_t land_scenery_count() const { return 0; }
+    /// Folder name and bounds (degrees) of indexed scenery i; false when i is out of range.
+    virtual bool land_scenery_entry(int32_t i, const char*& name, float& west, float& south, float& east,
+                                    float& north) const {
+        (void)i, (void)name, (void)west, (void)south, (void)east, (void)north;
+        return false;
+    }
+
     SceneFrame* objects_frame = nullptr;  ///< scenery objects
     SceneFrame* transps_frame = nullptr;  ///< transparent objects and thermals
     SceneFrame* visuals_frame = nullptr;  ///< caller-built geometry (roads, tracks)

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class Vehicle;
+
 /// The network-play session.
 class NetSession {
 public:
@@ -13,6 +15,21 @@ public:
     virtual void net_close_session() {}
     /// Once a frame: applies received records, reports departed players.
     virtual void net_frame_step() {}
+    /// Whether this program can play over the network at all.
+    virtual bool net_available() const { return false; }
+    /// Hosts (host true) or joins a session under the call sign at the address
+    /// and port; false when it cannot start.
+    virtual bool net_start_session(bool host, const char* call_sign, const char* address, const char* port) {
+        (void)host, (void)call_sign, (void)address, (void)port;
+        return false;
+    }
+    /// This side hosts the running session.
+    virtual bool net_is_host() const { return false; }
+    /// Tells every peer that the vehicle went back to its start point.
+    virtual void net_send_respawn(Vehicle& vehicle) { (void)vehicle; }
+    /// The tracker that announces hosted sessions (empty: none).
+    virtual const char* net_tracker_url() const { return ""; }
+    virtual void net_set_tracker_url(const char* url) { (void)url; }
 
     uint8_t active = 0;  ///< a session is running
 };

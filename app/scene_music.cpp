@@ -1,6 +1,7 @@
 // The scene's music player: one track at a time through the sound device,
 // with the end of a track posted to the main window so that the next one can
 // be chosen there.
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -16,6 +17,11 @@ class SceneMusic final : public Music {
 public:
     void music_open(const char* path) override {  // See: Music
         if (!path) return;
+        // Music paths fit a command of 120 characters: at most 95 of them.
+        if (std::strlen(path) > kMaxMusicPath) {
+            log_printf("Music path too long, not played: %.60s...", path);
+            return;
+        }
         player_.close();
         player_.set_notify_window(app().hwnd);
         const std::string on_disk = resolve_path(path);

@@ -43,6 +43,11 @@ public:
         return 0;
     }
 
+    /// The low cloud cover, 0..1 (0 without a cloud field).
+    virtual float cloud_field_get_cover() { return 0; }
+    /// Sets the low cloud cover, 0..1.
+    virtual void cloud_field_set_cover(float cover) { (void)cover; }
+
     /// Adds the vector to the low cloud field's and the high cloud layer's centres (origin shift).
     virtual void shift_clouds(const Vec3& move) { (void)move; }
     /// Adds the vector to the five precipitation systems (origin shift).

@@ -732,6 +732,8 @@ public:
     float sky_cloud_suction(float x, float y, float z) override;
     void shift_clouds(const Vec3& move) override;
     void shift_precipitation(const Vec3& move) override;
+    float cloud_field_get_cover() override { return cloud_field.cloud_field_get_cover(); }  // See: Sky
+    void cloud_field_set_cover(float cover) override { cloud_field.cloud_field_set_cover(cover); }  // See: Sky
 
     /// One drift step every 5 simulated minutes towards the target weather.
     void sky_drift_weather();

@@ -20,6 +20,8 @@
 #include "scene/gui.h"
 #include "scene/loading_screen.h"
 #include "scene/mesh_node_pass.h"
+#include "scene/overlay.h"
+#include "screens/screens.h"
 #include "terrain/terrain.h"
 #include "vehicle/vehicle.h"
 
@@ -89,6 +91,20 @@ void wire_gui() {
     gui.play_scene_sound = [](int32_t sound) { scene_proxy_play_scene_sound(sound); };
 }
 
+// The front end's windows, the status line and the pilot record's logbook and counters.
+void wire_screens() {
+    screens_install();
+    effect_links().add_pilot_kills = pilot_record_add_kills;
+    effect_links().add_pilot_score = pilot_record_add_score;
+    scene_service_hooks().append_logbook = [](const char* vehicle) { (void)pilot_record_append_logbook(vehicle); };
+    forwarding_hooks().toggle_keys_window = [] { (void)gui_root().gui_toggle_window(keys_help_window_proc); };
+    // Leaving a flight enters it in the logbook and brings the title screen back.
+    loading_links().save_last_flight = [] { save_last_flight(scene()); };
+    loading_links().show_title_screen = [] { overlay().pending_screen_command = 2; };  // the title screen
+    // A wrecked player's vehicle asks for the crash window.
+    vehicle_hooks().request_screen_command = [](int32_t command) { overlay().pending_screen_command = command; };
+}
+
 }  // namespace
 
 void wire_program() {
@@ -98,6 +114,7 @@ void wire_program() {
     Scene& s = scene();
     wire_core_links(s);
     wire_gui();
+    wire_screens();
     vehicle_table_hooks().bind_panel_feeds = scene_bind_panel_feeds;
     install_forwarding_links();
     install_effect_links();

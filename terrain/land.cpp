@@ -287,4 +287,15 @@ void LandObject::land_update_terrain_detail() { terrain.terrain_update_lod(); }
 
 float* LandObject::land_detail_factor() { return &terrain.lod_factor; }
 
+int32_t LandObject::land_scenery_count() const { return scenery_count; }
+
+bool LandObject::land_scenery_entry(int32_t i, const char*& name, float& west, float& south, float& east,
+                                    float& north) const {
+    if (i < 0 || i >= scenery_count) return false;
+    const SceneryListing& s = sceneries[i];
+    name = s.name;
+    west = s.west, south = s.south, east = s.east, north = s.north;
+    return true;
+}
+
 void LandObject::shift_terrain_origin(const Vec3& shift) { terrain.terrain_shift_origin(-shift.x, -shift.y, -shift.z); }

@@ -546,6 +546,9 @@ public:
     void land_read_place_lists() override;
     void land_update_terrain_detail() override;
     float* land_detail_factor() override;
+    int32_t land_scenery_count() const override;
+    bool land_scenery_entry(int32_t i, const char*& name, float& west, float& south, float& east,
+                            float& north) const override;
 
     // ---- Render passes (See: Land) ----
     void land_render_terrain() override;

@@ -40,6 +40,8 @@ void body_motion(Vehicle& v, Vec3& velocity, Vec3& angular_velocity) {
 }
 
 float yaw_rate(Vehicle& v) { return as_object(v).turn_rate; }
+// A new vehicle flies itself; the player's own starts with its autopilot off.
+void set_computer_pilot(Vehicle& v, bool on) { as_object(v).autopilot_on = on; }
 
 bool load(Vehicle& v, const char* text, int index) { return vehicle_load(as_object(v), text, index); }
 void sync_bodies(Vehicle& v) { vehicle_sync_root_body(as_object(v)); }
@@ -66,4 +68,5 @@ void vehicle_install_scene_access() {
     a.replay_state = replay_state;
     a.body_motion = body_motion;
     a.yaw_rate = yaw_rate;
+    a.set_computer_pilot = set_computer_pilot;
 }

@@ -105,6 +105,21 @@ const Entry kFilled[] = {
     LINK(effect_links, rerun_height_pass),
     LINK(scene_service_hooks, render_scene_copy),
     LINK(scene_service_hooks, render_to_texture),
+    LINK(gui_links, title_screen),
+    LINK(gui_links, flight_menu),
+    LINK(gui_links, quit),
+    LINK(gui_links, message_box),
+    LINK(gui_links, status_line_draw),
+    LINK(gui_links, release_picture),
+    LINK(effect_links, add_pilot_kills),
+    LINK(effect_links, add_pilot_score),
+    LINK(scene_service_hooks, append_logbook),
+    LINK(forwarding_hooks, toggle_keys_window),
+    LINK(vehicle_hooks, request_screen_command),
+    LINK(loading_links, show_title_screen),
+    LINK(loading_links, save_last_flight),
+    {"free flight window", [] { return gui_links().screen[29] != nullptr; }},
+    {"crash window", [] { return gui_links().screen[33] != nullptr; }},
     {"view control mouse legs", [] { return scene().view_control.links.mouse_down != nullptr; }},
     {"vehicle access", [] { return vehicle_access().create != nullptr; }},
     {"vehicle access load", [] { return vehicle_access().load != nullptr; }},
@@ -116,6 +131,7 @@ const Entry kFilled[] = {
          delete v;
          return filled;
      }},
+    {"vehicle access computer pilot", [] { return vehicle_access().set_computer_pilot != nullptr; }},
     {"model render path programs", [] {
          for (uint32_t n : {kVehicleVertexProgram, kVehiclePixelProgram, kVehicleShadowedVertexProgram,
                             kVehicleShadowedPixelProgram, kObjectShadowedVertexProgram, kObjectShadowedPixelProgram,
@@ -140,25 +156,21 @@ const Entry kWaiting[] = {
     FACTORY(net_construct),
     NEIGHBOUR(editor),
     CORE(net_poll_join),
-    // effects, objects (ground weapons), screens (pilot record, windows), network
+    // effects, objects (ground weapons), network
     LINK(effect_links, create_sprinkle),
     LINK(effect_links, create_smoke),
     LINK(effect_links, ground_weapon_weapon),
-    LINK(effect_links, add_pilot_kills),
     LINK(effect_links, send_kill_report),
     LINK(forwarding_hooks, toggle_map_window),
     LINK(forwarding_hooks, editor_pick_at),
     LINK(scene_service_hooks, save_situation),
-    LINK(scene_service_hooks, append_logbook),
     LINK(vehicle_table_hooks, create_animal),
-    LINK(gui_links, title_screen),
     // vehicles: the per-frame steps of the vehicle library
     LINK(vehicle_hooks, autopilot),
     // still to be wired here: key commands, loading and leaving a world, the camera light,
     // the table's renumbering
     LINK(key_command_links, next_vehicle),
     LINK(loading_links, show_text),
-    LINK(loading_links, save_last_flight),
     LINK(scene_service_hooks, camera_toggle_light),
     LINK(vehicle_table_hooks, renumbered),
 };

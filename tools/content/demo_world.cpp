@@ -8,6 +8,7 @@
 #include "effects_content.h"
 #include "objects_content.h"
 #include "sea_content.h"
+#include "screens_content.h"
 #include "sky_content.h"
 #include "sounds_content.h"
 #include "terrain_content.h"
@@ -31,5 +32,6 @@ bool write_demo_world(const char* folder) {
     if (!write_earth_content(folder)) return false;
     if (!write_sky_content(folder)) return false;
     if (!write_sea_content(folder)) return false;
+    if (!write_screens_content(folder)) return false;
     return write_cockpit_content(folder);
 }

@@ -1,0 +1,103 @@
+// The front door on the demo world ("make content" writes it into the build's
+// world folder), on llvmpipe at 1280 x 720 through the program's own wiring:
+// the program's start-up to the first drawn title-screen frame, then the
+// Free Flight window's "Start Single Player >>" (Allied, its first runway and
+// vehicle) to the first drawn world frame. Each happens once in a program's
+// life, so each runs one iteration; run the program again for more figures.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "app/d3d_app.h"
+#include "app/scene.h"
+#include "program/wiring.h"
+#include "scene/gui.h"
+#include "screens/screens.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+bool enter_world() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path world = exe.parent_path().parent_path() / "world";
+    if (!std::filesystem::is_directory(world / "scenery" / "demo", ec)) return false;
+    std::filesystem::current_path(world, ec);
+    return !ec;
+}
+
+GuiControl* control_with_text(GuiWindow& w, const char* text) {
+    for (int32_t i = 1; i <= w.control_count; ++i) {
+        GuiControl* c = w.gui_control_at(i);
+        if (c->text && std::strcmp(c->text, text) == 0) return c;
+    }
+    return nullptr;
+}
+
+void press(GuiWindow& w, GuiControl* c) {
+    if (!c) return;
+    w.pressed_control = w.gui_control_index(c);
+    if (c->toggles) c->on = !c->on;
+    w.gui_send(kGuiActivate);
+}
+
+bool g_started = false;
+
+void BM_StartToTitleFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    if (!enter_world()) {
+        state.SkipWithError("no demo world: run make content first");
+        return;
+    }
+    for (auto _ : state) {
+        D3DApp& a = app();
+        a.log_path = nullptr;
+        a.window_backend = WindowBackend::sdl;
+        a.render_backend = RenderBackendKind::gl;
+        if (!a.create_main_window()) {
+            state.SkipWithError("no main window");
+            return;
+        }
+        a.main_window.set_placement(0, 0, kWidth, kHeight);
+        wire_program();
+        Scene& s = scene();
+        g_started = s.scene_startup();
+        if (!g_started) {
+            state.SkipWithError("the start-up failed");
+            return;
+        }
+        s.scene_frame_move();
+        s.scene_render();
+    }
+}
+BENCHMARK(BM_StartToTitleFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_StartFlightToFirstWorldFrame(benchmark::State& state) {
+    if (!g_started) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    Scene& s = scene();
+    GuiWindow& root = gui_root();
+    root.gui_open_window(free_flight_window_proc);
+    GuiWindow* w = root.gui_find_window(free_flight_window_proc);
+    if (!w) {
+        state.SkipWithError("no Free Flight window");
+        return;
+    }
+    press(*w, control_with_text(*w, "Allied"));
+    for (auto _ : state) {
+        press(*w, control_with_text(*w, "Start Single Player >>"));
+        s.scene_frame_move();
+        s.scene_render();
+    }
+    if (!s.current_vehicle) state.SkipWithError("no vehicle flies");
+    s.scene_shutdown();
+}
+BENCHMARK(BM_StartFlightToFirstWorldFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,161 @@
+// In flight: the menu bar of eight picture icons along the top of the screen
+// that opens the main flight windows, and the crash window that offers to
+// start again at the start point or to leave the flight.
+#include <cstdio>
+
+#include "app/d3d_app.h"
+#include "app/loading_threads.h"
+#include "app/neighbours.h"
+#include "app/scene.h"
+#include "app/scene_forwarding.h"
+#include "app/scene_services.h"
+#include "scene/gui.h"
+#include "scene/overlay.h"
+#include "screens/screens.h"
+#include "screens/screens_local.h"
+
+namespace {
+
+constexpr int kMenuItems = 8;
+constexpr const char* kItemNames[kMenuItems] = {"Exit", "Weather", "Map", "Panel", "Replay", "Telescope", "Settings",
+                                                 "Help"};
+constexpr const char* kCrashText = "You are dead\nPress Ok to go to start point\nCancel to leave the game";
+
+GuiControl* g_strip = nullptr;
+GuiControl* g_crash_ok = nullptr;
+GuiControl* g_crash_cancel = nullptr;
+
+void toggle(GuiWindow& root, GuiWindowProc proc, const char* name) {
+    if (!proc) {
+        log_printf("The %s window is not part of this program yet", name);
+        return;
+    }
+    (void)root.gui_toggle_window(proc);
+}
+
+void toggle_panel() {
+    Scene* s = active_scene();
+    if (!s) return;
+    s->panel_shown = !s->panel_shown;
+    if (s->panel_shown) (void)select_default_panel(*s, nullptr);
+    if (s->panel->frame) s->panel->frame->enabled = s->panel_shown;
+}
+
+void menu_press(GuiWindow& w) {
+    float W = 0, H = 0;
+    screens_half_size(W, H);
+    const float item_w = W / 4;
+    const int item = static_cast<int>((w.mouse_x + W) / item_w);
+    scene_proxy_play_scene_sound(4);
+    if (item < 0 || item >= kMenuItems) return;
+    const GuiLinks& links = gui_links();
+    NetSession& net = *neighbours().net;
+    switch (item) {
+    case 0: toggle(w, quit_window_proc, "quit"); break;
+    case 1:
+        // A joiner's weather belongs to the host.
+        if (net.active && !net.net_is_host()) break;
+        toggle(w, links.screen[kCommandWeatherTime], "Weather and Time");
+        break;
+    case 2: toggle(w, nullptr, "map"); break;
+    case 3: toggle_panel(); break;
+    case 4: toggle(w, links.screen[kCommandInstantReplay], "Instant Replay"); break;
+    case 5: toggle(w, nullptr, "telescope"); break;
+    case 6: toggle(w, links.screen[kCommandWaterSettings], "Water Settings"); break;
+    case 7: toggle(w, keys_help_window_proc, "Keys and controls"); break;
+    default: break;
+    }
+}
+
+void menu_tooltip(GuiWindow& w) {
+    if (!w.gui_hovered_control()) return;
+    float W = 0, H = 0;
+    screens_half_size(W, H);
+    const float item_w = W / 4;
+    const int i = static_cast<int>((w.mouse_x + W) / item_w);
+    if (i < 0 || i >= kMenuItems) return;
+    Overlay2D& o = overlay();
+    o.overlay_draw_rect(-W + i * item_w, H - 0.08f - item_w, -W + (i + 1) * item_w, H - 0.08f, 0xFF000000);
+    const float px = w.mouse_x, py = w.mouse_y;
+    o.overlay_draw_tooltip(px - 0.2f, py - 0.13f, px, py - 0.07f, kItemNames[i]);
+}
+
+void build_menu(GuiWindow& w) {
+    float W = 0, H = 0;
+    screens_half_size(W, H);
+    const float item_w = W / 4;
+    w.gui_clear_window();
+    w.open = 1;
+    w.gui_init_window(-W, H - item_w - 0.08f, W, H, kGuiMenuBar);
+    screens_add_control(w, -W, H - item_w - 0.08f, W, H, kGuiMenuPanel);
+    g_strip = screens_add_control(w, -W, H - 0.08f - item_w, W, H - 0.08f, kGuiPicture);
+    g_strip->hit_enabled = 1;
+    g_strip->hover_sensitive = 1;
+    g_strip->outlined = 0;
+    g_strip->pressed_face[0] = 255, g_strip->pressed_face[1] = 255, g_strip->pressed_face[2] = 0;
+    g_strip->hover_face[0] = g_strip->hover_face[1] = g_strip->hover_face[2] = 255;
+    (void)screens_load_picture(kPictureMenuIcons, g_strip->picture);
+    w.draw_hook = 1;
+}
+
+void build_crash(GuiWindow& w) {
+    float W = 0, H = 0;
+    screens_half_size(W, H);
+    w.gui_clear_window();
+    w.open = 1;
+    w.gui_build_frame(-0.72f, -0.3f, 0.72f, 0.38f, kGuiDialog);
+    w.gui_set_title("Airplane is broken");
+    if (GuiControl* body = w.gui_first_control()) body->face[3] = 255;
+    w.gui_set_window_position(0, H - 1);
+    GuiControl* label = screens_add_control(w, -0.6f, -0.1f, 0.4f, 0.25f, kGuiLabel, kCrashText);
+    label->multi_line = 1;
+    g_crash_cancel = screens_add_control(w, 0, -0.25f, 0.4f, -0.1f, kGuiPushButton, "Cancel");
+    g_crash_ok = screens_add_control(w, -0.6f, -0.25f, -0.2f, -0.1f, kGuiPushButton, "Ok");
+    GuiControl* picture = screens_add_control(w, 0.35f, -0.1f, 0.65f, 0.25f, kGuiPicture);
+    picture->outlined = 0;
+    (void)screens_load_picture(kPictureQuestion, picture->picture);
+    w.gui_use_game_font();
+}
+
+void leave_flight() {
+    if (Scene* s = active_scene()) scene_proxy_leave_world(*s);
+}
+
+void crash_activate(GuiWindow& w) {
+    const GuiControl* c = w.gui_active_control();
+    if (c == g_crash_ok) {
+        Scene* s = active_scene();
+        if (s && s->current_vehicle) {
+            s->current_vehicle->vehicle_respawn();
+            neighbours().net->net_send_respawn(*s->current_vehicle);
+        }
+        w.open = 0;
+    } else if (c == g_crash_cancel) {
+        leave_flight();
+        w.open = 0;
+    }
+}
+
+}  // namespace
+
+int32_t flight_menu_window_proc(GuiWindow& window, int32_t message) {
+    switch (message) {
+    case kGuiBuild: build_menu(window); break;
+    case kGuiPress:
+        if (window.gui_active_control() == g_strip) menu_press(window);
+        break;
+    case kGuiDrawHook: menu_tooltip(window); break;
+    default: break;
+    }
+    return 0;
+}
+
+int32_t crash_window_proc(GuiWindow& window, int32_t message) {
+    switch (message) {
+    case kGuiBuild: build_crash(window); break;
+    case kGuiActivate: crash_activate(window); break;
+    case kGuiClose: leave_flight(); break;
+    default: break;
+    }
+    return 0;
+}

@@ -1,0 +1,537 @@
+// The Free Flight window: a scenery from the list or the world map, a side,
+// a runway or start point, a vehicle and skin, the time of day and the low
+// clouds, the session's name, and the start alone or as a network host.
+//
+// Runways and the scenery's own start points are two tables: the map shows
+// whichever was read last, but the place a flight starts from is the one the
+// player picked, kept apart (`choice`), so a runway index never starts a
+// flight at a start point read for the map.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/loading_threads.h"
+#include "app/neighbours.h"
+#include "app/scene.h"
+#include "app/scene_forwarding.h"
+#include "app/scene_proxy.h"
+#include "app/scene_proxy_resources.h"
+#include "platform/files.h"
+#include "scene/gui.h"
+#include "scene/overlay.h"
+#include "screens/free_flight_local.h"
+#include "screens/screens.h"
+#include "screens/screens_local.h"
+#include "screens/start_lists_local.h"
+#include "screens/world_map_local.h"
+
+namespace {
+
+// Slider units per hour of the day and per unit of cloud cover.
+constexpr float kTimeSliderPerHour = 10.625f;
+constexpr float kHoursPerTimeStep = 0.09412f;
+constexpr float kCloudSliderFull = 255.0f;
+// The message-box number the side toggles answer themselves with.
+constexpr int32_t kSideRefreshBox = 10;
+constexpr int kSkinNameSize = 120;
+constexpr int kMaxSkins = 256;
+
+FreeFlightState g_state;
+
+// The controls and lists of the window built last.
+struct Controls {
+    GuiWindow* scenery_list = nullptr;
+    GuiWindow* runway_list = nullptr;
+    GuiWindow* vehicle_list = nullptr;
+    GuiWindow* skin_list = nullptr;
+    GuiWindow* tracker_list = nullptr;
+    GuiWindow* time_slider = nullptr;
+    GuiWindow* cloud_slider = nullptr;
+    GuiControl* picture = nullptr;
+    GuiControl* topo = nullptr;
+    GuiControl* map = nullptr;
+    GuiControl* zoom_in = nullptr;
+    GuiControl* zoom_out = nullptr;
+    GuiControl* allied = nullptr;
+    GuiControl* axis = nullptr;
+    GuiControl* time_label = nullptr;
+    GuiControl* cloud_label = nullptr;
+    GuiControl* session = nullptr;
+    GuiControl* start = nullptr;
+    GuiControl* host = nullptr;
+    GuiControl* host_only = nullptr;
+};
+Controls g_ui;
+// The runways and vehicles of the side read last.
+SideRunway g_runways[kMaxStartPoints];
+int g_runway_count = 0;
+char g_vehicles[kMaxSideVehicles][kVehicleListNameSize];
+
+// The scenery index of the land as the map uses it.
+std::vector<MapScenery> scenery_index() {
+    std::vector<MapScenery> out;
+    Land& land = *neighbours().land;
+    const int32_t n = land.land_scenery_count();
+    for (int32_t i = 0; i < n; ++i) {
+        MapScenery s;
+        if (land.land_scenery_entry(i, s.name, s.west, s.south, s.east, s.north)) out.push_back(s);
+    }
+    return out;
+}
+
+const char* item_text(GuiWindow* list, int index) {
+    if (!list || index < 0) return nullptr;
+    int n = 0;
+    for (int32_t i = 1; i <= list->control_count; ++i) {
+        const GuiControl* c = list->gui_control_at(i);
+        if (c->kind == kGuiListItem && n++ == index) return c->text;
+    }
+    return nullptr;
+}
+
+const char* selected_text(GuiWindow* list) {
+    return list ? item_text(list, list->gui_selected_list_index()) : nullptr;
+}
+
+void set_time_label() {
+    const float t = scene_proxy().time_of_day;
+    const int hours = static_cast<int>(t);
+    const int minutes = static_cast<int>((t - hours) * 60);
+    char text[64];
+    std::snprintf(text, sizeof text, "Time of Day %02d:%02d", hours, minutes);
+    if (g_ui.time_label) g_ui.time_label->gui_set_text(text);
+}
+
+void set_cloud_label() {
+    char text[64];
+    std::snprintf(text, sizeof text, "Low Clouds %d %%", static_cast<int>(neighbours().sky->cloud_field_get_cover() * 100));
+    if (g_ui.cloud_label) g_ui.cloud_label->gui_set_text(text);
+}
+
+void clear_tables(FreeFlightState& s) {
+    s.point_count = 0;
+    s.label_count = 0;
+    s.selected_point = 0;
+    s.has_choice = false;
+}
+
+void load_topo(const char* scenery) {
+    if (!g_ui.topo) return;
+    char path[128];
+    std::snprintf(path, sizeof path, "scenery\\%s\\topo.jpg", scenery);
+    (void)screens_load_picture_file(path, g_ui.topo->picture);
+}
+
+// The scenery's own start points and labels (a click on the map selected it).
+void read_scenery_tables(FreeFlightState& s, const char* scenery) {
+    char path[128];
+    std::snprintf(path, sizeof path, "scenery\\%s\\locations.txt", scenery);
+    s.point_count = read_start_points(path, s.points, kMaxStartPoints);
+    s.points_are_runways = false;
+    std::snprintf(path, sizeof path, "scenery\\%s\\titles.txt", scenery);
+    s.label_count = read_map_labels(path, s.labels, kMaxStartPoints);
+}
+
+void show_picture(const char* path, const char* caption) {
+    if (!g_ui.picture) return;
+    (void)screens_load_picture_file(path, g_ui.picture->picture);
+    g_ui.picture->gui_set_text(caption);
+}
+
+void vehicle_selected() {
+    const char* vehicle = selected_text(g_ui.vehicle_list);
+    if (g_ui.skin_list) g_ui.skin_list->gui_clear_list();
+    if (!vehicle) {
+        show_picture(nullptr, "");
+        return;
+    }
+    char path[256];
+    std::snprintf(path, sizeof path, "vehicles\\%s\\vehicle.jpg", vehicle);
+    show_picture(path, vehicle);
+    std::snprintf(path, sizeof path, "vehicles\\%s\\skins\\*", vehicle);
+    std::vector<FolderEntry> skins;
+    (void)list_folder(path, skins, ListKind::folders);
+    int added = 0;
+    for (const FolderEntry& e : skins) {
+        if (e.name.size() <= 2 || e.name.size() >= kSkinNameSize || added >= kMaxSkins) continue;
+        if (g_ui.skin_list) g_ui.skin_list->gui_add_list_item(e.name.c_str());
+        ++added;
+    }
+}
+
+void skin_selected() {
+    const char* vehicle = selected_text(g_ui.vehicle_list);
+    const char* skin = selected_text(g_ui.skin_list);
+    if (!vehicle || !skin) return;
+    char path[256];
+    std::snprintf(path, sizeof path, "vehicles\\%s\\skins\\%s\\vehicle.jpg", vehicle, skin);
+    show_picture(path, skin);
+}
+
+void runway_selected(FreeFlightState& s) {
+    const int i = g_ui.runway_list ? g_ui.runway_list->gui_selected_list_index() : -1;
+    s.has_choice = i >= 0 && i < g_runway_count;
+    if (s.has_choice) s.choice = g_runways[i].point;
+    s.selected_point = s.has_choice && s.points_are_runways ? i + 1 : 0;
+}
+
+void set_session_name(const FreeFlightState& s) {
+    if (!g_ui.session) return;
+    const std::vector<MapScenery> index = scenery_index();
+    char text[kGuiTextEntrySize];
+    if (s.selected_scenery > 0 && s.selected_scenery <= static_cast<int>(index.size()))
+        std::snprintf(text, sizeof text, "Free Flight in %s", index[s.selected_scenery - 1].name);
+    else
+        std::snprintf(text, sizeof text, "Free Flight");
+    g_ui.session->gui_set_text(text);
+}
+
+void scenery_selected(FreeFlightState& s) {
+    const char* name = selected_text(g_ui.scenery_list);
+    const std::vector<MapScenery> index = scenery_index();
+    for (size_t i = 0; name && i < index.size(); ++i) {
+        if (strcasecmp(index[i].name, name) != 0) continue;
+        s.selected_scenery = static_cast<int>(i) + 1;
+        clear_tables(s);
+        g_runway_count = 0;
+        if (g_ui.runway_list) g_ui.runway_list->gui_clear_list();
+        load_topo(index[i].name);
+        map_centre_on(s.map, index[i]);
+        runway_selected(s);
+        break;
+    }
+    set_session_name(s);
+}
+
+void side_refresh(FreeFlightState& s) {
+    const bool allied = g_ui.allied && g_ui.allied->on;
+    const bool axis = !allied && g_ui.axis && g_ui.axis->on;
+    const char* side = allied ? "allied" : axis ? "axis" : nullptr;
+    clear_tables(s);
+    g_runway_count = 0;
+    if (g_ui.runway_list) g_ui.runway_list->gui_clear_list();
+    const std::vector<MapScenery> index = scenery_index();
+    if (side && s.selected_scenery > 0 && s.selected_scenery <= static_cast<int>(index.size())) {
+        char path[128];
+        std::snprintf(path, sizeof path, "scenery\\%s\\%s.txt", index[s.selected_scenery - 1].name, side);
+        g_runway_count = read_side_runways(path, g_runways, kMaxStartPoints);
+        for (int i = 0; i < g_runway_count; ++i) {
+            s.points[i] = g_runways[i].point;
+            MapLabel& label = s.labels[i];
+            label.longitude = g_runways[i].point.longitude;
+            label.latitude = g_runways[i].point.latitude;
+            std::snprintf(label.text, sizeof label.text, "%s", g_runways[i].name);
+            if (g_ui.runway_list) g_ui.runway_list->gui_add_list_item(g_runways[i].name);
+        }
+        s.point_count = s.label_count = g_runway_count;
+        s.points_are_runways = true;
+    }
+    if (g_ui.vehicle_list) {
+        g_ui.vehicle_list->gui_clear_list();
+        if (side) {
+            char path[64];
+            std::snprintf(path, sizeof path, "vehicles\\%s.txt", side);
+            const int n = read_vehicle_list(path, g_vehicles, kMaxSideVehicles);
+            for (int i = 0; i < n; ++i) g_ui.vehicle_list->gui_add_list_item(g_vehicles[i]);
+        }
+        g_ui.vehicle_list->gui_sort_list();
+        g_ui.vehicle_list->gui_select_list_item(0);
+    }
+    vehicle_selected();
+    if (g_ui.runway_list) g_ui.runway_list->gui_select_list_item(0);
+    runway_selected(s);
+}
+
+void map_press(FreeFlightState& s) {
+    MapView& m = s.map;
+    m.pointer_x = g_ui.map->offset_x;
+    m.pointer_y = g_ui.map->offset_y;
+    float lon = 0, lat = 0;
+    map_pointer_geo(m, lon, lat);
+    const std::vector<MapScenery> index = scenery_index();
+    const int found = map_pick_scenery(index.data(), static_cast<int>(index.size()), s.selected_scenery, lon, lat);
+    if (found && found != s.selected_scenery) {
+        s.selected_scenery = found;
+        clear_tables(s);
+        load_topo(index[found - 1].name);
+        read_scenery_tables(s, index[found - 1].name);
+    }
+    if (found) {
+        const float tx = m.scale_x != 0 ? 0.02f / m.scale_x : 0, ty = m.scale_y != 0 ? 0.025f / m.scale_y : 0;
+        s.selected_point = 0;
+        for (int i = 0; i < s.point_count; ++i)
+            if (std::fabs(lon - s.points[i].longitude) < tx && std::fabs(lat - s.points[i].latitude) < ty) {
+                s.selected_point = i + 1;
+                s.choice = s.points[i];
+                s.has_choice = true;
+                break;
+            }
+    } else {
+        s.selected_scenery = 0;
+        clear_tables(s);
+    }
+    s.anchor[0] = m.centre_lon;
+    s.anchor[1] = m.centre_lat;
+    s.anchor[2] = m.pointer_x;
+    s.anchor[3] = m.pointer_y;
+    s.dragging = true;
+}
+
+void map_drag(FreeFlightState& s) {
+    MapView& m = s.map;
+    m.pointer_x = g_ui.map->offset_x;
+    m.pointer_y = g_ui.map->offset_y;
+    if (m.scale_x != 0) m.centre_lon = s.anchor[0] - (m.pointer_x - s.anchor[2]) / m.scale_x;
+    if (m.scale_y != 0) m.centre_lat = s.anchor[1] - (m.pointer_y - s.anchor[3]) / m.scale_y;
+}
+
+void draw_map(const FreeFlightState& s) {
+    if (!g_ui.map) return;
+    Overlay2D& o = overlay();
+    const GuiControl& c = *g_ui.map;
+    const MapView& m = s.map;
+    o.overlay_set_clip_rect(c.x1, c.y1, c.x2, c.y2);
+    float x1, y1, x2, y2;
+    map_geo_to_window(m, -180, -90, x1, y1);
+    map_geo_to_window(m, 180, 90, x2, y2);
+    if (TextureHandle earth = shared_resources().earth_map_texture) o.overlay_draw_picture(x1, y1, x2, y2, o.gui_draw_color, earth);
+    const std::vector<MapScenery> index = scenery_index();
+    o.overlay_begin_font(0);
+    for (size_t i = 0; i < index.size(); ++i) {
+        const MapScenery& sc = index[i];
+        map_geo_to_window(m, sc.west, sc.south, x1, y1);
+        map_geo_to_window(m, sc.east, sc.north, x2, y2);
+        const bool selected = static_cast<int>(i) + 1 == s.selected_scenery;
+        const uint32_t outline = selected ? 0xFFFFFF00 : 0xFFFFFFFF;
+        if (selected && g_ui.topo && g_ui.topo->picture)
+            o.overlay_draw_picture(x1, y1, x2, y2, 0xFFFFFFFF, g_ui.topo->picture);
+        else if (!selected)
+            o.overlay_fill_rect(x1, y1, x2, y2, 0x40FFFFFF);
+        o.overlay_draw_rect(x1, y1, x2, y2, outline);
+        o.overlay_draw_text_at(x1 + 0.01f, y1 + 0.01f, sc.name, outline, 1, 1, 0);
+    }
+    float lon = 0, lat = 0;
+    map_pointer_geo(m, lon, lat);
+    char text[32];
+    map_format_dms(lat, 'N', 'S', text, sizeof text);
+    o.overlay_draw_text_at(c.x1, c.y1 + m.pointer_y, text, 0xFFFFFFFF, 1, 1, 0);
+    map_format_dms(lon, 'E', 'W', text, sizeof text);
+    o.overlay_draw_text_at(c.x1 + m.pointer_x, c.y1, text, 0xFFFFFFFF, 1, 1, 0);
+    const float r = m.scale_x != 0 ? m.half_w / m.scale_x : 0;
+    auto near_centre = [&](float plon, float plat) {
+        return std::fabs(plon - m.centre_lon) < r && std::fabs(plat - m.centre_lat) < r;
+    };
+    for (int i = 0; i < s.label_count; ++i) {
+        const MapLabel& l = s.labels[i];
+        if (!near_centre(l.longitude, l.latitude)) continue;
+        map_geo_to_window(m, l.longitude, l.latitude, x1, y1);
+        o.overlay_draw_text_at(x1, y1, l.text, 0xFFFFFFFF, 1, 1, 0);
+    }
+    o.overlay_end_font(0);
+    for (int i = 0; i < s.point_count; ++i) {
+        const StartPoint& p = s.points[i];
+        if (!near_centre(p.longitude, p.latitude)) continue;
+        map_geo_to_window(m, p.longitude, p.latitude, x1, y1);
+        if (i + 1 == s.selected_point)
+            o.overlay_fill_rect(x1 - 0.01f, y1 - 0.015f, x1 + 0.01f, y1 + 0.015f, 0xFFFF0000);
+        else
+            o.overlay_draw_rect(x1 - 0.01f, y1 - 0.015f, x1 + 0.01f, y1 + 0.015f, 0xFFFFFF00);
+    }
+    o.overlay_clear_clip_rect();
+}
+
+GuiWindow* list(GuiWindow& w, float x1, float y1, float x2, float y2) {
+    return screens_add_child(w, x1, y1, x2, y2, kGuiListBox);
+}
+
+GuiControl* title(GuiWindow& w, float x1, float y1, float x2, float y2, const char* text) {
+    return screens_add_control(w, x1, y1, x2, y2, kGuiTitleText, text);
+}
+
+GuiControl* button(GuiWindow& w, float x1, float y1, float x2, float y2, const char* text = nullptr) {
+    return screens_add_control(w, x1, y1, x2, y2, kGuiPushButton, text);
+}
+
+void build(GuiWindow& w, FreeFlightState& s) {
+    w.gui_clear_window();
+    w.open = 1;
+    w.gui_build_frame(-1.22f, -1.22f, 1.22f, 1.25f, kGuiDialog);
+    w.gui_set_title("Free Flight");
+    g_ui = Controls{};
+    title(w, -1.15f, 0.35f, -0.7f, 0.45f, "Scenery");
+    g_ui.scenery_list = list(w, -1.15f, -0.1f, -0.7f, 0.35f);
+    title(w, -0.65f, 0.35f, -0.15f, 0.45f, "Runway");
+    g_ui.runway_list = list(w, -0.65f, -0.1f, -0.15f, 0.35f);
+    title(w, -0.65f, 1.02f, -0.15f, 1.12f, "Vehicle");
+    g_ui.vehicle_list = list(w, -0.65f, 0.5f, -0.15f, 1.02f);
+    title(w, -0.1f, 1.02f, 0.4f, 1.12f, "Skin");
+    g_ui.skin_list = list(w, -0.1f, 0.5f, 0.4f, 1.02f);
+    g_ui.picture = screens_add_control(w, 0.45f, 0.5f, 1.16f, 1.12f, kGuiPicture);
+    g_ui.start = button(w, 0.3f, -1.15f, 1.15f, -1.0f, "Start Single Player >>");
+    // Never drawn: it only holds the selected scenery's topographic picture.
+    g_ui.topo = screens_add_control(w, 100.0f, 100.0f, 100.1f, 100.1f, kGuiPicture);
+    g_ui.topo->visible = 0;
+    g_ui.map = screens_add_control(w, -0.1f, -0.75f, 1.16f, 0.45f, kGuiPad);
+    g_ui.zoom_in = button(w, -0.1f, -1.15f, 0.05f, -1.0f);
+    g_ui.zoom_out = button(w, 0.1f, -1.15f, 0.25f, -1.0f);
+    for (GuiControl* z : {g_ui.zoom_in, g_ui.zoom_out}) {
+        // The push button's pictures are the toolkit's shared ones: let go of them, not release them.
+        z->picture = {};
+        z->pressed_picture = {};
+    }
+    (void)screens_load_picture(kPictureZoomIn, g_ui.zoom_in->picture);
+    (void)screens_load_picture(kPictureZoomOut, g_ui.zoom_out->picture);
+    g_ui.allied = button(w, -1.15f, 0.9f, -0.7f, 1.1f, "Allied");
+    g_ui.axis = button(w, -1.15f, 0.65f, -0.7f, 0.85f, "Axis");
+    g_ui.allied->toggles = g_ui.axis->toggles = 1;
+    g_ui.time_label = screens_add_control(w, 0.52f, -0.87f, 1.16f, -0.77f, kGuiLabel);
+    g_ui.time_slider = screens_add_child(w, 0.52f, -0.97f, 1.16f, -0.87f, kGuiHSlider);
+    g_ui.time_slider->gui_set_slider_value(scene_proxy().time_of_day * kTimeSliderPerHour);
+    g_ui.cloud_label = screens_add_control(w, -0.1f, -0.87f, 0.48f, -0.77f, kGuiLabel);
+    g_ui.cloud_slider = screens_add_child(w, -0.1f, -0.97f, 0.48f, -0.87f, kGuiHSlider);
+    g_ui.cloud_slider->gui_set_slider_value(neighbours().sky->cloud_field_get_cover() * kCloudSliderFull);
+    title(w, -1.15f, -0.65f, -0.15f, -0.55f, "Name of session");
+    g_ui.session = screens_add_control(w, -1.15f, -0.75f, -0.15f, -0.65f, kGuiTextEntry);
+    g_ui.host = button(w, -1.15f, -0.95f, -0.15f, -0.8f, "Host Netplay Session >>");
+    g_ui.host_only = button(w, -1.15f, -1.15f, -0.15f, -1.0f, "Host Without Player >>");
+    title(w, -1.15f, -0.25f, -0.15f, -0.15f, "Available trackers");
+    g_ui.tracker_list = list(w, -1.15f, -0.5f, -0.15f, -0.25f);
+    set_time_label();
+    set_cloud_label();
+
+    for (const MapScenery& sc : scenery_index()) g_ui.scenery_list->gui_add_list_item(sc.name);
+    g_ui.scenery_list->gui_sort_list();
+    g_ui.scenery_list->gui_select_list_item(0);
+
+    s.selected_scenery = 0;
+    clear_tables(s);
+    s.dragging = false;
+    g_runway_count = 0;
+    map_view_place(s.map, g_ui.map->x1, g_ui.map->y1, g_ui.map->x2, g_ui.map->y2);
+
+    s.tracker_count = read_trackers("network\\trackers.txt", s.trackers, kMaxTrackers);
+    const char* url = neighbours().net->net_tracker_url();
+    for (int i = 0; i < s.tracker_count; ++i) {
+        g_ui.tracker_list->gui_add_list_item(s.trackers[i].name);
+        if (url && url[0] && std::strcmp(url, s.trackers[i].url) == 0) g_ui.tracker_list->gui_select_list_item(i);
+    }
+
+    w.draw_hook = 1;
+    w.gui_make_active_child(g_ui.scenery_list);
+    scenery_selected(s);
+    w.gui_make_active_child(g_ui.vehicle_list);
+    vehicle_selected();
+}
+
+void child_selection(GuiWindow& w, FreeFlightState& s) {
+    GuiWindow* child = w.gui_active_child();
+    if (!child) return;
+    if (child == g_ui.scenery_list) scenery_selected(s);
+    else if (child == g_ui.runway_list) runway_selected(s);
+    else if (child == g_ui.vehicle_list) vehicle_selected();
+    else if (child == g_ui.skin_list) skin_selected();
+    else if (child == g_ui.tracker_list && !neighbours().net->active) {
+        const int i = g_ui.tracker_list->gui_selected_list_index();
+        if (i >= 0 && i < s.tracker_count) neighbours().net->net_set_tracker_url(s.trackers[i].url);
+    }
+}
+
+void slider_moved(GuiWindow& w) {
+    GuiWindow* child = w.gui_active_child();
+    if (child == g_ui.time_slider) {
+        scene_proxy().time_of_day = child->gui_slider_value() * kHoursPerTimeStep;
+        set_time_label();
+    } else if (child == g_ui.cloud_slider) {
+        neighbours().sky->cloud_field_set_cover(child->gui_slider_value() / kCloudSliderFull);
+        set_cloud_label();
+    }
+}
+
+void start(GuiWindow& w, FreeFlightState& s, const GuiControl* pressed) {
+    const bool host = pressed == g_ui.host || pressed == g_ui.host_only;
+    NetSession& net = *neighbours().net;
+    if (host && !net.net_available()) {
+        gui_message_box(gui_root(), &w, "Network", "Network play is not available in this program.",
+                        kMessageBoxMessage, 0, "");
+        return;
+    }
+    SceneProxy& hub = scene_proxy();
+    (void)hub.scene_proxy_set_clock_from_pc(true, false);
+    char path[2 * kVehicleListNameSize + 2] = {};
+    const char* vehicle = selected_text(g_ui.vehicle_list);
+    const char* skin = selected_text(g_ui.skin_list);
+    if (vehicle && skin) std::snprintf(path, sizeof path, "%s#%s", vehicle, skin);
+    else if (vehicle) std::snprintf(path, sizeof path, "%s", vehicle);
+    if (!s.has_choice) {
+        gui_message_box(gui_root(), &w, "Selection Error", "You have to select your\nrunway before flight.",
+                        kMessageBoxMessage, 0, "");
+        return;
+    }
+    const bool with_vehicle = pressed != g_ui.host_only && path[0] != '\0';
+    Scene* scene = active_scene();
+    if (scene)
+        scene_proxy_start_free_flight(*scene, s.choice.longitude, s.choice.latitude, 0, s.choice.heading,
+                                      with_vehicle ? path : nullptr);
+    const char* session = g_ui.session && g_ui.session->text ? g_ui.session->text : "";
+    pilot_record_begin_flight(session);
+    std::snprintf(hub.flight_description, sizeof hub.flight_description, "%s", session);
+    scene_proxy_play_random_music();
+    D3DApp& a = app();
+    if (a.front_end) {
+        overlay().pending_screen_command = kCommandFlightMenu;
+        a.front_end = 0;
+    }
+    w.open = 0;
+    if (host && !net.net_start_session(true, pilot_record().call_sign, "127.0.0.1", pilot_record().port))
+        net.net_close_session();
+}
+
+void activate(GuiWindow& w, FreeFlightState& s) {
+    GuiControl* c = w.gui_active_control();
+    s.dragging = false;
+    if (!c) return;
+    if (c == g_ui.zoom_in || c == g_ui.zoom_out) {
+        map_zoom(s.map, c == g_ui.zoom_in);
+        if (g_ui.map) {
+            g_ui.map->offset_x = s.map.pointer_x;
+            g_ui.map->offset_y = s.map.pointer_y;
+        }
+    } else if (c == g_ui.allied || c == g_ui.axis) {
+        GuiControl* other = c == g_ui.allied ? g_ui.axis : g_ui.allied;
+        if (c->on) other->on = 0;
+        side_refresh(s);
+    } else if (c == g_ui.start || c == g_ui.host || c == g_ui.host_only) {
+        start(w, s, c);
+    }
+}
+
+}  // namespace
+
+FreeFlightState& free_flight_state() { return g_state; }
+
+
+int32_t free_flight_window_proc(GuiWindow& window, int32_t message) {
+    FreeFlightState& s = g_state;
+    switch (message) {
+    case kGuiBuild: build(window, s); break;
+    case kGuiPress:
+        if (window.gui_active_control() == g_ui.map && g_ui.map) map_press(s);
+        break;
+    case kGuiActivate: activate(window, s); break;
+    case kGuiDrag:
+        if (window.gui_active_control() == g_ui.map && g_ui.map && s.dragging) map_drag(s);
+        break;
+    case kGuiDrawHook: draw_map(s); break;
+    case kGuiMessageBoxAnswer:
+        if (message_box_request == kSideRefreshBox && overlay().message_box_answer == 1) side_refresh(s);
+        break;
+    case kGuiChildSelection: child_selection(window, s); break;
+    case kGuiChildSliderMoved: slider_moved(window); break;
+    default: break;
+    }
+    return 0;
+}

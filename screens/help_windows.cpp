@@ -1,0 +1,122 @@
+// The keys reference and the about page (one text view each, with buttons to
+// each other) and the quit window, which ends the program in the front end
+// and leaves the flight in the world.
+#include <cstdio>
+
+#include "app/d3d_app.h"
+#include "app/loading_threads.h"
+#include "app/scene.h"
+#include "scene/gui.h"
+#include "scene/overlay.h"
+#include "screens/screens.h"
+#include "screens/screens_local.h"
+
+namespace {
+
+constexpr int kAboutText = 175;
+constexpr int kKeysText = 176;
+
+GuiControl* g_keys = nullptr;
+GuiControl* g_about = nullptr;
+GuiControl* g_index = nullptr;
+GuiControl* g_quit_yes = nullptr;
+GuiControl* g_quit_no = nullptr;
+
+void build_text_window(GuiWindow& w, const char* title, int text_id, bool fixed_pitch) {
+    w.gui_clear_window();
+    w.open = 1;
+    w.gui_build_frame(-0.7f, -1.0f, 0.7f, 1.08f, kGuiDialog);
+    w.gui_set_title(title);
+    GuiWindow* view = screens_add_child(w, -0.65f, -0.95f, 0.65f, 0.95f, kGuiTextView);
+    if (GuiControl* area = view->gui_find_control(kGuiTextArea)) {
+        area->gui_control_set_colour(255, 255, 225, 255);
+        area->font2 = fixed_pitch ? 1 : 0;
+    }
+    static char text[kGuiTextAreaSize];
+    if (!overlay().overlay_load_text_resource(text_id, text, sizeof text)) text[0] = '\0';
+    view->gui_set_text(text);
+    g_keys = screens_add_control(w, -0.65f, -1.1f, -0.35f, -1.0f, kGuiCutCornerButton, "Keys");
+    g_about = screens_add_control(w, -0.3f, -1.1f, 0.0f, -1.0f, kGuiCutCornerButton, "About");
+    g_index = screens_add_control(w, 0.05f, -1.1f, 0.35f, -1.0f, kGuiCutCornerButton, "Index");
+}
+
+void text_window_activate(GuiWindow& w) {
+    const GuiControl* c = w.gui_active_control();
+    if (!c) return;
+    if (c == g_keys) {
+        overlay().pending_screen_command = kCommandKeysHelp;
+    } else if (c == g_about) {
+        overlay().pending_screen_command = kCommandAbout;
+    } else if (c == g_index) {
+        // No web browser is started from the game.
+        log_printf("The help index help\\index.htm is not opened from the game");
+    } else {
+        return;
+    }
+    w.open = 0;
+}
+
+void build_quit(GuiWindow& w) {
+    D3DApp& a = app();
+    w.gui_clear_window();
+    w.open = 1;
+    w.gui_build_frame(-0.62f, -0.23f, 0.62f, 0.31f, kGuiDialog);
+    w.gui_set_title(a.window_title);
+    g_quit_no = screens_add_control(w, 0.07f, -0.18f, 0.49f, -0.06f, kGuiPushButton, "No");
+    g_quit_yes = screens_add_control(w, -0.49f, -0.18f, -0.07f, -0.06f, kGuiPushButton, "Yes");
+    GuiControl* label = screens_add_control(w, -0.58f, -0.04f, 0.58f, 0.18f, kGuiLabel, "Do you really want to quit");
+    label->centred = 0;
+    label->left = 1;
+    GuiControl* picture = screens_add_control(w, 0.4f, -0.04f, 0.59f, 0.18f, kGuiPicture);
+    picture->outlined = 0;
+    (void)screens_load_picture(kPictureQuestion, picture->picture);
+    w.gui_use_game_font();
+    a.paused = 1;
+}
+
+void quit_yes(GuiWindow& w) {
+    D3DApp& a = app();
+    if (a.front_end) {
+        // No further frame: the main loop ends with the quit message.
+        a.minimised = 1;
+        if (a.hwnd) a.hwnd->post_quit_message(0);
+    } else if (Scene* s = active_scene()) {
+        scene_proxy_leave_world(*s);
+    }
+    a.paused = 0;
+    w.open = 0;
+}
+
+}  // namespace
+
+int32_t keys_help_window_proc(GuiWindow& window, int32_t message) {
+    if (message == kGuiBuild) build_text_window(window, "Keys and controls", kKeysText, true);
+    else if (message == kGuiActivate) text_window_activate(window);
+    return 0;
+}
+
+int32_t about_window_proc(GuiWindow& window, int32_t message) {
+    if (message == kGuiBuild) build_text_window(window, app().window_title, kAboutText, false);
+    else if (message == kGuiActivate) text_window_activate(window);
+    return 0;
+}
+
+int32_t quit_window_proc(GuiWindow& window, int32_t message) {
+    switch (message) {
+    case kGuiBuild: build_quit(window); break;
+    case kGuiActivate: {
+        const GuiControl* c = window.gui_active_control();
+        if (c == g_quit_yes) {
+            quit_yes(window);
+        } else if (c == g_quit_no) {
+            app().paused = 0;
+            window.open = 0;
+        }
+        break;
+    }
+    case kGuiEnter: quit_yes(window); break;
+    case kGuiClose: app().paused = 0; break;
+    default: break;
+    }
+    return 0;
+}

@@ -1,0 +1,167 @@
+// The message box every window asks through gui_message_box: a notice, a
+// yes/no question, a text entry, a file choice or a question with a check
+// box. Its answer goes back to the asking window as message 9.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "scene/gui.h"
+#include "scene/overlay.h"
+#include "screens/screens.h"
+#include "screens/screens_local.h"
+
+namespace {
+
+struct BoxControls {
+    GuiControl* yes = nullptr;     // "Yes", "Accept" or "OK"
+    GuiControl* no = nullptr;      // "No" or "Cancel"
+    GuiControl* entry = nullptr;   // type 2
+    GuiControl* check = nullptr;   // type 5
+    GuiWindow* files = nullptr;    // types 3 and 4
+};
+BoxControls g_box;
+
+// Widening of the box for its longest line of text, units.
+float text_widening(const char* text) {
+    int longest = 0, run = 0;
+    for (int i = 0; i < kMessageBoxTextSize && text[i]; ++i) {
+        run = text[i] == '\n' ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return std::max(0.0f, 0.01f * static_cast<float>(longest) - 0.35f);
+}
+
+GuiControl* picture(GuiWindow& w, float x1, float y1, float x2, float y2, int32_t id) {
+    GuiControl* c = screens_add_control(w, x1, y1, x2, y2, kGuiPicture);
+    c->outlined = 0;
+    (void)screens_load_picture(id, c->picture);
+    return c;
+}
+
+void build(GuiWindow& w) {
+    Overlay2D& o = overlay();
+    const int32_t type = o.message_box_type;
+    const float e = text_widening(o.message_box_text);
+    g_box = BoxControls{};
+    w.gui_clear_window();
+    w.open = 1;
+    auto frame = [&](float x1, float y1, float x2, float y2) {
+        w.gui_build_frame(x1, y1, x2, y2, kGuiDialog);
+        w.gui_set_title(o.message_box_title);
+        if (GuiControl* body = w.gui_first_control()) body->face[3] = 255;
+    };
+    auto message = [&](float x1, float y1, float x2, float y2) {
+        GuiControl* c = screens_add_control(w, x1, y1, x2, y2, kGuiLabel, o.message_box_text);
+        c->multi_line = 1;
+    };
+    auto button = [&](float x1, float y1, float x2, float y2, const char* text) {
+        return screens_add_control(w, x1, y1, x2, y2, kGuiPushButton, text);
+    };
+    switch (type) {
+    case kMessageBoxQuestion:
+        frame(-(e + 0.72f), -0.23f, e + 0.72f, 0.31f);
+        message(-(e + 0.69f), -0.04f, e + 0.69f, 0.18f);
+        g_box.no = button(e + 0.07f, -0.18f, e + 0.69f, -0.08f, "No");
+        g_box.yes = button(-(e + 0.69f), -0.18f, -(e + 0.07f), -0.08f, "Yes");
+        picture(w, e + 0.3f, -0.04f, e + 0.69f, 0.18f, kPictureQuestion);
+        break;
+    case kMessageBoxMessage:
+        frame(-(e + 0.62f), -0.23f, e + 0.62f, 0.31f);
+        message(-(e + 0.59f), -0.04f, e + 0.59f, 0.18f);
+        g_box.yes = button(-0.2f, -0.18f, 0.2f, -0.08f, "OK");
+        picture(w, e + 0.3f, -0.04f, e + 0.59f, 0.18f, kPictureInformation);
+        break;
+    case kMessageBoxTextEntry:
+        frame(-0.62f, -0.25f, 0.62f, 0.31f);
+        message(-0.59f, -0.04f, 0.59f, 0.18f);
+        g_box.no = button(0.07f, -0.2f, 0.59f, -0.08f, "Cancel");
+        g_box.yes = button(-0.59f, -0.2f, -0.07f, -0.08f, "Accept");
+        g_box.entry = screens_add_control(w, -0.59f, -0.03f, 0.59f, 0.07f, kGuiTextEntry, o.message_box_default_text);
+        g_box.entry->multi_line = 1;
+        break;
+    case kMessageBoxFileList:
+    case kMessageBoxFileListBare:
+        frame(-0.62f, -0.75f, 0.62f, 0.83f);
+        message(-0.59f, 0.6f, 0.59f, 0.7f);
+        g_box.no = button(0.07f, -0.7f, 0.59f, -0.58f, "Cancel");
+        g_box.yes = button(-0.59f, -0.7f, -0.07f, -0.58f, "Accept");
+        g_box.files = screens_add_child(w, -0.59f, -0.52f, 0.59f, 0.55f, kGuiListBox);
+        g_box.files->gui_fill_list_from_files(o.message_box_default_text, type == kMessageBoxFileList);
+        g_box.files->gui_sort_list();
+        break;
+    case kMessageBoxCheck:
+        frame(-(e + 0.62f), -0.3f, e + 0.62f, 0.31f);
+        message(-(e + 0.59f), -0.04f, e + 0.59f, 0.18f);
+        g_box.no = button(e + 0.07f, -0.25f, e + 0.59f, -0.15f, "No");
+        g_box.yes = button(-(e + 0.59f), -0.25f, -(e + 0.07f), -0.15f, "Yes");
+        g_box.check = screens_add_control(w, -0.59f, -0.06f, -0.1f, 0.04f, kGuiCheckBox, o.message_box_default_text);
+        g_box.check->centred = 0;
+        g_box.check->left = 1;
+        g_box.check->toggles = 1;
+        g_box.check->on = o.message_box_check != 0;
+        picture(w, e + 0.3f, -0.04f, e + 0.59f, 0.18f, kPictureQuestion);
+        break;
+    default:
+        frame(-(e + 0.62f), -0.23f, e + 0.62f, 0.31f);
+        message(-(e + 0.59f), -0.2f, e + 0.59f, 0.1f);
+        picture(w, e + 0.3f, -0.04f, e + 0.59f, 0.18f, kPictureInformation);
+        break;
+    }
+    w.gui_use_game_font();
+}
+
+// The affirmative answer of the box's type; false for a file choice without a selection.
+int32_t accept() {
+    Overlay2D& o = overlay();
+    switch (o.message_box_type) {
+    case kMessageBoxTextEntry:
+        if (g_box.entry && g_box.entry->text)
+            std::snprintf(o.message_box_default_text, sizeof o.message_box_default_text, "%s", g_box.entry->text);
+        return 1;
+    case kMessageBoxFileList:
+    case kMessageBoxFileListBare: {
+        const int32_t i = g_box.files ? g_box.files->gui_selected_list_index() : -1;
+        if (i < 0) return 0;
+        int32_t n = 0;
+        for (int32_t k = 1; k <= g_box.files->control_count; ++k) {
+            const GuiControl* c = g_box.files->gui_control_at(k);
+            if (c->kind != kGuiListItem || n++ != i) continue;
+            std::snprintf(o.message_box_default_text, sizeof o.message_box_default_text, "%s", c->text ? c->text : "");
+            return 1;
+        }
+        return 0;
+    }
+    case kMessageBoxCheck:
+        o.message_box_check = g_box.check && g_box.check->on ? 1 : 0;
+        return 1;
+    default: return 1;
+    }
+}
+
+void answer(GuiWindow& w, int32_t value) {
+    // A box nobody asked through ignores its buttons.
+    if (!overlay().message_box_parent) return;
+    gui_message_box_answer(w, value);
+}
+
+}  // namespace
+
+int32_t message_box_window_proc(GuiWindow& window, int32_t message) {
+    switch (message) {
+    case kGuiBuild:
+    case kGuiReactivated: build(window); break;
+    case kGuiActivate: {
+        const GuiControl* c = window.gui_active_control();
+        if (!overlay().message_box_parent || !c) break;
+        if (c == g_box.no) answer(window, 0);
+        else if (c == g_box.yes) answer(window, accept());
+        break;
+    }
+    case kGuiEnter:
+        if (overlay().message_box_parent) answer(window, accept());
+        break;
+    default: break;
+    }
+    return 0;
+}

@@ -1,0 +1,60 @@
+// What every window of this folder builds with: controls and child windows
+// over rectangles, pictures by number or file, and the screen's size.
+#include <cstdio>
+
+#include "app/d3d_app.h"
+#include "app/scene_forwarding.h"
+#include "app/texture_load.h"
+#include "platform/image.h"
+#include "platform/files.h"
+#include "scene/gui.h"
+#include "scene/overlay.h"
+#include "screens/screens_local.h"
+
+GuiControl* screens_add_control(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind,
+                                const char* text) {
+    w.gui_add_control();
+    GuiControl* c = w.gui_last_control()->gui_set_control(x1, y1, x2, y2, kind);
+    if (text) c->gui_set_text(text);
+    return c;
+}
+
+GuiWindow* screens_add_child(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind) {
+    w.gui_add_child_window();
+    GuiWindow* child = w.gui_top_window();
+    child->gui_build_frame(x1, y1, x2, y2, kind);
+    return child;
+}
+
+bool screens_load_picture_file(const char* path, TextureHandle& slot) {
+    Overlay2D& o = overlay();
+    if (slot && o.device) o.device->release(slot);
+    slot = {};
+    if (!path || !o.device || !is_file(path)) return false;
+    // Pictures keep their alpha: the buttons have round corners.
+    ImageLoadOptions options;
+    options.format = kImageFormatA8R8G8B8;
+    return load_texture_file(o.device, path, options, slot);
+}
+
+bool screens_load_picture(int32_t id, TextureHandle& slot) {
+    char path[64];
+    std::snprintf(path, sizeof path, "graphics\\pictures\\%d.png", id);
+    if (screens_load_picture_file(path, slot)) return true;
+    return overlay().overlay_load_texture_resource(id, slot, false);
+}
+
+void screens_release_picture(TextureHandle texture) {
+    if (texture && overlay().device) overlay().device->release(texture);
+}
+
+void screens_window_missing(const char* name) {
+    scene_proxy_play_scene_sound(4);
+    log_printf("The %s window is not part of this program yet", name);
+}
+
+void screens_half_size(float& w, float& h) {
+    const Overlay2D& o = overlay();
+    w = o.gui_scale_x;
+    h = o.gui_scale_y;
+}

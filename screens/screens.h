@@ -1,0 +1,70 @@
+// The game's front door and its everyday windows: the title screen and the
+// Free Flight start, the pilot record and its logbook, the in-flight menu
+// bar, the crash window, the status and data line, and the keys, about,
+// quit and message-box windows. Each window is a procedure of the window
+// toolkit (scene/gui.h); screens_install registers them where the toolkit
+// and the application look for them.
+#pragma once
+
+#include <cstdint>
+
+class GuiWindow;
+
+/// Bytes of the pilot record's short texts (port, call sign, vehicle), with the terminator.
+inline constexpr int kPilotTextSize = 40;
+/// Bytes of a flight's description, with the terminator (79 characters).
+inline constexpr int kPilotDescriptionSize = 80;
+/// The network port a new pilot record offers.
+inline constexpr const char* kPilotDefaultPort = "2502";
+
+/// Who flies and the counters of the flight under way. The pilot's name
+/// itself is the settings' "[pilot_name]" (pilot_record_name()).
+struct PilotRecord {
+    char port[kPilotTextSize] = {};       ///< network port text
+    char call_sign[kPilotTextSize] = {};  ///< the player's name in a network session; the login name at first
+    char vehicle[kPilotTextSize] = {};    ///< vehicle of the flight last entered
+    char description[kPilotDescriptionSize] = {};  ///< the flight's session or situation name
+    float hours = 0;   ///< duration of the flight, hours, 0..24
+    int32_t kills = 0; ///< vehicles destroyed in this flight
+    int32_t score = 0; ///< score of this flight
+    float start = 0;   ///< time of day at the flight's start, hours
+    float end = 0;     ///< time of day at the flight's end, hours
+};
+
+/// The program's one pilot record.
+PilotRecord& pilot_record();
+/// The logbook's pilot: the settings' "[pilot_name]" (the login name until set).
+const char* pilot_record_name();
+/// Sets the pilot's name (cut to 39 characters).
+void pilot_record_set_name(const char* name);
+/// Empties the record; call sign from the login name, port kPilotDefaultPort.
+void pilot_record_init();
+/// Starts a flight: its description, counters 0, start time the hub's time of day.
+void pilot_record_begin_flight(const char* description);
+/// Adds to this flight's kills (may be negative) or score.
+void pilot_record_add_kills(int32_t delta);
+void pilot_record_add_score(int32_t delta);
+/// Ends the flight in the named vehicle ("[NULL]" without one) and appends
+/// its line to profiles\<pilot>.txt; false (one log line) when the pilot's
+/// name is not a safe file name or the logbook cannot be written.
+bool pilot_record_append_logbook(const char* vehicle_name);
+
+/// Registers every window of this folder with the toolkit (root screens,
+/// quit and message box, the screen-command windows, the status line) and
+/// readies the pilot record. The program's wiring calls it once.
+void screens_install();
+
+// ---- Window procedures (GuiWindowProc) ----
+int32_t title_screen_window_proc(GuiWindow& window, int32_t message);
+int32_t free_flight_window_proc(GuiWindow& window, int32_t message);
+int32_t pilot_logbook_window_proc(GuiWindow& window, int32_t message);
+int32_t flight_menu_window_proc(GuiWindow& window, int32_t message);
+int32_t crash_window_proc(GuiWindow& window, int32_t message);
+int32_t keys_help_window_proc(GuiWindow& window, int32_t message);
+int32_t about_window_proc(GuiWindow& window, int32_t message);
+int32_t quit_window_proc(GuiWindow& window, int32_t message);
+int32_t message_box_window_proc(GuiWindow& window, int32_t message);
+
+/// The data line, the last message for 3 s, the status words and the
+/// message log, drawn over the flight each frame; drains `message_line`.
+void status_line_draw(GuiWindow& root);

@@ -1,0 +1,18 @@
+#include "scene/gui.h"
+#include "screens/screens.h"
+#include "screens/screens_local.h"
+
+void screens_install() {
+    GuiLinks& links = gui_links();
+    links.title_screen = title_screen_window_proc;
+    links.flight_menu = flight_menu_window_proc;
+    links.quit = quit_window_proc;
+    links.message_box = message_box_window_proc;
+    links.screen[kCommandKeysHelp] = keys_help_window_proc;
+    links.screen[kCommandAbout] = about_window_proc;
+    links.screen[kCommandFreeFlight] = free_flight_window_proc;
+    links.screen[kCommandCrash] = crash_window_proc;
+    links.status_line_draw = status_line_draw;
+    links.release_picture = screens_release_picture;
+    pilot_record_init();
+}

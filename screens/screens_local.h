@@ -1,0 +1,127 @@
+// Internals shared by the windows of this folder.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/render_device.h"
+
+class GuiWindow;
+class GuiControl;
+struct LocalTime;
+struct PilotRecord;
+
+// ---- Screen commands this folder stores or registers windows under ----
+enum FrontCommand : int32_t {
+    kCommandFlightMenu = 1,
+    kCommandVideoProperties = 5,
+    kCommandWeatherTime = 9,
+    kCommandWaterSettings = 13,
+    kCommandInstantReplay = 23,
+    kCommandKeysHelp = 24,
+    kCommandAbout = 25,
+    kCommandFreeFlight = 29,
+    kCommandCrash = 33,
+};
+
+// ---- Pictures ----
+/// Image numbers of the front end's pictures.
+enum ScreenPicture : int32_t {
+    kPictureTitle = 173,
+    kPictureQuestion = 177,
+    kPictureInformation = 178,
+    kPictureZoomOut = 195,
+    kPictureZoomIn = 203,
+    kPictureLogbookButton = 234,
+    kPictureMissionButton = 235,
+    kPictureFreeFlightButton = 236,
+    kPictureSettingsButton = 237,
+    kPictureHelpButton = 238,
+    kPictureMenuIcons = 245,
+    kPictureExitButton = 271,
+    kPictureNetworkButton = 272,
+};
+/// Loads picture `id` into the slot: "graphics\pictures\<id>.png" of the
+/// content when present, else the program's own resource of that number.
+/// False, slot empty, when neither exists.
+bool screens_load_picture(int32_t id, TextureHandle& slot);
+/// Loads an image file of the content into the slot; a missing file leaves
+/// the slot empty without a message.
+bool screens_load_picture_file(const char* path, TextureHandle& slot);
+/// Releases a picture a window set on a control (the toolkit's release link).
+void screens_release_picture(TextureHandle texture);
+
+// ---- Controls ----
+/// Appends a control of a kind over a rectangle with an optional text.
+GuiControl* screens_add_control(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind,
+                                const char* text = nullptr);
+/// Appends a child window built as a frame of a kind; returns it.
+GuiWindow* screens_add_child(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind);
+/// Plays the click and writes one log line for a window that is not part of this program yet.
+void screens_window_missing(const char* name);
+/// The half width and half height of the visible screen, toolkit units.
+void screens_half_size(float& w, float& h);
+
+// ---- Pilot record ----
+/// Hours between two times of day; a flight over midnight counts into the next day (0..24).
+float flight_hours(float start, float end);
+/// "profiles\<pilot>.txt" when the name is a safe file name; false otherwise.
+bool logbook_path(const char* pilot, char* out, size_t size);
+/// The logbook line of a finished flight: "%02d/%02d/%04d" of the date, then
+/// vehicle, hours "%4.2f", kills, score and description separated by tabs, a
+/// line feed at the end.
+void format_logbook_line(const LocalTime& date, const PilotRecord& record, char* out, size_t size);
+
+/// One flight of a logbook as the window lists it.
+struct LogbookEntry {
+    char date[32] = {};
+    char vehicle[64] = {};
+    float hours = 0;
+    int32_t kills = 0, score = 0;
+    char description[120] = {};
+};
+/// Totals of a logbook.
+struct LogbookTotals {
+    int32_t flights = 0;
+    float hours = 0;
+    int32_t kills = 0, score = 0;
+};
+/// Reads a logbook: each entry is a date word, a vehicle word, hours, kills,
+/// score and the rest of the line; entries without a date are skipped.
+/// Calls `each` per entry (may be null) and returns the totals; false when
+/// the file does not open.
+bool read_logbook(const char* path, void (*each)(const LogbookEntry&, void*), void* context,
+                  LogbookTotals& totals);
+/// The same over a logbook's text in memory.
+void parse_logbook(const char* text, size_t size, void (*each)(const LogbookEntry&, void*), void* context,
+                   LogbookTotals& totals);
+
+// ---- Status line ----
+/// What the data line shows.
+struct DataLineValues {
+    int32_t mode = 1;        ///< 0 off, 1 frame rate, 2 full line
+    int32_t fps = 0;
+    float longitude = 0, latitude = 0;  ///< degrees, east and north positive
+    float altitude = 0;      ///< metres
+    float time_of_day = 0;   ///< hours
+    float heading = 0;       ///< degrees, any sign
+    float speed_kts = 0;     ///< knots
+};
+/// The data line's text; empty in mode 0.
+void format_data_line(const DataLineValues& v, char* out, size_t size);
+/// The shown message and its expiry, between frames.
+struct StatusMessage {
+    char text[256] = {};
+    uint32_t expiry = 0;  ///< simulation tick, ms
+    bool shown_at(uint32_t tick) const { return static_cast<int32_t>(expiry - tick) > 0; }
+};
+/// Moves `line` (when not empty) into the message area and, unless the
+/// message log is shown, into `shown` for 3000 ms from `tick`; then zeroes
+/// all `size` bytes of line.
+void status_drain_message(char* line, size_t size, bool log_shown, uint32_t tick, StatusMessage& shown);
+/// The second status word: "Paused", the replay position, the remote
+/// player or the simulation rate, first match; empty when none applies.
+void format_status_word(bool paused, bool replay, float replay_position, float replay_count,
+                        const char* controller, float sim_rate, char* out, size_t size);
+/// Message-log lines shown for a viewport `sy` toolkit units high (half height): int(15 sy - 2), at most 24.
+int32_t message_log_lines(float sy);

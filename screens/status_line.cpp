@@ -1,0 +1,151 @@
+// The status line over the flight: the data line along the top edge, the
+// last message below it for three seconds, the status words at the top right
+// and the message log. It is also where every message written into
+// `message_line` is taken out and put into the toolkit's message area.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/d3d_app.h"
+#include "app/scene.h"
+#include "app/scene_proxy.h"
+#include "app/sound_system.h"
+#include "scene/gui.h"
+#include "scene/overlay.h"
+#include "screens/screens.h"
+#include "screens/screens_local.h"
+
+namespace {
+
+constexpr uint32_t kMessageShowMs = 3000;
+constexpr float kFeetPerMetre = 3.28084f;
+constexpr float kKnotsPerMetrePerSecond = 1.945f;
+constexpr float kDegreesPerRadian = 57.29578f;
+// Records of a replay are 200 ms apart.
+constexpr float kReplaySecondsPerRecord = 0.2f;
+// Text flags: placed from the corner, or centred in the rectangle.
+constexpr uint32_t kFromCorner = 0;
+constexpr uint32_t kCentred = 1;
+
+StatusMessage g_shown;
+
+void yellow_text(float x1, float y1, float x2, float y2, const char* text, uint32_t flags) {
+    overlay().overlay_draw_text_3d(x1, y1, x2, y2, text, 1, 1, 0, 1, true, flags);
+}
+
+}  // namespace
+
+void format_data_line(const DataLineValues& v, char* out, size_t size) {
+    if (size == 0) return;
+    out[0] = '\0';
+    if (v.mode == 1) {
+        std::snprintf(out, size, "%d fps", v.fps);
+        return;
+    }
+    if (v.mode != 2) return;
+    const double t = std::fabs(static_cast<double>(v.time_of_day));
+    const int h = static_cast<int>(t);
+    const int m = static_cast<int>((t - h) * 60);
+    const int s = static_cast<int>((t - h) * 3600 - m * 60);
+    int heading = static_cast<int>(v.heading);
+    if (heading < 0) heading += 360;
+    std::snprintf(out, size, "%8.4f%c  %8.4f%c  %d ft  %02d:%02d:%02d  %03d deg  %d kts  %d fps",
+                  std::fabs(static_cast<double>(v.longitude)), v.longitude > 0 ? 'E' : 'W',
+                  std::fabs(static_cast<double>(v.latitude)), v.latitude > 0 ? 'N' : 'S',
+                  static_cast<int>(v.altitude * kFeetPerMetre), h, m, s, heading, static_cast<int>(v.speed_kts),
+                  v.fps);
+}
+
+void status_drain_message(char* line, size_t size, bool log_shown, uint32_t tick, StatusMessage& shown) {
+    if (!line || size == 0 || line[0] == '\0') return;
+    // The line is written by sprintf all over the program: never trust its terminator.
+    char text[sizeof shown.text];
+    const size_t n = strnlen(line, size < sizeof text ? size : sizeof text - 1);
+    std::memcpy(text, line, n);
+    text[n] = '\0';
+    gui_log_line(text);
+    if (!log_shown) {
+        std::memcpy(shown.text, text, n + 1);
+        shown.expiry = tick + kMessageShowMs;
+    }
+    std::memset(line, 0, size);
+}
+
+void format_status_word(bool paused, bool replay, float replay_position, float replay_count, const char* controller,
+                        float sim_rate, char* out, size_t size) {
+    if (size == 0) return;
+    out[0] = '\0';
+    if (paused)
+        std::snprintf(out, size, "Paused");
+    else if (replay)
+        std::snprintf(out, size, "Replay [ %d / %d ]", static_cast<int>(replay_position * kReplaySecondsPerRecord),
+                      static_cast<int>(replay_count * kReplaySecondsPerRecord));
+    else if (controller)
+        std::snprintf(out, size, "Controlled [ %s ]", controller);
+    else if (sim_rate != 1.0f)
+        std::snprintf(out, size, "Rate x %4.2f", static_cast<double>(sim_rate));
+}
+
+int32_t message_log_lines(float sy) {
+    const int32_t n = static_cast<int32_t>(15 * sy - 2);
+    return n < 0 ? 0 : n > kGuiMessageAreaLines - 1 ? kGuiMessageAreaLines - 1 : n;
+}
+
+void status_line_draw(GuiWindow& root) {
+    (void)root;
+    SceneProxy& hub = scene_proxy();
+    D3DApp& a = app();
+    Overlay2D& o = overlay();
+    Scene* s = active_scene();
+    Vehicle* v = s ? s->current_vehicle : nullptr;
+    const VehicleReadout* readout = v ? v->vehicle_readout() : nullptr;
+    const bool log_shown = hub.message_area_on != 0;
+    const float sx = o.gui_scale_x, sy = o.gui_scale_y;
+
+    o.overlay_begin_font(0);
+    o.overlay_begin_font(1);
+    status_drain_message(message_line, sizeof message_line, log_shown, hub.tick, g_shown);
+
+    DataLineValues d;
+    d.mode = hub.status_mode;
+    d.fps = hub.fps;
+    d.longitude = hub.camera_longitude;
+    d.latitude = hub.camera_latitude;
+    d.altitude = hub.camera_altitude;
+    d.time_of_day = hub.time_of_day;
+    if (readout) {
+        d.heading = readout->heading * kDegreesPerRadian;
+        d.speed_kts = readout->airspeed * kKnotsPerMetrePerSecond;
+    } else if (s) {
+        d.heading = s->heading * kDegreesPerRadian;
+        d.speed_kts = hub.frame_time > 0 ? s->offset[2] * kKnotsPerMetrePerSecond / hub.frame_time : 0;
+    }
+    char text[256];
+    format_data_line(d, text, sizeof text);
+    if (text[0]) yellow_text(-sx + 0.05f, sy - 0.08f, sx, sy, text, kFromCorner);
+    if (g_shown.shown_at(hub.tick)) yellow_text(-sx + 0.05f, sy - 0.16f, sx, sy - 0.08f, g_shown.text, kFromCorner);
+
+    // Status words right to left in cells 0.4 wide.
+    float x1 = sx - 1.2f, x2 = sx - 0.8f;
+    auto word = [&](const char* w) {
+        yellow_text(x1, sy - 0.08f, x2, sy, w, kCentred);
+        x1 -= 0.4f;
+        x2 -= 0.4f;
+    };
+    const bool data_on = hub.status_mode != 0;
+    if (v && data_on) word(v->vehicle_name());
+    const char* controller = readout && readout->player_id != 0 ? readout->player_name : nullptr;
+    format_status_word(a.paused != 0, false, 0, 0, controller, hub.sim_rate, text, sizeof text);
+    if (text[0]) word(text);
+    if (!a.use_joystick && data_on) word("Joystick");
+    if (!sound_system().sound_on && data_on) word("Sound");
+
+    if (log_shown) {
+        const int32_t n = message_log_lines(sy);
+        for (int32_t i = 0; i < n; ++i)
+            o.overlay_draw_text_at(-0.95f * sx, -0.5f * sy + 0.1f * static_cast<float>(i), hub.gui_message_area[i],
+                                   0xFFFFFF00, 1, 1, 1);
+    }
+    o.overlay_end_font(0);
+    o.overlay_end_font(1);
+}

@@ -1,0 +1,116 @@
+// The title screen: the root screen while no world is loaded. The title
+// picture fills a square panel in the middle of the screen; the program's
+// name, what the world holds and the version are written over it, and seven
+// picture buttons open the front end's windows.
+#include <cstdio>
+
+#include "app/d3d_app.h"
+#include "app/neighbours.h"
+#include "app/scene_forwarding.h"
+#include "app/scene_proxy.h"
+#include "platform/resources.h"
+#include "scene/gui.h"
+#include "screens/screens.h"
+#include "screens/screens_local.h"
+
+namespace {
+
+constexpr int kTitleString = 103;
+constexpr int kVersionString = 104;
+
+// The buttons in the order the table gives them, with the windows they open.
+enum TitleButton { kLogbook, kMission, kFreeFlight, kSettings, kHelp, kExit, kNetwork, kTitleButtons };
+
+struct ButtonSpec {
+    int32_t picture;
+    float x1, y1, x2, y2;  // in m across and h up
+};
+constexpr ButtonSpec kButtons[kTitleButtons] = {
+    {kPictureLogbookButton, -0.95f, -0.95f, -0.6f, -0.6f},
+    {kPictureMissionButton, -0.5f, -0.95f, -0.1f, -0.6f},
+    {kPictureFreeFlightButton, 0.05f, -0.95f, 0.45f, -0.6f},
+    {kPictureSettingsButton, 0.65f, -0.88f, 0.95f, -0.63f},
+    {kPictureHelpButton, -0.95f, 0.7f, -0.75f, 0.95f},
+    {kPictureExitButton, 0.8f, 0.75f, 0.95f, 0.9f},
+    {kPictureNetworkButton, -0.95f, 0.3f, -0.65f, 0.65f},
+};
+
+// The buttons of the title screen built last: the screen has no other state.
+GuiControl* g_buttons[kTitleButtons] = {};
+
+GuiControl* text_line(GuiWindow& w, float x1, float y1, float x2, float y2, const char* text) {
+    GuiControl* c = screens_add_control(w, x1, y1, x2, y2, kGuiLabel, text);
+    c->bold = 1;
+    c->gui_control_set_third_colour(255, 255, 255, 255);
+    return c;
+}
+
+void build(GuiWindow& w) {
+    float sw = 0, h = 0;
+    screens_half_size(sw, h);
+    const float m = sw < h ? sw : h;
+    w.gui_clear_window();
+    w.open = 1;
+    app().front_end = 1;
+    w.gui_build_frame(-m, -h, m, h, kGuiPlainPanel);
+    w.update = 1;
+    if (GuiControl* body = w.gui_first_control()) {
+        // The body's own picture is the toolkit's shared one: let go of it, not release it.
+        body->picture = {};
+        (void)screens_load_picture(kPictureTitle, body->picture);
+        body->shows_pressed = 0;
+    }
+
+    char text[128] = {};
+    (void)load_resource_string(kTitleString, text, sizeof text);
+    text_line(w, -m, 0.02f - h, m, 0.1f - h, text);
+    std::snprintf(text, sizeof text, "%d sceneries and %d vehicles ready to fly",
+                  neighbours().land->land_scenery_count(), scene_proxy().vehicle_type_count);
+    text_line(w, -m, 0.12f - h, m, 0.2f - h, text);
+    text[0] = '\0';
+    (void)load_resource_string(kVersionString, text, sizeof text);
+    text_line(w, m - 0.5f, h - 0.18f, m, h - 0.1f, text);
+
+    for (int i = 0; i < kTitleButtons; ++i) {
+        const ButtonSpec& b = kButtons[i];
+        GuiControl* c = screens_add_control(w, b.x1 * m, b.y1 * h, b.x2 * m, b.y2 * h, kGuiToggleButton);
+        (void)screens_load_picture(b.picture, c->picture);
+        c->shows_pressed = 0;
+        c->gui_control_set_hover_colour(255, 255, 160, 255);
+        g_buttons[i] = c;
+    }
+    g_buttons[kExit]->gui_control_set_hover_colour(255, 0, 0, 255);
+}
+
+void open_window(GuiWindow& root, GuiWindowProc proc, const char* name) {
+    if (!proc) {
+        screens_window_missing(name);
+        return;
+    }
+    scene_proxy_play_scene_sound(4);
+    root.gui_open_window(proc);
+}
+
+void activate(GuiWindow& w) {
+    const GuiControl* c = w.gui_active_control();
+    const GuiLinks& links = gui_links();
+    if (!c) return;
+    if (c == g_buttons[kLogbook]) open_window(w, pilot_logbook_window_proc, "Pilot's Logbook");
+    else if (c == g_buttons[kMission]) open_window(w, nullptr, "Load Situation");
+    else if (c == g_buttons[kFreeFlight]) open_window(w, free_flight_window_proc, "Free Flight");
+    else if (c == g_buttons[kSettings]) open_window(w, links.screen[kCommandVideoProperties], "Video properties");
+    else if (c == g_buttons[kHelp]) open_window(w, keys_help_window_proc, "Keys and controls");
+    else if (c == g_buttons[kExit]) open_window(w, quit_window_proc, "quit");
+    else if (c == g_buttons[kNetwork]) open_window(w, nullptr, "Join Session");
+}
+
+}  // namespace
+
+int32_t title_screen_window_proc(GuiWindow& window, int32_t message) {
+    switch (message) {
+    case kGuiBuild: build(window); break;
+    case kGuiActivate: activate(window); break;
+    default: break;
+    }
+    return 0;
+}

@@ -1,0 +1,166 @@
+// The Free Flight window on the null device: it opens over broken content,
+// keeps what is sound, and starts from the runway the player picked even
+// after the map showed the scenery's own start points.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/d3d_app.h"
+#include "scene/gui.h"
+#include "scene/overlay.h"
+#include "screens/free_flight_local.h"
+#include "screens/screens.h"
+#include "support/null_neighbours.h"
+#include "support/temp_folder.h"
+#include "window_fixture.h"
+
+namespace {
+
+// Two sceneries: the island inside the wider sea.
+struct TwoSceneries : Land {
+    int32_t land_scenery_count() const override { return 3; }
+    bool land_scenery_entry(int32_t i, const char*& name, float& w, float& s, float& e, float& n) const override {
+        static const char* names[3] = {"sea", "island", "missing"};
+        static const float bounds[3][4] = {{-10, -10, 10, 10}, {-1, -1, 1, 1}, {40, 40, 41, 41}};
+        if (i < 0 || i >= 3) return false;
+        name = names[i];
+        w = bounds[i][0], s = bounds[i][1], e = bounds[i][2], n = bounds[i][3];
+        return true;
+    }
+};
+
+GuiWindow* list_at(GuiWindow& w, float x1, float y2) {
+    for (int32_t i = 1; i <= w.child_count; ++i) {
+        GuiWindow* c = w.gui_child_at(i);
+        const GuiControl* area = c->gui_find_control(kGuiListArea);
+        if (area && area->x1 == x1 && area->y2 == y2) return c;
+    }
+    return nullptr;
+}
+
+std::string item(GuiWindow& list, int index) {
+    int n = 0;
+    for (int32_t i = 1; i <= list.control_count; ++i) {
+        const GuiControl* c = list.gui_control_at(i);
+        if (c->kind == kGuiListItem && n++ == index) return c->text;
+    }
+    return "";
+}
+
+void select(GuiWindow& w, GuiWindow* list, int index) {
+    ASSERT_NE(list, nullptr);
+    list->gui_select_list_item(index);
+    w.gui_make_active_child(list);
+    w.gui_send(kGuiChildSelection);
+}
+
+class FreeFlightWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        neighbours().land = &land_;
+        app().log_path = nullptr;
+        write_text("scenery/island/allied.txt", "0.5 0.5 1.25 Harbour strip\n0.2 -0.3 0.0\n");
+        write_text("scenery/island/locations.txt", "-0.5 -0.5 3.0\n0.7 0.7 2.0\ngarbage\n");
+        write_text("scenery/sea/allied.txt", "");
+        write_text("vehicles/allied.txt", "glider\nghost\n../../etc\n");
+        write_text("vehicles/glider/vehicle.cfg", "");
+        write_text("vehicles/glider/skins/plain/readme.txt", "no picture here");
+        write_text("network/trackers.txt", "Only a name\n");
+        root_.kind = kGuiPlainPanel;
+        root_.gui_open_window(free_flight_window_proc);
+        window_ = root_.gui_find_window(free_flight_window_proc);
+    }
+
+    TempFolder folder_{"quorlan_free_flight_"};
+    NeighboursScope scope_;
+    TwoSceneries land_;
+    GuiWindow root_;
+    GuiWindow* window_ = nullptr;
+};
+
+TEST_F(FreeFlightWindow, OpensOverBrokenContentAndKeepsWhatIsSound) {
+    ASSERT_NE(window_, nullptr);
+    GuiWindow& w = *window_;
+    GuiWindow* sceneries = list_at(w, -1.15f, 0.35f);
+    ASSERT_NE(sceneries, nullptr);
+    EXPECT_EQ(sceneries->gui_list_count(), 3);
+    EXPECT_EQ(item(*sceneries, 0), "island");  // sorted without regard to case
+
+    press(w, control_with_text(w, "Allied"));
+    GuiWindow* runways = list_at(w, -0.65f, 0.35f);
+    GuiWindow* vehicles = list_at(w, -0.65f, 1.02f);
+    ASSERT_NE(runways, nullptr);
+    ASSERT_NE(vehicles, nullptr);
+    ASSERT_EQ(runways->gui_list_count(), 2);
+    EXPECT_EQ(item(*runways, 0), "Harbour strip");
+    EXPECT_EQ(item(*runways, 1), "Runway 1");
+    ASSERT_EQ(vehicles->gui_list_count(), 1);
+    EXPECT_EQ(item(*vehicles, 0), "glider");
+    GuiWindow* trackers = list_at(w, -1.15f, -0.25f);
+    ASSERT_NE(trackers, nullptr);
+    EXPECT_EQ(trackers->gui_list_count(), 0);
+
+    // A scenery folder that does not exist: no runways, no crash.
+    select(w, sceneries, 1);
+    press(w, control_with_text(w, "Allied"));
+    press(w, control_with_text(w, "Allied"));
+    EXPECT_EQ(runways->gui_list_count(), 0);
+    EXPECT_FALSE(free_flight_state().has_choice);
+}
+
+TEST_F(FreeFlightWindow, ARunwayStartsAtTheRunwayEvenWhenTheMapShowsStartPoints) {
+    ASSERT_NE(window_, nullptr);
+    GuiWindow& w = *window_;
+    press(w, control_with_text(w, "Allied"));
+    FreeFlightState& s = free_flight_state();
+    ASSERT_TRUE(s.has_choice);
+    EXPECT_FLOAT_EQ(s.choice.heading, 1.25f);
+
+    // A click outside every scenery clears the choice; one on the island away
+    // from its points shows the island's own start points on the map.
+    GuiControl* map = w.gui_find_control(kGuiPad);
+    ASSERT_NE(map, nullptr);
+    auto click_map = [&](float lon, float lat) {
+        map->offset_x = s.map.half_w + (lon - s.map.centre_lon) * s.map.scale_x;
+        map->offset_y = s.map.half_h + (lat - s.map.centre_lat) * s.map.scale_y;
+        w.pressed_control = w.gui_control_index(map);
+        w.gui_send(kGuiPress);
+    };
+    click_map(50, 50);
+    EXPECT_EQ(s.selected_scenery, 0);
+    EXPECT_EQ(s.point_count, 0);
+    click_map(0.3f, 0.3f);
+    ASSERT_EQ(s.point_count, 2);
+    EXPECT_FALSE(s.points_are_runways);
+    EXPECT_FALSE(s.has_choice);
+
+    // Choosing the second runway picks the runway, not location 2 of the map's table.
+    select(w, list_at(w, -0.65f, 0.35f), 1);
+    ASSERT_TRUE(s.has_choice);
+    EXPECT_FLOAT_EQ(s.choice.longitude, 0.2f);
+    EXPECT_FLOAT_EQ(s.choice.latitude, -0.3f);
+    EXPECT_EQ(s.selected_point, 0);
+
+    // The first runway, with the map back on the runways.
+    press(w, control_with_text(w, "Allied"));
+    press(w, control_with_text(w, "Allied"));
+    EXPECT_TRUE(s.points_are_runways);
+    EXPECT_EQ(s.selected_point, 1);
+    EXPECT_FLOAT_EQ(s.choice.longitude, 0.5f);
+}
+
+TEST_F(FreeFlightWindow, NoRunwayNoStartAndHostingWithoutNetworkIsRefused) {
+    ASSERT_NE(window_, nullptr);
+    GuiWindow& w = *window_;
+    gui_links().message_box = message_box_window_proc;
+    press(w, control_with_text(w, "Start Single Player >>"));
+    EXPECT_STREQ(overlay().message_box_text, "You have to select your\nrunway before flight.");
+    EXPECT_TRUE(w.open);
+    press(w, control_with_text(w, "Host Netplay Session >>"));
+    EXPECT_NE(std::string(overlay().message_box_text).find("not available"), std::string::npos);
+    EXPECT_TRUE(w.open);
+    gui_links().message_box = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The pilot record: the logbook line of a finished flight, the hours of a
+// flight, names that may not become paths, and the logbook read back.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/scene_proxy.h"
+#include "platform/clock.h"
+#include "screens/screens.h"
+#include "screens/screens_local.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::string file_text(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(PilotRecord, LogbookLineOfAFinishedFlight) {
+    LocalTime date;
+    date.year = 2010, date.month = 5, date.day = 7;
+    PilotRecord r;
+    std::snprintf(r.vehicle, sizeof r.vehicle, "hornet");
+    std::snprintf(r.description, sizeof r.description, "Free Flight in demo");
+    r.hours = 1.256f;
+    r.kills = 3;
+    r.score = -2;
+    char line[256];
+    format_logbook_line(date, r, line, sizeof line);
+    EXPECT_STREQ(line, "07/05/2010\thornet\t1.26\t3\t-2\tFree Flight in demo\n");
+}
+
+TEST(PilotRecord, FlightHoursNeverGoNegative) {
+    struct Case {
+        float start, end, expected;
+    };
+    const Case cases[] = {{10.0f, 12.5f, 2.5f}, {23.0f, 1.0f, 2.0f}, {12.0f, 12.0f, 0.0f}, {0.5f, 23.5f, 23.0f}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(flight_hours(c.start, c.end), c.expected) << c.start << "-" << c.end;
+}
+
+TEST(PilotRecord, OnlySafeNamesBecomeLogbookPaths) {
+    char path[128];
+    EXPECT_TRUE(logbook_path("Ada", path, sizeof path));
+    EXPECT_STREQ(path, "profiles\\Ada.txt");
+    for (const char* bad : {"", "..", "../x", "a/b", "a\\b", "c:evil", "a name far too long for the forty bytes of a pilot"})
+        EXPECT_FALSE(logbook_path(bad, path, sizeof path)) << bad;
+}
+
+TEST(PilotRecord, FlightsAreAppendedAndSummed) {
+    TempFolder folder("quorlan_logbook_");
+    SceneProxy& hub = scene_proxy();
+    const float saved_time = hub.time_of_day;
+    pilot_record_init();
+    pilot_record_set_name("Ada");
+    hub.time_of_day = 10.0f;
+    pilot_record_begin_flight("First");
+    pilot_record_add_kills(6);
+    pilot_record_add_score(4);
+    hub.time_of_day = 11.5f;
+    ASSERT_TRUE(pilot_record_append_logbook("glider"));
+    hub.time_of_day = 23.0f;
+    pilot_record_begin_flight("Night flight with a long description");
+    hub.time_of_day = 0.5f;
+    ASSERT_TRUE(pilot_record_append_logbook("[NULL]"));
+    hub.time_of_day = saved_time;
+
+    const std::string text = file_text("profiles/Ada.txt");
+    EXPECT_NE(text.find("\tglider\t1.50\t6\t4\tFirst\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\t[NULL]\t1.50\t0\t0\tNight flight with a long description\n"), std::string::npos) << text;
+
+    LogbookTotals totals;
+    int listed = 0;
+    ASSERT_TRUE(read_logbook("profiles\\Ada.txt", [](const LogbookEntry&, void* n) { ++*static_cast<int*>(n); },
+                             &listed, totals));
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(totals.flights, 2);
+    EXPECT_FLOAT_EQ(totals.hours, 3.0f);
+    EXPECT_EQ(totals.kills, 6);
+    EXPECT_EQ(totals.score, 4);
+}
+
+TEST(PilotRecord, UnsafePilotNameWritesNothing) {
+    TempFolder folder("quorlan_logbook_unsafe_");
+    pilot_record_set_name("../outside");
+    pilot_record_begin_flight("x");
+    EXPECT_FALSE(pilot_record_append_logbook("glider"));
+    EXPECT_FALSE(std::filesystem::exists("outside.txt"));
+    EXPECT_FALSE(std::filesystem::exists("profiles"));
+}
+
+TEST(PilotRecord, HostileLogbookLinesAreReadSafely) {
+    TempFolder folder("quorlan_logbook_hostile_");
+    write_text("profiles/Bo.txt", "\n"
+                                  "   \n"
+                                  "01/01/2010 glider 2.00 99999999999 -99999999999 held\n"
+                                  "02/01/2010 glider nan x y\n"
+                                  "03/01/2010\n");
+    LogbookTotals totals;
+    ASSERT_TRUE(read_logbook("profiles\\Bo.txt", nullptr, nullptr, totals));
+    EXPECT_EQ(totals.flights, 3);
+    EXPECT_FLOAT_EQ(totals.hours, 2.0f);
+    EXPECT_EQ(totals.kills, 1000000);
+    EXPECT_EQ(totals.score, -1000000);
+    EXPECT_FALSE(read_logbook("profiles\\none.txt", nullptr, nullptr, totals));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The status line: the data line by mode, a message shown for three seconds
+// (or only logged while the log is open), the second status word and the
+// number of log lines.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/scene_proxy.h"
+#include "scene/gui.h"
+#include "screens/screens_local.h"
+
+namespace {
+
+TEST(StatusLine, DataLineByMode) {
+    DataLineValues v;
+    v.fps = 61;
+    v.longitude = -3.25f;
+    v.latitude = 55.5f;
+    v.altitude = 100.0f;
+    v.time_of_day = 13.755f;
+    v.heading = 271.9f;
+    v.speed_kts = 97.6f;
+    struct Case {
+        int mode;
+        float longitude, latitude, heading;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, -3.25f, 55.5f, 271.9f, ""},
+        {1, -3.25f, 55.5f, 271.9f, "61 fps"},
+        {2, -3.25f, 55.5f, 271.9f, "  3.2500W   55.5000N  328 ft  13:45:18  271 deg  97 kts  61 fps"},
+        {2, 0.0f, 0.0f, -0.5f, "  0.0000W    0.0000S  328 ft  13:45:18  000 deg  97 kts  61 fps"},
+        {2, 1.0f, -1.0f, -1.2f, "  1.0000E    1.0000S  328 ft  13:45:18  359 deg  97 kts  61 fps"},
+    };
+    for (const Case& c : cases) {
+        v.mode = c.mode;
+        v.longitude = c.longitude;
+        v.latitude = c.latitude;
+        v.heading = c.heading;
+        char text[256];
+        format_data_line(v, text, sizeof text);
+        EXPECT_STREQ(text, c.expected) << "mode " << c.mode << " heading " << c.heading;
+    }
+}
+
+TEST(StatusLine, MessageShowsForThreeSecondsThenGoes) {
+    char line[128] = "Flaps 20";
+    StatusMessage shown;
+    status_drain_message(line, sizeof line, false, 10000, shown);
+    EXPECT_STREQ(shown.text, "Flaps 20");
+    EXPECT_STREQ(scene_proxy().gui_message_area[0], "Flaps 20");
+    for (char c : line) EXPECT_EQ(c, 0);
+    EXPECT_TRUE(shown.shown_at(10000));
+    EXPECT_TRUE(shown.shown_at(12999));
+    EXPECT_FALSE(shown.shown_at(13000));
+    // An empty line neither replaces the message nor restarts its time.
+    status_drain_message(line, sizeof line, false, 12000, shown);
+    EXPECT_STREQ(shown.text, "Flaps 20");
+    EXPECT_EQ(shown.expiry, 13000u);
+    // A new message replaces the shown one and restarts the three seconds.
+    std::snprintf(line, sizeof line, "Gear down");
+    status_drain_message(line, sizeof line, false, 12000, shown);
+    EXPECT_STREQ(shown.text, "Gear down");
+    EXPECT_TRUE(shown.shown_at(14999));
+}
+
+TEST(StatusLine, WhileTheLogIsShownMessagesOnlyGoIntoIt) {
+    char line[128] = "Into the log";
+    StatusMessage shown;
+    status_drain_message(line, sizeof line, true, 5000, shown);
+    EXPECT_STREQ(scene_proxy().gui_message_area[0], "Into the log");
+    EXPECT_FALSE(shown.shown_at(5000));
+    EXPECT_STREQ(shown.text, "");
+}
+
+TEST(StatusLine, AnUnterminatedLineIsCutNotOverrun) {
+    char line[128];
+    std::memset(line, 'x', sizeof line);
+    StatusMessage shown;
+    status_drain_message(line, sizeof line, false, 0, shown);
+    EXPECT_EQ(std::strlen(shown.text), sizeof line);
+}
+
+TEST(StatusLine, SecondWordFirstMatchWins) {
+    struct Case {
+        bool paused, replay;
+        const char* controller;
+        float rate;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {true, true, "Bo", 2.0f, "Paused"},
+        {false, true, "Bo", 2.0f, "Replay [ 12 / 60 ]"},
+        {false, false, "Bo", 2.0f, "Controlled [ Bo ]"},
+        {false, false, nullptr, 0.5f, "Rate x 0.50"},
+        {false, false, nullptr, 1.0f, ""},
+    };
+    for (const Case& c : cases) {
+        char text[64];
+        format_status_word(c.paused, c.replay, 60, 300, c.controller, c.rate, text, sizeof text);
+        EXPECT_STREQ(text, c.expected);
+    }
+}
+
+TEST(StatusLine, MessageLogLines) {
+    EXPECT_EQ(message_log_lines(1.0f), 13);   // 480 pixels high
+    EXPECT_EQ(message_log_lines(1.5f), 20);   // 720
+    EXPECT_EQ(message_log_lines(4.0f), kGuiMessageAreaLines - 1);
+}
+
+}  // namespace

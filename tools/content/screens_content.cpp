@@ -1,0 +1,560 @@
+// The front end's pictures and music: the title picture (a painted evening
+// over hills and sea), the title screen's word buttons, the zoom buttons,
+// the in-flight menu's strip of eight icons, the logbook's medal, and a few
+// short synthesised tunes. Shapes are drawn with anti-aliased distance
+// functions, words with the canvas's own fonts. Same seed, same bytes.
+#include "screens_content.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/files.h"
+#include "platform/glyphs.h"
+#include "platform/image.h"
+#include "platform/music_local.h"
+#include "terrain_content.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+struct Rgba {
+    double r = 0, g = 0, b = 0, a = 1;  // 0..255, alpha 0..1
+};
+
+Rgba mix(const Rgba& x, const Rgba& y, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+
+double smoothstep(double a, double b, double x) {
+    const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+// A picture in straight (not premultiplied) colour.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<Rgba> px;
+    Picture(int width, int height, Rgba fill = {0, 0, 0, 0}) : w(width), h(height), px(size_t(width) * height, fill) {}
+    Rgba& at(int x, int y) { return px[size_t(y) * w + x]; }
+
+    // Paints colour c over the picture where the signed distance (pixels,
+    // negative inside) is below zero, with a one-pixel soft edge.
+    void paint(const std::function<double(double, double)>& distance, const Rgba& c) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double cover = std::clamp(0.5 - distance(x + 0.5, y + 0.5), 0.0, 1.0) * c.a;
+                if (cover > 0) over(at(x, y), c, cover);
+            }
+    }
+    static void over(Rgba& d, const Rgba& c, double a) {
+        const double out = a + d.a * (1 - a);
+        if (out <= 0) return;
+        d.r = (c.r * a + d.r * d.a * (1 - a)) / out;
+        d.g = (c.g * a + d.g * d.a * (1 - a)) / out;
+        d.b = (c.b * a + d.b * d.a * (1 - a)) / out;
+        d.a = out;
+    }
+    Image image() const {
+        Image im;
+        im.width = uint32_t(w);
+        im.height = uint32_t(h);
+        im.format = kImageFormatA8R8G8B8;
+        im.levels = im.faces = 1;
+        im.bytes.resize(size_t(w) * h * 4);
+        for (size_t i = 0; i < px.size(); ++i) {
+            auto byte = [](double v) { return uint32_t(std::clamp(std::lround(v), 0L, 255L)); };
+            const uint32_t v = byte(px[i].a * 255) << 24 | byte(px[i].r) << 16 | byte(px[i].g) << 8 | byte(px[i].b);
+            std::memcpy(&im.bytes[i * 4], &v, 4);
+        }
+        return im;
+    }
+};
+
+// ---- Distance functions, pixels ----
+auto circle(double cx, double cy, double r) {
+    return [=](double x, double y) { return std::hypot(x - cx, y - cy) - r; };
+}
+auto ring(double cx, double cy, double r, double width) {
+    return [=](double x, double y) { return std::fabs(std::hypot(x - cx, y - cy) - r) - width / 2; };
+}
+auto box(double x1, double y1, double x2, double y2, double radius = 0) {
+    return [=](double x, double y) {
+        const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+        const double hx = (x2 - x1) / 2 - radius, hy = (y2 - y1) / 2 - radius;
+        const double qx = std::fabs(x - cx) - hx, qy = std::fabs(y - cy) - hy;
+        return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
+    };
+}
+auto segment(double x1, double y1, double x2, double y2, double width) {
+    return [=](double x, double y) {
+        const double dx = x2 - x1, dy = y2 - y1;
+        const double len = dx * dx + dy * dy;
+        const double t = len > 0 ? std::clamp(((x - x1) * dx + (y - y1) * dy) / len, 0.0, 1.0) : 0;
+        return std::hypot(x - (x1 + t * dx), y - (y1 + t * dy)) - width / 2;
+    };
+}
+auto polygon(std::vector<std::pair<double, double>> points) {
+    return [points](double x, double y) {
+        double d = 1e9;
+        bool inside = false;
+        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+            const auto [xi, yi] = points[i];
+            const auto [xj, yj] = points[j];
+            d = std::min(d, segment(xi, yi, xj, yj, 0)(x, y));
+            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+        }
+        return inside ? -d : d;
+    };
+}
+
+// Words in the canvas's bold sans face, centred on (cx, cy), in colour c.
+void words(Picture& p, const char* text, double cx, double cy, int pixels, const Rgba& c) {
+    Canvas* canvas = canvas_create(p.w, p.h, CanvasFormat::xrgb32);
+    if (!canvas) return;
+    GlyphFace* face = glyph_face_open("Sans", pixels, kGlyphBold);
+    canvas_fill_rect(canvas, 0, 0, p.w, p.h, 0);
+    canvas_select_font(canvas, face);
+    canvas_set_text_color(canvas, 0xFFFFFF);
+    canvas_set_background(canvas, 0, false);
+    const GlyphCell size = canvas_text_extent(canvas, text);
+    canvas_text_out(canvas, int(cx - size.width / 2.0), int(cy - size.height / 2.0), text);
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            const double cover = ((canvas_get_pixel(canvas, x, y) >> 8) & 0xFF) / 255.0 * c.a;
+            if (cover > 0) Picture::over(p.at(x, y), c, cover);
+        }
+    canvas_select_font(canvas, nullptr);
+    canvas_destroy(canvas);
+    glyph_face_close(face);
+}
+
+bool save(const std::string& path, const Picture& p) {
+    if (!save_png(path.c_str(), p.image())) {
+        std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// ---- The title picture ----
+
+Picture title_picture() {
+    const int w = 1280, h = 960;
+    Picture p(w, h);
+    const double horizon = 0.58 * h;
+    const double sun_x = 0.70 * w, sun_y = 0.43 * h;
+    const Rgba zenith{22, 46, 104}, mid{84, 120, 178}, glow{250, 196, 140}, haze{246, 214, 178};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double t = y / horizon;
+            Rgba c = t < 0.6 ? mix(zenith, mid, t / 0.6) : mix(mid, glow, (t - 0.6) / 0.4);
+            const double sun = std::hypot(x - sun_x, (y - sun_y) * 1.4);
+            c = mix(c, haze, 0.65 * std::exp(-sun / 170.0));
+            p.at(x, y) = c;
+        }
+    // Long thin clouds lit from below.
+    for (int y = 0; y < int(horizon); ++y)
+        for (int x = 0; x < w; ++x) {
+            const double band = std::exp(-std::pow((y - 0.30 * h) / (0.05 * h), 2)) +
+                                0.7 * std::exp(-std::pow((y - 0.16 * h) / (0.03 * h), 2));
+            const double n = terrain_fbm(x / 220.0, y / 40.0, 5, 4401);
+            const double a = std::clamp((n + 0.1) * 1.6, 0.0, 1.0) * band * 0.55;
+            if (a > 0) Picture::over(p.at(x, y), mix(Rgba{255, 210, 190}, Rgba{140, 110, 150}, y / (0.4 * h)), a);
+        }
+    p.paint(circle(sun_x, sun_y, 34), Rgba{255, 246, 222});
+    // Far mountains, the sea, then near hills.
+    auto ridge = [&](double x, double base, double height, unsigned seed, double scale) {
+        return base - height * (0.55 + 0.45 * terrain_fbm(x / scale, 0.5, 6, seed));
+    };
+    const double sea_top = 0.64 * h;
+    for (int x = 0; x < w; ++x) {
+        const double far_top = ridge(x, sea_top, 0.16 * h, 5101, 260.0);
+        const double near_top = ridge(x, 0.84 * h, 0.14 * h, 5202, 340.0) + 0.10 * h * std::exp(-std::pow((x - 0.25 * w) / (0.2 * w), 2)) * -1;
+        for (int y = 0; y < h; ++y) {
+            Rgba& d = p.at(x, y);
+            if (y >= far_top && y < sea_top) {
+                const double depth = (y - far_top) / std::max(1.0, sea_top - far_top);
+                Picture::over(d, mix(Rgba{120, 128, 160}, Rgba{86, 100, 128}, depth), 1.0);
+                Picture::over(d, haze, 0.35 * (1 - depth));
+            }
+            if (y >= sea_top) {
+                const double t = (y - sea_top) / (h - sea_top);
+                Rgba sea = mix(Rgba{150, 140, 160}, Rgba{24, 58, 92}, std::sqrt(t));
+                const double glitter = std::exp(-std::pow((x - sun_x) / (40.0 + 260.0 * t), 2)) *
+                                       std::clamp(terrain_noise(x / 3.0, y / 1.5, 6301) * 2.0, 0.0, 1.0);
+                sea = mix(sea, Rgba{255, 232, 196}, glitter * (1 - t) * 0.9);
+                Picture::over(d, sea, 1.0);
+            }
+            if (y >= near_top) {
+                const double depth = (y - near_top) / (h - near_top);
+                const double field = terrain_fbm(x / 90.0, y / 30.0, 4, 7301);
+                Rgba land = mix(Rgba{78, 104, 52}, Rgba{30, 52, 28}, depth);
+                land = mix(land, Rgba{120, 122, 62}, std::clamp(field, 0.0, 1.0) * 0.5);
+                // Light on the crest from the low sun.
+                land = mix(land, Rgba{180, 160, 96}, 0.5 * std::exp(-(y - near_top) / 6.0));
+                Picture::over(d, land, 1.0);
+            }
+        }
+    }
+    // A glider crossing the evening sky.
+    const double gx = 0.30 * w, gy = 0.24 * h;
+    const Rgba dark{24, 26, 40};
+    p.paint(segment(gx - 120, gy + 6, gx + 120, gy - 6, 5), dark);
+    p.paint(segment(gx - 70, gy + 16, gx + 40, gy, 9), dark);
+    p.paint(segment(gx - 70, gy + 16, gx - 84, gy + 2, 5), dark);
+    p.paint(segment(gx - 88, gy + 4, gx - 60, gy + 6, 4), dark);
+    // Darker edges, so the picture meets the screen's black sides softly.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double ex = 2.0 * x / w - 1, ey = 2.0 * y / h - 1;
+            const double v = 1 - smoothstep(0.55, 1.35, std::hypot(ex * 0.9, ey * 0.8));
+            Rgba& d = p.at(x, y);
+            d.r *= 0.2 + 0.8 * v, d.g *= 0.2 + 0.8 * v, d.b *= 0.2 + 0.8 * v;
+        }
+    return p;
+}
+
+// ---- Word buttons ----
+
+// A rounded glass plate with a golden rim, the ground of a word button. The
+// title screen writes its own lines across the foot of the lowest buttons, so
+// those leave their lower part clear: the plate fills the top `share` of the picture.
+Picture button_plate(int w, int full_h, const Rgba& plate, double share) {
+    Picture p(w, full_h);
+    const int h = int(full_h * share);
+    const double r = h * 0.22;
+    p.paint(box(3, 5, w - 1, h - 1, r), Rgba{0, 0, 0, 0.45});  // shadow
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double d = box(1, 1, w - 3, h - 4, r)(x + 0.5, y + 0.5);
+            const double cover = std::clamp(0.5 - d, 0.0, 1.0);
+            if (cover <= 0) continue;
+            const double t = double(y) / h;
+            Rgba c = mix(mix(plate, Rgba{255, 255, 255, plate.a}, 0.35), plate, smoothstep(0.0, 0.55, t));
+            c = mix(c, mix(plate, Rgba{0, 0, 0, plate.a}, 0.45), smoothstep(0.55, 1.0, t));
+            Picture::over(p.at(x, y), c, cover * c.a);
+        }
+    p.paint([&](double x, double y) { return std::fabs(box(1, 1, w - 3, h - 4, r)(x, y)) - 1.5; },
+            Rgba{236, 206, 120, 0.95});
+    return p;
+}
+
+// The icon of a word button, drawn above its word.
+void button_icon(Picture& p, int kind, double plate_h) {
+    const double cx = p.w / 2.0, cy = plate_h * 0.36, s = plate_h * 0.2;
+    const Rgba ink{255, 240, 200};
+    switch (kind) {
+    case 0:  // a book
+        p.paint(box(cx - 1.2 * s, cy - 0.8 * s, cx - 0.05 * s, cy + 0.8 * s, 3), ink);
+        p.paint(box(cx + 0.05 * s, cy - 0.8 * s, cx + 1.2 * s, cy + 0.8 * s, 3), ink);
+        for (int i = 0; i < 3; ++i) {
+            const double y = cy - 0.4 * s + i * 0.35 * s;
+            p.paint(segment(cx - s, y, cx - 0.3 * s, y, 2), Rgba{80, 60, 40});
+            p.paint(segment(cx + 0.3 * s, y, cx + s, y, 2), Rgba{80, 60, 40});
+        }
+        break;
+    case 1:  // a target
+        p.paint(ring(cx, cy, 0.9 * s, 4), ink);
+        p.paint(ring(cx, cy, 0.45 * s, 4), ink);
+        p.paint(circle(cx, cy, 0.12 * s), ink);
+        break;
+    case 2:  // an aircraft from above
+        p.paint(segment(cx, cy - s, cx, cy + s, 0.28 * s), ink);
+        p.paint(segment(cx - 1.3 * s, cy - 0.1 * s, cx + 1.3 * s, cy - 0.1 * s, 0.3 * s), ink);
+        p.paint(segment(cx - 0.5 * s, cy + 0.85 * s, cx + 0.5 * s, cy + 0.85 * s, 0.2 * s), ink);
+        break;
+    case 3:  // a gear wheel
+        p.paint(ring(cx, cy, 0.6 * s, 0.35 * s), ink);
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * kPi / 4;
+            p.paint(segment(cx + 0.6 * s * std::cos(a), cy + 0.6 * s * std::sin(a), cx + 0.95 * s * std::cos(a),
+                            cy + 0.95 * s * std::sin(a), 0.3 * s),
+                    ink);
+        }
+        break;
+    case 4:  // a question mark in a ring
+        p.paint(ring(cx, cy, 0.95 * s, 4), ink);
+        words(p, "?", cx, cy, int(1.4 * s), ink);
+        break;
+    case 6:  // two linked stations
+        p.paint(segment(cx - 0.8 * s, cy + 0.5 * s, cx + 0.8 * s, cy - 0.5 * s, 4), ink);
+        p.paint(circle(cx - 0.8 * s, cy + 0.5 * s, 0.35 * s), ink);
+        p.paint(circle(cx + 0.8 * s, cy - 0.5 * s, 0.35 * s), ink);
+        p.paint(ring(cx + 0.8 * s, cy - 0.5 * s, 0.7 * s, 3), Rgba{ink.r, ink.g, ink.b, 0.6});
+        break;
+    default: break;
+    }
+}
+
+// ---- The in-flight menu's icons, each on a 128-pixel square ----
+
+void menu_icon(Picture& p, int i) {
+    const double x0 = i * 128.0, c = 64.0;
+    const double cx = x0 + c, cy = c;
+    p.paint(box(x0 + 6, 6, x0 + 122, 122, 22), Rgba{28, 40, 64, 0.78});
+    p.paint([&](double x, double y) { return std::fabs(box(x0 + 6, 6, x0 + 122, 122, 22)(x, y)) - 1.5; },
+            Rgba{200, 210, 230, 0.9});
+    const Rgba white{245, 245, 240};
+    switch (i) {
+    case 0:  // a red cross
+        p.paint(segment(cx - 30, cy - 30, cx + 30, cy + 30, 16), Rgba{220, 40, 36});
+        p.paint(segment(cx - 30, cy + 30, cx + 30, cy - 30, 16), Rgba{220, 40, 36});
+        break;
+    case 1:  // sun and cloud
+        for (int k = 0; k < 8; ++k) {
+            const double a = k * kPi / 4;
+            p.paint(segment(cx - 12 + 26 * std::cos(a), cy - 14 + 26 * std::sin(a), cx - 12 + 36 * std::cos(a),
+                            cy - 14 + 36 * std::sin(a), 5),
+                    Rgba{255, 200, 40});
+        }
+        p.paint(circle(cx - 12, cy - 14, 20), Rgba{255, 210, 60});
+        p.paint(circle(cx + 2, cy + 18, 18), white);
+        p.paint(circle(cx + 24, cy + 12, 22), white);
+        p.paint(box(cx - 10, cy + 18, cx + 44, cy + 34, 8), white);
+        break;
+    case 2:  // a folded map
+        p.paint(polygon({{cx - 40, cy - 30}, {cx - 14, cy - 38}, {cx + 14, cy - 30}, {cx + 40, cy - 38},
+                         {cx + 40, cy + 30}, {cx + 14, cy + 38}, {cx - 14, cy + 30}, {cx - 40, cy + 38}}),
+                Rgba{236, 226, 190});
+        p.paint(segment(cx - 14, cy - 38, cx - 14, cy + 30, 2), Rgba{150, 140, 110});
+        p.paint(segment(cx + 14, cy - 30, cx + 14, cy + 38, 2), Rgba{150, 140, 110});
+        p.paint(segment(cx - 30, cy + 14, cx - 4, cy - 6, 3), Rgba{200, 40, 40});
+        p.paint(segment(cx - 4, cy - 6, cx + 28, cy - 2, 3), Rgba{200, 40, 40});
+        p.paint(circle(cx - 24, cy - 14, 7), Rgba{70, 140, 80});
+        break;
+    case 3:  // a compass
+        p.paint(circle(cx, cy, 40), Rgba{230, 230, 220});
+        p.paint(ring(cx, cy, 40, 5), Rgba{120, 90, 40});
+        p.paint(polygon({{cx, cy - 34}, {cx + 9, cy}, {cx - 9, cy}}), Rgba{210, 40, 36});
+        p.paint(polygon({{cx, cy + 34}, {cx + 9, cy}, {cx - 9, cy}}), Rgba{40, 50, 70});
+        p.paint(circle(cx, cy, 4), white);
+        break;
+    case 4:  // a film reel
+        p.paint(circle(cx, cy, 40), Rgba{180, 186, 196});
+        for (int k = 0; k < 6; ++k) {
+            const double a = k * kPi / 3;
+            p.paint(circle(cx + 22 * std::cos(a), cy + 22 * std::sin(a), 9), Rgba{28, 40, 64});
+        }
+        p.paint(circle(cx, cy, 6), Rgba{28, 40, 64});
+        p.paint(segment(cx + 10, cy + 38, cx + 44, cy + 38, 8), Rgba{60, 60, 60});
+        break;
+    case 5:  // binoculars
+        p.paint(circle(cx - 20, cy + 12, 18), white);
+        p.paint(circle(cx + 20, cy + 12, 18), white);
+        p.paint(box(cx - 32, cy - 30, cx - 10, cy + 10, 6), white);
+        p.paint(box(cx + 10, cy - 30, cx + 32, cy + 10, 6), white);
+        p.paint(box(cx - 10, cy - 14, cx + 10, cy, 3), white);
+        p.paint(circle(cx - 20, cy + 12, 10), Rgba{60, 110, 170});
+        p.paint(circle(cx + 20, cy + 12, 10), Rgba{60, 110, 170});
+        break;
+    case 6:  // a spanner and a screwdriver
+        p.paint(segment(cx - 30, cy + 30, cx + 14, cy - 14, 12), white);
+        p.paint(ring(cx + 20, cy - 20, 14, 9), white);
+        p.paint(box(cx + 16, cy - 40, cx + 26, cy - 22), Rgba{28, 40, 64});
+        p.paint(segment(cx + 30, cy + 30, cx - 8, cy - 8, 6), Rgba{210, 210, 220});
+        p.paint(segment(cx + 32, cy + 32, cx + 18, cy + 18, 13), Rgba{220, 160, 40});
+        break;
+    case 7:  // a lifebuoy
+        p.paint(ring(cx, cy, 30, 20), white);
+        for (int k = 0; k < 4; ++k) {
+            const double a = kPi / 4 + k * kPi / 2;
+            p.paint(segment(cx + 21 * std::cos(a), cy + 21 * std::sin(a), cx + 39 * std::cos(a),
+                            cy + 39 * std::sin(a), 14),
+                    Rgba{220, 50, 40});
+        }
+        break;
+    default: break;
+    }
+}
+
+Picture zoom_picture(bool in) {
+    Picture p(64, 48);
+    p.paint(ring(26, 21, 13, 5), Rgba{40, 40, 48});
+    p.paint(segment(36, 31, 50, 44, 7), Rgba{40, 40, 48});
+    p.paint(segment(20, 21, 32, 21, 3.5), Rgba{40, 40, 48});
+    if (in) p.paint(segment(26, 15, 26, 27, 3.5), Rgba{40, 40, 48});
+    return p;
+}
+
+Picture medal_picture() {
+    Picture p(64, 64);
+    p.paint(polygon({{18, 0}, {30, 0}, {36, 26}, {24, 26}}), Rgba{40, 70, 170});
+    p.paint(polygon({{34, 0}, {46, 0}, {40, 26}, {28, 26}}), Rgba{190, 40, 40});
+    p.paint(circle(32, 42, 19), Rgba{212, 170, 60});
+    p.paint(ring(32, 42, 15, 2.5), Rgba{150, 110, 30});
+    std::vector<std::pair<double, double>> star;
+    for (int k = 0; k < 10; ++k) {
+        const double a = -kPi / 2 + k * kPi / 5, r = k % 2 ? 5.0 : 11.0;
+        star.push_back({32 + r * std::cos(a), 42 + r * std::sin(a)});
+    }
+    p.paint(polygon(star), Rgba{255, 236, 150});
+    return p;
+}
+
+// A card for a vehicle or skin without a picture of its own: its name over
+// a sky and a strip of ground, the kind of ground chosen by the name's letters.
+Picture vehicle_card(const std::string& name) {
+    const int w = 320, h = 240;
+    Picture p(w, h);
+    unsigned hash = 2166136261u;
+    for (char c : name) hash = (hash ^ uint8_t(c)) * 16777619u;
+    const Rgba ground = hash % 3 == 0 ? Rgba{40, 86, 128} : hash % 3 == 1 ? Rgba{84, 112, 58} : Rgba{150, 130, 90};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.at(x, y) = y < 0.72 * h ? mix(Rgba{60, 100, 170}, Rgba{200, 220, 240}, y / (0.72 * h))
+                                      : mix(ground, mix(ground, Rgba{0, 0, 0}, 0.5), (y - 0.72 * h) / (0.28 * h));
+    const int pixels = std::min(44, int(w * 1.5 / (name.size() + 1)));
+    words(p, name.c_str(), w / 2.0 + 2, h * 0.42 + 2, pixels, Rgba{0, 0, 0, 0.5});
+    words(p, name.c_str(), w / 2.0, h * 0.42, pixels, Rgba{255, 255, 255});
+    return p;
+}
+
+bool write_vehicle_cards(const std::string& base) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> folders;
+    for (const fs::directory_entry& e : fs::directory_iterator(base + "/vehicles", ec))
+        if (e.is_directory()) folders.push_back(e.path());
+    std::sort(folders.begin(), folders.end());
+    for (const fs::path& folder : folders) {
+        std::vector<std::pair<fs::path, std::string>> cards{{folder, folder.filename().string()}};
+        for (const fs::directory_entry& e : fs::directory_iterator(folder / "skins", ec))
+            if (e.is_directory()) cards.push_back({e.path(), e.path().filename().string()});
+        std::sort(cards.begin() + 1, cards.end());
+        for (const auto& [where, name] : cards) {
+            const std::string path = (where / "vehicle.jpg").string();
+            if (fs::exists(path)) continue;
+            if (!save_jpeg(path.c_str(), vehicle_card(name).image(), 88)) {
+                std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// ---- Music ----
+
+// A gentle tune of sine voices over a slow chord progression: `bars` bars of
+// four beats at `tempo` beats a minute, the melody chosen by the seed.
+SoundSamples tune(unsigned seed, int bars, double tempo, int root) {
+    const uint32_t rate = 22050;
+    const double beat = 60.0 / tempo;
+    const size_t frames = size_t(bars * 4 * beat * rate);
+    SoundSamples s;
+    s.channels = 2;
+    s.rate = rate;
+    s.data.assign(frames * 2, 0);
+    static const int kChords[4][3] = {{0, 4, 7}, {-3, 0, 4}, {5, 9, 12}, {7, 11, 14}};
+    static const int kScale[7] = {0, 2, 4, 5, 7, 9, 11};
+    auto hz = [&](int semitone) { return 220.0 * std::pow(2.0, (root + semitone) / 12.0); };
+    uint32_t state = seed;
+    auto next = [&] {
+        state = state * 214013u + 2531011u;
+        return (state >> 16) & 0x7FFF;
+    };
+    std::vector<int> melody(size_t(bars) * 8);
+    int degree = 4;
+    for (int& m : melody) {
+        degree = std::clamp(degree + int(next() % 5) - 2, 0, 13);
+        m = kScale[degree % 7] + 12 * (degree / 7) + 12;
+    }
+    for (size_t i = 0; i < frames; ++i) {
+        const double t = double(i) / rate;
+        const int bar = int(t / (4 * beat)) % bars;
+        const int* chord = kChords[bar % 4];
+        double left = 0, right = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double v = 0.06 * std::sin(2 * kPi * hz(chord[k] - 12) * t);
+            left += v * (k == 0 ? 1.2 : 0.8);
+            right += v * (k == 2 ? 1.2 : 0.8);
+        }
+        const size_t note = std::min(melody.size() - 1, size_t(t / (beat / 2)));
+        const double in_note = std::fmod(t, beat / 2) / (beat / 2);
+        const double env = std::min(1.0, in_note * 20) * std::exp(-2.5 * in_note);
+        const double f = hz(melody[note]);
+        const double lead = 0.16 * env * (std::sin(2 * kPi * f * t) + 0.3 * std::sin(4 * kPi * f * t));
+        left += lead * 0.9;
+        right += lead * 1.1;
+        const double fade = std::min({1.0, t / 1.5, (double(frames) / rate - t) / 2.0});
+        s.data[i * 2] = int16_t(std::clamp(left * fade, -1.0, 1.0) * 30000);
+        s.data[i * 2 + 1] = int16_t(std::clamp(right * fade, -1.0, 1.0) * 30000);
+    }
+    return s;
+}
+
+}  // namespace
+
+bool write_screens_content(const char* world) {
+    const std::string base = world;
+    const std::string pictures = base + "/graphics/pictures";
+    if (!make_folders(pictures.c_str()) || !make_folders((base + "/profiles/graphics").c_str()) ||
+        !make_folders((base + "/music").c_str()) || !make_folders((base + "/situations").c_str())) {
+        std::fprintf(stderr, "make_content: cannot create the front end's folders under %s\n", world);
+        return false;
+    }
+    if (!save(pictures + "/173.png", title_picture())) return false;
+    struct Button {
+        int id, w, h, icon;
+        const char* word;
+        Rgba plate;
+    };
+    const Rgba navy{30, 52, 96, 0.86}, red{176, 30, 26, 0.9};
+    const Button buttons[] = {
+        {234, 336, 252, 0, "Pilot's Logbook", navy}, {235, 384, 252, 1, "Select Mission", navy},
+        {236, 384, 252, 2, "Free Flight", navy},     {237, 288, 180, 3, "Settings", navy},
+        {238, 192, 180, 4, "Help", navy},            {271, 144, 108, 5, "EXIT", red},
+        {272, 288, 252, 6, "Network", navy},
+    };
+    for (const Button& b : buttons) {
+        const bool with_icon = b.icon != 5;
+        // The bottom row of the title screen: 234, 235 and 236.
+        const double share = b.id >= 234 && b.id <= 236 ? 0.7 : 1.0;
+        const double plate_h = b.h * share;
+        Picture p = button_plate(b.w, b.h, b.plate, share);
+        if (with_icon) button_icon(p, b.icon, plate_h);
+        const double y = with_icon ? plate_h * 0.74 : plate_h * 0.5;
+        const int pixels =
+            std::min(int(plate_h * (with_icon ? 0.2 : 0.4)), int(b.w * 1.6 / (std::strlen(b.word) + 1)));
+        words(p, b.word, b.w / 2.0 + 2, y + 2, pixels, Rgba{0, 0, 0, 0.6});
+        words(p, b.word, b.w / 2.0, y, pixels, Rgba{255, 255, 255});
+        if (!save(pictures + "/" + std::to_string(b.id) + ".png", p)) return false;
+    }
+    if (!save(pictures + "/203.png", zoom_picture(true)) || !save(pictures + "/195.png", zoom_picture(false)))
+        return false;
+    Picture strip(8 * 128, 128);
+    for (int i = 0; i < 8; ++i) menu_icon(strip, i);
+    if (!save(pictures + "/245.png", strip)) return false;
+    const std::string medal = base + "/profiles/graphics/medal.dds";
+    if (!save_dds(medal.c_str(), medal_picture().image())) {
+        std::fprintf(stderr, "make_content: cannot write %s\n", medal.c_str());
+        return false;
+    }
+    if (!write_vehicle_cards(base)) return false;
+    struct Track {
+        const char* name;
+        unsigned seed;
+        int bars;
+        double tempo;
+        int root;
+    };
+    const Track tracks[] = {{"intro.mp3", 11, 8, 84, 0}, {"evening.mp3", 23, 8, 72, -2}, {"ridge.mp3", 37, 8, 96, 3}};
+    for (const Track& t : tracks) {
+        const std::string path = base + "/music/" + t.name;
+        if (!music_write_mp3(path.c_str(), tune(t.seed, t.bars, t.tempo, t.root))) {
+            std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
