@@ -123,6 +123,21 @@ TEST(FrontDoor, FreeFlightFromTheTitleScreenReachesAFlightAtTheRunway) {
     ASSERT_NE(readout, nullptr);
     EXPECT_FALSE(readout->autopilot_on) << "the player's vehicle flies itself";
     EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path("front_first_world_frame.png").c_str()));
+
+    // The menu bar: the lifebuoy (item 7 of 8 across the 4-unit-wide screen) opens the keys, the red
+    // cross the quit window, whose "Yes" leaves the flight for the title screen.
+    const float item = 0.5f, bar_y = 1.5f - 0.08f - item / 2;
+    click(-2.0f + 7.5f * item, bar_y);
+    EXPECT_NE(open_child(keys_help_window_proc), nullptr) << "the Help icon opened no keys window";
+    click(-2.0f + 0.5f * item, bar_y);
+    GuiWindow* quit = open_child(quit_window_proc);
+    ASSERT_NE(quit, nullptr) << "the Exit icon opened no quit window";
+    EXPECT_TRUE(a.paused);
+    click(-0.28f, -0.12f);  // "Yes"
+    frame(s);
+    EXPECT_FALSE(a.paused);
+    EXPECT_TRUE(a.front_end);
+    EXPECT_EQ(gui_root().procedure, gui_links().title_screen) << "leaving did not bring the title screen back";
     s.scene_shutdown();
 
     // What the log says about files, for the reader of the test's output.
