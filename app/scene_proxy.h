@@ -234,8 +234,8 @@ public:
     // ---- World state ----
     uint8_t camera_above_water = 0;    ///< the camera is above the sea surface
     uint8_t scenery_loaded = 0;        ///< a scenery is loaded
-    uint8_t scenery_active = 0;        ///< a scenery is loaded and the camera is below low_altitude_limit
-    uint8_t geographic_scenery = 0;    ///< the scenery has a geographic grid
+    uint8_t geographic_scenery = 0;    ///< a scenery is loaded and the camera is below low_altitude_limit:
+                                       ///< the conversions use its grid, the flat earth otherwise
     uint8_t no_origin_shift = 0;       ///< no origin shift happened this frame
     Vec3 origin_shift;                 ///< the shift applied this frame, zero otherwise
     uint8_t views_window_open = 0;     ///< the vehicle views window is open

@@ -115,7 +115,7 @@ void SkyObject::sky_compute_lighting() {
     // 7. Flags.
     hub.night = hub.sun_elevation < hub.horizon_angle;
     hub.low_altitude = alt < high_altitude;
-    hub.scenery_active = hub.scenery_loaded && hub.low_altitude;
+    hub.geographic_scenery = hub.scenery_loaded && hub.low_altitude;
 
     // 8. Table colours at the colour key.
     const int32_t key = sky_colour_key(hub.sun_elevation);
@@ -182,7 +182,7 @@ void SkyObject::sky_update_high_altitude() {
     light_from_sun_and_moon(hub.sun_azimuth, hub.sun_elevation);
     hub.night = hub.sun_elevation < hub.horizon_angle;
     hub.low_altitude = finite_or(hub.camera_altitude, 0) < hub.low_altitude_limit;
-    hub.scenery_active = hub.scenery_loaded && hub.low_altitude;
+    hub.geographic_scenery = hub.scenery_loaded && hub.low_altitude;
     glare = 0.75f;
     hub.light_colour[0] = hub.light_colour[1] = hub.light_colour[2] = 1;
     if (light) {

@@ -70,7 +70,7 @@ protected:
         p.wind_x = fresh->wind_x, p.wind_z = fresh->wind_z;
         p.origin_offset[0] = p.origin_offset[1] = p.origin_offset[2] = 0;
         p.buffet_drift_x = p.buffet_drift_z = 0;
-        p.scenery_loaded = 0;
+        p.scenery_loaded = p.geographic_scenery = 0;
         neighbours().land = absent_neighbours().land;
     }
 

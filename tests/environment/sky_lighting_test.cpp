@@ -180,3 +180,23 @@ TEST_F(SkyLighting, HighAltitudeRunsOnUniversalTimeInWhiteLight) {
     EXPECT_FLOAT_EQ(s.glare, 0.75f);
     EXPECT_TRUE(s.stars.visible);
 }
+
+TEST_F(SkyLighting, SceneryGridOnlyNearTheGround) {
+    SkyObject& s = start_sky();
+    SceneProxy& p = scene_proxy();
+    const struct {
+        bool loaded;
+        float altitude;
+        bool geographic;
+    } cases[] = {{true, 500, true}, {true, 30000, false}, {false, 500, false}, {false, 30000, false}};
+    for (const auto& c : cases) {
+        p.scenery_loaded = c.loaded;
+        p.geographic_scenery = 1;  // as the land leaves it after a load
+        p.camera_altitude = c.altitude;
+        s.sky_compute_lighting();
+        EXPECT_EQ(bool(p.geographic_scenery), c.geographic) << c.loaded << " " << c.altitude;
+        p.geographic_scenery = 1;
+        s.sky_update_high_altitude();
+        EXPECT_EQ(bool(p.geographic_scenery), c.geographic) << "high: " << c.loaded << " " << c.altitude;
+    }
+}
