@@ -47,6 +47,15 @@ public:
     virtual float cloud_field_get_cover() { return 0; }
     /// Sets the low cloud cover, 0..1.
     virtual void cloud_field_set_cover(float cover) { (void)cover; }
+    /// A new thermal column (a frame of type thermal, owned by its parent) added to parent's children
+    /// with its base at scene point position, core radii at the base and the top (metres) and
+    /// strength (m/s), loaded. A column whose device objects fail still lifts. Null while the sky is
+    /// absent or memory runs out: the caller then places no thermal.
+    virtual SceneFrame* sky_create_thermal(SceneFrame* parent, const Vec3& position, float base_radius,
+                                           float top_radius, float strength) {
+        (void)parent, (void)position, (void)base_radius, (void)top_radius, (void)strength;
+        return nullptr;
+    }
 
     /// Adds the vector to the low cloud field's and the high cloud layer's centres (origin shift).
     virtual void shift_clouds(const Vec3& move) { (void)move; }

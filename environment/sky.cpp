@@ -305,3 +305,15 @@ float SkyObject::sky_thermal_lift(SceneFrame& thermal, float x, float y, float z
     static_cast<const ThermalNode&>(thermal).thermal_node_lift_at(x, y, z, lift);
     return lift;
 }
+
+SceneFrame* SkyObject::sky_create_thermal(SceneFrame* parent, const Vec3& position, float base_radius,
+                                          float top_radius, float strength) {
+    ThermalNode* t = nullptr;
+    if (thermal_node_create_child(parent, t) != 0) return nullptr;
+    t->scene_frame_set_position(position.x, position.y, position.z);
+    t->base_radius = base_radius;
+    t->top_radius = top_radius;
+    t->strength = strength;
+    (void)t->thermal_node_load();  // without its cone the column still lifts
+    return t;
+}

@@ -153,3 +153,25 @@ TEST_F(Thermal, PickHitsTheCone) {
     EXPECT_NEAR(-distance, 1000 - 110, 5);  // the radius at 100 m is 110 m
     EXPECT_FALSE(node->scene_frame_hit_ray({0, 0, 1}, {5000, 100, -1000}, hit, distance));
 }
+
+TEST_F(SkyTest, ScenerySetsThermalsThroughTheSky) {
+    SkyObject& s = start_sky();
+    SceneProxy& p = scene_proxy();
+    p.wind_x = p.wind_z = 0;
+    p.cloud_base = 1000;
+    SceneFrame* frame = nullptr;
+    ASSERT_TRUE(scene_frame_create_child(nullptr, frame, "transps"));
+    Sky& sky = s;  // as the scenery objects reach it
+    SceneFrame* t = sky.sky_create_thermal(frame, {300, 20, -40}, 75, 125, 4);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(frame->child_count, 1);
+    EXPECT_EQ(frame->children[0], t);
+    EXPECT_EQ(t->type, kFrameThermal);
+    EXPECT_STREQ(t->name, "[Thermal]");
+    // The hub's sum reaches its lift: full strength on the axis, nothing far off.
+    EXPECT_NEAR(sky.sky_thermal_lift(*t, 300, 120, -40), 4, 1e-4f);
+    EXPECT_EQ(sky.sky_thermal_lift(*t, 300 + 2000, 120, -40), 0);
+    EXPECT_EQ(absent_neighbours().sky->sky_create_thermal(frame, {}, 75, 125, 4), nullptr);
+    EXPECT_EQ(frame->child_count, 1);
+    scene_frame_release(frame);  // takes the thermal with it
+}
