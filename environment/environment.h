@@ -48,6 +48,9 @@ inline constexpr int kPrecipTexturedVertices = 1024;
 inline constexpr int kThermalVertexCapacity = 48;
 /// Vertex program of the plain sky dome with layered fog.
 inline constexpr uint32_t kSkyDomeVertexProgram = 182;
+/// Registers the sky dome's vertex program with the device's program registry; call it
+/// before the device is made so that it builds at once. Harmless when repeated.
+[[nodiscard]] bool sky_register_programs();
 /// Scene sound of the rain.
 inline constexpr int kRainSceneSound = 2;
 

@@ -127,4 +127,5 @@ void wire_program() {
     (void)register_node_programs();
     (void)register_terrain_programs();
     (void)register_sea_programs();
+    (void)sky_register_programs();
 }

@@ -41,6 +41,38 @@ TEST_F(SkyDomes, PlainDomeRunsFromApexToRimAndClosesBelow) {
     device().unlock(dome.buffer);
 }
 
+TEST_F(SkyDomes, LayeredFogThroughTheDomeProgramOnlyInsideTheLayer) {
+    ASSERT_TRUE(sky_register_programs());
+    ASSERT_TRUE(device().program_available(kSkyDomeVertexProgram));
+    SkyHemisphere plain, graded;
+    graded.graded = true;
+    ASSERT_TRUE(plain.sky_hemisphere_create(1, 1, 1));
+    ASSERT_TRUE(graded.sky_hemisphere_create(1, 1, 1));
+    SceneProxy& p = scene_proxy();
+    p.fog_alt = 500;
+    const struct {
+        SkyHemisphere* dome;
+        bool layered_pass;
+        float altitude;
+        bool program;
+    } cases[] = {
+        {&plain, true, 100, true},    // inside the layer
+        {&plain, true, 600, false},   // above it
+        {&plain, false, 100, false},  // the pass has no layered fog
+        {&graded, true, 100, false},  // the glow cone is never fogged
+    };
+    for (const auto& c : cases) {
+        app().layered_fog_pass = c.layered_pass;
+        p.camera_altitude = c.altitude;
+        graded.sky_hemisphere_render();  // a fixed-function draw first: the device sends states at draws
+        device().reset_stats();
+        c.dome->sky_hemisphere_render();
+        EXPECT_EQ(device().stats().draws, 1u);
+        EXPECT_EQ(device().stats().program_changes > 0, c.program) << c.altitude << " " << c.layered_pass;
+        EXPECT_EQ(device().vertex_shader(), 0u);  // fixed function again for what follows
+    }
+}
+
 TEST_F(SkyDomes, RecolouringLocksOnlyOnChange) {
     SkyHemisphere plain, graded;
     graded.graded = true;

@@ -293,6 +293,25 @@ TEST_F(SkyGl, HighUpAtNoon) {
     EXPECT_GT(brightest(0, h / 3), 60);  // stars or the sun in a black sky
 }
 
+TEST_F(SkyGl, LayeredFogInsideTheLowLayer) {
+    // The dome's program compiles on a real GL and fogs the dome otherwise than the plain fog.
+    ASSERT_TRUE(sky_register_programs());
+    ASSERT_TRUE(app().device->program_available(kSkyDomeVertexProgram));
+    SceneProxy& p = scene_proxy();
+    p.time_of_day = 12;
+    p.fog_alt = 1000;
+    look(2, 0, 0.2f);
+    std::vector<uint8_t> plain;
+    for (const uint8_t layered : {0, 1}) {
+        app().use_layered = layered;
+        ASSERT_NO_FATAL_FAILURE(draw());
+        ASSERT_NO_FATAL_FAILURE(save(layered ? "sky_layered.png" : "sky_unlayered.png"));
+        for (uint32_t y = 0; y < h; y += 8) EXPECT_GT(at(w / 2, y).sum(), 0) << "row " << y;
+        if (!layered) plain = rgba;
+    }
+    EXPECT_NE(plain, rgba);
+}
+
 TEST_F(SkyGl, RainThermalsAndStreaks) {
     SceneProxy& p = scene_proxy();
     D3DApp& a = app();

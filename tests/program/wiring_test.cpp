@@ -16,6 +16,7 @@
 #include "app/scene_forwarding.h"
 #include "app/scene_services.h"
 #include "app/vehicle_table.h"
+#include "environment/environment.h"
 #include "platform/render_programs.h"
 #include "scene/gui.h"
 #include "scene/mesh_node.h"
@@ -148,6 +149,7 @@ const Entry kFilled[] = {
              if (!render_program_registered(n)) return false;
          return true;
      }},
+    {"sky dome program", [] { return render_program_registered(kSkyDomeVertexProgram); }},
 };
 
 // Waiting for their subsystems (named in each group).
