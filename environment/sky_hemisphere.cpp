@@ -8,6 +8,7 @@
 #include "app/scene_proxy.h"
 #include "environment/environment.h"
 #include "environment/sky_local.h"
+#include "platform/render_programs.h"
 #include "scene/scene.h"
 
 namespace {
@@ -27,12 +28,6 @@ Vec3 graded_point(float m, float t) { return {std::cos(t) * m, std::sin(t) * m, 
 void put(SkyColourVertex*& v, const Vec3& p, uint32_t colour) {
     *v++ = {p.x, p.y, p.z, colour};
 }
-
-void set_vs4(RenderDevice& d, uint32_t reg, float x, float y, float z, float w) {
-    const float c[4] = {x, y, z, w};
-    d.set_vertex_shader_constants(reg, c, 1);
-}
-void set_vs_matrix(RenderDevice& d, uint32_t reg, const Matrix& m) { d.set_vertex_shader_constants(reg, &m._11, 4); }
 
 bool dome_program_available(RenderDevice& d) { return d.program_available(kSkyDomeVertexProgram); }
 
@@ -137,12 +132,12 @@ void SkyHemisphere::sky_hemisphere_render() {
         const Matrix view = hub.camera_view ? *hub.camera_view : Matrix();
         const Matrix proj = hub.camera_projection ? *hub.camera_projection : Matrix();
         const Matrix wv = world * view;
-        set_vs_matrix(*d, 0, matrix_transpose(wv * proj));
-        set_vs4(*d, 7, hub.fog_alt, hub.camera_altitude, hub.fog_alt - hub.camera_altitude, 0);
-        set_vs_matrix(*d, 8, matrix_transpose(wv));
-        set_vs_matrix(*d, 12, world);
-        set_vs4(*d, 16, hub.fog_air, 1, 2.3f / std::max(hub.fog_air, 1.0f), 2.71828175f);
-        set_vs4(*d, 17, hub.sky_visibility, 1, 2.3f / std::max(hub.fog_max, 1.0f), 2.71828175f);
+        set_vertex_matrix_constants(*d, 0, wv * proj);
+        set_vertex_vector_constant(*d, 7, hub.fog_alt, hub.camera_altitude, hub.fog_alt - hub.camera_altitude, 0);
+        set_vertex_matrix_constants(*d, 8, wv);
+        set_vertex_matrix_constants(*d, 12, matrix_transpose(world));  // the rows as stored
+        set_vertex_vector_constant(*d, 16, hub.fog_air, 1, 2.3f / std::max(hub.fog_air, 1.0f), 2.71828175f);
+        set_vertex_vector_constant(*d, 17, hub.sky_visibility, 1, 2.3f / std::max(hub.fog_max, 1.0f), 2.71828175f);
     } else if (!graded) {
         d->set_render_state_float(rs_fogdensity, 2.3f / std::max(hub.sky_visibility, 1.0f));
     }

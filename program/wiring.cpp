@@ -122,8 +122,8 @@ void wire_program() {
     vehicle_install_scene_access();
     s.links.vehicle_on_key = vehicle_on_key_message;
     cockpit_install();
-    // The model render paths', the terrain's and the sea's programs, before the device that builds them is made (a
-    // refused one is named in the log and its paths draw with the fixed function).
+    // The model render paths', the terrain's, the sea's and the sky's programs, before the device that builds
+    // them is made (a refused one is named in the log and its paths draw with the fixed function).
     (void)register_node_programs();
     (void)register_terrain_programs();
     (void)register_sea_programs();
