@@ -23,6 +23,7 @@
 #include "demo_world.h"
 #include "platform/files.h"
 #include "program/wiring.h"
+#include "scene/overlay.h"
 #include "support/gl_device_fixture.h"
 #include "support/temp_folder.h"
 #include "terrain/terrain.h"
@@ -141,7 +142,10 @@ bool ShotHarness::start() {
     float lon = 0, lat = 0;
     demo_to_geo(kStartEast, kStartNorth, lon, lat);
     scene_proxy_start_free_flight(s, lon, lat, kStartAltitude, 0, "");
+    // As the Free Flight window does when it starts a flight: the title screen gives way to the
+    // in-flight menu bar, so that the shots show what a player sees.
     a.front_end = 0;
+    overlay().pending_screen_command = 1;
     if (!scene_proxy().scenery_loaded) {
         ADD_FAILURE() << "the demo scenery did not load";
         return false;

@@ -7,6 +7,7 @@
 #include "earth_content.h"
 #include "effects_content.h"
 #include "objects_content.h"
+#include "reflection_content.h"
 #include "sea_content.h"
 #include "screens_content.h"
 #include "sky_content.h"
@@ -30,7 +31,7 @@ bool write_demo_world(const char* folder) {
     if (!write_terrain_content(folder) || !write_vegetation_content(folder)) return false;
     if (!write_objects_content(folder)) return false;
     if (!write_earth_content(folder)) return false;
-    if (!write_sky_content(folder)) return false;
+    if (!write_sky_content(folder) || !write_reflection_content(folder)) return false;
     if (!write_sea_content(folder)) return false;
     if (!write_screens_content(folder)) return false;
     return write_cockpit_content(folder);
