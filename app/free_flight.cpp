@@ -9,12 +9,15 @@
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
+#include "app/scene_services.h"
+#include "app/screen_commands.h"
+#include "app/speech_voice.h"
 #include "app/vehicle_table.h"
 
 void scene_proxy_start_free_flight(Scene& s, float longitude, float latitude, float height, float heading,
                                    const char* vehicle) {
     SceneProxy& p = scene_proxy();
-    const LoadingLinks& links = loading_links();
+    LoadingScreen& loading = *neighbours().loading_screen;
     scene_remove_all_vehicles(s);
     scene_remove_all_animal_flocks(s);
     p.waypoint_count = 0;
@@ -25,14 +28,14 @@ void scene_proxy_start_free_flight(Scene& s, float longitude, float latitude, fl
     p.sim_rate = 1.0f;
     scene_proxy_set_world_position(longitude, latitude, height);
 
-    if (links.begin_loading_screen) links.begin_loading_screen();
-    if (links.show_text) links.show_text("Loading Weather");
-    if (links.show_text) links.show_text("Loading Sea");
-    if (links.rebuild_sea) links.rebuild_sea();
-    if (links.update_terrain_detail) links.update_terrain_detail();
+    loading.loading_begin();
+    loading.loading_text("Loading Weather");
+    loading.loading_text("Loading Sea");
+    s.sea->sea_rebuild();
+    s.land->land_update_terrain_detail();
     char text[kLoadingMessageSize];
     std::snprintf(text, sizeof text, "Loading [%s]", vehicle ? vehicle : "");
-    if (links.show_text) links.show_text(text);
+    loading.loading_text(text);
 
     // The vehicle name is checked against the vehicle index by the table.
     if (vehicle && scene_add_vehicle(s, vehicle)) {
@@ -54,23 +57,23 @@ void scene_proxy_start_free_flight(Scene& s, float longitude, float latitude, fl
         s.view_control.look_yaw = -heading;
         s.look_yaw = -heading;
     }
-    if (links.end_loading_screen) links.end_loading_screen();
-    if (links.apply_sound_volumes) links.apply_sound_volumes();
+    loading.loading_end();
+    scene_apply_sound_volumes(s);
 }
 
 void scene_proxy_leave_world(Scene& s) {
     D3DApp& a = app();
-    const LoadingLinks& links = loading_links();
     a.leaving_world = 1;
-    if (links.save_last_flight) links.save_last_flight();
+    save_last_flight(s);
     scene_remove_all_vehicles(s);
     scene_remove_all_animal_flocks(s);
-    if (links.unload_land) links.unload_land();
+    s.land->land_unload();
     s.net->net_close_session();
     s.music->music_stop();
     s.music->music_close();
-    if (links.stop_all_sounds) links.stop_all_sounds();
-    if (links.show_title_screen) links.show_title_screen();
+    speech_voice().stop_speaking();
+    scene_stop_all_sounds(s);
+    s.gui->gui_set_screen_command(kScreenCommandTitle);
     a.front_end = 1;
     a.leaving_world = 0;
 }

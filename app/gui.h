@@ -3,6 +3,15 @@
 // absent subsystem, and the subsystem's own folder derives from it.
 #pragma once
 
+#include <cstdint>
+
+/// The game windows the command keys open and close.
+enum class KeyWindow : uint8_t {
+    damage_tester, hud_overlay, keys_help, load_situation, map, panel_selection, save_situation,
+    select_vehicle, manage_vehicles, vehicle_options, weather_time, date_time, advanced_weather,
+    script_manager, instant_replay, marine_autopilot, aviation_autopilot,
+};
+
 /// The in-game window toolkit as the application calls it.
 class Gui {
 public:
@@ -17,4 +26,10 @@ public:
     virtual void gui_invalidate_device_objects() {}
     /// Rescales to the new viewport and rebuilds the current root screen.
     virtual void gui_resize() {}
+    /// Makes `command` (a ScreenCommand) the pending screen command, run on the next update.
+    virtual void gui_set_screen_command(int32_t command) { (void)command; }
+    /// Opens the window when absent, hides it when shown, shows it when hidden;
+    /// returns whether it is shown afterwards.
+    virtual bool gui_toggle_window(KeyWindow window) { (void)window; return false; }
+    virtual void gui_close_window(KeyWindow window) { (void)window; }
 };

@@ -10,32 +10,24 @@
 #include "app/input_devices.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
+#include "app/scene_services.h"
+#include "app/screen_commands.h"
 #include "app/sound_system.h"
 #include "app/speech_voice.h"
+#include "app/vehicle_table.h"
 #include "platform/window.h"
 
 namespace {
 
 void click(Scene& s) { sound_system().play_sound(s.scene_sounds[kClickSound]); }
 
-void toggle_window(const KeyCommandLinks& l, KeyWindow w) {
-    if (l.toggle_window) (void)l.toggle_window(w);
-}
-
-void close_window(const KeyCommandLinks& l, KeyWindow w) {
-    if (l.close_window) l.close_window(w);
-}
+void toggle_window(Scene& s, KeyWindow w) { (void)s.gui->gui_toggle_window(w); }
+void close_window(Scene& s, KeyWindow w) { s.gui->gui_close_window(w); }
 
 // The message line, and the same words spoken.
 void announce(const char* text) {
     std::snprintf(message_line, sizeof message_line, "%s", text);
     speech_voice().speak(message_line);
-}
-
-int current_vehicle_index(const Scene& s) {
-    for (int i = 0; i < s.vehicle_count && i < kVehicleSlots; ++i)
-        if (s.vehicles[i] && s.vehicles[i] == s.current_vehicle) return i;
-    return -1;
 }
 
 // F3 and F4: whole steps up to 10, then by tenths, between 1 and the cap;
@@ -58,15 +50,9 @@ void change_sim_rate(SceneProxy& hub, bool faster, bool fine) {
 
 }  // namespace
 
-KeyCommandLinks& key_command_links() {
-    static KeyCommandLinks links;
-    return links;
-}
-
 void key_commands_on_activate(bool active) { input_devices().acquire_input(active); }
 
 void scene_key_command(Scene& s, const Window* window, uint32_t key) {
-    const KeyCommandLinks& l = key_command_links();
     D3DApp& a = app();
     SceneProxy& hub = scene_proxy();
     SoundSystem& sound = sound_system();
@@ -77,27 +63,27 @@ void scene_key_command(Scene& s, const Window* window, uint32_t key) {
 
     switch (key) {
         case vk_tab:
-            if (l.next_vehicle) l.next_vehicle(s, 0);
-            if (s.current_vehicle && l.vehicle_name) {
-                const char* name = l.vehicle_name(s);
+            scene_next_vehicle(s, 0);
+            if (s.current_vehicle) {
+                const char* name = s.current_vehicle->vehicle_name();
                 std::snprintf(message_line, sizeof message_line, "Selected - %s", name ? name : "");
             }
             break;
         case vk_return:
-            if (l.set_screen_command) l.set_screen_command(kScreenCommandChat);
+            s.gui->gui_set_screen_command(kScreenCommandChat);
             click(s);
             break;
-        case vk_d: toggle_window(l, KeyWindow::damage_tester); break;
+        case vk_d: toggle_window(s, KeyWindow::damage_tester); break;
         case vk_h:
             if (!ctrl) break;
-            a.hud_visible = l.toggle_window && l.toggle_window(KeyWindow::hud_overlay) ? 1 : 0;
+            a.hud_visible = s.gui->gui_toggle_window(KeyWindow::hud_overlay) ? 1 : 0;
             click(s);
             break;
         case vk_j:
             if (focused) break;
             if (shift) {
                 sound.sound_on = !sound.sound_on;
-                if (!sound.sound_on && l.stop_all_sounds) l.stop_all_sounds(s);
+                if (!sound.sound_on) scene_stop_all_sounds(s);
                 click(s);
                 announce(sound.sound_on ? "Sound Enabled" : "Sound Disabled");
             } else {
@@ -108,18 +94,18 @@ void scene_key_command(Scene& s, const Window* window, uint32_t key) {
             break;
         case vk_k:
             if (focused) break;
-            toggle_window(l, KeyWindow::keys_help);
+            toggle_window(s, KeyWindow::keys_help);
             click(s);
             break;
         case vk_l:
             if (!ctrl) break;
-            toggle_window(l, KeyWindow::load_situation);
+            toggle_window(s, KeyWindow::load_situation);
             click(s);
             break;
         case vk_m:
             if (focused) break;
             if (shift) hub.status_mode = (hub.status_mode + 1) % 3;
-            else toggle_window(l, KeyWindow::map);
+            else toggle_window(s, KeyWindow::map);
             click(s);
             break;
         case vk_p:
@@ -128,33 +114,33 @@ void scene_key_command(Scene& s, const Window* window, uint32_t key) {
                 a.show_path = !a.show_path;
                 std::snprintf(message_line, sizeof message_line, "Path is %s", a.show_path ? "visible" : "hidden");
             } else if (ctrl) {
-                toggle_window(l, KeyWindow::panel_selection);
+                toggle_window(s, KeyWindow::panel_selection);
             } else {
                 s.panel_shown = !s.panel_shown;
-                if (s.panel_shown && l.select_default_panel) l.select_default_panel(s);
+                if (s.panel_shown) (void)select_default_panel(s, nullptr);
                 if (s.panel->frame) s.panel->frame->enabled = s.panel_shown;
             }
             click(s);
             break;
         case vk_s:
             if (!ctrl) break;
-            toggle_window(l, KeyWindow::save_situation);
+            toggle_window(s, KeyWindow::save_situation);
             click(s);
             break;
         case vk_v:
             click(s);
-            toggle_window(l, KeyWindow::select_vehicle);
-            close_window(l, KeyWindow::manage_vehicles);
-            close_window(l, KeyWindow::vehicle_options);
+            toggle_window(s, KeyWindow::select_vehicle);
+            close_window(s, KeyWindow::manage_vehicles);
+            close_window(s, KeyWindow::vehicle_options);
             break;
         case vk_w:
             click(s);
             if (shift) {
                 a.wireframe = !a.wireframe;
             } else {
-                toggle_window(l, KeyWindow::weather_time);
-                close_window(l, KeyWindow::date_time);
-                close_window(l, KeyWindow::advanced_weather);
+                toggle_window(s, KeyWindow::weather_time);
+                close_window(s, KeyWindow::date_time);
+                close_window(s, KeyWindow::advanced_weather);
             }
             break;
         case vk_f1:
@@ -163,13 +149,13 @@ void scene_key_command(Scene& s, const Window* window, uint32_t key) {
                 s.scene_frame_set_position(0, 0, 0);
                 if (hub.view_look_pitch) *hub.view_look_pitch = 0;
                 if (hub.view_look_yaw) *hub.view_look_yaw = 0;
-            } else if (l.set_current_vehicle) {
-                l.set_current_vehicle(s, current_vehicle_index(s), 0);
+            } else {
+                scene_set_current_vehicle(s, scene_current_vehicle_index(s), 0);
             }
             click(s);
             break;
         case vk_f2:
-            if (s.current_vehicle && l.leave_current_vehicle) l.leave_current_vehicle(s, !shift);
+            if (s.current_vehicle) scene_leave_current_vehicle(s, !shift);
             click(s);
             break;
         case vk_f3:
@@ -180,12 +166,12 @@ void scene_key_command(Scene& s, const Window* window, uint32_t key) {
         case vk_f5:
         case vk_f6:
             s.padlock_zoom = key == vk_f6 ? 1 : 0;
-            if (l.toggle_chase_view) l.toggle_chase_view(s);
+            scene_toggle_chase_view(s);
             click(s);
             break;
         case vk_f8:
             click(s);
-            toggle_window(l, shift ? KeyWindow::script_manager : KeyWindow::instant_replay);
+            toggle_window(s, shift ? KeyWindow::script_manager : KeyWindow::instant_replay);
             break;
         case vk_f9:
             click(s);
@@ -193,7 +179,7 @@ void scene_key_command(Scene& s, const Window* window, uint32_t key) {
             break;
         case vk_f12:
             click(s);
-            if (l.net_ping) l.net_ping();
+            s.net->net_ping();
             break;
         default: break;
     }

@@ -11,8 +11,8 @@ public:
     virtual void loading_begin() {}
     /// Draws one status text on it, as it stands (never as a format).
     virtual void loading_text(const char* text) { (void)text; }
-    /// Draws the progress bar with a text.
-    virtual void loading_progress(const char* text) { (void)text; }
+    /// Draws the visible objects' progress bar.
+    virtual void loading_progress() {}
     /// Hides it.
     virtual void loading_end() {}
 };

@@ -9,14 +9,13 @@
 #include <mutex>
 
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/texture_load.h"
 #include "platform/files.h"
 #include "platform/threads.h"
 
 namespace {
-
-LoadingLinks g_links;
 
 constexpr const char* kVisibleObjectsText = "Loading Visible Objects";
 
@@ -32,38 +31,27 @@ void run_job(void* p) {
     r->done.set();
 }
 
-void show(const char* text) {
-    if (g_links.show_text) g_links.show_text(text);
-}
+void show(const char* text) { neighbours().loading_screen->loading_text(text); }
+void begin_screen() { neighbours().loading_screen->loading_begin(); }
+void end_screen() { neighbours().loading_screen->loading_end(); }
 
-void begin_screen() {
-    if (g_links.begin_loading_screen) g_links.begin_loading_screen();
-}
+void scenery_job(void* arg) { neighbours().land->land_load_scenery(static_cast<const char*>(arg)); }
 
-void end_screen() {
-    if (g_links.end_loading_screen) g_links.end_loading_screen();
-}
-
-void scenery_job(void* arg) {
-    if (g_links.load_scenery) g_links.load_scenery(static_cast<const char*>(arg));
-}
-
-void visible_objects_job(void*) {
-    if (g_links.create_visible_objects) g_links.create_visible_objects();
-}
+void visible_objects_job(void*) { neighbours().land->land_create_visible_objects(); }
 
 void object_list_job(void*) {
     SceneProxy& p = scene_proxy();
+    Land& land = *neighbours().land;
     show("Loading Object List");
-    if (g_links.read_place_lists) g_links.read_place_lists();
-    if (app().use_auto_obj && p.scenery_loaded && g_links.read_auto_objects && !g_links.read_auto_objects()) {
-        if (g_links.generate_auto_objects) g_links.generate_auto_objects();
-        (void)g_links.read_auto_objects();
+    land.land_read_place_lists();
+    if (app().use_auto_obj && p.scenery_loaded && !land.land_read_auto_objects()) {
+        land.land_generate_auto_objects();
+        (void)land.land_read_auto_objects();
     }
-    if (g_links.read_objects) g_links.read_objects();
+    land.land_read_objects();
     run_loading_thread(true, kVisibleObjectsText);
-    if (g_links.create_visible_objects) g_links.create_visible_objects();
-    if (g_links.clear_editor_selection) g_links.clear_editor_selection();
+    land.land_create_visible_objects();
+    neighbours().editor->editor_clear_selection();
 }
 
 struct TextureJob {
@@ -78,8 +66,6 @@ void texture_job(void* arg) {
 }
 
 }  // namespace
-
-LoadingLinks& loading_links() { return g_links; }
 
 void set_loading_quiet(SceneProxy& proxy, bool quiet) {
     std::lock_guard<Mutex> hold(proxy.loading_lock);
@@ -114,7 +100,7 @@ int run_loading_job(void (*job)(void*), void* arg, const char* wait_text, bool m
         if (wait_text) std::snprintf(text, sizeof text, "%s", wait_text);
         else copy_loading_message(p, text, sizeof text);
         if (manage_quiet) set_loading_quiet(p, false);
-        if (progress && g_links.show_progress) g_links.show_progress(text);
+        if (progress) neighbours().loading_screen->loading_progress();
         else show(text);
         if (manage_quiet) set_loading_quiet(p, true);
         ++redraws;
@@ -149,7 +135,7 @@ void run_loading_thread(bool release_first, const char* text) {
     begin_screen();
     if (release_first) {
         show("Releasing Land Objects");
-        if (g_links.release_land_objects) g_links.release_land_objects();
+        neighbours().land->land_release_objects();
     }
     (void)run_loading_job(visible_objects_job, nullptr, text ? text : "", true, false);
     end_screen();
@@ -177,13 +163,14 @@ bool load_texture_in_background(const char* path, TextureHandle& out, const char
 
 void scene_proxy_load_land_textures() {
     begin_screen();
+    Land& land = *neighbours().land;
     show("Loading Land Textures");
-    if (g_links.load_land_textures) g_links.load_land_textures();
+    (void)land.land_load_textures();
     show("Loading Dense Textures");
-    if (g_links.load_dense_textures) g_links.load_dense_textures();
+    (void)land.land_load_dense_textures();
     if (app().use_bump) {
         show("Applying Bump");
-        if (g_links.apply_bump) g_links.apply_bump();
+        land.land_apply_bump();
     }
     end_screen();
 }

@@ -20,57 +20,6 @@ inline constexpr uint32_t kLoadingWaitStepMs = 500;
 /// Longest background-texture path, characters (the buffer holds one more).
 inline constexpr int kTexturePathChars = 119;
 
-/// The loading screen and the land's jobs as the loading code reaches them.
-/// Null entries are skipped.
-struct LoadingLinks {
-    void (*begin_loading_screen)() = nullptr;
-    void (*end_loading_screen)() = nullptr;
-    /// Shows text as it stands (never as a format) through print_message.
-    void (*show_text)(const char* text) = nullptr;
-    /// Draws the progress bar with text.
-    void (*show_progress)(const char* text) = nullptr;
-
-    /// The land's scenery load of the named folder (worker thread).
-    void (*load_scenery)(const char* name) = nullptr;
-    /// Releases the scene nodes of the land's objects.
-    void (*release_land_objects)() = nullptr;
-    /// Creates the visible scenery objects near the camera.
-    void (*create_visible_objects)() = nullptr;
-    /// Empties the object table and reads the place lists.
-    void (*read_place_lists)() = nullptr;
-    /// Reads "auto_objects.txt"; false when it cannot be read.
-    bool (*read_auto_objects)() = nullptr;
-    /// Generates "auto_objects.txt" from the texture classes.
-    void (*generate_auto_objects)() = nullptr;
-    /// Reads "objects.txt" and removes automatic objects on runways.
-    void (*read_objects)() = nullptr;
-    /// Clears the scenery editor's selection.
-    void (*clear_editor_selection)() = nullptr;
-    /// The land's, dense and bump texture steps of the land-texture reload.
-    void (*load_land_textures)() = nullptr;
-    void (*load_dense_textures)() = nullptr;
-    void (*apply_bump)() = nullptr;
-
-    // ---- Flight start and end ----
-    /// The sea rebuilds its wave spectrum and lookup textures.
-    void (*rebuild_sea)() = nullptr;
-    /// The terrain updates its detail levels.
-    void (*update_terrain_detail)() = nullptr;
-    /// The Scene applies the sound volumes.
-    void (*apply_sound_volumes)() = nullptr;
-    /// Saves the last flight.
-    void (*save_last_flight)() = nullptr;
-    /// Unloads the land.
-    void (*unload_land)() = nullptr;
-    /// Purges pending speech and stops every sound.
-    void (*stop_all_sounds)() = nullptr;
-    /// Makes the title screen the pending screen command.
-    void (*show_title_screen)() = nullptr;
-};
-
-/// The loading links of the running program.
-LoadingLinks& loading_links();
-
 /// Sets the hub's `quiet` under its loading lock.
 void set_loading_quiet(SceneProxy& proxy, bool quiet);
 /// Copies the hub's `loading_message` under its loading lock.

@@ -31,5 +31,8 @@ public:
     virtual const char* net_tracker_url() const { return ""; }
     virtual void net_set_tracker_url(const char* url) { (void)url; }
 
+    /// Sends a ping record to every player of the session.
+    virtual void net_ping() {}
+
     uint8_t active = 0;  ///< a session is running
 };

@@ -2,6 +2,7 @@
 
 #include "app/d3d_app.h"
 #include "app/input_devices.h"
+#include "app/main_loop.h"
 #include "app/settings_file.h"
 #include "app/effects.h"
 #include "app/scene_proxy.h"
@@ -93,7 +94,7 @@ Scene::~Scene() {
 
 void Scene::show_status(const char* text) {
     // The loading screen draws it once it exists; the log always has it.
-    if (links.print_loading_text) links.print_loading_text(text);
+    neighbours().loading_screen->loading_text(text);
     app_.log.printf("%s", text);
 }
 

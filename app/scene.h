@@ -52,11 +52,6 @@ inline constexpr const char* kStatusCreatingScene = "Creating Scene";
 /// file, vehicle table, default panel, scene sounds and last flight. Each is
 /// null until its code is wired in; the scene then skips that step.
 struct CoreLinks {
-    // ---- Loading screen ----
-    void (*begin_loading_screen)() = nullptr;        ///< shows the loading screen
-    void (*print_loading_text)(const char* text) = nullptr;  ///< draws one status text on it
-    void (*end_loading_screen)() = nullptr;          ///< hides it
-
     // ---- Sound, speech and input ----
     void (*init_sound)() = nullptr;                  ///< opens the sound device
     bool (*sound_ready)() = nullptr;                 ///< the sound device was created

@@ -97,8 +97,8 @@ void scene_render_height_texture(Scene& s) {
     proxy.height_texture_offset = kHeightTextureEncodingBase - base;
     const Matrix view = top_down_view(p.x, p.y + kHeightTextureViewAbove, p.z, 0);
     const Matrix projection = top_down_projection(kHeightTextureHalfWidth, kHeightTextureDepthScale);
-    proxy.pass_matrices[4] = projection;
-    proxy.pass_matrices[5] = view;
+    proxy.pass_matrices[kHeightProjection] = projection;
+    proxy.pass_matrices[kHeightView] = view;
     device->clear(clear_target | clear_zbuffer, 0x00000000, 1.0f, 0);
     device->set_transform(transform_view, view);
     device->set_transform(transform_projection, projection);
@@ -130,8 +130,8 @@ void scene_render_shadow_map(Scene& s) {
         matrix_translation(eye.x, eye.y, eye.z);
     if (!matrix_inverse(view, eye_frame)) return;
     const Matrix projection = matrix_ortho_lh(d, d, 0, 2 * d);
-    proxy.pass_matrices[0] = projection;
-    proxy.pass_matrices[1] = view;
+    proxy.pass_matrices[kShadowProjection] = projection;
+    proxy.pass_matrices[kShadowView] = view;
 
     PassTarget pass;
     if (!pass_target_begin(device, pass, texture_surface(t.shadow_texture), texture_surface(t.map_pass_surface)))

@@ -42,6 +42,18 @@ inline constexpr float kDayCounterPerDay = 0.06575342f;
 /// Year at which the day counter is 0 (1 January).
 inline constexpr int kDayCounterBaseYear = 2005;
 
+/// The hub's pass matrices: projection then view of the shadow-map,
+/// vehicle-shadow and height passes.
+enum PassMatrix : int {
+    kShadowProjection = 0,
+    kShadowView,
+    kVehicleProjection,
+    kVehicleView,
+    kHeightProjection,
+    kHeightView,
+    kPassMatrixCount
+};
+
 /// Entries of the object-height cache.
 inline constexpr int kHeightCacheSize = 256;
 /// Age after which the object-height cache is cleared and an entry is stale, ms.
@@ -166,7 +178,7 @@ public:
     float shader_range = 1000.0f;      ///< objects nearer than this draw shaded with shadows, metres
     float shadow_alt = 50.0f;          ///< "[shadow_alt]", metres
     float height_texture_offset = 1088.0f;  ///< offset of the local height texture's encoding, metres
-    Matrix pass_matrices[6];           ///< projection then view of the shadow-map, vehicle-shadow and height passes
+    Matrix pass_matrices[kPassMatrixCount];  ///< by PassMatrix
     uint8_t night = 0;                 ///< night lighting is on
     uint8_t low_altitude = 1;          ///< terrain, sea and clouds are drawn (below low_altitude_limit)
 

@@ -14,8 +14,8 @@ SceneProxy::SceneProxy() {
         const float alpha = i == 2 ? 0.1f : 1.0f;
         materials[i].diffuse = materials[i].ambient = ColorValue{1, 1, 1, alpha};
     }
-    // The first four pass matrices start as identities, the last two as zero.
-    for (int i = 4; i < 6; ++i)
+    // The shadow and vehicle pass matrices start as identities, the height pass's as zero.
+    for (int i = kHeightProjection; i <= kHeightView; ++i)
         for (auto& row : pass_matrices[i].m)
             for (float& v : row) v = 0;
 }

@@ -74,10 +74,11 @@ void Scene::scene_render_low_altitude() {
             if (v && v->deck_alt == 0 && !v->cockpit && !v->deck) v->vehicle_render_model();
         }
     } else {
-        // A deck vehicle's model comes with its deck quad above.
+        // Without the shadow pass every vehicle outside the camera's cockpit
+        // is drawn, those with a deck included (their quad alone is not the ship).
         for (int i = 0; i < vehicle_count; ++i) {
             Vehicle* v = vehicles[i];
-            if (v && !v->cockpit && !v->deck) v->vehicle_render_model();
+            if (v && !v->cockpit) v->vehicle_render_model();
         }
     }
 

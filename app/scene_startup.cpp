@@ -4,7 +4,8 @@
 #include "app/scene_proxy_resources.h"
 
 bool Scene::scene_startup() {
-    if (links.begin_loading_screen) links.begin_loading_screen();
+    LoadingScreen& loading = *neighbours().loading_screen;
+    loading.loading_begin();
 
     show_status(kStatusInitializingDevice);
     if (!app_.create_device()) return false;  // the loading screen stays; nothing else runs
@@ -35,7 +36,7 @@ bool Scene::scene_startup() {
     app_.front_end = 1;
     gui->gui_restore_device_objects();
 
-    if (links.end_loading_screen) links.end_loading_screen();
+    loading.loading_end();
 
     const bool sound_ready = links.sound_ready && links.sound_ready();
     const bool music_on = links.music_on && links.music_on();

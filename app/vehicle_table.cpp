@@ -129,13 +129,9 @@ void scene_remove_vehicle(Scene& s, int i) {
     p.deck_vehicle = follow_plus_one(p.deck_vehicle, i, last);
     p.firing_vehicle = follow_index(p.firing_vehicle, i, last);
     p.hit_vehicle = follow_index(p.hit_vehicle, i, last);
-    if (g_hooks.renumbered) {
-        int slot_of_old[kVehicleSlots];
-        for (int k = 0; k <= last; ++k) slot_of_old[k] = k;
-        slot_of_old[i] = -1;
-        if (last != i) slot_of_old[last] = i;
-        g_hooks.renumbered(slot_of_old, last + 1);
-    }
+    // Every vehicle's enemy (table index + 1) follows too.
+    for (int k = 0; k < s.vehicle_count; ++k)
+        if (s.vehicles[k]) s.vehicles[k]->war_target = follow_plus_one(s.vehicles[k]->war_target, i, last);
 }
 
 void scene_remove_all_vehicles(Scene& s) {

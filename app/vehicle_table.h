@@ -102,10 +102,6 @@ int scene_current_vehicle_index(const Scene& scene);
 struct VehicleTableHooks {
     void (*bind_panel_feeds)(Scene& scene) = nullptr;
     void (*copy_player_waypoints)(Scene& scene) = nullptr;
-    /// Called after a removal renumbered the table: `slot_of_old[k]` is the new
-    /// slot of what was slot k, -1 for the removed vehicle. Lets other holders
-    /// of vehicle indices (weapon targets) follow.
-    void (*renumbered)(const int* slot_of_old, int old_count) = nullptr;
     /// Creates a flock on the heap and loads "animals\<name>" (whether or not it loads).
     Animal* (*create_animal)(const char* name) = nullptr;
 };

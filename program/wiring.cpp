@@ -2,7 +2,6 @@
 
 #include "app/effects.h"
 #include "app/input_devices.h"
-#include "app/loading_threads.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
@@ -39,24 +38,7 @@ void wire_neighbour_factories() {
     neighbours().scenery_nodes = &object_nodes();
     neighbours().effect_nodes = &vehicle_effect_nodes();
     f.sea_construct = sea_object_construct;
-}
-
-// The land's steps of the loading jobs and of a flight's start and end.
-void wire_land_loading() {
-    LoadingLinks& l = loading_links();
-    l.load_scenery = [](const char* name) { neighbours().land->land_load_scenery(name); };
-    l.read_place_lists = [] { neighbours().land->land_read_place_lists(); };
-    l.load_land_textures = [] { (void)neighbours().land->land_load_textures(); };
-    l.load_dense_textures = [] { (void)neighbours().land->land_load_dense_textures(); };
-    l.apply_bump = [] { neighbours().land->land_apply_bump(); };
-    l.update_terrain_detail = [] { neighbours().land->land_update_terrain_detail(); };
-    l.unload_land = [] { neighbours().land->land_unload(); };
-    l.release_land_objects = [] { neighbours().land->land_release_objects(); };
-    l.create_visible_objects = [] { neighbours().land->land_create_visible_objects(); };
-    l.read_auto_objects = [] { return neighbours().land->land_read_auto_objects(); };
-    l.generate_auto_objects = [] { neighbours().land->land_generate_auto_objects(); };
-    l.read_objects = [] { neighbours().land->land_read_objects(); };
-    l.rebuild_sea = [] { neighbours().sea->sea_rebuild(); };
+    neighbours().loading_screen = &overlay_loading_screen();
 }
 
 // The application core's steps of the scene.
@@ -65,7 +47,6 @@ void wire_core_links(Scene& s) {
     link_sound_system(links);
     link_input_devices(links);
     link_settings_file(links);
-    link_loading_screen(links);
     links.index_vehicle_folders = index_vehicle_folders;
     links.remove_vehicle = scene_remove_vehicle;
     links.remove_all_vehicles = scene_remove_all_vehicles;
@@ -110,7 +91,6 @@ void wire_screens() {
 void wire_program() {
     // The factories first: the scene builds its neighbours when it is first used.
     wire_neighbour_factories();
-    wire_land_loading();
     Scene& s = scene();
     wire_core_links(s);
     wire_gui();

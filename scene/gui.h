@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "app/screen_commands.h"
 #include "platform/math3d.h"
 #include "platform/render_device.h"
 
@@ -40,8 +41,6 @@ inline constexpr int32_t kGuiMessageAreaChars = 149;
 inline constexpr int32_t kGuiTypeAheadDelay = 500;
 /// Height of one list item, units.
 inline constexpr float kGuiListItemHeight = 0.08f;
-/// Highest screen command number.
-inline constexpr int32_t kScreenCommandCount = 35;
 
 /// Messages to window procedures.
 enum GuiMessage : int32_t {

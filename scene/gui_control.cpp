@@ -4,6 +4,7 @@
 
 #include "app/d3d_app.h"
 #include "scene/gui.h"
+#include "scene/gui_local.h"
 #include "scene/overlay.h"
 
 namespace {

@@ -24,6 +24,7 @@ public:
     void gui_restore_device_objects() override { ::gui_restore_device_objects(); }
     void gui_invalidate_device_objects() override { ::gui_invalidate_device_objects(); }
     void gui_resize() override { ::gui_resize(); }
+    void gui_set_screen_command(int32_t command) override { overlay().pending_screen_command = command; }
 };
 
 void open(GuiWindow& root, int32_t command) {
@@ -145,30 +146,30 @@ void gui_run_pending_command(GuiWindow& root) {
     gui_play_sound(4);
     const GuiLinks& links = gui_links();
     switch (command) {
-    case 1: root.gui_set_root_screen(links.flight_menu); break;
-    case 2: root.gui_set_root_screen(links.title_screen); break;
-    case 3: if (links.apply_window_style) links.apply_window_style(); break;
-    case 4: if (links.centre_window) links.centre_window(); break;
-    case 9:
-        if (links.screen[10]) root.gui_close_window(links.screen[10]);
-        open(root, 9);
+    case kScreenCommandFlightMenu: root.gui_set_root_screen(links.flight_menu); break;
+    case kScreenCommandTitle: root.gui_set_root_screen(links.title_screen); break;
+    case kScreenCommandWindowStyle: if (links.apply_window_style) links.apply_window_style(); break;
+    case kScreenCommandCentreWindow: if (links.centre_window) links.centre_window(); break;
+    case kScreenCommandWeatherTime:
+        if (links.screen[kScreenCommandDateTime]) root.gui_close_window(links.screen[kScreenCommandDateTime]);
+        open(root, kScreenCommandWeatherTime);
         break;
-    case 10:
-        if (links.screen[9]) root.gui_close_window(links.screen[9]);
-        open(root, 10);
+    case kScreenCommandDateTime:
+        if (links.screen[kScreenCommandWeatherTime]) root.gui_close_window(links.screen[kScreenCommandWeatherTime]);
+        open(root, kScreenCommandDateTime);
         break;
-    case 31:
+    case kScreenCommandVehicleEditor:
         if (ask(links.player_vehicle_components_flag)) open(root, 28);
         else if (ask(links.player_vehicle_elements_flag)) open(root, 27);
         else if (!ask(links.has_player_vehicle)) open(root, 32);
         else open(root, 26);
         break;
-    case 35:
-        open(root, 35);
+    case kScreenCommandChat:
+        open(root, kScreenCommandChat);
         hub.gui_text_entry_focus = 1;
         break;
     default:
-        if (command >= 5 && command <= kScreenCommandCount) open(root, command);
+        if (command >= kScreenCommandFirstWindow && command <= kScreenCommandCount) open(root, command);
         break;
     }
     o.pending_screen_command = 0;

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
+#include "app/loading_screen.h"
 #include "scene/overlay.h"
 
 class SceneProxy;
 class Window;
-struct CoreLinks;
 struct WindowMessage;
 
 /// Program bitmap resource of the start-up message panel.
@@ -49,8 +49,9 @@ void print_message(SceneProxy& proxy, const char* format, ...) __attribute__((fo
 /// it stands and shows it like `print_message`.
 void print_message_literal(SceneProxy& proxy, const char* text);
 
-/// Wires the scene's loading-screen steps to the overlay and print_message.
-void link_loading_screen(CoreLinks& links);
+/// The overlay's loading screens (device screen or start-up panel, texts
+/// through print_message) as the application core's loading screen.
+LoadingScreen& overlay_loading_screen();
 
 /// Window timer that watches for the program's first drawn frame while the
 /// start-up splash is open.

@@ -17,7 +17,6 @@ constexpr uint32_t kWhiteAmbient = 0xFFFFFF;
 constexpr uint32_t kGlassFactor = 0x80000000u;
 
 // Pass matrices of the hub: projection then view of each top-down pass.
-enum PassMatrix { kShadowProjection = 0, kShadowView, kVehicleProjection, kVehicleView, kHeightProjection, kHeightView };
 
 void unset_programs(RenderDevice& d) {
     d.set_vertex_shader(0);

@@ -7,19 +7,15 @@
 
 #include "app/scene.h"
 #include "app/scene_proxy.h"
+#include "platform/threads.h"
 #include "scene/loading_screen.h"
 
 namespace {
 
-// A loading worker and the main thread's wait loop both write and read the
-// message; the lock keeps a redraw from seeing half of a new text.
-std::mutex g_message_lock;
-
 // Shows the message on whichever loading screen is open. Only the drawing
 // thread draws; a worker's message waits in `loading_message` for the main
 // thread's next redraw.
-void show_message(SceneProxy& proxy, const char* text) {
-    if (proxy.quiet) return;
+void show_message(const char* text) {
     Overlay2D& o = overlay();
     if (std::this_thread::get_id() != o.drawing_thread) return;
     if (o.panel_mode)
@@ -28,16 +24,21 @@ void show_message(SceneProxy& proxy, const char* text) {
         o.overlay_show_progress(text);
 }
 
-// Stores the text and shows the stored copy.
+// Stores the text and shows the stored copy unless quiet. A loading worker
+// and the main thread's wait loop both write and read the message and the
+// quiet flag: the hub's loading lock, which the loading threads take too,
+// keeps a redraw from seeing half of a new text.
 void store_and_show(SceneProxy& proxy, const char* text) {
     char shown[kLoadingMessageSize];
+    bool quiet = false;
     {
-        std::lock_guard<std::mutex> hold(g_message_lock);
+        std::lock_guard<Mutex> hold(proxy.loading_lock);
         if (text != proxy.loading_message) snprintf(proxy.loading_message, sizeof proxy.loading_message, "%s", text);
         proxy.loading_message[kLoadingMessageChars] = 0;
         memcpy(shown, proxy.loading_message, sizeof shown);
+        quiet = proxy.quiet != 0;
     }
-    show_message(proxy, shown);
+    if (!quiet) show_message(shown);
 }
 
 }  // namespace
@@ -65,8 +66,24 @@ void print_message_literal(SceneProxy& proxy, const char* text) {
     store_and_show(proxy, text);
 }
 
-void link_loading_screen(CoreLinks& links) {
-    links.begin_loading_screen = [] { overlay().overlay_begin_loading_screen(); };
-    links.print_loading_text = [](const char* text) { print_message_literal(scene_proxy(), text); };
-    links.end_loading_screen = [] { overlay().overlay_end_loading_screen(); };
+namespace {
+
+// The overlay's loading screens as the application core reaches them.
+class OverlayLoadingScreen final : public LoadingScreen {
+public:
+    void loading_begin() override { overlay().overlay_begin_loading_screen(); }
+    void loading_text(const char* text) override { print_message_literal(scene_proxy(), text); }
+    void loading_progress() override {
+        Overlay2D& o = overlay();
+        o.overlay_progress_step();
+        o.overlay_show_loading_progress();
+    }
+    void loading_end() override { overlay().overlay_end_loading_screen(); }
+};
+
+}  // namespace
+
+LoadingScreen& overlay_loading_screen() {
+    static OverlayLoadingScreen screen;
+    return screen;
 }

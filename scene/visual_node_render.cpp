@@ -12,7 +12,6 @@
 
 namespace {
 constexpr float kE = 2.71828f;
-enum PassMatrix { kShadowProjection = 0, kShadowView, kVehicleProjection, kVehicleView, kHeightProjection, kHeightView };
 
 void set_vs_matrix(RenderDevice& d, uint32_t reg, const Matrix& m) {
     const Matrix t = matrix_transpose(m);

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "app/neighbours.h"
+#include "app/screen_commands.h"
 #include "physics/physics.h"
 #include "platform/math3d.h"
 #include "platform/render_device.h"
@@ -76,8 +77,6 @@ inline constexpr int32_t kTrackBPeriod = 1000;
 inline constexpr int32_t kRecordPeriod = 200;
 /// The crash window is requested again at most this often, ms.
 inline constexpr int32_t kCrashWindowPeriod = 5000;
-/// Pending screen command that opens the crash window.
-inline constexpr int32_t kScreenCommandCrash = 33;
 
 /// The sound slots of a vehicle, each loaded from the file of the same name
 /// ("wind.wav" ... "hit_wood.wav").

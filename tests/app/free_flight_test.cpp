@@ -101,22 +101,17 @@ TEST_F(FreeFlightTest, UnknownVehicleLeavesTheCameraLookingAlongTheHeading) {
 }
 
 TEST_F(FreeFlightTest, LeavingRemovesEverythingAndAsksForTheTitle) {
-    static bool title = false;
-    title = false;
-    LoadingLinks saved = loading_links();
     const uint8_t front_end = app().front_end;
-    loading_links().show_title_screen = [] { title = true; };
     scene_proxy_start_free_flight(*scene, 1, 2, 0, 0, "Cub");
     scene_calls().clear();
     scene_proxy_leave_world(*scene);
     EXPECT_EQ(scene->vehicle_count, 0);
     EXPECT_EQ(scene->current_vehicle, nullptr);
-    EXPECT_TRUE(title);
+    EXPECT_EQ(only(scene_calls(), {"screen_command 2"}), std::vector<std::string>{"screen_command 2"});
     EXPECT_EQ(app().leaving_world, 0);
     EXPECT_EQ(app().front_end, 1);
     EXPECT_EQ(only(scene_calls(), {"music_stop", "music_close"}),
               (std::vector<std::string>{"music_stop", "music_close"}));
-    loading_links() = saved;
     app().front_end = front_end;
 }
 

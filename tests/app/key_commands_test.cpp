@@ -19,12 +19,39 @@ namespace {
 
 struct NoVehicle final : NullVehicle {};
 
-// A scene without neighbours, a window for the modifier keys, and a record of
-// what the commands asked of the rest of the game.
+// What the commands ask of the rest of the game.
+std::vector<std::string>& key_calls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+struct RecordingGui : Gui {
+    void gui_set_screen_command(int32_t c) override { key_calls().push_back("screen " + std::to_string(c)); }
+    bool gui_toggle_window(KeyWindow w) override {
+        key_calls().push_back("toggle " + std::to_string(static_cast<int>(w)));
+        return true;
+    }
+    void gui_close_window(KeyWindow w) override { key_calls().push_back("close " + std::to_string(static_cast<int>(w))); }
+};
+
+// A vehicle in the table that tells when its sounds are stopped.
+struct QuietVehicle final : NullVehicle {
+    void vehicle_stop_sounds() override { key_calls().push_back("stop sounds"); }
+};
+
+NeighbourFactories key_factories() {
+    NeighbourFactories f;
+    f.gui_construct = []() -> Gui* { return new RecordingGui; };
+    return f;
+}
+
+// A scene with a recording toolkit and one quiet vehicle (not current), and
+// a window for the modifier keys.
 struct KeyRig {
     Window window;
-    Scene scene{app(), NeighbourFactories{}};
-    static inline std::vector<std::string> calls;
+    Scene scene{app(), key_factories()};
+    QuietVehicle table_vehicle;
+    std::vector<std::string>& calls = key_calls();
 
     KeyRig() {
         EXPECT_TRUE(window.create(WindowBackend::null, "keys", 0, 0, 640, 480));
@@ -35,17 +62,14 @@ struct KeyRig {
         hub.gui_text_entry_focus = hub.gui_key_focus = 0;
         sound_system().sound_on = 1;
         app().use_joystick = 1;
-        KeyCommandLinks& l = key_command_links();
-        l.toggle_window = [](KeyWindow w) {
-            calls.push_back("toggle " + std::to_string(static_cast<int>(w)));
-            return true;
-        };
-        l.close_window = [](KeyWindow w) { calls.push_back("close " + std::to_string(static_cast<int>(w))); };
-        l.stop_all_sounds = [](Scene&) { calls.push_back("stop sounds"); };
-        l.leave_current_vehicle = [](Scene&, bool keep) { calls.push_back(keep ? "leave keep" : "leave free"); };
-        l.set_screen_command = [](int c) { calls.push_back("screen " + std::to_string(c)); };
+        scene.vehicles[0] = &table_vehicle;
+        scene.vehicle_count = 1;
     }
-    ~KeyRig() { key_command_links() = KeyCommandLinks{}; }
+    ~KeyRig() {
+        scene.vehicles[0] = nullptr;
+        scene.vehicle_count = 0;
+        scene.current_vehicle = nullptr;
+    }
     void hold(uint32_t vk, bool down) {
         ASSERT_TRUE(window.post_message(down ? msg_keydown : msg_keyup, vk, 0));
         WindowMessage m;
@@ -90,7 +114,7 @@ TEST(KeyCommands, TogglesAndMessages) {
     r.press(vk_j, true);
     EXPECT_EQ(sound_system().sound_on, 0);
     EXPECT_STREQ(message_line, "Sound Disabled");
-    EXPECT_EQ(KeyRig::calls, std::vector<std::string>({"stop sounds"}));
+    EXPECT_EQ(r.calls, std::vector<std::string>({"stop sounds"}));
     r.press(vk_j, true);
     EXPECT_STREQ(message_line, "Sound Enabled");
     r.press(vk_j);
@@ -114,13 +138,13 @@ TEST(KeyCommands, TogglesAndMessages) {
     r.press(vk_f5);
     EXPECT_EQ(r.scene.padlock_zoom, 0);
 
-    KeyRig::calls.clear();
+    r.calls.clear();
     r.press(vk_h);  // H without Ctrl does nothing
     r.press(vk_h, false, true);
     EXPECT_EQ(app().hud_visible, 1);
     r.press(vk_v);
     r.press(vk_return);
-    EXPECT_EQ(KeyRig::calls, std::vector<std::string>({"toggle 1", "toggle 7", "close 8", "close 9", "screen 35"}));
+    EXPECT_EQ(r.calls, std::vector<std::string>({"toggle 1", "toggle 7", "close 8", "close 9", "screen 35"}));
 }
 
 TEST(KeyCommands, FocusedGuiKeepsLettersButNotFunctionKeys) {
@@ -132,24 +156,24 @@ TEST(KeyCommands, FocusedGuiKeepsLettersButNotFunctionKeys) {
     r.press(vk_p);
     EXPECT_EQ(app().use_joystick, 1);
     EXPECT_EQ(r.scene.panel_shown, 0);
-    EXPECT_TRUE(KeyRig::calls.empty());
+    EXPECT_TRUE(r.calls.empty());
     r.press(vk_d);
     r.press(vk_f4);
     EXPECT_EQ(scene_proxy().sim_rate, 2);
-    EXPECT_EQ(KeyRig::calls, std::vector<std::string>({"toggle 0"}));
+    EXPECT_EQ(r.calls, std::vector<std::string>({"toggle 0"}));
     scene_proxy().gui_text_entry_focus = 0;
 }
 
 TEST(KeyCommands, LeavingNeedsAVehicle) {
     KeyRig r;
     r.press(vk_f2);
-    EXPECT_TRUE(KeyRig::calls.empty());
+    EXPECT_EQ(r.scene.current_vehicle, nullptr);
     NoVehicle v;
     r.scene.current_vehicle = &v;
-    r.press(vk_f2);
-    r.press(vk_f2, true);
-    EXPECT_EQ(KeyRig::calls, std::vector<std::string>({"leave keep", "leave free"}));
-    r.scene.current_vehicle = nullptr;
+    r.press(vk_f2);  // kept current, seen from the chase view
+    EXPECT_EQ(r.scene.current_vehicle, &v);
+    r.press(vk_f2, true);  // given up: the camera is free
+    EXPECT_EQ(r.scene.current_vehicle, nullptr);
 }
 
 }  // namespace

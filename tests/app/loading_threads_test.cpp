@@ -15,6 +15,7 @@
 #include "app/scene_proxy.h"
 #include "platform/image.h"
 #include "platform/window.h"
+#include "support/null_neighbours.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -29,27 +30,41 @@ Shown& shown() {
     return s;
 }
 
+// The loading screen's texts, with the quiet flag each was shown under.
+struct RecordingScreen : LoadingScreen {
+    void loading_text(const char* t) override {
+        std::lock_guard<std::mutex> hold(shown().m);
+        shown().texts.push_back(t);
+        shown().quiet_seen.push_back(scene_proxy().quiet);
+    }
+};
+
+// A land whose scenery load the test sets.
+struct JobLand : Land {
+    void (*load)(const char* name) = nullptr;
+    void land_load_scenery(const char* name) override {
+        if (load) load(name);
+    }
+};
+
 class LoadingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = loading_links();
+        neighbours().loading_screen = &screen_;
+        neighbours().land = &land_;
         {
             std::lock_guard<std::mutex> hold(shown().m);
             shown().texts.clear();
             shown().quiet_seen.clear();
         }
-        loading_links().show_text = [](const char* t) {
-            std::lock_guard<std::mutex> hold(shown().m);
-            shown().texts.push_back(t);
-            shown().quiet_seen.push_back(scene_proxy().quiet);
-        };
         set_loading_quiet(scene_proxy(), false);
     }
     void TearDown() override {
-        loading_links() = saved_;
         set_loading_message(scene_proxy(), "");
     }
-    LoadingLinks saved_;
+    NeighboursScope neighbours_scope_;
+    RecordingScreen screen_;
+    JobLand land_;
 };
 
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -75,7 +90,7 @@ TEST_F(LoadingTest, LongJobRedrawsLatestMessageQuickJobDoesNot) {
 TEST_F(LoadingTest, FailedJobReportsAndTheWorldStaysUsable) {
     static std::atomic<int> loads{0};
     loads = 0;
-    loading_links().load_scenery = [](const char* name) {
+    land_.load = [](const char* name) {
         ++loads;
         EXPECT_STREQ(name, "Alps");
         set_loading_message(scene_proxy(), "Failed to load DEM file");

@@ -38,9 +38,6 @@ NeighbourFactories fake_factories() {
 
 CoreLinks logging_core_links() {
     CoreLinks l;
-    l.begin_loading_screen = [] { record("begin_loading_screen"); };
-    l.print_loading_text = [](const char* text) { record(std::string("\"") + text + "\""); };
-    l.end_loading_screen = [] { record("end_loading_screen"); };
     l.init_sound = [] { record("init_sound"); };
     l.sound_ready = [] { return true; };
     l.music_on = [] { return true; };
@@ -74,8 +71,13 @@ CoreLinks logging_core_links() {
     return l;
 }
 
+void LoggingLoadingScreen::loading_begin() { record("begin_loading_screen"); }
+void LoggingLoadingScreen::loading_text(const char* text) { record(std::string("\"") + text + "\""); }
+void LoggingLoadingScreen::loading_end() { record("end_loading_screen"); }
+
 void SceneTest::SetUp() {
     scene_calls().clear();
+    neighbours().loading_screen = &loading_screen;
     application = make_test_app();
     ASSERT_TRUE(application);
     g_app = application.get();

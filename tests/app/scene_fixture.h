@@ -14,6 +14,7 @@
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "d3d_app_fixture.h"
+#include "support/null_neighbours.h"
 
 /// The shared call log of the fakes below.
 std::vector<std::string>& scene_calls();
@@ -87,6 +88,12 @@ struct FakeGui : Gui {
     void gui_restore_device_objects() override { record("gui_restore"); }
     void gui_invalidate_device_objects() override { record("gui_invalidate"); }
     void gui_resize() override { record("gui_resize"); }
+    void gui_set_screen_command(int32_t command) override { record("screen_command " + std::to_string(command)); }
+    bool gui_toggle_window(KeyWindow window) override {
+        record("toggle_window " + std::to_string(int(window)));
+        return true;
+    }
+    void gui_close_window(KeyWindow window) override { record("close_window " + std::to_string(int(window))); }
 };
 
 struct FakeMusic : Music {
@@ -130,6 +137,14 @@ NeighbourFactories fake_factories();
 /// Core links that log each step under its own name (sound ready, music on, volume 700).
 CoreLinks logging_core_links();
 
+/// A loading screen that logs its steps: "begin_loading_screen", each text in
+/// double quotes, "end_loading_screen".
+struct LoggingLoadingScreen : LoadingScreen {
+    void loading_begin() override;
+    void loading_text(const char* text) override;
+    void loading_end() override;
+};
+
 /// A test application (null window and adapter) and a scene on it with every
 /// neighbour faked and every core step logged; the call log starts empty.
 class SceneTest : public ::testing::Test {
@@ -141,6 +156,8 @@ protected:
     /// Start-up that must succeed, then an empty call log.
     void start();
 
+    NeighboursScope neighbours_scope;
+    LoggingLoadingScreen loading_screen;
     std::unique_ptr<D3DApp> application;
     std::unique_ptr<Scene> scene;
 };

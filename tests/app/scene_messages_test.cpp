@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/d3d_app.h"
-#include "app/key_commands.h"
 #include "app/main_loop.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
@@ -15,7 +15,8 @@ namespace {
 
 struct StillVehicle final : NullVehicle {};
 
-// A scene without neighbours whose message hooks and Tab command record what reaches them.
+// A scene without neighbours whose message hooks record what reaches them;
+// the Tab command shows as "selected" when it put its text on the message line.
 struct MessageRig {
     Scene scene{app(), NeighbourFactories{}};
     StillVehicle vehicle;
@@ -29,16 +30,17 @@ struct MessageRig {
             calls.push_back("vehicle " + std::to_string(m.message));
         };
         scene.links.net_poll_join = [](uint64_t id) { calls.push_back("join " + std::to_string(id)); };
-        key_command_links().next_vehicle = [](Scene&, int view) { calls.push_back("next " + std::to_string(view)); };
     }
     ~MessageRig() {
-        key_command_links() = KeyCommandLinks{};
+        scene.current_vehicle = nullptr;
         app().front_end = 0;
         scene_proxy().gui_key_focus = 0;
     }
     static std::vector<std::string> send(uint32_t message, uint64_t wparam) {
         calls.clear();
+        message_line[0] = '\0';
         scene_on_message({message, wparam, 0});
+        if (std::strncmp(message_line, "Selected - ", 11) == 0) calls.push_back("selected");
         return calls;
     }
 };
@@ -60,11 +62,11 @@ TEST(SceneMessages, WorldRunsHooksThenCommands) {
     MessageRig rig;
     rig.scene.current_vehicle = &rig.vehicle;
     app().front_end = 0;
-    EXPECT_EQ(MessageRig::send(msg_keydown, vk_tab), (Calls{"gui " + kDown, "vehicle " + kDown, "next 0"}));
+    EXPECT_EQ(MessageRig::send(msg_keydown, vk_tab), (Calls{"gui " + kDown, "vehicle " + kDown, "selected"}));
     EXPECT_EQ(MessageRig::send(msg_timer, 3), (Calls{"gui " + kTimer, "vehicle " + kTimer, "join 3"}));
     // A focused GUI list keeps its keys from the vehicle; Tab still selects.
     scene_proxy().gui_key_focus = 1;
-    EXPECT_EQ(MessageRig::send(msg_keydown, vk_tab), (Calls{"gui " + kDown, "next 0"}));
+    EXPECT_EQ(MessageRig::send(msg_keydown, vk_tab), (Calls{"gui " + kDown, "selected"}));
 }
 
 TEST(SceneMessages, ViewControlSeesEveryMessage) {

@@ -88,6 +88,11 @@ TEST_F(VehicleTableTest, RemoveFromMiddleMovesLastAndStoredIndicesFollow) {
     p.deck_vehicle = 3;          // the removed one
     p.firing_vehicle = 4;
     p.hit_vehicle = 1;
+    // Enemies (index + 1): the last, the removed, an untouched one, none.
+    one->war_target = 5;
+    last->war_target = 3;
+    scene->vehicles[0]->war_target = 2;
+    scene->vehicles[3]->war_target = 0;
     scene_remove_vehicle(*scene, 2);
     EXPECT_EQ(scene->vehicle_count, 4);
     EXPECT_EQ(scene->vehicles[2], last);
@@ -98,6 +103,10 @@ TEST_F(VehicleTableTest, RemoveFromMiddleMovesLastAndStoredIndicesFollow) {
     EXPECT_EQ(p.deck_vehicle, 0);
     EXPECT_EQ(p.firing_vehicle, 2);
     EXPECT_EQ(p.hit_vehicle, 1);
+    EXPECT_EQ(one->war_target, 3);   // the last moved into slot 2
+    EXPECT_EQ(last->war_target, 0);  // its enemy is gone
+    EXPECT_EQ(scene->vehicles[0]->war_target, 2);
+    EXPECT_EQ(scene->vehicles[3]->war_target, 0);
     scene_remove_vehicle(*scene, 7);  // outside: nothing
     scene_remove_vehicle(*scene, -1);
     EXPECT_EQ(scene->vehicle_count, 4);

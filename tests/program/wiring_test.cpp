@@ -9,8 +9,6 @@
 
 #include "app/d3d_app.h"
 #include "app/effects.h"
-#include "app/loading_threads.h"
-#include "app/key_commands.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
@@ -45,22 +43,7 @@ const Entry kFilled[] = {
     NEIGHBOUR(scenery_nodes),
     NEIGHBOUR(effect_nodes),
     FACTORY(sea_construct),
-    LINK(loading_links, rebuild_sea),
-    LINK(loading_links, load_scenery),
-    LINK(loading_links, read_place_lists),
-    LINK(loading_links, load_land_textures),
-    LINK(loading_links, load_dense_textures),
-    LINK(loading_links, apply_bump),
-    LINK(loading_links, update_terrain_detail),
-    LINK(loading_links, unload_land),
-    LINK(loading_links, release_land_objects),
-    LINK(loading_links, create_visible_objects),
-    LINK(loading_links, read_auto_objects),
-    LINK(loading_links, generate_auto_objects),
-    LINK(loading_links, read_objects),
-    CORE(begin_loading_screen),
-    CORE(print_loading_text),
-    CORE(end_loading_screen),
+    NEIGHBOUR(loading_screen),
     CORE(init_sound),
     CORE(sound_ready),
     CORE(music_on),
@@ -169,12 +152,8 @@ const Entry kWaiting[] = {
     LINK(vehicle_table_hooks, create_animal),
     // vehicles: the per-frame steps of the vehicle library
     LINK(vehicle_hooks, autopilot),
-    // still to be wired here: key commands, loading and leaving a world, the camera light,
-    // the table's renumbering
-    LINK(key_command_links, next_vehicle),
-    LINK(loading_links, show_text),
+    // still to be wired here: the camera light
     LINK(scene_service_hooks, camera_toggle_light),
-    LINK(vehicle_table_hooks, renumbered),
 };
 
 class WiringTest : public testing::Test {

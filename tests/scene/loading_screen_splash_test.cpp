@@ -46,13 +46,12 @@ int text_pixels(const SplashPicture& p) {
 struct LoadingSplashTest : ::testing::Test {
     BuiltinGlyphs glyphs;
     Window window;
-    CoreLinks links;
+    LoadingScreen& links = overlay_loading_screen();
     Overlay2D& o = overlay();
     D3DApp& a = app();
 
     void SetUp() override {
         ASSERT_TRUE(window.create(WindowBackend::null, "Quorlan", 0, 0, 640, 480));
-        link_loading_screen(links);
         scene_proxy().quiet = 0;
         g_log.clear();
         set_platform_log_sink(keep_line);
@@ -87,9 +86,9 @@ TEST_F(LoadingSplashTest, PanelShowsInTheSplashUntilTheShownWindowHasAFrame) {
     open_loading_splash(window);
     EXPECT_FALSE(splash_exists());  // opened by the first picture, not before
 
-    links.begin_loading_screen();
+    links.loading_begin();
     ASSERT_TRUE(o.panel_mode);
-    links.print_loading_text(kStatusInitializingDevice);
+    links.loading_text(kStatusInitializingDevice);
     ASSERT_TRUE(splash_exists());
     const SplashPicture first = read_splash();
     ASSERT_EQ(first.width, kLoadingPanelWidth);
@@ -108,11 +107,11 @@ TEST_F(LoadingSplashTest, PanelShowsInTheSplashUntilTheShownWindowHasAFrame) {
 
     // Later steps of the start-up replace the text on the same splash.
     create_device();
-    links.print_loading_text(kStatusCreatingScene);
+    links.loading_text(kStatusCreatingScene);
     const SplashPicture later = read_splash();
     EXPECT_GT(text_pixels(later), 50);
     EXPECT_FALSE(later.pixels == first.pixels);
-    links.end_loading_screen();
+    links.loading_end();
     EXPECT_FALSE(o.panel_mode);
     EXPECT_TRUE(splash_exists());  // the last step stays up until the window has a frame
 
@@ -139,13 +138,13 @@ TEST_F(LoadingSplashTest, PanelShowsInTheSplashUntilTheShownWindowHasAFrame) {
 
 TEST_F(LoadingSplashTest, FailedStartUpClosesTheSplashForGood) {
     open_loading_splash(window);
-    links.begin_loading_screen();
-    links.print_loading_text(kStatusInitializingDevice);
+    links.loading_begin();
+    links.loading_text(kStatusInitializingDevice);
     ASSERT_TRUE(splash_exists());
 
     close_loading_splash();  // the device could not be made
     EXPECT_FALSE(splash_exists());
-    links.print_loading_text(kStatusInitializingDevice);
+    links.loading_text(kStatusInitializingDevice);
     EXPECT_FALSE(splash_exists());
     close_loading_splash();  // harmless
     EXPECT_FALSE(splash_exists());
@@ -157,9 +156,9 @@ TEST_F(LoadingSplashTest, ASplashThatCannotOpenIsLoggedOnceAndStartUpGoesOn) {
     const uint32_t other[16] = {};
     ASSERT_TRUE(splash_show(other, 4, 4));
     open_loading_splash(window);
-    links.begin_loading_screen();
+    links.loading_begin();
     const char* texts[] = {kStatusInitializingDevice, kStatusLoadingSounds, kStatusLoadingTextures};
-    for (const char* t : texts) links.print_loading_text(t);
+    for (const char* t : texts) links.loading_text(t);
     int splash_lines = 0;
     for (const std::string& line : g_log) splash_lines += line.find("splash") != std::string::npos;
     EXPECT_EQ(splash_lines, 2);  // the refusal and the note that start-up goes on
@@ -176,7 +175,7 @@ TEST_F(LoadingSplashTest, ASplashThatCannotOpenIsLoggedOnceAndStartUpGoesOn) {
     g_log.clear();
     for (uint32_t id = 1; id <= window_max_timers; ++id) ASSERT_TRUE(window.set_timer(id, 1000));
     open_loading_splash(window);
-    for (const char* t : texts) links.print_loading_text(t);
+    for (const char* t : texts) links.loading_text(t);
     EXPECT_FALSE(splash_exists());
     EXPECT_EQ(g_log.size(), 1u);
 }

@@ -157,15 +157,14 @@ TEST(LoadingProgress, AdvancesInATenSecondCycle) {
 }
 
 TEST_F(LoadingScreenTest, StartUpTextsReachThePanelInOrderAndReplaceEachOther) {
-    CoreLinks links;
-    link_loading_screen(links);
+    LoadingScreen& links = overlay_loading_screen();
     const char* texts[] = {kStatusInitializingDevice, kStatusLoadingSounds, kStatusLoadingTextures,
                            kStatusIndexingVehicles, kStatusIndexingScenery, kStatusCreatingScene};
-    links.begin_loading_screen();
+    links.loading_begin();
     ASSERT_TRUE(o.panel_mode);
     const uint64_t before = presents();
 
-    links.print_loading_text(texts[0]);
+    links.loading_text(texts[0]);
     ASSERT_EQ(g_panel.size(), static_cast<size_t>(kLoadingPanelWidth * kLoadingPanelHeight));
     // Yellow text on the tan band; the 16th character ends near the text
     // rectangle's right edge.
@@ -180,19 +179,19 @@ TEST_F(LoadingScreenTest, StartUpTextsReachThePanelInOrderAndReplaceEachOther) {
     device_exists();
     o.overlay_begin_loading_screen();
     EXPECT_TRUE(o.progress_mode);
-    for (int i = 1; i < 6; ++i) links.print_loading_text(texts[i]);
+    for (int i = 1; i < 6; ++i) links.loading_text(texts[i]);
     EXPECT_EQ(presents(), before);
     const std::vector<std::string> expected(std::begin(texts), std::end(texts));
     EXPECT_EQ(g_panel_texts, expected);
     // "Creating Scene" is shorter: the band covers the end of the longer texts.
     EXPECT_EQ(panel_pixel(far_x, text_y), kLoadingBandColor);
 
-    links.end_loading_screen();  // closes the panel first
+    links.loading_end();  // closes the panel first
     EXPECT_FALSE(o.panel_mode);
     EXPECT_TRUE(o.progress_mode);
     print_message(proxy, "Loading Land Textures");
     EXPECT_EQ(presents(), before + 1);
-    links.end_loading_screen();
+    links.loading_end();
     EXPECT_FALSE(o.progress_mode);
     EXPECT_EQ(o.progress_time, 0);
 }

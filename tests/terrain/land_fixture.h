@@ -98,13 +98,11 @@ protected:
         land = std::make_unique<LandObject>();
         // The land is the program's land; its loads run on a loading worker as in the program.
         neighbours().land = land.get();
-        loading_links().load_scenery = [](const char* name) { neighbours().land->land_load_scenery(name); };
     }
 
     void TearDown() override {
         neighbours().land = absent_neighbours().land;
         land.reset();
-        loading_links() = LoadingLinks{};
         scene_proxy().camera_world = nullptr;
         reset_hub();
         app().device.reset();

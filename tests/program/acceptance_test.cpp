@@ -1,0 +1,117 @@
+// The program's own paths, wired as main wires them: command keys through the
+// main window's message handling, and a free flight started and left through
+// the hub's calls.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/loading_threads.h"
+#include "app/main_loop.h"
+#include "app/neighbours.h"
+#include "app/scene.h"
+#include "app/scene_proxy.h"
+#include "app/vehicle_table.h"
+#include "app/view_control.h"
+#include "platform/render_device.h"
+#include "platform/window.h"
+#include "program/wiring.h"
+#include "scene/loading_screen.h"
+#include "support/temp_folder.h"
+#include "vehicle/vehicle.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+WindowMessage key_down(uint32_t key) {
+    WindowMessage m;
+    m.message = msg_keydown;
+    m.wparam = key;
+    return m;
+}
+
+class ProgramTest : public testing::Test {
+protected:
+    void SetUp() override {
+        D3DApp& a = app();
+        a.log_path = nullptr;
+        wire_program();
+        saved_front_end_ = a.front_end;
+        a.front_end = 0;
+    }
+    void TearDown() override {
+        scene_remove_all_vehicles(scene());
+        app().front_end = saved_front_end_;
+    }
+    uint8_t saved_front_end_ = 0;
+};
+
+TEST_F(ProgramTest, CommandKeysMoveTheCameraAndSelectTheVehicle) {
+    Scene& s = scene();
+    for (const char* name : {"Alpha", "Bravo"}) {
+        auto* v = new VehicleObject;
+        std::snprintf(v->name, sizeof v->name, "%s", name);
+        s.vehicles[s.vehicle_count++] = v;
+    }
+    message_line[0] = '\0';
+    main_window_proc(key_down(vk_tab));
+    ASSERT_NE(s.current_vehicle, nullptr);
+    const std::string first = message_line;
+    main_window_proc(key_down(vk_tab));
+    const std::string second = message_line;
+    EXPECT_NE(first, second);
+    EXPECT_TRUE((first == "Selected - Alpha" && second == "Selected - Bravo") ||
+                (first == "Selected - Bravo" && second == "Selected - Alpha"))
+        << first << " / " << second;
+    EXPECT_EQ(std::string("Selected - ") + s.current_vehicle->vehicle_name(), second);
+
+    // The keypad turns the view.
+    const float yaw = s.view_control.look_yaw;
+    main_window_proc(key_down(vk_numpad4));
+    EXPECT_NEAR(std::fabs(s.view_control.look_yaw - yaw), kViewKeyStep, 1e-5f);
+}
+
+// The program's loading screen, watched: every text still goes to the overlay.
+struct WatchedLoadingScreen : LoadingScreen {
+    std::vector<std::string> texts;
+    void loading_begin() override { overlay_loading_screen().loading_begin(); }
+    void loading_text(const char* text) override {
+        texts.push_back(text);
+        overlay_loading_screen().loading_text(text);
+    }
+    void loading_end() override { overlay_loading_screen().loading_end(); }
+};
+
+TEST_F(ProgramTest, FreeFlightShowsItsLoadingTextsAndLeavingSavesTheLastFlight) {
+    EXPECT_EQ(neighbours().loading_screen, &overlay_loading_screen());
+    TempFolder world("quorlan_flight_");
+    fs::create_directories(world.path() / "situations");
+    D3DApp& a = app();
+    a.direct3d = std::make_unique<RenderAdapter>(RenderBackendKind::null);
+    PresentParameters pp;
+    pp.back_buffer_width = 64;
+    pp.back_buffer_height = 48;
+    a.device = a.direct3d->create_device(nullptr, pp);
+    ASSERT_TRUE(a.device);
+
+    WatchedLoadingScreen watched;
+    neighbours().loading_screen = &watched;
+    Scene& s = scene();
+    scene_proxy_start_free_flight(s, 7, 46, 100, 0, nullptr);
+    neighbours().loading_screen = &overlay_loading_screen();
+    EXPECT_EQ(watched.texts, (std::vector<std::string>{"Loading Weather", "Loading Sea", "Loading []"}));
+
+    scene_proxy_leave_world(s);
+    EXPECT_TRUE(fs::exists(world.path() / "situations" / "LastFlight.jpg"));
+    EXPECT_EQ(a.front_end, 1);
+    a.release_device();
+    a.direct3d.reset();
+}
+
+}  // namespace
