@@ -126,8 +126,7 @@ void dock_toggle(VehicleObject& v) {
 
 void toggle_autopilot_window(const VehicleObject& v) {
     const bool marine = v.type == kAuto || v.type == kBoat || v.type == kSub;
-    const KeyCommandLinks& l = key_command_links();
-    if (l.toggle_window) (void)l.toggle_window(marine ? KeyWindow::marine_autopilot : KeyWindow::aviation_autopilot);
+    (void)neighbours().gui->gui_toggle_window(marine ? KeyWindow::marine_autopilot : KeyWindow::aviation_autopilot);
     command_sound(kCommandClick);
 }
 
