@@ -40,18 +40,17 @@ void scene_proxy_start_free_flight(Scene& s, float longitude, float latitude, fl
     // The vehicle name is checked against the vehicle index by the table.
     if (vehicle && scene_add_vehicle(s, vehicle)) {
         Vehicle& v = *s.vehicles[0];
-        const VehicleAccess& va = vehicle_access();
         float x = 0, z = 0;
         neighbours().land->land_geo_to_scene(longitude, latitude, x, z);
         float ground = 0;
         scene_proxy_ground_height(x, z, ground);
         const float base = std::max(ground, p.sea_level - p.origin_offset[1]);
-        if (SceneFrame* root = va.position_frame ? va.position_frame(v) : nullptr) {
+        if (SceneFrame* root = v.vehicle_position_frame()) {
             root->scene_frame_set_position(x, base + height, z);
             root->scene_frame_update_transform();
         }
-        if (va.place) va.place(v, heading, height > 0);
-        if (va.set_computer_pilot) va.set_computer_pilot(v, false);
+        v.vehicle_set_attitude(heading, height > 0);
+        v.vehicle_set_computer_pilot(false);
         scene_set_current_vehicle(s, 0, 0);
     } else {
         s.view_control.look_yaw = -heading;

@@ -62,8 +62,7 @@ void maybe_declare_war(const Scene& s, Vehicle& v, const Vec3& position, const V
     // round leaves the vehicle as it was.
     if (!shooter || &v == s.current_vehicle || (s.net->active)) return;
     if (v.weapon_count <= 0 || v.war_target != 0 || !is_surface_type(v.type)) return;
-    const VehicleAccess& va = vehicle_access();
-    SceneFrame* root = va.position_frame ? va.position_frame(v) : nullptr;
+    SceneFrame* root = v.vehicle_position_frame();
     if (!root) return;
     const float d = vec3_length(position - root->scene_frame_pos());
     if (!(kWarNoticeRadii * root->radius > d)) return;

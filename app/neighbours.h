@@ -55,6 +55,8 @@ struct NeighbourFactories {
     Gui* (*gui_construct)() = nullptr;
     Music* (*music_construct)() = nullptr;
     NetSession* (*net_construct)() = nullptr;
+    /// A new, empty vehicle for the vehicle table; without it no vehicle can be added.
+    Vehicle* (*vehicle_construct)() = nullptr;
 };
 
 /// The factories the program's scene is built with (filled by the program's wiring).

@@ -36,6 +36,7 @@ void Scene::build_neighbours(const NeighbourFactories& f) {
     gui = f.gui_construct ? f.gui_construct() : new Gui;
     music = f.music_construct ? f.music_construct() : new Music;
     net = f.net_construct ? f.net_construct() : new NetSession;
+    vehicle_construct = f.vehicle_construct;
     publish_neighbours();
 }
 

@@ -25,14 +25,8 @@ Vehicle* player() {
     return s ? s->current_vehicle : nullptr;
 }
 
-SceneFrame* root_of(Vehicle& v) {
-    const VehicleAccess& a = vehicle_access();
-    return a.position_frame ? a.position_frame(v) : nullptr;
-}
-
 float radius_of(Vehicle& v) {
-    const VehicleAccess& a = vehicle_access();
-    SceneFrame* model = a.model_frame ? a.model_frame(v) : nullptr;
+    SceneFrame* model = v.vehicle_model_frame();
     return model ? model->radius : 0.0f;
 }
 
@@ -94,7 +88,7 @@ void scene_proxy_viewpoint_position(Vec3& position) {
     position = Vec3();
     Scene* s = active_scene();
     if (!s) return;
-    SceneFrame* root = s->current_vehicle ? root_of(*s->current_vehicle) : nullptr;
+    SceneFrame* root = s->current_vehicle ? s->current_vehicle->vehicle_position_frame() : nullptr;
     position = root ? root->scene_frame_pos() : s->scene_frame_pos();
 }
 
@@ -104,7 +98,7 @@ void scene_proxy_separate_vehicle(int index) {
     const int count = std::clamp(s->vehicle_count, 0, kVehicleSlots);
     if (index < 0 || index >= count || !s->vehicles[index]) return;
     Vehicle& v = *s->vehicles[index];
-    SceneFrame* root = root_of(v);
+    SceneFrame* root = v.vehicle_position_frame();
     if (!root) return;
 
     // Moving along the level heading keeps the vehicle out of the ground; the
@@ -119,7 +113,7 @@ void scene_proxy_separate_vehicle(int index) {
         bool moved = false;
         for (int j = 0; j < count; ++j) {
             if (j == index || !s->vehicles[j]) continue;
-            SceneFrame* other = root_of(*s->vehicles[j]);
+            SceneFrame* other = s->vehicles[j]->vehicle_position_frame();
             if (!other) continue;
             const float clearance = (radius + radius_of(*s->vehicles[j])) / 2;
             if (vec3_length(position - other->scene_frame_pos()) < clearance) {

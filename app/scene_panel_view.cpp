@@ -18,8 +18,8 @@ bool scene_target_screen_position(Scene& scene, float& v, float& h) {
     // The heads-up display looks through the camera; otherwise the marker
     // belongs to the vehicle's own axes (the camera when the body is unknown).
     SceneFrame* view = &scene;
-    if (!scene.application().hud_visible && vehicle_access().position_frame) {
-        if (SceneFrame* body = vehicle_access().position_frame(*vehicle)) view = body;
+    if (!scene.application().hud_visible) {
+        if (SceneFrame* body = vehicle->vehicle_position_frame()) view = body;
     }
     Vec3 p;
     view->scene_frame_local_position_of(target, p);

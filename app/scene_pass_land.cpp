@@ -24,8 +24,7 @@ float ground_height_at(float x, float z) {
 
 // The player vehicle's main body, or the camera without a vehicle.
 Vec3 viewpoint_position(Scene& s) {
-    const VehicleAccess& va = vehicle_access();
-    SceneFrame* body = (s.current_vehicle && va.position_frame) ? va.position_frame(*s.current_vehicle) : nullptr;
+    SceneFrame* body = s.current_vehicle ? s.current_vehicle->vehicle_position_frame() : nullptr;
     return body ? body->scene_frame_pos() : s.scene_frame_pos();
 }
 
@@ -146,11 +145,10 @@ void scene_render_shadow_map(Scene& s) {
     s.land->land_render_shadow_casters();
     if (a.use_vhc_shadow && a.dynamic_shadows) {
         const float limit = d + kDynamicShadowMargin;
-        const VehicleAccess& va = vehicle_access();
         a.texture_pass = 1;
         for (int i = 0; i < s.vehicle_count; ++i) {
             Vehicle* v = s.vehicles[i];
-            SceneFrame* body = (v && va.position_frame) ? va.position_frame(*v) : nullptr;
+            SceneFrame* body = v ? v->vehicle_position_frame() : nullptr;
             if (body && body->camera_distance < limit) v->vehicle_render_model();
         }
         a.texture_pass = 0;

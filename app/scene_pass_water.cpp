@@ -99,9 +99,8 @@ void scene_render_refraction(Scene& s) {
 
 void sea_detail_square(Scene& s, float& centre_x, float& centre_z, float& half_width) {
     const SceneProxy& proxy = scene_proxy();
-    const VehicleAccess& va = vehicle_access();
     float w = kSeaDetailMaxHalfWidth;
-    if (s.current_vehicle && va.length) w = std::min(5.0f * va.length(*s.current_vehicle), w);
+    if (s.current_vehicle) w = std::min(5.0f * s.current_vehicle->vehicle_length(), w);
     if (s.target) {
         w = std::min(w, s.target->camera_distance);
     } else {

@@ -22,8 +22,7 @@ void move_children(SceneFrame* frame, const Vec3& d) {
 
 // Puts the current vehicle's root frame, or the free camera, at a scene point.
 void place_player(Scene& s, float x, float y, float z) {
-    const VehicleAccess& va = vehicle_access();
-    SceneFrame* root = (s.current_vehicle && va.position_frame) ? va.position_frame(*s.current_vehicle) : nullptr;
+    SceneFrame* root = s.current_vehicle ? s.current_vehicle->vehicle_position_frame() : nullptr;
     if (root) {
         root->scene_frame_set_position(x, y, z);
         root->scene_frame_update_transform();
@@ -76,9 +75,9 @@ void shift_world_origin(float dx, float dy, float dz) {
         move_children(l.effects_frame, d);
         move_children(l.managed_frame, d);
     }
-    if (s && vehicle_access().sync_bodies)
+    if (s)
         for (int i = 0; i < s->vehicle_count && i < kVehicleSlots; ++i)
-            if (s->vehicles[i]) vehicle_access().sync_bodies(*s->vehicles[i]);
+            if (s->vehicles[i]) s->vehicles[i]->vehicle_sync_bodies();
 
     // 4. Sea, clouds and precipitation near the ground; the globe high up.
     if (p.low_altitude) {

@@ -63,15 +63,14 @@ void scene_proxy_sea_height(float x, float z, float& height) {
 
 bool scene_proxy_deck_height(float x, float z, float& height) {
     SceneProxy& p = scene_proxy();
-    const VehicleAccess& va = vehicle_access();
     p.deck_vehicle = 0;
     p.deck_velocity[0] = p.deck_velocity[1] = p.deck_velocity[2] = 0;
     Scene* s = active_scene();
-    if (!s || !va.model_frame) return false;
+    if (!s) return false;
     for (int i = 0; i < s->vehicle_count && i < kVehicleSlots; ++i) {
         Vehicle* v = s->vehicles[i];
         if (!v || !v->deck || i == p.updating_vehicle) continue;
-        SceneFrame* m = va.model_frame(*v);
+        SceneFrame* m = v->vehicle_model_frame();
         if (!m) continue;
         const float hx = x - m->scene_frame_pos_x(), hz = z - m->scene_frame_pos_z();
         if (std::sqrt(hx * hx + hz * hz) >= m->radius) continue;
@@ -81,18 +80,18 @@ bool scene_proxy_deck_height(float x, float z, float& height) {
         if (!(local.x > m->box_min.x && local.x < m->box_max.x && local.z > m->box_min.z &&
               local.z < m->box_max.z))
             continue;
-        const float level = va.deck_level ? va.deck_level(*v) : 0.0f;
+        const float level = v->vehicle_deck_level();
         const Vec3 deck_point = m->scene_frame_world_point(local.x, level, local.z);
         if (deck_point.y > height) height = deck_point.y;
 
         bool running = false;
         Vec3 recorded{};
         Vec3 vel{};
-        if (va.replay_state && va.replay_state(*v, running, recorded)) {
+        if (v->vehicle_replay_state(running, recorded)) {
             if (running) vel = recorded;
-        } else if (va.body_motion) {
+        } else {
             Vec3 linear{}, angular{};
-            va.body_motion(*v, linear, angular);
+            v->vehicle_body_motion(linear, angular);
             // Offset of the point from the model frame, in world axes.
             const Vec3 r = m->scene_frame_world_dir_vec(local.x, local.y, local.z);
             vel = Vec3{linear.x + angular.y * r.z - angular.z * r.y, linear.y + angular.z * r.x - angular.x * r.z,
@@ -109,20 +108,19 @@ bool scene_proxy_deck_height(float x, float z, float& height) {
 
 void scene_proxy_deck_velocity(Vec3& velocity, float x, float z) {
     SceneProxy& p = scene_proxy();
-    const VehicleAccess& va = vehicle_access();
     velocity = Vec3{0, 0, 0};
     Vehicle* v = table_vehicle(active_scene(), p.deck_vehicle - 1);
     if (!v) return;
     bool running = false;
     Vec3 recorded{};
-    if (va.replay_state && va.replay_state(*v, running, recorded)) {
+    if (v->vehicle_replay_state(running, recorded)) {
         if (running) velocity = recorded;
         return;
     }
     Vec3 linear{}, angular{};
-    if (va.body_motion) va.body_motion(*v, linear, angular);
-    const float r = va.yaw_rate ? va.yaw_rate(*v) : 0.0f;
-    SceneFrame* root = va.position_frame ? va.position_frame(*v) : nullptr;
+    v->vehicle_body_motion(linear, angular);
+    const float r = v->vehicle_yaw_rate();
+    SceneFrame* root = v->vehicle_position_frame();
     const float dx = root ? x - root->scene_frame_pos_x() : 0.0f;
     const float dz = root ? z - root->scene_frame_pos_z() : 0.0f;
     velocity = Vec3{linear.x + r * dz, linear.y, linear.z - r * dx};
@@ -130,19 +128,18 @@ void scene_proxy_deck_velocity(Vec3& velocity, float x, float z) {
 
 bool scene_proxy_ray_hit_vehicle(const Vec3& direction, const Vec3& origin, float& distance) {
     SceneProxy& p = scene_proxy();
-    const VehicleAccess& va = vehicle_access();
     Scene* s = active_scene();
-    if (!s || !va.model_frame) return false;
+    if (!s) return false;
     Vehicle* updating = table_vehicle(s, p.updating_vehicle);
-    SceneFrame* updating_root = (updating && va.position_frame) ? va.position_frame(*updating) : nullptr;
+    SceneFrame* updating_root = updating ? updating->vehicle_position_frame() : nullptr;
     for (int i = 0; i < s->vehicle_count && i < kVehicleSlots; ++i) {
         Vehicle* v = s->vehicles[i];
         if (!v || i == p.updating_vehicle) continue;
-        SceneFrame* m = va.model_frame(*v);
+        SceneFrame* m = v->vehicle_model_frame();
         if (!m) continue;
         if (v->deck && updating_root) {
             // Below its deck the deck search answers, not the box.
-            const float deck_y = m->scene_frame_pos_y() + (va.deck_level ? va.deck_level(*v) : 0.0f);
+            const float deck_y = m->scene_frame_pos_y() + v->vehicle_deck_level();
             if (deck_y < updating_root->scene_frame_pos_y()) continue;
         }
         SceneFrame* hit = nullptr;
@@ -150,7 +147,7 @@ bool scene_proxy_ray_hit_vehicle(const Vec3& direction, const Vec3& origin, floa
         if (m->scene_frame_hit_ray_box(direction, origin, hit, value) && value < kVehicleRayLimit) {
             distance = value;
             Vec3 linear{}, angular{};
-            if (va.body_motion) va.body_motion(*v, linear, angular);
+            v->vehicle_body_motion(linear, angular);
             p.deck_velocity[0] = linear.x;
             p.deck_velocity[1] = linear.y;
             p.deck_velocity[2] = linear.z;

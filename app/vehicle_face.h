@@ -105,6 +105,45 @@ public:
         return false;
     }
 
+    // ---- What the vehicle table and the world queries read and ask ----
+    /// Loads "name" or "name#skin" as table entry `index`; true when loaded.
+    virtual bool vehicle_load_entry(const char* text, int index) { (void)text, (void)index; return false; }
+    /// Stores the vehicle's own table index.
+    virtual void vehicle_set_slot(int index) { (void)index; }
+    /// Sets or clears the vehicle's is-current flag.
+    virtual void vehicle_set_current(bool current) { (void)current; }
+    /// The frame the cockpit camera sits in (also the chase target), null without one.
+    virtual SceneFrame* vehicle_eye_frame() { return nullptr; }
+    /// The vehicle's root (position) frame, null without one.
+    virtual SceneFrame* vehicle_position_frame() { return nullptr; }
+    /// The model frame whose box and radius stand for the vehicle; null skips it.
+    virtual SceneFrame* vehicle_model_frame() { return nullptr; }
+    /// The ejected pilot's node while the pilot has ejected, else null.
+    virtual SceneFrame* vehicle_ejected_pilot() { return nullptr; }
+    /// Length of the vehicle, metres.
+    virtual float vehicle_length() { return 0.0f; }
+    /// Clears the docked flag, updates the dock cables and releases the tow
+    /// cable (also a tow that holds this vehicle).
+    virtual void vehicle_undock() {}
+    /// Height of the deck in the model frame's axes, metres.
+    virtual float vehicle_deck_level() { return 0.0f; }
+    /// True while the vehicle plays an instant replay; running tells whether
+    /// it runs (not paused) and velocity is the recorded one, m/s.
+    virtual bool vehicle_replay_state(bool& running, Vec3& velocity) { (void)running, (void)velocity; return false; }
+    /// Root body's velocity (m/s) and angular velocity (rad/s), world axes; at rest by default.
+    virtual void vehicle_body_motion(Vec3& velocity, Vec3& angular_velocity) {
+        velocity = angular_velocity = Vec3{0, 0, 0};
+    }
+    /// Yaw rate about the vertical axis, rad/s.
+    virtual float vehicle_yaw_rate() { return 0.0f; }
+    /// Re-synchronises the bodies with the frames after an origin shift.
+    virtual void vehicle_sync_bodies() {}
+    /// Sets the attitude (heading, pitch 0, roll 0, radians) at the root frame's
+    /// position, flying or at rest.
+    virtual void vehicle_set_attitude(float heading, bool flying) { (void)heading, (void)flying; }
+    /// Switches the computer pilot on or off.
+    virtual void vehicle_set_computer_pilot(bool on) { (void)on; }
+
     float controls[kVehicleInputCount] = {};  ///< control inputs (VehicleInput order)
     uint8_t overrides[kVehicleInputCount] = {};  ///< the input is held by the autopilot or another owner
     int32_t type = 0;                ///< vehicle type 0..12

@@ -15,27 +15,15 @@
 
 namespace {
 
-VehicleAccess g_access;
 VehicleTableHooks g_hooks;
 
 float chase_distance_for(Vehicle& v) {
-    const float length = g_access.length ? g_access.length(v) : 0.0f;
-    return std::max(kMinChaseDistance, length);
-}
-
-SceneFrame* eye_of(Vehicle& v) { return g_access.eye_frame ? g_access.eye_frame(v) : nullptr; }
-
-void set_current_flag(Vehicle& v, bool on) {
-    if (g_access.set_current) g_access.set_current(v, on);
+    return std::max(kMinChaseDistance, v.vehicle_length());
 }
 
 void current_changed(Scene& s) {
     if (g_hooks.bind_panel_feeds) g_hooks.bind_panel_feeds(s);
     if (g_hooks.copy_player_waypoints) g_hooks.copy_player_waypoints(s);
-}
-
-void undock(Vehicle& v) {
-    if (g_access.undock) g_access.undock(v);
 }
 
 // A stored "index + 1" value (0 none) after slot `removed` was emptied and
@@ -74,7 +62,6 @@ bool indexed_vehicle(const char* text) {
 
 }  // namespace
 
-VehicleAccess& vehicle_access() { return g_access; }
 VehicleTableHooks& vehicle_table_hooks() { return g_hooks; }
 
 int scene_current_vehicle_index(const Scene& s) {
@@ -91,14 +78,13 @@ bool scene_add_vehicle(Scene& s, const char* text) {
         log_printf("Vehicle refused: %.60s", text);
         return false;
     }
-    if (!g_access.create || !g_access.load) return false;
-    Vehicle* v = g_access.create();
+    Vehicle* v = s.vehicle_construct ? s.vehicle_construct() : nullptr;
     if (!v) return false;
     const int index = s.vehicle_count;
     s.vehicles[index] = v;
     D3DApp& a = app();
     a.keep_texture_format = a.use_full_color;
-    const bool loaded = g_access.load(*v, text, index);
+    const bool loaded = v->vehicle_load_entry(text, index);
     a.keep_texture_format = 0;
     if (!loaded) {
         delete v;
@@ -113,7 +99,7 @@ void scene_remove_vehicle(Scene& s, int i) {
     if (i < 0 || i >= s.vehicle_count || i >= kVehicleSlots) return;
     Vehicle* v = s.vehicles[i];
     if (v && v == s.current_vehicle) scene_leave_current_vehicle(s, false);
-    if (v) undock(*v);
+    if (v) v->vehicle_undock();
     delete v;
     const int last = s.vehicle_count - 1;
     s.vehicles[i] = s.vehicles[last];
@@ -121,7 +107,7 @@ void scene_remove_vehicle(Scene& s, int i) {
     s.vehicle_count = last;
     if (i == last) s.vehicles[i] = nullptr;
     for (int k = 0; k < s.vehicle_count; ++k)
-        if (s.vehicles[k] && g_access.set_index) g_access.set_index(*s.vehicles[k], k);
+        if (s.vehicles[k]) s.vehicles[k]->vehicle_set_slot(k);
 
     // Indices kept elsewhere follow the move of the last vehicle.
     SceneProxy& p = scene_proxy();
@@ -137,7 +123,7 @@ void scene_remove_vehicle(Scene& s, int i) {
 void scene_remove_all_vehicles(Scene& s) {
     scene_leave_current_vehicle(s, false);
     for (int k = 0; k < s.vehicle_count && k < kVehicleSlots; ++k)
-        if (s.vehicles[k]) undock(*s.vehicles[k]);
+        if (s.vehicles[k]) s.vehicles[k]->vehicle_undock();
     for (Vehicle*& v : s.vehicles) {
         delete v;
         v = nullptr;
@@ -180,7 +166,7 @@ void scene_set_current_vehicle(Scene& s, int i, int view) {
     if (i < 0) {
         float best = kNearestVehicleLimit;
         for (int k = 0; k < s.vehicle_count && k < kVehicleSlots; ++k) {
-            SceneFrame* f = (s.vehicles[k] && g_access.position_frame) ? g_access.position_frame(*s.vehicles[k]) : nullptr;
+            SceneFrame* f = (s.vehicles[k]) ? s.vehicles[k]->vehicle_position_frame() : nullptr;
             if (f && f->camera_distance < best) {
                 best = f->camera_distance;
                 i = k;
@@ -193,26 +179,26 @@ void scene_set_current_vehicle(Scene& s, int i, int view) {
     s.view_control.look_pitch = s.view_control.look_yaw = 0;
 
     Vehicle& v = *s.vehicles[i];
-    SceneFrame* pilot = g_access.ejected_pilot ? g_access.ejected_pilot(v) : nullptr;
+    SceneFrame* pilot = v.vehicle_ejected_pilot();
     if (pilot) {
         s.target = pilot;
         s.chase_distance = kEjectedPilotDistance;
         s.padlock = 0;
     } else if (view >= 1) {
-        s.target = eye_of(v);
+        s.target = v.vehicle_eye_frame();
         s.chase_distance = chase_distance_for(v);
         s.padlock = view >= 2;
     } else {
-        if (SceneFrame* eye = eye_of(v)) eye->scene_frame_add_child(&s);
+        if (SceneFrame* eye = v.vehicle_eye_frame()) eye->scene_frame_add_child(&s);
         s.scene_frame_reset();
         s.target = nullptr;
         s.padlock = 0;
     }
     Vehicle* previous = s.current_vehicle;
     // Only one vehicle is current at a time.
-    if (previous && previous != &v) set_current_flag(*previous, false);
+    if (previous && previous != &v) previous->vehicle_set_current(false);
     s.current_vehicle = &v;
-    set_current_flag(v, true);
+    v.vehicle_set_current(true);
     s.padlock_zoom = 0;
     s.fov = s.normal_fov;
     s.level_horizon = v.type == kBoatTypeForHorizon && app().camera_upright;
@@ -228,7 +214,7 @@ void scene_leave_current_vehicle(Scene& s, bool stay) {
         detach_camera(s);
         s.fov = s.normal_fov;
         if (stay) {
-            s.target = eye_of(v);
+            s.target = v.vehicle_eye_frame();
             s.chase_distance = chase_distance_for(v);
             return;
         }
@@ -236,7 +222,7 @@ void scene_leave_current_vehicle(Scene& s, bool stay) {
         s.scene_frame_update_transform();
     } else if (stay) {
         s.padlock = 0;
-        s.target = eye_of(v);
+        s.target = v.vehicle_eye_frame();
         s.chase_distance = chase_distance_for(v);
         return;
     }
@@ -248,7 +234,7 @@ void scene_leave_current_vehicle(Scene& s, bool stay) {
     s.padlock = 0;
     s.level_horizon = 0;
     s.fov = s.normal_fov;
-    set_current_flag(v, false);
+    v.vehicle_set_current(false);
     s.current_vehicle = nullptr;
     current_changed(s);
 }
@@ -258,7 +244,7 @@ void scene_toggle_chase_view(Scene& s) {
     Vehicle& v = *s.current_vehicle;
     if (s.parent) {
         detach_camera(s);
-        s.target = eye_of(v);
+        s.target = v.vehicle_eye_frame();
         s.chase_distance = chase_distance_for(v);
         s.padlock = 1;
     } else {

@@ -3,9 +3,9 @@
 // the camera views set up for it (cockpit, chase, padlock and free).
 //
 // The application core sees a vehicle only through the abstract Vehicle of
-// app/neighbours.h; what the table and the world queries need beyond that is
-// reached through VehicleAccess, which the vehicle library fills. A null
-// entry makes the caller skip that step (or the vehicle, where named).
+// app/vehicle_face.h; the vehicle library's factory (the scene's
+// vehicle_construct, from its neighbour factories) makes the vehicles the
+// table holds.
 #pragma once
 
 #include <cstdint>
@@ -25,53 +25,9 @@ inline constexpr float kMinChaseDistance = 10.0f;
 /// Chase distance behind an ejected pilot, metres.
 inline constexpr float kEjectedPilotDistance = 20.0f;
 
-/// What the application core reads and asks of a vehicle beyond Vehicle.
-struct VehicleAccess {
-    /// A new, empty vehicle on the heap. Without it nothing can be added.
-    Vehicle* (*create)() = nullptr;
-    /// Loads "name" or "name#skin" as table entry `index`; true when loaded.
-    bool (*load)(Vehicle& v, const char* text, int index) = nullptr;
-    /// Stores the vehicle's own table index.
-    void (*set_index)(Vehicle& v, int index) = nullptr;
-    /// Sets or clears the vehicle's is-current flag.
-    void (*set_current)(Vehicle& v, bool current) = nullptr;
-    /// The frame the cockpit camera sits in (also the chase target).
-    SceneFrame* (*eye_frame)(Vehicle& v) = nullptr;
-    /// The vehicle's root (position) frame.
-    SceneFrame* (*position_frame)(Vehicle& v) = nullptr;
-    /// The model frame whose box and radius stand for the vehicle; null skips it.
-    SceneFrame* (*model_frame)(Vehicle& v) = nullptr;
-    /// The ejected pilot's node while the pilot has ejected, else null.
-    SceneFrame* (*ejected_pilot)(Vehicle& v) = nullptr;
-    /// Length of the vehicle, metres.
-    float (*length)(Vehicle& v) = nullptr;
-    /// Clears the docked flag, updates the dock cables and releases the tow
-    /// cable (also a tow that holds this vehicle).
-    void (*undock)(Vehicle& v) = nullptr;
-    /// Height of the deck in the model frame's axes, metres.
-    float (*deck_level)(Vehicle& v) = nullptr;
-    /// True while the vehicle plays an instant replay; running tells whether
-    /// it runs (not paused) and velocity is the recorded one, m/s.
-    bool (*replay_state)(Vehicle& v, bool& running, Vec3& velocity) = nullptr;
-    /// Root body's velocity (m/s) and angular velocity (rad/s), world axes.
-    void (*body_motion)(Vehicle& v, Vec3& velocity, Vec3& angular_velocity) = nullptr;
-    /// Yaw rate about the vertical axis, rad/s.
-    float (*yaw_rate)(Vehicle& v) = nullptr;
-    /// Re-synchronises the bodies with the frames after an origin shift.
-    void (*sync_bodies)(Vehicle& v) = nullptr;
-    /// Sets the attitude (heading, pitch 0, roll 0, radians) at the root frame's
-    /// position, flying or at rest.
-    void (*place)(Vehicle& v, float heading, bool flying) = nullptr;
-    /// Switches the computer pilot on or off.
-    void (*set_computer_pilot)(Vehicle& v, bool on) = nullptr;
-};
-
-/// The vehicle access of the running program (empty until wired).
-VehicleAccess& vehicle_access();
-
 /// Creates, loads and appends a vehicle ("name" or "name#skin"). Refused
 /// (false) with kMaxVehicles present, when the name is not a folder of the
-/// vehicle-type index, or when it does not load.
+/// vehicle-type index, without a vehicle factory, or when it does not load.
 [[nodiscard]] bool scene_add_vehicle(Scene& scene, const char* text);
 /// Removes vehicle i (0..vehicle_count-1); the last vehicle takes its slot and
 /// every stored index follows. Other indices do nothing.

@@ -20,12 +20,11 @@ constexpr float kLeastBearingDistance = 1.0e-3f;
 // Velocity of a vehicle, m/s: the recorded one while it replays (zero while
 // the replay is paused), else its root body's.
 Vec3 vehicle_velocity(Vehicle& v) {
-    const VehicleAccess& va = vehicle_access();
     bool running = false;
     Vec3 recorded{};
-    if (va.replay_state && va.replay_state(v, running, recorded)) return running ? recorded : Vec3{};
+    if (v.vehicle_replay_state(running, recorded)) return running ? recorded : Vec3{};
     Vec3 linear{}, angular{};
-    if (va.body_motion) va.body_motion(v, linear, angular);
+    v.vehicle_body_motion(linear, angular);
     return linear;
 }
 
@@ -34,20 +33,19 @@ Vec3 vehicle_velocity(Vehicle& v) {
 bool scene_proxy_collision_threat() {
     if (!app().collision_horn) return false;
     Scene* s = active_scene();
-    const VehicleAccess& va = vehicle_access();
-    if (!s || !va.position_frame) return false;
+    if (!s) return false;
     const int own_index = scene_proxy().updating_vehicle;
     if (own_index < 0 || own_index >= s->vehicle_count || own_index >= kVehicleSlots) return false;
     Vehicle* own = s->vehicles[own_index];
     if (!own || !own->contact) return false;
-    SceneFrame* own_root = va.position_frame(*own);
+    SceneFrame* own_root = own->vehicle_position_frame();
     if (!own_root) return false;
     const Vec3 own_position = own_root->scene_frame_pos();
     const Vec3 own_velocity = vehicle_velocity(*own);
     for (int i = 0; i < s->vehicle_count && i < kVehicleSlots; ++i) {
         Vehicle* other = s->vehicles[i];
         if (!other || i == own_index || !other->contact) continue;
-        SceneFrame* root = va.position_frame(*other);
+        SceneFrame* root = other->vehicle_position_frame();
         if (!root) continue;
         const Vec3 d = root->scene_frame_pos() - own_position;
         const float dist = vec3_length(d);
@@ -56,7 +54,7 @@ bool scene_proxy_collision_threat() {
         // Closing within the look-ahead, and faster than a harbour crawl.
         if (!(speed * kCollisionLookAhead > dist) || !(speed > kCollisionMinSpeed)) continue;
         if (!(dist > kLeastBearingDistance)) continue;
-        SceneFrame* model = va.model_frame ? va.model_frame(*other) : nullptr;
+        SceneFrame* model = other->vehicle_model_frame();
         const float radius = model ? model->radius : 0.0f;
         const float off_course = std::acos(std::clamp(vec3_dot(e, d) / (dist * speed), -1.0f, 1.0f));
         if (std::atan2(radius, dist) > off_course) return true;

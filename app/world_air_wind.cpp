@@ -27,15 +27,14 @@ constexpr float kShadowLeastDistance = 1.0e-3f;
 // vehicles, for the unit wind direction u.
 float wind_shadow_factor(const Vec3& p, const Vec3& u) {
     Scene* s = active_scene();
-    const VehicleAccess& va = vehicle_access();
-    if (!s || !va.position_frame || !va.model_frame) return 1.0f;
+    if (!s  ) return 1.0f;
     const int updating = scene_proxy().updating_vehicle;
     float f = 1.0f;
     for (int i = 0; i < s->vehicle_count && i < kVehicleSlots; ++i) {
         Vehicle* v = s->vehicles[i];
         if (!v || i == updating) continue;
-        SceneFrame* root = va.position_frame(*v);
-        SceneFrame* model = va.model_frame(*v);
+        SceneFrame* root = v->vehicle_position_frame();
+        SceneFrame* model = v->vehicle_model_frame();
         if (!root || !model) continue;
         const Vec3 d = p - root->scene_frame_pos();
         const float a = vec3_dot(d, u);

@@ -17,6 +17,8 @@ namespace {
 // A vehicle that is only a root frame with a radius.
 struct Hull : NullVehicle {
     SceneFrame root;
+    SceneFrame* vehicle_position_frame() override { return &root; }
+    SceneFrame* vehicle_model_frame() override { return &root; }
 };
 
 // 23 vehicles of radius 5..15 m within 200 m, wind 8 m/s, shadow and turbulence on.
@@ -30,9 +32,6 @@ struct Traffic {
             h->root.radius = 5 + float(msvc_rand() % 11);
             scene.vehicles[scene.vehicle_count++] = h;
         }
-        VehicleAccess& va = vehicle_access();
-        va.position_frame = [](Vehicle& v) -> SceneFrame* { return &static_cast<Hull&>(v).root; };
-        va.model_frame = [](Vehicle& v) -> SceneFrame* { return &static_cast<Hull&>(v).root; };
         SceneProxy& p = scene_proxy();
         p.scene_proxy_set_wind(8, 0.7f);
         p.updating_vehicle = 0;

@@ -35,6 +35,7 @@ void wire_neighbour_factories() {
     f.land_construct = land_construct;
     f.earth_globe_construct = earth_globe_construct;
     f.sky_construct = sky_object_construct;
+    f.vehicle_construct = vehicle_construct_object;
     neighbours().scenery_nodes = &object_nodes();
     neighbours().effect_nodes = &vehicle_effect_nodes();
     f.sea_construct = sea_object_construct;
@@ -79,9 +80,6 @@ void wire_screens() {
     effect_links().add_pilot_score = pilot_record_add_score;
     scene_service_hooks().append_logbook = [](const char* vehicle) { (void)pilot_record_append_logbook(vehicle); };
     forwarding_hooks().toggle_keys_window = [] { (void)gui_root().gui_toggle_window(keys_help_window_proc); };
-    // Leaving a flight enters it in the logbook and brings the title screen back.
-    loading_links().save_last_flight = [] { save_last_flight(scene()); };
-    loading_links().show_title_screen = [] { overlay().pending_screen_command = 2; };  // the title screen
     // A wrecked player's vehicle asks for the crash window.
     vehicle_hooks().request_screen_command = [](int32_t command) { overlay().pending_screen_command = command; };
 }
@@ -99,7 +97,6 @@ void wire_program() {
     install_forwarding_links();
     install_effect_links();
     install_mesh_swap_link();
-    vehicle_install_scene_access();
     s.links.vehicle_on_key = vehicle_on_key_message;
     cockpit_install();
     // The model render paths', the terrain's, the sea's and the sky's programs, before the device that builds

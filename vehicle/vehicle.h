@@ -361,6 +361,21 @@ public:
     void vehicle_drag_control(int x, int y, uint32_t buttons, float dx, float dy) override;  // See: Vehicle
     void vehicle_release_control() override;                              // See: Vehicle
     const VehicleReadout* vehicle_readout() const override { return &readout; }  // See: Vehicle
+    // What the vehicle table and the world queries read and ask (vehicle/scene_access.cpp).
+    bool vehicle_load_entry(const char* text, int index) override;          // See: Vehicle
+    void vehicle_set_slot(int index) override { own_slot = index; }        // See: Vehicle
+    void vehicle_set_current(bool current) override { current_vehicle_flag = current; }  // See: Vehicle
+    SceneFrame* vehicle_eye_frame() override { return view_frame; }        // See: Vehicle
+    SceneFrame* vehicle_position_frame() override { return mass_frame; }   // See: Vehicle
+    SceneFrame* vehicle_model_frame() override { return body_frame; }      // See: Vehicle
+    float vehicle_length() override { return length; }                     // See: Vehicle
+    bool vehicle_replay_state(bool& running, Vec3& recorded) override;     // See: Vehicle
+    void vehicle_body_motion(Vec3& linear, Vec3& angular) override;        // See: Vehicle
+    float vehicle_yaw_rate() override { return turn_rate; }                // See: Vehicle
+    void vehicle_sync_bodies() override;                                   // See: Vehicle
+    void vehicle_set_attitude(float heading, bool flying) override;        // See: Vehicle
+    // A new vehicle flies itself; the player's own starts with its autopilot off.
+    void vehicle_set_computer_pilot(bool on) override { autopilot_on = on; }  // See: Vehicle
 
     // ---- Route and script ----
     int32_t route_count = 0;                 ///< points in the own route; 0 follows the scene's list
@@ -728,10 +743,8 @@ public:
 
 // ---- Object (construct, release) ----
 
-/// Fills the application core's VehicleAccess with what this library answers (creation,
-/// loading, index, current flag, frames, length, replay state, motion, placement, body
-/// sync); docking and the computer pilot stay with their own code.
-void vehicle_install_scene_access();
+/// A new, empty vehicle on the heap (the vehicle table's factory); null when out of memory.
+Vehicle* vehicle_construct_object();
 
 /// Releases everything the vehicle loaded and returns it to the unloaded state; names,
 /// configuration values, inputs and flight state are kept. Harmless twice.

@@ -20,6 +20,15 @@ struct FlightVehicle : FakeVehicle {
     SceneFrame root, eye;
     float heading = 0;
     bool flying = false, pilot = true, current = false;
+    bool vehicle_load_entry(const char*, int) override { return true; }
+    SceneFrame* vehicle_position_frame() override { return &root; }
+    SceneFrame* vehicle_eye_frame() override { return &eye; }
+    void vehicle_set_attitude(float h, bool in_flight) override {
+        heading = h;
+        flying = in_flight;
+    }
+    void vehicle_set_computer_pilot(bool on) override { pilot = on; }
+    void vehicle_set_current(bool on) override { current = on; }
 };
 FlightVehicle* fv(Vehicle* v) { return static_cast<FlightVehicle*>(v); }
 
@@ -30,18 +39,7 @@ protected:
         folder_.emplace("quorlan_flight_");
         write_text("vehicles/Cub/vehicle.cfg", "[type] airplane\n");
         index_vehicle_folders();
-        saved_access_ = vehicle_access();
-        VehicleAccess& va = vehicle_access();
-        va.create = []() -> Vehicle* { return new FlightVehicle; };
-        va.load = [](Vehicle&, const char*, int) { return true; };
-        va.position_frame = [](Vehicle& v) -> SceneFrame* { return &fv(&v)->root; };
-        va.eye_frame = [](Vehicle& v) -> SceneFrame* { return &fv(&v)->eye; };
-        va.place = [](Vehicle& v, float h, bool flying) {
-            fv(&v)->heading = h;
-            fv(&v)->flying = flying;
-        };
-        va.set_computer_pilot = [](Vehicle& v, bool on) { fv(&v)->pilot = on; };
-        va.set_current = [](Vehicle& v, bool on) { fv(&v)->current = on; };
+        scene->vehicle_construct = []() -> Vehicle* { return new FlightVehicle; };
         land_.from_geo = [](float lon, float lat, float& x, float& z) {
             x = lon * 10;
             z = lat * 10;
@@ -53,13 +51,11 @@ protected:
     void TearDown() override {
         if (scene->parent) scene->parent->scene_frame_remove_child(scene.get());
         scene_remove_all_vehicles(*scene);
-        vehicle_access() = saved_access_;
         scene_proxy().origin_offset[0] = scene_proxy().origin_offset[1] = scene_proxy().origin_offset[2] = 0;
         scene_proxy().vehicle_type_count = 0;
         folder_.reset();
         SceneTest::TearDown();
     }
-    VehicleAccess saved_access_;
     NeighboursScope neighbours_scope_;
     ProbeLand land_;
     std::optional<TempFolder> folder_;  // made after the scene, gone before it

@@ -37,6 +37,7 @@ struct Target : FakeVehicle {
         root.scene_frame_set_position(x, 0, 0);
     }
     const char* vehicle_name() const override { return name.c_str(); }
+    SceneFrame* vehicle_position_frame() override { return &root; }
     bool vehicle_test_hit(const Vec3&, const Vec3&) override {
         ++tests;
         if (hits && wrecks) destroyed = 1;
@@ -97,8 +98,6 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         calls() = Calls{};
-        saved_access_ = vehicle_access();
-        vehicle_access().position_frame = [](Vehicle& v) -> SceneFrame* { return &static_cast<Target&>(v).root; };
         saved_links_ = effect_links();
         EffectLinks& l = effect_links();
         l.add_pilot_kills = [](int32_t d) { calls().kills += d; };
@@ -132,7 +131,6 @@ protected:
         clear();
         while (objects.child_count) objects.scene_frame_remove_child(objects.children[0]);
         scene->land->objects_frame = nullptr;
-        vehicle_access() = saved_access_;
         effect_links() = saved_links_;
         scene_proxy().firing_vehicle = 0;
         scene_proxy().weapon_target = nullptr;
@@ -161,7 +159,6 @@ protected:
     static bool strike(float x, int damage) { return scene_proxy_object_hit(Vec3{x, 0, 0}, Vec3{0, 0, 300}, damage); }
 
     SceneFrame objects;
-    VehicleAccess saved_access_;
     EffectLinks saved_links_;
 };
 

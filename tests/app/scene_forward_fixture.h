@@ -25,6 +25,8 @@ struct ForwardVehicle : FakeVehicle {
     }
     void vehicle_release_control() override { record(label_ + " release"); }
     void vehicle_clear_track() override { record(label_ + " clear_track"); }
+    SceneFrame* vehicle_position_frame() override { return &root; }
+    SceneFrame* vehicle_model_frame() override { return &model; }
     Panel* vehicle_own_panel() override { return own_panel; }
 
     SceneFrame root;
@@ -84,11 +86,8 @@ class ForwardTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        saved_access_ = vehicle_access();
         saved_hooks_ = forwarding_hooks();
         saved_table_hooks_ = vehicle_table_hooks();
-        vehicle_access().position_frame = [](Vehicle& v) { return &static_cast<ForwardVehicle&>(v).root; };
-        vehicle_access().model_frame = [](Vehicle& v) { return &static_cast<ForwardVehicle&>(v).model; };
         delete scene->land;
         scene->land = new ForwardLand;
         delete scene->panel;
@@ -104,7 +103,6 @@ protected:
         hub.camera_above_water = 1;
     }
     void TearDown() override {
-        vehicle_access() = saved_access_;
         forwarding_hooks() = saved_hooks_;
         vehicle_table_hooks() = saved_table_hooks_;
         input_devices().set_button_dispatcher(nullptr, nullptr);
@@ -127,7 +125,6 @@ protected:
     ForwardPanel* panel = nullptr;
 
 private:
-    VehicleAccess saved_access_;
     ForwardingHooks saved_hooks_;
     VehicleTableHooks saved_table_hooks_;
 };

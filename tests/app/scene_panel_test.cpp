@@ -316,15 +316,14 @@ TEST_F(ScenePanelTest, TargetMarkerPositionAndTargetsBehind) {
     body.world = Matrix{};
     body.world._11 = -1, body.world._33 = -1;
     body.inverse_stale = 1;
-    const VehicleAccess saved = vehicle_access();
-    vehicle_access().position_frame = [](Vehicle&) -> SceneFrame* { return &body; };
+    v.body = &body;
     target.world._41 = 0, target.world._42 = 0, target.world._43 = -100;
     app().hud_visible = 0;
     EXPECT_TRUE(scene_target_screen_position(*scene, vv, hh));
     EXPECT_NEAR(vv, 0, 1e-5f);
     app().hud_visible = 1;
     EXPECT_FALSE(scene_target_screen_position(*scene, vv, hh));
-    vehicle_access() = saved;
+    v.body = nullptr;
 
     scene->current_vehicle = nullptr;
     EXPECT_FALSE(scene_target_screen_position(*scene, vv, hh));

@@ -80,6 +80,8 @@ struct PassVehicle : FakeVehicle {
     explicit PassVehicle(const char* label, D3DApp* a) : FakeVehicle(label), app_ref(a) {}
     void vehicle_render() override { record(label_ + " render tp " + std::to_string(app_ref->texture_pass)); }
     SceneFrame* vehicle_wake_frame(int k) override { return k == 0 ? wake : nullptr; }
+    SceneFrame* vehicle_position_frame() override { return &body; }
+    float vehicle_length() override { return length; }
     D3DApp* app_ref;
     SceneFrame* wake = nullptr;
     SceneFrame body;  // the position frame
@@ -104,9 +106,6 @@ protected:
         application->front_end = 0;
         g_device = application->device.get();
         land()->effects_frame = &effects;
-        saved_access = vehicle_access();
-        vehicle_access().length = [](Vehicle& v) { return static_cast<PassVehicle&>(v).length; };
-        vehicle_access().position_frame = [](Vehicle& v) -> SceneFrame* { return &static_cast<PassVehicle&>(v).body; };
         SceneProxy& p = scene_proxy();
         p.camera_above_water = 1;
         p.terrain_floor = 0;  // flat ground at 0 under the passes
@@ -119,7 +118,6 @@ protected:
         p.origin_offset[0] = p.origin_offset[1] = p.origin_offset[2] = 0;
         p.objects_max = 5000;
         p.camera_ground_height = p.camera_sea_height = 0;
-        vehicle_access() = saved_access;
         if (scene) {
             land()->effects_frame = nullptr;
             scene->target = nullptr;
@@ -140,7 +138,6 @@ protected:
     bool draws_to_back_buffer() { return g_device->render_target(0) == back_buffer_surface(); }
 
     ClipFrame effects;
-    VehicleAccess saved_access;
 };
 
 TEST_F(ScenePassTest, APassWithoutAUsableTargetDoesNothing) {

@@ -35,6 +35,18 @@ struct Ship : FakeVehicle {
         model.scene_frame_set_position(x, 0, z);
         model.scene_frame_update_transform();
     }
+    SceneFrame* vehicle_model_frame() override { return &model; }
+    SceneFrame* vehicle_position_frame() override { return &model; }
+    float vehicle_deck_level() override { return deck_level; }
+    void vehicle_body_motion(Vec3& linear, Vec3& angular) override {
+        linear = velocity;
+        angular = Vec3{0, 0, 0};
+    }
+    bool vehicle_replay_state(bool& running, Vec3& recorded) override {
+        running = replay_running;
+        recorded = Vec3{9, 0, 9};
+        return replay;
+    }
     SceneFrame model;
     float deck_level = 4;
     bool replay = false, replay_running = false;
@@ -51,21 +63,6 @@ protected:
         p.height_cache_cleared = 5000;
         p.updating_vehicle = -1;
         scene->land->objects_frame = &tops;
-        saved_ = vehicle_access();
-        VehicleAccess& va = vehicle_access();
-        va.model_frame = [](Vehicle& v) -> SceneFrame* { return &static_cast<Ship&>(v).model; };
-        va.position_frame = [](Vehicle& v) -> SceneFrame* { return &static_cast<Ship&>(v).model; };
-        va.deck_level = [](Vehicle& v) { return static_cast<Ship&>(v).deck_level; };
-        va.body_motion = [](Vehicle& v, Vec3& lin, Vec3& ang) {
-            lin = static_cast<Ship&>(v).velocity;
-            ang = Vec3{0, 0, 0};
-        };
-        va.replay_state = [](Vehicle& v, bool& running, Vec3& vel) {
-            Ship& s = static_cast<Ship&>(v);
-            running = s.replay_running;
-            vel = Vec3{9, 0, 9};
-            return s.replay;
-        };
     }
     void TearDown() override {
         scene->land->objects_frame = nullptr;
@@ -74,7 +71,6 @@ protected:
             scene->vehicles[i] = nullptr;
         }
         scene->vehicle_count = 0;
-        vehicle_access() = saved_;
         scene_proxy().updating_vehicle = 0;
         scene_proxy().deck_vehicle = 0;
         SceneTest::TearDown();
@@ -85,7 +81,6 @@ protected:
         return s;
     }
     TopFrame tops;
-    VehicleAccess saved_;
 };
 
 TEST_F(SurfaceTest, CacheSharesEntriesWithin5MetresAndClearsAfter1024Ms) {

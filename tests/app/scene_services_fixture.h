@@ -77,10 +77,12 @@ struct ServiceVehicle : FakeVehicle {
     void vehicle_apply_sound_volumes() override { ++volume_calls; }
     void vehicle_stop_sounds() override { ++stop_calls; }
     SceneFrame* vehicle_weapon_target() override { return target; }
+    SceneFrame* vehicle_position_frame() override { return body; }
 
     bool twin, sail;
     int binds = 0, volume_calls = 0, stop_calls = 0;
     SceneFrame* target = nullptr;
+    SceneFrame* body = nullptr;  ///< the position frame
 };
 
 /// A flock that counts its sound calls.

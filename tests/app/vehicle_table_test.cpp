@@ -24,6 +24,17 @@ struct TableVehicle : FakeVehicle {
     bool current = false;
     bool undocked = false;
     SceneFrame* pilot = nullptr;
+    bool vehicle_load_entry(const char* text, int i) override {
+        index = i;
+        return std::string(text) != "Glider";  // this one fails to load
+    }
+    void vehicle_set_slot(int i) override { index = i; }
+    void vehicle_set_current(bool on) override { current = on; }
+    SceneFrame* vehicle_eye_frame() override { return &eye; }
+    SceneFrame* vehicle_position_frame() override { return &eye; }
+    float vehicle_length() override { return 4.0f; }
+    void vehicle_undock() override { undocked = true; }
+    SceneFrame* vehicle_ejected_pilot() override { return pilot; }
 };
 
 TableVehicle* tv(Vehicle* v) { return static_cast<TableVehicle*>(v); }
@@ -36,24 +47,10 @@ protected:
         for (const char* n : {"Cub", "Yacht", "Glider"})
             write_text(fs::path("vehicles") / n / "vehicle.cfg", "[type] airplane\n");
         index_vehicle_folders();
-        saved_ = vehicle_access();
-        VehicleAccess& va = vehicle_access();
-        va.create = []() -> Vehicle* { return new TableVehicle; };
-        va.load = [](Vehicle& v, const char* text, int index) {
-            tv(&v)->index = index;
-            return std::string(text) != "Glider";  // this one fails to load
-        };
-        va.set_index = [](Vehicle& v, int i) { tv(&v)->index = i; };
-        va.set_current = [](Vehicle& v, bool on) { tv(&v)->current = on; };
-        va.eye_frame = [](Vehicle& v) -> SceneFrame* { return &tv(&v)->eye; };
-        va.position_frame = [](Vehicle& v) -> SceneFrame* { return &tv(&v)->eye; };
-        va.length = [](Vehicle&) { return 4.0f; };
-        va.undock = [](Vehicle& v) { tv(&v)->undocked = true; };
-        va.ejected_pilot = [](Vehicle& v) { return tv(&v)->pilot; };
+        scene->vehicle_construct = []() -> Vehicle* { return new TableVehicle; };
     }
     void TearDown() override {
         scene_remove_all_vehicles(*scene);
-        vehicle_access() = saved_;
         folder_.reset();
         scene_proxy().vehicle_type_count = 0;
         scene_proxy().firing_vehicle = 0;
@@ -63,7 +60,6 @@ protected:
     void add(int n) {
         for (int i = 0; i < n; ++i) ASSERT_TRUE(scene_add_vehicle(*scene, i % 2 ? "Yacht" : "cub#red"));
     }
-    VehicleAccess saved_;
     std::optional<TempFolder> folder_;  // made after the scene, gone before it
 };
 

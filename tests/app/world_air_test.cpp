@@ -28,6 +28,12 @@ struct Craft : FakeVehicle {
         root.radius = radius;
         contact = 1;
     }
+    SceneFrame* vehicle_position_frame() override { return &root; }
+    SceneFrame* vehicle_model_frame() override { return &root; }
+    void vehicle_body_motion(Vec3& linear, Vec3& angular) override {
+        linear = velocity;
+        angular = Vec3{};
+    }
     SceneFrame root;
     Vec3 velocity;
 };
@@ -49,7 +55,6 @@ protected:
         f.sky_construct = []() -> Sky* { return new LiftSky; };
         make_scene(f);
         SceneProxy& p = scene_proxy();
-        saved_access_ = vehicle_access();
         saved_wind_[0] = p.wind_x;
         saved_wind_[1] = p.wind_z;
         saved_sea_level_ = p.sea_level;
@@ -73,14 +78,6 @@ protected:
         p.sea_level = 0;
         a.use_wind_shadow = 0;
         a.use_buffet = 0;
-        VehicleAccess& va = vehicle_access();
-        va.position_frame = [](Vehicle& v) -> SceneFrame* { return &static_cast<Craft&>(v).root; };
-        va.model_frame = [](Vehicle& v) -> SceneFrame* { return &static_cast<Craft&>(v).root; };
-        va.body_motion = [](Vehicle& v, Vec3& lin, Vec3& ang) {
-            lin = static_cast<Craft&>(v).velocity;
-            ang = Vec3{};
-        };
-        va.replay_state = nullptr;
     }
     void TearDown() override {
         for (int i = 0; i < scene->vehicle_count; ++i) {
@@ -93,7 +90,6 @@ protected:
         p.wind_z = saved_wind_[1];
         p.sea_level = saved_sea_level_;
         p.updating_vehicle = 0;
-        vehicle_access() = saved_access_;
         D3DApp& a = app();
         static_cast<AppOptions&>(a) = saved_options_;
         a.pass_kind = saved_pass_kind_;
@@ -115,7 +111,6 @@ protected:
     NeighboursScope neighbours_scope_;
     ProbeLand land_;
     ProbeSea sea_;
-    VehicleAccess saved_access_;
     AppOptions saved_options_;
     float saved_wind_[2] = {};
     float saved_sea_level_ = 0;

@@ -108,9 +108,7 @@ TEST(FrontDoor, FreeFlightFromTheTitleScreenReachesAFlightAtTheRunway) {
     EXPECT_EQ(gui_root().procedure, gui_links().flight_menu) << "the in-flight menu is not the root";
     ASSERT_NE(s.current_vehicle, nullptr) << "no vehicle was loaded";
     frame(s);
-    const VehicleAccess& va = vehicle_access();
-    ASSERT_NE(va.position_frame, nullptr);
-    const SceneFrame* body = va.position_frame(*s.current_vehicle);
+    const SceneFrame* body = s.current_vehicle->vehicle_position_frame();
     ASSERT_NE(body, nullptr);
     float x = 0, z = 0;
     neighbours().land->land_geo_to_scene(runway.longitude, runway.latitude, x, z);

@@ -100,22 +100,16 @@ const Entry kFilled[] = {
     LINK(scene_service_hooks, append_logbook),
     LINK(forwarding_hooks, toggle_keys_window),
     LINK(vehicle_hooks, request_screen_command),
-    LINK(loading_links, show_title_screen),
-    LINK(loading_links, save_last_flight),
     {"free flight window", [] { return gui_links().screen[29] != nullptr; }},
     {"crash window", [] { return gui_links().screen[33] != nullptr; }},
     {"view control mouse legs", [] { return scene().view_control.links.mouse_down != nullptr; }},
-    {"vehicle access", [] { return vehicle_access().create != nullptr; }},
-    {"vehicle access load", [] { return vehicle_access().load != nullptr; }},
-    {"vehicle access place", [] { return vehicle_access().place != nullptr; }},
-    {"vehicle access sync bodies", [] { return vehicle_access().sync_bodies != nullptr; }},
+    FACTORY(vehicle_construct),
     {"vehicle readout for the heads-up display", [] {
-         Vehicle* v = vehicle_access().create ? vehicle_access().create() : nullptr;
+         Vehicle* v = neighbour_factories().vehicle_construct ? neighbour_factories().vehicle_construct() : nullptr;
          const bool filled = v && v->vehicle_readout();
          delete v;
          return filled;
      }},
-    {"vehicle access computer pilot", [] { return vehicle_access().set_computer_pilot != nullptr; }},
     {"model render path programs", [] {
          for (uint32_t n : {kVehicleVertexProgram, kVehiclePixelProgram, kVehicleShadowedVertexProgram,
                             kVehicleShadowedPixelProgram, kObjectShadowedVertexProgram, kObjectShadowedPixelProgram,

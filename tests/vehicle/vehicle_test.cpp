@@ -76,29 +76,25 @@ TEST(VehicleObject, NamesFromOutsideAreChecked) {
 
 namespace {
 
-TEST(VehicleObject, SceneAccessAnswersForTheTable) {
-    VehicleAccess saved = vehicle_access();
-    vehicle_install_scene_access();
-    VehicleAccess& a = vehicle_access();
-    std::unique_ptr<Vehicle> base(a.create());
+TEST(VehicleObject, AnswersTheTableThroughTheVehicleFace) {
+    std::unique_ptr<Vehicle> base(vehicle_construct_object());
     ASSERT_NE(base, nullptr);
     auto& v = static_cast<VehicleObject&>(*base);
     EXPECT_EQ(v.type, kVehicleTypeNone);
-    a.set_index(*base, 4);
-    a.set_current(*base, true);
+    base->vehicle_set_slot(4);
+    base->vehicle_set_current(true);
     EXPECT_EQ(v.own_slot, 4);
     EXPECT_TRUE(v.current_vehicle_flag);
     ASSERT_TRUE(vehicle_parse_elements(v, "body [element]\n", 15));
     give_frames(v);
-    EXPECT_EQ(a.position_frame(*base), v.mass_frame);
-    EXPECT_EQ(a.eye_frame(*base), v.view_frame);
+    EXPECT_EQ(base->vehicle_position_frame(), v.mass_frame);
+    EXPECT_EQ(base->vehicle_eye_frame(), v.view_frame);
     v.root_body->angular_velocity = {0, 0.5f, 0};
     Vec3 velocity, spin;
-    a.body_motion(*base, velocity, spin);
+    base->vehicle_body_motion(velocity, spin);
     EXPECT_FLOAT_EQ(spin.y, 0.5f);
     bool running = true;
-    EXPECT_FALSE(a.replay_state(*base, running, velocity));
-    vehicle_access() = saved;
+    EXPECT_FALSE(base->vehicle_replay_state(running, velocity));
 }
 
 }  // namespace
