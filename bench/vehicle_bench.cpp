@@ -211,7 +211,7 @@ BENCHMARK(BM_DrawsPerPassOfEachKind)->DenseRange(kHangGlider, kBalloon)->Unit(be
 // llvmpipe (SDL's offscreen driver), 1280 x 720; the argument's bit 0 turns the
 // vehicle shaders on, bit 1 the shadows. Each frame ends with the back buffer
 // read, so the timing holds the rasterising.
-void BM_ThirteenInViewOnLlvmpipe(benchmark::State& state) {
+static void BM_ThirteenInViewOnLlvmpipe(benchmark::State& state) {
     if (!demo_world()) return state.SkipWithError("demo vehicles not written");
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     constexpr uint32_t kWidth = 1280, kHeight = 720;
