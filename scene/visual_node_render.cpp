@@ -5,6 +5,7 @@
 
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
+#include "platform/render_programs.h"
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_local.h"
 #include "scene/mesh_node_pass.h"
@@ -13,14 +14,6 @@
 namespace {
 constexpr float kE = 2.71828f;
 
-void set_vs_matrix(RenderDevice& d, uint32_t reg, const Matrix& m) {
-    const Matrix t = matrix_transpose(m);
-    (void)d.set_vertex_shader_constants(reg, &t._11, 4);
-}
-void set_vs4(RenderDevice& d, uint32_t reg, float x, float y, float z, float w) {
-    const float v[4] = {x, y, z, w};
-    (void)d.set_vertex_shader_constants(reg, v, 1);
-}
 }  // namespace
 
 // Binds the buffer and draws the batch with the current transforms.
@@ -107,14 +100,14 @@ void VisualNode::visual_node_render_shaded() {
     const SceneProxy& p = scene_proxy();
     const NodePassResources& r = node_pass_resources();
     if (const Light* s = static_cast<const Light*>(p.sun_light)) {
-        set_vs4(d, 4, s->direction.x, s->direction.y, s->direction.z, s->range);
-        set_vs4(d, 5, s->diffuse.r, s->diffuse.g, s->diffuse.b, s->diffuse.a);
-        set_vs4(d, 6, s->ambient.r, s->ambient.g, s->ambient.b, s->ambient.a);
+        set_vertex_vector_constant(d, 4, s->direction.x, s->direction.y, s->direction.z, s->range);
+        set_vertex_vector_constant(d, 5, s->diffuse.r, s->diffuse.g, s->diffuse.b, s->diffuse.a);
+        set_vertex_vector_constant(d, 6, s->ambient.r, s->ambient.g, s->ambient.b, s->ambient.a);
     }
     // The fourth value carries the vertical origin offset, so the program compares absolute heights.
-    set_vs4(d, 7, p.fog_alt, p.camera_altitude, p.fog_alt - p.camera_altitude, p.origin_offset[1]);
-    set_vs4(d, 16, p.fog_air, 1, 2.3f / std::max(p.fog_air, 1.0f), kE);
-    set_vs4(d, 17, p.sky_visibility, 1, 2.3f / std::max(p.fog_max, 1.0f), kE);
+    set_vertex_vector_constant(d, 7, p.fog_alt, p.camera_altitude, p.fog_alt - p.camera_altitude, p.origin_offset[1]);
+    set_vertex_vector_constant(d, 16, p.fog_air, 1, 2.3f / std::max(p.fog_air, 1.0f), kE);
+    set_vertex_vector_constant(d, 17, p.sky_visibility, 1, 2.3f / std::max(p.fog_max, 1.0f), kE);
     d.set_render_state(rs_fogtablemode, fog_none);
     d.set_render_state(rs_fogvertexmode, fog_exp);
     const Matrix view = p.camera_view ? *p.camera_view : Matrix();
@@ -125,16 +118,16 @@ void VisualNode::visual_node_render_shaded() {
         if (p.camera_offset_projection) projection = *p.camera_offset_projection;
         d.set_render_state(rs_zwriteenable, 0);
     }
-    set_vs_matrix(d, 0, world * view * projection);
-    set_vs_matrix(d, 8, world * view);
+    set_vertex_matrix_constants(d, 0, world * view * projection);
+    set_vertex_matrix_constants(d, 8, world * view);
     (void)d.set_vertex_shader_constants(12, &world._11, 4);  // rows as stored
     const Vec3 eye = p.camera_world ? Vec3{p.camera_world->_41, p.camera_world->_42, p.camera_world->_43} : Vec3();
     const Vec3 to_eye = eye - scene_frame_pos();
     const float fade = 1.0f - 1.0f / std::max(p.shadow_alt - p.camera_height_above_surface, 1.0f);
     const float c0[4] = {to_eye.x, to_eye.y, to_eye.z, fade};
     (void)d.set_pixel_shader_constants(0, c0, 1);
-    set_vs_matrix(d, 20, world * p.pass_matrices[kShadowView] * p.pass_matrices[kShadowProjection]);
-    set_vs_matrix(d, 24, world);
+    set_vertex_matrix_constants(d, 20, world * p.pass_matrices[kShadowView] * p.pass_matrices[kShadowProjection]);
+    set_vertex_matrix_constants(d, 24, world);
     d.set_render_state(rs_cullmode, cull_none);
     d.set_render_state(rs_normalizenormals, 1);
     d.set_material(material);
@@ -160,8 +153,8 @@ void VisualNode::scene_frame_render_height() {
     if (!enabled || !device || !node_programs_available(kHeightVertexProgram, kHeightPixelProgram)) return;
     RenderDevice& d = *device;
     const SceneProxy& p = scene_proxy();
-    set_vs_matrix(d, 0, world * p.pass_matrices[kHeightView] * p.pass_matrices[kHeightProjection]);
-    set_vs4(d, 4, world._12, world._22, world._32, world._42 + p.origin_offset[1] + p.height_texture_offset);
+    set_vertex_matrix_constants(d, 0, world * p.pass_matrices[kHeightView] * p.pass_matrices[kHeightProjection]);
+    set_vertex_vector_constant(d, 4, world._12, world._22, world._32, world._42 + p.origin_offset[1] + p.height_texture_offset);
     d.set_vertex_shader(kHeightVertexProgram);
     d.set_pixel_shader(kHeightPixelProgram);
     d.set_render_state(rs_cullmode, cull_none);
