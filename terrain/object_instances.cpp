@@ -73,8 +73,8 @@ SceneFrame* LandObject::land_make_object_node(SceneryObjectRecord& rec, float x,
     const bool lit_time = night() || design_mode();
     SceneryNodes& nodes = *neighbours().scenery_nodes;
 
-    // Kinds without a node yet (smoke, fire, ground weapons) and thermals are
-    // kept and tried again on the next pass.
+    // Kinds without a node yet (smoke, fire, ground weapons) are kept and
+    // tried again on the next pass.
     if (contains(name, "[Fire]") || contains(name, "[Smoke]")) return nullptr;
     if (contains(name, "[Light]")) {
         if (!lit_time) return nullptr;
@@ -134,7 +134,13 @@ SceneFrame* LandObject::land_make_object_node(SceneryObjectRecord& rec, float x,
         beam->scene_frame_set_spin(0, 1, 0, kObjectSpinRate);
         return beam;
     }
-    if (contains(name, "[Thermal]")) return nullptr;
+    if (contains(name, "[Thermal]")) {
+        // Thermals rise by day only; without the sky there are none.
+        if (night() && !design_mode()) return nullptr;
+        SceneFrame* t = neighbours().sky->sky_create_thermal(transps_frame, at, v[4], v[5], v[6]);
+        if (t) name_node(*t, name);
+        return t;
+    }
     if (contains(name, ".wpn")) return nullptr;
 
     char path[kLandPathSize];
@@ -297,8 +303,55 @@ void LandObject::land_instantiate_objects() {
     land_place_waypoint_markers();
 }
 
+// Random thermals keep to the square of side 2R about the camera: one that
+// drifts out is moved in by 2R onto the ground there (lost over water), and
+// new ones are tried until the weather's count is reached.
 void LandObject::land_spawn_random_thermals() {
-    // Thermal columns come from the sky; without its thermal factory there are none.
+    const SceneProxy& p = scene_proxy();
+    if (!transps_frame) return;
+    const Vec3 camera = camera_position(p);
+    const float range = p.objects_max, side = 2 * range;
+    const float water = water_level_in_scene();
+    SceneFrame* kept[kMaxRandomThermals];
+    int32_t count = 0;
+    for (int32_t c = 0; c < transps_frame->child_count;) {
+        SceneFrame* t = transps_frame->children[c];
+        if (!t || t->type != kFrameThermal || !t->editor_ignore) {
+            ++c;
+            continue;
+        }
+        float x = t->scene_frame_pos_x(), z = t->scene_frame_pos_z();
+        bool lost = false;
+        const auto move_to = [&](float nx, float nz) {
+            x = nx, z = nz;
+            const float ground = land_height_at(x, z);
+            t->scene_frame_set_position(x, ground, z);
+            t->scene_frame_update_transform();
+            lost = lost || ground < water;
+        };
+        if (x < camera.x - range) move_to(x + side, z);
+        if (!lost && x > camera.x + range) move_to(x - side, z);
+        if (!lost && z < camera.z - range) move_to(x, z + side);
+        if (!lost && z > camera.z + range) move_to(x, z - side);
+        if (lost || count == kMaxRandomThermals) {
+            (void)scene_frame_release(t);  // detaches it: the next child moves to c
+            continue;
+        }
+        kept[count++] = t;
+        ++c;
+    }
+    const int32_t wanted = std::clamp(p.thermal_num, 0, kMaxRandomThermals);
+    for (int32_t i = count; i < wanted; ++i) {
+        const float x = (1 - 2 * float(msvc_rand()) / float(kMsvcRandMax)) * range;
+        const float z = (1 - 2 * float(msvc_rand()) / float(kMsvcRandMax)) * range;
+        const float ground = land_height_at(x, z);
+        if (!(ground > water)) continue;  // over water the attempt is dropped
+        SceneFrame* t = neighbours().sky->sky_create_thermal(transps_frame, {x, ground, z}, 0.75f * p.thermal_rd,
+                                                            1.25f * p.thermal_rd, p.thermal_vy);
+        if (!t) return;  // no sky, or no memory: no thermals this pass
+        t->editor_ignore = 1;
+    }
+    for (int32_t i = 0; i < count - wanted; ++i) (void)scene_frame_release(kept[i]);
 }
 
 void LandObject::land_place_waypoint_markers() {

@@ -12,11 +12,27 @@ namespace {
 constexpr float kQuarter = 1.5707964f;
 constexpr const char* kBeacon = "2 1 1 4 0  1  0 255 255 255  0";
 
+// A sky whose thermals are plain frames of the thermal type; it remembers the
+// column asked for last.
+struct ThermalSky : Sky {
+    SceneFrame* sky_create_thermal(SceneFrame* parent, const Vec3& position, float base_radius, float top_radius,
+                                   float strength) override {
+        SceneFrame* f = nullptr;
+        if (!scene_frame_create_child(parent, f, "thermal")) return nullptr;
+        f->type = kFrameThermal;
+        f->scene_frame_set_position(position.x, position.y, position.z);
+        base = base_radius, top = top_radius, lift = strength;
+        return f;
+    }
+    float base = 0, top = 0, lift = 0;
+};
+
 class ObjectNodesTest : public LandTest {
 protected:
     void SetUp() override {
         LandTest::SetUp();
         neighbours().scenery_nodes = &object_nodes();
+        neighbours().sky = &sky;
         std::snprintf(scene_proxy().scenery_name, kProxyNameSize, "isle");
         scene_proxy().objects_max = 5000;
         scene_proxy().night = 0;
@@ -27,6 +43,8 @@ protected:
     void TearDown() override {
         land->land_release();
         neighbours().scenery_nodes = absent_neighbours().scenery_nodes;
+        neighbours().sky = absent_neighbours().sky;
+        scene_proxy().thermal_num = 0;
         scene_proxy().night = 0;
         scene_proxy().editor_mode = 0;
         scene_proxy().waypoint_count = 0;
@@ -48,6 +66,15 @@ protected:
         }
         return n;
     }
+    std::vector<SceneFrame*> random_thermals() const {
+        std::vector<SceneFrame*> out;
+        for (int32_t c = 0; c < land->transps_frame->child_count; ++c) {
+            SceneFrame* f = land->transps_frame->children[c];
+            if (f->type == kFrameThermal && f->editor_ignore) out.push_back(f);
+        }
+        return out;
+    }
+    ThermalSky sky;
 };
 
 struct KindCase {
@@ -69,6 +96,7 @@ TEST_F(ObjectNodesTest, KindByNameAndTimeOfDay) {
         {"[LightArray]", {0, 0, 30, 16, 255, 255, 0}, 1, kFrameArray, false, true},
         {"[Blink]", {0, 0, 10, 2, 255, 0, 0}, 1, kFrameDecal, true, true},
         {"[DecalGreen]", {0, 0, 1, 2, 10, 10, 10}, 1, kFrameDecal, true, true},
+        {"[Thermal]", {0, 0, 0, 0, 50, 80, 3}, 1, kFrameThermal, true, false},
         {"beacon.def", {0, 0, 0, 0, 1, 1, 1}, 1, kFrameBlink, true, true},
         {"tree_array.dds", {0, 0, 0, 10, 5, 8, 50}, 0, kFrameArray, true, true},
         {"sign_decal.dds", {0, 0, 0, 0, 2, 3, 1}, 0, kFrameDecal, true, true},
@@ -101,6 +129,9 @@ TEST_F(ObjectNodesTest, KindByNameAndTimeOfDay) {
             EXPECT_EQ(r.node->parent, frames[c.frame]) << c.name;
         }
     }
+    EXPECT_FLOAT_EQ(sky.base, 50);
+    EXPECT_FLOAT_EQ(sky.top, 80);
+    EXPECT_FLOAT_EQ(sky.lift, 3);
     // "[DecalGreen]" shows pure green whatever its numbers; "[Decal]" its numbers.
     land->land_clear_object_nodes();
     land->land_clear_object_table();
@@ -139,6 +170,53 @@ TEST_F(ObjectNodesTest, RangeEdgeAndRunwayLightsAcrossReentry) {
         land->land_instantiate_objects();
         EXPECT_EQ(generated_arrays(), 1) << "coming back brings one light array, pass " << pass;
     }
+}
+
+TEST_F(ObjectNodesTest, RandomThermalsKeepTheirCountOnLandAboutTheCamera) {
+    // Land at 20 m over scene x and z 0..800; off the grid the floor lies under the sea.
+    give_grid(10, 10, 100, std::vector<int16_t>(100, 20));
+    SceneProxy& p = scene_proxy();
+    p.objects_max = 400;
+    p.thermal_num = 10, p.thermal_rd = 100, p.thermal_vy = 4;
+    // Only a quarter of the square about the camera is land: passes fill the count.
+    land->land_instantiate_objects();
+    const size_t first = random_thermals().size();
+    EXPECT_LT(first, 10u);
+    for (int pass = 0; pass < 200 && random_thermals().size() < 10; ++pass) land->land_instantiate_objects();
+    std::vector<SceneFrame*> t = random_thermals();
+    ASSERT_EQ(t.size(), 10u);
+    for (SceneFrame* f : t) {
+        EXPECT_GE(f->scene_frame_pos_x(), 0);
+        EXPECT_GE(f->scene_frame_pos_z(), 0);
+        EXPECT_FLOAT_EQ(f->scene_frame_pos_y(), 20) << "on the ground";
+    }
+    EXPECT_FLOAT_EQ(sky.base, 75);
+    EXPECT_FLOAT_EQ(sky.top, 125);
+    EXPECT_FLOAT_EQ(sky.lift, 4);
+
+    // Out of the square on the west: moved 800 m east onto land; on the north:
+    // moved 800 m south off the grid, over water, and lost.
+    t[0]->scene_frame_set_position(-450, 20, 100);
+    t[1]->scene_frame_set_position(100, 20, 450);
+    p.thermal_num = 9;
+    land->land_spawn_random_thermals();
+    std::vector<SceneFrame*> after = random_thermals();
+    ASSERT_EQ(after.size(), 9u) << "the one lost over water is gone";
+    EXPECT_EQ(after[0], t[0]);
+    EXPECT_FLOAT_EQ(t[0]->scene_frame_pos_x(), 350);
+
+    // A lower count releases the first ones kept.
+    p.thermal_num = 4;
+    land->land_spawn_random_thermals();
+    after = random_thermals();
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[3], t[9]);
+
+    // Without the sky there are no new thermals.
+    neighbours().sky = absent_neighbours().sky;
+    land->land_clear_object_nodes();
+    land->land_spawn_random_thermals();
+    EXPECT_TRUE(random_thermals().empty());
 }
 
 TEST_F(ObjectNodesTest, WaypointMarkersShowOnlyOverWater) {
