@@ -149,6 +149,6 @@ int navaid_marker_vertices(int i, const Vec3& camera, const Vec3& camera_x_axis,
 /// Draws the markers of the received navaids (with "[see_navaids]").
 void hud_draw_navaid_markers(RenderDevice& device, bool see_navaids, const Vec3& camera, const Vec3& camera_x_axis);
 
-/// Wires the cockpit into the program: the panel factory, the heads-up window,
+/// Wires the cockpit into the program: its programs, the heads-up window,
 /// the overlay's three entries and the markers.
 void cockpit_install();

@@ -170,7 +170,6 @@ void cockpit_install() {
     // Before the device is made, which builds every registered program (a refused one is
     // named in the log and the picture then shows black on white).
     (void)register_cockpit_programs();
-    neighbour_factories().panel_construct = cockpit_panel_construct;
     display_window_procs().hud = hud_overlay_window_proc;
     GuiLinks& gui = gui_links();
     // The GUI pass asks for these only with their options on.

@@ -34,6 +34,7 @@ void wire_neighbour_factories() {
     f.music_construct = scene_music_construct;
     f.land_construct = land_construct;
     f.earth_globe_construct = earth_globe_construct;
+    f.panel_construct = cockpit_panel_construct;
     f.sky_construct = sky_object_construct;
     f.vehicle_construct = vehicle_construct_object;
     neighbours().scenery_nodes = &object_nodes();

@@ -138,14 +138,14 @@ TEST(FrontDoor, FreeFlightFromTheTitleScreenReachesAFlightAtTheRunway) {
     EXPECT_EQ(gui_root().procedure, gui_links().title_screen) << "leaving did not bring the title screen back";
     s.scene_shutdown();
 
-    // What the log says about files, for the reader of the test's output.
+    // A flight in the demo world finds every file it asks for, from start-up on.
     std::vector<char> text(kLogBufferSize);
     a.log.copy_text(text.data(), text.size());
     std::istringstream lines(text.data());
     for (std::string line; std::getline(lines, line);)
         for (const char* word : {"issing", "not found", "annot", "ailed", "roken"})
             if (line.find(word) != std::string::npos) {
-                std::printf("log: %s\n", line.c_str());
+                ADD_FAILURE() << "log: " << line;
                 break;
             }
 }

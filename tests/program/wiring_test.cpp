@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <typeinfo>
 
 #include "app/d3d_app.h"
 #include "app/effects.h"
@@ -165,6 +166,25 @@ TEST_F(WiringTest, EveryPromisedLinkIsFilled) {
 TEST_F(WiringTest, WaitingLinksAreListedUntilTheirSubsystemLands) {
     for (const Entry& e : kWaiting)
         EXPECT_FALSE(e.filled()) << e.name << " is wired now: move it to the filled list";
+}
+
+// The scene builds its neighbours once, when it is first used: a factory set
+// after that is never called, and the scene keeps the do-nothing object.
+TEST_F(WiringTest, TheSceneIsBuiltByTheWiredFactories) {
+    const Scene& s = scene();
+    const struct {
+        const char* name;
+        bool built;
+    } built[] = {
+        {"sky", typeid(*s.sky) != typeid(Sky)},
+        {"sea", typeid(*s.sea) != typeid(Sea)},
+        {"land", typeid(*s.land) != typeid(Land)},
+        {"earth globe", typeid(*s.earth_globe) != typeid(EarthGlobe)},
+        {"panel", typeid(*s.panel) != typeid(Panel)},
+        {"toolkit", typeid(*s.gui) != typeid(Gui)},
+        {"music", typeid(*s.music) != typeid(Music)},
+    };
+    for (const auto& b : built) EXPECT_TRUE(b.built) << "the scene's " << b.name << " is the do-nothing object";
 }
 
 // The simulation options of lumo.ini, read as the program reads them, reach
