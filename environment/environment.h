@@ -483,6 +483,8 @@ public:
     float sea_phillips(float kx, float kz) const;
     /// The spectrum at the sea time, the transforms and the normals.
     void sea_compute_fft();
+    /// The distinct frequencies of the transformed half and each one's slot.
+    void sea_index_phases();
     /// Normal buffer, height grid and normal grids from the height buffer.
     void sea_compute_normals();
     /// Surface height at scene (x, z), metres.
@@ -545,6 +547,14 @@ public:
     float omega[kSeaSpectrum][kSeaSpectrum] = {};     ///< angular frequency, rad/s
     SeaComplex h0[kSeaSpectrum][kSeaSpectrum];        ///< initial spectrum
     SeaComplex ht[kSeaSpectrum][kSeaSpectrum];        ///< spectrum at the sea time (rows 0..31)
+    // Mirrored wave vectors share their angular frequency, so each frame turns
+    // only the distinct ones into phases: the frequencies of the transformed
+    // half (rows 0..31 of omega) once each, and each coefficient's slot among them.
+    float phase_omega[kSeaGrid / 2 * kSeaGrid] = {};
+    uint16_t phase_slot[kSeaGrid / 2][kSeaGrid] = {};
+    int phase_count = 0;
+    double phase_cos[kSeaGrid / 2 * kSeaGrid] = {};  ///< cos(omega t) of each slot, this frame
+    double phase_sin[kSeaGrid / 2 * kSeaGrid] = {};
     double* heights = nullptr;     ///< kSeaGrid rows of kSeaRow doubles: spectrum in, heights out
     double* displace_x = nullptr;  ///< the same layout: x displacement
     double* displace_z = nullptr;  ///< z displacement

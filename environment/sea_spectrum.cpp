@@ -2,6 +2,7 @@
 // vectors, advanced in time and turned into heights, choppy displacements and
 // normals by the inverse FFT, and the height queries that tile the patch over
 // the world.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -59,6 +60,29 @@ float interpolate(const float (&g)[kSeaGrid][kSeaGrid], const CellSpot& s) {
     return m + (n - m) * (fu + fv - 1.0f) / fv;
 }
 
+// The unit direction k/|k| of each transformed coefficient (row r, column c)
+// on the integer grid of wave numbers: the choppy displacement's spectrum
+// is -i k/|k| times the height's. kx is never 0 there, so |k| never is.
+struct ChopDirections {
+    double x[kSeaGrid][kHalf], z[kSeaGrid][kHalf];
+};
+
+const ChopDirections& chop_directions() {
+    static const ChopDirections table = [] {
+        ChopDirections d{};
+        for (int r = 0; r < kSeaGrid; ++r) {
+            for (int c = 0; c < kHalf; ++c) {
+                const double kx = c - kHalf, kz = r - kHalf;
+                const double len = std::sqrt(kx * kx + kz * kz);
+                d.x[r][c] = kx / len;
+                d.z[r][c] = kz / len;
+            }
+        }
+        return d;
+    }();
+    return table;
+}
+
 }  // namespace
 
 float SeaObject::sea_phillips(float kx, float kz) const {
@@ -99,67 +123,82 @@ void SeaObject::sea_init_spectrum() {
             h0[i][j].im = a * std::cos(random_phase[ti][tj]);
         }
     }
+    sea_index_phases();
     if (heights && !fft.fft_plan(kSeaGrid, heights)) log_printf("Sea: the wave transform could not be planned");
+}
+
+void SeaObject::sea_index_phases() {
+    float* last = phase_omega;
+    for (int i = 0; i < kHalf; ++i) last = std::copy(omega[i], omega[i] + kSeaGrid, last);
+    std::sort(phase_omega, last);
+    last = std::unique(phase_omega, last);
+    phase_count = int(last - phase_omega);
+    for (int i = 0; i < kHalf; ++i) {
+        for (int j = 0; j < kSeaGrid; ++j) {
+            phase_slot[i][j] = uint16_t(std::lower_bound(phase_omega, last, omega[i][j]) - phase_omega);
+        }
+    }
 }
 
 void SeaObject::sea_compute_fft() {
     if (!heights || !displace_x || !displace_z || !fft.fft_planned()) return;
     const double t = sea_time;
+    for (int k = 0; k < phase_count; ++k) {
+        const double wt = double(phase_omega[k]) * t;
+        phase_cos[k] = std::cos(wt);
+        phase_sin[k] = std::sin(wt);
+    }
+    // The spectrum goes in shifted by half the grid: column c carries kx
+    // index c, row r kz index r; the last complex column stays empty. The two
+    // choppy spectra, -i k/|k| h, are laid in the same pass.
+    const bool choppy = choppiness > 0;
+    const ChopDirections& dir = chop_directions();
     for (int i = 0; i < kHalf; ++i) {
         for (int j = 0; j < kSeaGrid; ++j) {
-            const double wt = double(omega[i][j]) * t;
-            const double c = std::cos(wt), s = std::sin(wt);
+            const double c = phase_cos[phase_slot[i][j]], s = phase_sin[phase_slot[i][j]];
             const SeaComplex& a = h0[i][j];
             const SeaComplex& b = h0[kSeaGrid - i][kSeaGrid - j];
-            ht[i][j].re = c * (a.re + b.re) - s * (a.im + b.im);
-            ht[i][j].im = s * (a.re - b.re) + c * (a.im - b.im);
+            const SeaComplex h{c * (a.re + b.re) - s * (a.im + b.im), s * (a.re - b.re) + c * (a.im - b.im)};
+            ht[i][j] = h;
+            const int at = j * kSeaRow + 2 * i;
+            heights[at] = h.re;
+            heights[at + 1] = h.im;
+            if (choppy) {
+                displace_x[at] = dir.x[j][i] * h.im;
+                displace_x[at + 1] = -dir.x[j][i] * h.re;
+                displace_z[at] = dir.z[j][i] * h.im;
+                displace_z[at + 1] = -dir.z[j][i] * h.re;
+            }
         }
     }
-    // The spectrum goes in shifted by half the grid: column c carries
-    // kx index c, row r kz index r; the last complex column stays empty.
-    for (int r = 0; r < kSeaGrid; ++r) {
-        double* row = heights + r * kSeaRow;
-        for (int c = 0; c < kHalf; ++c) {
-            row[2 * c] = ht[c][r].re;
-            row[2 * c + 1] = ht[c][r].im;
-        }
-        row[2 * kHalf] = row[2 * kHalf + 1] = 0;
+    for (double* buffer : {heights, displace_x, displace_z}) {
+        for (int r = 0; r < kSeaGrid; ++r) buffer[r * kSeaRow + 2 * kHalf] = buffer[r * kSeaRow + 2 * kHalf + 1] = 0;
     }
     fft.fft_execute(heights);
-    for (int r = 0; r < kSeaGrid; ++r) {
-        for (int c = 0; c < kSeaGrid; ++c) {
-            if ((r + c) & 1) heights[r * kSeaRow + c] = -heights[r * kSeaRow + c];
-        }
-    }
-
-    if (choppiness > 0) {
-        for (int r = 0; r < kSeaGrid; ++r) {
-            double* rx = displace_x + r * kSeaRow;
-            double* rz = displace_z + r * kSeaRow;
-            for (int c = 0; c < kHalf; ++c) {
-                const double kx = c - kHalf, kz = r - kHalf;
-                const double len = std::sqrt(kx * kx + kz * kz);
-                const SeaComplex& h = ht[c][r];
-                rx[2 * c] = kx * h.im / len;
-                rx[2 * c + 1] = -kx * h.re / len;
-                rz[2 * c] = kz * h.im / len;
-                rz[2 * c + 1] = -kz * h.re / len;
-            }
-            rx[2 * kHalf] = rx[2 * kHalf + 1] = rz[2 * kHalf] = rz[2 * kHalf + 1] = 0;
-        }
+    if (choppy) {
         fft.fft_execute(displace_x);
         fft.fft_execute(displace_z);
-        const double scale = double(choppiness) * 5.0 / std::max(1.0, std::sqrt(double(wave_height)));
-        for (int r = 0; r < kSeaGrid; ++r) {
-            for (int c = 0; c < kSeaGrid; ++c) {
-                const double sign = ((r + c) & 1) ? scale : -scale;
-                displace_x[r * kSeaRow + c] *= sign;
-                displace_z[r * kSeaRow + c] *= sign;
-            }
-        }
     } else {
         std::memset(displace_x, 0, sizeof(double) * kSeaGrid * kSeaRow);
         std::memset(displace_z, 0, sizeof(double) * kSeaGrid * kSeaRow);
+    }
+    // The transforms' samples alternate in sign: the heights come out negated
+    // where r + c is odd, the displacements where it is even; one sweep puts
+    // both right and scales the displacements.
+    const double scale = double(choppiness) * 5.0 / std::max(1.0, std::sqrt(double(wave_height)));
+    for (int r = 0; r < kSeaGrid; ++r) {
+        double* h = heights + r * kSeaRow;
+        double* x = displace_x + r * kSeaRow;
+        double* z = displace_z + r * kSeaRow;
+        for (int c = 0; c < kSeaGrid; ++c) {
+            const bool odd = (r + c) & 1;
+            if (odd) h[c] = -h[c];
+            if (choppy) {
+                const double sign = odd ? scale : -scale;
+                x[c] *= sign;
+                z[c] *= sign;
+            }
+        }
     }
     sea_compute_normals();
 }
