@@ -112,6 +112,10 @@ bool RenderDevice::save_png(const Surface& sf, const char* path) {
     std::vector<uint8_t> rgba;
     uint32_t w = 0, h = 0;
     if (!read_pixels(sf, rgba, w, h) || w == 0 || h == 0) return false;
+    // The screen shows the back buffer's colours alone; the alpha that blending
+    // left there is no part of the picture, so a picture of it is opaque.
+    if (sf.kind == Surface::Kind::back_buffer)
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     // Written beside the target and renamed, so a reader never sees half a file.
     const std::string tmp = std::string(path) + ".tmp";
     if (!stbi_write_png(tmp.c_str(), static_cast<int>(w), static_cast<int>(h), 4, rgba.data(),

@@ -9,9 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/image.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "tests/support/gl_device_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -474,6 +476,29 @@ TEST_F(GlDevice, AlphaTestDiscardsAndBlendMixes) {
     quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFFFFFFFF);
     EXPECT_TRUE(near(pixel(10, 10), 0, 255, 0));          // alpha 0 failed the test: background kept
     EXPECT_TRUE(near(pixel(50, 10), 0, 127, 128, 3));     // half blue over green
+}
+
+// Blending leaves partial alpha in the back buffer; the screen shows only its
+// colours, and so does a picture of it.
+TEST_F(GlDevice, PictureOfTheBackBufferIsOpaque) {
+    dev->set_texture_stage_state(0, tss_alphaop, top_selectarg2);  // the vertex colour's alpha
+    dev->set_render_state(rs_alphablendenable, 1);
+    dev->set_render_state(rs_srcblend, blend_srcalpha);
+    dev->set_render_state(rs_destblend, blend_invsrcalpha);
+    dev->clear(clear_target | clear_zbuffer, 0x00000000, 1.0f, 0);
+    quad(-0.5f, -0.5f, 63.5f, 63.5f, 0x80FF0000);  // half red over transparent black
+    ASSERT_LT(pixel(5, 5)[3], 255);
+    const TempFolder folder("quorlan_png_");
+    ASSERT_TRUE(dev->save_png(back_buffer_surface(), "shot.png"));
+    ImageLoadOptions o;
+    o.format = kImageFormatA8R8G8B8;
+    Image png;
+    ASSERT_TRUE(load_image("shot.png", o, png));
+    ASSERT_EQ(png.width, uint32_t(kSize));
+    const uint8_t* bgra = png.bytes.data() + (5 * kSize + 5) * 4;
+    EXPECT_EQ(bgra[3], 255);
+    EXPECT_NEAR(bgra[2], pixel(5, 5)[0], 1);  // the colour as blended
+    EXPECT_NEAR(bgra[2], 128, 3);
 }
 
 TEST_F(GlDevice, WindowReportsItsSizeAndTakesMessagesFromOtherThreads) {
