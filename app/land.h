@@ -100,6 +100,19 @@ public:
     virtual void land_generate_auto_objects() {}
     /// Reads "objects.txt" and removes automatic objects on runways.
     virtual void land_read_objects() {}
+
+    // ---- The scenery editor's saves (false when nothing was written) ----
+    /// Writes the user's objects to "objects.txt" in geographic coordinates.
+    virtual bool land_save_objects_txt() { return false; }
+    /// Writes the selected (or all) user objects to "abs_<file>" in geographic
+    /// coordinates, or to the file as named when it holds a folder.
+    virtual bool land_save_abs_file(const char* file) { (void)file; return false; }
+    /// As land_save_abs_file, "rel_<file>" in metres about the camera.
+    virtual bool land_save_rel_file(const char* file) { (void)file; return false; }
+    /// Rewrites "auto_objects.txt" without the objects deleted in the editor.
+    virtual bool land_write_temp_objects() { return false; }
+    /// Writes the tile list of the texture class under the camera.
+    virtual bool land_save_tile_file() { return false; }
     /// The land's, dense and bump texture steps of the land-texture reload;
     /// the first two are false when their volume textures cannot be made.
     virtual bool land_load_textures() { return false; }

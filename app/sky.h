@@ -57,6 +57,14 @@ public:
         return nullptr;
     }
 
+    /// The base and top core radii (metres) and strength (m/s) of a thermal frame,
+    /// to save it; false for a frame that is no thermal, or while the sky is absent.
+    virtual bool sky_thermal_values(const SceneFrame& thermal, float& base_radius, float& top_radius,
+                                    float& strength) {
+        (void)thermal, (void)base_radius, (void)top_radius, (void)strength;
+        return false;
+    }
+
     /// Adds the vector to the low cloud field's and the high cloud layer's centres (origin shift).
     virtual void shift_clouds(const Vec3& move) { (void)move; }
     /// Adds the vector to the five precipitation systems (origin shift).

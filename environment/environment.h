@@ -746,6 +746,8 @@ public:
     void shift_clouds(const Vec3& move) override;
     SceneFrame* sky_create_thermal(SceneFrame* parent, const Vec3& position, float base_radius, float top_radius,
                                    float strength) override;
+    bool sky_thermal_values(const SceneFrame& thermal, float& base_radius, float& top_radius,
+                            float& strength) override;
     void shift_precipitation(const Vec3& move) override;
     float cloud_field_get_cover() override { return cloud_field.cloud_field_get_cover(); }  // See: Sky
     void cloud_field_set_cover(float cover) override { cloud_field.cloud_field_set_cover(cover); }  // See: Sky

@@ -317,3 +317,11 @@ SceneFrame* SkyObject::sky_create_thermal(SceneFrame* parent, const Vec3& positi
     (void)t->thermal_node_load();  // without its cone the column still lifts
     return t;
 }
+
+bool SkyObject::sky_thermal_values(const SceneFrame& thermal, float& base_radius, float& top_radius,
+                                   float& strength) {
+    if (thermal.type != kFrameThermal) return false;
+    const auto& t = static_cast<const ThermalNode&>(thermal);
+    base_radius = t.base_radius, top_radius = t.top_radius, strength = t.strength;
+    return true;
+}

@@ -246,7 +246,9 @@ SceneFrame* LandObject::land_make_object_node(SceneryObjectRecord& rec, float x,
         return mesh;
     }
     SceneFrame* sound = nodes.scenery_sound_create(objects_frame, path);
-    if (sound) place(*sound, v + 4, v[3], at);
+    if (!sound) return nullptr;
+    name_node(*sound, name);  // saved under its name even while no sound plays
+    place(*sound, v + 4, v[3], at);
     return sound;
 }
 

@@ -142,6 +142,11 @@ std::string format_object_line(const char* name, const float v[kObjectValues]) {
     return n > 0 ? std::string(line, std::min(size_t(n), sizeof line - 1)) : std::string();
 }
 
+void object_record_geo(const LandObject& land, const SceneryObjectRecord& rec, float& longitude, float& latitude) {
+    longitude = rec.geo_lon, latitude = rec.geo_lat;
+    (void)land.land_scenery_metres_to_geo(longitude, latitude, rec.v[0], rec.v[1]);
+}
+
 // ---- The reader ----
 
 namespace {
@@ -149,17 +154,10 @@ namespace {
 bool read_list(LandObject& land, ListRead& r, const char* file, int depth, float accumulator,
                const float* placement);
 
-// The geographic position of a point in scenery metres; the record's own
-// position as read when the land has no scenery active.
-void geo_of(const LandObject& land, const SceneryObjectRecord& rec, float& longitude, float& latitude) {
-    longitude = rec.geo_lon, latitude = rec.geo_lat;
-    (void)land.land_scenery_metres_to_geo(longitude, latitude, rec.v[0], rec.v[1]);
-}
-
 void note_runway(LandObject& land, const SceneryObjectRecord& rec) {
     if (land.runway_count >= kMaxRunways) return;
     RunwayEntry& row = land.runways[land.runway_count++];
-    geo_of(land, rec, row.longitude, row.latitude);
+    object_record_geo(land, rec, row.longitude, row.latitude);
     row.heading = rec.v[3];
     row.length = 100 * rec.v[4];
     (void)land.land_add_location(row.longitude, row.latitude, rec.v[3] + kRunwayLocationTurn);
@@ -169,7 +167,7 @@ void note_map_light(LandObject& land, const SceneryObjectRecord& rec) {
     if (land.map_light_count >= kMaxMapLights) return;
     const char* name = rec.name;
     MapLight& light = land.map_lights[land.map_light_count];
-    geo_of(land, rec, light.longitude, light.latitude);
+    object_record_geo(land, rec, light.longitude, light.latitude);
     const uint32_t rgb = colour_byte(rec.v[4]) << 16 | colour_byte(rec.v[5]) << 8 | colour_byte(rec.v[6]);
     if (contains(name, "[Blink]")) {
         light.colour = kMapLightAlpha | rgb;

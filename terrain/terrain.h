@@ -509,6 +509,16 @@ std::string format_object_line(const char* name, const float v[kObjectValues]);
 /// Multiplies the lengths and counts of a tile-list entry by s, by its kind.
 void rescale_tile_entry(ObjectEntry& entry, float s);
 
+/// A node turned back into an object line (LandObject::land_encode_object).
+struct EncodedObject {
+    char name[kObjectNameSize] = {};       ///< the line's name
+    float v[kObjectValues] = {};           ///< v[2]..v[6] of the line (v[0], v[1] unused)
+    float x = 0, z = 0;                    ///< scene position
+    float longitude = 0, latitude = 0;     ///< degrees
+    float relative_x = 0, relative_z = 0;  ///< metres from the camera
+    float tile_u = 0, tile_v = 0;          ///< fraction of the texture tile, east and north
+};
+
 // ---- The land ----
 
 /// One scenery folder found by the scan.
@@ -661,6 +671,11 @@ public:
     void land_release_objects() override { land_clear_object_nodes(); }
     void land_create_visible_objects() override { land_instantiate_objects(); }
     void land_place_waypoint_markers() override;
+    bool land_save_objects_txt() override;
+    bool land_save_abs_file(const char* file) override;
+    bool land_save_rel_file(const char* file) override;
+    bool land_write_temp_objects() override;
+    bool land_save_tile_file() override;
 
     // ---- Object lists ----
     /// Appends the entries of one object list of the current scenery (or of
@@ -698,6 +713,20 @@ public:
     SceneFrame* land_make_object_node(SceneryObjectRecord& record, float x, float z);
     /// The light array of a runway or road record, or null.
     SceneFrame* land_make_strip_lights(const SceneryObjectRecord& record, float x, float z);
+
+    // ---- Saving objects ----
+    /// A node's line: name, position and values as its kind reads them back;
+    /// false for a node with a non-finite value or no name.
+    bool land_encode_object(const SceneFrame& node, EncodedObject& out) const;
+    /// The user's nodes of the three object frames (not automatic, not made
+    /// by the land, not of a sub-scenery), in frame and child order.
+    std::vector<const SceneFrame*> land_user_nodes() const;
+    /// The user nodes the editor holds selected, or all of them when none is.
+    std::vector<const SceneFrame*> land_selected_nodes() const;
+    /// The texture class of the cell under the camera; -1 off the grid.
+    int32_t land_class_under_camera() const;
+    /// "<base>.txt" for the image of the class under the camera; false off the grid.
+    bool land_tile_file_name(char* out, size_t size) const;
 
     // ---- Roads, tracks and light lines (scene metres about the node) ----
     /// A road (texture path holding "road"), or a patch or runway surface on

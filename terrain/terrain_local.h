@@ -8,9 +8,11 @@
 
 #include "platform/math3d.h"
 
+class LandObject;
 class RenderDevice;
 class SceneProxy;
 class Terrain;
+struct SceneryObjectRecord;
 
 /// Longest word the text readers keep; longer words are cut.
 inline constexpr size_t kTextWordSize = 128;
@@ -46,6 +48,9 @@ Vec3 camera_forward(const SceneProxy& proxy);
 bool current_scenery_path(char* out, size_t size, const char* file);
 /// "scenery\<folder>\<file>" into out; false when it does not fit.
 bool scenery_path(char* out, size_t size, const char* folder, const char* file);
+/// The geographic position of a record's point in scenery metres; its
+/// position as read while no scenery is active.
+void object_record_geo(const LandObject& land, const SceneryObjectRecord& rec, float& longitude, float& latitude);
 /// The whole file as text; false when missing or unreadable.
 bool read_text_file(const char* path, std::string& out);
 

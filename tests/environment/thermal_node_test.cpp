@@ -171,6 +171,13 @@ TEST_F(SkyTest, ScenerySetsThermalsThroughTheSky) {
     // The hub's sum reaches its lift: full strength on the axis, nothing far off.
     EXPECT_NEAR(sky.sky_thermal_lift(*t, 300, 120, -40), 4, 1e-4f);
     EXPECT_EQ(sky.sky_thermal_lift(*t, 300 + 2000, 120, -40), 0);
+    // The scenery saves the column from the values it was made with.
+    float base = 0, top = 0, strength = 0;
+    ASSERT_TRUE(sky.sky_thermal_values(*t, base, top, strength));
+    EXPECT_EQ(base, 75);
+    EXPECT_EQ(top, 125);
+    EXPECT_EQ(strength, 4);
+    EXPECT_FALSE(sky.sky_thermal_values(*frame, base, top, strength));
     EXPECT_EQ(absent_neighbours().sky->sky_create_thermal(frame, {}, 75, 125, 4), nullptr);
     EXPECT_EQ(frame->child_count, 1);
     scene_frame_release(frame);  // takes the thermal with it
