@@ -37,7 +37,7 @@ test: content
 SAN_ENV = LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp UBSAN_OPTIONS=print_stacktrace=1
 sanitize: deps
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" \
-	  -DQUORLAN_SANITIZE=ON -DQUORLAN_BENCH=OFF >/dev/null
+	  -DQUORLAN_SANITIZE=ON -DQUORLAN_BENCH=OFF -DQUORLAN_WERROR=ON >/dev/null
 	@ninja -C build-asan -j $(JOBS) --quiet
 	@cd build-asan && $(SAN_ENV) ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) -LE gl --output-on-failure --timeout 600
 	@cd build-asan && $(SAN_ENV) ASAN_OPTIONS=detect_leaks=0 ctest -j $(JOBS) -L gl --output-on-failure --timeout 600
@@ -45,7 +45,7 @@ sanitize: deps
 # Each fuzz target for a few seconds (clang's libFuzzer).
 FUZZ_SECONDS ?= 10
 fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLAN_FUZZ=ON >/dev/null
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLAN_FUZZ=ON -DQUORLAN_WERROR=ON >/dev/null
 	@ninja -C build-fuzz -j $(JOBS) --quiet fuzz_targets
 	@for f in build-fuzz/fuzz/*_fuzz; do [ -x "$$f" ] || continue; n=$$(basename $$f); echo "fuzz: $$n"; \
 	  mkdir -p build-fuzz/corpus/$$n; seeds=""; [ -d fuzz/corpus/$$n ] && seeds=fuzz/corpus/$$n; \

@@ -2,6 +2,7 @@
 // also written back), instrument.cfg (needles or read-out look) and
 // effects.cfg (surface effects on parts of the panel model). All are read as
 // pairs of words, value first; a file cut short keeps its defaults.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -70,7 +71,9 @@ void parse_panel_cfg(const char* text, size_t length, PanelFileData& out) {
             e = PanelFileEntry{};
             if (std::strlen(value) >= sizeof e.name) log_printf("Instrument name cut to %d characters: %s",
                                                                 kInstrumentNameSize - 1, value);
-            std::snprintf(e.name, sizeof e.name, "%s", value);
+            const size_t kept = std::min(std::strlen(value), sizeof e.name - 1);
+            std::memcpy(e.name, value, kept);
+            e.name[kept] = 0;
             out.count = index + 1;
             continue;
         }

@@ -1,6 +1,7 @@
 // The process's program registry and the source check the null device
 // compiles with.
 #include "platform/render_programs.h"
+#include <cstdarg>
 
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,17 @@ long literal_index(const char* p) {
 }
 
 bool is_name_char(char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// The check's reason for a refusal, written where the caller asked; always false.
+[[gnu::format(printf, 3, 4)]] bool check_refused(char* message, size_t size, const char* format, ...) {
+    if (message && size) {
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(message, size, format, args);
+        va_end(args);
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -101,13 +113,9 @@ uint32_t render_program_count() {
 const RenderProgramEntry& render_program_entry(uint32_t slot) { return registry().entries[slot]; }
 
 bool render_program_check(ProgramKind kind, const char* glsl, char* message, size_t size) {
-    auto fail = [&](const char* format, auto... args) {
-        if (message && size) std::snprintf(message, size, format, args...);
-        return false;
-    };
-    if (!glsl || !*glsl) return fail("empty source");
+    if (!glsl || !*glsl) return check_refused(message, size, "empty source");
     const char* entry = kind == ProgramKind::vertex ? "void vertex_main()" : "vec4 pixel_main()";
-    if (!std::strstr(glsl, entry)) return fail("no %s", entry);
+    if (!std::strstr(glsl, entry)) return check_refused(message, size, "no %s", entry);
     const char* registers = kind == ProgramKind::vertex ? "vc" : "pc";
     const long limit = kind == ProgramKind::vertex ? render_max_vs_constants : render_max_ps_constants;
     int braces = 0, parens = 0, brackets = 0, line = 1;
@@ -122,13 +130,14 @@ bool render_program_check(ProgramKind kind, const char* glsl, char* message, siz
         case ']': --brackets; break;
         default: break;
         }
-        if (braces < 0 || parens < 0 || brackets < 0) return fail("line %d: unbalanced '%c'", line, *p);
+        if (braces < 0 || parens < 0 || brackets < 0) return check_refused(message, size, "line %d: unbalanced '%c'", line, *p);
         if (p[0] == registers[0] && p[1] == registers[1] && p[2] == '[' && (p == glsl || !is_name_char(p[-1]))) {
             const long i = literal_index(p + 3);
-            if (i >= limit) return fail("line %d: register %s[%ld] is beyond %s[%ld]", line, registers, i, registers, limit - 1);
+            if (i >= limit) return check_refused(message, size, "line %d: register %s[%ld] is beyond %s[%ld]", line, registers, i,
+                                  registers, limit - 1);
         }
     }
-    if (braces || parens || brackets) return fail("unbalanced brackets at the end");
+    if (braces || parens || brackets) return check_refused(message, size, "unbalanced brackets at the end");
     return true;
 }
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kBandWidth = kLoadingBandX2 - kLoadingBandX1;
 constexpr int kBandHeight = kLoadingBandY2 - kLoadingBandY1;
 constexpr int kTextWidth = kLoadingTextX2 - kLoadingTextX1;
 

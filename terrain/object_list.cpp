@@ -61,7 +61,8 @@ ObjectLine parse_object_line(const char* line, size_t length, ObjectEntry& out, 
     if (first < 1 || std::memchr(line, 0, length)) return ObjectLine::malformed;
     if (first < 'A') {
         const size_t n = std::min(length, size_t(kObjectCommentLength));
-        if (std::search(line, line + n, "Imported Scenery", "Imported Scenery" + 16) != line + n) imported = true;
+        static constexpr char kImported[] = "Imported Scenery";
+        if (std::search(line, line + n, kImported, kImported + sizeof kImported - 1) != line + n) imported = true;
         return ObjectLine::comment;
     }
     const char* p = line;

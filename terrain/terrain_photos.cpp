@@ -20,8 +20,8 @@ namespace {
 
 // Marks a photo cell in the class map.
 constexpr uint8_t kPhotoBit = 0x80;
-// Bits of PhotoEntry::bounds_read.
-constexpr uint8_t kWestRead = 1, kEastRead = 2, kNorthRead = 4, kSouthRead = 8, kAllBoundsRead = 15;
+// PhotoEntry::bounds_read once west, east, north and south (bits 0 to 3) are read.
+constexpr uint8_t kAllBoundsRead = 15;
 // Grid positions are held within this many grid sides of the grid.
 constexpr double kCellLimit = 4.0 * kMaxGridSide;
 

@@ -202,7 +202,7 @@ bool write_sea_content(const char* world) {
     bool ok = write_water(g + "water.jpg") && write_spray(g + "spray.jpg") && write_wake(g + "wakes.jpg", false, 5) &&
               write_wake(g + "wakeb.jpg", true, 7);
     for (int i = 0; ok && i < 32; ++i) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "waves%03d.jpg", i);
         ok = write_caustic(g + name, i);
     }
