@@ -16,7 +16,8 @@
 #include "app/scene_proxy_resources.h"
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_pass.h"
-#include "tests/support/gl_device_fixture.h"
+#include "tests/support/app_device_gl_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -51,75 +52,37 @@ Mesh Top {
 }
 )";
 
-void write_text(const char* path, const std::string& text) {
-    if (FILE* f = std::fopen(path, "wb")) {
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
-}
-
-void write_red_bmp(const char* path) {
-    std::vector<uint8_t> f(54 + 16, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    f[0] = 'B', f[1] = 'M';
-    put32(2, static_cast<uint32_t>(f.size()));
-    put32(10, 54), put32(14, 40), put32(18, 2), put32(22, 2);
-    f[26] = 1, f[28] = 24;
-    for (size_t px = 0; px < 4; ++px) f[54 + (px / 2) * 8 + (px % 2) * 3 + 2] = 255;
-    if (FILE* out = std::fopen(path, "wb")) {
-        std::fwrite(f.data(), 1, f.size(), out);
-        std::fclose(out);
-    }
-}
-
 // Pass matrices of the hub: projection then view of each top-down pass.
 enum PassMatrix { kShadowProjection = 0, kShadowView, kVehicleProjection, kVehicleView, kHeightProjection, kHeightView };
 
-struct GlNodePrograms : GlDeviceTest {
-    std::filesystem::path old_dir, dir;
-    Matrix view, projection, camera;
+struct GlNodePrograms : GlAppDeviceTest {
+    TempFolder folder{"quorlan_node_programs_gl"};
+    Matrix camera;
     Light sun;
     std::vector<MeshNode*> nodes;
 
     void SetUp() override {
-        keep_sdl_video_loaded();
-        old_dir = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() / "quorlan_node_programs_gl";
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
         write_red_bmp("red.bmp");
         write_text("panel.x", kPanel);
         write_text("floor.x", kFloor);
         write_text("top.x", kBoxTop);
-        app().log_path = nullptr;
         ASSERT_TRUE(register_node_programs());
-        app().device = create_test_device(window, adapter, kWidth, kHeight, "node programs");
-        ASSERT_TRUE(app().device);
+        ASSERT_NO_FATAL_FAILURE(open_app_device(kWidth, kHeight, "node programs", kPi / 3, 100.0f));
         // The hub takes the programs the device built, as at start-up.
         load_binary_resource(app().device.get());
-        app().render_all = 1;
-        projection = matrix_perspective_fov_lh(kPi / 3, float(kWidth) / kHeight, 0.5f, 100.0f);
         SceneProxy& p = scene_proxy();
-        p.camera_projection = &projection;
         p.camera_world = &camera;
         p.sun_light = &sun;
     }
     void TearDown() override {
         for (MeshNode*& n : nodes) (void)mesh_node_release(n);
-        app().texture_cache.release_all(app().device.get());
-        app().device.reset();
-        app().render_all = 0;
         app().vehicle_model_pass = 0;
         SceneProxy& p = scene_proxy();
-        p.camera_projection = nullptr;
         p.camera_world = nullptr;
         p.sun_light = nullptr;
         p.render_pass_kind = 0;
         for (uint32_t& s : shared_resources().shaders) s = 0;
-        std::filesystem::current_path(old_dir);
-        std::filesystem::remove_all(dir);
+        GlAppDeviceTest::TearDown();
     }
     MeshNode* load(const char* path) {
         MeshNode* n = nullptr;

@@ -13,7 +13,8 @@
 #include "data/x/models.h"
 #include "scene/hier_node.h"
 #include "scene/skin_node.h"
-#include "tests/support/gl_device_fixture.h"
+#include "tests/support/app_device_gl_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -33,55 +34,13 @@ Frame Panel {
 }
 )";
 
-void write_text(const char* path, const std::string& text) {
-    if (FILE* f = std::fopen(path, "wb")) {
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
-}
-
-void write_red_bmp(const char* path) {
-    std::vector<uint8_t> f(54 + 16, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    f[0] = 'B', f[1] = 'M';
-    put32(2, static_cast<uint32_t>(f.size()));
-    put32(10, 54), put32(14, 40), put32(18, 2), put32(22, 2);
-    f[26] = 1, f[28] = 24;
-    for (size_t px = 0; px < 4; ++px) f[54 + (px / 2) * 8 + (px % 2) * 3 + 2] = 255;
-    if (FILE* out = std::fopen(path, "wb")) {
-        std::fwrite(f.data(), 1, f.size(), out);
-        std::fclose(out);
-    }
-}
-
 // The device is the application's: the node paths draw through app().device.
-struct GlNodes : GlDeviceTest {
-    std::filesystem::path old_dir, dir;
-    Matrix view, projection, camera;
+struct GlNodes : GlAppDeviceTest {
+    TempFolder folder{"quorlan_nodes_gl"};
 
     void SetUp() override {
-        keep_sdl_video_loaded();
-        old_dir = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() / "quorlan_nodes_gl";
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
         write_red_bmp("red.bmp");
-        app().log_path = nullptr;
-        app().device = create_test_device(window, adapter, kWidth, kHeight, "nodes");
-        ASSERT_TRUE(app().device);
-        app().render_all = 1;
-        projection = matrix_perspective_fov_lh(kPi / 3, float(kWidth) / kHeight, 0.5f, 100.0f);
-        scene_proxy().camera_projection = &projection;
-    }
-    void TearDown() override {
-        app().texture_cache.release_all(app().device.get());
-        app().device.reset();
-        app().render_all = 0;
-        scene_proxy().camera_projection = nullptr;
-        std::filesystem::current_path(old_dir);
-        std::filesystem::remove_all(dir);
+        ASSERT_NO_FATAL_FAILURE(open_app_device(kWidth, kHeight, "nodes", kPi / 3, 100.0f));
     }
     void begin(const Vec3& eye, const Vec3& at, const Vec3& up) {
         RenderDevice& d = *app().device;
@@ -99,19 +58,6 @@ struct GlNodes : GlDeviceTest {
         d.light_enable(0, true);
         d.clear(clear_target | clear_zbuffer, 0xFF000000, 1, 0);
         ASSERT_TRUE(d.begin_scene());
-    }
-    void finish(const char* picture) {
-        RenderDevice& d = *app().device;
-        ASSERT_TRUE(d.end_scene());
-        ASSERT_TRUE(d.read_pixels(back_buffer_surface(), rgba, w, h));
-        (void)d.save_png(back_buffer_surface(), picture);
-    }
-    // Red, green and blue of the pixel where a world point lands.
-    void pixel_of(const Vec3& p, int& r, int& g, int& b) {
-        const Viewport vp{0, 0, kWidth, kHeight, 0, 1};
-        const Vec3 s = vec3_project(p, vp, projection, view, Matrix());
-        const size_t i = (size_t(s.y) * w + size_t(s.x)) * 4;
-        r = rgba[i], g = rgba[i + 1], b = rgba[i + 2];
     }
 };
 

@@ -11,30 +11,14 @@
 #include "app/scene_proxy.h"
 #include "demo_vehicles.h"
 #include "scene/scene.h"
-#include "tests/support/gl_device_fixture.h"
+#include "tests/support/app_device_gl_fixture.h"
 
 namespace {
 
 constexpr uint32_t kWidth = 400, kHeight = 300;
 
-struct GlDemoModels : GlDeviceTest {
-    Matrix projection;
-
-    void SetUp() override {
-        keep_sdl_video_loaded();
-        app().log_path = nullptr;
-        app().device = create_test_device(window, adapter, kWidth, kHeight, "vehicles");
-        ASSERT_TRUE(app().device);
-        app().render_all = 1;
-        projection = matrix_perspective_fov_lh(kPi / 4, float(kWidth) / kHeight, 0.5f, 500.0f);
-        scene_proxy().camera_projection = &projection;
-    }
-    void TearDown() override {
-        app().texture_cache.release_all(app().device.get());
-        app().device.reset();
-        app().render_all = 0;
-        scene_proxy().camera_projection = nullptr;
-    }
+struct GlDemoModels : GlAppDeviceTest {
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(open_app_device(kWidth, kHeight, "vehicles", kPi / 4, 500.0f)); }
 };
 
 TEST_F(GlDemoModels, EachVehicleIsDrawnInColour) {
