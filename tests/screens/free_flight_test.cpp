@@ -30,31 +30,6 @@ struct TwoSceneries : Land {
     }
 };
 
-GuiWindow* list_at(GuiWindow& w, float x1, float y2) {
-    for (int32_t i = 1; i <= w.child_count; ++i) {
-        GuiWindow* c = w.gui_child_at(i);
-        const GuiControl* area = c->gui_find_control(kGuiListArea);
-        if (area && area->x1 == x1 && area->y2 == y2) return c;
-    }
-    return nullptr;
-}
-
-std::string item(GuiWindow& list, int index) {
-    int n = 0;
-    for (int32_t i = 1; i <= list.control_count; ++i) {
-        const GuiControl* c = list.gui_control_at(i);
-        if (c->kind == kGuiListItem && n++ == index) return c->text;
-    }
-    return "";
-}
-
-void select(GuiWindow& w, GuiWindow* list, int index) {
-    ASSERT_NE(list, nullptr);
-    list->gui_select_list_item(index);
-    w.gui_make_active_child(list);
-    w.gui_send(kGuiChildSelection);
-}
-
 class FreeFlightWindow : public testing::Test {
 protected:
     void SetUp() override {
@@ -102,7 +77,7 @@ TEST_F(FreeFlightWindow, OpensOverBrokenContentAndKeepsWhatIsSound) {
     EXPECT_EQ(trackers->gui_list_count(), 0);
 
     // A scenery folder that does not exist: no runways, no crash.
-    select(w, sceneries, 1);
+    select_item(w, sceneries, 1);
     press(w, control_with_text(w, "Allied"));
     press(w, control_with_text(w, "Allied"));
     EXPECT_EQ(runways->gui_list_count(), 0);
@@ -136,7 +111,7 @@ TEST_F(FreeFlightWindow, ARunwayStartsAtTheRunwayEvenWhenTheMapShowsStartPoints)
     EXPECT_FALSE(s.has_choice);
 
     // Choosing the second runway picks the runway, not location 2 of the map's table.
-    select(w, list_at(w, -0.65f, 0.35f), 1);
+    select_item(w, list_at(w, -0.65f, 0.35f), 1);
     ASSERT_TRUE(s.has_choice);
     EXPECT_FLOAT_EQ(s.choice.longitude, 0.2f);
     EXPECT_FLOAT_EQ(s.choice.latitude, -0.3f);
