@@ -149,7 +149,9 @@ bool save(const std::string& path, const Picture& p) {
 // ---- The title picture ----
 
 Picture title_picture() {
-    const int w = 1280, h = 960;
+    // Drawn at most 960 x 720 on a 1280 x 720 screen: a larger picture only costs start-up time.
+    const int w = 1024, h = 768;
+    const double k = w / 1280.0;  // lengths below are in pixels of a 1280-wide picture
     Picture p(w, h);
     const double horizon = 0.58 * h;
     const double sun_x = 0.70 * w, sun_y = 0.43 * h;
@@ -159,7 +161,7 @@ Picture title_picture() {
             const double t = y / horizon;
             Rgba c = t < 0.6 ? mix(zenith, mid, t / 0.6) : mix(mid, glow, (t - 0.6) / 0.4);
             const double sun = std::hypot(x - sun_x, (y - sun_y) * 1.4);
-            c = mix(c, haze, 0.65 * std::exp(-sun / 170.0));
+            c = mix(c, haze, 0.65 * std::exp(-sun / (170.0 * k)));
             p.at(x, y) = c;
         }
     // Long thin clouds lit from below.
@@ -167,14 +169,14 @@ Picture title_picture() {
         for (int x = 0; x < w; ++x) {
             const double band = std::exp(-std::pow((y - 0.30 * h) / (0.05 * h), 2)) +
                                 0.7 * std::exp(-std::pow((y - 0.16 * h) / (0.03 * h), 2));
-            const double n = terrain_fbm(x / 220.0, y / 40.0, 5, 4401);
+            const double n = terrain_fbm(x / (220.0 * k), y / (40.0 * k), 5, 4401);
             const double a = std::clamp((n + 0.1) * 1.6, 0.0, 1.0) * band * 0.55;
             if (a > 0) Picture::over(p.at(x, y), mix(Rgba{255, 210, 190}, Rgba{140, 110, 150}, y / (0.4 * h)), a);
         }
-    p.paint(circle(sun_x, sun_y, 34), Rgba{255, 246, 222});
+    p.paint(circle(sun_x, sun_y, 34 * k), Rgba{255, 246, 222});
     // Far mountains, the sea, then near hills.
     auto ridge = [&](double x, double base, double height, unsigned seed, double scale) {
-        return base - height * (0.55 + 0.45 * terrain_fbm(x / scale, 0.5, 6, seed));
+        return base - height * (0.55 + 0.45 * terrain_fbm(x / (scale * k), 0.5, 6, seed));
     };
     const double sea_top = 0.64 * h;
     for (int x = 0; x < w; ++x) {
@@ -190,18 +192,18 @@ Picture title_picture() {
             if (y >= sea_top) {
                 const double t = (y - sea_top) / (h - sea_top);
                 Rgba sea = mix(Rgba{150, 140, 160}, Rgba{24, 58, 92}, std::sqrt(t));
-                const double glitter = std::exp(-std::pow((x - sun_x) / (40.0 + 260.0 * t), 2)) *
-                                       std::clamp(terrain_noise(x / 3.0, y / 1.5, 6301) * 2.0, 0.0, 1.0);
+                const double glitter = std::exp(-std::pow((x - sun_x) / ((40.0 + 260.0 * t) * k), 2)) *
+                                       std::clamp(terrain_noise(x / (3.0 * k), y / (1.5 * k), 6301) * 2.0, 0.0, 1.0);
                 sea = mix(sea, Rgba{255, 232, 196}, glitter * (1 - t) * 0.9);
                 Picture::over(d, sea, 1.0);
             }
             if (y >= near_top) {
                 const double depth = (y - near_top) / (h - near_top);
-                const double field = terrain_fbm(x / 90.0, y / 30.0, 4, 7301);
+                const double field = terrain_fbm(x / (90.0 * k), y / (30.0 * k), 4, 7301);
                 Rgba land = mix(Rgba{78, 104, 52}, Rgba{30, 52, 28}, depth);
                 land = mix(land, Rgba{120, 122, 62}, std::clamp(field, 0.0, 1.0) * 0.5);
                 // Light on the crest from the low sun.
-                land = mix(land, Rgba{180, 160, 96}, 0.5 * std::exp(-(y - near_top) / 6.0));
+                land = mix(land, Rgba{180, 160, 96}, 0.5 * std::exp(-(y - near_top) / (6.0 * k)));
                 Picture::over(d, land, 1.0);
             }
         }
@@ -209,10 +211,10 @@ Picture title_picture() {
     // A glider crossing the evening sky.
     const double gx = 0.30 * w, gy = 0.24 * h;
     const Rgba dark{24, 26, 40};
-    p.paint(segment(gx - 120, gy + 6, gx + 120, gy - 6, 5), dark);
-    p.paint(segment(gx - 70, gy + 16, gx + 40, gy, 9), dark);
-    p.paint(segment(gx - 70, gy + 16, gx - 84, gy + 2, 5), dark);
-    p.paint(segment(gx - 88, gy + 4, gx - 60, gy + 6, 4), dark);
+    p.paint(segment(gx - 120 * k, gy + 6 * k, gx + 120 * k, gy - 6 * k, 5 * k), dark);
+    p.paint(segment(gx - 70 * k, gy + 16 * k, gx + 40 * k, gy, 9 * k), dark);
+    p.paint(segment(gx - 70 * k, gy + 16 * k, gx - 84 * k, gy + 2 * k, 5 * k), dark);
+    p.paint(segment(gx - 88 * k, gy + 4 * k, gx - 60 * k, gy + 6 * k, 4 * k), dark);
     // Darker edges, so the picture meets the screen's black sides softly.
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -463,26 +465,30 @@ SoundSamples tune(unsigned seed, int bars, double tempo, int root) {
         state = state * 214013u + 2531011u;
         return (state >> 16) & 0x7FFF;
     };
-    std::vector<int> melody(size_t(bars) * 8);
+    // Frequencies once, not per sample: the melody's notes and the chords' voices.
+    std::vector<double> melody(size_t(bars) * 8);
     int degree = 4;
-    for (int& m : melody) {
+    for (double& m : melody) {
         degree = std::clamp(degree + int(next() % 5) - 2, 0, 13);
-        m = kScale[degree % 7] + 12 * (degree / 7) + 12;
+        m = hz(kScale[degree % 7] + 12 * (degree / 7) + 12);
     }
+    double voices[4][3];
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < 3; ++k) voices[c][k] = hz(kChords[c][k] - 12);
     for (size_t i = 0; i < frames; ++i) {
         const double t = double(i) / rate;
         const int bar = int(t / (4 * beat)) % bars;
-        const int* chord = kChords[bar % 4];
+        const double* chord = voices[bar % 4];
         double left = 0, right = 0;
         for (int k = 0; k < 3; ++k) {
-            const double v = 0.06 * std::sin(2 * kPi * hz(chord[k] - 12) * t);
+            const double v = 0.06 * std::sin(2 * kPi * chord[k] * t);
             left += v * (k == 0 ? 1.2 : 0.8);
             right += v * (k == 2 ? 1.2 : 0.8);
         }
         const size_t note = std::min(melody.size() - 1, size_t(t / (beat / 2)));
         const double in_note = std::fmod(t, beat / 2) / (beat / 2);
         const double env = std::min(1.0, in_note * 20) * std::exp(-2.5 * in_note);
-        const double f = hz(melody[note]);
+        const double f = melody[note];
         const double lead = 0.16 * env * (std::sin(2 * kPi * f * t) + 0.3 * std::sin(4 * kPi * f * t));
         left += lead * 0.9;
         right += lead * 1.1;
