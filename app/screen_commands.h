@@ -12,8 +12,14 @@ enum ScreenCommand : int32_t {
     kScreenCommandWindowStyle = 3,    ///< applies the window style
     kScreenCommandCentreWindow = 4,   ///< centres the main window
     kScreenCommandFirstWindow = 5,    ///< the first command that opens a registered window
+    kScreenCommandVideoProperties = 5, ///< the video properties window (the title screen's Settings)
     kScreenCommandWeatherTime = 9,    ///< the weather and time window (closes the date and time window)
     kScreenCommandDateTime = 10,      ///< the date and time window (closes the weather and time window)
+    kScreenCommandWaterSettings = 13, ///< the water settings window
+    kScreenCommandInstantReplay = 23, ///< the instant replay window
+    kScreenCommandKeysHelp = 24,      ///< the keys and controls window
+    kScreenCommandAbout = 25,         ///< the about window
+    kScreenCommandFreeFlight = 29,    ///< the Free Flight window
     kScreenCommandVehicleEditor = 31, ///< the vehicle editor the player's vehicle offers
     kScreenCommandCrash = 33,         ///< the crash window
     kScreenCommandChat = 35,          ///< the chat input line

@@ -27,7 +27,7 @@ GuiControl* g_crash_cancel = nullptr;
 
 void toggle(GuiWindow& root, GuiWindowProc proc, const char* name) {
     if (!proc) {
-        log_printf("The %s window is not part of this program yet", name);
+        screens_window_missing(name);
         return;
     }
     (void)root.gui_toggle_window(proc);
@@ -46,7 +46,7 @@ void menu_press(GuiWindow& w) {
     screens_half_size(W, H);
     const float item_w = W / 4;
     const int item = static_cast<int>((w.mouse_x + W) / item_w);
-    scene_proxy_play_scene_sound(4);
+    screens_click();
     if (item < 0 || item >= kMenuItems) return;
     const GuiLinks& links = gui_links();
     NetSession& net = *neighbours().net;
@@ -55,13 +55,13 @@ void menu_press(GuiWindow& w) {
     case 1:
         // A joiner's weather belongs to the host.
         if (net.active && !net.net_is_host()) break;
-        toggle(w, links.screen[kCommandWeatherTime], "Weather and Time");
+        toggle(w, links.screen[kScreenCommandWeatherTime], "Weather and Time");
         break;
     case 2: toggle(w, nullptr, "map"); break;
     case 3: toggle_panel(); break;
-    case 4: toggle(w, links.screen[kCommandInstantReplay], "Instant Replay"); break;
+    case 4: toggle(w, links.screen[kScreenCommandInstantReplay], "Instant Replay"); break;
     case 5: toggle(w, nullptr, "telescope"); break;
-    case 6: toggle(w, links.screen[kCommandWaterSettings], "Water Settings"); break;
+    case 6: toggle(w, links.screen[kScreenCommandWaterSettings], "Water Settings"); break;
     case 7: toggle(w, keys_help_window_proc, "Keys and controls"); break;
     default: break;
     }

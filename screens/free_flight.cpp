@@ -482,7 +482,7 @@ void start(GuiWindow& w, FreeFlightState& s, const GuiControl* pressed) {
     scene_proxy_play_random_music();
     D3DApp& a = app();
     if (a.front_end) {
-        overlay().pending_screen_command = kCommandFlightMenu;
+        overlay().pending_screen_command = kScreenCommandFlightMenu;
         a.front_end = 0;
     }
     w.open = 0;

@@ -44,9 +44,9 @@ void text_window_activate(GuiWindow& w) {
     const GuiControl* c = w.gui_active_control();
     if (!c) return;
     if (c == g_keys) {
-        overlay().pending_screen_command = kCommandKeysHelp;
+        overlay().pending_screen_command = kScreenCommandKeysHelp;
     } else if (c == g_about) {
-        overlay().pending_screen_command = kCommandAbout;
+        overlay().pending_screen_command = kScreenCommandAbout;
     } else if (c == g_index) {
         // No web browser is started from the game.
         log_printf("The help index help\\index.htm is not opened from the game");

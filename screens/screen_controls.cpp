@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/d3d_app.h"
-#include "app/scene_forwarding.h"
+#include "app/scene_services.h"
 #include "app/texture_load.h"
 #include "platform/image.h"
 #include "platform/files.h"
@@ -48,10 +48,11 @@ void screens_release_picture(TextureHandle texture) {
     if (texture && overlay().device) overlay().device->release(texture);
 }
 
-void screens_window_missing(const char* name) {
-    scene_proxy_play_scene_sound(4);
-    log_printf("The %s window is not part of this program yet", name);
+void screens_click() {
+    if (gui_links().play_scene_sound) gui_links().play_scene_sound(kSceneSoundClick);
 }
+
+void screens_window_missing(const char* name) { log_printf("The %s window is not part of this program yet", name); }
 
 void screens_half_size(float& w, float& h) {
     const Overlay2D& o = overlay();

@@ -8,10 +8,10 @@ void screens_install() {
     links.flight_menu = flight_menu_window_proc;
     links.quit = quit_window_proc;
     links.message_box = message_box_window_proc;
-    links.screen[kCommandKeysHelp] = keys_help_window_proc;
-    links.screen[kCommandAbout] = about_window_proc;
-    links.screen[kCommandFreeFlight] = free_flight_window_proc;
-    links.screen[kCommandCrash] = crash_window_proc;
+    links.screen[kScreenCommandKeysHelp] = keys_help_window_proc;
+    links.screen[kScreenCommandAbout] = about_window_proc;
+    links.screen[kScreenCommandFreeFlight] = free_flight_window_proc;
+    links.screen[kScreenCommandCrash] = crash_window_proc;
     links.status_line_draw = status_line_draw;
     links.release_picture = screens_release_picture;
     pilot_record_init();

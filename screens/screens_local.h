@@ -4,25 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/screen_commands.h"
 #include "platform/render_device.h"
 
 class GuiWindow;
 class GuiControl;
 struct LocalTime;
 struct PilotRecord;
-
-// ---- Screen commands this folder stores or registers windows under ----
-enum FrontCommand : int32_t {
-    kCommandFlightMenu = 1,
-    kCommandVideoProperties = 5,
-    kCommandWeatherTime = 9,
-    kCommandWaterSettings = 13,
-    kCommandInstantReplay = 23,
-    kCommandKeysHelp = 24,
-    kCommandAbout = 25,
-    kCommandFreeFlight = 29,
-    kCommandCrash = 33,
-};
 
 // ---- Pictures ----
 /// Image numbers of the front end's pictures.
@@ -57,7 +45,9 @@ GuiControl* screens_add_control(GuiWindow& w, float x1, float y1, float x2, floa
                                 const char* text = nullptr);
 /// Appends a child window built as a frame of a kind; returns it.
 GuiWindow* screens_add_child(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind);
-/// Plays the click and writes one log line for a window that is not part of this program yet.
+/// Plays the toolkit's click.
+void screens_click();
+/// Writes one log line for a window that is not part of this program yet.
 void screens_window_missing(const char* name);
 /// The half width and half height of the visible screen, toolkit units.
 void screens_half_size(float& w, float& h);

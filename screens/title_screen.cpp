@@ -6,7 +6,6 @@
 
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
-#include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "platform/resources.h"
 #include "scene/gui.h"
@@ -82,13 +81,11 @@ void build(GuiWindow& w) {
     g_buttons[kExit]->gui_control_set_hover_colour(255, 0, 0, 255);
 }
 
+// Every button clicks; one whose window this program lacks says so in the log.
 void open_window(GuiWindow& root, GuiWindowProc proc, const char* name) {
-    if (!proc) {
-        screens_window_missing(name);
-        return;
-    }
-    scene_proxy_play_scene_sound(4);
-    root.gui_open_window(proc);
+    screens_click();
+    if (proc) root.gui_open_window(proc);
+    else screens_window_missing(name);
 }
 
 void activate(GuiWindow& w) {
@@ -98,7 +95,7 @@ void activate(GuiWindow& w) {
     if (c == g_buttons[kLogbook]) open_window(w, pilot_logbook_window_proc, "Pilot's Logbook");
     else if (c == g_buttons[kMission]) open_window(w, nullptr, "Load Situation");
     else if (c == g_buttons[kFreeFlight]) open_window(w, free_flight_window_proc, "Free Flight");
-    else if (c == g_buttons[kSettings]) open_window(w, links.screen[kCommandVideoProperties], "Video properties");
+    else if (c == g_buttons[kSettings]) open_window(w, links.screen[kScreenCommandVideoProperties], "Video properties");
     else if (c == g_buttons[kHelp]) open_window(w, keys_help_window_proc, "Keys and controls");
     else if (c == g_buttons[kExit]) open_window(w, quit_window_proc, "quit");
     else if (c == g_buttons[kNetwork]) open_window(w, nullptr, "Join Session");

@@ -1,0 +1,83 @@
+// The title screen's picture buttons: each press clicks once; one whose window
+// this program does not have opens nothing and says so in one log line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/scene_services.h"
+#include "scene/gui.h"
+#include "screens/screens.h"
+
+namespace {
+
+std::vector<int32_t> g_sounds;
+
+// The buttons in the order the screen builds them.
+enum Button { kLogbook, kMission, kFreeFlight, kSettings, kHelp, kExit, kNetwork };
+
+std::vector<GuiControl*> buttons(GuiWindow& w) {
+    std::vector<GuiControl*> found;
+    for (int32_t i = 1; i <= w.control_count; ++i)
+        if (w.gui_control_at(i)->kind == kGuiToggleButton) found.push_back(w.gui_control_at(i));
+    return found;
+}
+
+std::string log_text() {
+    std::string text(kLogBufferSize, '\0');
+    app().log.copy_text(text.data(), text.size());
+    text.resize(text.find('\0'));
+    return text;
+}
+
+class TitleScreen : public testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = gui_links();
+        gui_links().play_scene_sound = [](int32_t sound) { g_sounds.push_back(sound); };
+        gui_links().screen[kScreenCommandVideoProperties] = nullptr;
+        app().log_path = nullptr;
+        root_.procedure = title_screen_window_proc;
+        root_.gui_send(kGuiBuild);
+    }
+    void TearDown() override { gui_links() = saved_; }
+
+    // Presses button b; the log lines it wrote.
+    std::string press(Button b) {
+        const std::vector<GuiControl*> all = buttons(root_);
+        if (all.size() != 7) return "the screen has " + std::to_string(all.size()) + " buttons";
+        app().log.clear();
+        g_sounds.clear();
+        root_.pressed_control = root_.gui_control_index(all[b]);
+        root_.gui_send(kGuiActivate);
+        return log_text();
+    }
+
+    GuiLinks saved_;
+    GuiWindow root_;
+};
+
+TEST_F(TitleScreen, AButtonWithoutItsWindowClicksAndLogsOneLine) {
+    const struct {
+        Button button;
+        const char* window;
+    } missing[] = {{kMission, "Load Situation"}, {kSettings, "Video properties"}, {kNetwork, "Join Session"}};
+    for (const auto& m : missing) {
+        SCOPED_TRACE(m.window);
+        const std::string log = press(m.button);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find(m.window), std::string::npos) << log;
+        EXPECT_EQ(g_sounds, std::vector<int32_t>{kSceneSoundClick});
+        EXPECT_EQ(root_.child_count, 0) << "a window opened";
+    }
+}
+
+TEST_F(TitleScreen, AButtonWithItsWindowClicksOnceAndOpensIt) {
+    EXPECT_EQ(press(kHelp), "");
+    EXPECT_EQ(g_sounds, std::vector<int32_t>{kSceneSoundClick});
+    EXPECT_NE(root_.gui_find_window(keys_help_window_proc), nullptr);
+}
+
+}  // namespace
