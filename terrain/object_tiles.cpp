@@ -68,7 +68,11 @@ int32_t LandObject::land_tile_cells() const {
 
 bool LandObject::land_generate_auto_objects(const char* file) {
     char path[kLandPathSize];
-    if (!file || !current_scenery_path(path, sizeof path, file) || !heights || !class_map) return false;
+    // Without the texture classes (the scenery's textures not read yet) an
+    // empty list would stand in for the real one on every later load.
+    if (!file || !current_scenery_path(path, sizeof path, file) || !heights || !class_map ||
+        textures.class_count <= 0)
+        return false;
     const int32_t w = land_tile_cells();
     const float tile = float(w) * cell_size;
     std::string out;

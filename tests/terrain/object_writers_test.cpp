@@ -271,13 +271,15 @@ TEST_F(ObjectWriters, TileListsSavedAtTheCameraAndRepeatedOverTheGrid) {
     // one forest tile.
     give_grid(16, 16, 100, std::vector<int16_t>(256, 10));
     land->east = 8.0212f, land->north = 47.0144f;
+    land->class_map.reset(new uint8_t[256]);
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16; ++c) land->class_map[size_t(r * 16 + c)] = r >= 4 && r < 8 && c >= 4 && c < 8;
+    EXPECT_FALSE(land->land_generate_auto_objects("auto_objects.txt")) << "the texture classes are not read yet";
+    EXPECT_FALSE(std::filesystem::exists("scenery/isle/auto_objects.txt")) << "an empty list would stand for good";
     land->textures.max_texture_width = 400;
     land->textures.class_count = 2;
     std::snprintf(land->textures.classes[0].image, sizeof land->textures.classes[0].image, "grass.bmp");
     std::snprintf(land->textures.classes[1].image, sizeof land->textures.classes[1].image, "forest.bmp");
-    land->class_map.reset(new uint8_t[256]);
-    for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 16; ++c) land->class_map[size_t(r * 16 + c)] = r >= 4 && r < 8 && c >= 4 && c < 8;
 
     write_text("scenery/isle/house.x", "x");
     add("house.x", {500, 200, 0, 0.5f, 1, 1, 1});  // a quarter east and half north into its tile

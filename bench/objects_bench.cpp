@@ -1,0 +1,127 @@
+// Scenery objects of the demo world ("make content" writes it into the build's
+// world folder) on the null device: reading the demo's object lists, one pass
+// that makes the nodes within 5 km of the airfield, and the CPU of a night
+// frame there (the three object frames moved and drawn), with its draw calls.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/d3d_app.h"
+#include "app/neighbours.h"
+#include "app/scene_frame.h"
+#include "app/scene_proxy.h"
+#include "objects/objects.h"
+#include "platform/render_device.h"
+#include "platform/window.h"
+#include "terrain/terrain.h"
+
+namespace {
+
+// The airfield's tower, scenery metres.
+constexpr float kAirfieldX = 21600, kAirfieldZ = 10100;
+
+struct DemoWorld {
+    DemoWorld() {
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        const std::filesystem::path world = exe.parent_path().parent_path() / "world";
+        present = std::filesystem::is_directory(world / "scenery" / "demo", ec);
+        if (!present) return;
+        std::filesystem::current_path(world, ec);
+        D3DApp& a = app();
+        a.log_path = nullptr;
+        if (!window.create(WindowBackend::null, "bench", 0, 0, 640, 480)) return;
+        adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null);
+        a.device = adapter->create_device(&window, PresentParameters{});
+        scene_proxy().camera_world = &camera;
+        neighbours().scenery_nodes = &object_nodes();
+        land = std::make_unique<LandObject>();
+        land->land_init();
+        land->land_load("demo", true);
+        neighbours().land = land.get();
+        const SceneProxy& p = scene_proxy();
+        camera._41 = kAirfieldX - p.origin_offset[0];
+        camera._43 = kAirfieldZ - p.origin_offset[2];
+        camera._42 = land->land_height_at(camera._41, camera._43) + 50;
+    }
+    bool present = false;
+    Window window;
+    std::unique_ptr<RenderAdapter> adapter;
+    Matrix camera;
+    std::unique_ptr<LandObject> land;
+};
+
+DemoWorld& demo() {
+    static DemoWorld world;
+    return world;
+}
+
+bool ready(benchmark::State& state) {
+    if (demo().present && demo().land && scene_proxy().scenery_loaded) return true;
+    state.SkipWithError("no demo world: run make content first");
+    return false;
+}
+
+// The object lists of the load (automatic list and objects.txt with their
+// includes and sub-sceneries); records a second stands for lines a second.
+void BM_ReadObjectLists(benchmark::State& state) {
+    if (!ready(state)) return;
+    LandObject& l = *demo().land;
+    int64_t records = 0;
+    for (auto _ : state) {
+        l.land_clear_object_nodes();
+        l.land_clear_object_table();
+        l.land_read_object_lists();
+        records += l.record_count;
+    }
+    state.SetItemsProcessed(records);
+    state.counters["records"] = double(l.record_count);
+}
+BENCHMARK(BM_ReadObjectLists)->Unit(benchmark::kMillisecond);
+
+// One instantiation pass within 5 km of the airfield by day (0) and by night (1).
+void BM_InstantiateWithin5km(benchmark::State& state) {
+    if (!ready(state)) return;
+    LandObject& l = *demo().land;
+    SceneProxy& p = scene_proxy();
+    if (l.record_count == 0) l.land_read_object_lists();
+    p.objects_max = 5000;
+    p.night = uint8_t(state.range(0));
+    for (auto _ : state) {
+        l.land_clear_object_nodes();
+        l.land_instantiate_objects();
+    }
+    state.counters["in_range"] = double(l.in_range_count);
+    state.counters["nodes"] =
+        double(l.objects_frame->child_count + l.transps_frame->child_count + l.visuals_frame->child_count);
+    p.night = 0;
+}
+BENCHMARK(BM_InstantiateWithin5km)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A night frame at the airfield: the object frames moved and drawn (surfaces,
+// solid objects, then lights and other transparent ones).
+void BM_NightAirfieldFrame(benchmark::State& state) {
+    if (!ready(state)) return;
+    LandObject& l = *demo().land;
+    SceneProxy& p = scene_proxy();
+    if (l.record_count == 0) l.land_read_object_lists();
+    p.objects_max = 5000;
+    p.night = 1;
+    l.land_clear_object_nodes();
+    l.land_instantiate_objects();
+    RenderDevice& device = *app().device;
+    device.reset_stats();
+    for (auto _ : state) {
+        p.tick += 33;
+        for (SceneFrame* f : {l.objects_frame, l.transps_frame, l.visuals_frame}) f->scene_frame_frame_move();
+        for (SceneFrame* f : {l.visuals_frame, l.objects_frame, l.transps_frame}) f->scene_frame_render();
+    }
+    state.counters["draws"] = double(device.stats().draws) / double(state.iterations());
+    state.counters["nodes"] =
+        double(l.objects_frame->child_count + l.transps_frame->child_count + l.visuals_frame->child_count);
+    p.night = 0;
+}
+BENCHMARK(BM_NightAirfieldFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
