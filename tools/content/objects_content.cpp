@@ -92,7 +92,8 @@ bool write_textures(const std::string& world, const std::string& demo) {
 
 constexpr ShapeColour kWhite{0.92f, 0.92f, 0.9f}, kGrey{0.55f, 0.56f, 0.58f}, kRoofRed{0.62f, 0.2f, 0.14f},
     kWall{0.86f, 0.8f, 0.68f}, kGlass{0.25f, 0.38f, 0.45f}, kOrange{0.95f, 0.45f, 0.08f}, kDark{0.2f, 0.2f, 0.22f},
-    kStone{0.7f, 0.68f, 0.62f}, kGreenRoof{0.3f, 0.42f, 0.35f}, kYellow{0.95f, 0.8f, 0.1f}, kBeam{1, 0.95f, 0.75f};
+    kStone{0.7f, 0.68f, 0.62f}, kGreenRoof{0.3f, 0.42f, 0.35f}, kYellow{0.95f, 0.8f, 0.1f}, kBeam{0.014f, 0.0133f, 0.0105f},
+    kLitWindow{1, 0.78f, 0.42f}, kLitCab{0.75f, 0.95f, 0.8f};
 
 // A pitched roof over a w x d box whose eaves stand at height h: ridge along x.
 void roof(ShapeMesh& m, float w, float d, float h, float rise, ShapeColour c) {
@@ -113,20 +114,29 @@ bool write_models(const std::string& world, const std::string& demo) {
     hangar.mesh.box({0, 4, -15.1f}, {30, 8, 0.2f}, kDark);
     save(demo + "/hangar.x", hangar);
 
-    ShapeFrame tower;
-    tower.name = "tower";
-    tower.mesh.box({0, 8, 0}, {5, 16, 5}, kWhite);
-    tower.mesh.box({0, 18, 0}, {7, 4, 7}, kGlass);
-    tower.mesh.box({0, 20.3f, 0}, {7.6f, 0.6f, 7.6f}, kDark);
-    tower.mesh.box({0, 23, 0}, {0.3f, 5, 0.3f}, kWhite);
-    save(demo + "/tower.x", tower);
+    // The buildings with windows have night variants ("_n" models, drawn
+    // self-lit after dark): walls and roofs in the dark, windows lit.
+    for (const bool night : {false, true}) {
+        const auto dusk = [night](ShapeColour c) { return night ? ShapeColour{c.r * 0.1f, c.g * 0.1f, c.b * 0.12f} : c; };
+        const ShapeColour window = night ? kLitWindow : kGlass;
+        const std::string suffix = night ? "_n.x" : ".x";
 
-    ShapeFrame house;
-    house.name = "house";
-    house.mesh.box({0, 2.8f, 0}, {10, 5.6f, 7}, kWall);
-    roof(house.mesh, 10.6f, 7.8f, 5.6f, 3, kRoofRed);
-    for (float x : {-3.0f, 0.0f, 3.0f}) house.mesh.box({x, 3.2f, -3.52f}, {1.2f, 1.4f, 0.1f}, kGlass);
-    save(demo + "/house.x", house);
+        ShapeFrame tower;
+        tower.name = "tower";
+        tower.mesh.box({0, 8, 0}, {5, 16, 5}, dusk(kWhite));
+        tower.mesh.box({0, 18, 0}, {7, 4, 7}, night ? kLitCab : kGlass);
+        tower.mesh.box({0, 20.3f, 0}, {7.6f, 0.6f, 7.6f}, dusk(kDark));
+        tower.mesh.box({0, 23, 0}, {0.3f, 5, 0.3f}, dusk(kWhite));
+        save(demo + "/tower" + suffix, tower);
+
+        ShapeFrame house;
+        house.name = "house";
+        house.mesh.box({0, 2.8f, 0}, {10, 5.6f, 7}, dusk(kWall));
+        roof(house.mesh, 10.6f, 7.8f, 5.6f, 3, dusk(kRoofRed));
+        for (float z : {-3.52f, 3.52f})
+            for (float x : {-3.0f, 0.0f, 3.0f}) house.mesh.box({x, 3.2f, z}, {1.2f, 1.4f, 0.1f}, window);
+        save(demo + "/house" + suffix, house);
+    }
 
     ShapeFrame church;
     church.name = "church";
@@ -154,10 +164,15 @@ bool write_models(const std::string& world, const std::string& demo) {
     sock.mesh.lathe(matrix_translation(0, 7.6f, 0), {0, 0.45f, 3.5f, 0.25f}, 10, kOrange);
     save(demo + "/windsock.x", sock);
 
-    // The searchlight's beam: a long pale cone pointing up and out.
+    // The searchlight's beam: a long pale cone pointing up and out. It is
+    // drawn additively, so nested cones of one faint colour make it brightest
+    // at the lamp and fade it towards its end.
     ShapeFrame beam;
     beam.name = "beam";
-    beam.mesh.lathe(matrix_rotation_x(float(-kPi / 3)), {0, 0.3f, 400, 30}, 16, kBeam);
+    for (int k = 8; k >= 1; --k) {
+        const float length = 50.0f * float(k);
+        beam.mesh.lathe(matrix_rotation_x(float(-kPi / 3)), {0, 0.3f, length, 30 * length / 400}, 16, kBeam);
+    }
     save(world + "/graphics/beam.x", beam);
 
     // A buoy floating: a float body with a cage and a lantern.
