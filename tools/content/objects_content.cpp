@@ -2,11 +2,13 @@
 // taxiway and apron surfaces, hangars, tower, windsock, approach and runway
 // lights with a slope indicator, a beacon, a searchlight), the road and
 // track to the village with its houses, church, farm and lights, trees,
-// harbour lights and buoys in the bay; the tile lists of the automatic
-// objects; the harbour's sub-scenery. Models are .x files built from
-// primitives, textures are painted here.
+// harbour lights and buoys in the bay, the surf on the beach; the tile lists
+// of the automatic objects; the harbour's sub-scenery. Models are .x files
+// built from primitives (with night variants whose windows are lit),
+// textures are painted here.
 #include "objects_content.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -255,6 +257,7 @@ bool write_lists(const std::string& demo, const std::string& harbour, const Elev
     o.add("tree_array.dds", 20200, 9300, 0, 50, 6, 9, 160);
     o.add("[Thermal]", 23500, 11800, 0, 0, 80, 160, 2.5f);
     o.add("abs_harbour.txt", 0, 0, 0, 0, 1, 1, 1);
+    o.add("surf.wav", 12100, 12150, 1, 0, 20, 20, 20);
     const std::string hangars = "\n// The hangar row, metres about its first hangar\n\n" +
                                 relative("hangar.x", 0, 0, 0, 0, 1, 1, 1) + relative("hangar.x", 55, 0, 0, 0, 1, 1, 1) +
                                 relative("hangar.x", 110, 0, 0, 0, 0.8f, 1, 0.8f);
@@ -289,6 +292,23 @@ bool write_tile_lists(const std::string& demo) {
            put("meadow.txt", meadow);
 }
 
+// The surf on the west coast's beach: four seconds of low, rushing noise that
+// swells twice like breaking waves and loops without a seam.
+bool write_surf(const std::string& world) {
+    constexpr double kSeconds = 4;
+    const size_t n = size_t(kSeconds * kContentSoundRate);
+    std::vector<int16_t> samples(n);
+    ContentNoise noise;
+    double low = 0;
+    for (size_t i = 0; i < n; ++i) {
+        low += 0.12 * (noise.next() - low);
+        const double t = double(i) / double(n);
+        const double swell = 0.35 + 0.65 * std::pow(std::sin(2 * kPi * t), 2);
+        samples[i] = int16_t(std::lround(std::clamp(low * swell * 3.0, -1.0, 1.0) * 22000));
+    }
+    return write_wave_content(world.c_str(), "scenery\\demo\\surf.wav", samples);
+}
+
 }  // namespace
 
 bool write_objects_content(const char* world_folder) {
@@ -308,5 +328,5 @@ bool write_objects_content(const char* world_folder) {
             return false;
         }
     return write_textures(world, demo) && write_models(world, demo) && write_beacons(world, demo, harbour) &&
-           write_lists(demo, harbour, d) && write_tile_lists(demo);
+           write_lists(demo, harbour, d) && write_tile_lists(demo) && write_surf(world);
 }
