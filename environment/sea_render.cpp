@@ -156,6 +156,9 @@ void SeaObject::sea_set_shader_constants() {
         address(2, taddress_clamp);
         address(3, taddress_border);
     }
+    // The ripples repeat hundreds of times to the horizon: sharpened past
+    // their mip level they alias into a grid on the far water.
+    for (uint32_t sampler = 0; sampler < 2; ++sampler) d.set_sampler_state(sampler, samp_mipmaplodbias, float_bits(0));
     d.set_fvf(kSeaFvf);
     d.set_vertex_shader(vertex_program);
     d.set_pixel_shader(pixel_program);
@@ -176,6 +179,7 @@ void SeaObject::sea_end_render() {
     const D3DApp& a = app();
     d.set_vertex_shader(0);
     d.set_pixel_shader(0);
+    for (uint32_t s = 0; s < 2; ++s) d.set_sampler_state(s, samp_mipmaplodbias, a.mip_lod_bias);
     for (uint32_t s = 0; s < 4; ++s) {
         d.set_sampler_state(s, samp_addressu, taddress_wrap);
         d.set_sampler_state(s, samp_addressv, taddress_wrap);
