@@ -11,8 +11,7 @@
 #include "app/d3d_app.h"
 #include "app/loading_threads.h"
 #include "app/scene.h"
-#include "island_fixture.h"
-#include "program/wiring.h"
+#include "headless_fixture.h"
 #include "scene/gui.h"
 #include "screens/free_flight_local.h"
 #include "screens/screens.h"
@@ -44,14 +43,9 @@ TEST(FreeFlightKinds, EveryDemoKindStartsFromTheFreeFlightWindowAndFlies) {
     write_island();
     write_text("scenery/isle/allied.txt", "7.02 45.02 0.5\n");
     write_text("scenery/isle/axis.txt", "7.03 45.03 2.0\n");
+    ASSERT_TRUE(start_headless_program());
     D3DApp& a = app();
-    a.log_path = nullptr;
-    a.window_backend = WindowBackend::null;
-    a.render_backend = RenderBackendKind::null;
-    ASSERT_TRUE(a.create_main_window());
-    wire_program();
     Scene& s = scene();
-    ASSERT_TRUE(s.scene_startup());
     frame(s);
 
     for (int32_t type = 0; type < 13; ++type) {

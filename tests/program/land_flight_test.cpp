@@ -12,8 +12,7 @@
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
-#include "island_fixture.h"
-#include "program/wiring.h"
+#include "headless_fixture.h"
 #include "support/temp_folder.h"
 #include "terrain/terrain.h"
 
@@ -30,14 +29,9 @@ std::string log_text() {
 TEST(LandFlight, FreeCameraFlownOutUnloadsAndBackReloads) {
     TempFolder folder("quorlan_land_flight_");
     write_island();
+    ASSERT_TRUE(start_headless_program());
     D3DApp& a = app();
-    a.log_path = nullptr;
-    a.window_backend = WindowBackend::null;
-    a.render_backend = RenderBackendKind::null;
-    ASSERT_TRUE(a.create_main_window());
-    wire_program();
     Scene& s = scene();
-    ASSERT_TRUE(s.scene_startup());
     SceneProxy& p = scene_proxy();
     ASSERT_NE(dynamic_cast<LandObject*>(neighbours().land), nullptr) << "the program's land is the terrain's";
 

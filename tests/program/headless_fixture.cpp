@@ -1,10 +1,13 @@
-#include "island_fixture.h"
+#include "headless_fixture.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "app/d3d_app.h"
+#include "app/scene.h"
+#include "program/wiring.h"
 #include "support/temp_folder.h"
 
 void write_island() {
@@ -29,4 +32,14 @@ void write_island() {
         }
     write_text("scenery/isle/isle.bin", grid);
     write_text("scenery/isle/scenery.txt", "2 320\n-9000 2 0 100 1 sand.jpg\n2 9000 0 100 1 grass.jpg\n\n0\n");
+}
+
+bool start_headless_program() {
+    D3DApp& a = app();
+    a.log_path = nullptr;
+    a.window_backend = WindowBackend::null;
+    a.render_backend = RenderBackendKind::null;
+    if (!a.create_main_window()) return false;
+    wire_program();
+    return scene().scene_startup();
 }
