@@ -263,9 +263,9 @@ static void BM_ThirteenInViewOnLlvmpipe(benchmark::State& state) {
         a.vehicle_shadow_pass = shadows;
         std::vector<uint8_t> rgba;
         uint32_t w = 0, h = 0;
-        uint64_t draws = 0;
+        uint64_t draws = 0, primitives = 0;
         auto frame = [&] {
-            const uint64_t before = d.stats().draws;
+            const uint64_t before = d.stats().draws, primitives_before = d.stats().primitives;
             d.clear(clear_target | clear_zbuffer | clear_stencil, 0xFF8CB4DCu, 1, 0);
             if (!d.begin_scene()) return false;
             a.set_default_render_states(true);
@@ -279,6 +279,7 @@ static void BM_ThirteenInViewOnLlvmpipe(benchmark::State& state) {
             }
             for (auto& v : fleet) v->vehicle_render();
             draws = d.stats().draws - before;
+            primitives = d.stats().primitives - primitives_before;
             return d.end_scene() && d.read_pixels(back_buffer_surface(), rgba, w, h);
         };
         // The programs and the driver's pipeline variants are built at the first draws.
@@ -286,6 +287,7 @@ static void BM_ThirteenInViewOnLlvmpipe(benchmark::State& state) {
         for (auto _ : state)
             if (!frame()) return state.SkipWithError("frame failed");
         state.counters["draws"] = double(draws);
+        state.counters["triangles"] = double(primitives);
         static const char* const kLabels[] = {"plain", "shaders", "shadows", "shaders and shadows"};
         state.SetLabel(kLabels[state.range(0) & 3]);
         light_slot_free(sun_index);

@@ -44,11 +44,17 @@ constexpr int32_t kOpDisable = 1;
 
 }  // namespace
 
-GlFixedFragmentKey gl_fixed_fragment_key(const GlFragmentState& b) {
+GlFixedFragmentKey gl_fixed_fragment_key(const GlFragmentState& b, bool colour_written) {
     GlFixedFragmentKey k;
     std::memset(&k, 0, sizeof k);
-    std::memcpy(k.flags2, b.flags2, sizeof k.flags2);
     const bool fog = b.flags[1] != 0, alpha_test = b.flags[3] != 0;
+    if (!colour_written && !alpha_test) {
+        // Only coverage counts (a depth or stencil pass): no stage, fog or colour is computed.
+        for (int i = 0; i < gl_ff_stages; ++i) k.stage_color[i][0] = kOpDisable;
+        return k;
+    }
+    k.colour = 1;
+    std::memcpy(k.flags2, b.flags2, sizeof k.flags2);
     k.flags[0] = fog ? b.flags[0] : 0;
     k.flags[1] = fog;
     k.flags[2] = alpha_test ? b.flags[2] : 0;
@@ -72,7 +78,7 @@ GlFixedFragmentKey gl_fixed_fragment_key(const GlFragmentState& b) {
     return k;
 }
 
-GlFixedVertexKey gl_fixed_vertex_key(const GlVertexState& b, int stages_read) {
+GlFixedVertexKey gl_fixed_vertex_key(const GlVertexState& b, int stages_read, bool colour_read) {
     GlFixedVertexKey k;
     std::memset(&k, 0, sizeof k);
     std::memcpy(k.flags[0], b.flags0, 16);
@@ -81,6 +87,12 @@ GlFixedVertexKey gl_fixed_vertex_key(const GlVertexState& b, int stages_read) {
     std::memcpy(k.flags[3], b.flags3, 16);
     std::memcpy(k.flags[4], b.flags4, 16);
     k.flags[4][2] = 0;  // whether the vertex has a normal: its attribute then reads 0
+    if (!colour_read) {
+        // Nothing reads the colours or the fog factor: no lighting, no fog.
+        k.flags[0][0] = 0;
+        k.flags[2][2] = 0;
+        k.flags[4][0] = k.flags[4][1] = 0;
+    }
     if (!k.flags[2][2]) std::memset(k.flags[2], 0, 16);  // no fog
     const bool pretransformed = k.flags[3][0] != 0;
     if (pretransformed) {
@@ -123,7 +135,7 @@ std::string gl_fixed_fragment_defines(const GlFixedFragmentKey* k) {
         return "#define FS_FLAGS f_flags\n#define FS_FLAGS2 f_flags2\n#define FS_STAGE_COLOR(i) f_stage_color[i]\n"
                "#define FS_STAGE_ALPHA(i) f_stage_alpha[i]\n#define FS_STAGE_KIND(i) f_stage_kind[(i) / 4][(i) % 4]\n";
     }
-    std::string s;
+    std::string s = k->colour ? "" : "#define FS_NO_COLOUR\n";
     define_ivec4(s, "FS_FLAGS", k->flags);
     define_ivec4(s, "FS_FLAGS2", k->flags2);
     const_ivec4_array(s, "k_stage_color", k->stage_color, gl_ff_stages);

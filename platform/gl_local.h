@@ -156,10 +156,13 @@ struct GlFixedFragmentKey {
     int32_t stage_kind[gl_ff_stages];
     int32_t stage_color[gl_ff_stages][4];
     int32_t stage_alpha[gl_ff_stages][4];
+    int32_t colour;                       // 0: no colour is written and no pixel is discarded
 };
-/// The keys of the blocks as filled; stages_read: texture coordinates the pixel stage reads.
-GlFixedVertexKey gl_fixed_vertex_key(const GlVertexState& b, int stages_read);
-GlFixedFragmentKey gl_fixed_fragment_key(const GlFragmentState& b);
+/// The keys of the blocks as filled. stages_read: texture coordinates the pixel stage reads;
+/// colour_read: whether it reads the vertex colours. colour_written: whether any colour channel
+/// is written: without it (and without alpha test) only coverage counts, for depth and stencil.
+GlFixedVertexKey gl_fixed_vertex_key(const GlVertexState& b, int stages_read, bool colour_read = true);
+GlFixedFragmentKey gl_fixed_fragment_key(const GlFragmentState& b, bool colour_written = true);
 /// The switch definitions the stages' GLSL starts with: read from the blocks (no key, the
 /// general stages) or constants of a key (a variant).
 std::string gl_fixed_vertex_defines(const GlFixedVertexKey* key);

@@ -207,6 +207,7 @@ public:
         // each frame and every page faults in again on the next one, which cost ten times the draws
         // themselves. Freed memory up to this size stays with the process.
         mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
         pools_ = pools;
         window_ = static_cast<SDL_Window*>(window->native_handle());
         window_id_ = SDL_GetWindowID(window_);
@@ -406,6 +407,11 @@ public:
             color_mask_[2] = (m & cw_blue) != 0;
             color_mask_[3] = (m & cw_alpha) != 0;
             glColorMask(color_mask_[0], color_mask_[1], color_mask_[2], color_mask_[3]);
+            const bool written = (m & (cw_red | cw_green | cw_blue | cw_alpha)) != 0;
+            if (written != colour_written_) {
+                colour_written_ = written;
+                fragment_key_stale_ = true;
+            }
         }
         if (rs(rs_depthbias) || rs(rs_slopescaledepthbias)) {
             const float bias = as_float(s.rs[rs_depthbias]), slope = as_float(s.rs[rs_slopescaledepthbias]);
@@ -423,7 +429,7 @@ public:
         }
         if (c.textures) {
             for (uint32_t i = 0; i < static_cast<uint32_t>(gl_stages); ++i) {
-                if ((c.textures >> i) & 1) bind_stage_texture(i, s.textures[i]);
+                if ((c.textures >> i) & 1) set_stage_texture(i, s.textures[i]);
             }
         }
         // The blocks are filled at the draw, for the stages it runs.
@@ -471,6 +477,7 @@ public:
             send_blocks(s);
             (void)use_program();
         }
+        bind_read_stages();
         GLuint vb = 0;
         size_t base = d.vertex_offset;
         uint32_t first = d.first_vertex;
@@ -618,6 +625,9 @@ private:
             for (GLuint& bound : unit_names_) {
                 if (bound == name) bound = 0;
             }
+            for (GLuint& wanted : stage_names_) {
+                if (wanted == name) wanted = 0;
+            }
         }
         for (GLuint name : dead_buffers_) {
             if (element_buffer_ == name) element_buffer_ = 0;
@@ -705,7 +715,10 @@ private:
         glSamplerParameterf(sm, GL_TEXTURE_MIN_LOD, static_cast<float>(p[samp_maxmiplevel]));
     }
 
-    void bind_stage_texture(uint32_t i, TextureHandle h) {
+    // The stage's texture as the state gives it. It is bound at the first draw whose pixel stage
+    // reads the stage: a draw that samples nothing (a depth or stencil pass) binds nothing, and
+    // the driver revalidates nothing for it.
+    void set_stage_texture(uint32_t i, TextureHandle h) {
         int kind = 0;
         TextureSlot* t = pools_->texture(h);
         GLuint name = 0;
@@ -714,12 +727,25 @@ private:
             name = g.name;
             kind = !name ? 0 : t->kind == TextureKind::cube ? 2 : t->kind == TextureKind::volume ? 3 : 1;
         }
-        bind_unit(gl_unit_2d + static_cast<int>(i), GL_TEXTURE_2D, kind == 1 ? name : 0);
-        bind_unit(gl_unit_cube + static_cast<int>(i), GL_TEXTURE_CUBE_MAP, kind == 2 ? name : 0);
-        bind_unit(gl_unit_volume + static_cast<int>(i), GL_TEXTURE_3D, kind == 3 ? name : 0);
+        stage_names_[i] = name;
+        unbound_stages_ |= 1u << i;
         if (stage_kind_[i] != kind) {
             stage_kind_[i] = kind;
             pending_ |= gl_part_fragment_common;
+        }
+    }
+
+    // Binds the textures of the stages the draw's pixel stage reads that changed since.
+    void bind_read_stages() {
+        const int reads = pixel_fixed_ ? fragment_key_.stages : gl_stages;
+        for (int i = 0; i < reads && unbound_stages_; ++i) {
+            if (!((unbound_stages_ >> i) & 1)) continue;
+            unbound_stages_ &= ~(1u << i);
+            const int kind = stage_kind_[i];
+            const GLuint name = stage_names_[i];
+            bind_unit(gl_unit_2d + i, GL_TEXTURE_2D, kind == 1 ? name : 0);
+            bind_unit(gl_unit_cube + i, GL_TEXTURE_CUBE_MAP, kind == 2 ? name : 0);
+            bind_unit(gl_unit_volume + i, GL_TEXTURE_3D, kind == 3 ? name : 0);
         }
     }
 
@@ -823,9 +849,9 @@ private:
         if (!pixel_fixed_) return program_shaders_[pixel_slot_];
         if (fragment_key_stale_) {
             fragment_key_stale_ = false;
-            const GlFixedFragmentKey key = gl_fixed_fragment_key(fragment_state_.data);
+            const GlFixedFragmentKey key = gl_fixed_fragment_key(fragment_state_.data, colour_written_);
             if (!fragment_shader_ || std::memcmp(&key, &fragment_key_, sizeof key) != 0) {
-                if (key.stages != fragment_key_.stages) vertex_key_stale_ = true;
+                if (key.stages != fragment_key_.stages || key.colour != fragment_key_.colour) vertex_key_stale_ = true;
                 fragment_key_ = key;
                 fragment_shader_ = fixed_variant(fragment_variants_, key, GL_FRAGMENT_SHADER);
             }
@@ -837,8 +863,8 @@ private:
         if (!vertex_fixed_) return program_shaders_[vertex_slot_];
         if (vertex_key_stale_) {
             vertex_key_stale_ = false;
-            const GlFixedVertexKey key =
-                gl_fixed_vertex_key(vertex_state_.data, pixel_fixed_ ? fragment_key_.stages : gl_ff_stages);
+            const GlFixedVertexKey key = gl_fixed_vertex_key(
+                vertex_state_.data, pixel_fixed_ ? fragment_key_.stages : gl_ff_stages, !pixel_fixed_ || fragment_key_.colour != 0);
             if (!vertex_shader_ || std::memcmp(&key, &vertex_key_, sizeof key) != 0) {
                 vertex_key_ = key;
                 vertex_shader_ = fixed_variant(vertex_variants_, key, GL_VERTEX_SHADER);
@@ -1015,6 +1041,9 @@ private:
     GLuint samplers_[render_max_texture_stages] = {};
     GLboolean color_mask_[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     int stage_kind_[gl_stages] = {};
+    // The texture each stage has (not yet bound where its bit in unbound_stages_ is set).
+    GLuint stage_names_[gl_stages] = {};
+    uint32_t unbound_stages_ = 0;
     StreamBuffer stream_vb_, stream_ib_;
     // Programs: the general fixed-function stages, their variants by key, each registered
     // program's shader by slot, and the linked pairs by their two shaders.
@@ -1033,6 +1062,8 @@ private:
     GlFixedFragmentKey fragment_key_{};
     GLuint vertex_shader_ = 0, fragment_shader_ = 0;
     bool vertex_key_stale_ = true, fragment_key_stale_ = true;
+    // Whether the colour write mask lets any channel through.
+    bool colour_written_ = true;
     uint64_t shader_builds_ = 0;
     // The blocks, their buffers (vertex state, fragment state, vertex and pixel constants) and
     // what changed since the last draw.

@@ -420,7 +420,11 @@ std::string gl_fixed_fragment_source(const std::string& defines) {
     // Samplers cannot be indexed by a loop variable in GLSL 3.30: each stage is spelled out.
     for (int i = 0; i < gl_ff_stages; ++i) append_for_stage(s, kFixedStage, i);
     s += "    if (FS_FLAGS2.x != 0) cur.rgb = clamp(cur.rgb + v_specular.rgb, 0.0, 1.0);\n"
-         "    o_color = finish_pixel(cur);\n}\n";
+         "#ifdef FS_NO_COLOUR\n"
+         "    o_color = vec4(0.0);\n"
+         "#else\n"
+         "    o_color = finish_pixel(cur);\n"
+         "#endif\n}\n";
     return s;
 }
 

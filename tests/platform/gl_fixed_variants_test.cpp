@@ -70,6 +70,35 @@ TEST(GlFixedVariants, FragmentKeyFollowsOnlyTheSwitchesThatMatter) {
     EXPECT_EQ(gl_fixed_fragment_key(base_fragment()).stages, 1);
 }
 
+// A draw that writes no colour (a depth or stencil pass) needs no stage, fog or lighting,
+// unless an alpha test discards by the stages' alpha.
+TEST(GlFixedVariants, WithoutColourOnlyTheAlphaTestKeepsTheStages) {
+    GlFragmentState other = base_fragment();
+    other.stage_color[0][0] = 7;
+    other.stage_kind[0][0] = 3;
+    other.flags[1] = 1;
+    const GlFixedFragmentKey a = gl_fixed_fragment_key(base_fragment(), false), b = gl_fixed_fragment_key(other, false);
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+    EXPECT_EQ(a.stages, 0);
+    GlFragmentState tested = base_fragment();
+    tested.flags[3] = 1;
+    const GlFixedFragmentKey c = gl_fixed_fragment_key(tested, false), d = gl_fixed_fragment_key(tested, true);
+    EXPECT_EQ(std::memcmp(&c, &d, sizeof c), 0);
+    EXPECT_EQ(c.stages, 1);
+
+    GlVertexState lit_fogged = base_vertex(), plain = base_vertex();
+    lit_fogged.flags2[2] = 1;
+    plain.flags0[0] = 0;
+    plain.flags4[0] = 0;
+    auto key = [](const GlVertexState& v) { return gl_fixed_vertex_key(v, 0, false); };
+    const GlFixedVertexKey x = key(lit_fogged), y = key(plain);
+    EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0);
+    GlVertexState blended = plain;
+    blended.flags3[1] = 2;  // positions still follow the blend weights
+    const GlFixedVertexKey z = key(blended);
+    EXPECT_NE(std::memcmp(&x, &z, sizeof x), 0);
+}
+
 TEST(GlFixedVariants, VertexKeyFollowsOnlyTheSwitchesThatMatter) {
     struct Case {
         const char* what;

@@ -456,6 +456,40 @@ TEST_F(GlDevice, StencilMarksDarkenOnlyTheirPixels) {
     EXPECT_TRUE(near(pixel(32, 32), 255, 255, 255));
 }
 
+// Draws that write no colour only mark coverage, so they skip the texture stages, yet an
+// alpha test still discards by the texture's alpha, and the texture set during such a draw
+// is the one the next coloured draw reads.
+TEST_F(GlDevice, StencilOnlyDrawsKeepTheAlphaTestAndHandOnTheirTexture) {
+    TextureHandle t;
+    ASSERT_TRUE(dev->create_texture(2, 1, 1, 0, fmt_a8r8g8b8, pool_managed, t));
+    LockedRect lr;
+    ASSERT_TRUE(dev->lock_rect(t, 0, 0, nullptr, 0, lr));
+    static_cast<uint32_t*>(lr.bits)[0] = 0x00FF0000;  // transparent red
+    static_cast<uint32_t*>(lr.bits)[1] = 0xFF0000FF;  // opaque blue
+    ASSERT_TRUE(dev->unlock_rect(t, 0, 0));
+    dev->clear(clear_target | clear_zbuffer | clear_stencil, 0xFFFFFFFF, 1.0f, 0);
+    dev->set_render_state(rs_zenable, zb_false);
+    dev->set_render_state(rs_stencilenable, 1);
+    dev->set_render_state(rs_stencilfunc, cmp_always);
+    dev->set_render_state(rs_stencilpass, stencilop_incr);
+    dev->set_render_state(rs_colorwriteenable, 0);
+    ASSERT_TRUE(dev->set_texture(0, t));
+    quad(-0.5f, -0.5f, 15.5f, 63.5f, 0xFFFFFFFF);  // marks the left quarter
+    dev->set_render_state(rs_alphatestenable, 1);
+    dev->set_render_state(rs_alpharef, 1);
+    dev->set_render_state(rs_alphafunc, cmp_greaterequal);
+    quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFFFFFFFF);  // marks only the opaque right half
+    dev->set_render_state(rs_alphatestenable, 0);
+    dev->set_render_state(rs_colorwriteenable, 0xF);
+    dev->set_render_state(rs_stencilfunc, cmp_equal);
+    dev->set_render_state(rs_stencilref, 1);
+    dev->set_render_state(rs_stencilpass, stencilop_keep);
+    quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFFFFFFFF);  // the texture where marked once
+    EXPECT_TRUE(near(pixel(8, 32), 255, 0, 0)) << int(pixel(8, 32)[0]) << " " << int(pixel(8, 32)[2]);
+    EXPECT_TRUE(near(pixel(24, 32), 255, 255, 255)) << int(pixel(24, 32)[0]) << " " << int(pixel(24, 32)[2]);
+    EXPECT_TRUE(near(pixel(48, 32), 0, 0, 255)) << int(pixel(48, 32)[0]) << " " << int(pixel(48, 32)[2]);
+}
+
 TEST_F(GlDevice, AlphaTestDiscardsAndBlendMixes) {
     TextureHandle t;
     ASSERT_TRUE(dev->create_texture(2, 1, 1, 0, fmt_a8r8g8b8, pool_managed, t));
