@@ -26,15 +26,22 @@ struct ShotPose {
     const char* vehicle = nullptr;
 };
 
+/// One of the land's passes drawn again alone over a shot's frame.
+struct ShotPass {
+    double ms = 0;            ///< milliseconds, the best of $QUORLAN_SHOT_TAKES takes (default 1)
+    double cpu_ms = 0;        ///< the process's CPU milliseconds (the driver's threads too), best take
+    uint64_t draws = 0;       ///< draw calls of the pass
+    uint64_t primitives = 0;  ///< primitives of the pass
+};
+
 /// What one shot measured.
 struct ShotResult {
     std::string picture;      ///< path of the PNG written
     double frame_ms = 0;      ///< the program's frame (scene_render) and the read-back, milliseconds
     uint64_t draws = 0;       ///< draw calls of that frame
     uint64_t primitives = 0;  ///< primitives of that frame
-    double terrain_ms = 0;    ///< the land's terrain pass alone, drawn again over the frame, milliseconds
-    uint64_t terrain_draws = 0;       ///< draw calls of that pass
-    uint64_t terrain_primitives = 0;  ///< primitives of that pass
+    ShotPass terrain;         ///< the land's terrain pass (near the ground only)
+    ShotPass vegetation;      ///< the land's vegetation arrays (near the ground only)
     bool low_altitude = true; ///< the frame was drawn near the ground (false: the globe view)
     uint32_t distinct_colours = 0;  ///< colours of the picture, cut to 5 bits a channel
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -18,6 +19,7 @@
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
+#include "app/scenery_nodes.h"
 #include "app/settings_file.h"
 #include "app/vehicle_table.h"
 #include "demo_world.h"
@@ -67,29 +69,61 @@ uint32_t distinct_colours(const std::vector<uint8_t>& rgba) {
     return uint32_t(colours.size());
 }
 
-// Times the land's terrain pass alone over the frame just drawn, set up as the
-// frame sets it (pass, default states, camera projection); the read-back makes
-// the device finish, and a read-back alone is taken off.
-void measure_terrain_pass(Scene& s, ShotResult& out) {
+// Takes of each timed pass, the best kept: $QUORLAN_SHOT_TAKES (1 to 20, 1 by default).
+int pass_takes() {
+    const char* env = std::getenv("QUORLAN_SHOT_TAKES");
+    return env ? std::clamp(std::atoi(env), 1, 20) : 1;
+}
+
+// CPU time of the whole process (the driver's threads too), milliseconds: steadier
+// than the wall clock on a machine that other jobs keep busy.
+double process_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+// Times one of the land's passes drawn alone over the frame just drawn, set up
+// as the frame sets it (pass, default states, camera projection); the
+// read-back makes the device finish, and a read-back alone is taken off.
+template <class Draw>
+void time_pass(Scene& s, Draw&& draw, ShotPass& out) {
     RenderDevice* device = app().device.get();
     std::vector<uint8_t> rgba;
     uint32_t w = 0, h = 0;
     using Clock = std::chrono::steady_clock;
     const auto r0 = Clock::now();
+    const double rc0 = process_cpu_ms();
     (void)device->read_pixels(back_buffer_surface(), rgba, w, h);
     const auto r1 = Clock::now();
-    s.set_render_pass(scene_proxy().camera_above_water != 0, 0);
-    app().set_default_render_states(true);
-    s.camera_set_projection_on(device, 0);
-    const RenderStats before = device->stats();
-    const auto t0 = Clock::now();
-    neighbours().land->land_render_terrain();
-    (void)device->read_pixels(back_buffer_surface(), rgba, w, h);
-    const auto t1 = Clock::now();
-    const RenderStats& after = device->stats();
-    out.terrain_ms = std::max(0.0, std::chrono::duration<double, std::milli>((t1 - t0) - (r1 - r0)).count());
-    out.terrain_draws = after.draws - before.draws;
-    out.terrain_primitives = after.primitives - before.primitives;
+    const double read_cpu = process_cpu_ms() - rc0;
+    const int takes = pass_takes();
+    for (int take = 0; take < takes; ++take) {
+        s.set_render_pass(scene_proxy().camera_above_water != 0, 0);
+        app().set_default_render_states(true);
+        s.camera_set_projection_on(device, 0);
+        const RenderStats before = device->stats();
+        const auto t0 = Clock::now();
+        const double c0 = process_cpu_ms();
+        draw();
+        (void)device->read_pixels(back_buffer_surface(), rgba, w, h);
+        const auto t1 = Clock::now();
+        const double cpu = std::max(0.0, process_cpu_ms() - c0 - read_cpu);
+        const RenderStats& after = device->stats();
+        const double ms = std::max(0.0, std::chrono::duration<double, std::milli>((t1 - t0) - (r1 - r0)).count());
+        if (take == 0 || ms < out.ms) out.ms = ms;
+        if (take == 0 || cpu < out.cpu_ms) out.cpu_ms = cpu;
+        out.draws = after.draws - before.draws;
+        out.primitives = after.primitives - before.primitives;
+    }
+}
+
+// The land's vegetation arrays as its main pass draws them without object shadows.
+void draw_vegetation() {
+    LandObject& land = static_cast<LandObject&>(*neighbours().land);
+    if (!land.vegetation_active) return;
+    for (SceneFrame* node : land.vegetation)
+        if (node) neighbours().scenery_nodes->scenery_array_render(*node, false);
 }
 
 }  // namespace
@@ -222,7 +256,10 @@ bool ShotHarness::take(const ShotPose& pose, ShotResult& out, int settle_frames)
     out.low_altitude = p.low_altitude != 0;
     out.distinct_colours = read ? distinct_colours(rgba) : 0;
     const bool saved_png = device->save_png(back_buffer_surface(), out.picture.c_str());
-    if (out.low_altitude) measure_terrain_pass(s, out);
+    if (out.low_altitude) {
+        time_pass(s, [] { neighbours().land->land_render_terrain(); }, out.terrain);
+        time_pass(s, draw_vegetation, out.vegetation);
+    }
 
     parse_settings(saved.data(), saved.size(), targets);
     return read && saved_png && w == kShotWidth && h == kShotHeight;
