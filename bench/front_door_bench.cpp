@@ -8,26 +8,17 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "app/d3d_app.h"
 #include "app/scene.h"
 #include "program/wiring.h"
 #include "scene/gui.h"
 #include "screens/screens.h"
+#include "demo_world.h"
 
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-
-bool enter_world() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::filesystem::path world = exe.parent_path().parent_path() / "world";
-    if (!std::filesystem::is_directory(world / "scenery" / "demo", ec)) return false;
-    std::filesystem::current_path(world, ec);
-    return !ec;
-}
 
 GuiControl* control_with_text(GuiWindow& w, const char* text) {
     for (int32_t i = 1; i <= w.control_count; ++i) {
@@ -49,7 +40,7 @@ bool g_started = false;
 void BM_StartToTitleFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    if (!enter_world()) {
+    if (!enter_demo_world()) {
         state.SkipWithError("no demo world: run make content first");
         return;
     }

@@ -4,7 +4,6 @@
 // frame there (the three object frames moved and drawn), with its draw calls.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "app/d3d_app.h"
@@ -15,6 +14,7 @@
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "terrain/terrain.h"
+#include "demo_world.h"
 
 namespace {
 
@@ -23,12 +23,8 @@ constexpr float kAirfieldX = 21600, kAirfieldZ = 10100;
 
 struct DemoWorld {
     DemoWorld() {
-        std::error_code ec;
-        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        const std::filesystem::path world = exe.parent_path().parent_path() / "world";
-        present = std::filesystem::is_directory(world / "scenery" / "demo", ec);
+        present = enter_demo_world();
         if (!present) return;
-        std::filesystem::current_path(world, ec);
         D3DApp& a = app();
         a.log_path = nullptr;
         if (!window.create(WindowBackend::null, "bench", 0, 0, 640, 480)) return;
@@ -57,6 +53,21 @@ DemoWorld& demo() {
     return world;
 }
 
+double node_count(const LandObject& l) {
+    return double(l.objects_frame->child_count + l.transps_frame->child_count + l.visuals_frame->child_count);
+}
+
+// The demo's lists read and the airfield's nodes made within 5 km, by day or by night.
+void make_airfield_nodes(bool night) {
+    LandObject& l = *demo().land;
+    SceneProxy& p = scene_proxy();
+    if (l.record_count == 0) l.land_read_object_lists();
+    p.objects_max = 5000;
+    p.night = night ? 1 : 0;
+    l.land_clear_object_nodes();
+    l.land_instantiate_objects();
+}
+
 bool ready(benchmark::State& state) {
     if (demo().present && demo().land && scene_proxy().scenery_loaded) return true;
     state.SkipWithError("no demo world: run make content first");
@@ -83,19 +94,11 @@ BENCHMARK(BM_ReadObjectLists)->Unit(benchmark::kMillisecond);
 // One instantiation pass within 5 km of the airfield by day (0) and by night (1).
 void BM_InstantiateWithin5km(benchmark::State& state) {
     if (!ready(state)) return;
-    LandObject& l = *demo().land;
-    SceneProxy& p = scene_proxy();
-    if (l.record_count == 0) l.land_read_object_lists();
-    p.objects_max = 5000;
-    p.night = uint8_t(state.range(0));
-    for (auto _ : state) {
-        l.land_clear_object_nodes();
-        l.land_instantiate_objects();
-    }
+    const LandObject& l = *demo().land;
+    for (auto _ : state) make_airfield_nodes(state.range(0) != 0);
     state.counters["in_range"] = double(l.in_range_count);
-    state.counters["nodes"] =
-        double(l.objects_frame->child_count + l.transps_frame->child_count + l.visuals_frame->child_count);
-    p.night = 0;
+    state.counters["nodes"] = node_count(l);
+    scene_proxy().night = 0;
 }
 BENCHMARK(BM_InstantiateWithin5km)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -105,11 +108,7 @@ void BM_NightAirfieldFrame(benchmark::State& state) {
     if (!ready(state)) return;
     LandObject& l = *demo().land;
     SceneProxy& p = scene_proxy();
-    if (l.record_count == 0) l.land_read_object_lists();
-    p.objects_max = 5000;
-    p.night = 1;
-    l.land_clear_object_nodes();
-    l.land_instantiate_objects();
+    make_airfield_nodes(true);
     RenderDevice& device = *app().device;
     device.reset_stats();
     for (auto _ : state) {
@@ -118,8 +117,7 @@ void BM_NightAirfieldFrame(benchmark::State& state) {
         for (SceneFrame* f : {l.visuals_frame, l.objects_frame, l.transps_frame}) f->scene_frame_render();
     }
     state.counters["draws"] = double(device.stats().draws) / double(state.iterations());
-    state.counters["nodes"] =
-        double(l.objects_frame->child_count + l.transps_frame->child_count + l.visuals_frame->child_count);
+    state.counters["nodes"] = node_count(l);
     p.night = 0;
 }
 BENCHMARK(BM_NightAirfieldFrame)->Unit(benchmark::kMicrosecond);

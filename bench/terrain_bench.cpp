@@ -7,7 +7,6 @@
 
 #include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -19,18 +18,15 @@
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "terrain/terrain.h"
+#include "demo_world.h"
 
 namespace {
 
 // The null device, the demo world as the current folder and one loaded land.
 struct DemoWorld {
     DemoWorld() {
-        std::error_code ec;
-        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        const std::filesystem::path world = exe.parent_path().parent_path() / "world";
-        present = std::filesystem::is_directory(world / "scenery" / "demo", ec);
+        present = enter_demo_world();
         if (!present) return;
-        std::filesystem::current_path(world, ec);
         D3DApp& a = app();
         a.log_path = nullptr;
         if (!window.create(WindowBackend::null, "bench", 0, 0, 640, 480)) return;

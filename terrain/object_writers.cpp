@@ -106,12 +106,23 @@ bool selection_path(char* out, size_t size, const char* file, const char* prefix
     return current_scenery_path(out, size, name);
 }
 
-// Appends a node's line with the position the caller picks from its encoding.
-void append_encoded(std::string& text, const EncodedObject& e, float a, float b) {
-    float v[kObjectValues];
-    std::memcpy(v, e.v, sizeof v);
-    v[0] = a, v[1] = b;
-    text += format_object_line(e.name, v);
+// Where the lines of saved nodes put them.
+enum class LinePlace : uint8_t { geographic, about_camera, in_tile };
+
+// Appends the line of every node that encodes, its position as `place` says.
+void append_nodes(const LandObject& land, const std::vector<const SceneFrame*>& nodes, LinePlace place,
+                  std::string& text) {
+    for (const SceneFrame* n : nodes) {
+        EncodedObject e;
+        if (!land.land_encode_object(*n, e)) continue;
+        float* v = e.v;
+        switch (place) {
+        case LinePlace::geographic: v[0] = e.longitude, v[1] = e.latitude; break;
+        case LinePlace::about_camera: v[0] = e.relative_x, v[1] = e.relative_z; break;
+        case LinePlace::in_tile: v[0] = e.tile_u, v[1] = e.tile_v; break;
+        }
+        text += format_object_line(e.name, v);
+    }
 }
 
 bool save_text(const char* path, const std::string& text) {
@@ -262,47 +273,40 @@ bool LandObject::land_save_objects_txt() {
         object_record_geo(*this, r, v[0], v[1]);
         text += format_object_line(r.name, v);
     }
-    for (const SceneFrame* n : land_user_nodes()) {
-        EncodedObject e;
-        if (land_encode_object(*n, e)) append_encoded(text, e, e.longitude, e.latitude);
-    }
+    append_nodes(*this, land_user_nodes(), LinePlace::geographic, text);
     return save_text(path, text);
 }
 
-bool LandObject::land_save_abs_file(const char* file) {
+namespace {
+
+// A selection file: the selected (or all) user nodes in degrees, or in
+// metres about the camera with the camera's position in its header.
+bool save_selection(const LandObject& land, const char* file, bool about_camera) {
     char path[kLandPathSize];
-    if (!selection_path(path, sizeof path, file, "abs_")) {
+    if (!selection_path(path, sizeof path, file, about_camera ? "rel_" : "abs_")) {
         log_printf("Selection file name refused: %.64s", file ? file : "");
         return false;
     }
     std::string text = kGeographicHeader;
-    for (const SceneFrame* n : land_selected_nodes()) {
-        EncodedObject e;
-        if (land_encode_object(*n, e)) append_encoded(text, e, e.longitude, e.latitude);
+    if (about_camera) {
+        const Vec3 camera = camera_position(scene_proxy());
+        float longitude = 0, latitude = 0;
+        land.land_scene_to_geo(longitude, latitude, camera.x, camera.z);
+        char origin[96];
+        std::snprintf(origin, sizeof origin, "%f\t%f", double(longitude), double(latitude));
+        text = "\n// User objects saved in meters relative to camera\n// Original position = ";
+        text += origin;
+        text += "\n\n";
     }
+    append_nodes(land, land.land_selected_nodes(), about_camera ? LinePlace::about_camera : LinePlace::geographic,
+                 text);
     return save_text(path, text);
 }
 
-bool LandObject::land_save_rel_file(const char* file) {
-    char path[kLandPathSize];
-    if (!selection_path(path, sizeof path, file, "rel_")) {
-        log_printf("Selection file name refused: %.64s", file ? file : "");
-        return false;
-    }
-    const Vec3 camera = camera_position(scene_proxy());
-    float longitude = 0, latitude = 0;
-    land_scene_to_geo(longitude, latitude, camera.x, camera.z);
-    char origin[96];
-    std::snprintf(origin, sizeof origin, "%f\t%f", double(longitude), double(latitude));
-    std::string text = "\n// User objects saved in meters relative to camera\n// Original position = ";
-    text += origin;
-    text += "\n\n";
-    for (const SceneFrame* n : land_selected_nodes()) {
-        EncodedObject e;
-        if (land_encode_object(*n, e)) append_encoded(text, e, e.relative_x, e.relative_z);
-    }
-    return save_text(path, text);
-}
+}  // namespace
+
+bool LandObject::land_save_abs_file(const char* file) { return save_selection(*this, file, false); }
+bool LandObject::land_save_rel_file(const char* file) { return save_selection(*this, file, true); }
 
 // The automatic list again without the entry lines whose records the editor
 // deleted. Lines pair with records by the entry index kept when reading, so
@@ -376,9 +380,6 @@ bool LandObject::land_save_tile_file() {
     text += "\n// Original tile size = ";
     text += size_text;
     text += "\n\n";
-    for (const SceneFrame* n : land_user_nodes()) {
-        EncodedObject e;
-        if (land_encode_object(*n, e)) append_encoded(text, e, e.tile_u, e.tile_v);
-    }
+    append_nodes(*this, land_user_nodes(), LinePlace::in_tile, text);
     return save_text(path, text);
 }
