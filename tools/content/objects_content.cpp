@@ -1,10 +1,10 @@
 // The demo's scenery objects: the airfield at Brannock Field (runway,
 // taxiway and apron surfaces, hangars, tower, windsock, approach and runway
 // lights with a slope indicator, a beacon, a searchlight), the road and
-// track to the village with its houses, church, farm and lights, trees,
-// harbour lights and buoys in the bay, the surf on the beach; the tile lists
-// of the automatic objects; the harbour's sub-scenery. Models are .x files
-// built from primitives (with night variants whose windows are lit),
+// track to the village with its houses, church, farm, windmill and lights,
+// trees, harbour lights and buoys in the bay, the surf on the beach; the tile
+// lists of the automatic objects; the harbour's sub-scenery. Models are .x
+// files built from primitives (with night variants whose windows are lit),
 // textures are painted here.
 #include "objects_content.h"
 
@@ -17,6 +17,7 @@
 
 #include "platform/files.h"
 #include "platform/image.h"
+#include "platform/xfile.h"
 #include "content_file.h"
 #include "vehicle_shapes.h"
 
@@ -149,6 +150,30 @@ bool write_models(const std::string& world, const std::string& demo) {
                       kGreenRoof);
     save(demo + "/church.x", church);
 
+    // The windmill: a tapering tower with a cap, and four sails under a frame
+    // of their own that the animation turns once every 120 ticks.
+    ShapeFrame mill;
+    mill.name = "mill";
+    mill.mesh.lathe(matrix_rotation_x(float(-kPi / 2)), {0, 3.4f, 11, 2.3f}, 12, kWall);
+    mill.mesh.lathe(matrix_rotation_x(float(-kPi / 2)) * matrix_translation(0, 11, 0), {0, 2.6f, 2.4f, 0.01f}, 12,
+                    kDark);
+    ShapeFrame& sails = mill.child("mill_sails", {0, 11.5f, -2.8f});
+    sails.mesh.box({0, 0, 0}, {16, 1.5f, 0.15f}, kWhite);
+    sails.mesh.box({0, 0, 0}, {1.5f, 16, 0.15f}, kWhite);
+    sails.mesh.box({0, 0, 0.3f}, {0.6f, 0.6f, 0.8f}, kDark);
+    std::string mill_x = shape_to_x(mill) + "AnimTicksPerSecond { 30; }\nAnimationSet turn {\n Animation {\n  { mill_sails }\n  AnimationKey { 0; 5;\n";
+    for (int k = 0; k <= 4; ++k) {
+        char key[96];
+        const double half = 0.25 * kPi * k;  // half of k quarter turns about z
+        std::snprintf(key, sizeof key, "   %d; 4; %.5f,0,0,%.5f;;%s\n", 30 * k, std::cos(half), std::sin(half),
+                      k < 4 ? "," : ";");
+        mill_x += key;
+    }
+    mill_x += "  }\n  AnimationKey { 2; 1; 0; 3; 0,11.5,-2.8;;; }\n }\n}\n";
+    std::vector<uint8_t> mill_bytes;
+    ok = xfile_text_to_binary(mill_x, mill_bytes) &&
+         save_file_atomically((demo + "/mill_anim.x").c_str(), mill_bytes.data(), mill_bytes.size()) && ok;
+
     // The farm: a barn and a silo as two frames the group drops onto the ground.
     ShapeFrame farm;
     farm.name = "farm";
@@ -252,6 +277,7 @@ bool write_lists(const std::string& demo, const std::string& harbour, const Elev
     for (const auto& h : houses) o.add("house.x", h[0], h[1], 0, float(h[2]), 1, 1, 1);
     o.add("church.x", 22880, 11200, 0, 0.3f, 1, 1, 1);
     o.add("farm_group.x", 22400, 10700, 0, 0.8f, 1, 1, 1);
+    o.add("mill_anim.x", 22700, 10850, 0, 0.3f, 1, 30, 0);
     o.add("[LightArray]", 22830, 11070, 160, 36, 255, 214, 150);
     o.add("tree_array.dds", 21400, 10550, 0, 70, 7, 11, 220);
     o.add("tree_array.dds", 20200, 9300, 0, 50, 6, 9, 160);
