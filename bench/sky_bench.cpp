@@ -150,7 +150,9 @@ void BM_SkyPassesLlvmpipe(benchmark::State& state) {
     p.camera_world = p.camera_view = p.camera_projection = p.camera_near_projection = nullptr;
     sky.sky_release();
 }
-// Argument 0: the frame without the sky (clear and present), to subtract.
-BENCHMARK(BM_SkyPassesLlvmpipe)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// Argument 0: the frame without the sky (clear and present), to subtract. The CPU column is
+// the time of all the process's threads (the driver rasterises on its own), so it tells the
+// work apart from the machine's load.
+BENCHMARK(BM_SkyPassesLlvmpipe)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

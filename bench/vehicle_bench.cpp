@@ -299,4 +299,5 @@ static void BM_ThirteenInViewOnLlvmpipe(benchmark::State& state) {
     app().texture_cache.release_all(app().device.get());
     app().device.reset();
 }
-BENCHMARK(BM_ThirteenInViewOnLlvmpipe)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+// The CPU column is the time of all the process's threads, the driver's rasterising ones too.
+BENCHMARK(BM_ThirteenInViewOnLlvmpipe)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
