@@ -1,6 +1,7 @@
 // The front end's pictures and music: the title picture (a painted evening
 // over hills and sea), the title screen's word buttons, the zoom buttons,
-// the in-flight menu's strip of eight icons, the logbook's medal, and a few
+// the in-flight menu's strip of eight icons, the logbook's medal, a card with
+// the kind's outline for each vehicle and skin without a picture, and a few
 // short synthesised tunes. Shapes are drawn with anti-aliased distance
 // functions, words with the canvas's own fonts. Same seed, same bytes.
 #include "screens_content.h"
@@ -21,6 +22,7 @@
 #include "platform/image.h"
 #include "platform/music_local.h"
 #include "terrain_content.h"
+#include "vehicles_content.h"
 
 namespace {
 
@@ -403,22 +405,120 @@ Picture medal_picture() {
     return p;
 }
 
-// A card for a vehicle or skin without a picture of its own: its name over
-// a sky and a strip of ground, the kind of ground chosen by the name's letters.
-Picture vehicle_card(const std::string& name) {
+// The outline of a vehicle kind (type code 0..12) on a 320 x 240 card: the
+// flying kinds seen from above, nose up; the car, boat, submarine and balloon
+// from the side, standing on the card's ground or water (from y 173 down).
+void vehicle_outline(Picture& p, int type) {
+    const Rgba dark{26, 30, 44, 0.92}, canopy{214, 96, 40, 0.95}, disc{26, 30, 44, 0.35};
+    switch (type) {
+    case 0:  // hang glider
+        p.paint(polygon({{160, 62}, {286, 150}, {160, 128}, {34, 150}}), canopy);
+        p.paint(segment(160, 112, 160, 142, 7), dark);
+        break;
+    case 1:  // para glider
+        p.paint(box(40, 78, 280, 108, 15), canopy);
+        for (double x : {60.0, 110.0, 210.0, 260.0}) p.paint(segment(x, 106, 160, 158, 1.2), dark);
+        p.paint(circle(160, 160, 7), dark);
+        break;
+    case 2:  // ultralight
+        p.paint(box(48, 84, 272, 108, 4), dark);
+        p.paint(segment(160, 62, 160, 172, 9), dark);
+        p.paint(segment(128, 166, 192, 166, 10), dark);
+        break;
+    case 3:  // glider
+        p.paint(polygon({{22, 102}, {298, 102}, {298, 110}, {22, 110}}), dark);
+        p.paint(segment(160, 70, 160, 182, 9), dark);
+        p.paint(segment(136, 178, 184, 178, 6), dark);
+        break;
+    case 4:  // airplane (jet)
+        p.paint(segment(160, 40, 160, 186, 15), dark);
+        p.paint(polygon({{160, 92}, {272, 138}, {272, 150}, {160, 128}, {48, 150}, {48, 138}}), dark);
+        p.paint(polygon({{160, 164}, {204, 184}, {204, 192}, {160, 182}, {116, 192}, {116, 184}}), dark);
+        break;
+    case 5:  // trike: a delta wing over a three-wheeled cart
+        p.paint(polygon({{160, 58}, {282, 126}, {160, 108}, {38, 126}}), canopy);
+        p.paint(segment(160, 110, 160, 168, 8), dark);
+        p.paint(segment(140, 160, 180, 160, 4), dark);
+        break;
+    case 6:  // paraplane: a square canopy over a cart with its propeller
+        p.paint(box(48, 64, 272, 96, 12), canopy);
+        for (double x : {64.0, 120.0, 200.0, 256.0}) p.paint(segment(x, 94, 160, 150, 1.2), dark);
+        p.paint(box(146, 146, 174, 176, 6), dark);
+        p.paint(ring(160, 182, 20, 3), dark);
+        break;
+    case 7:  // autogyro
+        p.paint(circle(160, 118, 96), disc);
+        p.paint(segment(66, 96, 254, 140, 6), dark);
+        p.paint(segment(160, 88, 160, 186, 14), dark);
+        p.paint(segment(138, 182, 182, 182, 8), dark);
+        break;
+    case 8:  // helicopter
+        p.paint(circle(160, 104, 92), disc);
+        p.paint(segment(72, 60, 248, 148, 6), dark);
+        p.paint(segment(72, 148, 248, 60, 6), dark);
+        p.paint(circle(160, 110, 22), dark);
+        p.paint(segment(160, 120, 160, 206, 7), dark);
+        p.paint(segment(148, 204, 172, 204, 5), dark);
+        break;
+    case 9:  // car
+        p.paint(box(84, 136, 236, 168, 10), dark);
+        p.paint(box(118, 112, 204, 142, 12), dark);
+        p.paint(circle(120, 170, 15), dark);
+        p.paint(circle(202, 170, 15), dark);
+        break;
+    case 10:  // boat
+        p.paint(polygon({{64, 150}, {258, 150}, {236, 182}, {92, 182}}), dark);
+        p.paint(box(118, 124, 184, 152, 5), dark);
+        p.paint(segment(150, 124, 150, 96, 4), dark);
+        break;
+    case 11:  // submarine at the surface
+        p.paint(box(58, 164, 262, 190, 13), dark);
+        p.paint(box(138, 142, 176, 170, 5), dark);
+        p.paint(segment(156, 142, 156, 124, 3), dark);
+        break;
+    case 12:  // balloon
+        p.paint(circle(160, 80, 54), canopy);
+        p.paint(polygon({{110, 100}, {210, 100}, {172, 146}, {148, 146}}), canopy);
+        for (double x : {150.0, 170.0}) p.paint(segment(x, 144, x, 154, 1.5), dark);
+        p.paint(box(148, 152, 172, 168, 3), dark);
+        break;
+    default:
+        break;
+    }
+}
+
+// A card for a vehicle or skin without a picture of its own: the vehicle
+// kind's outline (type code, -1 none) over a sky and a strip of ground, and
+// its name. Boats and submarines float on water and the car stands on grass;
+// under the others the kind of ground is chosen by the name's letters.
+Picture vehicle_card(const std::string& name, int type) {
     const int w = 320, h = 240;
     Picture p(w, h);
     unsigned hash = 2166136261u;
     for (char c : name) hash = (hash ^ uint8_t(c)) * 16777619u;
-    const Rgba ground = hash % 3 == 0 ? Rgba{40, 86, 128} : hash % 3 == 1 ? Rgba{84, 112, 58} : Rgba{150, 130, 90};
+    const Rgba water{40, 86, 128}, grass{84, 112, 58}, sand{150, 130, 90};
+    const Rgba ground = type == 10 || type == 11 ? water
+                        : type == 9             ? grass
+                        : hash % 3 == 0         ? water
+                        : hash % 3 == 1         ? grass
+                                                : sand;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             p.at(x, y) = y < 0.72 * h ? mix(Rgba{60, 100, 170}, Rgba{200, 220, 240}, y / (0.72 * h))
                                       : mix(ground, mix(ground, Rgba{0, 0, 0}, 0.5), (y - 0.72 * h) / (0.28 * h));
-    const int pixels = std::min(44, int(w * 1.5 / (name.size() + 1)));
-    words(p, name.c_str(), w / 2.0 + 2, h * 0.42 + 2, pixels, Rgba{0, 0, 0, 0.5});
-    words(p, name.c_str(), w / 2.0, h * 0.42, pixels, Rgba{255, 255, 255});
+    vehicle_outline(p, type);
+    const int pixels = std::min(type < 0 ? 44 : 30, int(w * 1.5 / (name.size() + 1)));
+    const double y = type < 0 ? h * 0.42 : h * 0.9;
+    words(p, name.c_str(), w / 2.0 + 2, y + 2, pixels, Rgba{0, 0, 0, 0.5});
+    words(p, name.c_str(), w / 2.0, y, pixels, Rgba{255, 255, 255});
     return p;
+}
+
+// The type code of a demo vehicle's folder name, -1 for another folder.
+int demo_vehicle_type(const std::string& folder) {
+    for (int t = 0; t < 13; ++t)
+        if (folder == kDemoVehicles[t]) return t;
+    return -1;
 }
 
 bool write_vehicle_cards(const std::string& base) {
@@ -433,10 +533,11 @@ bool write_vehicle_cards(const std::string& base) {
         for (const fs::directory_entry& e : fs::directory_iterator(folder / "skins", ec))
             if (e.is_directory()) cards.push_back({e.path(), e.path().filename().string()});
         std::sort(cards.begin() + 1, cards.end());
+        const int type = demo_vehicle_type(folder.filename().string());
         for (const auto& [where, name] : cards) {
             const std::string path = (where / "vehicle.jpg").string();
             if (fs::exists(path)) continue;
-            if (!save_jpeg(path.c_str(), vehicle_card(name).image(), 88)) {
+            if (!save_jpeg(path.c_str(), vehicle_card(name, type).image(), 88)) {
                 std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
                 return false;
             }
