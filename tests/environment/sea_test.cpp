@@ -101,17 +101,33 @@ TEST_F(SeaTest, OneWaveVectorTransformsToACosineOfItsLengthAndDirection) {
 }
 
 TEST_F(SeaTest, WaveMovesWithTimeAtItsDeepWaterSpeed) {
-    SeaObject& s = live_sea(1.0f, 0.0f);
-    for (auto& row : s.h0) for (SeaComplex& c : row) c = {};
-    s.h0[31][32] = {1.0, 0.0};  // one wave along x (index -1: one across the patch)
-    const double w = s.omega[31][32];
-    EXPECT_NEAR(w, std::sqrt(2 * M_PI / s.patch * 9.81), 1e-3);
-    s.sea_time = float(M_PI / 2 / w);  // a quarter period
-    s.sea_compute_fft();
-    // 2 cos(-2 pi c / 64 + w t): at a quarter period the crest sits a quarter wave along +x.
-    const double h16 = s.heights[0 * kSeaRow + 16], h0 = s.heights[0];
-    EXPECT_NEAR(h16, 2.0, 1e-4);
-    EXPECT_NEAR(h0, 0.0, 1e-4);
+    // Single waves, among them mirrored and swapped wave vectors (which share
+    // one frequency), for two sea states (two spectrum rebuilds, two cells).
+    struct Wave {
+        int i, j;  // h0 index: kx index i - 32, kz index j - 32
+    } waves[] = {{31, 32}, {30, 33}, {30, 31}, {27, 28}, {28, 27}, {1, 5}};
+    for (float wave_height : {1.0f, 2.5f}) {
+        for (const Wave& k : waves) {
+            SeaObject& s = live_sea(wave_height, 0.0f);
+            s.choppiness = 0;
+            for (auto& row : s.h0) for (SeaComplex& c : row) c = {};
+            s.h0[k.i][k.j] = {1.0, 0.0};
+            const double a = k.i - 32, b = k.j - 32;
+            const double w = s.omega[k.i][k.j];
+            EXPECT_NEAR(w, std::sqrt(2 * M_PI / s.patch * std::hypot(a, b) * 9.81), 1e-3);
+            s.sea_time = float(M_PI / 2 / w);  // a quarter period
+            s.sea_compute_fft();
+            // 2 cos(2 pi (a c + b r) / 64 + w t): at a quarter period, -2 sin(2 pi (a c + b r) / 64).
+            double worst = 0;
+            for (int r = 0; r < kSeaGrid; ++r) {
+                for (int c = 0; c < kSeaGrid; ++c) {
+                    const double expected = -2.0 * std::sin(2.0 * M_PI * (a * c + b * r) / kSeaGrid);
+                    worst = std::max(worst, std::fabs(s.heights[r * kSeaRow + c] - expected));
+                }
+            }
+            EXPECT_LT(worst, 1e-4) << k.i << "," << k.j << " at wave height " << wave_height;
+        }
+    }
 }
 
 TEST_F(SeaTest, SpectrumRebuildRules) {
