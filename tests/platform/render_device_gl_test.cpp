@@ -60,6 +60,13 @@ protected:
         ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_strip, 2, v, sizeof(RhwVertex)));
     }
 
+    // Source over destination by the source's alpha.
+    void blend_by_source_alpha() {
+        dev->set_render_state(rs_alphablendenable, 1);
+        dev->set_render_state(rs_srcblend, blend_srcalpha);
+        dev->set_render_state(rs_destblend, blend_invsrcalpha);
+    }
+
     static constexpr int kSize = 64;
 };
 
@@ -447,9 +454,7 @@ TEST_F(GlDevice, StencilMarksDarkenOnlyTheirPixels) {
     dev->set_render_state(rs_colorwriteenable, 0xF);
     dev->set_render_state(rs_stencilfunc, cmp_lessequal);
     dev->set_render_state(rs_stencilpass, stencilop_keep);
-    dev->set_render_state(rs_alphablendenable, 1);
-    dev->set_render_state(rs_srcblend, blend_srcalpha);
-    dev->set_render_state(rs_destblend, blend_invsrcalpha);
+    blend_by_source_alpha();
     dev->set_texture_stage_state(0, tss_alphaop, top_modulate);  // no texture: the vertex alpha
     quad(0, 0, 64, 64, 0x7F000000);
     EXPECT_TRUE(near(pixel(8, 8), 128, 128, 128, 2)) << int(pixel(8, 8)[0]);
@@ -503,9 +508,7 @@ TEST_F(GlDevice, AlphaTestDiscardsAndBlendMixes) {
     dev->set_render_state(rs_alphatestenable, 1);
     dev->set_render_state(rs_alpharef, 1);
     dev->set_render_state(rs_alphafunc, cmp_greaterequal);
-    dev->set_render_state(rs_alphablendenable, 1);
-    dev->set_render_state(rs_srcblend, blend_srcalpha);
-    dev->set_render_state(rs_destblend, blend_invsrcalpha);
+    blend_by_source_alpha();
     dev->clear(clear_target | clear_zbuffer, 0xFF00FF00, 1.0f, 0);
     quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFFFFFFFF);
     EXPECT_TRUE(near(pixel(10, 10), 0, 255, 0));          // alpha 0 failed the test: background kept
@@ -516,9 +519,7 @@ TEST_F(GlDevice, AlphaTestDiscardsAndBlendMixes) {
 // colours, and so does a picture of it.
 TEST_F(GlDevice, PictureOfTheBackBufferIsOpaque) {
     dev->set_texture_stage_state(0, tss_alphaop, top_selectarg2);  // the vertex colour's alpha
-    dev->set_render_state(rs_alphablendenable, 1);
-    dev->set_render_state(rs_srcblend, blend_srcalpha);
-    dev->set_render_state(rs_destblend, blend_invsrcalpha);
+    blend_by_source_alpha();
     dev->clear(clear_target | clear_zbuffer, 0x00000000, 1.0f, 0);
     quad(-0.5f, -0.5f, 63.5f, 63.5f, 0x80FF0000);  // half red over transparent black
     ASSERT_LT(pixel(5, 5)[3], 255);
