@@ -23,6 +23,11 @@ constexpr float kSouthWestOfAirfield[2] = {19000, 7600};
 // The airfield's scenery objects: the field from beyond its western threshold, the village to the north-east.
 constexpr float kBeforeThreshold[2] = {19750, 9560};
 constexpr float kBelowVillage[2] = {22650, 10650};
+// Close to single objects: the windsock at the western threshold, a channel buoy in the bay, the tower
+// with its beacon and searchlight.
+constexpr float kBesideWindsock[2] = {20560, 9840};
+constexpr float kSouthOfBuoy[2] = {13150, 5880};
+constexpr float kBeforeTower[2] = {21640, 9940};
 // Demo vehicles: the jet on the runway, the balloon and the helicopter at rest beside the
 // airfield and the launch off the west coast (seen with the morning sun behind the camera),
 // the hang glider over the ridge.
@@ -43,6 +48,8 @@ const ShotPose kPoses[] = {
     {"underwater_1000", kOffWestCoast[0], kOffWestCoast[1], -2, 60, -8, 10.0f},
     {"objects_field_1000", kBeforeThreshold[0], kBeforeThreshold[1], 45, 72, -6, 10.0f},
     {"objects_village_1000", kBelowVillage[0], kBelowVillage[1], 50, 25, -10, 10.0f},
+    {"objects_windsock_1000", kBesideWindsock[0], kBesideWindsock[1], 6, 45, -2, 10.0f},
+    {"objects_buoy_1000", kSouthOfBuoy[0], kSouthOfBuoy[1], 6, 30, -4, 10.0f},
     {"vehicles_jet_1000", kOnRunway[0], kOnRunway[1], 0, 90, -8, 10.0f, 132, nullptr, "hornet"},
     {"vehicles_balloon_1000", kBesideAirfield[0], kBesideAirfield[1], 0, 300, -8, 10.0f, 132, nullptr, "zephyr"},
     {"vehicles_helicopter_1000", kApron[0], kApron[1], 0, 300, -8, 10.0f, 132, nullptr, "heron"},
@@ -59,6 +66,7 @@ const ShotPose kPoses[] = {
     {"globe2000km_1830", kIslandMiddle[0], kIslandMiddle[1], 2000000, 0, -35, 18.5f},
     {"objects_field_2230", kBeforeThreshold[0], kBeforeThreshold[1], 45, 72, -6, 22.5f},
     {"objects_village_2230", kBelowVillage[0], kBelowVillage[1], 50, 25, -10, 22.5f},
+    {"objects_tower_2230", kBeforeTower[0], kBeforeTower[1], 12, 50, 8, 22.5f},
 };
 
 TEST(Shots, EveryPoseIsDrawnAndSaved) {

@@ -184,11 +184,17 @@ bool write_models(const std::string& world, const std::string& demo) {
     silo.mesh.lathe(matrix_rotation_x(float(-kPi / 2)), {0, 3, 12, 3, 14, 0.01f}, 12, kGrey);
     save(demo + "/farm_group.x", farm);
 
-    // The windsock: a pole and an orange cone streaming along +z (the wind turns the node).
+    // The windsock: the wind turns and lifts the whole node, so the sock is a
+    // model of its own (an orange cone streaming along +z from its ring at the
+    // origin) and stands on a pole that stays upright (a name without
+    // "windsock", which the wind would turn too).
+    ShapeFrame pole;
+    pole.name = "flagpole";
+    pole.mesh.box({0, 4, 0}, {0.2f, 8, 0.2f}, kWhite);
+    save(demo + "/flagpole.x", pole);
     ShapeFrame sock;
     sock.name = "windsock";
-    sock.mesh.box({0, 4, 0}, {0.2f, 8, 0.2f}, kWhite);
-    sock.mesh.lathe(matrix_translation(0, 7.6f, 0), {0, 0.45f, 3.5f, 0.25f}, 10, kOrange);
+    sock.mesh.lathe(matrix_identity(), {0, 0.45f, 3.5f, 0.25f}, 10, kOrange);
     save(demo + "/windsock.x", sock);
 
     // The searchlight's beam: a long pale cone pointing up and out. It is
@@ -258,7 +264,8 @@ bool write_lists(const std::string& demo, const std::string& harbour, const Elev
     o.add("apron_patch.dds", 21150, 10000, 0, 0, 3.2f, 1, 1.3f);
     o.add("hangars.txt", 21200, 10190, 0, 0, 1, 1, 1);
     o.add("tower.x", 21780, 10060, 0, 0, 1, 1, 1);
-    o.add("windsock.x", 20600, 9880, 0, 0, 1, 1, 1);
+    o.add("flagpole.x", 20600, 9880, 0, 0, 1, 1, 1);
+    o.add("windsock.x", 20600, 9880, 7.6f, 0, 1, 1, 1);
     o.add("[Blink]", 21780, 10060, 25.6f, 1.5f, 255, 20, 20);
     o.add("[Beam]", 21840, 10080, 0, 0, 1, 1, 1);
     o.add("airfield_beacon.def", 21720, 10120, 18, 0, 1, 1, 1);
