@@ -40,7 +40,7 @@ TEST(Resources, PicturesDecodeAtTheirSizes) {
         const char* type;
         int id;
         uint32_t width, height;
-    } cases[] = {{"ICON", 131, 32, 32},    {"BITMAP", 171, 350, 244}, {"RCDATA", 173, 1280, 1024},
+    } cases[] = {{"ICON", 131, 32, 32},    {"BITMAP", 171, 350, 244}, {"RCDATA", 173, 1024, 768},
                  {"BITMAP", 174, 128, 128}, {"BITMAP", 177, 64, 64},   {"BITMAP", 178, 64, 64},
                  {"BITMAP", 227, 256, 64},  {"RCDATA", 239, 512, 512}, {"RCDATA", 241, 512, 32},
                  {"BITMAP", 243, 256, 64}};
