@@ -15,6 +15,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -320,8 +321,10 @@ TEST(Sound, RenderedThroughWaveWriter) {
         render_for_wave_writer();
         return;
     }
-    const std::string out = testing::TempDir() + "rendered.wav";
-    const std::string conf = testing::TempDir() + "alsoft_wave.conf";
+    // Named by process: test runs of other checkouts on this machine share the temporary folder.
+    const std::string tag = std::to_string(::getpid());
+    const std::string out = testing::TempDir() + "rendered_" + tag + ".wav";
+    const std::string conf = testing::TempDir() + "alsoft_wave_" + tag + ".conf";
     std::remove(out.c_str());
     std::FILE* f = std::fopen(conf.c_str(), "w");
     ASSERT_NE(f, nullptr);
@@ -344,7 +347,10 @@ TEST(Sound, RenderedThroughWaveWriter) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
     SoundSamples r;
-    ASSERT_TRUE(sound_read_wave(out.c_str(), r));
+    const bool read = sound_read_wave(out.c_str(), r);
+    std::remove(out.c_str());
+    std::remove(conf.c_str());
+    ASSERT_TRUE(read);
     ASSERT_EQ(r.channels, 1);
     ASSERT_EQ(r.rate, 22050u);
     // Runs of sound, split at silences of more than 50 ms.
