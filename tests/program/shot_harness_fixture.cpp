@@ -259,6 +259,7 @@ bool ShotHarness::take(const ShotPose& pose, ShotResult& out, int settle_frames)
     if (out.low_altitude) {
         time_pass(s, [] { neighbours().land->land_render_terrain(); }, out.terrain);
         time_pass(s, draw_vegetation, out.vegetation);
+        time_pass(s, [] { neighbours().sea->sea_render(0); }, out.sea);
     }
 
     parse_settings(saved.data(), saved.size(), targets);
