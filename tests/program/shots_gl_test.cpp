@@ -75,12 +75,12 @@ TEST(Shots, EveryPoseIsDrawnAndSaved) {
         ShotResult r;
         // A vehicle runs a few frames: its pilot settles into the pose of its flight.
         ASSERT_TRUE(ShotHarness::take(pose, r, pose.vehicle ? 12 : 1)) << pose.name;
-        std::printf("%-18s frame %6.1f ms %4llu draws %7llu prims | terrain %6.1f ms %4llu draws %7llu prims"
-                    " | vegetation %6.1f ms %4llu draws %6llu prims  %s\n",
+        std::printf("%-18s frame %6.1f ms %4llu draws %7llu prims | terrain %6.1f ms (cpu %6.1f) %4llu draws %7llu prims"
+                    " | vegetation %6.1f ms (cpu %6.1f) %4llu draws %6llu prims  %s\n",
                     pose.name, r.frame_ms, static_cast<unsigned long long>(r.draws),
-                    static_cast<unsigned long long>(r.primitives), r.terrain.ms,
+                    static_cast<unsigned long long>(r.primitives), r.terrain.ms, r.terrain.cpu_ms,
                     static_cast<unsigned long long>(r.terrain.draws),
-                    static_cast<unsigned long long>(r.terrain.primitives), r.vegetation.ms,
+                    static_cast<unsigned long long>(r.terrain.primitives), r.vegetation.ms, r.vegetation.cpu_ms,
                     static_cast<unsigned long long>(r.vegetation.draws),
                     static_cast<unsigned long long>(r.vegetation.primitives), r.picture.c_str());
         EXPECT_EQ(r.low_altitude, pose.height < 25000) << pose.name;
