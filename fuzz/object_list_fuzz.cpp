@@ -3,7 +3,9 @@
 // scenery's "objects.txt" (it may include itself, nest, or name "abs_" and
 // tile lists, which are copies of it), read with automatic thinning, and as a
 // tile list. Every record kept is finite, named and within the table; the
-// reading always ends.
+// reading always ends. The automatic list is then rewritten: with nothing
+// deleted a second rewrite changes nothing, and deleting records never
+// makes it longer.
 #include <unistd.h>
 
 #include <cmath>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/scene_proxy.h"
 #include "platform/platform_log.h"
@@ -60,6 +63,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!std::memchr(r.name, 0, sizeof r.name) || !r.name[0]) std::abort();
         for (float v : r.v)
             if (!std::isfinite(v)) std::abort();
+    }
+    // The automatic list's rewrite.
+    const auto rewritten = [&dir]() {
+        std::string out;
+        if (std::FILE* in = std::fopen((dir / "auto_objects.txt").c_str(), "rb")) {
+            char buffer[4096];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) out.append(buffer, n);
+            std::fclose(in);
+        }
+        return out;
+    };
+    if (land.land_write_temp_objects()) {
+        const std::string once = rewritten();
+        if (once.size() > size + 1) std::abort();
+        if (!land.land_write_temp_objects() || rewritten() != once) std::abort();
+        for (int32_t i = 0; i < land.record_count; i += 2)
+            if (land.records[size_t(i)].list_line >= 0) land.records[size_t(i)].name[0] = '\0';
+        if (!land.land_write_temp_objects() || rewritten().size() > once.size()) std::abort();
     }
     // The same text as a tile list line by line, rescaled.
     const char* text = reinterpret_cast<const char*>(data);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/d3d_app.h"
@@ -330,7 +331,10 @@ bool LandObject::land_write_temp_objects() {
     size_t length = 0;
     size_t entry = 0;
     bool pairing = true;  // the reader stopped at a malformed line: nothing after it has a record
+    const char* raw = cursor.p;  // lines are copied as they stand, line ends included
     while (cursor.next_line(line, length)) {
+        const std::string_view whole(raw, size_t(cursor.p - raw));
+        raw = cursor.p;
         ObjectEntry e;
         bool imported = false;
         const ObjectLine kind = pairing ? parse_object_line(line, length, e, imported) : ObjectLine::comment;
@@ -339,8 +343,8 @@ bool LandObject::land_write_temp_objects() {
             const size_t k = entry++;
             if (k < deleted.size() && deleted[k]) continue;
         }
-        text.append(line, length);
-        text += '\n';
+        text += whole;
+        if (whole.back() != '\n') text += '\n';
     }
     return save_text(path, text);
 }

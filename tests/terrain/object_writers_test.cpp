@@ -240,7 +240,7 @@ TEST_F(ObjectWriters, SelectionsInDegreesAndInMetresAboutTheCamera) {
 
 TEST_F(ObjectWriters, AutomaticListRewriteDropsOnlyDeletedLines) {
     const std::string lines[] = {
-        "// automatic objects",
+        "// automatic objects, a line end kept as it stands\r",
         "tree.x 8.001 47.001 0 0 1 1 1",
         "bush.x 8.002 47.001 0 0 1 1 1",
         "hedge.txt 8.003 47.001 0 0 1 1 1",
