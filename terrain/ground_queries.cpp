@@ -116,9 +116,6 @@ float LandObject::land_height_on_classes(float x, float z, uint32_t mask) const 
         return kOffClasses;
     const uint8_t k = class_map[size_t(int(g.fz)) * size_t(columns) + size_t(int(g.fx))];
     if (k > 15 || !(mask & (1u << k))) return kOffClasses;
-    // A photo shows other ground than the classes under it (a runway, an apron):
-    // nothing stands there by class, marked or not.
-    if (terrain.terrain_photo_covers(int32_t(g.fx), int32_t(g.fz))) return kOffClasses;
     if (footprint_texels) {
         // The footprint's rows run from north to south.
         const float px = x + p.origin_offset[0] - footprint_centre[0] + kFootprintHalf;

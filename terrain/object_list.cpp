@@ -338,27 +338,16 @@ void LandObject::land_clear_auto_objects_on_runways() {
         else continue;
         squares.push_back({r.v[0] + std::cos(r.v[3]) * half, r.v[1] - std::sin(r.v[3]) * half, half});
     }
+    if (squares.empty()) return;
     for (int32_t i = 0; i < record_count; ++i) {
         SceneryObjectRecord& r = records[size_t(i)];
         if (!r.automatic || !r.name[0]) continue;
-        // A photo shows what stands on its ground: no tile object of the classes under it.
-        if (land_on_photo(r.v[0], r.v[1])) {
-            r.name[0] = '\0';
-            continue;
-        }
         for (const Square& s : squares)
             if (std::fabs(r.v[0] - s.x) < s.half && std::fabs(r.v[1] - s.z) < s.half) {
                 r.name[0] = '\0';
                 break;
             }
     }
-}
-
-bool LandObject::land_on_photo(float east, float north) const {
-    if (!(cell_size > 0)) return false;
-    const float fx = east / cell_size, fz = north / cell_size;
-    if (!(fx >= 0 && fx < float(columns) && fz >= 0 && fz < float(rows))) return false;
-    return terrain.terrain_photo_covers(int32_t(fx), int32_t(fz));
 }
 
 void LandObject::land_clear_object_table() {

@@ -361,9 +361,6 @@ public:
     /// the grid; with "[clip_photos]" shrunk to whole patches) while
     /// "[use_photos]" and "[clip_photos]" are on, clears it otherwise.
     void terrain_mark_photo_cells();
-    /// Whether a listed photo shows over grid cell (column, row) while
-    /// "[use_photos]" is on, whatever "[clip_photos]" says.
-    bool terrain_photo_covers(int32_t column, int32_t row) const;
     /// Recomputes which near patch shows which photo and their texture
     /// transforms ("[use_photos]" off: every near patch the plain mapping),
     /// then the marks.
@@ -693,10 +690,8 @@ public:
     /// Reads the named list of every sub-scenery (a folder with '_' in the
     /// scenery folder); file names of its records get the folder in front.
     void land_read_sub_sceneries(const char* file);
-    /// Blanks automatic records that lie on a runway, a patch or a shown photo.
+    /// Blanks automatic records that lie on a runway or patch.
     void land_clear_auto_objects_on_runways();
-    /// Whether a shown photo covers the ground at scenery metres (east, north).
-    bool land_on_photo(float east, float north) const;
     /// Appends a record (the table grows on demand); false when full.
     bool land_add_object_record(const SceneryObjectRecord& record);
     /// Empties the record, runway, location, title and map-light tables.

@@ -152,15 +152,6 @@ void Terrain::terrain_mark_photo_cells() {
     }
 }
 
-bool Terrain::terrain_photo_covers(int32_t column, int32_t row) const {
-    if (!app().use_photos) return false;
-    for (int32_t i = 0; i < photo_count; ++i) {
-        const int32_t* r = photo_rect[i];
-        if (column >= r[0] && column < r[2] && row >= r[1] && row < r[3]) return true;
-    }
-    return false;
-}
-
 namespace {
 
 // Runs `take(patch index, su, sv, ou, ov)` for every near patch a photo covers,

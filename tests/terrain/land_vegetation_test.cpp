@@ -2,7 +2,6 @@
 // "scenery.txt", copies only on ground of their classes and never under the
 // footprint of objects, nothing with "[use_plants]" off, and the plant
 // threshold choosing the draw path.
-#include <algorithm>
 #include <vector>
 
 #include "app/scene_proxy_resources.h"
@@ -174,39 +173,6 @@ TEST_F(LandVegetation, ThePlantThresholdPicksTheDrawPathAndPlantsOffDrawNothing)
         for (const RecordingNodes::Draw& d : nodes.draws) got.push_back({d.node, d.shader});
         EXPECT_EQ(got, c.expected) << c.what;
     }
-}
-
-// A photo shows other ground than the classes under it: with "[use_photos]" on
-// no copy stands on its cells, whether "[clip_photos]" marks them or not.
-TEST_F(LandVegetation, NoCopyStandsWhereAPhotoShows) {
-    add_rows();
-    // Grid cells 1..3 by 1..3 of the meadow (metres 30..120), amid the arrays' first square.
-    Terrain& t = land->terrain;
-    t.photo_count = 1;
-    const int32_t rect[4] = {1, 1, 4, 4};
-    std::copy(rect, rect + 4, t.photo_rect[0]);
-    const float x0 = 30, x1 = 120, z0 = 30, z1 = 120;
-    const uint8_t saved = app().use_photos;
-    for (const uint8_t photos : {1, 0}) {
-        app().use_photos = photos;
-        land->land_create_vegetation(false);
-        int on_photo = 0, placed = 0;
-        for (int k = 0; k < 2; ++k) {
-            const ArrayNode& a = array(land->vegetation[k]);
-            for (int i = 0; i < a.count; ++i) {
-                if (a.offsets[size_t(i)].y < kNoGroundHeight) continue;
-                const Vec3 at = a.scene_frame_pos() + a.offsets[size_t(i)];
-                ++placed;
-                if (at.x > x0 && at.x < x1 && at.z > z0 && at.z < z1) ++on_photo;
-            }
-        }
-        EXPECT_GT(placed, 100) << "photos " << int(photos);
-        if (photos)
-            EXPECT_EQ(on_photo, 0);
-        else
-            EXPECT_GT(on_photo, 10) << "the photo is not shown: its classes grow plants";
-    }
-    app().use_photos = saved;
 }
 
 TEST_F(LandVegetation, ARowWhoseSpriteIsMissingIsSkippedWithItsLine) {

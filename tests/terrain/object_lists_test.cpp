@@ -1,8 +1,6 @@
 // Object lists: one line at a time, the nested placement by name, and whole
 // folders of lists with includes, thinning, runways and map lights.
-#include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "land_fixture.h"
 
@@ -264,39 +262,6 @@ TEST_F(ObjectListFiles, SubSceneriesRunwayClearingAndForgetting) {
     EXPECT_EQ(land->records[0].name[0], '\0');
     EXPECT_EQ(land->records[0].node, nullptr);
     EXPECT_EQ(land->record_count, count);
-}
-
-// A photo shows what stands on its ground: while it is shown the tile objects
-// of the classes under it go, the user's own objects stay.
-TEST_F(ObjectListFiles, AutomaticObjectsOnAShownPhotoAreCleared) {
-    give_grid(16, 16, 30, std::vector<int16_t>(16 * 16, 10));
-    land->terrain.photo_count = 1;
-    const int32_t rect[4] = {2, 2, 5, 5};  // metres 60..150 each way
-    std::copy(rect, rect + 4, land->terrain.photo_rect[0]);
-    struct Spot {
-        float east, north;
-        uint8_t automatic;
-        bool kept_with_photo;
-    };
-    const Spot spots[] = {{100, 100, 1, false}, {61, 149, 1, false}, {151, 100, 1, true},
-                          {100, 59, 1, true},   {100, 100, 0, true}};
-    const uint8_t saved = app().use_photos;
-    for (const uint8_t photos : {1, 0}) {
-        app().use_photos = photos;
-        land->land_clear_object_table();
-        for (const Spot& s : spots) {
-            SceneryObjectRecord r;
-            std::snprintf(r.name, sizeof r.name, "tree.x");
-            r.v[0] = s.east, r.v[1] = s.north;
-            r.automatic = s.automatic;
-            ASSERT_TRUE(land->land_add_object_record(r));
-        }
-        land->land_clear_auto_objects_on_runways();
-        for (size_t i = 0; i < std::size(spots); ++i)
-            EXPECT_EQ(land->records[i].name[0] != '\0', !photos || spots[i].kept_with_photo)
-                << "spot " << i << ", photos " << int(photos);
-    }
-    app().use_photos = saved;
 }
 
 }  // namespace
