@@ -1,14 +1,22 @@
 // The render-pass set-up and the two small drawing routines of the hub.
+#include <cmath>
+
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
+#include "app/shadow_marks.h"
 
 namespace {
 uint32_t argb(int r, int g, int b) {
     auto c = [](int v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
     return 0xFF000000u | c(r) << 16 | c(g) << 8 | c(b);
 }
+
+// The rectangle the planar shadows marked since the last darkening (left, top, right,
+// bottom in pixels); empty while left > right. Drawing runs on the render thread alone.
+float g_shadow_marks[4] = {1, 1, 0, 0};
+bool marks_empty() { return g_shadow_marks[0] > g_shadow_marks[2]; }
 }  // namespace
 
 void scene_proxy_set_render_pass(D3DApp& a, SceneProxy& p, Sky& sky, bool light_on, bool has_vehicle,
@@ -57,18 +65,36 @@ void scene_proxy_set_render_pass(D3DApp& a, SceneProxy& p, Sky& sky, bool light_
     a.heat_plume_seen = 0;
 }
 
+void scene_proxy_mark_shadow(float left, float top, float right, float bottom) {
+    if (marks_empty()) {
+        g_shadow_marks[0] = left, g_shadow_marks[1] = top, g_shadow_marks[2] = right, g_shadow_marks[3] = bottom;
+        return;
+    }
+    g_shadow_marks[0] = std::fmin(g_shadow_marks[0], left), g_shadow_marks[1] = std::fmin(g_shadow_marks[1], top);
+    g_shadow_marks[2] = std::fmax(g_shadow_marks[2], right), g_shadow_marks[3] = std::fmax(g_shadow_marks[3], bottom);
+}
+
 void scene_proxy_draw_stencil_shadow(RenderDevice* d) {
+    float* marks = g_shadow_marks;
+    // Only the marked pixels change, so the quad covers the rectangle holding them, not the
+    // whole screen; with none marked nothing is drawn.
+    const float left = std::floor(marks[0]), top = std::floor(marks[1]);
+    const float right = std::ceil(marks[2]), bottom = std::ceil(marks[3]);
+    marks[0] = marks[1] = 1;
+    marks[2] = marks[3] = 0;
     if (!d) return;
+    const Viewport vp = d->viewport();
+    const float x0 = std::fmax(left, 0), y0 = std::fmax(top, 0);
+    const float x1 = std::fmin(right, float(vp.width)), y1 = std::fmin(bottom, float(vp.height));
+    if (!(x0 < x1 && y0 < y1)) return;
     struct Vertex {
         float x, y, z, rhw;
         uint32_t colour;
     };
-    const Viewport vp = d->viewport();
-    const float w = float(vp.width), h = float(vp.height);
-    const Vertex quad[4] = {{0, h, 0, 1, kStencilShadowColour},
-                            {0, 0, 0, 1, kStencilShadowColour},
-                            {w, h, 0, 1, kStencilShadowColour},
-                            {w, 0, 0, 1, kStencilShadowColour}};
+    const Vertex quad[4] = {{x0, y1, 0, 1, kStencilShadowColour},
+                            {x0, y0, 0, 1, kStencilShadowColour},
+                            {x1, y1, 0, 1, kStencilShadowColour},
+                            {x1, y0, 0, 1, kStencilShadowColour}};
     d->set_texture(0, TextureHandle{});
     d->set_material(scene_proxy().materials[1]);
     d->set_render_state(rs_zenable, zb_false);

@@ -105,7 +105,8 @@ void fill_buffet_vectors(SceneProxy& proxy);
 /// 2 refraction. The sky (may be null) sets its sun light to full or dimmed.
 void scene_proxy_set_render_pass(D3DApp& a, SceneProxy& proxy, Sky& sky, bool light_on, bool has_vehicle,
                                  bool above_water, int pass_kind);
-/// Darkens the stencil-marked pixels with one full-viewport quad of kStencilShadowColour.
+/// Darkens the stencil-marked pixels with one quad of kStencilShadowColour over the
+/// rectangle the shadows marked (app/shadow_marks.h), clipped to the viewport.
 void scene_proxy_draw_stencil_shadow(RenderDevice* device);
 /// A yellow reference grid at absolute height `height` (metres) under the camera's view.
 void scene_proxy_draw_ground_grid(RenderDevice* device, float height);

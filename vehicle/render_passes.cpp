@@ -11,6 +11,7 @@
 #include "app/scene_passes.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
+#include "app/shadow_marks.h"
 #include "app/vector_helpers.h"
 #include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"
@@ -57,6 +58,39 @@ float surface_height(float x, float z, float water) {
     (void)scene_proxy_deck_height(x, z, g);
     (void)scene_proxy_local_height(x, z, g);
     return std::fmax(g, water);
+}
+
+// Adds the screen rectangle of the vehicle's planar shadow to the marked area the darkening
+// covers: the cube round the model's box, a third larger than the model, flattened by the
+// shadow transform in place on the frames. A corner behind the camera marks the whole screen.
+void mark_shadow_area(const RenderDevice& device, const VehicleObject& v) {
+    const SceneFrame* frame = v.body_frame ? v.body_frame : v.mass_frame;
+    const Vec3 lo = v.model_box_min, hi = v.model_box_max;
+    const Vec3 c = 0.5f * (lo + hi);
+    const float r = 1.5f * std::fmax(0.5f * vec3_length(hi - lo), 0.5f * std::fmax(v.length, v.wing_span));
+    const Matrix to_clip = device.transform(transform_view) * device.transform(transform_projection);
+    const Viewport vp = device.viewport();
+    float left = float(vp.x), top = float(vp.y), right = left + float(vp.width), bottom = top + float(vp.height);
+    float x0 = right, y0 = bottom, x1 = left, y1 = top;
+    bool whole = !std::isfinite(r);
+    for (int i = 0; i < 8 && !whole; ++i) {
+        const Vec3 corner{c.x + ((i & 1) ? r : -r), c.y + ((i & 2) ? r : -r), c.z + ((i & 4) ? r : -r)};
+        const Vec4 q = vec3_transform(frame->scene_frame_world_point(corner.x, corner.y, corner.z), to_clip);
+        if (!(q.w > 1e-3f)) {
+            whole = true;
+            break;
+        }
+        const float x = left + (q.x / q.w + 1) * 0.5f * float(vp.width);
+        const float y = top + (1 - q.y / q.w) * 0.5f * float(vp.height);
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            whole = true;
+            break;
+        }
+        x0 = std::fmin(x0, x), y0 = std::fmin(y0, y), x1 = std::fmax(x1, x), y1 = std::fmax(y1, y);
+    }
+    // A pixel of margin round the corners for the pixel-centre rounding.
+    if (!whole) left = x0 - 1, top = y0 - 1, right = x1 + 1, bottom = y1 + 1;
+    scene_proxy_mark_shadow(left, top, right, bottom);
 }
 
 }  // namespace
@@ -174,6 +208,7 @@ void vehicle_render_shadow(VehicleObject& v) {
     a.render_all = 1;
     render_with(v.mass_frame, kModelPhase, false, 0);
     a.render_all = 0;
+    mark_shadow_area(*device, v);
     v.mass_frame->local = saved;
     v.mass_frame->scene_frame_update_transform();
     device->set_render_state(rs_zenable, zb_true);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/scene_proxy_resources.h"
+#include "app/shadow_marks.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -76,12 +77,19 @@ TEST_F(SceneRenderTest, VehicleShadowsDrawDeckModelsBeforeTheDarkeningAndOthersA
     FakeVehicle* me = add_vehicle("me");
     me->cockpit = 1;
     scene->current_vehicle = me;
-    const uint64_t draws = application->device->stats().draws;
+    uint64_t draws = application->device->stats().draws;
     scene->scene_render();
     EXPECT_TRUE(application->vehicle_shadow_pass);
     EXPECT_EQ(only(scene_calls(), {"ship model", "ship shadow", "car model", "car shadow", "me model", "me shadow"}),
               (Calls{"ship model", "car shadow", "me shadow", "car model"}));
+    // These shadows marked nothing, so nothing is darkened; one that marks gets the quad, once.
+    EXPECT_EQ(application->device->stats().draws, draws);
+    scene_proxy_mark_shadow(-50, 10, 20, 30);
+    draws = application->device->stats().draws;
+    scene->scene_render();
     EXPECT_EQ(application->device->stats().draws, draws + 1);  // the darkening quad
+    scene->scene_render();
+    EXPECT_EQ(application->device->stats().draws, draws + 1);
 }
 
 TEST_F(SceneRenderTest, CloudsComeBeforeTransparentObjectsOnlyBelowTheCloudBase) {
