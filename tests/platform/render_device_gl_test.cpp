@@ -67,6 +67,16 @@ protected:
         dev->set_render_state(rs_destblend, blend_invsrcalpha);
     }
 
+    // A 2 x 1 ARGB texture, left texel then right.
+    bool two_texels(uint32_t left, uint32_t right, TextureHandle& t) {
+        LockedRect lr;
+        if (!dev->create_texture(2, 1, 1, 0, fmt_a8r8g8b8, pool_managed, t) || !dev->lock_rect(t, 0, 0, nullptr, 0, lr))
+            return false;
+        static_cast<uint32_t*>(lr.bits)[0] = left;
+        static_cast<uint32_t*>(lr.bits)[1] = right;
+        return dev->unlock_rect(t, 0, 0);
+    }
+
     static constexpr int kSize = 64;
 };
 
@@ -466,12 +476,7 @@ TEST_F(GlDevice, StencilMarksDarkenOnlyTheirPixels) {
 // is the one the next coloured draw reads.
 TEST_F(GlDevice, StencilOnlyDrawsKeepTheAlphaTestAndHandOnTheirTexture) {
     TextureHandle t;
-    ASSERT_TRUE(dev->create_texture(2, 1, 1, 0, fmt_a8r8g8b8, pool_managed, t));
-    LockedRect lr;
-    ASSERT_TRUE(dev->lock_rect(t, 0, 0, nullptr, 0, lr));
-    static_cast<uint32_t*>(lr.bits)[0] = 0x00FF0000;  // transparent red
-    static_cast<uint32_t*>(lr.bits)[1] = 0xFF0000FF;  // opaque blue
-    ASSERT_TRUE(dev->unlock_rect(t, 0, 0));
+    ASSERT_TRUE(two_texels(0x00FF0000, 0xFF0000FF, t));  // transparent red, opaque blue
     dev->clear(clear_target | clear_zbuffer | clear_stencil, 0xFFFFFFFF, 1.0f, 0);
     dev->set_render_state(rs_zenable, zb_false);
     dev->set_render_state(rs_stencilenable, 1);
@@ -497,12 +502,7 @@ TEST_F(GlDevice, StencilOnlyDrawsKeepTheAlphaTestAndHandOnTheirTexture) {
 
 TEST_F(GlDevice, AlphaTestDiscardsAndBlendMixes) {
     TextureHandle t;
-    ASSERT_TRUE(dev->create_texture(2, 1, 1, 0, fmt_a8r8g8b8, pool_managed, t));
-    LockedRect lr;
-    ASSERT_TRUE(dev->lock_rect(t, 0, 0, nullptr, 0, lr));
-    static_cast<uint32_t*>(lr.bits)[0] = 0x00FF0000;  // transparent red
-    static_cast<uint32_t*>(lr.bits)[1] = 0x800000FF;  // half blue
-    ASSERT_TRUE(dev->unlock_rect(t, 0, 0));
+    ASSERT_TRUE(two_texels(0x00FF0000, 0x800000FF, t));  // transparent red, half blue
     ASSERT_TRUE(dev->set_texture(0, t));
     dev->set_texture_stage_state(0, tss_alphaop, top_modulate);
     dev->set_render_state(rs_alphatestenable, 1);
