@@ -14,38 +14,22 @@
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "terrain/terrain.h"
-#include "demo_world.h"
+#include "demo_land.h"
 
 namespace {
 
 // The airfield's tower, scenery metres.
 constexpr float kAirfieldX = 21600, kAirfieldZ = 10100;
 
-struct DemoWorld {
-    DemoWorld() {
-        present = enter_demo_world();
-        if (!present) return;
-        D3DApp& a = app();
-        a.log_path = nullptr;
-        if (!window.create(WindowBackend::null, "bench", 0, 0, 640, 480)) return;
-        adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null);
-        a.device = adapter->create_device(&window, PresentParameters{});
-        scene_proxy().camera_world = &camera;
-        neighbours().scenery_nodes = &object_nodes();
-        land = std::make_unique<LandObject>();
-        land->land_init();
-        land->land_load("demo", true);
-        neighbours().land = land.get();
+// The demo land with its objects, the camera 50 m over the airfield.
+struct DemoWorld : DemoLand {
+    DemoWorld() : DemoLand(true) {
+        if (!land) return;
         const SceneProxy& p = scene_proxy();
         camera._41 = kAirfieldX - p.origin_offset[0];
         camera._43 = kAirfieldZ - p.origin_offset[2];
         camera._42 = land->land_height_at(camera._41, camera._43) + 50;
     }
-    bool present = false;
-    Window window;
-    std::unique_ptr<RenderAdapter> adapter;
-    Matrix camera;
-    std::unique_ptr<LandObject> land;
 };
 
 DemoWorld& demo() {
@@ -68,11 +52,7 @@ void make_airfield_nodes(bool night) {
     l.land_instantiate_objects();
 }
 
-bool ready(benchmark::State& state) {
-    if (demo().present && demo().land && scene_proxy().scenery_loaded) return true;
-    state.SkipWithError("no demo world: run make content first");
-    return false;
-}
+bool ready(benchmark::State& state) { return demo().ready(state); }
 
 // The object lists of the load (automatic list and objects.txt with their
 // includes and sub-sceneries); records a second stands for lines a second.

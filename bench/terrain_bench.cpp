@@ -18,30 +18,14 @@
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "terrain/terrain.h"
-#include "demo_world.h"
+#include "demo_land.h"
 
 namespace {
 
-// The null device, the demo world as the current folder and one loaded land.
-struct DemoWorld {
-    DemoWorld() {
-        present = enter_demo_world();
-        if (!present) return;
-        D3DApp& a = app();
-        a.log_path = nullptr;
-        if (!window.create(WindowBackend::null, "bench", 0, 0, 640, 480)) return;
-        adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null);
-        // Land textures at their full 1024 texels, as on the GL device.
-        DeviceCaps caps = adapter->caps();
-        caps.max_volume_extent = 2048;
-        adapter->set_caps(caps);
-        a.device = adapter->create_device(&window, PresentParameters{});
-        scene_proxy().camera_world = &camera;
-        land = std::make_unique<LandObject>();
-        land->land_init();
-        land->land_load("demo");
-        // The hub reaches the land as the program's land.
-        neighbours().land = land.get();
+// The demo land and random points over its grid.
+struct DemoWorld : DemoLand {
+    DemoWorld() : DemoLand(false) {
+        if (!land) return;
         // Random points over the grid, scene coordinates.
         msvc_srand(7);
         const float* o = scene_proxy().origin_offset;
@@ -51,11 +35,6 @@ struct DemoWorld {
         }
     }
     static constexpr int kPoints = 4096;
-    bool present = false;
-    Window window;
-    std::unique_ptr<RenderAdapter> adapter;
-    Matrix camera;
-    std::unique_ptr<LandObject> land;
     std::vector<float> points;
 };
 
@@ -64,11 +43,7 @@ DemoWorld& demo() {
     return world;
 }
 
-bool ready(benchmark::State& state) {
-    if (demo().present && demo().land && scene_proxy().scenery_loaded) return true;
-    state.SkipWithError("no demo world: run make content first");
-    return false;
-}
+bool ready(benchmark::State& state) { return demo().ready(state); }
 
 void grid_counters(benchmark::State& state) {
     const LandObject& l = *demo().land;
