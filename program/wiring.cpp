@@ -81,8 +81,6 @@ void wire_screens() {
     effect_links().add_pilot_score = pilot_record_add_score;
     scene_service_hooks().append_logbook = [](const char* vehicle) { (void)pilot_record_append_logbook(vehicle); };
     forwarding_hooks().toggle_keys_window = [] { (void)gui_root().gui_toggle_window(keys_help_window_proc); };
-    // A wrecked player's vehicle asks for the crash window.
-    vehicle_hooks().request_screen_command = [](int32_t command) { overlay().pending_screen_command = command; };
 }
 
 }  // namespace

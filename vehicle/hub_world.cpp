@@ -60,7 +60,7 @@ public:
     }
     void request_screen_command(int32_t command) override {
         VehicleWorld::request_screen_command(command);
-        if (vehicle_hooks().request_screen_command) vehicle_hooks().request_screen_command(command);
+        neighbours().gui->gui_set_screen_command(command);
     }
     void message(const char* text) override { std::snprintf(message_line, sizeof(message_line), "%s", text); }
     void sound_position(SceneFrame& frame, Vec3& position, Vec3& velocity) override {

@@ -291,8 +291,6 @@ struct VehicleHooks {
     void (*add_store_masses)(VehicleObject&) = nullptr;
     /// Adds one component (name, position) to the vehicle.
     void (*add_component)(VehicleObject&, const char* name, float x, float y, float z) = nullptr;
-    /// Passes a screen command (kScreenCommandCrash ...) to the game screens.
-    void (*request_screen_command)(int32_t command) = nullptr;
     /// Damage by an impact of a kind (1 water, 2 ground, 4 collision, 5 bumper contact) at a speed, m/s.
     void (*crash_damage)(VehicleObject&, int kind, float speed) = nullptr;
     /// A wing overload breaks the wings.

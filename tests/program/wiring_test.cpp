@@ -14,11 +14,13 @@
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_services.h"
+#include "app/screen_commands.h"
 #include "app/vehicle_table.h"
 #include "environment/environment.h"
 #include "platform/render_programs.h"
 #include "scene/gui.h"
 #include "scene/mesh_node.h"
+#include "scene/overlay.h"
 #include "support/temp_folder.h"
 #include "terrain/terrain.h"
 #include "vehicle/vehicle.h"
@@ -100,7 +102,6 @@ const Entry kFilled[] = {
     LINK(effect_links, add_pilot_score),
     LINK(scene_service_hooks, append_logbook),
     LINK(forwarding_hooks, toggle_keys_window),
-    LINK(vehicle_hooks, request_screen_command),
     {"free flight window", [] { return gui_links().screen[29] != nullptr; }},
     {"crash window", [] { return gui_links().screen[33] != nullptr; }},
     {"view control mouse legs", [] { return scene().view_control.links.mouse_down != nullptr; }},
@@ -185,6 +186,14 @@ TEST_F(WiringTest, TheSceneIsBuiltByTheWiredFactories) {
         {"music", typeid(*s.music) != typeid(Music)},
     };
     for (const auto& b : built) EXPECT_TRUE(b.built) << "the scene's " << b.name << " is the do-nothing object";
+}
+
+// A wrecked player's vehicle asks the program's own toolkit for the crash window.
+TEST_F(WiringTest, VehicleScreenCommandReachesTheToolkit) {
+    overlay().pending_screen_command = 0;
+    hub_vehicle_world().request_screen_command(kScreenCommandCrash);
+    EXPECT_EQ(overlay().pending_screen_command, kScreenCommandCrash);
+    overlay().pending_screen_command = 0;
 }
 
 // The simulation options of lumo.ini, read as the program reads them, reach
