@@ -1,8 +1,8 @@
-// The effect nodes a vehicle owns, as the vehicle reaches them: thrust
-// flames (a glowing dome behind an engine, optionally trailing a ribbon) and
-// vapour trails (a fading ribbon behind a point of the vehicle). The nodes are
-// owned children of the parent frame they are made under, so they go when
-// that frame is released.
+// The effect nodes as the vehicles and the hub's effects reach them: thrust
+// flames (a glowing dome behind an engine, optionally trailing a ribbon),
+// vapour trails (a fading ribbon behind a point of the vehicle), smoke
+// streams, particle sprays and smoke columns. The nodes are owned children of
+// the parent frame they are made under, so they go when that frame is released.
 // Every operation does nothing by default: this class as it stands is the
 // absent subsystem, and the subsystem's own folder derives from it.
 #pragma once
@@ -31,6 +31,23 @@ struct EngineSmokeSettings {
     float size = 2.0f;         ///< particle size, metres
     float growth = 0;          ///< growth of a particle, metres per second
     float min_speed = 0;       ///< the vehicle speed below which no particle is emitted, m/s
+};
+
+/// Lifetime of a smoke column per unit of scale, seconds.
+inline constexpr float kSmokeColumnLifetime = 10.0f;
+/// Both size values of a smoke column per unit of scale, metres.
+inline constexpr float kSmokeColumnSize = 2.0f;
+/// Emission rate value of a smoke column.
+inline constexpr float kSmokeColumnRate = 0.02f;
+
+/// Settings of a smoke column.
+struct SmokeSettings {
+    int32_t colour[3] = {191, 191, 191};    ///< red, green, blue, 0..255
+    float lifetime = kSmokeColumnLifetime;  ///< seconds
+    float size_start = kSmokeColumnSize;    ///< first size value, metres
+    float size_end = kSmokeColumnSize;      ///< second size value, metres
+    float rate = kSmokeColumnRate;          ///< emission rate value
+    bool fire = false;                    ///< a burning column ("[Fire]") rather than smoke ("[Smoke]")
 };
 
 /// The effect nodes. Frames given back are the nodes themselves (their SceneFrame part).
@@ -92,4 +109,39 @@ public:
     }
     /// A spray emits new particles while set (its frame's enabled flag shows or hides it).
     virtual void effect_spray_set_emitting(SceneFrame& spray, bool emitting) { (void)spray, (void)emitting; }
+
+    // ---- Particle sprays of the hub's effects (smoke jets, bursts, plumes, debris) ----
+    /// Creates a spray as an owned child of parent; false (node null) when it cannot.
+    virtual bool create_sprinkle(SceneFrame* parent, SceneFrame*& node) {
+        (void)parent;
+        node = nullptr;
+        return false;
+    }
+    /// Particle count (at most 512), base speed (m/s) and particle size (metres), before init.
+    virtual void set_sprinkle(SceneFrame& node, int32_t count, float speed, float size) {
+        (void)node, (void)count, (void)speed, (void)size;
+    }
+    /// Loads the texture and prepares the particles of the kind (SprinkleKind); false on failure.
+    virtual bool init_sprinkle(SceneFrame& node, const char* texture, int32_t kind) {
+        (void)node, (void)texture, (void)kind;
+        return false;
+    }
+    /// Starts along a direction (world axes, unit length).
+    virtual void start_sprinkle_directed(SceneFrame& node, const Vec3& direction) { (void)node, (void)direction; }
+    /// Starts in random directions over the whole sphere.
+    virtual void start_sprinkle_burst(SceneFrame& node) { (void)node; }
+    /// Starts upward in a narrow cone.
+    virtual void start_sprinkle_plume(SceneFrame& node) { (void)node; }
+
+    // ---- Smoke columns of the hub's effects ----
+    /// Creates a smoke column as an owned child of parent; false (node null) when it cannot.
+    virtual bool create_smoke(SceneFrame* parent, SceneFrame*& node) {
+        (void)parent;
+        node = nullptr;
+        return false;
+    }
+    /// Applies the settings and builds the column with the texture.
+    virtual void setup_smoke(SceneFrame& node, const SmokeSettings& settings, const char* texture) {
+        (void)node, (void)settings, (void)texture;
+    }
 };

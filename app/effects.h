@@ -5,14 +5,16 @@
 // the war declaration of armed neutral surface vehicles and the kill count)
 // and to the scenery object or ground weapon it strikes.
 //
-// Particle sprays, smoke columns, ground weapons, the pilot record and the
-// network session belong to subsystems that build on this one; they are
-// reached through EffectLinks, whose null entries make the caller skip that
-// step. Main thread only. Positions are scene metres.
+// Particle sprays and smoke columns (EffectNodes), ground weapons, the model
+// swap of a destroyed mesh (SceneNodes), the pilot record and the network
+// session belong to subsystems that build on this one; they are reached as
+// neighbours (app/neighbours.h), whose absent objects leave no effect.
+// Main thread only. Positions are scene metres.
 #pragma once
 
 #include <cstdint>
 
+#include "app/effect_nodes.h"
 #include "platform/math3d.h"
 
 class Scene;
@@ -26,12 +28,6 @@ inline constexpr int kSmokeBurstCount = 255;
 inline constexpr float kSmokeBurstSpeed = 25.0f;
 /// Particle size of a smoke burst and plume per unit of scale, metres.
 inline constexpr float kSmokeBurstSize = 1.5f;
-/// Lifetime of a smoke column per unit of scale, seconds.
-inline constexpr float kSmokeColumnLifetime = 10.0f;
-/// Both size values of a smoke column per unit of scale, metres.
-inline constexpr float kSmokeColumnSize = 2.0f;
-/// Emission rate value of a smoke column.
-inline constexpr float kSmokeColumnRate = 0.02f;
 /// Texture of the smoke sprays and columns.
 inline constexpr const char* kSmokeTexture = "graphics\\smoke.dds";
 /// Texture of the debris sprays.
@@ -52,73 +48,6 @@ inline constexpr float kWarNoticeRadii = 5.0f;
 inline constexpr uint32_t kWarStartDelayMs = 1000;
 /// Scenery objects with a bounding radius at or above this take no damage, metres.
 inline constexpr float kMaxDamageableRadius = 50.0f;
-
-/// Settings of a smoke column.
-struct SmokeSettings {
-    int32_t colour[3] = {191, 191, 191};  ///< red, green, blue, 0..255
-    float lifetime = kSmokeColumnLifetime;  ///< seconds
-    float size_start = kSmokeColumnSize;    ///< first size value, metres
-    float size_end = kSmokeColumnSize;      ///< second size value, metres
-    float rate = kSmokeColumnRate;          ///< emission rate value
-    bool fire = false;                      ///< a burning column ("[Fire]") rather than smoke ("[Smoke]")
-};
-
-/// Services of the effect nodes, ground weapons, pilot record and network
-/// session. Each is null until its subsystem is wired in; the caller then
-/// skips that step (a spray or column that cannot be created leaves no effect).
-struct EffectLinks {
-    // ---- Particle sprays ----
-    /// Creates a spray as an owned child of parent; false (node null) when it cannot.
-    bool (*create_sprinkle)(SceneFrame* parent, SceneFrame*& node) = nullptr;
-    /// Particle count (at most 512), base speed (m/s) and particle size (metres), before init.
-    void (*set_sprinkle)(SceneFrame& node, int32_t count, float speed, float size) = nullptr;
-    /// Loads the texture and prepares the particles of the kind; false on failure.
-    bool (*init_sprinkle)(SceneFrame& node, const char* texture, int32_t kind) = nullptr;
-    /// Starts along a direction (world axes, unit length).
-    void (*start_sprinkle_directed)(SceneFrame& node, const Vec3& direction) = nullptr;
-    /// Starts in random directions over the whole sphere.
-    void (*start_sprinkle_burst)(SceneFrame& node) = nullptr;
-    /// Starts upward in a narrow cone.
-    void (*start_sprinkle_plume)(SceneFrame& node) = nullptr;
-
-    // ---- Smoke columns ----
-    /// Creates a smoke column as an owned child of parent; false (node null) when it cannot.
-    bool (*create_smoke)(SceneFrame* parent, SceneFrame*& node) = nullptr;
-    /// Applies the settings and builds the column with the texture.
-    void (*setup_smoke)(SceneFrame& node, const SmokeSettings& settings, const char* texture) = nullptr;
-
-    // ---- Ground weapons ----
-    /// The weapon of a ground-weapon frame, as the weapon stores itself in the
-    /// hub's `weapon_target` before its impact queries; null when unknown.
-    SceneFrame* (*ground_weapon_weapon)(SceneFrame& ground_weapon) = nullptr;
-    /// The ground weapon's weapon is broken. Without it: never broken.
-    bool (*ground_weapon_broken)(SceneFrame& ground_weapon) = nullptr;
-    /// Shows the ground weapon's broken model (when it has one) and breaks its weapon.
-    void (*ground_weapon_show_broken)(SceneFrame& ground_weapon) = nullptr;
-
-    // ---- Scenery ----
-    /// Releases a mesh's model and loads the model file `path` in its place;
-    /// false when it does not load. Without it a destroyed mesh is disabled.
-    /// The scene folder fills it (install_mesh_swap_link).
-    bool (*load_mesh_model)(SceneFrame& mesh, const char* path) = nullptr;
-    /// Redraws the local height texture so that a disabled object leaves it.
-    void (*rerun_height_pass)(Scene& scene) = nullptr;
-
-    // ---- Pilot record and network ----
-    /// Adds to the pilot record's kill count (may be negative).
-    void (*add_pilot_kills)(int32_t delta) = nullptr;
-    /// Adds to the pilot record's score.
-    void (*add_pilot_score)(int32_t delta) = nullptr;
-    /// Sends a kill report to the network player (the one who destroyed the player's vehicle).
-    void (*send_kill_report)(uint32_t player) = nullptr;
-};
-
-/// The effect links of the running program (empty until wired).
-EffectLinks& effect_links();
-/// Wires the links that the application core can answer itself (the height
-/// pass); the other subsystems fill theirs when they start. Safe to call more
-/// than once; other links are left as they are.
-void install_effect_links();
 
 // ---- Effects (x, y, z scene metres; parent null = the land's effects frame; s = size scale > 0) ----
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/effects.h"
+#include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
@@ -38,36 +39,30 @@ float surface_height(float x, float z) {
 // its own parameters; a spray that cannot be created leaves no effect.
 void spawn_spray(SceneFrame* parent, float x, float y, float z, int count, float speed, float size,
                  const char* texture, int32_t kind, Start start, const Vec3& direction = Vec3{0, 0, 1}) {
-    const EffectLinks& l = effect_links();
+    EffectNodes& nodes = *neighbours().effect_nodes;
     if (!parent) parent = effects_frame();
-    if (!parent || !l.create_sprinkle) return;
+    if (!parent) return;
     SceneFrame* node = nullptr;
-    if (!l.create_sprinkle(parent, node) || !node) return;
-    if (l.set_sprinkle) l.set_sprinkle(*node, count, speed, size);
+    if (!nodes.create_sprinkle(parent, node) || !node) return;
+    nodes.set_sprinkle(*node, count, speed, size);
     node->scene_frame_set_position(x, y, z);
-    if (l.init_sprinkle) (void)l.init_sprinkle(*node, texture, kind);
+    (void)nodes.init_sprinkle(*node, texture, kind);
     switch (start) {
-        case Start::directed:
-            if (l.start_sprinkle_directed) l.start_sprinkle_directed(*node, direction);
-            break;
-        case Start::burst:
-            if (l.start_sprinkle_burst) l.start_sprinkle_burst(*node);
-            break;
-        case Start::plume:
-            if (l.start_sprinkle_plume) l.start_sprinkle_plume(*node);
-            break;
+        case Start::directed: nodes.start_sprinkle_directed(*node, direction); break;
+        case Start::burst: nodes.start_sprinkle_burst(*node); break;
+        case Start::plume: nodes.start_sprinkle_plume(*node); break;
     }
 }
 
 void spawn_column(float x, float y, float z, SceneFrame* parent, float s, const int32_t (&colour)[3], bool fire) {
-    const EffectLinks& l = effect_links();
+    EffectNodes& nodes = *neighbours().effect_nodes;
     if (!parent) {
         y = surface_height(x, z);
         parent = effects_frame();
     }
-    if (!parent || !l.create_smoke) return;
+    if (!parent) return;
     SceneFrame* node = nullptr;
-    if (!l.create_smoke(parent, node) || !node) return;
+    if (!nodes.create_smoke(parent, node) || !node) return;
     SmokeSettings settings;
     for (int i = 0; i < 3; ++i) settings.colour[i] = colour[i];
     settings.lifetime = kSmokeColumnLifetime * s;
@@ -75,7 +70,7 @@ void spawn_column(float x, float y, float z, SceneFrame* parent, float s, const 
     settings.rate = kSmokeColumnRate;
     settings.fire = fire;
     node->scene_frame_set_position(x, y, z);
-    if (l.setup_smoke) l.setup_smoke(*node, settings, kSmokeTexture);
+    nodes.setup_smoke(*node, settings, kSmokeTexture);
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 
 #include "app/d3d_app.h"
 #include "app/effects.h"
+#include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_frame.h"
 #include "app/scene_frame_type.h"
+#include "app/scene_passes.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "app/speech_voice.h"
@@ -74,36 +76,35 @@ void maybe_declare_war(const Scene& s, Vehicle& v, const Vec3& position, const V
 }
 
 void count_kill(const Scene& s, Vehicle& victim, Vehicle* shooter) {
-    const EffectLinks& l = effect_links();
+    Pilot& pilot = *neighbours().pilot;
     announce(victim.vehicle_name(), " was killed", true);
     if (s.current_vehicle) {
         if (shooter && shooter == s.current_vehicle) {
-            if (l.add_pilot_kills) l.add_pilot_kills(1);
+            pilot.add_pilot_kills(1);
         } else if (&victim == s.current_vehicle) {
-            if (l.add_pilot_kills) l.add_pilot_kills(-1);
-            if (shooter && shooter->net_player && l.send_kill_report) l.send_kill_report(shooter->net_player);
+            pilot.add_pilot_kills(-1);
+            if (shooter && shooter->net_player) s.net->net_send_kill_report(shooter->net_player);
         }
     }
     if (shooter) ++shooter->kill_count;
 }
 
 bool ground_weapon_hit(SceneFrame& weapon_frame, int damage) {
-    const EffectLinks& l = effect_links();
+    GroundWeapons& weapons = *neighbours().ground_weapons;
     SceneProxy& p = scene_proxy();
-    SceneFrame* weapon = l.ground_weapon_weapon ? l.ground_weapon_weapon(weapon_frame) : nullptr;
+    SceneFrame* weapon = weapons.ground_weapon_weapon(weapon_frame);
     // A round never harms the ground weapon that fired it.
     if (p.weapon_target && (weapon == p.weapon_target || &weapon_frame == p.weapon_target)) return false;
-    if (l.ground_weapon_broken && l.ground_weapon_broken(weapon_frame)) return true;
+    if (weapons.ground_weapon_broken(weapon_frame)) return true;
     add_damage(weapon_frame, damage);
     if (static_cast<float>(weapon_frame.damage) > weapon_frame.radius) {
-        if (l.ground_weapon_show_broken) l.ground_weapon_show_broken(weapon_frame);
+        weapons.ground_weapon_show_broken(weapon_frame);
         announce(weapon_frame.name, " was hit", true);
     }
     return true;
 }
 
 bool scenery_hit(Scene& s, SceneFrame& object, int damage) {
-    const EffectLinks& l = effect_links();
     if (!(object.radius > 0 && object.radius < kMaxDamageableRadius)) return true;
     // Destroyed once, on the round that takes the counter past the radius:
     // the rubble that replaces a model takes further rounds without being
@@ -115,18 +116,21 @@ bool scenery_hit(Scene& s, SceneFrame& object, int damage) {
     char stem[kSceneFrameNameSize];
     file_stem(object.name, stem, sizeof stem);
     bool replaced = false;
-    if (object.type == kFrameMesh && l.load_mesh_model) {
+    if (object.type == kFrameMesh) {
         char broken[kSceneFrameNameSize];
         std::snprintf(broken, sizeof broken, "%s", object.name);
-        if (broken_model_name(broken, sizeof broken)) replaced = l.load_mesh_model(object, broken);
+        if (broken_model_name(broken, sizeof broken))
+            replaced = neighbours().scene_nodes->load_mesh_model(object, broken);
     }
     if (!replaced) {
+        // A disabled object must leave the local height texture, or vehicles
+        // and the camera would still stand on it.
         object.enabled = 0;
-        if (l.rerun_height_pass) l.rerun_height_pass(s);
+        scene_render_height_texture(s);
     }
     announce(stem, " exploded", true);
     const Vehicle* shooter = shooter_of(s, scene_proxy().firing_vehicle);
-    if (shooter && shooter == s.current_vehicle && l.add_pilot_score) l.add_pilot_score(1);
+    if (shooter && shooter == s.current_vehicle) neighbours().pilot->add_pilot_score(1);
     return true;
 }
 

@@ -1,10 +1,11 @@
 // The last flight, saved when the program closes or the world is left: a
 // half-size picture of the view, the situation file and a logbook line. Also
-// the hooks these services reach other subsystems through, and their links.
+// the texture passes it draws with, and the links of these services.
 #include <cstdint>
 #include <vector>
 
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_services.h"
 #include "platform/image.h"
@@ -63,12 +64,11 @@ void save_last_flight(Scene& scene) {
             save_picture(*device, picture, kLastFlightPicture);
         }
     }
-    if (hooks.save_situation && !hooks.save_situation(kLastFlightSituation, kLastFlightDescription)) {
+    Pilot& pilot = *neighbours().pilot;
+    if (!pilot.save_situation(kLastFlightSituation, kLastFlightDescription)) {
         log_printf("Failed to save %s", kLastFlightSituation);
     }
-    if (hooks.append_logbook) {
-        hooks.append_logbook(scene.current_vehicle ? scene.current_vehicle->vehicle_name() : "[NULL]");
-    }
+    pilot.append_logbook(scene.current_vehicle ? scene.current_vehicle->vehicle_name() : "[NULL]");
     if (device && picture) device->release(picture);
 }
 

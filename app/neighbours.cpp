@@ -13,8 +13,12 @@ const Neighbours& absent_neighbours() {
     static LoadingScreen loading_screen;
     static SceneryNodes scenery_nodes;
     static EffectNodes effect_nodes;
-    static const Neighbours absent{&sky, &sea, &land, &earth_globe, &panel, &gui, &music, &net, &editor, &loading_screen,
-                                    &scenery_nodes, &effect_nodes};
+    static GroundWeapons ground_weapons;
+    static SceneNodes scene_nodes;
+    static Pilot pilot;
+    static const Neighbours absent{&sky,          &sea,           &land,           &earth_globe,  &panel,
+                                    &gui,          &music,         &net,            &editor,       &loading_screen,
+                                    &scenery_nodes, &effect_nodes, &ground_weapons, &scene_nodes, &pilot};
     return absent;
 }
 

@@ -14,11 +14,14 @@
 #include "app/editor.h"
 #include "app/effect_nodes.h"
 #include "app/gui.h"
+#include "app/ground_weapons.h"
 #include "app/land.h"
 #include "app/loading_screen.h"
 #include "app/music.h"
 #include "app/net_session.h"
 #include "app/panel.h"
+#include "app/pilot.h"
+#include "app/scene_nodes.h"
 #include "app/scenery_nodes.h"
 #include "app/sea.h"
 #include "app/sky.h"
@@ -38,6 +41,9 @@ struct Neighbours {
     LoadingScreen* loading_screen;
     SceneryNodes* scenery_nodes;
     EffectNodes* effect_nodes;
+    GroundWeapons* ground_weapons;
+    SceneNodes* scene_nodes;
+    Pilot* pilot;
 };
 
 /// The running program's neighbours; each starts at its class's do-nothing object.

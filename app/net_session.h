@@ -33,6 +33,8 @@ public:
 
     /// Sends a ping record to every player of the session.
     virtual void net_ping() {}
+    /// Tells the network player who destroyed the player's vehicle of the kill.
+    virtual void net_send_kill_report(uint32_t player) { (void)player; }
 
     uint8_t active = 0;  ///< a session is running
 };

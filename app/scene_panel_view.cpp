@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "app/scene_services.h"
@@ -36,12 +37,7 @@ bool scene_target_screen_position(Scene& scene, float& v, float& h) {
 
 void scene_toggle_flood_light(Scene& scene) {
     sound_system().play_sound(scene.scene_sounds[kSceneSoundClick]);
-    Light* light = nullptr;
-    if (scene_service_hooks().camera_toggle_light) {
-        light = scene_service_hooks().camera_toggle_light(scene);
-    } else {
-        scene.light_on = scene.light_on ? 0 : 1;
-    }
+    Light* light = neighbours().scene_nodes->camera_toggle_light(scene);
     scene.sky->sky_compute_lighting();
     SceneProxy& p = scene_proxy();
     Light* sun = scene.sky->sun_light;

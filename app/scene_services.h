@@ -4,10 +4,10 @@
 // screen position of the weapon target, the camera's flood light, and the
 // last-flight save at exit with its picture.
 //
-// Steps that other subsystems provide (the situation file, the pilot
-// logbook, the camera's light node) are reached through SceneServiceHooks; a
-// null hook is skipped. The two texture passes are hooks too, set to the
-// scene's own passes, so that a test can draw a picture of its own.
+// The situation file and the pilot logbook are the pilot record's
+// (PilotRecord), the camera's light node the scene's (SceneNodes). The two
+// texture passes are hooks, set to the scene's own passes, so that a test can
+// draw a picture of its own.
 #pragma once
 
 #include <cstdint>
@@ -75,7 +75,7 @@ inline constexpr const char* kPanelListFiles[kPanelListFileCount] = {
 
 // ---- Hooks ----
 
-/// Steps of other subsystems the services call; null hooks are skipped.
+/// The texture passes the services draw with; null hooks are skipped.
 struct SceneServiceHooks {
     /// The half-size copy of the scene for heat-plume shimmer (a texture pass).
     void (*render_scene_copy)(Scene& scene) = scene_render_scene_copy;
@@ -83,17 +83,9 @@ struct SceneServiceHooks {
     /// the caller then owns; false, texture null, when it cannot be created.
     bool (*render_to_texture)(Scene& scene, TextureHandle& texture, uint32_t width,
                               uint32_t height) = scene_render_to_texture;
-    /// Writes a situation file (content path) with a description; false when it fails.
-    bool (*save_situation)(const char* path, const char* description) = nullptr;
-    /// Appends a line for the flight in the named vehicle ("[NULL]" without one) to the pilot's logbook.
-    void (*append_logbook)(const char* vehicle_name) = nullptr;
-    /// Switches the light the camera carries (`light_on` and its light node)
-    /// and returns that node's device light while it is on, null while off.
-    /// Without it only `light_on` is switched.
-    Light* (*camera_toggle_light)(CameraNode& camera) = nullptr;
 };
 
-/// The hooks of the running program (all null until wired).
+/// The hooks of the running program (the scene's own passes).
 SceneServiceHooks& scene_service_hooks();
 
 // ---- Panel services ----

@@ -1,6 +1,5 @@
 #include "program/wiring.h"
 
-#include "app/effects.h"
 #include "app/input_devices.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
@@ -15,16 +14,24 @@
 #include "environment/environment.h"
 #include "objects/objects.h"
 #include "platform/window.h"
-#include "scene/effects_mesh_swap.h"
 #include "scene/gui.h"
 #include "scene/loading_screen.h"
 #include "scene/mesh_node_pass.h"
 #include "scene/overlay.h"
+#include "scene/scene_node_services.h"
 #include "screens/screens.h"
 #include "terrain/terrain.h"
 #include "vehicle/vehicle.h"
 
 namespace {
+
+// The pilot as the front end keeps it: kills, score and logbook.
+class FrontEndPilot final : public Pilot {
+public:
+    void add_pilot_kills(int32_t delta) override { pilot_record_add_kills(delta); }
+    void add_pilot_score(int32_t delta) override { pilot_record_add_score(delta); }
+    void append_logbook(const char* vehicle_name) override { (void)pilot_record_append_logbook(vehicle_name); }
+};
 
 // The world's neighbours the scene builds. One without a factory yet is
 // its do-nothing object: the network session waits for its subsystem.
@@ -39,6 +46,7 @@ void wire_neighbour_factories() {
     f.vehicle_construct = vehicle_construct_object;
     neighbours().scenery_nodes = &object_nodes();
     neighbours().effect_nodes = &vehicle_effect_nodes();
+    neighbours().scene_nodes = &scene_node_services();
     f.sea_construct = sea_object_construct;
     neighbours().loading_screen = &overlay_loading_screen();
 }
@@ -77,9 +85,8 @@ void wire_gui() {
 // The front end's windows, the status line and the pilot record's logbook and counters.
 void wire_screens() {
     screens_install();
-    effect_links().add_pilot_kills = pilot_record_add_kills;
-    effect_links().add_pilot_score = pilot_record_add_score;
-    scene_service_hooks().append_logbook = [](const char* vehicle) { (void)pilot_record_append_logbook(vehicle); };
+    static FrontEndPilot pilot;
+    neighbours().pilot = &pilot;
     forwarding_hooks().toggle_keys_window = [] { (void)gui_root().gui_toggle_window(keys_help_window_proc); };
 }
 
@@ -94,8 +101,6 @@ void wire_program() {
     wire_screens();
     vehicle_table_hooks().bind_panel_feeds = scene_bind_panel_feeds;
     install_forwarding_links();
-    install_effect_links();
-    install_mesh_swap_link();
     s.links.vehicle_on_key = vehicle_on_key_message;
     cockpit_install();
     // The model render paths', the terrain's, the sea's and the sky's programs, before the device that builds

@@ -2,7 +2,6 @@
 // place in the objects frame and its transform, and only its model changes.
 #include "scene/effects_mesh_swap.h"
 
-#include "app/effects.h"
 #include "app/scene_frame_type.h"
 #include "scene/mesh_node.h"
 
@@ -12,5 +11,3 @@ bool mesh_swap_model(SceneFrame& mesh, const char* path) {
     node.scene_frame_release_objects();
     return node.mesh_node_load(path);
 }
-
-void install_mesh_swap_link() { effect_links().load_mesh_model = mesh_swap_model; }

@@ -1,5 +1,6 @@
 // The model swap of a destroyed scenery mesh, which the hub's impacts reach
-// through their effect links (the application core cannot call this folder).
+// through the scene's nodes (SceneNodes: the application core cannot call
+// this folder).
 #pragma once
 
 class SceneFrame;
@@ -8,5 +9,3 @@ class SceneFrame;
 /// and loads the model file path in its place. False for any other frame or
 /// when the file does not load (the node is then left empty).
 [[nodiscard]] bool mesh_swap_model(SceneFrame& mesh, const char* path);
-/// Points the hub's effect links at mesh_swap_model.
-void install_mesh_swap_link();

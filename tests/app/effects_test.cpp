@@ -52,52 +52,57 @@ bool create_node(SceneFrame* parent, SceneFrame*& node, bool smoke) {
 
 Vec3 local_position(const SceneFrame& f) { return {f.scene_frame_local_x(), f.scene_frame_local_y(), f.scene_frame_local_z()}; }
 
-EffectLinks fake_effect_nodes() {
-    EffectLinks l;
-    l.create_sprinkle = [](SceneFrame* parent, SceneFrame*& node) { return create_node(parent, node, false); };
-    l.set_sprinkle = [](SceneFrame& n, int32_t count, float speed, float size) {
+// Effect nodes that record what they are asked to do.
+struct FakeEffectNodes : EffectNodes {
+    bool create_sprinkle(SceneFrame* parent, SceneFrame*& node) override { return create_node(parent, node, false); }
+    void set_sprinkle(SceneFrame& n, int32_t count, float speed, float size) override {
         Spawned& s = record_of(n);
         s.count = count;
         s.speed = speed;
         s.size = size;
-    };
-    l.init_sprinkle = [](SceneFrame& n, const char* texture, int32_t kind) {
+    }
+    bool init_sprinkle(SceneFrame& n, const char* texture, int32_t kind) override {
         Spawned& s = record_of(n);
         s.texture = texture;
         s.kind = kind;
         s.position_at_init = local_position(n);
         return true;
-    };
-    l.start_sprinkle_directed = [](SceneFrame& n, const Vec3& d) {
+    }
+    void start_sprinkle_directed(SceneFrame& n, const Vec3& d) override {
         record_of(n).start = "directed";
         record_of(n).direction = d;
-    };
-    l.start_sprinkle_burst = [](SceneFrame& n) { record_of(n).start = "burst"; };
-    l.start_sprinkle_plume = [](SceneFrame& n) { record_of(n).start = "plume"; };
-    l.create_smoke = [](SceneFrame* parent, SceneFrame*& node) { return create_node(parent, node, true); };
-    l.setup_smoke = [](SceneFrame& n, const SmokeSettings& settings, const char* texture) {
+    }
+    void start_sprinkle_burst(SceneFrame& n) override { record_of(n).start = "burst"; }
+    void start_sprinkle_plume(SceneFrame& n) override { record_of(n).start = "plume"; }
+    bool create_smoke(SceneFrame* parent, SceneFrame*& node) override { return create_node(parent, node, true); }
+    void setup_smoke(SceneFrame& n, const SmokeSettings& settings, const char* texture) override {
         Spawned& s = record_of(n);
         s.settings = settings;
         s.texture = texture;
         s.position_at_init = local_position(n);
-    };
-    return l;
-}
+    }
+};
+
+// Effect nodes that cannot make a node.
+struct RefusingEffectNodes : EffectNodes {
+    bool create_sprinkle(SceneFrame*, SceneFrame*& node) override {
+        node = nullptr;
+        return false;
+    }
+};
 
 class EffectsTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
         spawned().clear();
-        saved_ = effect_links();
-        effect_links() = fake_effect_nodes();
+        neighbours().effect_nodes = &fake_nodes;
         scene->land->managed_frame = &managed;
         SceneProxy& p = scene_proxy();
         p.sea_level = 0;
         p.terrain_floor = -30;
     }
     void TearDown() override {
-        effect_links() = saved_;
         parent.scene_frame_release_objects();
         scene->land->managed_frame = nullptr;
         scene_proxy().terrain_floor = -100;
@@ -106,9 +111,9 @@ protected:
     }
     SceneFrame* effects() { return scene->land->effects_frame; }
 
+    FakeEffectNodes fake_nodes;
     SceneFrame managed;
     SceneFrame parent;
-    EffectLinks saved_;
 };
 
 TEST_F(EffectsTest, SpraysTakeTheirFixedParameters) {
@@ -222,17 +227,14 @@ TEST_F(EffectsTest, ColumnWithoutParentStandsOnTheHigherSurface) {
 }
 
 TEST_F(EffectsTest, NodesThatCannotBeCreatedLeaveNoEffect) {
-    effect_links().create_sprinkle = [](SceneFrame*, SceneFrame*& node) {
-        node = nullptr;
-        return false;
-    };
-    effect_links().create_smoke = nullptr;
+    RefusingEffectNodes refusing;
+    neighbours().effect_nodes = &refusing;  // and no smoke columns at all
     spawn_smoke_burst(0, 0, 0, nullptr, 1);
     spawn_fire_smoke(0, 0, 0, nullptr, 1);
     EXPECT_TRUE(spawned().empty());
     EXPECT_EQ(effects()->child_count, 0);
     // Without a land there is no effects frame: nothing is created, no crash.
-    effect_links() = fake_effect_nodes();
+    neighbours().effect_nodes = &fake_nodes;
     Land* land = scene->land;
     Land absent;
     scene->land = &absent;

@@ -61,6 +61,33 @@ Calls& calls() {
     return c;
 }
 
+// The pilot record and the scene's nodes as the impacts reach them.
+struct RecordingPilot : Pilot {
+    void add_pilot_kills(int32_t d) override { calls().kills += d; }
+    void add_pilot_score(int32_t d) override { calls().score += d; }
+};
+struct ReportingNet : FakeNet {
+    void net_send_kill_report(uint32_t player) override {
+        ++calls().reports;
+        calls().report_to = player;
+    }
+};
+struct RecordingNodes : SceneNodes {
+    bool load_mesh_model(SceneFrame& mesh, const char* path) override {
+        calls().loaded.push_back(path);
+        std::snprintf(mesh.name, sizeof mesh.name, "%s", path);
+        return true;
+    }
+};
+
+// The land's objects frame, counting the height passes that draw it.
+struct HeightObjects : SceneFrame {
+    void scene_frame_render_height() override {
+        ++calls().height_passes;
+        SceneFrame::scene_frame_render_height();
+    }
+};
+
 // A scenery object that its own point test finds within its radius.
 struct Solid : SceneFrame {
     Solid(const char* file, float x, float r) {
@@ -93,31 +120,29 @@ struct GroundWeapon : SceneFrame {
     bool broken = false;
 };
 
+struct RecordingWeapons : GroundWeapons {
+    SceneFrame* ground_weapon_weapon(SceneFrame& f) override { return &static_cast<GroundWeapon&>(f).weapon; }
+    bool ground_weapon_broken(SceneFrame& f) override { return static_cast<GroundWeapon&>(f).broken; }
+    void ground_weapon_show_broken(SceneFrame& f) override {
+        static_cast<GroundWeapon&>(f).broken = true;
+        calls().broken_weapon = &f;
+    }
+};
+
 class ImpactsTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
         calls() = Calls{};
-        saved_links_ = effect_links();
-        EffectLinks& l = effect_links();
-        l.add_pilot_kills = [](int32_t d) { calls().kills += d; };
-        l.add_pilot_score = [](int32_t d) { calls().score += d; };
-        l.send_kill_report = [](uint32_t player) {
-            ++calls().reports;
-            calls().report_to = player;
-        };
-        l.rerun_height_pass = [](Scene&) { ++calls().height_passes; };
-        l.load_mesh_model = [](SceneFrame& mesh, const char* path) {
-            calls().loaded.push_back(path);
-            std::snprintf(mesh.name, sizeof mesh.name, "%s", path);
-            return true;
-        };
-        l.ground_weapon_weapon = [](SceneFrame& f) { return &static_cast<GroundWeapon&>(f).weapon; };
-        l.ground_weapon_broken = [](SceneFrame& f) { return static_cast<GroundWeapon&>(f).broken; };
-        l.ground_weapon_show_broken = [](SceneFrame& f) {
-            static_cast<GroundWeapon&>(f).broken = true;
-            calls().broken_weapon = &f;
-        };
+        NeighbourFactories f = fake_factories();
+        f.net_construct = []() -> NetSession* { return new ReportingNet; };
+        make_scene(f);
+        // Started, so that the scene's own height pass has its target.
+        start();
+        application->front_end = 0;
+        neighbours().pilot = &pilot;
+        neighbours().scene_nodes = &nodes;
+        neighbours().ground_weapons = &weapons;
         objects.radius = 100000;
         scene->land->objects_frame = &objects;
         SceneProxy& p = scene_proxy();
@@ -131,7 +156,6 @@ protected:
         clear();
         while (objects.child_count) objects.scene_frame_remove_child(objects.children[0]);
         scene->land->objects_frame = nullptr;
-        effect_links() = saved_links_;
         scene_proxy().firing_vehicle = 0;
         scene_proxy().weapon_target = nullptr;
         message_line[0] = 0;
@@ -158,8 +182,10 @@ protected:
     static bool round_at(float x) { return scene_proxy_area_damage(Vec3{x, 0, 0}, Vec3{0, 0, 300}); }
     static bool strike(float x, int damage) { return scene_proxy_object_hit(Vec3{x, 0, 0}, Vec3{0, 0, 300}, damage); }
 
-    SceneFrame objects;
-    EffectLinks saved_links_;
+    RecordingPilot pilot;
+    RecordingNodes nodes;
+    RecordingWeapons weapons;
+    HeightObjects objects;
 };
 
 // ---- War declarations ----
@@ -402,7 +428,10 @@ TEST_F(ImpactsTest, GroundWeaponIsSparedByItsOwnRoundsAndBrokenByOthers) {
 TEST_F(ImpactsTest, WithoutLandOrHooksImpactsAreHarmless) {
     Solid hut("objects\\hut.x", 0, 8);
     objects.scene_frame_add_child(&hut);
-    effect_links() = EffectLinks{};
+    const Neighbours& nobody = absent_neighbours();
+    neighbours().pilot = nobody.pilot;
+    neighbours().scene_nodes = nobody.scene_nodes;
+    neighbours().ground_weapons = nobody.ground_weapons;
     EXPECT_TRUE(strike(0, 100));
     EXPECT_FALSE(hut.enabled);
     Land* land = scene->land;
@@ -410,14 +439,6 @@ TEST_F(ImpactsTest, WithoutLandOrHooksImpactsAreHarmless) {
     scene->land = &absent;
     EXPECT_FALSE(strike(0, 100));
     scene->land = land;
-}
-
-TEST_F(ImpactsTest, InstallLinksTheHeightPassAndKeepsOtherLinks) {
-    effect_links() = EffectLinks{};
-    effect_links().add_pilot_score = [](int32_t) {};
-    install_effect_links();
-    EXPECT_EQ(effect_links().rerun_height_pass, &scene_render_height_texture);
-    EXPECT_NE(effect_links().add_pilot_score, nullptr);
 }
 
 }  // namespace

@@ -85,8 +85,7 @@ protected:
         SceneServiceHooks& h = scene_service_hooks();
         h = SceneServiceHooks{};
         h.render_to_texture = fake_render_to_texture;
-        h.save_situation = fake_save_situation;
-        h.append_logbook = [](const char* name) { hook_log().logbook.push_back(name); };
+        neighbours().pilot = &pilot;
     }
     // The null 3D system with a back buffer of known size. A scene that still
     // exists when the device goes shuts down with it, so scenes come first.
@@ -108,6 +107,15 @@ protected:
     fs::path picture() const { return world.root() / "situations" / "LastFlight.jpg"; }
     fs::path situation() const { return world.root() / "situations" / "LastFlight.txt"; }
 
+    // The situation writer and the logbook.
+    struct FakePilot : Pilot {
+        bool save_situation(const char* path, const char* description) override {
+            return fake_save_situation(path, description);
+        }
+        void append_logbook(const char* name) override { hook_log().logbook.push_back(name); }
+    };
+    NeighboursScope neighbours_scope;
+    FakePilot pilot;
     TempWorld world;
     std::unique_ptr<Scene> scene;
     uint8_t saved_front_end_ = 0;

@@ -335,11 +335,15 @@ TEST_F(ScenePanelTest, FloodLightSwitchesTheSunLightAndTellsThePlayer) {
     static int toggles;
     toggles = 0;
     scene->sky->sun_light = &sun;
-    scene_service_hooks().camera_toggle_light = [](CameraNode& camera) -> Light* {
-        ++toggles;
-        camera.light_on = camera.light_on ? 0 : 1;
-        return camera.light_on ? &flood : nullptr;
-    };
+    struct FloodNodes : SceneNodes {
+        Light* camera_toggle_light(CameraNode& camera) override {
+            ++toggles;
+            camera.light_on = camera.light_on ? 0 : 1;
+            return camera.light_on ? &flood : nullptr;
+        }
+    } flood_nodes;
+    NeighboursScope neighbours_scope;
+    neighbours().scene_nodes = &flood_nodes;
     scene_toggle_flood_light(*scene);
     EXPECT_EQ(scene->light_on, 1);
     EXPECT_EQ(scene_proxy().sun_light, &flood);
@@ -351,7 +355,7 @@ TEST_F(ScenePanelTest, FloodLightSwitchesTheSunLightAndTellsThePlayer) {
     EXPECT_EQ(toggles, 2);
 
     // Without the camera's light node the sun stays the light.
-    scene_service_hooks().camera_toggle_light = nullptr;
+    neighbours().scene_nodes = absent_neighbours().scene_nodes;
     scene_toggle_flood_light(*scene);
     EXPECT_EQ(scene->light_on, 1);
     EXPECT_EQ(scene_proxy().sun_light, &sun);

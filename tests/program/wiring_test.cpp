@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <typeinfo>
 
 #include "app/d3d_app.h"
@@ -37,6 +38,13 @@ struct Entry {
     {"neighbour " #member, [] { return neighbours().member != absent_neighbours().member; }}
 #define CORE(member) {"core link " #member, [] { return scene().links.member != nullptr; }}
 #define LINK(table, member) {#table " " #member, [] { return table().member != nullptr; }}
+
+// Whether the program's effect nodes make a node with `create` (sprays or smoke columns).
+bool made_by(bool (EffectNodes::*create)(SceneFrame*, SceneFrame*&)) {
+    SceneFrame parent;
+    SceneFrame* node = nullptr;
+    return (neighbours().effect_nodes->*create)(&parent, node) && node;
+}
 
 const Entry kFilled[] = {
     FACTORY(gui_construct),
@@ -88,8 +96,7 @@ const Entry kFilled[] = {
     LINK(gui_links, hud_draw_replay_bar),
     LINK(gui_links, hud_draw_status_line),
     LINK(vehicle_table_hooks, copy_player_waypoints),
-    LINK(effect_links, load_mesh_model),
-    LINK(effect_links, rerun_height_pass),
+    NEIGHBOUR(scene_nodes),
     LINK(scene_service_hooks, render_scene_copy),
     LINK(scene_service_hooks, render_to_texture),
     LINK(gui_links, title_screen),
@@ -98,9 +105,7 @@ const Entry kFilled[] = {
     LINK(gui_links, message_box),
     LINK(gui_links, status_line_draw),
     LINK(gui_links, release_picture),
-    LINK(effect_links, add_pilot_kills),
-    LINK(effect_links, add_pilot_score),
-    LINK(scene_service_hooks, append_logbook),
+    NEIGHBOUR(pilot),
     LINK(forwarding_hooks, toggle_keys_window),
     {"free flight window", [] { return gui_links().screen[29] != nullptr; }},
     {"crash window", [] { return gui_links().screen[33] != nullptr; }},
@@ -137,19 +142,21 @@ const Entry kWaiting[] = {
     FACTORY(net_construct),
     NEIGHBOUR(editor),
     CORE(net_poll_join),
-    // effects, objects (ground weapons), network
-    LINK(effect_links, create_sprinkle),
-    LINK(effect_links, create_smoke),
-    LINK(effect_links, ground_weapon_weapon),
-    LINK(effect_links, send_kill_report),
+    // effects (sprays and smoke columns), objects (ground weapons), network (its kill report)
+    {"effect nodes' sprays", [] { return made_by(&EffectNodes::create_sprinkle); }},
+    {"effect nodes' smoke columns", [] { return made_by(&EffectNodes::create_smoke); }},
+    NEIGHBOUR(ground_weapons),
     LINK(forwarding_hooks, toggle_map_window),
     LINK(forwarding_hooks, editor_pick_at),
-    LINK(scene_service_hooks, save_situation),
+    // situations: the file a flight ends with
+    {"pilot's situation file", [] {
+         TempFolder folder("quorlan_wiring_situation_");
+         (void)neighbours().pilot->save_situation("situation.txt", "x");
+         return std::filesystem::exists("situation.txt");
+     }},
     LINK(vehicle_table_hooks, create_animal),
     // vehicles: the per-frame steps of the vehicle library
     LINK(vehicle_hooks, autopilot),
-    // still to be wired here: the camera light
-    LINK(scene_service_hooks, camera_toggle_light),
 };
 
 class WiringTest : public testing::Test {

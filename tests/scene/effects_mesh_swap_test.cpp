@@ -7,6 +7,7 @@
 #include "app/effects.h"
 #include "app/scene.h"
 #include "scene/effects_mesh_swap.h"
+#include "scene/scene_node_services.h"
 #include "scene/mesh_node.h"
 #include "scene_node_fixture.h"
 #include "tests/support/null_neighbours.h"
@@ -46,18 +47,14 @@ protected:
         std::filesystem::create_directories("objects");
         write_file("objects/house.x", kHouse);
         write_file("objects/house_b.x", kRuin);
-        saved_ = effect_links();
-        effect_links() = EffectLinks{};
-        install_mesh_swap_link();
+        neighbours().scene_nodes = &scene_node_services();
     }
     void TearDown() override {
         (void)mesh_node_release(node);
-        effect_links() = saved_;
         message_line[0] = 0;
         NodeTest::TearDown();
     }
     MeshNode* node = nullptr;
-    EffectLinks saved_;
 };
 
 TEST_F(MeshSwapTest, SwapReplacesTheModelAndKeepsThePlace) {
@@ -66,9 +63,7 @@ TEST_F(MeshSwapTest, SwapReplacesTheModelAndKeepsThePlace) {
     node->scene_frame_set_position(50, 0, 50);
     SceneFrame* child = nullptr;
     ASSERT_TRUE(scene_frame_create_child(node, child, "chimney"));
-    ASSERT_TRUE(effect_links().load_mesh_model);
-
-    EXPECT_TRUE(effect_links().load_mesh_model(*node, "objects\\house_b.x"));
+    EXPECT_TRUE(neighbours().scene_nodes->load_mesh_model(*node, "objects\\house_b.x"));
     EXPECT_STREQ(node->name, "objects\\house_b.x");
     EXPECT_EQ(node->material_count, 2u);
     EXPECT_EQ(node->child_count, 0);  // the old model's children went with it

@@ -1,10 +1,12 @@
 // Light node: colours, range, the adaptive light budget, the index pool and
-// the sphere pick.
+// the sphere pick; the flood light the camera carries.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "app/camera.h"
 #include "scene/light_node.h"
+#include "scene/scene_node_services.h"
 #include "scene_node_fixture.h"
 
 namespace {
@@ -105,6 +107,33 @@ TEST_F(LightNodeTest, ColoursAndRange) {
     EXPECT_FLOAT_EQ(l->light_record.diffuse.r, 0.5f);
     EXPECT_FLOAT_EQ(l->light_record.diffuse.a, 1.0f);
     (void)light_node_release(l);
+}
+
+// Switched on, the camera carries one light node of range 5000 m whose device
+// light is lit at once; switched off, the node and its device light are gone.
+TEST_F(LightNodeTest, CameraCarriesOneFloodLight) {
+    CameraNode camera;
+    SceneNodes& nodes = scene_node_services();
+    Light* light = nodes.camera_toggle_light(camera);
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(camera.light_on, 1);
+    ASSERT_NE(camera.light, nullptr);
+    EXPECT_EQ(camera.light->parent, &camera);
+    const LightNode& node = *static_cast<LightNode*>(camera.light);
+    EXPECT_EQ(light, &node.light_record);
+    EXPECT_FLOAT_EQ(light->range, kCameraLightRange);
+    const uint32_t index = static_cast<uint32_t>(node.light_index);
+    EXPECT_TRUE(device().light_enabled(index));
+
+    EXPECT_EQ(nodes.camera_toggle_light(camera), nullptr);
+    EXPECT_EQ(camera.light_on, 0);
+    EXPECT_EQ(camera.light, nullptr);
+    EXPECT_EQ(camera.child_count, 0);
+    EXPECT_FALSE(device().light_enabled(index));
+
+    // On, off and on again: still one light under the camera.
+    ASSERT_NE(nodes.camera_toggle_light(camera), nullptr);
+    EXPECT_EQ(camera.child_count, 1);
 }
 
 TEST_F(LightNodeTest, PoolHandsOutLowestIndexAndRefusesWhenFull) {
