@@ -4,8 +4,10 @@
 
 #include "app/camera.h"
 #include "app/d3d_app.h"
+#include "app/scene_forwarding.h"
 #include "app/scene_frame_local.h"
 #include "app/scene_proxy.h"
+#include "app/scene_services.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
 
@@ -102,6 +104,7 @@ void CameraNode::camera_on_key(uint32_t message, uint64_t wparam, bool shift) {
             std::snprintf(message_line, sizeof message_line, "Normal View");
         }
         fov = normal_fov;
+        scene_proxy_play_scene_sound(kSceneSoundClick);
         break;
     default: break;
     }

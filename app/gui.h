@@ -9,8 +9,10 @@
 enum class KeyWindow : uint8_t {
     damage_tester, hud_overlay, keys_help, load_situation, map, panel_selection, save_situation,
     select_vehicle, manage_vehicles, vehicle_options, weather_time, date_time, advanced_weather,
-    script_manager, instant_replay, marine_autopilot, aviation_autopilot,
+    script_manager, instant_replay, marine_autopilot, aviation_autopilot, telescope,
 };
+/// How many game windows KeyWindow names.
+inline constexpr int kKeyWindowCount = static_cast<int>(KeyWindow::telescope) + 1;
 
 /// The in-game window toolkit as the application calls it.
 class Gui {
@@ -32,4 +34,11 @@ public:
     /// returns whether it is shown afterwards.
     virtual bool gui_toggle_window(KeyWindow window) { (void)window; return false; }
     virtual void gui_close_window(KeyWindow window) { (void)window; }
+
+    /// A left press at a window pixel; true when a window took it.
+    virtual bool gui_mouse_down(int x, int y) { (void)x, (void)y; return false; }
+    /// A mouse move at a window pixel; bit 0 of buttons: left button held.
+    virtual void gui_mouse_move(int x, int y, uint32_t buttons) { (void)x, (void)y, (void)buttons; }
+    /// The button was released.
+    virtual void gui_mouse_up() {}
 };

@@ -1,14 +1,9 @@
-// The hooks the forwarders reach upwards through, and the links by which the
-// view control, the vehicle table and the joystick object reach them.
+// The links by which the view control, the vehicle table and the joystick
+// object reach the forwarders.
 #include "app/input_devices.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/vehicle_table.h"
-
-ForwardingHooks& forwarding_hooks() {
-    static ForwardingHooks hooks;
-    return hooks;
-}
 
 void install_forwarding_links() {
     Scene* s = active_scene();

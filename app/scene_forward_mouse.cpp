@@ -1,6 +1,7 @@
 // The mouse dispatch behind the view control: a left press is offered to the
 // GUI, the shown default panel, the player's cockpit controls and the
 // scenery editor in that order; whoever took it gets the drag and the release.
+#include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
@@ -12,11 +13,10 @@ void view_control_mouse_down(int x, int y) {
     const ViewControl& view = s->view_control;
     if (!(view.buttons & mk_lbutton)) return;
     SceneProxy& hub = scene_proxy();
-    const ForwardingHooks& hooks = forwarding_hooks();
     Vehicle* player = s->current_vehicle;
     const uint32_t buttons = static_cast<uint32_t>(view.buttons);
 
-    hub.mouse_to_gui = hooks.gui_mouse_down && hooks.gui_mouse_down(x, y);
+    hub.mouse_to_gui = s->gui->gui_mouse_down(x, y);
     if (hub.mouse_to_gui) return;
     if (s->panel_shown) {
         hub.mouse_to_panel = s->panel->panel_pick(x, y, buttons);
@@ -30,7 +30,7 @@ void view_control_mouse_down(int x, int y) {
         taken = player->vehicle_pick_control(x, y, buttons);
         hub.mouse_to_cockpit = taken;
     }
-    if (!taken && (hub.editor_mode & kEditorModePick) && hooks.editor_pick_at) hooks.editor_pick_at(x, y);
+    if (!taken && (hub.editor_mode & kEditorModePick)) neighbours().editor->editor_pick_at(x, y);
 }
 
 void view_control_mouse_move(int x, int y) {
@@ -38,10 +38,9 @@ void view_control_mouse_move(int x, int y) {
     if (!s) return;
     ViewControl& view = s->view_control;
     SceneProxy& hub = scene_proxy();
-    const ForwardingHooks& hooks = forwarding_hooks();
     const uint32_t buttons = static_cast<uint32_t>(view.buttons);
 
-    if (hooks.gui_mouse_move) hooks.gui_mouse_move(x, y, buttons);
+    s->gui->gui_mouse_move(x, y, buttons);
     if (hub.mouse_to_gui || !(buttons & mk_lbutton)) return;
     Vehicle* player = s->current_vehicle;
     if (hub.mouse_to_panel) {
@@ -53,7 +52,7 @@ void view_control_mouse_move(int x, int y) {
         if (buttons & mk_shift) {
             hub.window_selection_pending = 1;
         } else if (hub.editor_selection_count > 0) {
-            if (hooks.editor_drag_selection) hooks.editor_drag_selection(x, y, view.press_x, view.press_y);
+            neighbours().editor->editor_drag_selection(x, y, view.press_x, view.press_y);
             view.press_x = x;
             view.press_y = y;
         }
@@ -64,16 +63,15 @@ void view_control_mouse_up() {
     Scene* s = active_scene();
     if (!s) return;
     SceneProxy& hub = scene_proxy();
-    const ForwardingHooks& hooks = forwarding_hooks();
 
-    if (hooks.gui_mouse_up) hooks.gui_mouse_up();
+    s->gui->gui_mouse_up();
     hub.mouse_to_gui = 0;
     if (s->panel_shown) s->panel->panel_unpick();
     hub.mouse_to_panel = 0;
     if (s->current_vehicle) s->current_vehicle->vehicle_release_control();
     hub.mouse_to_cockpit = 0;
     if (hub.window_selection_pending) {
-        if (hooks.editor_window_pick) hooks.editor_window_pick();
+        neighbours().editor->editor_window_pick();
         hub.window_selection_pending = 0;
     }
 }

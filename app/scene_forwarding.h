@@ -8,9 +8,9 @@
 //
 // Every operation works on active_scene() and does nothing (false, zero)
 // without one. Subsystems that live in libraries built on top of the
-// application core (the window toolkit, the scenery editor, the map, keys
-// help and telescope windows) are reached through ForwardingHooks; a null
-// hook is skipped. Main thread only.
+// application core (the window toolkit with the map, keys help and telescope
+// windows, the scenery editor) are reached as neighbours (Gui, SceneryEditor),
+// whose absent objects take nothing. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -40,29 +40,6 @@ inline constexpr const char* kIntroTrackName = "intro.mp3";
 /// step it moves by, metres (a vehicle of radius 0 still gets out).
 inline constexpr int kSeparationMaxRounds = 256;
 inline constexpr float kSeparationMinStep = 1.0f;
-
-/// Entry points of subsystems above the application core; the program fills
-/// them at start-up. Window pixels throughout.
-struct ForwardingHooks {
-    /// The window toolkit: a left press (true when a window took it), a move
-    /// (bit 0 of buttons: left button held) and a release.
-    bool (*gui_mouse_down)(int x, int y) = nullptr;
-    void (*gui_mouse_move)(int x, int y, uint32_t buttons) = nullptr;
-    void (*gui_mouse_up)() = nullptr;
-    /// Opens the window when closed, closes it when open.
-    void (*toggle_map_window)() = nullptr;
-    void (*toggle_keys_window)() = nullptr;
-    void (*toggle_telescope_window)() = nullptr;
-    /// The scenery editor: picks the object under the pixel; drags the
-    /// selection from the previous to the current pixel; runs the pending
-    /// rubber-band (window) pick.
-    void (*editor_pick_at)(int x, int y) = nullptr;
-    void (*editor_drag_selection)(int x, int y, int previous_x, int previous_y) = nullptr;
-    void (*editor_window_pick)() = nullptr;
-};
-
-/// The hooks of the running program (all null until wired).
-ForwardingHooks& forwarding_hooks();
 
 /// Fills the view control's mouse links (of the active scene, else of the
 /// program's scene, which is then built), the vehicle table's waypoint-copy
@@ -174,7 +151,8 @@ void scene_proxy_separate_vehicle(int index);
 /// A held button (code device × 256 + button + 1) with `elapsed_ms` since
 /// the last accepted action: the first action bound to it whose repeat delay
 /// has passed goes to the player vehicle, then the hub runs MAP, BORESIGHT,
-/// KEYS, PANEL, COMPASS and TELESCOPE itself. True when an action ran.
+/// KEYS, PANEL, COMPASS and TELESCOPE itself. True when an action ran;
+/// nothing runs in the front end.
 bool input_button_action(const JoystickState& state, int button_code, int elapsed_ms);
 
 // ---- Mouse (window pixels; the view control's buttons and drag values) ----

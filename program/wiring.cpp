@@ -69,12 +69,8 @@ void wire_core_links(Scene& s) {
     };
 }
 
-// The toolkit's mouse legs and what it asks of the player's vehicle.
+// What the toolkit asks of the player's vehicle.
 void wire_gui() {
-    ForwardingHooks& forward = forwarding_hooks();
-    forward.gui_mouse_down = [](int x, int y) { return gui_mouse_down(x, y); };
-    forward.gui_mouse_move = [](int x, int y, uint32_t buttons) { gui_mouse_move(x, y, buttons); };
-    forward.gui_mouse_up = gui_mouse_up;
     GuiLinks& gui = gui_links();
     gui.has_player_vehicle = has_player_vehicle;
     gui.player_vehicle_elements_flag = player_vehicle_elements_flag;
@@ -87,7 +83,7 @@ void wire_screens() {
     screens_install();
     static FrontEndPilot pilot;
     neighbours().pilot = &pilot;
-    forwarding_hooks().toggle_keys_window = [] { (void)gui_root().gui_toggle_window(keys_help_window_proc); };
+    gui_links().key_windows[static_cast<int>(KeyWindow::keys_help)] = keys_help_window_proc;
 }
 
 }  // namespace

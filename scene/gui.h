@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "app/gui.h"
 #include "app/screen_commands.h"
 #include "platform/math3d.h"
 #include "platform/render_device.h"
@@ -427,6 +428,8 @@ struct GuiLinks {
     /// and time window, 10 the date and time window, 26, 27, 28 and 32 the
     /// vehicle editors of command 31, 35 the chat line.
     GuiWindowProc screen[kScreenCommandCount + 1] = {};
+    /// The windows the command keys and joystick buttons open and close, by KeyWindow.
+    GuiWindowProc key_windows[kKeyWindowCount] = {};
     void (*play_scene_sound)(int32_t sound) = nullptr;  ///< 4 click, 7 beep
     void (*apply_window_style)() = nullptr;             ///< command 3
     void (*centre_window)() = nullptr;                  ///< command 4

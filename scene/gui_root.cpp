@@ -25,6 +25,17 @@ public:
     void gui_invalidate_device_objects() override { ::gui_invalidate_device_objects(); }
     void gui_resize() override { ::gui_resize(); }
     void gui_set_screen_command(int32_t command) override { overlay().pending_screen_command = command; }
+    // A window no subsystem registered yet stays closed.
+    bool gui_toggle_window(KeyWindow window) override {
+        GuiWindowProc proc = gui_links().key_windows[static_cast<int>(window)];
+        return proc && gui_root().gui_toggle_window(proc);
+    }
+    void gui_close_window(KeyWindow window) override {
+        if (GuiWindowProc proc = gui_links().key_windows[static_cast<int>(window)]) gui_root().gui_close_window(proc);
+    }
+    bool gui_mouse_down(int x, int y) override { return ::gui_mouse_down(x, y); }
+    void gui_mouse_move(int x, int y, uint32_t buttons) override { ::gui_mouse_move(x, y, buttons); }
+    void gui_mouse_up() override { ::gui_mouse_up(); }
 };
 
 void open(GuiWindow& root, int32_t command) {

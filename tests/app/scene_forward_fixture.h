@@ -65,6 +65,45 @@ struct ForwardPanel : Panel {
     bool control_under_mouse = false;
 };
 
+/// The toolkit and the scenery editor; once `logging` is set they log what
+/// they are asked under the names the tests look for.
+struct ForwardGui : FakeGui {
+    bool gui_toggle_window(KeyWindow window) override {
+        if (!logging) return false;
+        record(window == KeyWindow::map         ? "map"
+               : window == KeyWindow::keys_help ? "keys"
+               : window == KeyWindow::telescope ? "telescope"
+                                                : "window " + std::to_string(int(window)));
+        return true;
+    }
+    bool gui_mouse_down(int x, int y) override {
+        if (logging) record("gui down " + std::to_string(x) + "," + std::to_string(y));
+        return takes_press;
+    }
+    void gui_mouse_move(int x, int, uint32_t buttons) override {
+        if (logging) record("gui move " + std::to_string(x) + " " + std::to_string(buttons));
+    }
+    void gui_mouse_up() override {
+        if (logging) record("gui up");
+    }
+    bool logging = false;
+    bool takes_press = false;
+};
+struct ForwardEditor : SceneryEditor {
+    void editor_pick_at(int x, int y) override {
+        if (logging) record("editor pick " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void editor_drag_selection(int x, int y, int px, int py) override {
+        if (logging)
+            record("editor drag " + std::to_string(x) + "," + std::to_string(y) + " from " + std::to_string(px) +
+                   "," + std::to_string(py));
+    }
+    void editor_window_pick() override {
+        if (logging) record("editor window pick");
+    }
+    bool logging = false;
+};
+
 /// A land whose geographic conversion is x = longitude × 1000, z = latitude × 1000.
 struct ForwardLand : FakeLand {
     void (*ground)(float x, float z, float& height) = nullptr;
@@ -86,14 +125,17 @@ class ForwardTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        saved_hooks_ = forwarding_hooks();
         saved_table_hooks_ = vehicle_table_hooks();
         delete scene->land;
         scene->land = new ForwardLand;
         delete scene->panel;
         scene->panel = panel = new ForwardPanel("panel");
+        delete scene->gui;
+        scene->gui = gui = new ForwardGui;
         neighbours().land = scene->land;
         neighbours().panel = scene->panel;
+        neighbours().gui = scene->gui;
+        neighbours().editor = &editor;
         SceneProxy& hub = scene_proxy();
         hub.waypoint_count = 0;
         hub.mouse_to_gui = hub.mouse_to_panel = hub.mouse_to_cockpit = 0;
@@ -103,7 +145,6 @@ protected:
         hub.camera_above_water = 1;
     }
     void TearDown() override {
-        forwarding_hooks() = saved_hooks_;
         vehicle_table_hooks() = saved_table_hooks_;
         input_devices().set_button_dispatcher(nullptr, nullptr);
         SceneProxy& hub = scene_proxy();
@@ -123,8 +164,9 @@ protected:
     }
 
     ForwardPanel* panel = nullptr;
+    ForwardGui* gui = nullptr;
+    ForwardEditor editor;
 
 private:
-    ForwardingHooks saved_hooks_;
     VehicleTableHooks saved_table_hooks_;
 };

@@ -16,24 +16,6 @@ namespace fs = std::filesystem;
 
 int64_t at(int x, int y) { return (x & 0xFFFF) | (static_cast<int64_t>(y & 0xFFFF) << 16); }
 
-// The hooks log under the names below.
-void log_hooks() {
-    ForwardingHooks& h = forwarding_hooks();
-    h.toggle_map_window = [] { record("map"); };
-    h.toggle_keys_window = [] { record("keys"); };
-    h.toggle_telescope_window = [] { record("telescope"); };
-    h.editor_pick_at = [](int x, int y) { record("editor pick " + std::to_string(x) + "," + std::to_string(y)); };
-    h.editor_drag_selection = [](int x, int y, int px, int py) {
-        record("editor drag " + std::to_string(x) + "," + std::to_string(y) + " from " + std::to_string(px) + "," +
-               std::to_string(py));
-    };
-    h.editor_window_pick = [] { record("editor window pick"); };
-    h.gui_mouse_move = [](int x, int, uint32_t buttons) {
-        record("gui move " + std::to_string(x) + " " + std::to_string(buttons));
-    };
-    h.gui_mouse_up = [] { record("gui up"); };
-}
-
 // ---- Joystick-button actions ----
 
 class ButtonActionTest : public ForwardTest {
@@ -46,7 +28,7 @@ protected:
         std::fill(std::begin(input.action_button), std::end(input.action_button), uint16_t{0});
         std::fill(std::begin(input.action_repeat_delay), std::end(input.action_repeat_delay), 0);
         for (int a = 0; a < kInputNamedActions; ++a) input.action_button[a] = static_cast<uint16_t>(code(a));
-        log_hooks();
+        gui->logging = editor.logging = true;
     }
     void TearDown() override {
         InputDevices& input = input_devices();
@@ -88,12 +70,16 @@ TEST_F(ButtonActionTest, VehicleActsFirstThenTheHubRunsItsOwnActions) {
     EXPECT_EQ(scene->view_control.look_yaw, 0);
 }
 
-TEST_F(ButtonActionTest, UnboundOrRepeatingButtonsDoNothing) {
+TEST_F(ButtonActionTest, UnboundOrRepeatingButtonsDoNothingNorAnyInTheFrontEnd) {
     ForwardVehicle& v = add_vehicle("v");
     scene->current_vehicle = &v;
     input_devices().action_repeat_delay[action_map] = 300;
     EXPECT_FALSE(press(action_map, 200));
     EXPECT_FALSE(input_button_action(JoystickState{}, input_button_code(2, 0), 1000));
+    application->front_end = 1;
+    for (int action : {action_map, action_keys, action_panel, action_telescope}) EXPECT_FALSE(press(action)) << action;
+    EXPECT_FALSE(scene->panel_shown);
+    application->front_end = 0;
     EXPECT_TRUE(scene_calls().empty());
     // Without a vehicle the hub still runs its own action.
     scene->current_vehicle = nullptr;
@@ -155,12 +141,7 @@ protected:
     void SetUp() override {
         ForwardTest::SetUp();
         install_forwarding_links();
-        log_hooks();
-        gui_takes_ = false;
-        forwarding_hooks().gui_mouse_down = [](int x, int y) {
-            record("gui down " + std::to_string(x) + "," + std::to_string(y));
-            return gui_takes_;
-        };
+        gui->logging = editor.logging = true;
     }
     void send(uint32_t message, uint64_t buttons, int x, int y) {
         scene->view_control.view_control_on_message(nullptr, {message, buttons, at(x, y)});
@@ -171,7 +152,6 @@ protected:
         send(msg_mousemove, mk_lbutton, 60, 10);
         send(msg_lbuttonup, 0, 60, 10);
     }
-    static inline bool gui_takes_ = false;
 };
 
 TEST_F(MouseTest, AClickOnTheGuiNeverReachesPanelOrCockpit) {
@@ -180,7 +160,7 @@ TEST_F(MouseTest, AClickOnTheGuiNeverReachesPanelOrCockpit) {
     scene->current_vehicle = &v;
     scene->panel_shown = 1;
     panel->control_under_mouse = true;
-    gui_takes_ = true;
+    gui->takes_press = true;
     drag();
     EXPECT_EQ(scene_calls(), (std::vector<std::string>{"gui down 10,10", "gui move 60 1", "gui up", "panel unpick",
                                                        "v release"}));

@@ -14,6 +14,7 @@
 
 #include "app/scene_proxy.h"
 #include "app/sound_system.h"
+#include "platform/window.h"
 #include "platform/sound_local.h"
 #include "scene_services_fixture.h"
 
@@ -241,6 +242,14 @@ TEST_F(SceneSoundsTest, CockpitAndSwitchedOffSoundsStayQuiet) {
     sound_system().sound_on = 1;
     scene_update_wind_sound(*scene);
     EXPECT_TRUE(voice(kSceneSoundWind).playing);
+}
+
+// F7 switches between the wide and the normal view with a click.
+TEST_F(SceneSoundsTest, TheViewKeyClicks) {
+    load_scene_sounds(*scene);
+    scene->camera_on_key(msg_keydown, vk_f7, false);
+    EXPECT_STREQ(message_line, "Wide View");
+    EXPECT_TRUE(voice(kSceneSoundClick).playing);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ struct Entry {
 #define NEIGHBOUR(member) \
     {"neighbour " #member, [] { return neighbours().member != absent_neighbours().member; }}
 #define CORE(member) {"core link " #member, [] { return scene().links.member != nullptr; }}
+#define KEY_WINDOW(window) \
+    {"key window " #window, [] { return gui_links().key_windows[static_cast<int>(KeyWindow::window)] != nullptr; }}
 #define LINK(table, member) {#table " " #member, [] { return table().member != nullptr; }}
 
 // Whether the program's effect nodes make a node with `create` (sprays or smoke columns).
@@ -82,9 +84,6 @@ const Entry kFilled[] = {
     CORE(update_wind_sound),
     CORE(gui_on_key),
     CORE(vehicle_on_key),
-    LINK(forwarding_hooks, gui_mouse_down),
-    LINK(forwarding_hooks, gui_mouse_move),
-    LINK(forwarding_hooks, gui_mouse_up),
     LINK(gui_links, has_player_vehicle),
     LINK(gui_links, player_vehicle_elements_flag),
     LINK(gui_links, player_vehicle_components_flag),
@@ -106,7 +105,7 @@ const Entry kFilled[] = {
     LINK(gui_links, status_line_draw),
     LINK(gui_links, release_picture),
     NEIGHBOUR(pilot),
-    LINK(forwarding_hooks, toggle_keys_window),
+    KEY_WINDOW(keys_help),
     {"free flight window", [] { return gui_links().screen[29] != nullptr; }},
     {"crash window", [] { return gui_links().screen[33] != nullptr; }},
     {"view control mouse legs", [] { return scene().view_control.links.mouse_down != nullptr; }},
@@ -146,8 +145,8 @@ const Entry kWaiting[] = {
     {"effect nodes' sprays", [] { return made_by(&EffectNodes::create_sprinkle); }},
     {"effect nodes' smoke columns", [] { return made_by(&EffectNodes::create_smoke); }},
     NEIGHBOUR(ground_weapons),
-    LINK(forwarding_hooks, toggle_map_window),
-    LINK(forwarding_hooks, editor_pick_at),
+    KEY_WINDOW(map),
+    KEY_WINDOW(telescope),
     // situations: the file a flight ends with
     {"pilot's situation file", [] {
          TempFolder folder("quorlan_wiring_situation_");

@@ -169,4 +169,20 @@ TEST_F(GuiRootTest, UpdateReachesOpenWindowsChildrenFirst) {
     EXPECT_EQ(gui_messages(), (Msgs{kGuiUpdate}));
 }
 
+// The application opens and closes the game windows by name: a registered
+// window toggles, one that no subsystem registered stays closed.
+TEST_F(GuiRootTest, KeyWindowsToggleWhenRegistered) {
+    gui_links().key_windows[static_cast<int>(KeyWindow::keys_help)] = chat_proc;
+    Gui* gui = gui_construct();
+    EXPECT_TRUE(gui->gui_toggle_window(KeyWindow::keys_help));
+    ASSERT_EQ(root().child_count, 1);
+    EXPECT_EQ(root().children[0]->procedure, chat_proc);
+    gui->gui_close_window(KeyWindow::keys_help);
+    EXPECT_EQ(root().gui_find_window(chat_proc), nullptr);
+    EXPECT_FALSE(gui->gui_toggle_window(KeyWindow::map));
+    gui->gui_close_window(KeyWindow::map);
+    EXPECT_EQ(root().child_count, 0);
+    delete gui;
+}
+
 }  // namespace
