@@ -22,3 +22,15 @@ public:
     uint8_t remove = 0;           ///< the flock or its plug-in asks to be removed
     SceneFrame* frame = nullptr;  ///< the flock's frame (models; its render operation draws them)
 };
+
+/// The animals' subsystem: makes the flocks the table holds.
+class Fauna {
+public:
+    virtual ~Fauna() = default;
+    /// A new flock on the heap with "animals\<name>" loaded (whether or not it
+    /// loads); the table deletes it. Null while absent: no flock is added.
+    virtual Animal* fauna_create_flock(const char* name) {
+        (void)name;
+        return nullptr;
+    }
+};

@@ -46,6 +46,8 @@ bool D3DApp::create_main_window() {
     return true;
 }
 
+bool D3DApp::copy_text_to_clipboard(const char* text) { return hwnd && hwnd->copy_text_to_clipboard(text); }
+
 D3DApp& app() {
     static D3DApp instance;
     return instance;

@@ -214,6 +214,9 @@ public:
     /// Creates the hidden main window titled window_title, reads the maximised client
     /// size and takes it as the window size. False (logged) when no window can be opened.
     [[nodiscard]] bool create_main_window();
+    /// Puts the text on the clipboard, the main window its owner; false
+    /// without the main window or when the window system refuses it.
+    [[nodiscard]] bool copy_text_to_clipboard(const char* text);
     /// Shows the window once after start-up in the configured mode and size:
     /// maximised, full screen (mode 0) or a centred window (mode 1).
     void apply_initial_window_size();

@@ -16,9 +16,10 @@ const Neighbours& absent_neighbours() {
     static GroundWeapons ground_weapons;
     static SceneNodes scene_nodes;
     static Pilot pilot;
+    static Fauna fauna;
     static const Neighbours absent{&sky,          &sea,           &land,           &earth_globe,  &panel,
                                     &gui,          &music,         &net,            &editor,       &loading_screen,
-                                    &scenery_nodes, &effect_nodes, &ground_weapons, &scene_nodes, &pilot};
+                                    &scenery_nodes, &effect_nodes, &ground_weapons, &scene_nodes, &pilot, &fauna};
     return absent;
 }
 

@@ -44,6 +44,7 @@ struct Neighbours {
     GroundWeapons* ground_weapons;
     SceneNodes* scene_nodes;
     Pilot* pilot;
+    Fauna* fauna;
 };
 
 /// The running program's neighbours; each starts at its class's do-nothing object.

@@ -41,9 +41,7 @@ inline constexpr const char* kIntroTrackName = "intro.mp3";
 inline constexpr int kSeparationMaxRounds = 256;
 inline constexpr float kSeparationMinStep = 1.0f;
 
-/// Fills the view control's mouse links (of the active scene, else of the
-/// program's scene, which is then built), the vehicle table's waypoint-copy
-/// hook and the joystick button dispatcher with the operations below.
+/// Gives the joystick object the hub's button actions (input_button_action).
 void install_forwarding_links();
 
 // ---- Render passes ----

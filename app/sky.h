@@ -65,6 +65,12 @@ public:
         return false;
     }
 
+    /// Gives a thermal frame new base and top core radii (metres) and strength (m/s);
+    /// nothing for a frame that is no thermal.
+    virtual void sky_set_thermal(SceneFrame& thermal, float base_radius, float top_radius, float strength) {
+        (void)thermal, (void)base_radius, (void)top_radius, (void)strength;
+    }
+
     /// Adds the vector to the low cloud field's and the high cloud layer's centres (origin shift).
     virtual void shift_clouds(const Vec3& move) { (void)move; }
     /// Adds the vector to the five precipitation systems (origin shift).

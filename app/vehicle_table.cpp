@@ -8,22 +8,24 @@
 #include <cstring>
 
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene.h"
+#include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
+#include "app/scene_services.h"
 #include "app/vehicle_index.h"
 #include "platform/files.h"
 
 namespace {
 
-VehicleTableHooks g_hooks;
-
 float chase_distance_for(Vehicle& v) {
     return std::max(kMinChaseDistance, v.vehicle_length());
 }
 
+// The panel's feeds and the hub's waypoint copy follow the current vehicle.
 void current_changed(Scene& s) {
-    if (g_hooks.bind_panel_feeds) g_hooks.bind_panel_feeds(s);
-    if (g_hooks.copy_player_waypoints) g_hooks.copy_player_waypoints(s);
+    scene_bind_panel_feeds(s);
+    scene_copy_player_waypoints(s);
 }
 
 // A stored "index + 1" value (0 none) after slot `removed` was emptied and
@@ -62,7 +64,6 @@ bool indexed_vehicle(const char* text) {
 
 }  // namespace
 
-VehicleTableHooks& vehicle_table_hooks() { return g_hooks; }
 
 int scene_current_vehicle_index(const Scene& s) {
     for (int i = 0; i < s.vehicle_count && i < kVehicleSlots; ++i)
@@ -134,12 +135,12 @@ void scene_remove_all_vehicles(Scene& s) {
 }
 
 void scene_add_animal_flock(Scene& s, const char* name) {
-    if (s.animal_count >= kMaxAnimalFlocks || !g_hooks.create_animal) return;
+    if (s.animal_count >= kMaxAnimalFlocks) return;
     if (!name || !is_safe_name(name)) {
         log_printf("Animal flock refused: %.60s", name ? name : "");
         return;
     }
-    Animal* a = g_hooks.create_animal(name);
+    Animal* a = neighbours().fauna->fauna_create_flock(name);
     if (!a) return;
     s.animals[s.animal_count++] = a;
 }

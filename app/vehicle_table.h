@@ -53,14 +53,3 @@ void scene_next_vehicle(Scene& scene, int view);
 /// Slot of the current vehicle, -1 when none.
 int scene_current_vehicle_index(const Scene& scene);
 
-/// Hooks called when the current vehicle changed (panel feeds and the
-/// player's waypoint copy); null hooks are skipped.
-struct VehicleTableHooks {
-    void (*bind_panel_feeds)(Scene& scene) = nullptr;
-    void (*copy_player_waypoints)(Scene& scene) = nullptr;
-    /// Creates a flock on the heap and loads "animals\<name>" (whether or not it loads).
-    Animal* (*create_animal)(const char* name) = nullptr;
-};
-
-/// The table hooks of the running program.
-VehicleTableHooks& vehicle_table_hooks();

@@ -3,6 +3,7 @@
 
 #include "app/camera.h"
 #include "app/d3d_app.h"
+#include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "platform/math3d.h"
 
@@ -66,7 +67,7 @@ void ViewControl::view_control_on_message(const Window* window, const WindowMess
             press_pitch = look_pitch;
             press_yaw = look_yaw;
             buttons = flags;
-            if (links.mouse_down) links.mouse_down(cursor_x, cursor_y);
+            view_control_mouse_down(cursor_x, cursor_y);
             break;
         case msg_mousemove:
             buttons = flags;
@@ -79,9 +80,9 @@ void ViewControl::view_control_on_message(const Window* window, const WindowMess
             } else if (buttons & mk_lbutton) {
                 control_drag_y = control_gain_y * drag_dy;
                 control_drag_x = control_gain_x * drag_dx;
-                if (links.mouse_move) links.mouse_move(cursor_x, cursor_y);
+                view_control_mouse_move(cursor_x, cursor_y);
             } else {
-                if (links.mouse_move) links.mouse_move(cursor_x, cursor_y);
+                view_control_mouse_move(cursor_x, cursor_y);
                 press_x = cursor_x;
                 press_y = cursor_y;
                 press_pitch = look_pitch;
@@ -90,12 +91,12 @@ void ViewControl::view_control_on_message(const Window* window, const WindowMess
             break;
         case msg_lbuttonup:
             buttons = 0;
-            if (links.mouse_up) links.mouse_up();
+            view_control_mouse_up();
             view_control_reset_press();
             break;
         case msg_rbuttonup:
             buttons = 0;
-            if (links.mouse_up) links.mouse_up();
+            view_control_mouse_up();
             view_control_wrap_angles();
             break;
         case msg_keydown: on_key(window, static_cast<uint32_t>(msg.wparam)); break;

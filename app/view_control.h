@@ -14,14 +14,6 @@
 /// Look-angle step of one keypad or Ctrl+arrow press, radians.
 inline constexpr float kViewKeyStep = 0.1f;
 
-/// Where presses, drags and releases go after the view control (the hub's
-/// mouse dispatch); a null entry is skipped. Positions are window pixels.
-struct ViewMouseLinks {
-    void (*mouse_down)(int x, int y) = nullptr;
-    void (*mouse_move)(int x, int y) = nullptr;
-    void (*mouse_up)() = nullptr;
-};
-
 /// The view control. See the file comment.
 class ViewControl {
 public:
@@ -59,7 +51,6 @@ public:
     float control_gain_y = -0.002f;
     float look_gain_yaw = -0.005f;    ///< look yaw per pixel and radian of field of view
     float look_gain_pitch = -0.0025f; ///< look pitch per pixel and radian of field of view
-    ViewMouseLinks links;             ///< the mouse dispatch
 
 private:
     void on_key(const Window* window, uint32_t key);

@@ -21,6 +21,9 @@ inline constexpr float kWindShadowFloor = 0.25f;
 inline constexpr float kCollisionLookAhead = 30.0f;
 /// Closing speed at or below which no collision is warned of, m/s.
 inline constexpr float kCollisionMinSpeed = 5.0f;
+/// A thermal's base and top core radii as shares of the thermal radius setting.
+inline constexpr float kThermalBaseRadiusShare = 0.75f;
+inline constexpr float kThermalTopRadiusShare = 1.25f;
 
 /// Air velocity (m/s) at scene point (x, y, z): the base wind with the vertical
 /// air speed, reduced in the wind shadow of other vehicles ("[use_wind_shadow]")
@@ -31,6 +34,10 @@ void scene_proxy_wind_at(Vec3& wind, float x, float y, float z);
 void scene_proxy_vertical_air_speed(float x, float y, float z, float& speed);
 /// Adds to speed (m/s) the lift of every thermal frame at scene point (x, y, z).
 void scene_proxy_thermal_lift(float x, float y, float z, float& speed);
+/// Every thermal frame gets base radius 0.75 and top radius 1.25 times the
+/// hub's "[thermal_rd]" and its "[thermal_vy]" strength (after the weather
+/// changed); nothing until the land is loaded.
+void scene_proxy_apply_thermal_settings();
 /// Lift factor (sqrt of metres) of the sea surface for a scene point just below
 /// it: positive under the rest level (a trough), negative under a crest, 0 while
 /// the waves are still, with the point above the surface or at or below the

@@ -90,6 +90,19 @@ void scene_proxy_thermal_lift(float x, float y, float z, float& speed) {
     }
 }
 
+void scene_proxy_apply_thermal_settings() {
+    Scene* s = active_scene();
+    SceneFrame* thermals = s ? s->land->transps_frame : nullptr;
+    if (!thermals) return;
+    const SceneProxy& h = scene_proxy();
+    for (int32_t i = 0; i < thermals->child_count; ++i) {
+        SceneFrame* c = thermals->children[i];
+        if (c && c->type == kFrameThermal)
+            s->sky->sky_set_thermal(*c, kThermalBaseRadiusShare * h.thermal_rd, kThermalTopRadiusShare * h.thermal_rd,
+                                    h.thermal_vy);
+    }
+}
+
 void scene_proxy_vertical_air_speed(float x, float y, float z, float& speed) {
     const SceneProxy& h = scene_proxy();
     float g = 0.0f;

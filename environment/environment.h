@@ -741,6 +741,7 @@ public:
     void sky_set_sun_light() override;
     void sky_set_sun_light_dimmed() override;
     void sky_compute_lighting() override;
+    void sky_set_thermal(SceneFrame& thermal, float base_radius, float top_radius, float strength) override;
     float sky_thermal_lift(SceneFrame& thermal, float x, float y, float z) override;
     float sky_cloud_suction(float x, float y, float z) override;
     void shift_clouds(const Vec3& move) override;

@@ -318,6 +318,12 @@ SceneFrame* SkyObject::sky_create_thermal(SceneFrame* parent, const Vec3& positi
     return t;
 }
 
+void SkyObject::sky_set_thermal(SceneFrame& thermal, float base_radius, float top_radius, float strength) {
+    if (thermal.type != kFrameThermal) return;
+    auto& t = static_cast<ThermalNode&>(thermal);
+    t.base_radius = base_radius, t.top_radius = top_radius, t.strength = strength;
+}
+
 bool SkyObject::sky_thermal_values(const SceneFrame& thermal, float& base_radius, float& top_radius,
                                    float& strength) {
     if (thermal.type != kFrameThermal) return false;

@@ -156,6 +156,12 @@ public:
 
     void* native_handle() const override { return window_; }
 
+    bool set_clipboard_text(const char* text) override {
+        if (SDL_SetClipboardText(text) == 0) return true;
+        platform_log("window: clipboard: %s", SDL_GetError());
+        return false;
+    }
+
     void message_box(const char* title, const char* text) override {
         // Headless drivers have no one to answer the box.
         const char* driver = SDL_GetCurrentVideoDriver();

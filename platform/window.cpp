@@ -261,6 +261,16 @@ void Window::show_message_box(const char* title, const char* text) {
     if (impl_->system) impl_->system->message_box(title ? title : "", text ? text : "");
 }
 
+bool Window::copy_text_to_clipboard(const char* text) {
+    if (!text || !exists() || !impl_->system) return false;
+    return impl_->system->set_clipboard_text(text);
+}
+
+const char* Window::null_clipboard_text() const {
+    if (impl_->kind != WindowBackend::null || !impl_->system) return "";
+    return static_cast<const NullWindowSystem&>(*impl_->system).clipboard.c_str();
+}
+
 void Window::null_set_display(int desktop_w, int desktop_h, int work_client_w, int work_client_h) {
     if (impl_->kind != WindowBackend::null || !impl_->system) return;
     auto& n = static_cast<NullWindowSystem&>(*impl_->system);

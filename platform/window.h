@@ -240,6 +240,10 @@ public:
     /// driver) shows nothing and goes on at once.
     void show_message_box(const char* title, const char* text);
 
+    /// Puts the text on the system clipboard, the window its owner; false when
+    /// the window does not exist or the window system refuses it.
+    [[nodiscard]] bool copy_text_to_clipboard(const char* text);
+
     /// What the program last asked of the window.
     const WindowRequests& requests() const { return requests_; }
 
@@ -250,6 +254,8 @@ public:
     void null_advance_time(uint32_t ms);
     /// Sets the cursor position the null backend reports.
     void null_set_cursor(int x, int y);
+    /// What the null backend's clipboard holds ("" elsewhere).
+    const char* null_clipboard_text() const;
 
     /// The window system's handle (SDL_Window*), null on the null backend; for the render device.
     void* native_handle() const;

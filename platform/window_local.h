@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/window.h"
@@ -38,6 +39,8 @@ public:
     virtual void* native_handle() const = 0;
     // A modal box with one button; nothing where no one could see it.
     virtual void message_box(const char* /*title*/, const char* /*text*/) {}
+    // Puts text on the system clipboard; false when the window system refuses it.
+    virtual bool set_clipboard_text(const char* text) = 0;
 };
 
 // The null window system: remembers sizes, reports what tests set.
@@ -63,7 +66,12 @@ public:
     void cursor_position(int& x, int& y) const override;
     void set_cursor(CursorShape) override {}
     void* native_handle() const override { return nullptr; }
+    bool set_clipboard_text(const char* text) override {
+        clipboard = text;
+        return true;
+    }
 
+    std::string clipboard;  // what was last put on the clipboard
     int desktop_w = 1024, desktop_h = 768;
     int work_w = 1024, work_h = 740;
     int x_ = 0, y_ = 0, client_w = 0, client_h = 0;

@@ -95,7 +95,6 @@ void wire_program() {
     wire_core_links(s);
     wire_gui();
     wire_screens();
-    vehicle_table_hooks().bind_panel_feeds = scene_bind_panel_feeds;
     install_forwarding_links();
     s.links.vehicle_on_key = vehicle_on_key_message;
     cockpit_install();

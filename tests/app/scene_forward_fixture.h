@@ -125,7 +125,6 @@ class ForwardTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        saved_table_hooks_ = vehicle_table_hooks();
         delete scene->land;
         scene->land = new ForwardLand;
         delete scene->panel;
@@ -145,7 +144,6 @@ protected:
         hub.camera_above_water = 1;
     }
     void TearDown() override {
-        vehicle_table_hooks() = saved_table_hooks_;
         input_devices().set_button_dispatcher(nullptr, nullptr);
         SceneProxy& hub = scene_proxy();
         hub.waypoint_count = 0;
@@ -166,7 +164,4 @@ protected:
     ForwardPanel* panel = nullptr;
     ForwardGui* gui = nullptr;
     ForwardEditor editor;
-
-private:
-    VehicleTableHooks saved_table_hooks_;
 };

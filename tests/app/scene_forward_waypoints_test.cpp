@@ -142,12 +142,9 @@ TEST_F(WaypointTest, CopyReverseAndClearTracks) {
 }
 
 TEST_F(WaypointTest, TheTableCopiesThePlayersListWhenTheCurrentVehicleChanges) {
-    install_forwarding_links();
     ForwardVehicle& v = add_vehicle("v");
     fill(v.waypoints, 5);
-    ASSERT_TRUE(vehicle_table_hooks().copy_player_waypoints);
-    scene->current_vehicle = &v;
-    vehicle_table_hooks().copy_player_waypoints(*scene);
+    scene_set_current_vehicle(*scene, 0, 1);
     EXPECT_EQ(scene_proxy().waypoint_count, 5);
 }
 

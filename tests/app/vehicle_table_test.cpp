@@ -176,8 +176,13 @@ struct CountingAnimal : FakeAnimal {
 };
 
 TEST_F(VehicleTableTest, FlocksFillTo63AndRemovalMovesTheLast) {
-    VehicleTableHooks saved = vehicle_table_hooks();
-    vehicle_table_hooks().create_animal = [](const char*) -> Animal* { return new CountingAnimal; };
+    struct Flocks : Fauna {
+        Animal* fauna_create_flock(const char*) override { return new CountingAnimal; }
+    } fauna;
+    NeighboursScope scope;
+    scene_add_animal_flock(*scene, "gulls");  // without the animals' subsystem: no flock
+    EXPECT_EQ(scene->animal_count, 0);
+    neighbours().fauna = &fauna;
     for (int i = 0; i < kMaxAnimalFlocks + 1; ++i) scene_add_animal_flock(*scene, "gulls");
     EXPECT_EQ(scene->animal_count, kMaxAnimalFlocks);
     EXPECT_EQ(scene->animals[kMaxAnimalFlocks], nullptr);
@@ -189,7 +194,6 @@ TEST_F(VehicleTableTest, FlocksFillTo63AndRemovalMovesTheLast) {
     EXPECT_EQ(scene->animal_count, kMaxAnimalFlocks - 1);
     scene_remove_all_animal_flocks(*scene);
     EXPECT_EQ(scene->animal_count, 0);
-    vehicle_table_hooks() = saved;
 }
 
 }  // namespace

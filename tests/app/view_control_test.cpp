@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/d3d_app.h"
+#include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "platform/math3d.h"
 
@@ -12,14 +13,32 @@ namespace {
 
 int64_t at(int x, int y) { return (x & 0xFFFF) | (static_cast<int64_t>(y & 0xFFFF) << 16); }
 
-// A view control in a window of the null backend, with the camera's fov and
-// smoothed look angles published in the hub.
+struct ViewRig;
+ViewRig* g_rig = nullptr;
+
+// The toolkit, first to hear of every press, move and release the view control passes on.
+struct DispatchGui : Gui {
+    bool gui_mouse_down(int, int) override;
+    void gui_mouse_move(int, int, uint32_t) override;
+    void gui_mouse_up() override;
+};
+
+NeighbourFactories dispatch_factories() {
+    NeighbourFactories f;
+    f.gui_construct = []() -> Gui* { return new DispatchGui; };
+    return f;
+}
+
+// The view control of a scene in a window of the null backend, with the
+// camera's fov and smoothed look angles published in the hub.
 struct ViewRig {
     Window window;
-    ViewControl view;
+    D3DApp rig_app;  // without a device, so the scene runs no shutdown
+    Scene scene{rig_app, dispatch_factories()};
+    ViewControl& view = scene.view_control;
     float fov = 0.785f;
     float camera_pitch = 0, camera_yaw = 0;
-    std::vector<char> dispatched;  // 'd' down, 'm' move, 'u' up
+    std::vector<char> dispatched;  // 'd' down, 'm' move, 'u' up, as the toolkit heard them
 
     ViewRig() {
         EXPECT_TRUE(window.create(WindowBackend::null, "view", 0, 0, 640, 480));
@@ -29,16 +48,13 @@ struct ViewRig {
         hub.camera_look_pitch = &camera_pitch;
         hub.camera_look_yaw = &camera_yaw;
         hub.gui_text_entry_focus = hub.gui_key_focus = 0;
-        static ViewRig* current;
-        current = this;
-        view.links.mouse_down = [](int, int) { current->dispatched.push_back('d'); };
-        view.links.mouse_move = [](int, int) { current->dispatched.push_back('m'); };
-        view.links.mouse_up = [] { current->dispatched.push_back('u'); };
+        g_rig = this;
     }
     ~ViewRig() {
         SceneProxy& hub = scene_proxy();
         hub.camera_fov = nullptr;
         hub.camera_look_pitch = hub.camera_look_yaw = nullptr;
+        g_rig = nullptr;
     }
     void send(uint32_t message, uint64_t wparam, int64_t lparam) { view.view_control_on_message(&window, {message, wparam, lparam}); }
     // Holds or releases a modifier as the window's key state sees it.
@@ -54,6 +70,13 @@ struct ViewRig {
         send(msg_rbuttonup, 0, at(to_x, y));
     }
 };
+
+bool DispatchGui::gui_mouse_down(int, int) {
+    g_rig->dispatched.push_back('d');
+    return false;
+}
+void DispatchGui::gui_mouse_move(int, int, uint32_t) { g_rig->dispatched.push_back('m'); }
+void DispatchGui::gui_mouse_up() { g_rig->dispatched.push_back('u'); }
 
 TEST(ViewControl, PublishesItsStateInTheHub) {
     ViewRig r;
@@ -71,7 +94,8 @@ TEST(ViewControl, RightDragTurnsTheViewByTheFieldOfView) {
     r.send(msg_rbuttondown, mk_rbutton, at(10, 10));
     r.send(msg_mousemove, mk_rbutton, at(10, 110));  // down the screen: pitch rises by 0.0025 × fov per pixel
     EXPECT_NEAR(r.view.look_pitch, 0.19625f, 1e-5f);
-    EXPECT_EQ(r.dispatched, std::vector<char>({'d', 'u', 'd', 'u', 'd'}));  // right drags are not dispatched as moves
+    // Right presses and drags go no further; their releases end whatever press was taken.
+    EXPECT_EQ(r.dispatched, std::vector<char>({'u', 'u'}));
 }
 
 TEST(ViewControl, LeftDragFeedsTheControlsAndPlainMovesResetThePress) {

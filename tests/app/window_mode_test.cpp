@@ -114,4 +114,16 @@ TEST(WindowMode, CentreWindowAddsTheFrameUnlessTheModeIsTheDesktop) {
     EXPECT_EQ(r.y, (kTestDesktopHeight - h) >> 1);
 }
 
+// A position text goes on the clipboard with the main window as its owner.
+TEST(WindowMode, TextGoesOnTheClipboardOfTheMainWindow) {
+    D3DApp without_window;
+    EXPECT_FALSE(without_window.copy_text_to_clipboard("1.5   2.5"));
+    auto a = make_test_app();
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->copy_text_to_clipboard("1.500000   2.500000"));
+    EXPECT_STREQ(a->main_window.null_clipboard_text(), "1.500000   2.500000");
+    EXPECT_FALSE(a->copy_text_to_clipboard(nullptr));
+    EXPECT_STREQ(a->main_window.null_clipboard_text(), "1.500000   2.500000");
+}
+
 }  // namespace

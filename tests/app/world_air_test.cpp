@@ -42,6 +42,11 @@ struct Craft : FakeVehicle {
 struct LiftSky : FakeSky {
     float sky_cloud_suction(float, float, float) override { return suction; }
     float sky_thermal_lift(SceneFrame& thermal, float, float, float) override { return thermal.radius; }
+    // A thermal given new settings keeps them in its radius and box, to be read back.
+    void sky_set_thermal(SceneFrame& thermal, float base_radius, float top_radius, float strength) override {
+        thermal.radius = strength;
+        thermal.box_min = {base_radius, top_radius, 0};
+    }
     float suction = 0;
 };
 
@@ -179,6 +184,24 @@ TEST_F(WorldAirTest, ThermalsAndCloudSuctionAddToTheLift) {
     EXPECT_FLOAT_EQ(w, 5.5f);
     // The vertical air speed is the wind's vertical component.
     EXPECT_FLOAT_EQ(wind(0, 100, 0).y, 5.5f);
+
+    // New weather settings reach every thermal, and only thermals.
+    SceneProxy& p = scene_proxy();
+    const float rd = p.thermal_rd, vy = p.thermal_vy;
+    p.thermal_rd = 200;
+    p.thermal_vy = 4;
+    scene_proxy_apply_thermal_settings();
+    for (SceneFrame* t : {t1, t2}) {
+        EXPECT_FLOAT_EQ(t->radius, 4);
+        EXPECT_FLOAT_EQ(t->box_min.x, 150);
+        EXPECT_FLOAT_EQ(t->box_min.y, 250);
+    }
+    EXPECT_FLOAT_EQ(plain->radius, 100);
+    // Before the land is loaded there is nothing to change.
+    scene->land->transps_frame = nullptr;
+    scene_proxy_apply_thermal_settings();
+    p.thermal_rd = rd;
+    p.thermal_vy = vy;
     scene->land->transps_frame = saved;
 }
 

@@ -178,6 +178,13 @@ TEST_F(SkyTest, ScenerySetsThermalsThroughTheSky) {
     EXPECT_EQ(top, 125);
     EXPECT_EQ(strength, 4);
     EXPECT_FALSE(sky.sky_thermal_values(*frame, base, top, strength));
+    // New weather settings: the column lifts with its new strength.
+    sky.sky_set_thermal(*t, 150, 250, 6);
+    ASSERT_TRUE(sky.sky_thermal_values(*t, base, top, strength));
+    EXPECT_EQ(base, 150);
+    EXPECT_EQ(top, 250);
+    EXPECT_NEAR(sky.sky_thermal_lift(*t, 300, 120, -40), 6, 1e-4f);
+    sky.sky_set_thermal(*frame, 1, 1, 1);  // no thermal: left alone
     EXPECT_EQ(absent_neighbours().sky->sky_create_thermal(frame, {}, 75, 125, 4), nullptr);
     EXPECT_EQ(frame->child_count, 1);
     scene_frame_release(frame);  // takes the thermal with it

@@ -88,13 +88,11 @@ const Entry kFilled[] = {
     LINK(gui_links, player_vehicle_elements_flag),
     LINK(gui_links, player_vehicle_components_flag),
     LINK(gui_links, play_scene_sound),
-    LINK(vehicle_table_hooks, bind_panel_feeds),
     FACTORY(panel_construct),
     FACTORY(earth_globe_construct),
     LINK(gui_links, hud_draw_engine_gauge),
     LINK(gui_links, hud_draw_replay_bar),
     LINK(gui_links, hud_draw_status_line),
-    LINK(vehicle_table_hooks, copy_player_waypoints),
     NEIGHBOUR(scene_nodes),
     LINK(scene_service_hooks, render_scene_copy),
     LINK(scene_service_hooks, render_to_texture),
@@ -108,7 +106,6 @@ const Entry kFilled[] = {
     KEY_WINDOW(keys_help),
     {"free flight window", [] { return gui_links().screen[29] != nullptr; }},
     {"crash window", [] { return gui_links().screen[33] != nullptr; }},
-    {"view control mouse legs", [] { return scene().view_control.links.mouse_down != nullptr; }},
     FACTORY(vehicle_construct),
     {"vehicle readout for the heads-up display", [] {
          Vehicle* v = neighbour_factories().vehicle_construct ? neighbour_factories().vehicle_construct() : nullptr;
@@ -153,7 +150,8 @@ const Entry kWaiting[] = {
          (void)neighbours().pilot->save_situation("situation.txt", "x");
          return std::filesystem::exists("situation.txt");
      }},
-    LINK(vehicle_table_hooks, create_animal),
+    // animals
+    NEIGHBOUR(fauna),
     // vehicles: the per-frame steps of the vehicle library
     LINK(vehicle_hooks, autopilot),
 };
