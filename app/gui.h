@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct WindowMessage;
+
 /// The game windows the command keys open and close.
 enum class KeyWindow : uint8_t {
     damage_tester, hud_overlay, keys_help, load_situation, map, panel_selection, save_situation,
@@ -41,4 +43,6 @@ public:
     virtual void gui_mouse_move(int x, int y, uint32_t buttons) { (void)x, (void)y, (void)buttons; }
     /// The button was released.
     virtual void gui_mouse_up() {}
+    /// Every message of the main window, before anything else sees it (keys, characters, wheel, timers).
+    virtual void gui_on_message(const WindowMessage& msg) { (void)msg; }
 };

@@ -33,6 +33,8 @@ public:
 
     /// Sends a ping record to every player of the session.
     virtual void net_ping() {}
+    /// A timer message: looks for a pending join (timer id).
+    virtual void net_poll_join(uint64_t timer_id) { (void)timer_id; }
     /// Tells the network player who destroyed the player's vehicle of the kill.
     virtual void net_send_kill_report(uint32_t player) { (void)player; }
 

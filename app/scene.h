@@ -84,13 +84,6 @@ struct CoreLinks {
     void (*remove_all_animal_flocks)(Scene& scene) = nullptr;
     void (*update_panel)(Scene& scene) = nullptr;      ///< the panel and its feeds, once a frame
     void (*update_wind_sound)(Scene& scene) = nullptr; ///< once a frame
-
-    // ---- Messages of the main window ----
-    void (*gui_on_key)(const WindowMessage& msg) = nullptr;  ///< the GUI toolkit sees every message first
-    /// The current vehicle's own keys, while no GUI text entry or list has the keyboard.
-    void (*vehicle_on_key)(Vehicle& vehicle, const WindowMessage& msg) = nullptr;
-    /// A timer message: the network session looks for a pending join (timer id).
-    void (*net_poll_join)(uint64_t timer_id) = nullptr;
 };
 
 /// The scene. See the file comment.

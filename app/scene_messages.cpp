@@ -14,27 +14,25 @@ void scene_on_message(const WindowMessage& msg) {
     if (!s) return;
     D3DApp& a = app();
     const Window* window = a.hwnd;
-    const CoreLinks& l = s->links;
 
-    if (l.gui_on_key) l.gui_on_key(msg);
+    s->gui->gui_on_message(msg);
     s->view_control.view_control_on_message(window, msg);
     if (a.front_end) {
         // Without a world only the GUI, the view and a pending join see messages.
-        if (msg.message == msg_timer && l.net_poll_join) l.net_poll_join(msg.wparam);
+        if (msg.message == msg_timer) s->net->net_poll_join(msg.wparam);
         return;
     }
 
     s->camera_on_key(msg.message, msg.wparam, window && window->key_down(vk_shift));
     const SceneProxy& hub = scene_proxy();
-    if (s->current_vehicle && !hub.gui_text_entry_focus && !hub.gui_key_focus && l.vehicle_on_key)
-        l.vehicle_on_key(*s->current_vehicle, msg);
+    if (s->current_vehicle && !hub.gui_text_entry_focus && !hub.gui_key_focus) s->current_vehicle->vehicle_on_key(msg);
 
     switch (msg.message) {
     case msg_activate:
         key_commands_on_activate(msg.wparam != 0);
         break;
     case msg_timer:
-        if (l.net_poll_join) l.net_poll_join(msg.wparam);
+        s->net->net_poll_join(msg.wparam);
         break;
     case msg_keydown:
         scene_key_command(*s, window, static_cast<uint32_t>(msg.wparam));

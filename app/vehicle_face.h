@@ -10,6 +10,7 @@
 #include "platform/math3d.h"
 
 class SceneFrame;
+struct WindowMessage;
 
 /// Control inputs of a vehicle, in the order of its override flags.
 enum VehicleInput : int {
@@ -87,6 +88,8 @@ public:
     virtual SceneFrame* vehicle_weapon_target() { return nullptr; }
     /// Performs joystick-button action 0..63.
     virtual void vehicle_button_command(int action) { (void)action; }
+    /// The vehicle's own keys (a message of the main window), while no GUI text entry or list has the keyboard.
+    virtual void vehicle_on_key(const WindowMessage& msg) { (void)msg; }
     /// Picks the 3D cockpit control under the window pixel and starts its drag.
     virtual bool vehicle_pick_control(int x, int y, uint32_t buttons) { (void)x, (void)y, (void)buttons; return false; }
     /// Acts on the 2D panel control the panel picked.

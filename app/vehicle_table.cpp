@@ -64,7 +64,6 @@ bool indexed_vehicle(const char* text) {
 
 }  // namespace
 
-
 int scene_current_vehicle_index(const Scene& s) {
     for (int i = 0; i < s.vehicle_count && i < kVehicleSlots; ++i)
         if (s.current_vehicle && s.vehicles[i] == s.current_vehicle) return i;

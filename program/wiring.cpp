@@ -63,10 +63,6 @@ void wire_core_links(Scene& s) {
     links.remove_animal_flock = scene_remove_animal_flock;
     links.remove_all_animal_flocks = scene_remove_all_animal_flocks;
     install_scene_service_links(s);
-    links.gui_on_key = [](const WindowMessage& m) {
-        gui_on_key(m.message, static_cast<uint32_t>(m.wparam));
-        loading_splash_on_message(m);  // its own timer: closes the splash after the first frame
-    };
 }
 
 // What the toolkit asks of the player's vehicle.
@@ -96,7 +92,6 @@ void wire_program() {
     wire_gui();
     wire_screens();
     install_forwarding_links();
-    s.links.vehicle_on_key = vehicle_on_key_message;
     cockpit_install();
     // The model render paths', the terrain's, the sea's and the sky's programs, before the device that builds
     // them is made (a refused one is named in the log and its paths draw with the fixed function).

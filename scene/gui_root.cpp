@@ -5,7 +5,9 @@
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
+#include "platform/window.h"
 #include "scene/gui_local.h"
+#include "scene/loading_screen.h"
 #include "scene/overlay.h"
 
 int32_t message_box_request = 0;
@@ -32,6 +34,10 @@ public:
     }
     void gui_close_window(KeyWindow window) override {
         if (GuiWindowProc proc = gui_links().key_windows[static_cast<int>(window)]) gui_root().gui_close_window(proc);
+    }
+    void gui_on_message(const WindowMessage& m) override {
+        gui_on_key(m.message, static_cast<uint32_t>(m.wparam));
+        loading_splash_on_message(m);  // its own timer: closes the splash after the first frame
     }
     bool gui_mouse_down(int x, int y) override { return ::gui_mouse_down(x, y); }
     void gui_mouse_move(int x, int y, uint32_t buttons) override { ::gui_mouse_move(x, y, buttons); }

@@ -331,6 +331,8 @@ void vehicle_on_key(VehicleObject& v, VehicleWorld& world, const WindowMessage& 
     key_command(v, world, static_cast<uint32_t>(msg.wparam), shift, ctrl);
 }
 
+void VehicleObject::vehicle_on_key(const WindowMessage& msg) { vehicle_on_key_message(*this, msg); }
+
 void vehicle_on_key_message(Vehicle& vehicle, const WindowMessage& msg) {
     // Every vehicle of the scene's table is a VehicleObject (the table's create).
     VehicleObject& v = static_cast<VehicleObject&>(vehicle);

@@ -354,6 +354,7 @@ public:
     void vehicle_apply_sound_volumes() override;                            // See: Vehicle
     void vehicle_stop_sounds() override;                                    // See: Vehicle
     void vehicle_button_command(int action) override;                      // See: Vehicle
+    void vehicle_on_key(const WindowMessage& msg) override;                // See: Vehicle
     bool vehicle_pick_control(int x, int y, uint32_t buttons) override;    // See: Vehicle
     void vehicle_panel_control(int id) override;                          // See: Vehicle
     void vehicle_drag_control(int x, int y, uint32_t buttons, float dx, float dy) override;  // See: Vehicle

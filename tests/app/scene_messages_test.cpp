@@ -13,23 +13,41 @@
 
 namespace {
 
-struct StillVehicle final : NullVehicle {};
+std::vector<std::string>& message_calls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
 
-// A scene without neighbours whose message hooks record what reaches them;
+// The toolkit, the vehicle and the network session, recording what reaches them.
+struct MessageGui : Gui {
+    void gui_on_message(const WindowMessage& m) override { message_calls().push_back("gui " + std::to_string(m.message)); }
+};
+struct MessageNet : NetSession {
+    void net_poll_join(uint64_t id) override { message_calls().push_back("join " + std::to_string(id)); }
+};
+struct StillVehicle final : NullVehicle {
+    void vehicle_on_key(const WindowMessage& m) override {
+        message_calls().push_back("vehicle " + std::to_string(m.message));
+    }
+};
+
+NeighbourFactories message_factories() {
+    NeighbourFactories f;
+    f.gui_construct = []() -> Gui* { return new MessageGui; };
+    f.net_construct = []() -> NetSession* { return new MessageNet; };
+    return f;
+}
+
+// A scene whose toolkit, network session and vehicle record the messages that reach them;
 // the Tab command shows as "selected" when it put its text on the message line.
 struct MessageRig {
-    Scene scene{app(), NeighbourFactories{}};
+    Scene scene{app(), message_factories()};
     StillVehicle vehicle;
-    static inline std::vector<std::string> calls;
+    static inline std::vector<std::string>& calls = message_calls();
 
     MessageRig() {
         calls.clear();
         scene_proxy().gui_text_entry_focus = scene_proxy().gui_key_focus = 0;
-        scene.links.gui_on_key = [](const WindowMessage& m) { calls.push_back("gui " + std::to_string(m.message)); };
-        scene.links.vehicle_on_key = [](Vehicle&, const WindowMessage& m) {
-            calls.push_back("vehicle " + std::to_string(m.message));
-        };
-        scene.links.net_poll_join = [](uint64_t id) { calls.push_back("join " + std::to_string(id)); };
     }
     ~MessageRig() {
         scene.current_vehicle = nullptr;

@@ -82,8 +82,6 @@ const Entry kFilled[] = {
     CORE(remove_all_animal_flocks),
     CORE(update_panel),
     CORE(update_wind_sound),
-    CORE(gui_on_key),
-    CORE(vehicle_on_key),
     LINK(gui_links, has_player_vehicle),
     LINK(gui_links, player_vehicle_elements_flag),
     LINK(gui_links, player_vehicle_components_flag),
@@ -137,7 +135,6 @@ const Entry kWaiting[] = {
     // network, editors
     FACTORY(net_construct),
     NEIGHBOUR(editor),
-    CORE(net_poll_join),
     // effects (sprays and smoke columns), objects (ground weapons), network (its kill report)
     {"effect nodes' sprays", [] { return made_by(&EffectNodes::create_sprinkle); }},
     {"effect nodes' smoke columns", [] { return made_by(&EffectNodes::create_smoke); }},

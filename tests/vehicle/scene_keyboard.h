@@ -21,7 +21,6 @@ public:
         app().hwnd = &window_;
         app().front_end = 0;
         scene_proxy().gui_text_entry_focus = scene_proxy().gui_key_focus = 0;
-        scene_.links.vehicle_on_key = vehicle_on_key_message;
         scene_.current_vehicle = &v;
     }
     ~Keyboard() { app().hwnd = previous_; }
