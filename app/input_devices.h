@@ -173,10 +173,6 @@ private:
     void* button_user_ = nullptr;
 };
 
-struct CoreLinks;  // app/scene.h
-
 /// The joystick object of the running program.
 InputDevices& input_devices();
 
-/// Fills the scene's input steps with those of input_devices().
-void link_input_devices(CoreLinks& links);

@@ -1,6 +1,6 @@
 // The last flight, saved when the program closes or the world is left: a
 // half-size picture of the view, the situation file and a logbook line. Also
-// the texture passes it draws with, and the links of these services.
+// the texture passes it draws with.
 #include <cstdint>
 #include <vector>
 
@@ -70,13 +70,4 @@ void save_last_flight(Scene& scene) {
     }
     pilot.append_logbook(scene.current_vehicle ? scene.current_vehicle->vehicle_name() : "[NULL]");
     if (device && picture) device->release(picture);
-}
-
-void install_scene_service_links(Scene& scene) {
-    CoreLinks& l = scene.links;
-    l.select_default_panel = [](Scene& s) { (void)select_default_panel(s, nullptr); };
-    l.save_last_flight = save_last_flight;
-    l.update_panel = scene_update_panel;
-    l.update_wind_sound = scene_update_wind_sound;
-    l.load_scene_sounds = load_scene_sounds;
 }

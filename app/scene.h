@@ -4,9 +4,10 @@
 // the program from a bare window to the title screen, moves and draws every
 // frame, and shuts everything down in a fixed order with the device last.
 //
-// Neighbours that are not built yet are null and skipped (app/neighbours.h);
-// steps of the application core that live elsewhere are reached through
-// CoreLinks and skipped while their link is null.
+// Neighbours that are not built yet are their do-nothing objects
+// (app/neighbours.h); the application core's own steps (sound, speech, input,
+// settings, the vehicle index and table, the panel choice, the last flight)
+// are called directly.
 #pragma once
 
 #include <cstdint>
@@ -47,45 +48,6 @@ inline constexpr const char* kStatusIndexingVehicles = "Indexing Vehicles";
 inline constexpr const char* kStatusIndexingScenery = "Indexing Scenery";
 inline constexpr const char* kStatusCreatingScene = "Creating Scene";
 
-/// Steps of the application core that the scene calls and that other code
-/// provides: loading screen, sound and speech, input, vehicle index, settings
-/// file, vehicle table, default panel, scene sounds and last flight. Each is
-/// null until its code is wired in; the scene then skips that step.
-struct CoreLinks {
-    // ---- Sound, speech and input ----
-    void (*init_sound)() = nullptr;                  ///< opens the sound device
-    bool (*sound_ready)() = nullptr;                 ///< the sound device was created
-    bool (*music_on)() = nullptr;                    ///< "[music_on]"
-    int32_t (*music_volume)() = nullptr;             ///< "[volume_music]", 0..1000
-    void (*init_speech)() = nullptr;                 ///< the voices
-    void (*load_scene_sounds)(Scene& scene) = nullptr;  ///< fills scene_sounds 0..10
-    void (*release_sound_buffer)(SoundBuffer& buffer) = nullptr;  ///< releases one buffer
-    void (*stop_speaking)() = nullptr;
-    void (*release_speech)() = nullptr;
-    void (*release_sound)() = nullptr;
-    /// Joysticks and head tracker; keep_assignments keeps the axis and button set-up.
-    void (*init_input)(bool keep_assignments) = nullptr;
-    /// Polls the input; the head tracker turns the two look-angle targets
-    /// (radians) when use_tracker is set.
-    void (*update_input)(float* look_pitch, float* look_yaw, bool use_tracker) = nullptr;
-    /// Axis function 0..kAxisFunctions-1: true when it is active, value -1..1.
-    bool (*input_axis)(int function, float& value) = nullptr;
-    void (*release_input)() = nullptr;               ///< joysticks, then the head tracker
-
-    // ---- Tables, settings and panel ----
-    void (*index_vehicle_folders)() = nullptr;       ///< the vehicle-type index
-    void (*read_settings)() = nullptr;               ///< "lumo.ini"
-    void (*write_settings)() = nullptr;              ///< "lumo.ini"
-    void (*select_default_panel)(Scene& scene) = nullptr;  ///< the panel of the current vehicle type
-    void (*save_last_flight)(Scene& scene) = nullptr;      ///< situation, picture and logbook line
-    void (*remove_vehicle)(Scene& scene, int index) = nullptr;
-    void (*remove_all_vehicles)(Scene& scene) = nullptr;
-    void (*remove_animal_flock)(Scene& scene, int index) = nullptr;
-    void (*remove_all_animal_flocks)(Scene& scene) = nullptr;
-    void (*update_panel)(Scene& scene) = nullptr;      ///< the panel and its feeds, once a frame
-    void (*update_wind_sound)(Scene& scene) = nullptr; ///< once a frame
-};
-
 /// The scene. See the file comment.
 class Scene : public CameraNode {
 public:
@@ -123,6 +85,11 @@ public:
     void apply_joystick_axes();
     /// Shows one start-up status text (loading screen and log).
     void show_status(const char* text);
+    /// Reads "lumo.ini" from the current folder into the program's settings and
+    /// this scene's fields of view (a missing file leaves them as they are).
+    void read_settings();
+    /// Writes them back to "lumo.ini" (a temporary file renamed over it).
+    void write_settings();
     /// The render-pass flags for the camera above or under water; pass kind 0 main.
     void set_render_pass(bool above_water, int pass_kind);
     /// The application the scene draws with (its device, options and pass state).
@@ -147,7 +114,6 @@ public:
     Gui* gui = nullptr;                        ///< the window toolkit
     Music* music = nullptr;                    ///< the music player
     NetSession* net = nullptr;                 ///< the network session
-    CoreLinks links;                           ///< core steps provided elsewhere
     uint8_t started = 0;                       ///< start-up completed (shutdown may save)
     char last_panel_file[120] = {};            ///< panel list file loaded last, empty at start
     Vec3 last_shadow_eye;                      ///< eye of the last shadow map drawn, scene metres

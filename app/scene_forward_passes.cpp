@@ -105,8 +105,8 @@ void scene_proxy_sound_position(SceneFrame& frame, Vec3& position, Vec3& velocit
 void scene_proxy_play_random_music() {
     Scene* s = active_scene();
     if (!s) return;
-    const CoreLinks& l = s->links;
-    if (!l.sound_ready || !l.sound_ready() || !l.music_on || !l.music_on()) return;
+    const SoundSystem& sound = sound_system();
+    if (!sound.music_playable()) return;
     s->music->music_stop();
     s->music->music_close();
 
@@ -124,6 +124,6 @@ void scene_proxy_play_random_music() {
         return;
     }
     s->music->music_open(path);
-    s->music->music_set_volume(l.music_volume ? l.music_volume() : kDefaultVolumeMusic);
+    s->music->music_set_volume(sound.volume_music);
     s->music->music_play();
 }

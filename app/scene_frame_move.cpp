@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "app/d3d_app.h"
+#include "app/input_devices.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
+#include "app/scene_services.h"
 #include "app/sound_system.h"
+#include "app/vehicle_table.h"
 #include "platform/window.h"
 
 namespace {
@@ -14,10 +17,15 @@ float clamp_unit(float v) { return std::clamp(v, -1.0f, 1.0f); }
 
 void Scene::apply_joystick_axes() {
     Vehicle* v = current_vehicle;
-    if (!v || !app_.use_joystick || !links.input_axis) return;
+    if (!v || !app_.use_joystick) return;
+    const InputDevices& input = input_devices();
+    static_assert(kAxisFunctions <= kInputAxisFunctionValues);
     float value[kAxisFunctions] = {};
     bool active[kAxisFunctions] = {};
-    for (int k = 0; k < kAxisFunctions; ++k) active[k] = links.input_axis(k, value[k]);
+    for (int k = 0; k < kAxisFunctions; ++k) {
+        active[k] = input.axis_function_active[k] != 0;
+        if (active[k]) value[k] = input.axis_function_value[k];
+    }
     float* c = v->controls;
     const uint8_t* held = v->overrides;
 
@@ -53,8 +61,7 @@ void Scene::scene_frame_move() {
     if (app_.front_end) {
         proxy.scene_proxy_front_end_timer();
         gui->gui_update();
-        if (links.update_input)
-            links.update_input(&view_control.look_pitch, &view_control.look_yaw, use_tracker);
+        input_devices().update_input(view_control.look_pitch, view_control.look_yaw, use_tracker);
         sound_system().commit_sound_3d();
         return;
     }
@@ -77,8 +84,7 @@ void Scene::scene_frame_move() {
         }
     }
     // 2. Input.
-    if (links.update_input)
-        links.update_input(&view_control.look_pitch, &view_control.look_yaw, use_tracker);
+    input_devices().update_input(view_control.look_pitch, view_control.look_yaw, use_tracker);
     // 3. Joystick axes.
     apply_joystick_axes();
     // 4. Timer.
@@ -103,7 +109,7 @@ void Scene::scene_frame_move() {
             proxy.updating_vehicle = -1;
         }
         if (pending_removal != 0) {
-            if (links.remove_vehicle) links.remove_vehicle(*this, pending_removal - 1);
+            scene_remove_vehicle(*this, pending_removal - 1);
             pending_removal = 0;
         }
         // The count is read again each step: a removal moves the last flock
@@ -112,7 +118,7 @@ void Scene::scene_frame_move() {
             Animal* a = animals[i];
             if (!a) continue;
             if (a->remove) {
-                if (links.remove_animal_flock) links.remove_animal_flock(*this, i);
+                scene_remove_animal_flock(*this, i);
             } else {
                 a->animal_update();
             }
@@ -132,9 +138,9 @@ void Scene::scene_frame_move() {
         earth_globe->earth_globe_update();
     }
     // 9. Panel, GUI, wind sound, network.
-    if (links.update_panel) links.update_panel(*this);
+    scene_update_panel(*this);
     gui->gui_update();
-    if (links.update_wind_sound) links.update_wind_sound(*this);
+    scene_update_wind_sound(*this);
     net->net_frame_step();
     // The sound positions and the listener set during this frame take effect together.
     sound_system().commit_sound_3d();

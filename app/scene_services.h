@@ -159,7 +159,3 @@ inline constexpr int kLastFlightJpegQuality = 90;
 /// situation file and a logbook line. Nothing in the front end or without
 /// the 3D system.
 void save_last_flight(Scene& scene);
-
-/// Fills the scene's core links for the default panel, the last flight, the
-/// panel update, the wind sound and the scene sounds.
-void install_scene_service_links(Scene& scene);

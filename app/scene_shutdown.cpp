@@ -2,19 +2,24 @@
 // order with the device last. Each step tolerates what was never created.
 #include "app/d3d_app.h"
 #include "app/scene.h"
+#include "app/input_devices.h"
 #include "app/scene_proxy_resources.h"
+#include "app/scene_services.h"
+#include "app/sound_system.h"
+#include "app/speech_voice.h"
+#include "app/vehicle_table.h"
 
 void Scene::scene_shutdown() {
     // Only a completed start-up has read the settings and may have flown:
     // after a failed start the user's files stay untouched.
     if (started) {
-        if (links.save_last_flight) links.save_last_flight(*this);
-        if (links.write_settings) links.write_settings();
+        save_last_flight(*this);
+        write_settings();
     }
     started = 0;
 
-    if (links.remove_all_vehicles) links.remove_all_vehicles(*this);
-    if (links.remove_all_animal_flocks) links.remove_all_animal_flocks(*this);
+    scene_remove_all_vehicles(*this);
+    scene_remove_all_animal_flocks(*this);
     gui->gui_invalidate_device_objects();
     panel->panel_unload();
     sky->sky_release();
@@ -22,16 +27,14 @@ void Scene::scene_shutdown() {
     land->land_release();
     earth_globe->earth_globe_release();
     scene_proxy_release_device_objects(app_.device.get());
-    for (SoundBuffer& buffer : scene_sounds) {
-        if (buffer && links.release_sound_buffer) links.release_sound_buffer(buffer);
-        buffer = SoundBuffer{};
-    }
+    SoundSystem& sound = sound_system();
+    for (SoundBuffer& buffer : scene_sounds) sound.release_wave(buffer);
     music->music_stop();
     music->music_close();
-    if (links.stop_speaking) links.stop_speaking();
-    if (links.release_speech) links.release_speech();
-    if (links.release_sound) links.release_sound();
-    if (links.release_input) links.release_input();
+    speech_voice().stop_speaking();
+    speech_voice().release_speech();
+    sound.release_sound();
+    (void)input_devices().release_input();
     net->net_close_session();
     app_.release_device();  // last
 }

@@ -1,7 +1,12 @@
 // Start-up: from a bare window to the title screen.
 #include "app/d3d_app.h"
 #include "app/scene.h"
+#include "app/input_devices.h"
 #include "app/scene_proxy_resources.h"
+#include "app/scene_services.h"
+#include "app/sound_system.h"
+#include "app/speech_voice.h"
+#include "app/vehicle_index.h"
 
 bool Scene::scene_startup() {
     LoadingScreen& loading = *neighbours().loading_screen;
@@ -11,38 +16,38 @@ bool Scene::scene_startup() {
     if (!app_.create_device()) return false;  // the loading screen stays; nothing else runs
 
     show_status(kStatusLoadingSounds);
-    if (links.init_sound) links.init_sound();
-    if (links.init_speech) links.init_speech();
-    if (links.load_scene_sounds) links.load_scene_sounds(*this);
-    if (links.init_input) links.init_input(false);
+    SoundSystem& sound = sound_system();
+    (void)sound.init_sound();  // without an output the game runs silent
+    // Speech plays through the sound device when it is open, else it is dropped.
+    speech_voice().init_speech(sound.sound_ready ? &sound.device() : nullptr);
+    load_scene_sounds(*this);
+    (void)input_devices().init_input(false);  // without a controller the keys and mouse fly
 
     show_status(kStatusLoadingTextures);
     scene_proxy_create_device_textures(app_.device.get());
 
     show_status(kStatusIndexingVehicles);
-    if (links.index_vehicle_folders) links.index_vehicle_folders();
+    index_vehicle_folders();
 
     show_status(kStatusIndexingScenery);
     land->land_scan_sceneries();
 
     show_status(kStatusCreatingScene);
-    if (links.read_settings) links.read_settings();
+    read_settings();
     sky->sky_init();
     sea->sea_init();
     land->land_init();
     earth_globe->earth_globe_create_device_objects();
-    if (links.select_default_panel) links.select_default_panel(*this);
+    (void)select_default_panel(*this, nullptr);  // a panel that does not load is logged; the program runs on
     // Builds the root screen, the title screen: the program is in the front end.
     app_.front_end = 1;
     gui->gui_restore_device_objects();
 
     loading.loading_end();
 
-    const bool sound_ready = links.sound_ready && links.sound_ready();
-    const bool music_on = links.music_on && links.music_on();
-    if (sound_ready && music_on) {
+    if (sound.music_playable()) {
         music->music_open(kIntroMusic);
-        music->music_set_volume(links.music_volume ? links.music_volume() : 1000);
+        music->music_set_volume(sound.volume_music);
         music->music_play();
     }
     started = 1;

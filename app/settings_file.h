@@ -60,8 +60,6 @@ struct SettingsTargets {
     char* pilot_name = nullptr;       ///< kPilotNameSize bytes
 };
 
-struct CoreLinks;  // app/scene.h
-
 /// The program's extras (pilot name: the user's login name until the file is read).
 SettingsExtras& settings_extras();
 /// The running program's targets: app(), sound_system(), speech_voice(),
@@ -83,6 +81,3 @@ std::string format_settings(const SettingsTargets& targets);
 /// False (logged) when it cannot be written; the old file then stays.
 [[nodiscard]] bool write_settings_file(const char* path, const SettingsTargets& targets);
 
-/// Fills the scene's settings steps: "lumo.ini" in the current folder, read
-/// into and written from the program's targets with the active scene's fields of view.
-void link_settings_file(CoreLinks& links);

@@ -65,6 +65,8 @@ public:
     /// Applies every deferred 3D setting at once; the frame update calls it once a frame.
     void commit_sound_3d();
 
+    /// Music may play: the output is open and "[music_on]" is set.
+    bool music_playable() const { return sound_ready && music_on; }
     /// The device, for the music player and the speech voice.
     SoundDevice& device() { return device_; }
 
@@ -82,10 +84,6 @@ private:
     SoundDevice device_;
 };
 
-struct CoreLinks;  // app/scene.h
-
 /// The sound object of the running program.
 SoundSystem& sound_system();
 
-/// Fills the scene's sound and speech steps with those of sound_system() and speech_voice().
-void link_sound_system(CoreLinks& links);

@@ -51,20 +51,6 @@ void wire_neighbour_factories() {
     neighbours().loading_screen = &overlay_loading_screen();
 }
 
-// The application core's steps of the scene.
-void wire_core_links(Scene& s) {
-    CoreLinks& links = s.links;
-    link_sound_system(links);
-    link_input_devices(links);
-    link_settings_file(links);
-    links.index_vehicle_folders = index_vehicle_folders;
-    links.remove_vehicle = scene_remove_vehicle;
-    links.remove_all_vehicles = scene_remove_all_vehicles;
-    links.remove_animal_flock = scene_remove_animal_flock;
-    links.remove_all_animal_flocks = scene_remove_all_animal_flocks;
-    install_scene_service_links(s);
-}
-
 // What the toolkit asks of the player's vehicle.
 void wire_gui() {
     GuiLinks& gui = gui_links();
@@ -87,8 +73,7 @@ void wire_screens() {
 void wire_program() {
     // The factories first: the scene builds its neighbours when it is first used.
     wire_neighbour_factories();
-    Scene& s = scene();
-    wire_core_links(s);
+    (void)scene();  // built now, with the factories above
     wire_gui();
     wire_screens();
     install_forwarding_links();

@@ -174,7 +174,6 @@ TEST_F(LastFlightTest, SavedAtExitFromAWorldButNotFromTheFrontEnd) {
         scene.reset();
         scene = std::make_unique<Scene>(app(), NeighbourFactories{});
         if (!app().device) make_device();
-        install_scene_service_links(*scene);
         scene->started = 1;
         app().front_end = front_end;
         scene->scene_shutdown();

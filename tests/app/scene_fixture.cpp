@@ -1,5 +1,8 @@
 #include "scene_fixture.h"
 
+#include "app/sound_system.h"
+#include "app/speech_voice.h"
+
 std::vector<std::string>& scene_calls() {
     static std::vector<std::string> calls;
     return calls;
@@ -36,47 +39,14 @@ NeighbourFactories fake_factories() {
     return f;
 }
 
-CoreLinks logging_core_links() {
-    CoreLinks l;
-    l.init_sound = [] { record("init_sound"); };
-    l.sound_ready = [] { return true; };
-    l.music_on = [] { return true; };
-    l.music_volume = [] { return int32_t(700); };
-    l.init_speech = [] { record("init_speech"); };
-    l.load_scene_sounds = [](Scene&) { record("load_scene_sounds"); };
-    l.release_sound_buffer = [](SoundBuffer&) { record("release_sound_buffer"); };
-    l.stop_speaking = [] { record("stop_speaking"); };
-    l.release_speech = [] { record("release_speech"); };
-    l.release_sound = [] { record("release_sound"); };
-    l.init_input = [](bool keep) { record(std::string("init_input ") + (keep ? "keep" : "fresh")); };
-    l.update_input = [](float*, float*, bool tracker) { record(std::string("update_input ") + (tracker ? "1" : "0")); };
-    l.release_input = [] { record("release_input"); };
-    l.index_vehicle_folders = [] { record("index_vehicle_folders"); };
-    l.read_settings = [] { record("read_settings"); };
-    l.write_settings = [] { record("write_settings"); };
-    l.select_default_panel = [](Scene&) { record("select_default_panel"); };
-    l.save_last_flight = [](Scene&) { record("save_last_flight"); };
-    l.remove_vehicle = [](Scene&, int i) { record("remove_vehicle " + std::to_string(i)); };
-    l.remove_all_vehicles = [](Scene&) { record("remove_all_vehicles"); };
-    l.remove_animal_flock = [](Scene& s, int i) {
-        record("remove_animal_flock " + std::to_string(i));
-        // As the table does: the last flock moves into the freed slot.
-        delete s.animals[i];
-        s.animals[i] = s.animals[s.animal_count - 1];
-        s.animals[--s.animal_count] = nullptr;
-    };
-    l.remove_all_animal_flocks = [](Scene&) { record("remove_all_animal_flocks"); };
-    l.update_panel = [](Scene&) { record("update_panel"); };
-    l.update_wind_sound = [](Scene&) { record("update_wind_sound"); };
-    return l;
-}
-
 void LoggingLoadingScreen::loading_begin() { record("begin_loading_screen"); }
 void LoggingLoadingScreen::loading_text(const char* text) { record(std::string("\"") + text + "\""); }
 void LoggingLoadingScreen::loading_end() { record("end_loading_screen"); }
 
 void SceneTest::SetUp() {
     scene_calls().clear();
+    sound_system().backend_kind = SoundBackendKind::null;
+    speech_voice().backend_kind = SpeechBackendKind::null;
     neighbours().loading_screen = &loading_screen;
     application = make_test_app();
     ASSERT_TRUE(application);
@@ -90,7 +60,6 @@ void SceneTest::SetUp() {
 void SceneTest::make_scene(const NeighbourFactories& factories) {
     scene.reset();
     scene = std::make_unique<Scene>(*application, factories);
-    scene->links = logging_core_links();
 }
 
 void SceneTest::start() {
@@ -102,5 +71,12 @@ void SceneTest::TearDown() {
     scene.reset();
     application.reset();
     g_app = nullptr;
+    SoundSystem& sound = sound_system();
+    sound.release_sound();
+    sound.backend_kind = SoundBackendKind::openal;
+    sound.music_on = sound.sound_on = 1;
+    sound.volume_music = kDefaultVolumeMusic;
+    speech_voice().release_speech();
+    speech_voice().backend_kind = SpeechBackendKind::espeak;
     scene_calls().clear();
 }

@@ -1,6 +1,8 @@
-// A scene on the null window and the null device whose neighbours and core
-// steps write what they are asked to do into one shared call log, so that a
-// test reads the order of start-up, frame and shutdown as a list of names.
+// A scene on the null window and the null device whose neighbours write what
+// they are asked to do into one shared call log, so that a test reads the
+// order of start-up, frame and shutdown as a list of names. The scene's own
+// steps (sound, speech, input, settings, last flight) run for real on the
+// null backends, in a private current folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "app/scene_proxy.h"
 #include "d3d_app_fixture.h"
 #include "support/null_neighbours.h"
+#include "support/temp_folder.h"
 
 /// The shared call log of the fakes below.
 std::vector<std::string>& scene_calls();
@@ -79,6 +82,11 @@ struct FakeGlobe : EarthGlobe {
 struct FakePanel : Panel {
     FakePanel() { frame = &panel_frame; }
     void panel_unload() override { record("panel_unload"); }
+    bool panel_load(const char* folder) override {
+        record(std::string("panel_load ") + folder);
+        return true;
+    }
+    void panel_update() override { record("panel_update"); }
     LoggingFrame panel_frame{"panel"};
 };
 
@@ -134,8 +142,6 @@ struct FakeAnimal : Animal {
 
 /// Factories that build every fake neighbour.
 NeighbourFactories fake_factories();
-/// Core links that log each step under its own name (sound ready, music on, volume 700).
-CoreLinks logging_core_links();
 
 /// A loading screen that logs its steps: "begin_loading_screen", each text in
 /// double quotes, "end_loading_screen".
@@ -146,7 +152,9 @@ struct LoggingLoadingScreen : LoadingScreen {
 };
 
 /// A test application (null window and adapter) and a scene on it with every
-/// neighbour faked and every core step logged; the call log starts empty.
+/// neighbour faked, the sound and speech on their null backends and a private
+/// current folder (for lumo.ini and the last flight); the call log starts empty.
+/// The sound settings a test's lumo.ini may change are put back afterwards.
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -156,6 +164,7 @@ protected:
     /// Start-up that must succeed, then an empty call log.
     void start();
 
+    TempFolder folder{"quorlan_scene_test_"};
     NeighboursScope neighbours_scope;
     LoggingLoadingScreen loading_screen;
     std::unique_ptr<D3DApp> application;

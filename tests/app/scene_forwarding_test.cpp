@@ -100,6 +100,11 @@ TEST_F(ForwardTest, RandomMusicNeverPicksTheIntro) {
     const TempFolder folder("quorlan_forwarding_");
     write_bytes("music/intro.mp3");
     scene_proxy_play_random_music();
+    EXPECT_TRUE(scene_calls().empty());  // no sound device: no music either
+    SoundSystem& sound = sound_system();
+    ASSERT_TRUE(sound.init_sound());
+    sound.volume_music = 700;
+    scene_proxy_play_random_music();
     EXPECT_EQ(scene_calls(), (std::vector<std::string>{"music_stop", "music_close"}));
 
     write_bytes("music/Alpine.mp3");
@@ -110,7 +115,7 @@ TEST_F(ForwardTest, RandomMusicNeverPicksTheIntro) {
         EXPECT_EQ(scene_calls(), (std::vector<std::string>{"music_stop", "music_close", "music_open music\\Alpine.mp3",
                                                            "music_volume 700", "music_play"}));
     }
-    scene->links.music_on = [] { return false; };
+    sound.music_on = 0;
     scene_calls().clear();
     scene_proxy_play_random_music();
     EXPECT_TRUE(scene_calls().empty());

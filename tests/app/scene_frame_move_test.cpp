@@ -2,8 +2,12 @@
 // paused, at high altitude, and the mapping of mouse and joystick to controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "app/input_devices.h"
+#include "platform/joystick.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -34,7 +38,7 @@ TEST_F(SceneFrameMoveTest, FrontEndRunsOnlyTimerGuiAndInput) {
     add_vehicle("v0");
     const int frames = scene_proxy().frame_count;
     scene->scene_frame_move();
-    EXPECT_EQ(scene_calls(), (Calls{"gui_update", "update_input 0"}));
+    EXPECT_EQ(scene_calls(), (Calls{"gui_update"}));
     EXPECT_EQ(scene_proxy().frame_count, frames);  // the front-end timer counts no world frames
 }
 
@@ -45,14 +49,18 @@ TEST_F(SceneFrameMoveTest, WorldFrameRunsInItsSettledOrder) {
     scene->current_vehicle = v0;
     scene->pending_removal = 2;
     add_animal("a0");
+    scene->panel_shown = 1;
     const int frames = scene_proxy().frame_count;
     scene->scene_frame_move();
+    // The vehicle to be removed still moves this frame; the removal follows.
     const Calls expected = {
-        "update_input 0", "v0 update 0 @0", "v1 respawn", "remove_vehicle 1", "a0 update",
+        "v0 update 0 @0", "v1 respawn", "a0 update",
         "sky_frame_move", "land_update", "sea_update",
-        "update_panel", "gui_update", "update_wind_sound", "net_frame_step",
+        "panel_update", "gui_update", "net_frame_step",
     };
     EXPECT_EQ(scene_calls(), expected);
+    EXPECT_EQ(scene->vehicle_count, 1);
+    EXPECT_EQ(scene->vehicles[0], v0);
     EXPECT_EQ(scene->pending_removal, 0);
     EXPECT_EQ(scene_proxy().updating_vehicle, -1);
     EXPECT_EQ(scene_proxy().frame_count, frames + 1);
@@ -65,7 +73,7 @@ TEST_F(SceneFrameMoveTest, CurrentVehicleIsThePlayerOnlyWithTheCameraInside) {
     scene->parent = &eye;  // the cockpit view
     scene->scene_frame_move();
     scene->parent = nullptr;
-    EXPECT_EQ(only(scene_calls(), {"v0 update 1 @0", "update_input 1"}), (Calls{"update_input 1", "v0 update 1 @0"}));
+    EXPECT_EQ(only(scene_calls(), {"v0 update 1 @0", "v0 update 0 @0"}), (Calls{"v0 update 1 @0"}));
 }
 
 TEST_F(SceneFrameMoveTest, RemovedFlockSkipsTheFlockMovedIntoItsSlotForOneFrame) {
@@ -73,8 +81,8 @@ TEST_F(SceneFrameMoveTest, RemovedFlockSkipsTheFlockMovedIntoItsSlotForOneFrame)
     add_animal("a1");
     add_animal("a2");
     scene->scene_frame_move();
-    EXPECT_EQ(only(scene_calls(), {"remove_animal_flock 0", "a0 update", "a1 update", "a2 update"}),
-              (Calls{"remove_animal_flock 0", "a1 update"}));
+    EXPECT_EQ(only(scene_calls(), {"a0 update", "a1 update", "a2 update"}), (Calls{"a1 update"}));
+    EXPECT_EQ(scene->animal_count, 2);
     scene_calls().clear();
     scene->scene_frame_move();
     EXPECT_EQ(only(scene_calls(), {"a1 update", "a2 update"}), (Calls{"a2 update", "a1 update"}));
@@ -85,8 +93,7 @@ TEST_F(SceneFrameMoveTest, PausedStandsVehiclesAndFlocksStillButNotTheWorld) {
     add_animal("a0");
     application->paused = 1;
     scene->scene_frame_move();
-    EXPECT_EQ(scene_calls(), (Calls{"update_input 0", "sky_frame_move", "land_update", "sea_update", "update_panel",
-                                    "gui_update", "update_wind_sound", "net_frame_step"}));
+    EXPECT_EQ(scene_calls(), (Calls{"sky_frame_move", "land_update", "sea_update", "gui_update", "net_frame_step"}));
 }
 
 TEST_F(SceneFrameMoveTest, HighAltitudeMovesEffectFramesAndGlobeInsteadOfLandAndSea) {
@@ -103,18 +110,31 @@ TEST_F(SceneFrameMoveTest, HighAltitudeMovesEffectFramesAndGlobeInsteadOfLandAnd
 
 TEST_F(SceneFrameMoveTest, LeavingTheWorldDuringTheFrameEndsItAfterTheTimer) {
     add_vehicle("v0");
-    scene->links.update_input = [](float*, float*, bool) { record("update_input"); };
-    // Input is the last step before the timer that can leave the world.
+    // Input is the last step before the timer that can leave the world: a
+    // controller button whose action does.
+    auto backend = std::make_unique<NullJoystickBackend>();
+    NullJoystickBackend& sticks = *backend;
+    sticks.add_device("Stick", 2, false, 4);
+    InputDevices& input = input_devices();
+    ASSERT_EQ(input.init_input_with(true, std::move(backend)), 0);
+    input.input_seen = 1;
+    JoystickRawState held;
+    held.buttons[0] = true;
+    sticks.set_state(0, held);
     static D3DApp* leaving;
     leaving = application.get();
-    scene->links.input_axis = [](int, float&) {
-        leaving->front_end = 1;
-        return false;
-    };
-    application->use_joystick = 1;
-    scene->current_vehicle = scene->vehicles[0];
+    input.set_button_dispatcher(
+        [](void*, const JoystickState&, int, int) {
+            leaving->front_end = 1;
+            return true;
+        },
+        nullptr);
     scene->scene_frame_move();
-    EXPECT_EQ(scene_calls(), (Calls{"update_input", "gui_update"}));
+    input.set_button_dispatcher(nullptr, nullptr);
+    (void)input.release_input();
+    input.input_seen = 0;
+    EXPECT_TRUE(application->front_end);
+    EXPECT_EQ(scene_calls(), (Calls{"gui_update"}));
 }
 
 TEST_F(SceneFrameMoveTest, MouseDragFliesTheVehicleOnlyWhenNothingElseTookThePress) {
@@ -144,13 +164,18 @@ TEST_F(SceneFrameMoveTest, MouseDragMovesTheFreeCameraForward) {
     scene->view_control.buttons = int32_t(mk_lbutton);
     scene->view_control.drag_dy = 40;
     scene_proxy().sim_rate = 2;
-    // The camera's own update lets the offset decay afterwards; catch it before.
-    static Scene* s;
-    s = scene.get();
-    static float seen;
-    scene->links.update_input = [](float*, float*, bool) { seen = s->offset[2]; };
+    // The camera's own update lets the offset decay afterwards; a vehicle of the
+    // table (not the player's) catches it before.
+    struct OffsetProbe : FakeVehicle {
+        explicit OffsetProbe(const Scene& s) : FakeVehicle("probe"), scene(s) {}
+        void vehicle_update(bool) override { seen = scene.offset[2]; }
+        const Scene& scene;
+        float seen = 0;
+    };
+    auto* probe = new OffsetProbe(*scene);
+    scene->vehicles[scene->vehicle_count++] = probe;
     scene->scene_frame_move();
-    EXPECT_FLOAT_EQ(seen, 10 * 2 * 40 * -0.0025f);
+    EXPECT_FLOAT_EQ(probe->seen, 10 * 2 * 40 * -0.0025f);
     scene_proxy().sim_rate = 1;
 }
 
@@ -164,7 +189,6 @@ struct AxisCase {
     float roll, pitch, rudder, throttle, throttle1, throttle2, prop, mixture;
 };
 constexpr float N = NAN;
-float g_axes[kAxisFunctions];
 
 TEST_F(SceneFrameMoveTest, JoystickAxesReachTheControlsByTheirMapping) {
     const AxisCase cases[] = {
@@ -183,23 +207,24 @@ TEST_F(SceneFrameMoveTest, JoystickAxesReachTheControlsByTheirMapping) {
         {"throttle 2 held", {N, N, 0.0f, N, N, N, 1.0f, N, N, N}, 0, 0, 0, kInputThrottle2, 0, 0, 0, 0, 0, 0, 0, 0},
     };
     application->use_joystick = 1;
-    scene->links.input_axis = [](int k, float& value) {
-        value = g_axes[k];
-        return !std::isnan(g_axes[k]);
-    };
+    InputDevices& input = input_devices();
     for (const AxisCase& c : cases) {
         FakeVehicle v("v");
         v.type = c.type;
         v.reverse = c.reverse;
         v.weight_shift = c.weight_shift;
         if (c.held >= 0) v.overrides[c.held] = 1;
-        for (int k = 0; k < kAxisFunctions; ++k) g_axes[k] = c.axes[k];
+        for (int k = 0; k < kAxisFunctions; ++k) {
+            input.axis_function_active[k] = !std::isnan(c.axes[k]);
+            input.axis_function_value[k] = std::isnan(c.axes[k]) ? 0.0f : c.axes[k];
+        }
         scene->current_vehicle = &v;
         scene->apply_joystick_axes();
         scene->current_vehicle = nullptr;
         const float expected[] = {c.roll, c.pitch, c.rudder, c.throttle, c.throttle1, c.throttle2, c.prop, c.mixture};
         for (int i = 0; i < kVehicleInputCount; ++i) EXPECT_FLOAT_EQ(v.controls[i], expected[i]) << c.what << " " << i;
     }
+    std::fill(std::begin(input.axis_function_active), std::end(input.axis_function_active), uint8_t{0});
 }
 
 }  // namespace

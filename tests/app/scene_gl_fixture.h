@@ -12,6 +12,7 @@
 #include "app/scene.h"
 #include "tests/support/gl_device_fixture.h"
 #include "tests/support/null_neighbours.h"
+#include "tests/support/temp_folder.h"
 
 /// A vertex in the layout set_vertex_colour_states() selects.
 struct ColouredVertex {
@@ -57,6 +58,7 @@ struct GlSceneTest : ::testing::Test {
         a.reset();
     }
 
+    TempFolder folder{"quorlan_gl_scene_"};  ///< Current while the test runs: the scene reads and writes lumo.ini here.
     std::unique_ptr<D3DApp> a = std::make_unique<D3DApp>();  ///< The application; its device once started.
     std::unique_ptr<Scene> scene;                             ///< The scene; null until start_scene().
 };

@@ -3,7 +3,7 @@
 // the water. The picture of the view shows the board above the horizon; the
 // reflection shows it mirrored below the horizon, upside down, without the
 // board under water; the refraction shows only the board under water. The
-// pictures are kept as scene_passes_*.png in the test's working folder.
+// pictures are kept as /tmp/quorlan_scene_passes_*.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,7 +105,7 @@ TEST_F(ScenePassesGl, ReflectionMirrorsTheWorldAboveTheSeaAndRefractionShowsWhat
     // The view itself: the board stands below the horizon, red over blue.
     TextureHandle view;
     ASSERT_TRUE(scene_render_to_texture(*scene, view, 320, 240));
-    read(view, "scene_passes_view.png", rgba, w, h);
+    read(view, "/tmp/quorlan_scene_passes_view.png", rgba, w, h);
     const Extent view_red = find(rgba, w, h, kRed), view_blue = find(rgba, w, h, kBlue);
     a->device->release(view);
     ASSERT_GT(view_red.count, 100u);
@@ -117,7 +117,7 @@ TEST_F(ScenePassesGl, ReflectionMirrorsTheWorldAboveTheSeaAndRefractionShowsWhat
 
     const RenderTargets& t = shared_resources().targets;
     scene_render_reflection(*scene);
-    read(t.reflection_texture, "scene_passes_reflection.png", rgba, w, h);
+    read(t.reflection_texture, "/tmp/quorlan_scene_passes_reflection.png", rgba, w, h);
     const Extent red = find(rgba, w, h, kRed), blue = find(rgba, w, h, kBlue);
     ASSERT_GT(red.count, 100u);
     ASSERT_GT(blue.count, 100u);
@@ -130,7 +130,7 @@ TEST_F(ScenePassesGl, ReflectionMirrorsTheWorldAboveTheSeaAndRefractionShowsWhat
     EXPECT_EQ(find(rgba, w, h, kGreen).count, 0u);  // under the surface: clipped
 
     scene_render_refraction(*scene);
-    read(t.refraction_texture, "scene_passes_refraction.png", rgba, w, h);
+    read(t.refraction_texture, "/tmp/quorlan_scene_passes_refraction.png", rgba, w, h);
     const Extent green = find(rgba, w, h, kGreen);
     EXPECT_GT(green.count, 100u);
     EXPECT_GT(green.top, h / 2);

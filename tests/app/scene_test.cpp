@@ -1,14 +1,21 @@
-// The scene's start-up and shutdown: their order, the device released last,
-// and a failed start-up that leaves the user's files alone.
+// The scene's start-up and shutdown: their order, the settings read before
+// what they set, the user's files written at shutdown and the sound, speech
+// and input released with the device last, and a failed start-up that leaves
+// the user's files alone.
 #include "app/scene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/input_devices.h"
 #include "app/settings_file.h"
+#include "app/sound_system.h"
+#include "app/speech_voice.h"
 
 #include "scene_fixture.h"
 #include "support/temp_folder.h"
@@ -17,21 +24,52 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
+// A pilot that logs the last flight's situation and logbook line.
+struct LoggingPilot : Pilot {
+    void append_logbook(const char* vehicle_name) override { record(std::string("logbook ") + vehicle_name); }
+    bool save_situation(const char* path, const char* description) override {
+        (void)description;
+        record(std::string("situation ") + path);
+        return true;
+    }
+};
+
+// A vehicle whose name is its label.
+struct NamedVehicle : FakeVehicle {
+    explicit NamedVehicle(const char* label) : FakeVehicle(label) {}
+    const char* vehicle_name() const override { return label_.c_str(); }
+};
+
+std::string file_text(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 TEST_F(SceneTest, StartupRunsEveryStepInOrderWithItsStatusTexts) {
+    write_text(kSettingsFileName, "700\t[volume_music]\n0.9\t[normal_fov]\n");
+    write_text("panels/compass.cfg", "compass panel_name\n");
     ASSERT_TRUE(scene->scene_startup());
+    // The settings are read before the intro music starts (its volume is the file's).
     const Calls expected = {
         "begin_loading_screen",
         "\"Initializing Device\"",
-        "\"Loading Sounds\"", "init_sound", "init_speech", "load_scene_sounds", "init_input fresh",
+        "\"Loading Sounds\"",
         "\"Loading Textures\"",
-        "\"Indexing Vehicles\"", "index_vehicle_folders",
+        "\"Indexing Vehicles\"",
         "\"Indexing Scenery\"", "land_scan_sceneries",
-        "\"Creating Scene\"", "read_settings", "sky_init", "sea_init", "land_init", "globe_create",
-        "select_default_panel", "gui_restore",
+        "\"Creating Scene\"", "sky_init", "sea_init", "land_init", "globe_create",
+        "panel_load compass", "gui_restore",
         "end_loading_screen",
         "music_open music\\intro.mp3", "music_volume 700", "music_play",
     };
     EXPECT_EQ(scene_calls(), expected);
+    // The sound device is open as the null driver allows, the voices run through it,
+    // and the file's field of view reached this scene's camera.
+    EXPECT_TRUE(sound_system().sound_ready);
+    EXPECT_TRUE(speech_voice().speech_available);
+    EXPECT_FLOAT_EQ(scene->normal_fov, 0.9f);
     EXPECT_TRUE(application->device);
     EXPECT_TRUE(application->front_end);
     EXPECT_EQ(scene->vehicle_count, 0);
@@ -46,24 +84,25 @@ TEST_F(SceneTest, StartupRunsEveryStepInOrderWithItsStatusTexts) {
     EXPECT_LT(device, creating);
 }
 
-TEST_F(SceneTest, IntroMusicNeedsTheSoundDeviceAndMusicOn) {
+// Without a sound device no music plays either: see RandomMusicNeverPicksTheIntro,
+// which shares the check.
+TEST_F(SceneTest, IntroMusicNeedsMusicOnInTheSettings) {
     struct Case {
-        bool ready, music_on, plays;
-    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+        const char* settings;
+        bool plays;
+    } cases[] = {{"", true}, {"1\t[music_on]\n", true}, {"0\t[music_on]\n", false}};
     for (const Case& c : cases) {
         make_scene(fake_factories());
-        scene->links.sound_ready = c.ready ? +[] { return true; } : +[] { return false; };
-        scene->links.music_on = c.music_on ? +[] { return true; } : +[] { return false; };
+        write_text(kSettingsFileName, c.settings);
         scene_calls().clear();
         ASSERT_TRUE(scene->scene_startup());
-        EXPECT_EQ(only(scene_calls(), {"music_play"}).size(), c.plays ? 1u : 0u) << c.ready << c.music_on;
+        EXPECT_EQ(only(scene_calls(), {"music_play"}).size(), c.plays ? 1u : 0u) << c.settings;
         scene->scene_shutdown();
     }
 }
 
 TEST_F(SceneTest, StartupWithEveryNeighbourAbsentReachesTheFrontEnd) {
     make_scene(NeighbourFactories{});
-    scene->links = CoreLinks{};
     ASSERT_TRUE(scene->scene_startup());
     EXPECT_TRUE(application->front_end);
     scene->scene_frame_move();
@@ -74,19 +113,36 @@ TEST_F(SceneTest, StartupWithEveryNeighbourAbsentReachesTheFrontEnd) {
 }
 
 TEST_F(SceneTest, ShutdownSavesThenReleasesEverythingWithTheDeviceLast) {
+    LoggingPilot pilot;
+    neighbours().pilot = &pilot;
     start();
+    application->front_end = 0;  // in flight: the last flight is saved
+    scene->vehicles[scene->vehicle_count++] = scene->current_vehicle = new NamedVehicle("Alpha");
+    scene->animals[scene->animal_count++] = new FakeAnimal("a0");
     scene->scene_sounds[3] = SoundBuffer{7};
     scene->scene_shutdown();
+    // The last flight is saved while its vehicle is still there to be drawn in
+    // its picture and named in the logbook; then everything goes.
+    const Calls& calls = scene_calls();
+    const auto saved = std::find(calls.begin(), calls.end(), "situation situations\\LastFlight.txt");
+    ASSERT_NE(saved, calls.end());
+    EXPECT_NE(std::find(calls.begin(), saved, "Alpha model"), saved);
     const Calls expected = {
-        "save_last_flight", "write_settings", "remove_all_vehicles", "remove_all_animal_flocks",
+        "situation situations\\LastFlight.txt", "logbook Alpha",
         "gui_invalidate", "panel_unload", "sky_release", "sea_release", "land_release", "globe_release",
-        "release_sound_buffer", "music_stop", "music_close", "stop_speaking", "release_speech", "release_sound",
-        "release_input", "net_close_session", "device held",
+        "music_stop", "music_close", "net_close_session", "device held",
     };
-    EXPECT_EQ(scene_calls(), expected);
+    EXPECT_EQ(Calls(saved, calls.end()), expected);
+    EXPECT_NE(file_text(kSettingsFileName).find("[volume_music]"), std::string::npos);
+    EXPECT_EQ(scene->vehicle_count, 0);
+    EXPECT_EQ(scene->animal_count, 0);
+    EXPECT_EQ(scene->current_vehicle, nullptr);
+    EXPECT_FALSE(scene->scene_sounds[3]);
+    EXPECT_FALSE(sound_system().sound_ready);
+    EXPECT_FALSE(speech_voice().speech_available);
+    EXPECT_FALSE(input_devices().acquired);
     EXPECT_FALSE(application->device);
     EXPECT_FALSE(application->direct3d);
-    EXPECT_FALSE(scene->scene_sounds[3]);
     // The destructor sees the device gone and does not shut down again.
     scene_calls().clear();
     scene.reset();
@@ -104,8 +160,8 @@ TEST_F(SceneTest, FailedStartupStopsAtTheDeviceAndItsShutdownWritesNothing) {
     scene_calls().clear();
     scene.reset();
     const Calls& calls = scene_calls();
-    EXPECT_TRUE(only(calls, {"save_last_flight", "write_settings"}).empty());
-    EXPECT_FALSE(only(calls, {"release_input"}).empty());
+    EXPECT_TRUE(only(calls, {"net_close_session"}).size() == 1);  // what exists is still released
+    EXPECT_FALSE(std::filesystem::exists(kSettingsFileName));
     EXPECT_FALSE(application->direct3d);
 }
 
@@ -114,15 +170,11 @@ TEST_F(SceneTest, FailedStartupLeavesTheUsersSettingsFileAsItWas) {
     const std::string mine = "1\t\t[music_on]\r\n800\t\t[window_width]\r\n";
     std::ofstream(kSettingsFileName, std::ios::binary) << mine;
 
-    link_settings_file(scene->links);
     application->device_factory = [](RenderAdapter&, Window*, const PresentParameters&,
                                      uint32_t) -> std::unique_ptr<RenderDevice> { return nullptr; };
     EXPECT_FALSE(scene->scene_startup());
     scene.reset();
-    std::ifstream in(kSettingsFileName, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), mine);
+    EXPECT_EQ(file_text(kSettingsFileName), mine);
 }
 
 }  // namespace

@@ -36,7 +36,6 @@ struct Entry {
 #define FACTORY(member) {"neighbour factory " #member, [] { return neighbour_factories().member != nullptr; }}
 #define NEIGHBOUR(member) \
     {"neighbour " #member, [] { return neighbours().member != absent_neighbours().member; }}
-#define CORE(member) {"core link " #member, [] { return scene().links.member != nullptr; }}
 #define KEY_WINDOW(window) \
     {"key window " #window, [] { return gui_links().key_windows[static_cast<int>(KeyWindow::window)] != nullptr; }}
 #define LINK(table, member) {#table " " #member, [] { return table().member != nullptr; }}
@@ -57,31 +56,6 @@ const Entry kFilled[] = {
     NEIGHBOUR(effect_nodes),
     FACTORY(sea_construct),
     NEIGHBOUR(loading_screen),
-    CORE(init_sound),
-    CORE(sound_ready),
-    CORE(music_on),
-    CORE(music_volume),
-    CORE(init_speech),
-    CORE(load_scene_sounds),
-    CORE(release_sound_buffer),
-    CORE(stop_speaking),
-    CORE(release_speech),
-    CORE(release_sound),
-    CORE(init_input),
-    CORE(update_input),
-    CORE(input_axis),
-    CORE(release_input),
-    CORE(index_vehicle_folders),
-    CORE(read_settings),
-    CORE(write_settings),
-    CORE(select_default_panel),
-    CORE(save_last_flight),
-    CORE(remove_vehicle),
-    CORE(remove_all_vehicles),
-    CORE(remove_animal_flock),
-    CORE(remove_all_animal_flocks),
-    CORE(update_panel),
-    CORE(update_wind_sound),
     LINK(gui_links, has_player_vehicle),
     LINK(gui_links, player_vehicle_elements_flag),
     LINK(gui_links, player_vehicle_components_flag),
@@ -205,7 +179,7 @@ TEST_F(WiringTest, SettingsFileReachesTheVehiclesPhysics) {
     ASSERT_NE(f, nullptr);
     std::fputs("3\t[step_time]\n0\t[use_dampening]\n1\t[check_collision]\n0\t[check_interface]\n1\t[real_effects]\n", f);
     std::fclose(f);
-    scene().links.read_settings();
+    scene().read_settings();
     hub_world_begin_frame();
     const PhysicsSettings& s = hub_vehicle_world().settings;
     EXPECT_EQ(s.step_time_ms, 3);
@@ -218,7 +192,7 @@ TEST_F(WiringTest, SettingsFileReachesTheVehiclesPhysics) {
     ASSERT_NE(f, nullptr);
     std::fputs("12\t[step_time]\n1\t[use_dampening]\n0\t[check_collision]\n1\t[check_interface]\n0\t[real_effects]\n", f);
     std::fclose(f);
-    scene().links.read_settings();
+    scene().read_settings();
     hub_world_begin_frame();
     EXPECT_EQ(s.step_time_ms, 12);
     EXPECT_TRUE(s.use_dampening);

@@ -36,7 +36,6 @@ public:
         input.set_button_dispatcher(
             [](void*, const JoystickState& state, int code, int elapsed) { return input_button_action(state, code, elapsed); },
             nullptr);
-        link_input_devices(scene_.links);
         scene_.current_vehicle = &v;
         app().use_joystick = 1;
     }
@@ -67,7 +66,7 @@ public:
         }
         scene_proxy().tick = static_cast<uint32_t>(world.frame.tick_ms);
         float look_pitch = 0, look_yaw = 0;
-        scene_.links.update_input(&look_pitch, &look_yaw, false);
+        input_devices().update_input(look_pitch, look_yaw, false);
         scene_.apply_joystick_axes();
         if (pressed_ >= 0) {
             EXPECT_TRUE(joystick_virtual_set_button(index_, pressed_, false));

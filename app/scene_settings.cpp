@@ -1,0 +1,13 @@
+// The scene's settings: "lumo.ini" read at start-up and written at shutdown,
+// with the camera's fields of view taken from the scene itself.
+#include "app/scene.h"
+#include "app/settings_file.h"
+#include "platform/files.h"
+
+void Scene::read_settings() {
+    // Saves cut short by a kill leave their temporary files behind.
+    (void)remove_stale_temporaries(kSettingsFileName);
+    (void)read_settings_file(kSettingsFileName, program_settings_targets(&normal_fov, &fov));
+}
+
+void Scene::write_settings() { (void)write_settings_file(kSettingsFileName, program_settings_targets(&normal_fov, &fov)); }
