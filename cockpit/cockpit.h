@@ -8,6 +8,7 @@
 
 #include "app/vehicle_readout.h"
 #include "platform/math3d.h"
+#include "scene/flight_hud.h"
 
 class Panel;
 class GuiWindow;
@@ -134,6 +135,15 @@ void hud_draw_status_line(Overlay2D& o, const OverlayInput& in);
 void vehicle_label(const VehicleReadout& v, int i, char* out, int size);
 /// Fills the overlay input from the scene and the hub.
 OverlayInput overlay_input_from_scene();
+
+/// The cockpit's part of the in-flight layer of the GUI pass, drawn from the
+/// scene: the engine gauge, the replay bar and the HUD's status line.
+class CockpitFlightHud : public FlightHud {
+public:
+    void hud_draw_engine_gauge() override;
+    void hud_draw_replay_bar() override;
+    void hud_draw_status_line() override;
+};
 
 // ---- Navaid markers ----
 

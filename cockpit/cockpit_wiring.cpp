@@ -166,14 +166,15 @@ bool register_cockpit_programs() {
     return render_register_program({kHudPixelProgram, ProgramKind::pixel, kHudPixelSource});
 }
 
+void CockpitFlightHud::hud_draw_engine_gauge() { hud_draw_g_effect(overlay(), overlay_input_from_scene()); }
+
+void CockpitFlightHud::hud_draw_replay_bar() { hud_draw_control_inputs(overlay(), overlay_input_from_scene()); }
+
+void CockpitFlightHud::hud_draw_status_line() { ::hud_draw_status_line(overlay(), overlay_input_from_scene()); }
+
 void cockpit_install() {
     // Before the device is made, which builds every registered program (a refused one is
     // named in the log and the picture then shows black on white).
     (void)register_cockpit_programs();
     display_window_procs().hud = hud_overlay_window_proc;
-    GuiLinks& gui = gui_links();
-    // The GUI pass asks for these only with their options on.
-    gui.hud_draw_engine_gauge = [] { hud_draw_g_effect(overlay(), overlay_input_from_scene()); };
-    gui.hud_draw_replay_bar = [] { hud_draw_control_inputs(overlay(), overlay_input_from_scene()); };
-    gui.hud_draw_status_line = [] { hud_draw_status_line(overlay(), overlay_input_from_scene()); };
 }

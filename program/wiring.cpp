@@ -1,19 +1,15 @@
 #include "program/wiring.h"
 
-#include "app/input_devices.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_music.h"
 #include "app/scene_services.h"
-#include "app/settings_file.h"
-#include "app/sound_system.h"
-#include "app/vehicle_index.h"
-#include "app/vehicle_table.h"
 #include "cockpit/cockpit.h"
 #include "environment/environment.h"
 #include "objects/objects.h"
 #include "platform/window.h"
+#include "scene/flight_hud.h"
 #include "scene/gui.h"
 #include "scene/loading_screen.h"
 #include "scene/mesh_node_pass.h"
@@ -51,18 +47,18 @@ void wire_neighbour_factories() {
     neighbours().loading_screen = &overlay_loading_screen();
 }
 
-// What the toolkit asks of the player's vehicle.
-void wire_gui() {
-    GuiLinks& gui = gui_links();
-    gui.has_player_vehicle = has_player_vehicle;
-    gui.player_vehicle_elements_flag = player_vehicle_elements_flag;
-    gui.player_vehicle_components_flag = player_vehicle_components_flag;
-    gui.play_scene_sound = [](int32_t sound) { scene_proxy_play_scene_sound(sound); };
-}
+// The in-flight layer of the GUI pass: the cockpit's HUD, then the screens' status line.
+class ProgramFlightHud final : public CockpitFlightHud {
+public:
+    void status_line_draw(GuiWindow& root) override { ::status_line_draw(root); }
+};
 
-// The front end's windows, the status line and the pilot record's logbook and counters.
+// The front end's windows, the pilot record's logbook and counters, and the
+// in-flight layer of the GUI pass.
 void wire_screens() {
     screens_install();
+    static ProgramFlightHud hud;
+    set_flight_hud(&hud);
     static FrontEndPilot pilot;
     neighbours().pilot = &pilot;
     gui_links().key_windows[static_cast<int>(KeyWindow::keys_help)] = keys_help_window_proc;
@@ -74,7 +70,6 @@ void wire_program() {
     // The factories first: the scene builds its neighbours when it is first used.
     wire_neighbour_factories();
     (void)scene();  // built now, with the factories above
-    wire_gui();
     wire_screens();
     install_forwarding_links();
     cockpit_install();

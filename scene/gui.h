@@ -417,8 +417,9 @@ void gui_root_init();
 /// Clears the root at exit.
 void gui_root_destroy();
 
-/// What the toolkit calls outside itself. Each member is null until wired;
-/// the toolkit then skips that step.
+/// The window procedures the screens above the toolkit register: the root
+/// screens, the quit and message box windows, the windows of the screen
+/// commands and of the key windows. One not registered opens nothing.
 struct GuiLinks {
     GuiWindowProc title_screen = nullptr;  ///< root screen of the front end (kind 10)
     GuiWindowProc flight_menu = nullptr;   ///< root screen in flight (kind 8)
@@ -430,22 +431,6 @@ struct GuiLinks {
     GuiWindowProc screen[kScreenCommandCount + 1] = {};
     /// The windows the command keys and joystick buttons open and close, by KeyWindow.
     GuiWindowProc key_windows[kKeyWindowCount] = {};
-    void (*play_scene_sound)(int32_t sound) = nullptr;  ///< 4 click, 7 beep
-    void (*apply_window_style)() = nullptr;             ///< command 3
-    void (*centre_window)() = nullptr;                  ///< command 4
-    bool (*has_player_vehicle)() = nullptr;
-    bool (*player_vehicle_components_flag)() = nullptr;
-    bool (*player_vehicle_elements_flag)() = nullptr;
-    /// In-flight HUD of the GUI pass: engine gauge, replay bar, status line, then the message line.
-    void (*hud_draw_engine_gauge)() = nullptr;
-    void (*hud_draw_replay_bar)() = nullptr;
-    void (*hud_draw_status_line)() = nullptr;
-    void (*status_line_draw)(GuiWindow& root) = nullptr;
-    /// Loads a program picture resource for kinds 0, 1, 9 and 23; null: the toolkit loads
-    /// them from the program resources once per device and shares them.
-    TextureHandle (*load_picture)(int32_t resource) = nullptr;
-    /// Releases a picture a procedure set on a control (null: such pictures are left alone).
-    void (*release_picture)(TextureHandle texture) = nullptr;
 };
 /// The toolkit's links.
 GuiLinks& gui_links();

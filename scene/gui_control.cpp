@@ -50,14 +50,14 @@ bool is_built_in(TextureHandle t) {
     return false;
 }
 
+// A picture a window procedure set on a control belongs to the control.
 void release(TextureHandle& t) {
-    if (t && !is_built_in(t) && gui_links().release_picture) gui_links().release_picture(t);
+    if (t && !is_built_in(t) && overlay().device) overlay().device->release(t);
     t = {};
 }
 
 TextureHandle load(int32_t resource) {
     if (resource == 0) return {};
-    if (gui_links().load_picture) return gui_links().load_picture(resource);
     Overlay2D& o = overlay();
     if (!o.device) return {};
     for (BuiltInPicture& p : g_pictures) {

@@ -5,6 +5,7 @@
 
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
+#include "scene/flight_hud.h"
 #include "scene/gui_local.h"
 #include "scene/overlay.h"
 
@@ -244,11 +245,11 @@ void gui_render() {
     }
     o.overlay_update_scale();
     if (root.kind == kGuiMenuBar) {
-        const GuiLinks& links = gui_links();
-        if (a.see_g_effect && links.hud_draw_engine_gauge) links.hud_draw_engine_gauge();
-        if (a.see_controls && links.hud_draw_replay_bar) links.hud_draw_replay_bar();
-        if (links.hud_draw_status_line) links.hud_draw_status_line();
-        if (links.status_line_draw) links.status_line_draw(root);
+        FlightHud& hud = flight_hud();
+        if (a.see_g_effect) hud.hud_draw_engine_gauge();
+        if (a.see_controls) hud.hud_draw_replay_bar();
+        hud.hud_draw_status_line();
+        hud.status_line_draw(root);
     }
     root.gui_draw_window();
     if (!dev) return;

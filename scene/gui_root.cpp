@@ -4,6 +4,7 @@
 
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
+#include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "platform/window.h"
 #include "scene/gui_local.h"
@@ -48,7 +49,6 @@ void open(GuiWindow& root, int32_t command) {
     if (GuiWindowProc p = gui_links().screen[command]) root.gui_open_window(p);
 }
 
-bool ask(bool (*query)()) { return query && query(); }
 
 }  // namespace
 
@@ -73,9 +73,7 @@ void gui_root_destroy() {
     gui_clear_focus();
 }
 
-void gui_play_sound(int32_t sound) {
-    if (gui_links().play_scene_sound) gui_links().play_scene_sound(sound);
-}
+void gui_play_sound(int32_t sound) { scene_proxy_play_scene_sound(sound); }
 
 int32_t gui_now() { return static_cast<int32_t>(scene_proxy().tick); }
 
@@ -165,8 +163,8 @@ void gui_run_pending_command(GuiWindow& root) {
     switch (command) {
     case kScreenCommandFlightMenu: root.gui_set_root_screen(links.flight_menu); break;
     case kScreenCommandTitle: root.gui_set_root_screen(links.title_screen); break;
-    case kScreenCommandWindowStyle: if (links.apply_window_style) links.apply_window_style(); break;
-    case kScreenCommandCentreWindow: if (links.centre_window) links.centre_window(); break;
+    case kScreenCommandWindowStyle: app().apply_window_style(); break;
+    case kScreenCommandCentreWindow: app().centre_window(); break;
     case kScreenCommandWeatherTime:
         if (links.screen[kScreenCommandDateTime]) root.gui_close_window(links.screen[kScreenCommandDateTime]);
         open(root, kScreenCommandWeatherTime);
@@ -176,9 +174,9 @@ void gui_run_pending_command(GuiWindow& root) {
         open(root, kScreenCommandDateTime);
         break;
     case kScreenCommandVehicleEditor:
-        if (ask(links.player_vehicle_components_flag)) open(root, 28);
-        else if (ask(links.player_vehicle_elements_flag)) open(root, 27);
-        else if (!ask(links.has_player_vehicle)) open(root, 32);
+        if (player_vehicle_components_flag()) open(root, 28);
+        else if (player_vehicle_elements_flag()) open(root, 27);
+        else if (!has_player_vehicle()) open(root, 32);
         else open(root, 26);
         break;
     case kScreenCommandChat:

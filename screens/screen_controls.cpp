@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/d3d_app.h"
+#include "app/scene_forwarding.h"
 #include "app/scene_services.h"
 #include "app/texture_load.h"
 #include "platform/image.h"
@@ -44,12 +45,8 @@ bool screens_load_picture(int32_t id, TextureHandle& slot) {
     return overlay().overlay_load_texture_resource(id, slot, false);
 }
 
-void screens_release_picture(TextureHandle texture) {
-    if (texture && overlay().device) overlay().device->release(texture);
-}
-
 void screens_click() {
-    if (gui_links().play_scene_sound) gui_links().play_scene_sound(kSceneSoundClick);
+    scene_proxy_play_scene_sound(kSceneSoundClick);
 }
 
 void screens_window_missing(const char* name) { log_printf("The %s window is not part of this program yet", name); }

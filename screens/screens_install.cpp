@@ -12,7 +12,5 @@ void screens_install() {
     links.screen[kScreenCommandAbout] = about_window_proc;
     links.screen[kScreenCommandFreeFlight] = free_flight_window_proc;
     links.screen[kScreenCommandCrash] = crash_window_proc;
-    links.status_line_draw = status_line_draw;
-    links.release_picture = screens_release_picture;
     pilot_record_init();
 }

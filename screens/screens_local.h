@@ -36,8 +36,6 @@ bool screens_load_picture(int32_t id, TextureHandle& slot);
 /// Loads an image file of the content into the slot; a missing file leaves
 /// the slot empty without a message.
 bool screens_load_picture_file(const char* path, TextureHandle& slot);
-/// Releases a picture a window set on a control (the toolkit's release link).
-void screens_release_picture(TextureHandle texture);
 
 // ---- Controls ----
 /// Appends a control of a kind over a rectangle with an optional text.

@@ -48,6 +48,7 @@ struct CockpitGl : ::testing::Test {
     std::unique_ptr<Scene> scene;
     TempFolder folder{"cockpit_gl_"};
     FlatLand flat_land;
+    CockpitFlightHud hud;
     float numbers[kPanelFeedCount] = {};
     uint8_t bytes[kPanelFeedCount] = {};
     int32_t ints[kPanelFeedCount] = {};
@@ -63,6 +64,7 @@ struct CockpitGl : ::testing::Test {
                        name + " panel_name\n1.5 panel_scale\n0 panel_x\n-0.42 panel_y\n1 panel_z\n0 panel_gama\n");
         }
         cockpit_install();
+        set_flight_hud(&hud);
         NeighbourFactories f;
         f.panel_construct = cockpit_panel_construct;
         f.gui_construct = gui_construct;
@@ -89,6 +91,7 @@ struct CockpitGl : ::testing::Test {
         scene.reset();
         if (a->hwnd) a->hwnd->destroy();
         a->front_end = 1;
+        set_flight_hud(nullptr);
     }
 
     CockpitPanel& panel() { return *static_cast<CockpitPanel*>(scene->panel); }

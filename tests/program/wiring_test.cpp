@@ -19,6 +19,7 @@
 #include "app/vehicle_table.h"
 #include "environment/environment.h"
 #include "platform/render_programs.h"
+#include "scene/flight_hud.h"
 #include "scene/gui.h"
 #include "scene/mesh_node.h"
 #include "scene/overlay.h"
@@ -56,15 +57,8 @@ const Entry kFilled[] = {
     NEIGHBOUR(effect_nodes),
     FACTORY(sea_construct),
     NEIGHBOUR(loading_screen),
-    LINK(gui_links, has_player_vehicle),
-    LINK(gui_links, player_vehicle_elements_flag),
-    LINK(gui_links, player_vehicle_components_flag),
-    LINK(gui_links, play_scene_sound),
     FACTORY(panel_construct),
     FACTORY(earth_globe_construct),
-    LINK(gui_links, hud_draw_engine_gauge),
-    LINK(gui_links, hud_draw_replay_bar),
-    LINK(gui_links, hud_draw_status_line),
     NEIGHBOUR(scene_nodes),
     LINK(scene_service_hooks, render_scene_copy),
     LINK(scene_service_hooks, render_to_texture),
@@ -72,9 +66,8 @@ const Entry kFilled[] = {
     LINK(gui_links, flight_menu),
     LINK(gui_links, quit),
     LINK(gui_links, message_box),
-    LINK(gui_links, status_line_draw),
-    LINK(gui_links, release_picture),
     NEIGHBOUR(pilot),
+    {"in-flight layer of the GUI pass", [] { return typeid(flight_hud()) != typeid(FlightHud); }},
     KEY_WINDOW(keys_help),
     {"free flight window", [] { return gui_links().screen[29] != nullptr; }},
     {"crash window", [] { return gui_links().screen[33] != nullptr; }},

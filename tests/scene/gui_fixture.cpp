@@ -3,7 +3,6 @@
 #include <cmath>
 
 namespace {
-std::vector<int32_t>* g_sounds = nullptr;
 }
 
 std::vector<GuiReceived>& gui_received() {
@@ -51,8 +50,6 @@ int32_t root_proc(GuiWindow& w, int32_t message) {
 void GuiFixture::SetUp() {
     gui_root_init();
     gui_links() = GuiLinks{};
-    g_sounds = &sounds;
-    gui_links().play_scene_sound = [](int32_t s) { g_sounds->push_back(s); };
     gui_received().clear();
     Overlay2D& o = overlay();
     o.gui_scale_x = o.gui_scale_y = 1.0f;
@@ -71,7 +68,6 @@ void GuiFixture::SetUp() {
 
 void GuiFixture::TearDown() {
     gui_root_destroy();
-    g_sounds = nullptr;
 }
 
 bool GuiFixture::down(float x, float y) {

@@ -11,6 +11,7 @@
 #include "app/scene_proxy.h"
 #include "scene/gui.h"
 #include "scene/overlay.h"
+#include "support/scene_sound_probe.h"
 
 /// One message received: the window and the message number.
 struct GuiReceived {
@@ -47,5 +48,5 @@ struct GuiFixture : ::testing::Test {
         down(x, y);
         up();
     }
-    std::vector<int32_t> sounds;  ///< scene sounds played
+    SceneSoundProbe sounds;  ///< the scene sounds played
 };

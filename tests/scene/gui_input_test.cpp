@@ -204,7 +204,7 @@ TEST_F(GuiInputTest, HiddenRootIgnoresTheMouseAndEscapeShowsTheFlightMenu) {
     gui_links().flight_menu = root_proc;
     gui_on_key(msg_keydown, vk_escape);
     EXPECT_EQ(gui_messages(&root()), (Msgs{kGuiBuild}));
-    EXPECT_EQ(sounds, (std::vector<int32_t>{4}));
+    EXPECT_EQ(sounds.played(), (std::vector<int32_t>{4}));
 }
 
 TEST_F(GuiInputTest, EscapeClosesDialogsThenOpensQuit) {
@@ -241,7 +241,7 @@ TEST_F(GuiInputTest, TextEntryEditsAndEnterSendsEnter) {
     sounds.clear();
     gui_on_key(msg_char, 'y');
     EXPECT_EQ(std::string(entry->text), full);  // full: unchanged, but it still clicks
-    EXPECT_EQ(sounds, (std::vector<int32_t>{4}));
+    EXPECT_EQ(sounds.played(), (std::vector<int32_t>{4}));
 }
 
 TEST_F(GuiInputTest, ListKeysAndTypeAheadTellTheParentOnceAfterTheDelay) {

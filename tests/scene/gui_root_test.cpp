@@ -4,6 +4,7 @@
 #include "app/d3d_app.h"
 #include "gui_fixture.h"
 #include "platform/window.h"
+#include "support/null_neighbours.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ int32_t weather_proc(GuiWindow& w, int32_t m) { return dialog_proc_b(w, m); }
 int32_t chat_proc(GuiWindow& w, int32_t m) { return record_proc(w, m); }
 int32_t new_vehicle_proc(GuiWindow& w, int32_t m) { return record_proc(w, m); }
 int32_t properties_proc(GuiWindow& w, int32_t m) { return record_proc_b(w, m); }
+int32_t elements_proc(GuiWindow& w, int32_t m) { return record_proc(w, m); }
+int32_t components_proc(GuiWindow& w, int32_t m) { return record_proc_b(w, m); }
 
 // The message box window: answers by the buttons it is given on message 1.
 int32_t box_proc(GuiWindow& w, int32_t m) {
@@ -35,6 +38,8 @@ struct GuiRootTest : GuiFixture {
         l.screen[9] = weather_proc;
         l.screen[10] = date_proc;
         l.screen[26] = properties_proc;
+        l.screen[27] = elements_proc;
+        l.screen[28] = components_proc;
         l.screen[32] = new_vehicle_proc;
         l.screen[35] = chat_proc;
         l.message_box = box_proc;
@@ -53,7 +58,7 @@ TEST_F(GuiRootTest, CommandNineSwapsDateForWeatherWithOneClick) {
     run(9);
     ASSERT_EQ(root().child_count, 1);
     EXPECT_EQ(root().children[0]->procedure, weather_proc);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{4}));
+    EXPECT_EQ(sounds.played(), (std::vector<int32_t>{4}));
     EXPECT_EQ(overlay().pending_screen_command, 0);
     run(99);  // unknown: cleared without effect
     EXPECT_EQ(overlay().pending_screen_command, 0);
@@ -64,9 +69,20 @@ TEST_F(GuiRootTest, CommandThirtyOneChoosesTheVehicleEditor) {
     run(31);  // no player vehicle known
     ASSERT_EQ(root().child_count, 1);
     EXPECT_EQ(root().children[0]->procedure, new_vehicle_proc);
-    gui_links().has_player_vehicle = [] { return true; };
-    run(31);
-    EXPECT_EQ(root().gui_top_window()->procedure, properties_proc);
+    // The player's vehicle, with the editor its flags ask for.
+    struct Case {
+        uint8_t elements, components;
+        GuiWindowProc opens;
+    } cases[] = {{0, 0, properties_proc}, {1, 0, elements_proc}, {1, 1, components_proc}};
+    NullVehicle player;
+    sounds.scene().current_vehicle = &player;
+    for (const Case& c : cases) {
+        player.elements_editor = c.elements;
+        player.components_editor = c.components;
+        run(31);
+        EXPECT_EQ(root().gui_top_window()->procedure, c.opens) << int(c.elements) << int(c.components);
+    }
+    sounds.scene().current_vehicle = nullptr;
 }
 
 TEST_F(GuiRootTest, ChatCommandFocusesTheEntryAndWaitsWhileHidden) {
@@ -89,7 +105,7 @@ TEST_F(GuiRootTest, MessageBoxAnswersItsParentWithTheRequest) {
     strcpy(app().window_title, "Quorlan");
     sounds.clear();
     gui_message_box(root(), asker, "Save", "Name?", kMessageBoxTextEntry, 2, "flight 1");
-    EXPECT_EQ(sounds, (std::vector<int32_t>{7}));
+    EXPECT_EQ(sounds.played(), (std::vector<int32_t>{7}));
     EXPECT_STREQ(overlay().message_box_title, "Quorlan - Save");
     EXPECT_STREQ(overlay().message_box_default_text, "flight 1");
     GuiWindow* box = root().gui_top_window();

@@ -10,10 +10,9 @@
 #include "app/scene_services.h"
 #include "scene/gui.h"
 #include "screens/screens.h"
+#include "support/scene_sound_probe.h"
 
 namespace {
-
-std::vector<int32_t> g_sounds;
 
 // The buttons in the order the screen builds them.
 enum Button { kLogbook, kMission, kFreeFlight, kSettings, kHelp, kExit, kNetwork };
@@ -36,7 +35,6 @@ class TitleScreen : public testing::Test {
 protected:
     void SetUp() override {
         saved_ = gui_links();
-        gui_links().play_scene_sound = [](int32_t sound) { g_sounds.push_back(sound); };
         gui_links().screen[kScreenCommandVideoProperties] = nullptr;
         app().log_path = nullptr;
         root_.procedure = title_screen_window_proc;
@@ -49,7 +47,7 @@ protected:
         const std::vector<GuiControl*> all = buttons(root_);
         if (all.size() != 7) return "the screen has " + std::to_string(all.size()) + " buttons";
         app().log.clear();
-        g_sounds.clear();
+        sounds_.clear();
         root_.pressed_control = root_.gui_control_index(all[b]);
         root_.gui_send(kGuiActivate);
         return log_text();
@@ -57,6 +55,7 @@ protected:
 
     GuiLinks saved_;
     GuiWindow root_;
+    SceneSoundProbe sounds_;
 };
 
 TEST_F(TitleScreen, AButtonWithoutItsWindowClicksAndLogsOneLine) {
@@ -69,14 +68,14 @@ TEST_F(TitleScreen, AButtonWithoutItsWindowClicksAndLogsOneLine) {
         const std::string log = press(m.button);
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
         EXPECT_NE(log.find(m.window), std::string::npos) << log;
-        EXPECT_EQ(g_sounds, std::vector<int32_t>{kSceneSoundClick});
+        EXPECT_EQ(sounds_.played(), std::vector<int32_t>{kSceneSoundClick});
         EXPECT_EQ(root_.child_count, 0) << "a window opened";
     }
 }
 
 TEST_F(TitleScreen, AButtonWithItsWindowClicksOnceAndOpensIt) {
     EXPECT_EQ(press(kHelp), "");
-    EXPECT_EQ(g_sounds, std::vector<int32_t>{kSceneSoundClick});
+    EXPECT_EQ(sounds_.played(), std::vector<int32_t>{kSceneSoundClick});
     EXPECT_NE(root_.gui_find_window(keys_help_window_proc), nullptr);
 }
 

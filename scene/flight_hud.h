@@ -1,0 +1,28 @@
+// The in-flight layer the GUI pass draws under the windows while the menu bar
+// is the root: the cockpit's engine gauge, replay bar and status line, then
+// the screens' status line and message log. Both live in folders above the
+// toolkit, so the pass reaches them through this class. Every method does
+// nothing by default: this class as it stands is the absent layer, and the
+// program's wiring registers the one that draws.
+#pragma once
+
+class GuiWindow;
+
+/// The in-flight layer. See the file comment.
+class FlightHud {
+public:
+    virtual ~FlightHud() = default;
+    /// The engine gauge (asked for only with the g-effect option on).
+    virtual void hud_draw_engine_gauge() {}
+    /// The control inputs of a replay (asked for only with the controls option on).
+    virtual void hud_draw_replay_bar() {}
+    /// The HUD's own status line.
+    virtual void hud_draw_status_line() {}
+    /// The data line, the last message, the status words and the message log over the root.
+    virtual void status_line_draw(GuiWindow& root) { (void)root; }
+};
+
+/// The registered layer; the do-nothing one until set_flight_hud names another.
+FlightHud& flight_hud();
+/// Registers `hud` (null: the do-nothing layer again). The caller keeps it alive.
+void set_flight_hud(FlightHud* hud);
