@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/d3d_app.h"
+#include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 
 namespace {
@@ -192,11 +193,13 @@ void InputDevices::update_input_at(float& look_pitch, float& look_yaw, bool use_
             if (!input_seen) continue;
 
             for (int b = 0; b < kJoystickButtons; ++b) {
-                if (!s.buttons[b] || !button_fn_) continue;
+                if (!s.buttons[b]) continue;
                 const uint32_t since = tick - static_cast<uint32_t>(last_action_time);
                 const int elapsed = static_cast<int>(std::min<uint32_t>(since, INT_MAX));
-                if (button_fn_(button_user_, s, input_button_code(d, b), elapsed))
-                    last_action_time = static_cast<int32_t>(tick);
+                const int code = input_button_code(d, b);
+                const bool ran = button_fn_ ? button_fn_(button_user_, s, code, elapsed)
+                                            : input_button_action(s, code, elapsed);
+                if (ran) last_action_time = static_cast<int32_t>(tick);
             }
 
             if ((enabled_axes[d] & kJoystickHat) && s.pov <= 36000) {

@@ -125,7 +125,8 @@ public:
     /// First action slot bound to `button_code` whose repeat delay is shorter
     /// than `elapsed_ms`; -1 when none. The button dispatcher uses it.
     int find_button_action(int button_code, int elapsed_ms) const;
-    /// Sets the button dispatcher (null: buttons do nothing).
+    /// Replaces the button dispatcher (tests); null gives back the hub's own
+    /// joystick-button actions (input_button_action), which dispatch by default.
     void set_button_dispatcher(InputButtonFn fn, void* user);
 
     /// Head tracker: connects (tracker_active tells whether it transmits),
@@ -169,7 +170,7 @@ public:
 
 private:
     Joysticks joysticks_;
-    InputButtonFn button_fn_ = nullptr;
+    InputButtonFn button_fn_ = nullptr;  // null: the hub's actions
     void* button_user_ = nullptr;
 };
 

@@ -41,9 +41,6 @@ inline constexpr const char* kIntroTrackName = "intro.mp3";
 inline constexpr int kSeparationMaxRounds = 256;
 inline constexpr float kSeparationMinStep = 1.0f;
 
-/// Gives the joystick object the hub's button actions (input_button_action).
-void install_forwarding_links();
-
 // ---- Render passes ----
 
 /// The Scene's reflection, refraction and sea-detail passes (the sea's update).

@@ -71,7 +71,6 @@ void wire_program() {
     wire_neighbour_factories();
     (void)scene();  // built now, with the factories above
     wire_screens();
-    install_forwarding_links();
     cockpit_install();
     // The model render paths', the terrain's, the sea's and the sky's programs, before the device that builds
     // them is made (a refused one is named in the log and its paths draw with the fixed function).

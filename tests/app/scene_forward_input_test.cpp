@@ -87,8 +87,7 @@ TEST_F(ButtonActionTest, UnboundOrRepeatingButtonsDoNothingNorAnyInTheFrontEnd) 
     EXPECT_EQ(scene_calls(), (std::vector<std::string>{"map"}));
 }
 
-TEST_F(ButtonActionTest, AHeldControllerButtonReachesTheHubOnceInstalled) {
-    install_forwarding_links();
+TEST_F(ButtonActionTest, AHeldControllerButtonReachesTheHub) {
     auto backend = std::make_unique<NullJoystickBackend>();
     NullJoystickBackend& sticks = *backend;
     for (int d = 0; d < 2; ++d) sticks.add_device("Stick", 2, false, 32);
@@ -140,7 +139,6 @@ class MouseTest : public ForwardTest {
 protected:
     void SetUp() override {
         ForwardTest::SetUp();
-        install_forwarding_links();
         gui->logging = editor.logging = true;
     }
     void send(uint32_t message, uint64_t buttons, int x, int y) {

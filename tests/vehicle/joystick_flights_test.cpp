@@ -33,9 +33,6 @@ public:
         std::fill(std::begin(input.action_button), std::end(input.action_button), uint16_t{0});
         input.action_button[action_engine] = static_cast<uint16_t>(input_button_code(index_, kButtonEngine));
         input.action_button[action_gear] = static_cast<uint16_t>(input_button_code(index_, kButtonGear));
-        input.set_button_dispatcher(
-            [](void*, const JoystickState& state, int code, int elapsed) { return input_button_action(state, code, elapsed); },
-            nullptr);
         scene_.current_vehicle = &v;
         app().use_joystick = 1;
     }
@@ -43,7 +40,6 @@ public:
         InputDevices& input = input_devices();
         (void)input.release_input();
         std::copy(std::begin(saved_buttons_), std::end(saved_buttons_), std::begin(input.action_button));
-        input.set_button_dispatcher(nullptr, nullptr);
         joystick_virtual_detach_all();
         app().use_joystick = 0;
     }
