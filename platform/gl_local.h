@@ -26,11 +26,13 @@ inline constexpr int gl_ff_lights = 8;
 /// Texture stages a program can sample, and texture coordinates a vertex stage passes on.
 inline constexpr int gl_stages = 8;
 
-/// Texture units: stage i binds its 2D texture to unit i, its cube to 8 + i and its volume to
-/// 16 + i, so one program can read a stage as any of the three; unit 24 serves uploads.
-inline constexpr int gl_unit_2d = 0, gl_unit_cube = 8, gl_unit_volume = 16, gl_unit_scratch = 24;
+/// Texture units: stage i binds its 2D texture to unit i, its cube to 8 + i, its volume to
+/// 16 + i and its array to 24 + i, so one program can read a stage as any of the four; unit 32
+/// serves uploads.
+inline constexpr int gl_unit_2d = 0, gl_unit_cube = 8, gl_unit_volume = 16, gl_unit_array = 24;
+inline constexpr int gl_unit_scratch = 32;
 /// Texture units the backend needs of the driver.
-inline constexpr int gl_units_needed = 25;
+inline constexpr int gl_units_needed = 33;
 
 /// Uniform buffer bindings.
 inline constexpr GLuint gl_binding_vertex_state = 0, gl_binding_fragment_state = 1;
@@ -78,7 +80,7 @@ struct GlFragmentState {
     float fog[4];                   // start, end, density
     float alpha[4];                 // alpha reference 0..255
     int32_t flags[4];               // fog table mode, fog enable, alpha function, alpha test enable
-    int32_t stage_kind[2][4];       // texture bound per stage 0..7: 0 none, 1 2D, 2 cube, 3 volume
+    int32_t stage_kind[2][4];       // texture bound per stage 0..7: 0 none, 1 2D, 2 cube, 3 volume, 4 array
     // Fixed function only.
     float tfactor[4];
     int32_t flags2[4];              // specular enable, point sprite

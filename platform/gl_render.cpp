@@ -252,6 +252,7 @@ public:
             glBindSampler(gl_unit_2d + i, samplers_[i]);
             glBindSampler(gl_unit_cube + i, samplers_[i]);
             glBindSampler(gl_unit_volume + i, samplers_[i]);
+            glBindSampler(gl_unit_array + i, samplers_[i]);
         }
         glGenFramebuffers(1, &back_fbo_);
         glGenFramebuffers(1, &target_fbo_);
@@ -272,6 +273,8 @@ public:
         caps.max_texture_width = caps.max_texture_height = static_cast<uint32_t>(v);
         glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &v);
         caps.max_volume_extent = static_cast<uint32_t>(v);
+        glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &v);
+        caps.max_array_layers = static_cast<uint32_t>(v);
         glGetIntegerv(GL_MAX_CLIP_DISTANCES, &v);
         caps.max_user_clip_planes = std::min<uint32_t>(static_cast<uint32_t>(v), render_max_clip_planes);
         caps.max_simultaneous_textures = caps.max_texture_blend_stages = gl_ff_stages;
@@ -555,7 +558,7 @@ public:
         const GLsizei w = static_cast<GLsizei>(t.level_width(level)), h = static_cast<GLsizei>(t.level_height(level));
         const uint8_t* data = t.level_data(face, level);
         const GLenum target = g.target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : g.target;
-        if (g.target == GL_TEXTURE_3D) {
+        if (g.target == GL_TEXTURE_3D || g.target == GL_TEXTURE_2D_ARRAY) {
             const GLsizei dd = static_cast<GLsizei>(t.level_depth(level));
             if (f.compressed) {
                 const GLsizei bytes = static_cast<GLsizei>(format_pitch(t.format, w) * format_rows(t.format, h) * dd);
@@ -658,8 +661,9 @@ private:
         GlFormat f;
         if (!gl_format(t.format, f)) return g;
         g.target = t.kind == TextureKind::cube ? GL_TEXTURE_CUBE_MAP
-                   : t.kind == TextureKind::volume ? GL_TEXTURE_3D
-                                                   : GL_TEXTURE_2D;
+                   : t.kind == TextureKind::volume        ? GL_TEXTURE_3D
+                   : t.kind == TextureKind::texture_array ? GL_TEXTURE_2D_ARRAY
+                                                          : GL_TEXTURE_2D;
         glGenTextures(1, &g.name);
         select_unit(gl_unit_scratch);
         glBindTexture(g.target, g.name);
@@ -671,7 +675,7 @@ private:
                 const GLsizei lw = static_cast<GLsizei>(t.level_width(l)), lh = static_cast<GLsizei>(t.level_height(l));
                 const GLsizei ld = static_cast<GLsizei>(t.level_depth(l));
                 const GLsizei bytes = static_cast<GLsizei>(format_pitch(t.format, lw) * format_rows(t.format, lh) * ld);
-                if (g.target == GL_TEXTURE_3D) {
+                if (g.target == GL_TEXTURE_3D || g.target == GL_TEXTURE_2D_ARRAY) {
                     if (f.compressed) glCompressedTexImage3D(target, l, f.internal, lw, lh, ld, 0, bytes, nullptr);
                     else glTexImage3D(target, l, f.internal, lw, lh, ld, 0, f.format, f.type, nullptr);
                 } else if (f.compressed) {
@@ -725,7 +729,11 @@ private:
         if (t && t->kind != TextureKind::depth_surface && t->kind != TextureKind::render_surface) {
             GlTexture& g = ensure_texture(render_handle_slot(h.id), *t);
             name = g.name;
-            kind = !name ? 0 : t->kind == TextureKind::cube ? 2 : t->kind == TextureKind::volume ? 3 : 1;
+            kind = !name                                    ? 0
+                   : t->kind == TextureKind::cube          ? 2
+                   : t->kind == TextureKind::volume        ? 3
+                   : t->kind == TextureKind::texture_array ? 4
+                                                           : 1;
         }
         stage_names_[i] = name;
         unbound_stages_ |= 1u << i;
@@ -746,6 +754,7 @@ private:
             bind_unit(gl_unit_2d + i, GL_TEXTURE_2D, kind == 1 ? name : 0);
             bind_unit(gl_unit_cube + i, GL_TEXTURE_CUBE_MAP, kind == 2 ? name : 0);
             bind_unit(gl_unit_volume + i, GL_TEXTURE_3D, kind == 3 ? name : 0);
+            bind_unit(gl_unit_array + i, GL_TEXTURE_2D_ARRAY, kind == 4 ? name : 0);
         }
     }
 

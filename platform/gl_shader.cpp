@@ -117,9 +117,15 @@ out vec4 o_color;
 uniform sampler2D s_2d0, s_2d1, s_2d2, s_2d3, s_2d4, s_2d5, s_2d6, s_2d7;
 uniform samplerCube s_cube0, s_cube1, s_cube2, s_cube3, s_cube4, s_cube5, s_cube6, s_cube7;
 uniform sampler3D s_3d0, s_3d1, s_3d2, s_3d3, s_3d4, s_3d5, s_3d6, s_3d7;
+uniform sampler2DArray s_arr0, s_arr1, s_arr2, s_arr3, s_arr4, s_arr5, s_arr6, s_arr7;
 
-// Kind of texture bound to stage i: 0 none, 1 2D, 2 cube, 3 volume.
+// Kind of texture bound to stage i: 0 none, 1 2D, 2 cube, 3 volume, 4 array.
 int stage_kind(int i) { return FS_STAGE_KIND(i); }
+
+// An array read at a volume coordinate: the layer whose slice holds c.z.
+vec4 array_as_volume(sampler2DArray s, vec3 c) {
+    return texture(s, vec3(c.xy, c.z * float(textureSize(s, 0).z) - 0.5));
+}
 
 // Alpha test and fog, as the device applies them after the pixel stage.
 vec4 finish_pixel(vec4 c) {
@@ -155,7 +161,7 @@ const char* kSampleStage = R"(
 vec4 sample_stage@(vec3 c) {
     int k = stage_kind(@);
     return k == 1 ? texture(s_2d@, c.xy) : k == 2 ? texture(s_cube@, c) : k == 3 ? texture(s_3d@, c)
-                                                                         : vec4(0.0, 0.0, 0.0, 1.0);
+         : k == 4 ? array_as_volume(s_arr@, c) : vec4(0.0, 0.0, 0.0, 1.0);
 }
 )";
 
@@ -360,7 +366,7 @@ const char* kFixedStage = R"(
         if (tc.w != 1.0 && tc.w != 0.0) tc.xyz /= tc.w;
         int kind = stage_kind(@);
         vec4 tex = kind == 1 ? texture(s_2d@, tc.xy) : kind == 2 ? texture(s_cube@, tc.xyz)
-                 : kind == 3 ? texture(s_3d@, tc.xyz) : vec4(1.0);
+                 : kind == 3 ? texture(s_3d@, tc.xyz) : kind == 4 ? array_as_volume(s_arr@, tc.xyz) : vec4(1.0);
         ivec4 c = FS_STAGE_COLOR(@);
         ivec4 a = FS_STAGE_ALPHA(@);
         vec4 rc = op(c.x, arg(c.y, cur, tex, v_diffuse, v_specular), arg(c.z, cur, tex, v_diffuse, v_specular),
@@ -402,7 +408,8 @@ GLuint set_up_program(GLuint prog) {
         const struct {
             const char* prefix;
             int unit;
-        } samplers[] = {{"s_2d", gl_unit_2d}, {"s_cube", gl_unit_cube}, {"s_3d", gl_unit_volume}};
+        } samplers[] = {{"s_2d", gl_unit_2d}, {"s_cube", gl_unit_cube}, {"s_3d", gl_unit_volume},
+                        {"s_arr", gl_unit_array}};
         for (const auto& s : samplers) {
             const GLint loc = glGetUniformLocation(prog, (s.prefix + n).c_str());
             if (loc >= 0) glUniform1i(loc, s.unit + i);

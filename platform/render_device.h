@@ -405,6 +405,7 @@ struct DeviceCaps {
     uint32_t texture_memory_mb = 0;       ///< Available texture memory, MB.
     uint32_t max_texture_width = 0, max_texture_height = 0;  ///< Pixels.
     uint32_t max_volume_extent = 0;       ///< Pixels per side of a volume texture.
+    uint32_t max_array_layers = 0;        ///< Layers of a texture array; 0 = no texture arrays.
     uint32_t max_simultaneous_textures = 0;
     uint32_t max_texture_blend_stages = 0;
     uint32_t max_active_lights = 0;
@@ -431,7 +432,7 @@ struct DeviceCaps {
 DeviceCaps default_device_caps();
 
 // ---- Resources ----
-/// A texture, cube texture, volume texture, render target or depth-stencil surface. 0 = none.
+/// A texture, cube texture, volume texture, texture array, render target or depth-stencil surface. 0 = none.
 struct TextureHandle {
     uint32_t id = 0;
     explicit operator bool() const { return id != 0; }
@@ -451,7 +452,7 @@ struct IndexBufferHandle {
 };
 
 /// The kind of a texture resource.
-enum class TextureKind : uint8_t { texture_2d, cube, volume, render_surface, depth_surface };
+enum class TextureKind : uint8_t { texture_2d, cube, volume, render_surface, depth_surface, texture_array };
 
 /// Cube faces in level order.
 inline constexpr uint32_t cube_face_positive_x = 0, cube_face_negative_x = 1, cube_face_positive_y = 2;
@@ -481,7 +482,7 @@ struct SurfaceDesc {
     TextureKind kind = TextureKind::texture_2d;
     uint32_t usage = 0;
     uint32_t pool = pool_managed;
-    uint32_t width = 0, height = 0, depth = 1;  ///< Pixels of this level.
+    uint32_t width = 0, height = 0, depth = 1;  ///< Pixels of this level (depth: layers of an array).
     uint32_t levels = 1;                        ///< Levels of the whole texture.
 };
 
@@ -651,6 +652,13 @@ public:
                                            uint32_t pool, TextureHandle& out);
     [[nodiscard]] bool create_volume_texture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
                                              uint32_t usage, uint32_t format, uint32_t pool, TextureHandle& out);
+    /// A texture array: `layers` 2D images of one size, each with its own mip chain (levels 0 = the
+    /// full chain of width x height). A program reads a layer by number (s_arr0..), never a blend of
+    /// two layers; a fixed-function stage reads it as a volume whose slices are the layers, taking the
+    /// nearest one. Filled through lock_box (one slice a layer). False without the device's
+    /// max_array_layers, past it or the texture limits, or for render targets.
+    [[nodiscard]] bool create_array_texture(uint32_t width, uint32_t height, uint32_t layers, uint32_t levels,
+                                            uint32_t usage, uint32_t format, uint32_t pool, TextureHandle& out);
     /// A render-target surface (not a texture); lockable ones can be read back with lock_rect.
     [[nodiscard]] bool create_render_target(uint32_t width, uint32_t height, uint32_t format, bool lockable,
                                             TextureHandle& out);
@@ -669,6 +677,7 @@ public:
     [[nodiscard]] bool lock_rect(TextureHandle t, uint32_t level, uint32_t face, const PixelRect* rect,
                                  uint32_t flags, LockedRect& out);
     bool unlock_rect(TextureHandle t, uint32_t level, uint32_t face);
+    /// Maps a level of a volume or of a texture array (every layer, one after the other) for the CPU.
     [[nodiscard]] bool lock_box(TextureHandle t, uint32_t level, uint32_t flags, LockedBox& out);
     bool unlock_box(TextureHandle t, uint32_t level);
     /// Binds a texture to a stage (null handle = none).

@@ -131,6 +131,7 @@ DeviceCaps default_device_caps() {
     c.texture_memory_mb = 1024;
     c.max_texture_width = c.max_texture_height = 4096;
     c.max_volume_extent = 256;
+    c.max_array_layers = 256;
     c.max_simultaneous_textures = 4;
     c.max_texture_blend_stages = 4;
     c.max_active_lights = render_max_active_lights;

@@ -83,7 +83,10 @@ struct TextureSlot {
     bool gpu_written = false;                    // a render target drawn into since the last read
     uint32_t level_width(uint32_t l) const { return width >> l ? width >> l : 1; }
     uint32_t level_height(uint32_t l) const { return height >> l ? height >> l : 1; }
-    uint32_t level_depth(uint32_t l) const { return depth >> l ? depth >> l : 1; }
+    // An array keeps its layers at every level; a volume halves its depth.
+    uint32_t level_depth(uint32_t l) const {
+        return kind == TextureKind::texture_array ? depth : depth >> l ? depth >> l : 1;
+    }
     uint8_t* level_data(uint32_t face, uint32_t level) { return data.data() + face * face_bytes + level_offset[level]; }
 };
 

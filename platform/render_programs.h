@@ -19,9 +19,10 @@
 //
 // Pixel program: defines `vec4 pixel_main()` returning the colour, reads
 // v_diffuse, v_specular, v_tex[0..7], the registers pc[0..31] and the stage
-// samplers s_2d0 .. s_2d7, s_cube0 .. s_cube7, s_3d0 .. s_3d7, or
-// sample_stage0(vec3) .. sample_stage7(vec3), which read whatever texture is
-// bound to the stage (2D at xy, cube or volume at xyz).
+// samplers s_2d0 .. s_2d7, s_cube0 .. s_cube7, s_3d0 .. s_3d7, s_arr0 ..
+// s_arr7 (texture arrays: xy and the layer's number), or sample_stage0(vec3)
+// .. sample_stage7(vec3), which read whatever texture is bound to the stage
+// (2D at xy, cube or volume at xyz, an array as a volume: the nearest layer).
 #pragma once
 
 #include <cstddef>

@@ -70,9 +70,10 @@ static bool create_texture_slot(RenderDeviceState& s, const TextureRequest& r, T
     const DeviceCaps& caps = s.caps;
     const bool is_depth = r.kind == TextureKind::depth_surface;
     if (r.width == 0 || r.height == 0 || r.depth == 0) return false;
-    const uint32_t max_edge = r.kind == TextureKind::volume ? caps.max_volume_extent : caps.max_texture_width;
-    if (r.width > max_edge || r.height > (r.kind == TextureKind::volume ? max_edge : caps.max_texture_height) ||
-        (r.kind == TextureKind::volume && r.depth > max_edge)) {
+    const bool volume = r.kind == TextureKind::volume, array = r.kind == TextureKind::texture_array;
+    const uint32_t max_edge = volume ? caps.max_volume_extent : caps.max_texture_width;
+    if (r.width > max_edge || r.height > (volume ? max_edge : caps.max_texture_height) ||
+        (volume && r.depth > max_edge) || (array && r.depth > caps.max_array_layers)) {
         platform_log("render: texture %ux%ux%u exceeds the device limits", r.width, r.height, r.depth);
         return false;
     }
@@ -86,7 +87,8 @@ static bool create_texture_slot(RenderDeviceState& s, const TextureRequest& r, T
     }
     if ((r.usage & (usage_rendertarget | usage_depthstencil)) && r.pool != pool_default) return false;
     if (r.pool > pool_scratch) return false;
-    const uint32_t chain = full_chain(r.width, r.height, r.depth);
+    // An array's layers keep their count down the chain.
+    const uint32_t chain = full_chain(r.width, r.height, array ? 1 : r.depth);
     const uint32_t levels = r.levels == 0 ? chain : r.levels;
     if (levels > chain || levels > render_max_mip_levels) return false;
 
@@ -147,6 +149,16 @@ bool RenderDevice::create_volume_texture(uint32_t width, uint32_t height, uint32
                                          uint32_t usage, uint32_t format, uint32_t pool, TextureHandle& out) {
     if (!(s_->caps.texture_caps & ptexcaps_volumemap) || (usage & usage_rendertarget)) return false;
     return create_texture_slot(*s_, {TextureKind::volume, width, height, depth, levels, usage, format, pool, true},
+                               out);
+}
+
+bool RenderDevice::create_array_texture(uint32_t width, uint32_t height, uint32_t layers, uint32_t levels,
+                                        uint32_t usage, uint32_t format, uint32_t pool, TextureHandle& out) {
+    if (usage & usage_rendertarget) {
+        out = {};
+        return false;
+    }
+    return create_texture_slot(*s_, {TextureKind::texture_array, width, height, layers, levels, usage, format, pool, true},
                                out);
 }
 
@@ -216,7 +228,9 @@ bool RenderDevice::lock_rect(TextureHandle t, uint32_t level, uint32_t face, con
     std::lock_guard<std::mutex> lock(s.pools.mutex);
     TextureSlot* slot = s.pools.texture(t);
     if (!slot || level >= slot->levels || face >= slot->faces) return false;
-    if (slot->kind == TextureKind::volume || slot->kind == TextureKind::depth_surface || !slot->lockable) return false;
+    if (slot->kind == TextureKind::volume || slot->kind == TextureKind::texture_array ||
+        slot->kind == TextureKind::depth_surface || !slot->lockable)
+        return false;
     if ((slot->locked[face] >> level) & 1) return false;
     const uint32_t w = slot->level_width(level), h = slot->level_height(level);
     PixelRect r{0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)};
@@ -265,7 +279,8 @@ bool RenderDevice::lock_box(TextureHandle t, uint32_t level, uint32_t flags, Loc
     out = {};
     std::lock_guard<std::mutex> lock(s.pools.mutex);
     TextureSlot* slot = s.pools.texture(t);
-    if (!slot || slot->kind != TextureKind::volume || level >= slot->levels || (slot->locked[0] >> level) & 1)
+    if (!slot || (slot->kind != TextureKind::volume && slot->kind != TextureKind::texture_array) ||
+        level >= slot->levels || (slot->locked[0] >> level) & 1)
         return false;
     const uint32_t pitch = format_pitch(slot->format, slot->level_width(level));
     out.row_pitch = static_cast<int32_t>(pitch);

@@ -425,6 +425,21 @@ TEST_F(GlDevice, CubeReflectionAndVolumeTextures) {
     rgba.clear();
     ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_strip, 2, q, sizeof(VolVertex)));
     EXPECT_TRUE(near(pixel(4, 4), 0, 255, 0));
+
+    // The same texels as an array of two layers: the stage reads layer 1, where w = 0.75 lies.
+    TextureHandle layers;
+    ASSERT_TRUE(dev->create_array_texture(2, 2, 2, 1, 0, fmt_a8r8g8b8, pool_managed, layers));
+    ASSERT_TRUE(dev->lock_box(layers, 0, 0, box));
+    for (int i = 0; i < 8; ++i) static_cast<uint32_t*>(box.bits)[i] = 0xFF000000;
+    *reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + box.slice_pitch + 4) = 0xFF00FF00;
+    ASSERT_TRUE(dev->unlock_box(layers, 0));
+    ASSERT_TRUE(dev->set_texture(0, layers));
+    dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
+    rgba.clear();
+    ASSERT_TRUE(dev->draw_primitive_up(prim_triangle_strip, 2, q, sizeof(VolVertex)));
+    EXPECT_TRUE(near(pixel(4, 4), 0, 255, 0));
+    ASSERT_TRUE(dev->set_texture(0, {}));
+    dev->release(layers);
 }
 
 TEST_F(GlDevice, PointSpritesSpanTheirTexture) {

@@ -248,6 +248,64 @@ TEST(RenderDeviceNull, LocksRoundTripAndUploadOnceAtFirstUse) {
     ASSERT_TRUE(dev.unlock(d.vb));
 }
 
+TEST(RenderDeviceNull, TextureArraysKeepTheirLayersAtEveryLevel) {
+    NullDevice d;
+    RenderDevice& dev = *d.dev;
+    TextureHandle t;
+    ASSERT_TRUE(dev.create_array_texture(8, 4, 3, 0, 0, fmt_a8r8g8b8, pool_managed, t));
+    EXPECT_EQ(dev.level_count(t), 4u);  // the chain of 8x4: the layer count does not lengthen it
+    SurfaceDesc desc;
+    ASSERT_TRUE(dev.get_level_desc(t, 2, desc));
+    EXPECT_EQ(desc.kind, TextureKind::texture_array);
+    EXPECT_EQ(desc.width, 2u);
+    EXPECT_EQ(desc.height, 1u);
+    EXPECT_EQ(desc.depth, 3u);
+
+    // Level 1 (4x2) holds three layers one after the other, each kept apart from the next.
+    LockedBox box;
+    ASSERT_TRUE(dev.lock_box(t, 1, 0, box));
+    EXPECT_EQ(box.row_pitch, 16);
+    EXPECT_EQ(box.slice_pitch, 32);
+    for (int layer = 0; layer < 3; ++layer)
+        for (int i = 0; i < 8; ++i)
+            static_cast<uint32_t*>(box.bits)[layer * 8 + i] = 0xFF000000u | uint32_t(layer);
+    ASSERT_TRUE(dev.unlock_box(t, 1));
+    ASSERT_TRUE(dev.lock_box(t, 1, lock_readonly, box));
+    EXPECT_EQ(*reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(box.bits) + 2 * box.slice_pitch + 28),
+              0xFF000002u);
+    ASSERT_TRUE(dev.unlock_box(t, 1));
+    LockedRect lr;
+    EXPECT_FALSE(dev.lock_rect(t, 0, 0, nullptr, 0, lr));  // layers are reached through lock_box
+
+    dev.reset_stats();
+    ASSERT_TRUE(dev.set_texture(0, t));
+    ASSERT_TRUE(d.draw());
+    EXPECT_EQ(dev.stats().texture_uploads, 4u);  // each level once, all its layers together
+    ASSERT_TRUE(dev.set_texture(0, {}));
+    dev.release(t);
+
+    // What an array cannot be.
+    struct Refused {
+        uint32_t width, height, layers, levels, usage;
+        const char* what;
+    } refused[] = {{8, 8, 0, 1, 0, "no layers"},
+                   {8, 8, dev.caps().max_array_layers + 1, 1, 0, "more layers than the device has"},
+                   {dev.caps().max_texture_width * 2, 8, 2, 1, 0, "wider than a texture may be"},
+                   {8, 8, 2, 5, 0, "more levels than the chain"},
+                   {8, 8, 2, 1, usage_rendertarget, "a render target"}};
+    for (const Refused& r : refused) {
+        TextureHandle none;
+        EXPECT_FALSE(dev.create_array_texture(r.width, r.height, r.layers, r.levels, r.usage, fmt_a8r8g8b8,
+                                              pool_managed, none))
+            << r.what;
+        EXPECT_FALSE(none) << r.what;
+    }
+    DeviceCaps caps = default_device_caps();
+    caps.max_array_layers = 0;
+    NullDevice without(&caps);
+    EXPECT_FALSE(without.dev->create_array_texture(8, 8, 1, 1, 0, fmt_a8r8g8b8, pool_managed, t));
+}
+
 TEST(RenderDeviceNull, CapsAndFormatsAreSettable) {
     DeviceCaps caps = default_device_caps();
     caps.max_texture_width = caps.max_texture_height = 256;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kSize = 32;
 constexpr uint32_t kPlainVertex = 42001, kConstantPixel = 42002, kFogVertex = 42003, kStagePixel = 42004;
-constexpr uint32_t kSignedPixel = 42005, kBrokenPixel = 42006, kColourVertex = 42007;
+constexpr uint32_t kSignedPixel = 42005, kBrokenPixel = 42006, kColourVertex = 42007, kLayerPixel = 42008;
 
 // Position through vc[0..3]; texture coordinates passed on.
 const char* kPlainVertexSource = R"(
@@ -40,6 +40,8 @@ void vertex_main() {
 )";
 // Stage 0 at (0.5, 0.5, 0.8), whatever is bound there.
 const char* kStagePixelSource = "vec4 pixel_main() { return sample_stage0(vec3(0.5, 0.5, 0.8)); }\n";
+// Layer pc[0].x of stage 0's array at level pc[0].y.
+const char* kLayerPixelSource = "vec4 pixel_main() { return textureLod(s_arr0, vec3(0.5, 0.5, pc[0].x), pc[0].y); }\n";
 // A du/dv map's two channels from -1..1 to 0..1.
 const char* kSignedPixelSource = R"(
 vec4 pixel_main() { return vec4(texture(s_2d0, vec2(0.5)).rg * 0.5 + 0.5, texture(s_2d0, vec2(0.5)).b, 1.0); }
@@ -79,6 +81,7 @@ protected:
             {kStagePixel, ProgramKind::pixel, kStagePixelSource},
             {kSignedPixel, ProgramKind::pixel, kSignedPixelSource},
             {kColourVertex, ProgramKind::vertex, kColourVertexSource},
+            {kLayerPixel, ProgramKind::pixel, kLayerPixelSource},
         };
         ASSERT_TRUE(render_register_programs(programs, sizeof programs / sizeof programs[0]));
         ASSERT_NO_FATAL_FAILURE(make_device(kSize, kSize, "programs"));
@@ -205,21 +208,24 @@ TEST_F(GlPrograms, AVertexProgramAloneFeedsTheFixedFunctionStages) {
 }
 
 TEST_F(GlPrograms, AStageReadsAsWhateverKindOfTextureIsBound) {
-    TextureHandle flat, volume;
+    TextureHandle flat, volume, array;
     ASSERT_TRUE(dev->create_texture(2, 2, 1, 0, fmt_a8r8g8b8, pool_managed, flat));
     ASSERT_TRUE(dev->create_volume_texture(2, 2, 4, 1, 0, fmt_a8r8g8b8, pool_managed, volume));
+    ASSERT_TRUE(dev->create_array_texture(2, 2, 4, 1, 0, fmt_a8r8g8b8, pool_managed, array));
     LockedRect lr;
     ASSERT_TRUE(dev->lock_rect(flat, 0, 0, nullptr, 0, lr));
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) static_cast<uint32_t*>(lr.bits)[y * lr.pitch / 4 + x] = 0xFF00FF00;
     ASSERT_TRUE(dev->unlock_rect(flat, 0, 0));
     LockedBox box;
-    ASSERT_TRUE(dev->lock_box(volume, 0, 0, box));
-    for (int z = 0; z < 4; ++z)  // slice 3 (depth 0.8 lands in it) is red, the others blue
-        for (int i = 0; i < 4; ++i)
-            static_cast<uint32_t*>(box.bits)[z * box.slice_pitch / 4 + (i / 2) * box.row_pitch / 4 + i % 2] =
-                z == 3 ? 0xFFFF0000 : 0xFF0000FF;
-    ASSERT_TRUE(dev->unlock_box(volume, 0));
+    for (TextureHandle t : {volume, array}) {
+        ASSERT_TRUE(dev->lock_box(t, 0, 0, box));
+        for (int z = 0; z < 4; ++z)  // slice (layer) 3, where depth 0.8 lands, is red, the others blue
+            for (int i = 0; i < 4; ++i)
+                static_cast<uint32_t*>(box.bits)[z * box.slice_pitch / 4 + (i / 2) * box.row_pitch / 4 + i % 2] =
+                    z == 3 ? 0xFFFF0000 : 0xFF0000FF;
+        ASSERT_TRUE(dev->unlock_box(t, 0));
+    }
     dev->set_sampler_state(0, samp_minfilter, texf_point);
     dev->set_sampler_state(0, samp_magfilter, texf_point);
     dev->set_vertex_shader(kPlainVertex);
@@ -228,7 +234,10 @@ TEST_F(GlPrograms, AStageReadsAsWhateverKindOfTextureIsBound) {
         TextureHandle t;
         int r, g, b;
         const char* what;
-    } cases[] = {{flat, 0, 255, 0, "2D"}, {volume, 255, 0, 0, "volume"}, {{}, 0, 0, 0, "none"}};
+    } cases[] = {{flat, 0, 255, 0, "2D"},
+                 {volume, 255, 0, 0, "volume"},
+                 {array, 255, 0, 0, "array, as a volume"},
+                 {{}, 0, 0, 0, "none"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(dev->set_texture(0, c.t));
         dev->clear(clear_target | clear_zbuffer, 0xFF808080, 1, 0);
@@ -239,6 +248,41 @@ TEST_F(GlPrograms, AStageReadsAsWhateverKindOfTextureIsBound) {
     dev->set_texture(0, {});
     dev->release(flat);
     dev->release(volume);
+    dev->release(array);
+}
+
+TEST_F(GlPrograms, ArrayLayersReadByNumberAtEachLevel) {
+    // Three layers of two levels; every texel tells its layer (red) and level (green).
+    TextureHandle array;
+    ASSERT_TRUE(dev->create_array_texture(4, 4, 3, 2, 0, fmt_a8r8g8b8, pool_managed, array));
+    for (uint32_t level = 0; level < 2; ++level) {
+        LockedBox box;
+        ASSERT_TRUE(dev->lock_box(array, level, 0, box));
+        const uint32_t edge = 4 >> level;
+        for (uint32_t layer = 0; layer < 3; ++layer)
+            for (uint32_t i = 0; i < edge * edge; ++i)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + layer * uint32_t(box.slice_pitch) +
+                                            (i / edge) * uint32_t(box.row_pitch))[i % edge] =
+                    0xFF000000u | (100 * layer) << 16 | (200 * level) << 8;
+        ASSERT_TRUE(dev->unlock_box(array, level));
+    }
+    ASSERT_TRUE(dev->set_texture(0, array));
+    dev->set_sampler_state(0, samp_mipfilter, texf_point);  // without a mip filter only level 0 is read
+    dev->set_vertex_shader(kPlainVertex);
+    dev->set_pixel_shader(kLayerPixel);
+    for (int layer = 0; layer < 3; ++layer)
+        for (int level = 0; level < 2; ++level) {
+            const float at[4] = {float(layer), float(level), 0, 0};
+            ASSERT_TRUE(dev->set_pixel_shader_constants(0, at, 1));
+            dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1, 0);
+            quad(-3, 3);
+            rgba.clear();
+            const std::string what = "layer " + std::to_string(layer) + " level " + std::to_string(level);
+            expect_near(pixel(16, 16), 100 * layer, 200 * level, 0, 1, what.c_str());
+        }
+    dev->set_texture(0, {});
+    dev->set_sampler_state(0, samp_mipfilter, texf_none);
+    dev->release(array);
 }
 
 TEST_F(GlPrograms, DuDvMapsReadSigned) {
