@@ -7,6 +7,7 @@
 
 #include "app/scene_proxy_resources.h"
 #include "cockpit/cockpit.h"
+#include "platform/math3d.h"
 #include "platform/render_device.h"
 #include "scene/overlay.h"
 
@@ -16,7 +17,6 @@ constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kYellow = 0xFFFFFF00;
 constexpr uint32_t kHalfGreen = 0x8000FF00;
-constexpr float kMetresPerMile = 1852;
 // Height below which the gear and brake flags show: 1000 ft.
 constexpr float kFlagHeight = 304.8f;
 
@@ -127,7 +127,7 @@ int status_flags(const VehicleReadout& v, const char* words[11]) {
 void vehicle_label(const VehicleReadout& v, int i, char* out, int size) {
     const char* name = v.player_id != 0 ? v.player_name : v.vehicle_name;
     std::snprintf(out, size_t(size), "%.*s - %d\n%4.2f nm", kReadoutNameSize - 1, name, i + 1,
-                  static_cast<double>(v.camera_distance / kMetresPerMile));
+                  static_cast<double>(v.camera_distance / kMetresPerNauticalMile));
 }
 
 void hud_draw_status_line(Overlay2D& o, const OverlayInput& in) {
@@ -156,7 +156,7 @@ void hud_draw_status_line(Overlay2D& o, const OverlayInput& in) {
                 if (!label_point(in, p, x, y)) continue;
                 const float dx = p.x - in.camera_position.x, dz = p.z - in.camera_position.z;
                 std::snprintf(text, sizeof text, "%c\n%4.2f nm", 'A' + j % 26,
-                              static_cast<double>(std::sqrt(dx * dx + dz * dz) / kMetresPerMile));
+                              static_cast<double>(std::sqrt(dx * dx + dz * dz) / kMetresPerNauticalMile));
                 o.overlay_draw_text_at(x - 0.015f, y - 0.03f, text, kYellow, 1, 1, 0);
                 o.overlay_fill_ellipse(x, y, 0.05f, kHalfGreen, 18, 0, 0.75f);
             }

@@ -7,6 +7,7 @@
 
 #include "cockpit/hud_local.h"
 #include "platform/canvas.h"
+#include "platform/math3d.h"
 #include "scene/gdi_surface.h"
 
 namespace {
@@ -14,9 +15,6 @@ namespace {
 constexpr float kTapeLeft = -0.4f, kTapeRight = 0.4f;
 constexpr float kTapeBottom = -0.4f, kTapeTop = 0.4f;
 constexpr float kStep = 0.016f;  // heads-up units per degree, knot or 10 ft
-constexpr float kKnots = 1.945f;
-constexpr float kFeet = 3.28084f;
-constexpr float kDegrees = 57.29578f;
 // Marks a tape draws at most, whatever its inputs.
 constexpr int kTapeMarks = 64;
 
@@ -38,7 +36,7 @@ void line(Canvas* c, float x1, float y1, float x2, float y2) {
 void text(Canvas* c, float x, float y, const char* t) { canvas_text_out(c, gdi_x(x), gdi_y(y), t); }
 
 void heading_tape(Canvas* c, float heading) {
-    float h = finite(heading) * kDegrees - 25;
+    float h = finite(heading) * kDegreesPerRadian - 25;
     h = std::fmod(h, 360.0f);
     if (h < 0) h += 360;
     int n = 10 * static_cast<int>(h / 10);
@@ -99,8 +97,8 @@ void bank_and_ladder(Canvas* c, const HudInput& in) {
         px = static_cast<int>(static_cast<float>(gdi_width(0.53f * std::sin(a))) * k);
         py = static_cast<int>(static_cast<float>(gdi_height(0.53f * std::cos(a))) * k);
     };
-    const float ten = 10 / kDegrees;
-    float a = -60 / kDegrees;
+    const float ten = 10 / kDegreesPerRadian;
+    float a = -60 / kDegreesPerRadian;
     int x = 0, y = 0, x2 = 0, y2 = 0;
     for (int i = -5; i <= 6; ++i, a += ten) {
         point(a, 1, x, y);
@@ -113,15 +111,15 @@ void bank_and_ladder(Canvas* c, const HudInput& in) {
             canvas_line_to(c, x2, y2);
         }
     }
-    point(60 / kDegrees, 1, x, y);
-    point(60 / kDegrees, 1.1f, x2, y2);
+    point(60 / kDegreesPerRadian, 1, x, y);
+    point(60 / kDegreesPerRadian, 1.1f, x2, y2);
     canvas_move_to(c, x, y);
     canvas_line_to(c, x2, y2);
 
     // Pitch ladder: one rung a degree, long rungs with labels every five.
     const float fov = in.field_of_view > 0.01f && std::isfinite(in.field_of_view) ? in.field_of_view : 0.01f;
     const float per_degree = 0.0628f / fov;
-    const float d = finite(in.pitch) * kDegrees - 0.52f / per_degree;
+    const float d = finite(in.pitch) * kDegreesPerRadian - 0.52f / per_degree;
     int n = whole(d);
     char label[16];
     int rungs = 0;
@@ -164,7 +162,7 @@ void hud_type_line(const VehicleReadout& v, char* out, size_t size) {
 }
 
 void hud_controls_line(const VehicleReadout& v, char* out, size_t size) {
-    const double t = finite(v.trim_input) * kDegrees;
+    const double t = finite(v.trim_input) * kDegreesPerRadian;
     const int f = 10 * v.flaps_stage, p = 10 * v.spoilers_stage;
     if (v.has_flaps && v.has_brakes) std::snprintf(out, size, "Flaps %d%% - Spoilers %d%% - Trim %3.1f", f, p, t);
     else if (v.has_flaps) std::snprintf(out, size, "Flaps %d%% - Trim %3.1f", f, t);
@@ -196,7 +194,7 @@ void hud_draw(Canvas* c, const HudInput& in) {
     gdi_draw_arrow(0, -0.04f, 0.1f, 0.25f, 0, c);
 
     // Altitude in tens of feet.
-    const float altitude = (v ? v->altitude : in.camera_altitude) * kFeet / 10;
+    const float altitude = (v ? v->altitude : in.camera_altitude) * kFeetPerMetre / 10;
     vertical_tape(c, altitude, 0.72f, 0.75f, 0.735f, 0.78f, "%04d", 10);
     gdi_draw_arrow_head(0.7f, 0, 0.06f, -kPi / 2, c);
 
@@ -205,7 +203,7 @@ void hud_draw(Canvas* c, const HudInput& in) {
     const float wx = 0.916f * wind - 0.05f;
     if (wx > -0.4f && wx < 0.4f) {
         text(c, wx, 1.0f, "Wind");
-        std::snprintf(t, sizeof t, "%3.1f kt", static_cast<double>(finite(in.wind_speed) * kKnots));
+        std::snprintf(t, sizeof t, "%3.1f kt", static_cast<double>(finite(in.wind_speed) * kKnotsPerMetrePerSecond));
         text(c, wx, 0.92f, t);
     }
 
@@ -242,8 +240,8 @@ void hud_draw(Canvas* c, const HudInput& in) {
 
     // Speed in knots: the vehicle's, else the free camera's per-frame movement.
     float knots = 0;
-    if (v) knots = finite(v->airspeed) * kKnots;
-    else if (in.frame_time > 0) knots = finite(in.free_camera_speed * kKnots / in.frame_time);
+    if (v) knots = finite(v->airspeed) * kKnotsPerMetrePerSecond;
+    else if (in.frame_time > 0) knots = finite(in.free_camera_speed * kKnotsPerMetrePerSecond / in.frame_time);
     {
         const float h = knots - 25;
         const int first = 10 * static_cast<int>(finite(h) / 10);
@@ -256,7 +254,7 @@ void hud_draw(Canvas* c, const HudInput& in) {
 
     if (v) {
         gdi_draw_rect(0.72f, 0.63f, 0.9f, 0.72f, c);
-        std::snprintf(t, sizeof t, "%d", whole(finite(v->vertical_speed) * 60 * kFeet));
+        std::snprintf(t, sizeof t, "%d", whole(finite(v->vertical_speed) * 60 * kFeetPerMetre));
         text(c, 0.75f, 0.71f, t);
         gdi_draw_rect(-0.72f, 0.63f, -0.88f, 0.72f, c);
         std::snprintf(t, sizeof t, "%3.1f g", static_cast<double>(finite(v->g_load)));

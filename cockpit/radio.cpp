@@ -8,10 +8,9 @@
 #include "app/vehicle_index.h"
 #include "cockpit/cockpit_local.h"
 #include "cockpit/radio_local.h"
+#include "platform/math3d.h"
 
 namespace {
-
-constexpr float kDegreesPerRadian = 57.29578f;
 
 // A VOR deviation seen from behind folds back into the front half.
 float fold(float d) {

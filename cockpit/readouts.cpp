@@ -8,13 +8,11 @@
 #include "app/scene_proxy.h"
 #include "app/vector_helpers.h"
 #include "cockpit/cockpit_local.h"
+#include "platform/math3d.h"
 #include "scene/gui.h"
 #include "scene/overlay.h"
 
 namespace {
-
-constexpr float kKnots = 1.945f;
-constexpr float kDegrees = 57.29578f;
 
 // Truncation toward zero with NaN and out-of-range values held to the int range.
 int whole(float v) {
@@ -26,7 +24,7 @@ int whole(float v) {
 
 // Whole degrees, 360 added below 0.
 int compass_degrees(float radians) {
-    int d = whole(radians * kDegrees);
+    int d = whole(radians * kDegreesPerRadian);
     if (d < 0) d += 360;
     return d;
 }
@@ -40,7 +38,7 @@ bool readout_text(const Instrument& in, char* out, size_t size) {
     auto num = [&](int slot) { return finite(f.number(slot)); };
     switch (in.type) {
         case kTypeDgComp: std::snprintf(out, size, "%03d ~", compass_degrees(num(kFeedHeading))); return true;
-        case kTypeDgSpeed: std::snprintf(out, size, "%3.1f", num(kFeedAirspeed) * kKnots); return true;
+        case kTypeDgSpeed: std::snprintf(out, size, "%3.1f", num(kFeedAirspeed) * kKnotsPerMetrePerSecond); return true;
         case kTypeDgRpm1: std::snprintf(out, size, "%d", whole(num(kFeedEngine1Rpm))); return true;
         case kTypeDgRpm2: std::snprintf(out, size, "%d", whole(num(kFeedEngine2Rpm))); return true;
         case kTypeDgRpm: std::snprintf(out, size, "%d", whole(num(kFeedEngineRpm))); return true;
@@ -54,9 +52,11 @@ bool readout_text(const Instrument& in, char* out, size_t size) {
             return true;
         }
         case kTypeDgSink: std::snprintf(out, size, "%3.1f", num(kFeedVerticalSpeed)); return true;
-        case kTypeDgHoriz: std::snprintf(out, size, "%d ~", std::abs(whole(num(kFeedBank) * kDegrees))); return true;
+        case kTypeDgHoriz:
+            std::snprintf(out, size, "%d ~", std::abs(whole(num(kFeedBank) * kDegreesPerRadian)));
+            return true;
         case kTypeDgWind:
-            std::snprintf(out, size, "%d kt\n%d~", whole(num(kFeedWindSpeed) * kKnots),
+            std::snprintf(out, size, "%d kt\n%d~", whole(num(kFeedWindSpeed) * kKnotsPerMetrePerSecond),
                           compass_degrees(wrap_angle(num(kFeedWindDirection) - num(kFeedHeading))));
             return true;
         case kTypeDgBallast: std::snprintf(out, size, "%3.1f%%", num(kFeedBallast) * 100); return true;

@@ -8,12 +8,12 @@
 #include "app/scene_proxy.h"
 #include "environment/environment.h"
 #include "environment/sky_local.h"
+#include "platform/math3d.h"
 #include "scene/light_node.h"
 
 namespace {
 
 constexpr float kEarthRadius = 6366707.0f;  // metres
-constexpr float kDegreesPerRadian = 57.2957802f;
 constexpr float kDayRate = 6.28318548f / 24.0f;            // radians an hour
 constexpr float kStarRate = kDayRate * 0.997260273f;       // sidereal: 364 turns in 365 days
 constexpr float kSunObliquity = 23.45f / kDegreesPerRadian;

@@ -11,10 +11,10 @@
 #include "environment/sky_local.h"
 #include "platform/checked_number.h"
 #include "platform/files.h"
+#include "platform/math3d.h"
 
 namespace {
 
-constexpr float kRadiansPerDegree = 0.0174532924f;
 // Largest star size taken from a star map (a 640 m quad on the sphere).
 constexpr float kMaxStarSize = 100.0f;
 // A star map of 2048 records is some 60 KB; larger files are not read.

@@ -12,6 +12,7 @@
 #include "physics/physics.h"
 #include "platform/checked_number.h"
 #include "platform/files.h"
+#include "platform/math3d.h"
 
 bool mission_scramble_alarm = false;
 
@@ -19,8 +20,6 @@ namespace {
 
 // Scripts are a few kilobytes; anything far larger is not a script.
 constexpr size_t kMaxScriptFile = size_t{1} << 20;
-constexpr float kNauticalMile = 1852.0f;
-constexpr float kFeetPerMetre = 3.28084f;
 
 // Word reader over the script text with one word of push-back.
 class WordReader {
@@ -279,8 +278,8 @@ bool mission_script_run_rule_step(MissionScript& s, bool& disengaged) {
             s.engage_on = true;
             s.engage_who = p[0] > 0 ? static_cast<uint32_t>(p[0]) : 0;
             s.engage_domain = p[1] > 0 ? static_cast<uint32_t>(p[1]) : 0;
-            s.engage_range = p[2] * kNauticalMile;
-            s.fire_range = p[3] * kNauticalMile;
+            s.engage_range = p[2] * kMetresPerNauticalMile;
+            s.fire_range = p[3] * kMetresPerNauticalMile;
             break;
         case kOpDisengage:
             s.engage_on = false;
@@ -292,7 +291,7 @@ bool mission_script_run_rule_step(MissionScript& s, bool& disengaged) {
             break;
         case kOpUntil:
             switch (static_cast<int>(p[0])) {
-                case 1: s.until_distance = p[1] * kNauticalMile; break;
+                case 1: s.until_distance = p[1] * kMetresPerNauticalMile; break;
                 case 2: s.until_time = p[1] * 60.0f; break;
                 case 3: s.until_altitude = p[1] / kFeetPerMetre; break;
                 case 4: s.until_kills = p[1]; break;

@@ -9,6 +9,15 @@
 
 inline constexpr float kPi = 3.14159265358979323846f;
 
+// Units the game shows and reads: the world runs in metres, seconds and
+// radians; pilots read feet, knots and degrees.
+inline constexpr float kDegreesPerRadian = 57.29578f;
+inline constexpr float kRadiansPerDegree = 0.0174532924f;
+inline constexpr float kFeetPerMetre = 3.28084f;
+/// The game's own rounding of 1.94384: every readout shows this one.
+inline constexpr float kKnotsPerMetrePerSecond = 1.945f;
+inline constexpr float kMetresPerNauticalMile = 1852.0f;
+
 /// Two floats (texture coordinates, screen points).
 struct Vec2 {
     float x = 0, y = 0;

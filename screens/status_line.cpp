@@ -10,6 +10,7 @@
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "app/sound_system.h"
+#include "platform/math3d.h"
 #include "scene/gui.h"
 #include "scene/overlay.h"
 #include "screens/screens.h"
@@ -18,9 +19,6 @@
 namespace {
 
 constexpr uint32_t kMessageShowMs = 3000;
-constexpr float kFeetPerMetre = 3.28084f;
-constexpr float kKnotsPerMetrePerSecond = 1.945f;
-constexpr float kDegreesPerRadian = 57.29578f;
 // Records of a replay are 200 ms apart.
 constexpr float kReplaySecondsPerRecord = 0.2f;
 // Text flags: placed from the corner, or centred in the rectangle.

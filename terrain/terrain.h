@@ -75,7 +75,6 @@ inline constexpr int kNearPatches = 16;            ///< near patches along each 
 inline constexpr int kOuterPatches = 5;            ///< outer slots along each side of the outer ring
 inline constexpr float kMetresPerDegree = 111120.0f;   ///< metres per degree of latitude
 inline constexpr float kGeoEarthRadius = 6366707.0f;   ///< earth radius of the flat-earth conversions, metres
-inline constexpr float kDegreesPerRadian = 57.29578f;
 inline constexpr float kNoSceneryCellSize = 200.0f;    ///< cell size while no scenery is loaded, metres
 inline constexpr float kFarAway = 1000000.0f;          ///< start of the tracking positions, metres
 inline constexpr float kOffClasses = -1000000.0f;      ///< answer of land_height_on_classes off its classes

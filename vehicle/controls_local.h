@@ -3,6 +3,7 @@
 // switches that more than one of them moves.
 #pragma once
 
+#include "platform/math3d.h"
 #include "vehicle/vehicle.h"
 
 /// Writes the message line (cut to its size).
@@ -40,5 +41,3 @@ void command_horn(VehicleObject& v, const VehicleWorld& world);
 
 /// How long a horn command sounds, ms.
 inline constexpr int32_t kHornCommandMs = 1000;
-/// Radians to the degrees the messages show.
-inline constexpr float kDegreesPerRadian = 57.29578f;
