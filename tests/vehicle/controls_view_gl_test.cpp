@@ -8,73 +8,33 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/d3d_app.h"
-#include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "demo_vehicles.h"
-#include "scene/light_node.h"
 #include "platform/window.h"
-#include "support/null_neighbours.h"
-#include "tests/support/gl_device_fixture.h"
 #include "tools/content/vehicle_controls_content.h"
 #include "vehicle_fixture.h"
+#include "vehicle_view_gl_fixture.h"
 
 namespace {
 
-constexpr uint32_t kWidth = 480, kHeight = 270;
+constexpr uint32_t kWidth = kVehicleViewWidth, kHeight = kVehicleViewHeight;
 constexpr uint32_t kDusk = 0xFF34405C;
 
-struct GlControlsView : GlDeviceTest {
-    Matrix projection, near_projection, camera;
-    float fov = kPi / 4, heading = 0;
+Light moonlight() {
     Light moon;
-    int32_t moon_index = -1;
-    NeighboursScope scope;
+    moon.type = light_directional;
+    moon.diffuse = {0.45f, 0.45f, 0.55f, 1};
+    moon.ambient = {0.15f, 0.15f, 0.2f, 1};
+    moon.direction = vec3_normalize({0.3f, -1, 0.4f});
+    return moon;
+}
 
+struct GlControlsView : GlVehicleView {
     void SetUp() override {
-        keep_sdl_video_loaded();
-        app().log_path = nullptr;
-        app().device = create_test_device(window, adapter, kWidth, kHeight, "controls");
-        ASSERT_TRUE(app().device);
-        projection = matrix_perspective_fov_lh(fov, float(kWidth) / kHeight, 0.5f, 2000.0f);
-        near_projection = matrix_perspective_fov_lh(fov, float(kWidth) / kHeight, 0.1f, 1000.0f);
-        publish_camera();
-        SceneProxy& p = scene_proxy();
-        p.night = 0;
-        moon.type = light_directional;
-        moon.diffuse = {0.45f, 0.45f, 0.55f, 1};
-        moon.ambient = {0.15f, 0.15f, 0.2f, 1};
-        moon.direction = vec3_normalize({0.3f, -1, 0.4f});
-        p.sun_light = &moon;
-        moon_index = light_slot_alloc();
-    }
-    // The test's camera is the one the passes read (a scene made later publishes its own).
-    void publish_camera() {
-        SceneProxy& p = scene_proxy();
-        p.camera_projection = &projection;
-        p.camera_near_projection = &near_projection;
-        p.camera_world = &camera;
-        p.camera_fov = &fov;
-        p.camera_heading = &heading;
-    }
-    void TearDown() override {
-        SceneProxy& p = scene_proxy();
-        p.camera_projection = p.camera_near_projection = nullptr;
-        p.camera_world = nullptr;
-        p.camera_fov = p.camera_heading = nullptr;
-        p.sun_light = nullptr;
-        light_slot_free(moon_index);
-        app().texture_cache.release_all(app().device.get());
-        app().device.reset();
+        open_view("controls", moonlight());
+        scene_proxy().night = 0;
     }
 
-    void look(const Vec3& eye, const Vec3& at) {
-        const Matrix view = matrix_look_at_lh(eye, at, {0, 1, 0});
-        if (!matrix_inverse(camera, view)) camera = matrix_identity();
-        heading = std::atan2(at.x - eye.x, at.z - eye.z);
-        app().device->set_transform(transform_view, view);
-        app().device->set_transform(transform_projection, projection);
-    }
     // From the vehicle's eye point, along its nose and a little down.
     void from_eye(const VehicleObject& v) {
         const Matrix& w = v.view_frame->world;
@@ -110,8 +70,7 @@ struct GlControlsView : GlDeviceTest {
         d.clear(clear_target | clear_zbuffer | clear_stencil, kDusk, 1, 0);
         ASSERT_TRUE(d.begin_scene());
         a.set_default_render_states(true);
-        d.set_light(uint32_t(moon_index), moon);
-        d.light_enable(uint32_t(moon_index), true);
+        enable_light();
         d.set_render_state(rs_ambient, 0xFF202020u);
         draw_ground(v.mass_frame->scene_frame_pos());
         if (aboard) v.vehicle_render_cockpit_pass();
@@ -121,28 +80,12 @@ struct GlControlsView : GlDeviceTest {
         v.cockpit = 0;
     }
     void draw_ground(const Vec3& at) {
-        struct Vertex {
-            float x, y, z, nx, ny, nz;
-            uint32_t colour;
-        };
         const float r = 400.0f;
         const uint32_t c = 0xFF5A6A4Au;
-        const Vertex quad[6] = {{at.x - r, 0, at.z - r, 0, 1, 0, c}, {at.x - r, 0, at.z + r, 0, 1, 0, c},
-                                {at.x + r, 0, at.z + r, 0, 1, 0, c}, {at.x - r, 0, at.z - r, 0, 1, 0, c},
-                                {at.x + r, 0, at.z + r, 0, 1, 0, c}, {at.x + r, 0, at.z - r, 0, 1, 0, c}};
-        RenderDevice& d = *app().device;
-        Material m;
-        m.diffuse = m.ambient = ColorValue{1, 1, 1, 1};
-        d.set_material(m);
-        d.set_render_state(rs_colorvertex, 1);
-        d.set_render_state(rs_diffusematerialsource, mcs_color1);
-        d.set_render_state(rs_ambientmaterialsource, mcs_color1);
-        d.set_transform(transform_world, matrix_identity());
-        d.set_texture(0, TextureHandle{});
-        d.set_fvf(fvf_xyz | fvf_normal | fvf_diffuse);
-        (void)d.draw_primitive_up(prim_triangle_list, 2, quad, sizeof(Vertex));
-        d.set_render_state(rs_diffusematerialsource, mcs_material);
-        d.set_render_state(rs_ambientmaterialsource, mcs_material);
+        const GroundVertex quad[6] = {{at.x - r, 0, at.z - r, 0, 1, 0, c}, {at.x - r, 0, at.z + r, 0, 1, 0, c},
+                                      {at.x + r, 0, at.z + r, 0, 1, 0, c}, {at.x - r, 0, at.z - r, 0, 1, 0, c},
+                                      {at.x + r, 0, at.z + r, 0, 1, 0, c}, {at.x + r, 0, at.z - r, 0, 1, 0, c}};
+        draw_ground_triangles(quad, 2);
     }
 
     // Pixels much brighter in `after` than in `before`.

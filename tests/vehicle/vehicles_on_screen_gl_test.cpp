@@ -12,27 +12,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/d3d_app.h"
-#include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "demo_vehicles.h"
 #include "objects/objects.h"
-#include "scene/light_node.h"
-#include "support/null_neighbours.h"
 #include "vehicle_fixture.h"
-#include "tests/support/gl_device_fixture.h"
+#include "vehicle_view_gl_fixture.h"
 #include "vehicle/vehicle_local.h"
 
 namespace {
 
-constexpr uint32_t kWidth = 480, kHeight = 270;
+constexpr uint32_t kWidth = kVehicleViewWidth, kHeight = kVehicleViewHeight;
 constexpr uint32_t kSkyColour = 0xFF8CB4DC;
-
-struct GroundVertex {
-    float x, y, z;
-    float nx, ny, nz;
-    uint32_t colour;
-};
 
 // Brightness of a pixel, 0..765.
 int brightness(const std::vector<uint8_t>& rgba, uint32_t x, uint32_t y) {
@@ -40,60 +30,25 @@ int brightness(const std::vector<uint8_t>& rgba, uint32_t x, uint32_t y) {
     return rgba[i] + rgba[i + 1] + rgba[i + 2];
 }
 
-struct GlVehiclesOnScreen : GlDeviceTest {
-    Matrix projection, near_projection, camera;
-    float fov = kPi / 4, heading = 0;
+// From behind the chase camera: the sides it sees are lit, the shadows fall ahead.
+Light sunlight() {
     Light sun;
-    // The sun's device light, taken from the pool so that a vehicle's own lights
-    // (the balloon's burner) take others.
-    int32_t sun_index = -1;
-    NeighboursScope scope;
+    sun.type = light_directional;
+    sun.diffuse = {0.95f, 0.92f, 0.85f, 1};
+    sun.ambient = {0.35f, 0.35f, 0.4f, 1};
+    sun.direction = vec3_normalize({-0.35f, -1, 0.5f});
+    return sun;
+}
 
+struct GlVehiclesOnScreen : GlVehicleView {
     void SetUp() override {
-        keep_sdl_video_loaded();
-        app().log_path = nullptr;
-        app().device = create_test_device(window, adapter, kWidth, kHeight, "vehicles on screen");
-        ASSERT_TRUE(app().device);
-        projection = matrix_perspective_fov_lh(fov, float(kWidth) / kHeight, 0.5f, 2000.0f);
-        near_projection = matrix_perspective_fov_lh(fov, float(kWidth) / kHeight, 0.1f, 1000.0f);
-        SceneProxy& p = scene_proxy();
-        p.camera_projection = &projection;
-        p.camera_near_projection = &near_projection;
-        p.camera_world = &camera;
-        p.camera_fov = &fov;
-        p.camera_heading = &heading;
-        sun.type = light_directional;
-        sun.diffuse = {0.95f, 0.92f, 0.85f, 1};
-        sun.ambient = {0.35f, 0.35f, 0.4f, 1};
-        // From behind the chase camera: the sides it sees are lit, the shadows fall ahead.
-        sun.direction = vec3_normalize({-0.35f, -1, 0.5f});
-        p.sun_light = &sun;
-        p.terrain_floor = 0;
-        sun_index = light_slot_alloc();
+        open_view("vehicles on screen", sunlight());
+        scene_proxy().terrain_floor = 0;
         neighbours().effect_nodes = &vehicle_effect_nodes();
-    }
-    void TearDown() override {
-        SceneProxy& p = scene_proxy();
-        p.camera_projection = p.camera_near_projection = nullptr;
-        p.camera_world = nullptr;
-        p.camera_fov = p.camera_heading = nullptr;
-        p.sun_light = nullptr;
-        light_slot_free(sun_index);
-        app().texture_cache.release_all(app().device.get());
-        app().device.reset();
-    }
-
-    void look(const Vec3& eye, const Vec3& at) {
-        const Matrix view = matrix_look_at_lh(eye, at, {0, 1, 0});
-        if (!matrix_inverse(camera, view)) camera = matrix_identity();
-        heading = std::atan2(at.x - eye.x, at.z - eye.z);
-        app().device->set_transform(transform_view, view);
-        app().device->set_transform(transform_projection, projection);
     }
 
     // A field of grass squares around (cx, cz) at height 0, lit by the sun.
     void draw_ground(float cx, float cz) {
-        RenderDevice& d = *app().device;
         GroundVertex quads[6 * 64];
         int n = 0;
         const float step = 40.0f;
@@ -106,18 +61,7 @@ struct GlVehiclesOnScreen : GlDeviceTest {
                                            {x + step, 0, z + step, 0, 1, 0, c}, {x + step, 0, z, 0, 1, 0, c}};
                 for (int t : {0, 1, 2, 0, 2, 3}) quads[n++] = k[t];
             }
-        Material m;
-        m.diffuse = m.ambient = ColorValue{1, 1, 1, 1};
-        d.set_material(m);
-        d.set_render_state(rs_colorvertex, 1);
-        d.set_render_state(rs_diffusematerialsource, mcs_color1);
-        d.set_render_state(rs_ambientmaterialsource, mcs_color1);
-        d.set_transform(transform_world, matrix_identity());
-        d.set_texture(0, TextureHandle{});
-        d.set_fvf(fvf_xyz | fvf_normal | fvf_diffuse);
-        (void)d.draw_primitive_up(prim_triangle_list, uint32_t(n / 3), quads, sizeof(GroundVertex));
-        d.set_render_state(rs_diffusematerialsource, mcs_material);
-        d.set_render_state(rs_ambientmaterialsource, mcs_material);
+        draw_ground_triangles(quads, uint32_t(n / 3));
     }
 
     // One frame of the scene's low-altitude pass order for the vehicle: ground,
@@ -133,8 +77,7 @@ struct GlVehiclesOnScreen : GlDeviceTest {
         d.clear(clear_target | clear_zbuffer | clear_stencil, kSkyColour, 1, 0);
         ASSERT_TRUE(d.begin_scene());
         a.set_default_render_states(true);
-        d.set_light(uint32_t(sun_index), sun);
-        d.light_enable(uint32_t(sun_index), true);
+        enable_light();
         d.set_render_state(rs_ambient, 0xFF505050u);
         const Vec3 at = v.mass_frame->scene_frame_pos();
         draw_ground(at.x, at.z);
