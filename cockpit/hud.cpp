@@ -220,7 +220,8 @@ void hud_draw(Canvas* c, const HudInput& in) {
             const float x2 = 0.916f * w - 0.05f;
             char name[16], range[32];
             std::snprintf(name, sizeof name, "Wpt %c", static_cast<char>('A' + (v->waypoint - 1) % 26));
-            std::snprintf(range, sizeof range, "%4.2f nm", static_cast<double>(finite(v->waypoint_distance) / 1852));
+            const double nm = finite(v->waypoint_distance) / kMetresPerNauticalMile;
+            std::snprintf(range, sizeof range, "%4.2f nm", nm);
             float tx = x2;
             if (x2 < -0.4f) {
                 gdi_draw_arrow_head(-0.55f, 0.7f, 0.1f, kPi / 2, c);

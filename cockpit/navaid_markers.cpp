@@ -45,7 +45,7 @@ int navaid_marker_vertices(int i, const Vec3& camera, const Vec3& camera_x_axis,
         const Vec3 s = navaid_scene_position(n);
         const float dx = s.x - camera.x, dz = s.z - camera.z;
         const float d = std::sqrt(dx * dx + dz * dz);
-        const float u = n.heading / 57.29578f + kPi;  // out along the approach
+        const float u = n.heading / kDegreesPerRadian + kPi;  // out along the approach
         const Vec3 p1{s.x, s.y - 5, s.z};
         const Vec3 p2{s.x + d * std::sin(u), s.y + d * std::sin(0.07f), s.z + d * std::cos(u)};
         const Vec3 p3{p2.x, p2.y - 50, p2.z};

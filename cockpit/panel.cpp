@@ -29,7 +29,7 @@ constexpr float kInstrumentSpecular = 0.25f;
 
 // Whole degrees of an angle for the knob texts: truncated, 360 added below 0.
 int knob_degrees(float radians) {
-    float d = radians * 57.29578f;
+    float d = radians * kDegreesPerRadian;
     if (!std::isfinite(d) || std::fabs(d) > 1.0e6f) d = 0;
     int whole = static_cast<int>(d);
     if (whole < 0) whole += 360;

@@ -44,7 +44,7 @@ inline constexpr int32_t kMaxArrayCopies = 65536;
 /// A copy offset below this height has no ground under it and is not drawn, metres.
 inline constexpr float kNoGroundHeight = -10000.0f;
 /// Default glide slope of a visual approach slope indicator, radians (3.5 degrees).
-inline constexpr float kDefaultVasiAngle = 3.5f / 57.29578f;
+inline constexpr float kDefaultVasiAngle = 3.5f / kDegreesPerRadian;
 /// Half-width of the on-slope band of the indicator, radians.
 inline constexpr float kVasiTolerance = 0.0075f;
 /// Copies a strobe line runs through per second.

@@ -155,7 +155,7 @@ void Overlay2D::overlay_draw_heading_tape(float x, float y, uint32_t color, floa
     set_default_material();
     if (device) device->set_texture(0, {});
 
-    float t = heading * 57.29578f - 0.2f * h / p;
+    float t = heading * kDegreesPerRadian - 0.2f * h / p;
     if (!std::isfinite(t)) return;
     t = std::fmod(t, 360.0f);
     while (t < 0) t += 360;

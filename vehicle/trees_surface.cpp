@@ -229,7 +229,7 @@ void build_boat_tree(VehicleObject& v, TreeBuilder& b) {
         v.horiz_stab = drag_surface(b, r, 0, 0, 0, "body_drag", v.body_area, 1.0f);
     }
     if (v.hydro_cruise != 0) {
-        const float speed = std::fmax(v.hydro_cruise, 5.0f) / 1.945f;
+        const float speed = std::fmax(v.hydro_cruise, 5.0f) / kKnotsPerMetrePerSecond;
         const float area = v.weight / (1000.0f * speed * speed);
         const float s = 0.5f * v.hydro_angle * v.length;
         struct Foil {
