@@ -1,5 +1,5 @@
-// The land volume textures: one slice a texture class, one volume per mip
-// level, and the dense detail volume; the sun's relighting baked into them.
+// The land class textures: one slice a texture class, one texture per mip
+// level, and the dense detail texture; the sun's relighting baked into them.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -76,12 +76,17 @@ void fill_slice(const LockedBox& box, int slice, int w, const Image* image, uint
     }
 }
 
-// Creates a managed w x w x 16 volume of one level when it does not exist yet.
-bool ensure_volume(RenderDevice* device, TextureHandle& volume, int w) {
-    if (volume) return true;
-    if (device->create_volume_texture(uint32_t(w), uint32_t(w), kTextureSlices, 1, 0, fmt_a8r8g8b8, pool_managed,
-                                      volume))
+// Creates a managed w x w x 16 class texture of one level when it does not exist
+// yet: where the class programs run, an array (they read a class's layer, a
+// bilinear read where a volume's slice costs a trilinear one), otherwise a
+// volume for the fixed-function stages. Both are filled one slice a class.
+bool ensure_class_texture(RenderDevice* device, TextureHandle& t, int w) {
+    if (t) return true;
+    const uint32_t side = uint32_t(w);
+    if (device->program_available(kLandClassPixelProgram) &&
+        device->create_array_texture(side, side, kTextureSlices, 1, 0, fmt_a8r8g8b8, pool_managed, t))
         return true;
+    if (device->create_volume_texture(side, side, kTextureSlices, 1, 0, fmt_a8r8g8b8, pool_managed, t)) return true;
     (void)check_hresult(E_FAIL, "terrain", __LINE__);
     return false;
 }
@@ -139,7 +144,7 @@ bool LandObject::land_load_textures() {
     for (int j = 0; j < kLandTextureLevels; ++j) {
         const int w = texture_size >> j;
         LockedBox box;
-        if (!ensure_volume(device, land_textures[j], w)) return false;
+        if (!ensure_class_texture(device, land_textures[j], w)) return false;
         if (!device->lock_box(land_textures[j], 0, 0, box)) continue;
         for (int a = 0; a < kTextureSlices; ++a) fill_slice(box, a, w, classes->image(a, textures.class_count), uint32_t(j));
         device->unlock_box(land_textures[j], 0);
@@ -170,7 +175,7 @@ bool LandObject::land_load_dense_textures() {
     classes->decode_all();
     for (int a = 0; a < textures.class_count; ++a)
         if (classes->paths[a][0] && !classes->loaded[a]) log_printf("Could not load %s", classes->paths[a]);
-    if (!ensure_volume(device, dense_texture, texture_size)) return false;
+    if (!ensure_class_texture(device, dense_texture, texture_size)) return false;
     LockedBox box;
     if (device->lock_box(dense_texture, 0, 0, box)) {
         for (int a = 0; a < kTextureSlices; ++a)

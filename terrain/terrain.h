@@ -37,7 +37,8 @@
 // empty) hold TerrainVertex buffers placed at `x`, `z` relative to the hub's
 // `terrain_origin`, with a land and a water index list each; `level` picks
 // `land_textures[level]`, the vertex's w coordinate the class slice, and
-// `dense_texture` is the detail volume.
+// `dense_texture` is the detail texture: arrays of a layer a class where the
+// class programs run, volumes otherwise.
 //
 // Threads: the load runs on a loading worker while the main thread only
 // redraws the loading screen; everything else runs on the main thread.
@@ -372,8 +373,8 @@ public:
     void terrain_release_photos();
 
     Material material;                                ///< white, power 50 (flat-water passes)
-    TextureHandle land_textures[kLandTextureLevels];  ///< the land's class volume textures (not owned)
-    TextureHandle dense_texture;                      ///< the land's detail volume texture (not owned)
+    TextureHandle land_textures[kLandTextureLevels];  ///< the land's class textures (not owned)
+    TextureHandle dense_texture;                      ///< the land's detail class texture (not owned)
     std::unique_ptr<TerrainPatch[]> near_patches;     ///< near_count^2, row-major (i * near_count + j)
     std::unique_ptr<TerrainPatch[]> outer_patches;    ///< outer_count^2; the centre slot is never built
     int32_t cells_per_patch = kCellsPerPatch;

@@ -46,7 +46,7 @@ const char* kLayeredVertex =
 // pc[8] maps (u, v) to quads: q = (u, v) * pc[8].xy + pc[8].zw; a quad's
 // triangles meet along its (0, 0)-(1, 1) diagonal.
 #define LAND_CLASSES                                                                   \
-    "struct LandCorners { vec3 slice; vec3 weight; };\n"                              \
+    "struct LandCorners { vec3 layer; vec3 slice; vec3 weight; };\n"                  \
     "LandCorners land_corners(vec3 t) {\n"                                            \
     "    vec2 q = t.xy * pc[8].xy + pc[8].zw;\n"                                      \
     "    vec2 qx = dFdx(q), qy = dFdy(q);\n"                                          \
@@ -59,8 +59,10 @@ const char* kLayeredVertex =
     "    LandCorners c;\n"                                                            \
     "    c.weight = upper ? vec3(1.0 - f.y, f.y - f.x, f.x) : vec3(1.0 - f.x, f.x - f.y, f.y);\n" \
     "    vec3 w = t.z + vec3(dot(g, -f), dot(g, third - f), dot(g, vec2(1.0) - f));\n" \
-    /* A vertex holds (class + 0.25) / 16: the nearest class, read at its slice's centre. */ \
-    "    c.slice = (clamp(floor(w * 16.0 + 0.25), 0.0, 15.0) + 0.5) / 16.0;\n"         \
+    /* A vertex holds (class + 0.25) / 16: the nearest class, the layer of an array, */ \
+    /* read in a volume at its slice's centre. */                                      \
+    "    c.layer = clamp(floor(w * 16.0 + 0.25), 0.0, 15.0);\n"                         \
+    "    c.slice = (c.layer + 0.5) / 16.0;\n"                                           \
     "    return c;\n"                                                                 \
     "}\n"                                                                             \
     /* Explicit gradients, taken where every pixel runs: reads may be skipped per pixel. */ \
@@ -71,11 +73,18 @@ const char* kLayeredVertex =
     "    return c.weight.x * a + c.weight.y * textureGrad(s, vec3(xy, c.slice.y), dx, dy) +\n" \
     "           c.weight.z * textureGrad(s, vec3(xy, c.slice.z), dx, dy);\n"          \
     "}\n"                                                                             \
-    /* Stage 0 the level texture by class, or a photo as it is. */                    \
+    /* The same from an array: one layer is a bilinear read where a slice is a trilinear one. */ \
+    "vec4 land_sample(sampler2DArray s, vec2 xy, vec2 gx, vec2 gy, LandCorners c) {\n" \
+    "    vec4 a = textureGrad(s, vec3(xy, c.layer.x), gx, gy);\n"                     \
+    "    if (c.layer.y == c.layer.x && c.layer.z == c.layer.x) return a;\n"           \
+    "    return c.weight.x * a + c.weight.y * textureGrad(s, vec3(xy, c.layer.y), gx, gy) +\n" \
+    "           c.weight.z * textureGrad(s, vec3(xy, c.layer.z), gx, gy);\n"          \
+    "}\n"                                                                             \
+    /* Stage 0 the level texture by class (an array or a volume), or a photo as it is. */ \
     "vec4 land_stage0(vec3 t, vec2 gx, vec2 gy, LandCorners c) {\n"                   \
     "    int k = stage_kind(0);\n"                                                    \
-    "    return k == 3 ? land_sample(s_3d0, t.xy, gx, gy, c) : k == 1 ? textureGrad(s_2d0, t.xy, gx, gy)\n" \
-    "                                                        : sample_stage0(t);\n"  \
+    "    return k == 4 ? land_sample(s_arr0, t.xy, gx, gy, c) : k == 3 ? land_sample(s_3d0, t.xy, gx, gy, c)\n" \
+    "         : k == 1 ? textureGrad(s_2d0, t.xy, gx, gy) : sample_stage0(t);\n"      \
     "}\n"                                                                             \
     "vec4 land_stage0(vec3 t, LandCorners c) { return land_stage0(t, dFdx(t.xy), dFdy(t.xy), c); }\n"
 
@@ -86,8 +95,8 @@ const char* kLandClassPixel = LAND_CLASSES
     "return vec4(v_diffuse.rgb * c.rgb, c.a);\n"
     "}\n";
 
-// Stage 0 the class (volume) or photo (2D) texture, stage 1 the detail (by the
-// same classes), by the detail weight. A read that would add less than a
+// Stage 0 the class (array or volume) or photo (2D) texture, stage 1 the detail
+// (by the same classes), by the detail weight. A read that would add less than a
 // thousandth (the detail far away) or nothing (the class texture where the
 // detail covers it) is skipped.
 #define LAYERED_BLEND                                                                \
@@ -96,8 +105,10 @@ const char* kLandClassPixel = LAND_CLASSES
     "vec2 g0x = dFdx(v_tex[0].xy), g0y = dFdy(v_tex[0].xy);\n"                       \
     "vec2 g1x = dFdx(v_tex[1].xy), g1y = dFdy(v_tex[1].xy);\n"                       \
     "vec4 ground = vec4(0.0);\n"                                                     \
-    "if (w > 0.001) ground += w * (stage_kind(1) == 3 ? land_sample(s_3d1, v_tex[1].xy, g1x, g1y, corners)\n" \
-    "                                                  : textureGrad(s_2d1, v_tex[1].xy, g1x, g1y));\n" \
+    "int k1 = stage_kind(1);\n"                                                      \
+    "if (w > 0.001) ground += w * (k1 == 4 ? land_sample(s_arr1, v_tex[1].xy, g1x, g1y, corners)\n" \
+    "                            : k1 == 3 ? land_sample(s_3d1, v_tex[1].xy, g1x, g1y, corners)\n" \
+    "                                      : textureGrad(s_2d1, v_tex[1].xy, g1x, g1y));\n" \
     "if (w < 1.0) ground += (1.0 - w) * land_stage0(v_tex[0].xyz, g0x, g0y, corners);\n"
 
 const char* kLayeredPixel = LAND_CLASSES

@@ -95,3 +95,36 @@ TEST_F(LandTextures, BumpLightsByTheUnnormalisedSunVector) {
     EXPECT_EQ(texel(d, land->dense_texture, 0, 0, 0), grey(51));
     EXPECT_FLOAT_EQ(land->bump_time, 15);
 }
+
+// Where the class programs run the class and detail textures are arrays, which
+// they read a layer at a time; a device without arrays gets volumes, which
+// the same programs and the fixed-function stages read.
+TEST_F(LandTextures, ClassTexturesAreArraysWhereTheClassProgramsReadThem) {
+    ASSERT_TRUE(register_terrain_programs());
+    ASSERT_TRUE(app().device->program_available(kLandClassPixelProgram));
+    const struct Case {
+        uint32_t array_layers;  // the device's
+        TextureKind kind;
+    } cases[] = {{256, TextureKind::texture_array}, {0, TextureKind::volume}};
+    for (const Case& c : cases) {
+        land.reset(new LandObject);
+        neighbours().land = land.get();
+        land->texture_size = int32_t(kTestTextureSize);
+        land->textures.class_count = 1;
+        app().device.reset();
+        DeviceCaps caps = adapter->caps();
+        caps.max_array_layers = c.array_layers;
+        adapter->set_caps(caps);
+        app().device = adapter->create_device(&window, PresentParameters{});
+        ASSERT_TRUE(app().device);
+        ASSERT_TRUE(land->land_load_textures());
+        ASSERT_TRUE(land->land_load_dense_textures());
+        for (TextureHandle t : {land->land_textures[0], land->land_textures[kLandTextureLevels - 1], land->dense_texture}) {
+            SurfaceDesc desc;
+            ASSERT_TRUE(app().device->get_level_desc(t, 0, desc));
+            EXPECT_EQ(desc.kind, c.kind) << c.array_layers;
+            EXPECT_EQ(desc.depth, uint32_t(kTextureSlices));
+            EXPECT_EQ(texel(*app().device, t, 0, 0, 0), 0xFFFFFFFFu) << "a class without an image: white";
+        }
+    }
+}

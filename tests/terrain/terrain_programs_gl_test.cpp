@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/texture_load.h"
 #include "objects/objects.h"
@@ -219,6 +221,91 @@ TEST_F(TerrainProgramsGl, ABorderBetweenTwoClassesShowsNoThirdClass) {
         EXPECT_NEAR(pixel(s.column, s.row)[1], s.g, 16) << s.what;
     }
     dev->release(volume);
+}
+
+// The class and detail textures as arrays (made where the class programs run)
+// and as volumes draw the same pixels through every program that reads them
+// by class: a patch of four quads whose corners hold classes from 0 to 15,
+// every slice in colours of its own, so a layer read one off its slice, or a
+// texel off its place, changes the picture.
+TEST_F(TerrainProgramsGl, ClassTexturesAsArraysDrawTheSamePixelsAsVolumes) {
+    TextureHandle volumes[2], arrays[2];  // class, detail
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(dev->create_volume_texture(4, 4, kTextureSlices, 1, 0, fmt_a8r8g8b8, pool_managed, volumes[i]));
+        ASSERT_TRUE(dev->create_array_texture(4, 4, kTextureSlices, 1, 0, fmt_a8r8g8b8, pool_managed, arrays[i]));
+        for (TextureHandle t : {volumes[i], arrays[i]}) {
+            LockedBox box;
+            ASSERT_TRUE(dev->lock_box(t, 0, 0, box));
+            for (uint32_t s = 0; s < kTextureSlices; ++s)
+                for (uint32_t r = 0; r < 4; ++r)
+                    for (uint32_t c = 0; c < 4; ++c)
+                        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + s * uint32_t(box.slice_pitch) +
+                                                    r * uint32_t(box.row_pitch))[c] =
+                            0xFF000000u | (16 * s + 5 * uint32_t(i)) << 16 | (40 * r + 60 * c) << 8 | (200 - 12 * s);
+            ASSERT_TRUE(dev->unlock_box(t, 0));
+        }
+    }
+    // Vertex (i, j) of the 3 x 3 at u = i, v = j over x, y -3..3.
+    TerrainVertex v[9] = {};
+    const int classes[9] = {0, 3, 15, 4, 4, 9, 1, 2, 12};
+    for (int k = 0; k < 9; ++k) {
+        v[k].u = float(k % 3), v[k].v = float(k / 3);
+        v[k].x = -3 + 3 * v[k].u, v[k].y = -3 + 3 * v[k].v;
+        v[k].nz = -1;
+        v[k].w = (float(classes[k]) + 0.25f) / float(kTextureSlices);
+    }
+    uint16_t triangles[24];
+    for (int q = 0; q < 4; ++q) {  // each quad's (a, c, d) and (d, b, a)
+        const uint16_t a = uint16_t(q / 2 * 3 + q % 2), b = uint16_t(a + 1), c = uint16_t(a + 3), d = uint16_t(a + 4);
+        const uint16_t quad[6] = {a, c, d, d, b, a};
+        std::copy(quad, quad + 6, triangles + 6 * q);
+    }
+    dev->set_render_state(rs_fogenable, 0);
+    dev->set_sampler_state(0, samp_addressw, taddress_clamp);
+    dev->set_sampler_state(1, samp_addressw, taddress_clamp);
+    set_pixel_vector_constant(*dev, kLandQuadRegister, 1, 1, 0, 0);
+    set_vertex_vector_constant(*dev, 7, 200, 100, 100, 2.5f);  // detail halfway; water 200 m over the ground
+    set_vertex_vector_constant(*dev, 16, 1, 1, 0, 2.7182817f);
+    set_vertex_vector_constant(*dev, 17, 1, 1, 0, 2.7182817f);
+    set_pixel_vector_constant(*dev, 2, 0.2f, 0.4f, 0.6f, 1);
+    set_pixel_vector_constant(*dev, 3, 1, 1, 0.002f, 2.7182817f);  // some of the ground, some of the sea
+    const struct Pass {
+        const char* what;
+        uint32_t vertex, pixel;
+    } passes[] = {{"class program", kLayeredVertexProgram, kLandClassPixelProgram},
+                  {"layered with detail", kLayeredVertexProgram, kLayeredPixelProgram},
+                  {"refraction", kRefractionVertexProgram, kRefractionPixelProgram}};
+    for (const Pass& p : passes) {
+        std::vector<uint8_t> pictures[2];
+        for (int kind = 0; kind < 2; ++kind) {
+            dev->set_texture(0, kind ? arrays[0] : volumes[0]);
+            dev->set_texture(1, kind ? arrays[1] : volumes[1]);
+            dev->set_vertex_shader(p.vertex);
+            dev->set_pixel_shader(p.pixel);
+            dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1, 0);
+            ASSERT_TRUE(dev->set_fvf(kTerrainVertexFvf));
+            ASSERT_TRUE(dev->draw_indexed_primitive_up(prim_triangle_list, 0, 9, 8, triangles, fmt_index16, v,
+                                                       sizeof(TerrainVertex)));
+            ASSERT_TRUE(read_back());
+            pictures[kind] = rgba;
+        }
+        int worst = 0;
+        for (size_t k = 0; k < pictures[0].size(); ++k)
+            worst = std::max(worst, std::abs(int(pictures[0][k]) - int(pictures[1][k])));
+        EXPECT_LE(worst, 1) << p.what;
+        std::vector<uint32_t> colours;
+        for (size_t k = 0; k < pictures[1].size(); k += 4)
+            colours.push_back(uint32_t(pictures[1][k]) << 16 | uint32_t(pictures[1][k + 1]) << 8 | pictures[1][k + 2]);
+        std::sort(colours.begin(), colours.end());
+        EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 200) << p.what << ": a busy picture";
+    }
+    EXPECT_TRUE(dev->save_png(back_buffer_surface(), "/tmp/quorlan_terrain_class_arrays.png"));
+    dev->set_texture(0, {});
+    dev->set_texture(1, {});
+    for (int i = 0; i < 2; ++i) {
+        dev->release(volumes[i]);
+        dev->release(arrays[i]);
+    }
 }
 
 TEST_F(TerrainProgramsGl, AVegetationCopyFadesWithDistanceAndDarkensInTheObjectShadow) {
