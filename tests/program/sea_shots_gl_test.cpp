@@ -39,9 +39,13 @@ void set_clouds(SkyObject& sky, float cumulus, float overcast) {
 }
 
 void report(const ShotPose& pose, const ShotResult& r) {
-    std::printf("%-20s frame %7.1f ms %5llu draws %8llu prims  sea %6.1f ms (%6.1f cpu) %3llu draws  %s\n", pose.name,
-                r.frame_ms, static_cast<unsigned long long>(r.draws), static_cast<unsigned long long>(r.primitives),
-                r.sea.ms, r.sea.cpu_ms, static_cast<unsigned long long>(r.sea.draws), r.picture.c_str());
+    std::printf("%-20s frame %7.1f ms %5llu draws %8llu prims  sea %6.1f ms (%6.1f cpu) %3llu draws %6llu prims  "
+                "maps %6.1f ms (%6.1f cpu) %4llu draws  %s\n",
+                pose.name, r.frame_ms, static_cast<unsigned long long>(r.draws),
+                static_cast<unsigned long long>(r.primitives), r.sea.ms, r.sea.cpu_ms,
+                static_cast<unsigned long long>(r.sea.draws), static_cast<unsigned long long>(r.sea.primitives),
+                r.sea_maps.ms, r.sea_maps.cpu_ms, static_cast<unsigned long long>(r.sea_maps.draws),
+                r.picture.c_str());
 }
 
 TEST(SeaShots, SeaAndCloudsAreDrawnAndSaved) {

@@ -18,6 +18,7 @@
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
+#include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/scenery_nodes.h"
 #include "app/settings_file.h"
@@ -260,6 +261,12 @@ bool ShotHarness::take(const ShotPose& pose, ShotResult& out, int settle_frames)
         time_pass(s, [] { neighbours().land->land_render_terrain(); }, out.terrain);
         time_pass(s, draw_vegetation, out.vegetation);
         time_pass(s, [] { neighbours().sea->sea_render(0); }, out.sea);
+        // The sea makes its pictures in its update while it is near (its waves live).
+        if (a.waves_active)
+            time_pass(s, [&a] {
+                if (a.use_refmap) scene_proxy_sea_pass_a();
+                if (a.use_refrac) scene_proxy_sea_pass_b();
+            }, out.sea_maps);
     }
 
     parse_settings(saved.data(), saved.size(), targets);
