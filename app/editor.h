@@ -35,4 +35,13 @@ public:
     virtual void editor_import_navaids(float west, float east, float north, float south) {
         (void)west, (void)east, (void)north, (void)south;
     }
+
+    // ---- Importer the vehicle index calls ----
+    /// Converts the vehicle folder "vehicles\<name>" (folder gives the whole
+    /// content path), which has no "vehicle.cfg", from its older per-type file;
+    /// true when an old file was found.
+    virtual bool editor_convert_old_vehicle_config(const char* folder) {
+        (void)folder;
+        return false;
+    }
 };

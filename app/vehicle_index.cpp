@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "platform/files.h"
-
-void (*convert_old_vehicle_config)(const char* folder) = nullptr;
 
 namespace {
 
@@ -104,7 +103,8 @@ void index_vehicle_folders() {
         const std::string cfg = "vehicles\\" + e.name + "\\vehicle.cfg";
         FILE* f = open_file(cfg.c_str(), "r");
         if (!f) {
-            if (convert_old_vehicle_config) convert_old_vehicle_config(("vehicles\\" + e.name).c_str());
+            // The editors' importer writes one from an older per-type file.
+            (void)neighbours().editor->editor_convert_old_vehicle_config(("vehicles\\" + e.name).c_str());
             continue;
         }
         int code = 0;

@@ -61,6 +61,3 @@ const VehicleTypeEntry* find_vehicle_type(const char* name);
 [[nodiscard]] bool read_navaids();
 /// Reads navaid records from text (the file's contents) into the table.
 void parse_navaids(const char* text, size_t length);
-/// Hands a folder without a "vehicle.cfg" to the converter of older
-/// configurations; null: nothing is converted.
-extern void (*convert_old_vehicle_config)(const char* folder);

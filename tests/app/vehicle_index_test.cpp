@@ -9,6 +9,7 @@
 
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
+#include "support/null_neighbours.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -20,10 +21,10 @@ protected:
     void TearDown() override {
         scene_proxy().vehicle_type_count = 0;
         scene_proxy().scenery_name[0] = 0;
-        convert_old_vehicle_config = nullptr;
     }
     static const VehicleTypeEntry* entry(const char* name) { return find_vehicle_type(name); }
     TempFolder folder_{"quorlan_vindex_"};
+    NeighboursScope neighbours_;
 };
 
 TEST(VehicleTypeCode, FirstWordInTableOrderDecides) {
@@ -61,13 +62,18 @@ TEST_F(VehicleIndexTest, TypesAndSidesFromFilesAxisWins) {
 }
 
 TEST_F(VehicleIndexTest, MissingConfigGoesToConverterAndGetsNoEntry) {
-    static std::string converted;
-    converted.clear();
-    convert_old_vehicle_config = [](const char* folder) { converted = folder; };
+    struct Importer : SceneryEditor {
+        bool editor_convert_old_vehicle_config(const char* folder) override {
+            converted = folder;
+            return true;
+        }
+        std::string converted;
+    } importer;
+    neighbours().editor = &importer;
     write_text("vehicles/Old/old.cfg", "x\n");
     index_vehicle_folders();
     EXPECT_EQ(scene_proxy().vehicle_type_count, 0);
-    EXPECT_EQ(converted, "vehicles\\Old");
+    EXPECT_EQ(importer.converted, "vehicles\\Old");
 }
 
 TEST_F(VehicleIndexTest, LongNamesSkippedAndLimitHeld) {
