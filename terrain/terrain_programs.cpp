@@ -74,11 +74,12 @@ const char* kLayeredVertex =
     "           c.weight.z * textureGrad(s, vec3(xy, c.slice.z), dx, dy);\n"          \
     "}\n"                                                                             \
     /* The same from an array: one layer is a bilinear read where a slice is a trilinear one. */ \
+    /* Class arrays have one level, read alike magnified or not: no slope is needed. */     \
     "vec4 land_sample(sampler2DArray s, vec2 xy, vec2 gx, vec2 gy, LandCorners c) {\n" \
-    "    vec4 a = textureGrad(s, vec3(xy, c.layer.x), gx, gy);\n"                     \
+    "    vec4 a = textureLod(s, vec3(xy, c.layer.x), 0.0);\n"                         \
     "    if (c.layer.y == c.layer.x && c.layer.z == c.layer.x) return a;\n"           \
-    "    return c.weight.x * a + c.weight.y * textureGrad(s, vec3(xy, c.layer.y), gx, gy) +\n" \
-    "           c.weight.z * textureGrad(s, vec3(xy, c.layer.z), gx, gy);\n"          \
+    "    return c.weight.x * a + c.weight.y * textureLod(s, vec3(xy, c.layer.y), 0.0) +\n" \
+    "           c.weight.z * textureLod(s, vec3(xy, c.layer.z), 0.0);\n"              \
     "}\n"                                                                             \
     /* Stage 0 the level texture by class (an array or a volume), or a photo as it is. */ \
     "vec4 land_stage0(vec3 t, vec2 gx, vec2 gy, LandCorners c) {\n"                   \
