@@ -131,8 +131,8 @@ public:
     /// Releases the texture in `slot`, then loads an image file into it.
     [[nodiscard]] bool overlay_load_texture_file(const char* file, TextureHandle& slot);
     /// Releases the texture in `slot`, then loads a program picture resource:
-    /// keyed, as one A1R5G5B5 level with opaque black transparent; else with
-    /// its file format and a full mip chain.
+    /// keyed, as one A1R5G5B5 level with opaque black transparent; else as
+    /// one level of its file format.
     [[nodiscard]] bool overlay_load_texture_resource(int id, TextureHandle& slot, bool keyed);
     /// Copies TEXT resource `id` into `buffer` (cut to size - 1 bytes) and
     /// terminates it. False, buffer untouched, for an unknown id.

@@ -24,13 +24,13 @@ bool Overlay2D::overlay_load_texture_resource(int id, TextureHandle& slot, bool 
     ResourceBytes res = find_resource("RCDATA", id);
     if (!res.data) res = find_resource("BITMAP", id);
     if (!res.data) return false;
+    // One level: the loading screen and the windows draw their pictures with
+    // mip filtering off, so a chain would only cost its building and upload.
     ImageLoadOptions options;
+    options.levels = 1;
     if (keyed) {
         options.format = kImageFormatA1R5G5B5;
-        options.levels = 1;
         options.color_key = 0xFF000000;
-    } else {
-        options.levels = 0;
     }
     Image image;
     char name[32];
