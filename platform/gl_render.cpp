@@ -548,6 +548,14 @@ public:
         garbage_.store(true, std::memory_order_relaxed);
     }
 
+    void texture_prepare(uint32_t slot, const TextureSlot& shape, uint32_t generation) override {
+        // Held across the storage's creation: a release on another thread (bumping the
+        // generation first) then waits, and deletes what was made here.
+        std::lock_guard<std::mutex> lock(garbage_mutex_);
+        if (pools_->textures[slot].generation.load() != generation) return;
+        (void)ensure_texture(slot, shape);
+    }
+
     void texture_upload(uint32_t slot, TextureSlot& t, uint32_t face, uint32_t level) override {
         GlTexture& g = ensure_texture(slot, t);
         if (!g.name || g.renderbuffer || t.data.empty()) return;

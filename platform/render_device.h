@@ -680,6 +680,11 @@ public:
     /// Maps a level of a volume or of a texture array (every layer, one after the other) for the CPU.
     [[nodiscard]] bool lock_box(TextureHandle t, uint32_t level, uint32_t flags, LockedBox& out);
     bool unlock_box(TextureHandle t, uint32_t level);
+    /// Drawing thread: makes the GPU storage of every managed texture that has none yet, without
+    /// its texels (those follow at the texture's first draw). Costly for large textures; a loading
+    /// screen calls it between its frames, while other threads are still creating textures, so
+    /// that the first frame after the load does not pay for it.
+    void prepare_textures();
     /// Binds a texture to a stage (null handle = none).
     bool set_texture(uint32_t stage, TextureHandle t);
     TextureHandle texture(uint32_t stage) const;

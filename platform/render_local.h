@@ -176,6 +176,10 @@ public:
     virtual void texture_destroyed(uint32_t slot) = 0;
     virtual void vertex_buffer_destroyed(uint32_t slot) = 0;
     virtual void index_buffer_destroyed(uint32_t slot) = 0;
+    // Main thread: makes the storage of a slot with the shape of `shape` (its data unused) unless
+    // it has some, or the slot's generation is no longer `generation`: the texture was released
+    // meanwhile, on any thread.
+    virtual void texture_prepare(uint32_t, const TextureSlot&, uint32_t) {}
     // Main thread: send a level (all faces' dirty levels) of a slot's CPU copy.
     virtual void texture_upload(uint32_t slot, TextureSlot& t, uint32_t face, uint32_t level) = 0;
     virtual void vertex_buffer_upload(uint32_t slot, BufferSlot& b, uint32_t begin, uint32_t end) = 0;

@@ -293,6 +293,34 @@ bool RenderDevice::lock_box(TextureHandle t, uint32_t level, uint32_t flags, Loc
 
 bool RenderDevice::unlock_box(TextureHandle t, uint32_t level) { return unlock_rect(t, level, 0); }
 
+void RenderDevice::prepare_textures() {
+    RenderDeviceState& s = *s_;
+    // The pool's lock is held only to copy a slot's shape: a loading thread filling its textures
+    // must not wait while the driver clears a large storage.
+    TextureSlot shape;
+    for (uint32_t slot = 0; slot < render_max_textures; ++slot) {
+        uint32_t generation = 0;
+        {
+            std::lock_guard<std::mutex> lock(s.pools.mutex);
+            const TextureSlot& t = s.pools.textures[slot];
+            // Textures with changes not yet sent, the new ones among them; the backend passes
+            // over those it has storage for.
+            if (!t.used || t.data.empty() || !t.any_dirty.load(std::memory_order_relaxed) ||
+                (t.usage & usage_rendertarget) || t.kind == TextureKind::render_surface)
+                continue;
+            shape.kind = t.kind;
+            shape.format = t.format;
+            shape.width = t.width;
+            shape.height = t.height;
+            shape.depth = t.depth;
+            shape.levels = t.levels;
+            shape.faces = t.faces;
+            generation = t.generation.load();
+        }
+        s.backend->texture_prepare(slot, shape, generation);
+    }
+}
+
 // ---- Buffers ----
 
 static bool create_buffer(RenderDeviceState& s, bool index, uint32_t length, uint32_t usage, uint32_t fvf,

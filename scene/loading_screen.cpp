@@ -80,6 +80,9 @@ void begin_loading_frame(Overlay2D& o) {
 void end_loading_frame(Overlay2D& o) {
     (void)o.device->end_scene();
     o.device->present();
+    // The textures loaded so far get their storage while the loading goes on, not at the
+    // first frame after it.
+    o.device->prepare_textures();
 }
 
 // The bar: blue to cyan up to the progress time, in a frame whose lower and

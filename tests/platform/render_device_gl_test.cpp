@@ -613,6 +613,44 @@ TEST_F(GlDevice, RenderTargetsKeepTheTopRowFirst) {
     dev->present();
 }
 
+// A loading screen makes the storage of textures a loading thread is still filling: the
+// texels written before and after must both reach the first draw, and a slot released and
+// taken again by a texture of another shape must not keep the storage of the first.
+TEST_F(GlDevice, TexturesPreparedDuringTheirLoadDrawTheirTexels) {
+    TextureHandle filled, late, dropped, reused;
+    ASSERT_TRUE(two_texels(0xFFFF0000, 0xFF00FF00, filled));
+    ASSERT_TRUE(dev->create_texture(2, 1, 1, 0, fmt_a8r8g8b8, pool_managed, late));
+    LockedRect lr;
+    ASSERT_TRUE(dev->lock_rect(late, 0, 0, nullptr, 0, lr));
+    ASSERT_TRUE(dev->create_texture(64, 64, 0, 0, fmt_a8r8g8b8, pool_managed, dropped));
+    dev->prepare_textures();
+
+    static_cast<uint32_t*>(lr.bits)[0] = 0xFF0000FF;
+    static_cast<uint32_t*>(lr.bits)[1] = 0xFFFFFFFF;
+    ASSERT_TRUE(dev->unlock_rect(late, 0, 0));
+    EXPECT_EQ(dev->release(dropped), 0u);
+    ASSERT_TRUE(two_texels(0xFFFFFF00, 0xFF00FFFF, reused));
+    ASSERT_EQ(reused.id & 0xFFFF, dropped.id & 0xFFFF) << "the freed slot is taken again";
+
+    dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
+    const struct Case {
+        TextureHandle texture;
+        int left[3], right[3];
+    } cases[] = {{filled, {255, 0, 0}, {0, 255, 0}},
+                 {late, {0, 0, 255}, {255, 255, 255}},
+                 {reused, {255, 255, 0}, {0, 255, 255}}};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(dev->set_texture(0, cases[i].texture));
+        quad(0, 16.0f * i, 32, 16.0f * i + 8, 0xFFFFFFFF);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        EXPECT_TRUE(near(pixel(8, 16 * i + 4), c.left[0], c.left[1], c.left[2])) << i;
+        EXPECT_TRUE(near(pixel(24, 16 * i + 4), c.right[0], c.right[1], c.right[2])) << i;
+    }
+    for (TextureHandle t : {filled, late, reused}) EXPECT_EQ(dev->release(t), 0u);
+}
+
 }  // namespace
 
 // Switching between states the fixed function has already drawn builds nothing: each
