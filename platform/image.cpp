@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/image_local.h"
+#include "platform/pixel_memory.h"
 #include "platform/platform_log.h"
 
 namespace {
@@ -153,7 +154,7 @@ bool make_image(Image& image, uint32_t width, uint32_t height, uint32_t format, 
     image.format = format;
     image.levels = levels;
     image.faces = faces;
-    image.bytes.assign(image_total_size(image), 0);
+    assign_zeroed_pixels(image.bytes, image_total_size(image));
     return true;
 }
 

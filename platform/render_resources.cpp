@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/pixel_memory.h"
 #include "platform/platform_log.h"
 #include "platform/render_device_local.h"
 
@@ -121,7 +122,7 @@ static bool create_texture_slot(RenderDeviceState& s, const TextureRequest& r, T
     }
     t.face_bytes = bytes;
     // Depth surfaces keep no CPU copy: nothing reads them back.
-    t.data.assign(is_depth ? 0 : bytes * t.faces, 0);
+    assign_zeroed_pixels(t.data, is_depth ? 0 : bytes * t.faces);
     for (uint32_t& d : t.dirty) d = 0;
     for (uint32_t& l : t.locked) l = 0;
     // A new managed texture is sent once even if never locked, so it samples as zeros, not garbage.
