@@ -225,21 +225,14 @@ bool generate_mips(Image& image, uint32_t levels) {
     if (image.bytes.size() != image_total_size(image)) return false;
     uint32_t full = full_mip_count(image.width, image.height);
     if (levels == 0 || levels > full) levels = full;
+    // A new buffer for the whole chain even for one face: growing the old one in place would
+    // move it all the same, into memory not made for large pictures.
     Image out;
-    if (image.faces == 1) {
-        // One face: level 0 stays where it is and the new levels follow it.
-        out.width = image.width, out.height = image.height, out.format = image.format;
-        out.levels = levels, out.faces = 1;
-        out.bytes = std::move(image.bytes);
-        out.bytes.resize(image_total_size(out));
-    } else if (!make_image(out, image.width, image.height, image.format, levels, image.faces)) {
-        return false;
-    }
+    if (!make_image(out, image.width, image.height, image.format, levels, image.faces)) return false;
     for (uint32_t face = 0; face < image.faces; ++face) {
-        if (image.faces != 1)
-            std::memcpy(out.bytes.data() + image_level_offset(out, face, 0),
-                        image.bytes.data() + image_level_offset(image, face, 0),
-                        image_level_size(image.format, image.width, image.height));
+        std::memcpy(out.bytes.data() + image_level_offset(out, face, 0),
+                    image.bytes.data() + image_level_offset(image, face, 0),
+                    image_level_size(image.format, image.width, image.height));
         for (uint32_t level = 1; level < levels; ++level) {
             uint32_t sw = image_level_width(out, level - 1), sh = image_level_height(out, level - 1);
             uint32_t dw = image_level_width(out, level), dh = image_level_height(out, level);
