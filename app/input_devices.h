@@ -176,4 +176,3 @@ private:
 
 /// The joystick object of the running program.
 InputDevices& input_devices();
-

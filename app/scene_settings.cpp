@@ -10,4 +10,6 @@ void Scene::read_settings() {
     (void)read_settings_file(kSettingsFileName, program_settings_targets(&normal_fov, &fov));
 }
 
-void Scene::write_settings() { (void)write_settings_file(kSettingsFileName, program_settings_targets(&normal_fov, &fov)); }
+void Scene::write_settings() {
+    (void)write_settings_file(kSettingsFileName, program_settings_targets(&normal_fov, &fov));
+}

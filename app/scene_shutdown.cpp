@@ -1,8 +1,8 @@
 // Shutdown: save what the user owns, then release everything in a fixed
 // order with the device last. Each step tolerates what was never created.
 #include "app/d3d_app.h"
-#include "app/scene.h"
 #include "app/input_devices.h"
+#include "app/scene.h"
 #include "app/scene_proxy_resources.h"
 #include "app/scene_services.h"
 #include "app/sound_system.h"

@@ -1,7 +1,7 @@
 // Start-up: from a bare window to the title screen.
 #include "app/d3d_app.h"
-#include "app/scene.h"
 #include "app/input_devices.h"
+#include "app/scene.h"
 #include "app/scene_proxy_resources.h"
 #include "app/scene_services.h"
 #include "app/sound_system.h"

@@ -80,4 +80,3 @@ std::string format_settings(const SettingsTargets& targets);
 /// Writes format_settings to `path` through a temporary file renamed over it.
 /// False (logged) when it cannot be written; the old file then stays.
 [[nodiscard]] bool write_settings_file(const char* path, const SettingsTargets& targets);
-

@@ -86,4 +86,3 @@ private:
 
 /// The sound object of the running program.
 SoundSystem& sound_system();
-

@@ -25,7 +25,8 @@ public:
         samples.data.assign(2205, 0);
         samples.channels = 1;
         samples.rate = 22050;
-        for (SoundBuffer& b : scene_.scene_sounds) EXPECT_TRUE(sound.device().create_buffer(samples, kSoundBuffer3d, b));
+        for (SoundBuffer& b : scene_.scene_sounds)
+            EXPECT_TRUE(sound.device().create_buffer(samples, kSoundBuffer3d, b));
     }
     ~SceneSoundProbe() {
         SoundSystem& sound = sound_system();
