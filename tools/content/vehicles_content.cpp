@@ -273,22 +273,25 @@ void monoplane(ShapeFrame& root, float span, float length, ShapeColour main, Sha
     }
 }
 
+// The wing's incidence trims it to about 30 m/s with the fuselage level, where 70 %
+// throttle holds it near level; the dihedral outweighs the propeller's torque and
+// the fin's pull into a spiral.
 Vehicle ultralight() {
     Vehicle v{"dragonfly", R"(// Dragonfly: a two-seat ultralight with a tractor propeller.
 ultra_light [type]
-320 [mass]
-14 [wing_sur]
+450 [mass]
+15 [wing_sur]
 10 [wing_span]
-0.08 [wing_al0]
+0.11 [wing_al0]
 0.25 [wing_alm]
 5 [wing_cla]
-0.03 [wing_cd0]
+0.055 [wing_cd0]
 0.04 [wing_cdi]
-0.05 [wing_dihedral]
+0.25 [wing_dihedral]
 prop [engine_type]
 60 [motor_hp]
 1.6 [prop_diam]
-5500 [rpm_max]
+6500 [rpm_max]
 1500 [rpm_min]
 0.9 [main_gear_x]
 -1.0 [main_gear_y]
@@ -549,6 +552,8 @@ prop [engine_type]
     return v;
 }
 
+// The blades have no incidence of their own: collective is all throttle, so half
+// throttle hovers, and the tail rotor pushes nothing with the pedals centred.
 Vehicle helicopter() {
     Vehicle v{"heron", R"(// Heron: a light turbine helicopter on skids.
 helicopter [type]
@@ -558,8 +563,8 @@ helicopter [type]
 1.7 [rotor_height]
 3 [num_blades]
 60 [rotor_mass]
-0.04 [rotor_al0]
-0.25 [rotor_alm]
+0 [rotor_al0]
+0.12 [rotor_alm]
 0.2 [rotor_tilt]
 450 [motor_hp]
 6000 [rpm_max]
