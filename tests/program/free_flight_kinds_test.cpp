@@ -12,23 +12,10 @@
 #include "app/loading_threads.h"
 #include "app/scene.h"
 #include "headless_fixture.h"
-#include "scene/gui.h"
-#include "screens/free_flight_local.h"
-#include "screens/screens.h"
-#include "screens/window_fixture.h"
 #include "support/temp_folder.h"
 #include "vehicles_content.h"
 
 namespace {
-
-constexpr float kRunwayList[2] = {-0.65f, 0.35f};
-constexpr float kVehicleList[2] = {-0.65f, 1.02f};
-
-int list_index(GuiWindow& list, const char* text) {
-    for (int i = 0; i < list.gui_list_count(); ++i)
-        if (item(list, i) == text) return i;
-    return -1;
-}
 
 bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -51,26 +38,7 @@ TEST(FreeFlightKinds, EveryDemoKindStartsFromTheFreeFlightWindowAndFlies) {
     for (int32_t type = 0; type < 13; ++type) {
         const char* name = kDemoVehicles[type];
         SCOPED_TRACE(name);
-        ASSERT_TRUE(a.front_end);
-        GuiWindow& root = gui_root();
-        root.gui_open_window(free_flight_window_proc);
-        GuiWindow* w = root.gui_find_window(free_flight_window_proc);
-        ASSERT_NE(w, nullptr);
-        // The vehicle's side: the list that names it.
-        GuiWindow* vehicles = list_at(*w, kVehicleList[0], kVehicleList[1]);
-        ASSERT_NE(vehicles, nullptr);
-        int index = -1;
-        for (const char* side : {"Allied", "Axis"}) {
-            press(*w, control_with_text(*w, side));
-            index = list_index(*vehicles, name);
-            if (index >= 0) break;
-        }
-        ASSERT_GE(index, 0) << "in neither side's list";
-        select_item(*w, list_at(*w, kRunwayList[0], kRunwayList[1]), 0);
-        ASSERT_TRUE(free_flight_state().has_choice) << "no runway";
-        select_item(*w, vehicles, index);
-        press(*w, control_with_text(*w, "Start Single Player >>"));
-
+        ASSERT_TRUE(start_free_flight_in_window(name, nullptr));
         EXPECT_FALSE(a.front_end);
         Vehicle* v = s.current_vehicle;
         ASSERT_NE(v, nullptr) << "no vehicle was loaded";

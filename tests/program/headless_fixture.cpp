@@ -1,5 +1,7 @@
 #include "headless_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +9,10 @@
 
 #include "app/d3d_app.h"
 #include "app/scene.h"
+#include "scene/gui.h"
+#include "screens/free_flight_local.h"
+#include "screens/screens.h"
+#include "screens/window_fixture.h"
 #include "program/wiring.h"
 #include "support/temp_folder.h"
 
@@ -42,4 +48,64 @@ bool start_headless_program() {
     if (!a.create_main_window()) return false;
     wire_program();
     return scene().scene_startup();
+}
+
+namespace {
+
+// The Runway and Vehicle lists of the Free Flight window, by the top-left corner of their areas.
+constexpr float kRunwayList[2] = {-0.65f, 0.35f};
+constexpr float kVehicleList[2] = {-0.65f, 1.02f};
+
+int list_index(GuiWindow& list, const char* text) {
+    for (int i = 0; i < list.gui_list_count(); ++i)
+        if (item(list, i) == text) return i;
+    return -1;
+}
+
+}  // namespace
+
+bool start_free_flight_in_window(const char* vehicle, const char* runway) {
+    if (!app().front_end) {
+        ADD_FAILURE() << "not on the title screen";
+        return false;
+    }
+    GuiWindow& root = gui_root();
+    root.gui_open_window(free_flight_window_proc);
+    GuiWindow* w = root.gui_find_window(free_flight_window_proc);
+    GuiWindow* vehicles = w ? list_at(*w, kVehicleList[0], kVehicleList[1]) : nullptr;
+    GuiWindow* runways = w ? list_at(*w, kRunwayList[0], kRunwayList[1]) : nullptr;
+    if (!vehicles || !runways) {
+        ADD_FAILURE() << "no Free Flight window with its lists";
+        return false;
+    }
+    // The vehicle's side: the list that names it.
+    int index = -1;
+    for (const char* side : {"Allied", "Axis"}) {
+        GuiControl* toggle = control_with_text(*w, side);
+        if (!toggle) break;
+        if (!toggle->on) press(*w, toggle);
+        index = list_index(*vehicles, vehicle);
+        if (index >= 0) break;
+    }
+    if (index < 0) {
+        ADD_FAILURE() << vehicle << " is in neither side's list";
+        return false;
+    }
+    const int runway_index = runway ? list_index(*runways, runway) : 0;
+    if (runway_index < 0) {
+        ADD_FAILURE() << "no runway " << runway << " in the list of " << vehicle << "'s side";
+        return false;
+    }
+    select_item(*w, runways, runway_index);
+    if (!free_flight_state().has_choice) {
+        ADD_FAILURE() << "no runway chosen";
+        return false;
+    }
+    select_item(*w, vehicles, index);
+    press(*w, control_with_text(*w, "Start Single Player >>"));
+    if (app().front_end || !scene().current_vehicle) {
+        ADD_FAILURE() << vehicle << " did not start a flight";
+        return false;
+    }
+    return true;
 }

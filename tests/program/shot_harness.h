@@ -24,6 +24,8 @@ struct ShotPose {
     /// A demo vehicle folder: the flight starts in it, `height` over the surface (0: at rest)
     /// heading `heading`, and the picture is its chase view; null: the free camera.
     const char* vehicle = nullptr;
+    /// With a vehicle: the picture is its first-person view from its first eye point instead.
+    bool cockpit = false;
 };
 
 /// One of the land's passes drawn again alone over a shot's frame.

@@ -216,14 +216,20 @@ bool ShotHarness::take(const ShotPose& pose, ShotResult& out, int settle_frames)
             ADD_FAILURE() << pose.vehicle << " did not load";
             return false;
         }
-        // From the cockpit to the padlock view, then to the chase view, already turned
-        // with the vehicle; the pose's pitch looks down on it from behind and above.
-        scene_toggle_chase_view(s);
-        scene_toggle_chase_view(s);
-        if (s.target) s.chase_heading = s.target->scene_frame_heading(), s.chase_pitch = s.target->scene_frame_pitch();
         a.front_end = 0;
         s.look_yaw = s.view_control.look_yaw = 0;
-        s.look_pitch = s.view_control.look_pitch = -pose.pitch / kDegreesPerRadian;
+        if (pose.cockpit) {
+            // The flight starts in the cockpit; the pose's pitch tilts the pilot's head.
+            s.look_pitch = s.view_control.look_pitch = pose.pitch / kDegreesPerRadian;
+        } else {
+            // From the cockpit to the padlock view, then to the chase view, already turned
+            // with the vehicle; the pose's pitch looks down on it from behind and above.
+            scene_toggle_chase_view(s);
+            scene_toggle_chase_view(s);
+            if (s.target)
+                s.chase_heading = s.target->scene_frame_heading(), s.chase_pitch = s.target->scene_frame_pitch();
+            s.look_pitch = s.view_control.look_pitch = -pose.pitch / kDegreesPerRadian;
+        }
     } else {
         scene_proxy_start_free_flight(s, lon, lat, std::max(pose.height, 0.0f) + kStartAltitude, heading, "");
         if (p.low_altitude) scene_proxy_set_world_position(lon, lat, surface_below_camera(s) + pose.height);
