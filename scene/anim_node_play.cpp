@@ -127,12 +127,7 @@ void AnimNode::scene_frame_render() {
         for (AnimModel* m = models; m; m = m->next_model) draw_frame(&m->root_frame);
         device->set_render_state(rs_normalizenormals, 0);
     }
-    if (selected && !app().render_all) {
-        device->set_transform(transform_world, matrix_translation(world._41, world._42, world._43));
-        device->set_render_state(rs_lighting, 0);
-        node_draw_bounds_box(*device, box_min, box_max, world._42 + scene_proxy().origin_offset[1]);
-        device->set_render_state(rs_lighting, 1);
-    }
+    node_draw_selection(*device, selected, matrix_translation(world._41, world._42, world._43), box_min, box_max);
 }
 
 void AnimNode::draw_frame(const AnimFrame* frame) {

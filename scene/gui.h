@@ -23,6 +23,7 @@
 
 class GuiWindow;
 class GuiControl;
+struct GuiPointer;
 
 /// A window procedure: receives the window it belongs to and a GuiMessage.
 using GuiWindowProc = int32_t (*)(GuiWindow& window, int32_t message);
@@ -405,6 +406,8 @@ private:
     void delete_child_at(int32_t index_0based);
     void release_notify();
     void menu_controls_visible(bool visible);
+    bool press_at(const GuiPointer& at);
+    void drag_at(const GuiPointer& at);
 };
 
 /// The root window class (adds nothing).

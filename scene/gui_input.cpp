@@ -25,6 +25,12 @@ void step_thumb(GuiControl* thumb, bool vertical, float delta) {
     value = offset;
 }
 
+// A pad's marker goes where the pointer is, kept inside the pad.
+void put_pad_at(GuiControl& pad, float x, float y) {
+    pad.offset_x = gui_clamp(x - pad.x1, 0.0f, pad.x2 - pad.x1);
+    pad.offset_y = gui_clamp(y - pad.y1, 0.0f, pad.y2 - pad.y1);
+}
+
 void set_focus_window(GuiWindow* w) {
     SceneProxy& hub = scene_proxy();
     hub.gui_key_focus = 1;
@@ -37,7 +43,15 @@ void gui_set_cursor_arrow() {
     if (app().hwnd) app().hwnd->set_cursor(CursorShape::arrow);
 }
 
-bool GuiWindow::gui_window_down(float x, float y) {
+bool GuiWindow::gui_window_down(float x, float y) { return press_at(GuiPointer{false, x, y, {}, {}}); }
+
+bool GuiWindow::gui_window_ray_down(const Vec3& origin, const Vec3& direction) {
+    return press_at(GuiPointer{true, 0, 0, origin, direction});
+}
+
+// One walk serves both kinds of press: the children from the top, then this
+// window's controls from the last created.
+bool GuiWindow::press_at(const GuiPointer& at) {
     GuiWalk walk;
     gui_layout();
     gui_clear_focus();
@@ -47,24 +61,40 @@ bool GuiWindow::gui_window_down(float x, float y) {
         GuiWindow* child = gui_child_at(i);
         if (!child) continue;
         active_child = i;
-        if (child->open && child->gui_window_down(x, y)) {
+        if (child->open && child->press_at(at)) {
             // The child's procedure may have reordered the children.
             active_child = gui_child_index(child);
             return true;
         }
     }
-    const Vec3 p = vec3_transform_coord(Vec3{x, y, 0}, inverse_view);
-    mouse_x = p.x, mouse_y = p.y;
-    press_scale_x = placement_scale_x(), press_scale_y = placement_scale_y();
-    last_mouse_x = x, last_mouse_y = y;
+    // A screen point has a place in the window whether or not it meets a
+    // control; a ray has one only where it meets a control's plane.
+    if (!at.ray) {
+        const Vec3 p = vec3_transform_coord(Vec3{at.x, at.y, 0}, inverse_view);
+        mouse_x = p.x, mouse_y = p.y;
+        press_scale_x = placement_scale_x(), press_scale_y = placement_scale_y();
+        last_mouse_x = at.x, last_mouse_y = at.y;
+    }
     active_child = 0;
     if (kind != kGuiListBox) selected_control = 0;
     for (int32_t i = control_count; i >= 1; --i) {
         GuiControl* c = controls[i - 1];
-        if (!c->gui_control_hit(mouse_x, mouse_y)) continue;
+        if (at.ray) {
+            float t = 0;
+            if (!c->gui_control_hit_ray(at.origin, at.direction, absolute, t)) continue;
+            hit_distance = t;
+            const Vec3 p = vec3_transform_coord(at.origin + at.direction * t, inverse_absolute);
+            mouse_x = p.x, mouse_y = p.y;
+            ray_mouse_x = p.x, ray_mouse_y = p.y;
+            press_scale_x = placement_scale_x(), press_scale_y = placement_scale_y();
+        } else if (!c->gui_control_hit(mouse_x, mouse_y)) {
+            continue;
+        }
         pressed_control = i;
         if (c->kind == kGuiListItem) selected_control = i;
-        if (c->kind == kGuiTextEntry) {
+        // Typing goes to an entry pressed on the screen; the windows placed in
+        // 3D take no keyboard.
+        if (c->kind == kGuiTextEntry && !at.ray) {
             selected_control = i;
             SceneProxy& hub = scene_proxy();
             hub.gui_text_entry_focus = 1;
@@ -72,39 +102,6 @@ bool GuiWindow::gui_window_down(float x, float y) {
             if (c->text && strlen(c->text) < static_cast<size_t>(kGuiEditTextSize))
                 snprintf(hub.gui_edit_text, sizeof hub.gui_edit_text, "%s", c->text);
         }
-        break;
-    }
-    return gui_window_press();
-}
-
-bool GuiWindow::gui_window_ray_down(const Vec3& origin, const Vec3& direction) {
-    GuiWalk walk;
-    gui_layout();
-    gui_clear_focus();
-    pressed_control = 0;
-    gui_update_matrices();
-    for (int32_t i = child_count; i >= 1; --i) {
-        GuiWindow* child = gui_child_at(i);
-        if (!child) continue;
-        active_child = i;
-        if (child->open && child->gui_window_ray_down(origin, direction)) {
-            active_child = gui_child_index(child);
-            return true;
-        }
-    }
-    active_child = 0;
-    if (kind != kGuiListBox) selected_control = 0;
-    for (int32_t i = control_count; i >= 1; --i) {
-        GuiControl* c = controls[i - 1];
-        float t = 0;
-        if (!c->gui_control_hit_ray(origin, direction, absolute, t)) continue;
-        hit_distance = t;
-        const Vec3 p = vec3_transform_coord(origin + direction * t, inverse_absolute);
-        mouse_x = p.x, mouse_y = p.y;
-        ray_mouse_x = p.x, ray_mouse_y = p.y;
-        press_scale_x = placement_scale_x(), press_scale_y = placement_scale_y();
-        pressed_control = i;
-        if (c->kind == kGuiListItem) selected_control = i;
         break;
     }
     return gui_window_press();
@@ -152,10 +149,7 @@ bool GuiWindow::gui_window_press() {
             else if (mouse_x > h->x2 + h->offset_x) step_thumb(h, false, 0.1f * h->range);
         }
         break;
-    case kGuiPad:
-        c->offset_x = gui_clamp(mouse_x - c->x1, 0.0f, c->x2 - c->x1);
-        c->offset_y = gui_clamp(mouse_y - c->y1, 0.0f, c->y2 - c->y1);
-        break;
+    case kGuiPad: put_pad_at(*c, mouse_x, mouse_y); break;
     default: break;
     }
     gui_layout();
@@ -169,29 +163,15 @@ bool GuiWindow::gui_window_press() {
     return true;
 }
 
-void GuiWindow::gui_window_drag_to(float x, float y) {
-    GuiWalk walk;
-    gui_layout();
-    gui_update_matrices();
-    const int32_t saved = active_child;
-    for (int32_t i = 1; i <= child_count; ++i) {
-        GuiWindow* child = gui_child_at(i);
-        if (!child->open) continue;
-        active_child = i;
-        child->gui_window_drag_to(x, y);
-    }
-    active_child = saved;
-    const Vec3 p = vec3_transform_coord(Vec3{x, y, 0}, inverse_view);
-    mouse_x = p.x, mouse_y = p.y;
-    const float ax = row_length(absolute, 0), ay = row_length(absolute, 1);
-    const Overlay2D& o = overlay();
-    const float dx = ax > 0 ? (x - last_mouse_x) * o.gui_scale_x / ax : 0.0f;
-    const float dy = ay > 0 ? (y - last_mouse_y) * o.gui_scale_y / ay : 0.0f;
-    gui_window_drag(dx, dy);
-    last_mouse_x = x, last_mouse_y = y;
-}
+void GuiWindow::gui_window_drag_to(float x, float y) { drag_at(GuiPointer{false, x, y, {}, {}}); }
 
 void GuiWindow::gui_window_ray_drag(const Vec3& origin, const Vec3& direction) {
+    drag_at(GuiPointer{true, 0, 0, origin, direction});
+}
+
+// One walk serves both kinds of drag: every open child, then this window's
+// pressed control moved by the pointer's step in window units.
+void GuiWindow::drag_at(const GuiPointer& at) {
     GuiWalk walk;
     gui_layout();
     gui_update_matrices();
@@ -200,13 +180,25 @@ void GuiWindow::gui_window_ray_drag(const Vec3& origin, const Vec3& direction) {
         GuiWindow* child = gui_child_at(i);
         if (!child->open) continue;
         active_child = i;
-        child->gui_window_ray_drag(origin, direction);
+        child->drag_at(at);
     }
     active_child = saved;
-    const Vec3 p = vec3_transform_coord(origin + direction * hit_distance, inverse_absolute);
-    mouse_x = p.x, mouse_y = p.y;
-    const float dx = p.x - ray_mouse_x, dy = p.y - ray_mouse_y;
-    ray_mouse_x = p.x, ray_mouse_y = p.y;
+    float dx = 0, dy = 0;
+    if (at.ray) {
+        // The ray stays on the plane it pressed, at the distance of the press.
+        const Vec3 p = vec3_transform_coord(at.origin + at.direction * hit_distance, inverse_absolute);
+        mouse_x = p.x, mouse_y = p.y;
+        dx = p.x - ray_mouse_x, dy = p.y - ray_mouse_y;
+        ray_mouse_x = p.x, ray_mouse_y = p.y;
+    } else {
+        const Vec3 p = vec3_transform_coord(Vec3{at.x, at.y, 0}, inverse_view);
+        mouse_x = p.x, mouse_y = p.y;
+        const float ax = row_length(absolute, 0), ay = row_length(absolute, 1);
+        const Overlay2D& o = overlay();
+        dx = ax > 0 ? (at.x - last_mouse_x) * o.gui_scale_x / ax : 0.0f;
+        dy = ay > 0 ? (at.y - last_mouse_y) * o.gui_scale_y / ay : 0.0f;
+        last_mouse_x = at.x, last_mouse_y = at.y;
+    }
     gui_window_drag(dx, dy);
 }
 
@@ -223,10 +215,7 @@ void GuiWindow::gui_window_drag(float dx, float dy) {
         break;
     case kGuiHThumb: c->offset_x = gui_clamp(c->offset_x + dx, 0.0f, c->range); break;
     case kGuiVThumb: c->offset_y = gui_clamp(c->offset_y + dy, 0.0f, c->range); break;
-    case kGuiPad:
-        c->offset_x = gui_clamp(mouse_x - c->x1, 0.0f, c->x2 - c->x1);
-        c->offset_y = gui_clamp(mouse_y - c->y1, 0.0f, c->y2 - c->y1);
-        break;
+    case kGuiPad: put_pad_at(*c, mouse_x, mouse_y); break;
     case kGuiKnob: c->offset_x = gui_clamp(c->offset_x + (dx + dy) * c->scale, 0.0f, 1.0f); break;
     default:
         if (k >= kGuiTopLeftCorner && k <= kGuiTopEdge) {

@@ -15,6 +15,14 @@ public:
     GuiWalk& operator=(const GuiWalk&) = delete;
 };
 
+// Where a press or drag points: a normalised screen point, or a pick ray for
+// the windows placed in 3D (the cockpit's displays).
+struct GuiPointer {
+    bool ray = false;
+    float x = 0, y = 0;   // screen point, normalised
+    Vec3 origin, direction;  // pick ray, scene units
+};
+
 // Deletes now, or parks until the outermost walk ends.
 void gui_dispose(GuiWindow* window);
 void gui_dispose(GuiControl* control);

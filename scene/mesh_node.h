@@ -117,14 +117,18 @@ private:
     void mesh_node_render_shader();
     void mesh_node_render_vehicle_shadowed();
     void mesh_node_render_object_shadowed();
-    void mesh_node_render_vehicle_depth();
-    void mesh_node_render_object_depth();
+    void mesh_node_render_depth(bool vehicle);
     void mesh_node_render_caustics();
     void mesh_node_draw_subset(uint32_t i);
     // Draws subset i through the current shader programs: its texture (white
     // when it has none), the textured flag and its diffuse colour as constants.
     void mesh_node_draw_program_subset(RenderDevice& d, const NodePassResources& r, uint32_t i);
     void mesh_node_set_shader_constants(RenderDevice& device);
+    // Which subsets a program path draws: all, those the pass's subset filter
+    // keeps, or the opaque ones (alpha kTranslucentAlphaHigh and above).
+    enum class PathSubsets : uint8_t { all, pass_filter, opaque };
+    void mesh_node_draw_programmed(RenderDevice& d, uint32_t vertex_program, uint32_t pixel_program,
+                                   PathSubsets subsets, bool lit);
 };
 
 /// A new node without parent (`owned` set). 0, or E_FAIL with `out` null.

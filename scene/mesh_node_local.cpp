@@ -12,6 +12,7 @@
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "app/scrambled_model.h"
+#include "platform/render_programs.h"
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_pass.h"
 
@@ -140,6 +141,33 @@ void node_draw_bounds_box(RenderDevice& device, const Vec3& lo, const Vec3& hi, 
     v[n++] = LineVertex{cx, cy, cz, kBoxColour};
     v[n++] = LineVertex{cx, -drop, cz, kBoxColour};
     draw_lines(device, v, 13);
+}
+
+void node_draw_selection(RenderDevice& device, bool selected, const Matrix& world, const Vec3& min,
+                         const Vec3& max) {
+    if (!selected || app().render_all) return;
+    device.set_transform(transform_world, world);
+    device.set_render_state(rs_lighting, 0);
+    node_draw_bounds_box(device, min, max, scene_proxy().origin_offset[1] + world._42);
+    device.set_render_state(rs_lighting, 1);
+}
+
+NodePrograms::NodePrograms(RenderDevice& device, uint32_t vertex_program, uint32_t pixel_program)
+    : device_(device) {
+    device_.set_vertex_shader(vertex_program);
+    device_.set_pixel_shader(pixel_program);
+}
+
+NodePrograms::~NodePrograms() {
+    device_.set_vertex_shader(0);
+    device_.set_pixel_shader(0);
+}
+
+void node_set_height_constants(RenderDevice& device, const Matrix& world) {
+    const SceneProxy& p = scene_proxy();
+    set_vertex_matrix_constants(device, 0, world * p.pass_matrices[kHeightView] * p.pass_matrices[kHeightProjection]);
+    set_vertex_vector_constant(device, 4, world._12, world._22, world._32,
+                               world._42 + p.origin_offset[1] + p.height_texture_offset);
 }
 
 void node_draw_axis_cross(RenderDevice& device, float half, uint32_t colour) {

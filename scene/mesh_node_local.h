@@ -31,6 +31,29 @@ bool node_read_model(char* path, size_t size, std::vector<uint8_t>& data);
 /// file exists; true when the name is (now) a night name. Lower-cases the name in place.
 bool node_night_name(char* name, size_t size);
 
+/// Binds a render path's vertex and pixel programs for the life of the scope;
+/// the fixed-function pipeline is back when it ends.
+class NodePrograms {
+public:
+    NodePrograms(RenderDevice& device, uint32_t vertex_program, uint32_t pixel_program);
+    ~NodePrograms();
+    NodePrograms(const NodePrograms&) = delete;
+    NodePrograms& operator=(const NodePrograms&) = delete;
+
+private:
+    RenderDevice& device_;
+};
+
+/// Constants of the local-height pass for a node placed by `world`: the pass
+/// transform (registers 0..3) and the world's up column with the node's
+/// absolute height, metres (register 4).
+void node_set_height_constants(RenderDevice& device, const Matrix& world);
+
+/// The editor's selection box of a node placed by `world`, drawn with lighting
+/// off; nothing unless the node is selected and the world is not drawn whole.
+void node_draw_selection(RenderDevice& device, bool selected, const Matrix& world, const Vec3& min,
+                         const Vec3& max);
+
 /// Wire box of the editor's selection in the current world transform, with a line
 /// from its centre down to the local height -drop (absolute height 0). Lighting must be off.
 void node_draw_bounds_box(RenderDevice& device, const Vec3& min, const Vec3& max, float drop);

@@ -16,13 +16,6 @@ namespace {
 constexpr uint32_t kWhiteAmbient = 0xFFFFFF;
 constexpr uint32_t kGlassFactor = 0x80000000u;
 
-// Pass matrices of the hub: projection then view of each top-down pass.
-
-void unset_programs(RenderDevice& d) {
-    d.set_vertex_shader(0);
-    d.set_pixel_shader(0);
-}
-
 const Light* sun() { return static_cast<const Light*>(scene_proxy().sun_light); }
 
 }  // namespace
@@ -50,7 +43,7 @@ void MeshNode::scene_frame_render() {
     const SceneProxy& p = scene_proxy();
     const bool vehicle = a.vehicle_model_pass != 0;
     if (p.render_pass_kind == 1) {
-        if (opaque && !special_lit) vehicle ? mesh_node_render_vehicle_depth() : mesh_node_render_object_depth();
+        if (opaque && !special_lit) mesh_node_render_depth(vehicle);
     } else if (special_lit) {
         mesh_node_render_special();
     } else if (a.caustics_pass && unkeyed_textures) {
@@ -60,12 +53,7 @@ void MeshNode::scene_frame_render() {
     } else {
         vehicle ? mesh_node_render_shader() : mesh_node_render_fixed();
     }
-    if (selected && !a.render_all) {
-        device->set_transform(transform_world, world);
-        device->set_render_state(rs_lighting, 0);
-        node_draw_bounds_box(*device, model_box_min, model_box_max, p.origin_offset[1] + world._42);
-        device->set_render_state(rs_lighting, 1);
-    }
+    node_draw_selection(*device, selected, world, model_box_min, model_box_max);
 }
 
 void MeshNode::mesh_node_render_fixed() {
@@ -188,38 +176,47 @@ void MeshNode::mesh_node_set_shader_constants(RenderDevice& d) {
     if (p.camera_world) set_pixel_vector_constant(d, 8, p.camera_world->_41, p.camera_world->_42, p.camera_world->_43, 0);
 }
 
+// The frame of every program path: the pair bound, the subsets the path
+// takes drawn, the pair unbound. Lit subsets carry their texture and colour,
+// with specular light on; the depth and height passes draw bare geometry.
+void MeshNode::mesh_node_draw_programmed(RenderDevice& d, uint32_t vertex_program, uint32_t pixel_program,
+                                         PathSubsets subsets, bool lit) {
+    const NodePassResources& r = node_pass_resources();
+    const int32_t filter = scene_proxy().subset_filter;
+    if (lit) d.set_render_state(rs_specularenable, 1);
+    {
+        NodePrograms programs(d, vertex_program, pixel_program);
+        for (uint32_t i = 0; i < material_count; ++i) {
+            const float alpha = subset_materials[i].diffuse.a;
+            if (subsets == PathSubsets::pass_filter && subset_filtered(filter, alpha)) continue;
+            if (subsets == PathSubsets::opaque && alpha < kTranslucentAlphaHigh) continue;
+            lit ? mesh_node_draw_program_subset(d, r, i) : mesh_node_draw_subset(i);
+        }
+    }
+    if (lit) d.set_render_state(rs_specularenable, 0);
+}
+
 void MeshNode::mesh_node_render_shader() {
-    RenderDevice& d = *node_device();
     if (!node_programs_available(kVehicleVertexProgram, kVehiclePixelProgram)) {
         mesh_node_render_fixed();
         return;
     }
+    RenderDevice& d = *node_device();
     const NodePassResources& r = node_pass_resources();
-    const SceneProxy& p = scene_proxy();
-    d.set_render_state(rs_specularenable, 1);
     d.set_texture(1, bump_map ? bump_map : r.bump_texture);
     d.set_texture(2, r.reflection_cube);
     mesh_node_set_shader_constants(d);
-    d.set_vertex_shader(kVehicleVertexProgram);
-    d.set_pixel_shader(kVehiclePixelProgram);
-    for (uint32_t i = 0; i < material_count; ++i) {
-        const ColorValue& c = subset_materials[i].diffuse;
-        if (subset_filtered(p.subset_filter, c.a)) continue;
-        mesh_node_draw_program_subset(d, r, i);
-    }
-    d.set_render_state(rs_specularenable, 0);
-    unset_programs(d);
+    mesh_node_draw_programmed(d, kVehicleVertexProgram, kVehiclePixelProgram, PathSubsets::pass_filter, true);
 }
 
 void MeshNode::mesh_node_render_vehicle_shadowed() {
-    RenderDevice& d = *node_device();
     if (!node_programs_available(kVehicleShadowedVertexProgram, kVehicleShadowedPixelProgram)) {
         mesh_node_render_fixed();
         return;
     }
+    RenderDevice& d = *node_device();
     const NodePassResources& r = node_pass_resources();
     const SceneProxy& p = scene_proxy();
-    d.set_render_state(rs_specularenable, 1);
     d.set_texture(1, bump_map ? bump_map : r.bump_texture);
     d.set_texture(2, r.reflection_cube);
     d.set_texture(3, r.vehicle_shadow_texture);
@@ -228,63 +225,41 @@ void MeshNode::mesh_node_render_vehicle_shadowed() {
     d.set_sampler_state(3, samp_bordercolor, 0xFFFFFFFFu);
     mesh_node_set_shader_constants(d);
     set_vertex_matrix_constants(d, 16, world * p.pass_matrices[kVehicleView] * p.pass_matrices[kVehicleProjection]);
-    d.set_vertex_shader(kVehicleShadowedVertexProgram);
-    d.set_pixel_shader(kVehicleShadowedPixelProgram);
-    for (uint32_t i = 0; i < material_count; ++i) {
-        const ColorValue& c = subset_materials[i].diffuse;
-        if (c.a < kTranslucentAlphaHigh) continue;
-        mesh_node_draw_program_subset(d, r, i);
-    }
+    mesh_node_draw_programmed(d, kVehicleShadowedVertexProgram, kVehicleShadowedPixelProgram, PathSubsets::opaque,
+                              true);
     d.set_sampler_state(3, samp_addressu, taddress_wrap);
     d.set_sampler_state(3, samp_addressv, taddress_wrap);
     d.set_sampler_state(3, samp_bordercolor, 0);
-    d.set_render_state(rs_specularenable, 0);
-    unset_programs(d);
 }
 
 void MeshNode::mesh_node_render_object_shadowed() {
-    RenderDevice& d = *node_device();
     if (!node_programs_available(kObjectShadowedVertexProgram, kObjectShadowedPixelProgram)) {
         mesh_node_render_fixed();
         return;
     }
-    const NodePassResources& r = node_pass_resources();
+    RenderDevice& d = *node_device();
     const SceneProxy& p = scene_proxy();
-    d.set_render_state(rs_specularenable, 1);
     // The land shadow map is sampled through stage 1 with that stage's own
     // addressing; the program weights the shadow by the first tap's alpha.
-    d.set_texture(1, r.shadow_texture);
+    d.set_texture(1, node_pass_resources().shadow_texture);
     mesh_node_set_shader_constants(d);
     set_vertex_matrix_constants(d, 16, world * p.pass_matrices[kShadowView] * p.pass_matrices[kShadowProjection]);
-    d.set_vertex_shader(kObjectShadowedVertexProgram);
-    d.set_pixel_shader(kObjectShadowedPixelProgram);
-    for (uint32_t i = 0; i < material_count; ++i) mesh_node_draw_program_subset(d, r, i);
-    d.set_render_state(rs_specularenable, 0);
-    unset_programs(d);
+    mesh_node_draw_programmed(d, kObjectShadowedVertexProgram, kObjectShadowedPixelProgram, PathSubsets::all, true);
 }
 
-void MeshNode::mesh_node_render_vehicle_depth() {
-    RenderDevice& d = *node_device();
+// The shadow-map depth of a vehicle (its opaque subsets, through the matrices
+// of the vehicles' shadow map) or of an object (every subset, through those of
+// the land's).
+void MeshNode::mesh_node_render_depth(bool vehicle) {
     // Without the depth programs nothing is written: the shadow map stays clear.
     if (!node_programs_available(kDepthVertexProgram, kDepthPixelProgram)) return;
-    const SceneProxy& p = scene_proxy();
-    set_vertex_matrix_constants(d, 0, world * p.pass_matrices[kVehicleView] * p.pass_matrices[kVehicleProjection]);
-    d.set_vertex_shader(kDepthVertexProgram);
-    d.set_pixel_shader(kDepthPixelProgram);
-    for (uint32_t i = 0; i < material_count; ++i)
-        if (subset_materials[i].diffuse.a >= kTranslucentAlphaHigh) mesh_node_draw_subset(i);
-    unset_programs(d);
-}
-
-void MeshNode::mesh_node_render_object_depth() {
     RenderDevice& d = *node_device();
-    if (!node_programs_available(kDepthVertexProgram, kDepthPixelProgram)) return;
     const SceneProxy& p = scene_proxy();
-    set_vertex_matrix_constants(d, 0, world * p.pass_matrices[kShadowView] * p.pass_matrices[kShadowProjection]);
-    d.set_vertex_shader(kDepthVertexProgram);
-    d.set_pixel_shader(kDepthPixelProgram);
-    for (uint32_t i = 0; i < material_count; ++i) mesh_node_draw_subset(i);
-    unset_programs(d);
+    const Matrix& view = p.pass_matrices[vehicle ? kVehicleView : kShadowView];
+    const Matrix& projection = p.pass_matrices[vehicle ? kVehicleProjection : kShadowProjection];
+    set_vertex_matrix_constants(d, 0, world * view * projection);
+    mesh_node_draw_programmed(d, kDepthVertexProgram, kDepthPixelProgram,
+                              vehicle ? PathSubsets::opaque : PathSubsets::all, false);
 }
 
 void MeshNode::scene_frame_render_height() {
@@ -292,12 +267,6 @@ void MeshNode::scene_frame_render_height() {
     if (!enabled || !opaque || !d3dx_mesh) return;
     RenderDevice* device = node_device();
     if (!device || !node_programs_available(kHeightVertexProgram, kHeightPixelProgram)) return;
-    RenderDevice& d = *device;
-    const SceneProxy& p = scene_proxy();
-    set_vertex_matrix_constants(d, 0, world * p.pass_matrices[kHeightView] * p.pass_matrices[kHeightProjection]);
-    set_vertex_vector_constant(d, 4, world._12, world._22, world._32, world._42 + p.origin_offset[1] + p.height_texture_offset);
-    d.set_vertex_shader(kHeightVertexProgram);
-    d.set_pixel_shader(kHeightPixelProgram);
-    for (uint32_t i = 0; i < material_count; ++i) mesh_node_draw_subset(i);
-    unset_programs(d);
+    node_set_height_constants(*device, world);
+    mesh_node_draw_programmed(*device, kHeightVertexProgram, kHeightPixelProgram, PathSubsets::all, false);
 }

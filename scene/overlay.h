@@ -219,7 +219,7 @@ public:
     void overlay_fill_ring(float cx, float cy, float r1, float r2, uint32_t color, int segments, float start);
     /// Triangle with all three corners at distance l, tip in direction d.
     void overlay_fill_pointer(float cx, float cy, float l, float d, uint32_t color);
-    /// Dart with its y offsets times k.
+    /// Dart with its y offsets times k, filled or as an outline.
     void overlay_fill_needle(float cx, float cy, float l, float k, float d, uint32_t color);
     void overlay_draw_needle(float cx, float cy, float l, float k, float d, uint32_t color);
     /// Straight arrow of length l centred on (cx, cy) pointing in direction d.
@@ -271,6 +271,7 @@ private:
     void draw_textured(const OverlayTexVertex* v, TextureHandle texture);
     void set_default_material();
     void put(int i, float x, float y, uint32_t color) { scratch[i] = {x, y, 0, color}; }
+    void put_needle(float cx, float cy, float l, float k, float d, uint32_t color);
 };
 
 /// The program's one overlay, built on first use.

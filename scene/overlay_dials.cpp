@@ -97,17 +97,18 @@ void Overlay2D::overlay_fill_pointer(float cx, float cy, float l, float d, uint3
 }
 
 void Overlay2D::overlay_fill_needle(float cx, float cy, float l, float k, float d, uint32_t color) {
-    const Vec2 t = along(cx, cy, l, d, k), b1 = along(cx, cy, l, d - 2.5f, k), b2 = along(cx, cy, l, d + 2.5f, k);
-    put(0, t.x, t.y, color);
-    put(1, b1.x, b1.y, color);
-    put(2, cx, cy, color);
-    put(3, cx, cy, color);
-    put(4, b2.x, b2.y, color);
-    put(5, t.x, t.y, color);
+    put_needle(cx, cy, l, k, d, color);
     draw_scratch(prim_triangle_list, 2);
 }
 
 void Overlay2D::overlay_draw_needle(float cx, float cy, float l, float k, float d, uint32_t color) {
+    put_needle(cx, cy, l, k, d, color);
+    draw_scratch(prim_line_strip, 5);
+}
+
+// The same six corners serve both needles: as two triangles they fill the
+// dart, as a strip they run round its edge (the repeated centre adds nothing).
+void Overlay2D::put_needle(float cx, float cy, float l, float k, float d, uint32_t color) {
     const Vec2 t = along(cx, cy, l, d, k), b1 = along(cx, cy, l, d - 2.5f, k), b2 = along(cx, cy, l, d + 2.5f, k);
     put(0, t.x, t.y, color);
     put(1, b1.x, b1.y, color);
@@ -115,7 +116,6 @@ void Overlay2D::overlay_draw_needle(float cx, float cy, float l, float k, float 
     put(3, cx, cy, color);
     put(4, b2.x, b2.y, color);
     put(5, t.x, t.y, color);
-    draw_scratch(prim_line_strip, 5);
 }
 
 void Overlay2D::overlay_draw_arrow(float cx, float cy, float l, float d, uint32_t color) {

@@ -82,6 +82,7 @@ private:
     void visual_node_draw_batch();
     void visual_node_draw_fixed();
     void visual_node_draw_selection();
+    void visual_node_draw_two_sided();
 };
 
 /// A new node without parent (`owned` set). 0, or E_FAIL with `out` null.

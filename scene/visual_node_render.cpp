@@ -26,19 +26,24 @@ void VisualNode::visual_node_draw_batch() {
 }
 
 void VisualNode::visual_node_draw_selection() {
-    if (!selected || app().render_all) return;
+    node_draw_selection(*node_device(), selected, world, box_min, box_max);
+}
+
+// The batch drawn from both sides with normalised normals; the pass's cull
+// mode is put back after.
+void VisualNode::visual_node_draw_two_sided() {
     RenderDevice& d = *node_device();
-    d.set_transform(transform_world, world);
-    d.set_render_state(rs_lighting, 0);
-    node_draw_bounds_box(d, box_min, box_max, scene_proxy().origin_offset[1] + world._42);
-    d.set_render_state(rs_lighting, 1);
+    d.set_render_state(rs_cullmode, cull_none);
+    d.set_render_state(rs_normalizenormals, 1);
+    visual_node_draw_batch();
+    d.set_render_state(rs_cullmode, static_cast<uint32_t>(app().cull_mode));
+    d.set_render_state(rs_normalizenormals, 0);
 }
 
 // The node's own fixed-function draw: with depth writes and the camera's
 // projection, or as a decal with the offset projection.
 void VisualNode::visual_node_draw_fixed() {
     RenderDevice& d = *node_device();
-    const D3DApp& a = app();
     const SceneProxy& p = scene_proxy();
     if (depth_write) {
         if (p.camera_projection) d.set_transform(transform_projection, *p.camera_projection);
@@ -47,13 +52,9 @@ void VisualNode::visual_node_draw_fixed() {
         d.set_render_state(rs_zwriteenable, 0);
         if (night_texture) d.set_render_state(rs_lighting, 0);
     }
-    d.set_render_state(rs_cullmode, cull_none);
-    d.set_render_state(rs_normalizenormals, 1);
     d.set_material(material);
     d.set_texture(0, texture);
-    visual_node_draw_batch();
-    d.set_render_state(rs_cullmode, static_cast<uint32_t>(a.cull_mode));
-    d.set_render_state(rs_normalizenormals, 0);
+    visual_node_draw_two_sided();
     d.set_render_state(rs_zwriteenable, 1);
     d.set_render_state(rs_lighting, 1);
     if (p.camera_projection) d.set_transform(transform_projection, *p.camera_projection);
@@ -96,7 +97,6 @@ void VisualNode::visual_node_render_shaded() {
         visual_node_draw_selection();
         return;
     }
-    const D3DApp& a = app();
     const SceneProxy& p = scene_proxy();
     const NodePassResources& r = node_pass_resources();
     if (const Light* s = static_cast<const Light*>(p.sun_light)) {
@@ -128,22 +128,17 @@ void VisualNode::visual_node_render_shaded() {
     (void)d.set_pixel_shader_constants(0, c0, 1);
     set_vertex_matrix_constants(d, 20, world * p.pass_matrices[kShadowView] * p.pass_matrices[kShadowProjection]);
     set_vertex_matrix_constants(d, 24, world);
-    d.set_render_state(rs_cullmode, cull_none);
-    d.set_render_state(rs_normalizenormals, 1);
     d.set_material(material);
     d.set_texture(0, texture);
     d.set_texture(1, r.shadow_texture);
     d.set_texture(2, r.dense_texture);
-    d.set_vertex_shader(kVisualVertexProgram);
-    d.set_pixel_shader(kVisualPixelProgram);
-    visual_node_draw_batch();
-    d.set_render_state(rs_cullmode, static_cast<uint32_t>(a.cull_mode));
-    d.set_render_state(rs_normalizenormals, 0);
+    {
+        NodePrograms programs(d, kVisualVertexProgram, kVisualPixelProgram);
+        visual_node_draw_two_sided();
+    }
     d.set_render_state(rs_zwriteenable, 1);
     d.set_render_state(rs_fogtablemode, fog_exp);
     d.set_render_state(rs_fogvertexmode, fog_none);
-    d.set_vertex_shader(0);
-    d.set_pixel_shader(0);
     visual_node_draw_selection();
 }
 
@@ -151,17 +146,7 @@ void VisualNode::scene_frame_render_height() {
     SceneFrame::scene_frame_render_height();
     RenderDevice* device = node_device();
     if (!enabled || !device || !node_programs_available(kHeightVertexProgram, kHeightPixelProgram)) return;
-    RenderDevice& d = *device;
-    const SceneProxy& p = scene_proxy();
-    set_vertex_matrix_constants(d, 0, world * p.pass_matrices[kHeightView] * p.pass_matrices[kHeightProjection]);
-    set_vertex_vector_constant(d, 4, world._12, world._22, world._32, world._42 + p.origin_offset[1] + p.height_texture_offset);
-    d.set_vertex_shader(kHeightVertexProgram);
-    d.set_pixel_shader(kHeightPixelProgram);
-    d.set_render_state(rs_cullmode, cull_none);
-    d.set_render_state(rs_normalizenormals, 1);
-    visual_node_draw_batch();
-    d.set_render_state(rs_cullmode, static_cast<uint32_t>(app().cull_mode));
-    d.set_render_state(rs_normalizenormals, 0);
-    d.set_vertex_shader(0);
-    d.set_pixel_shader(0);
+    node_set_height_constants(*device, world);
+    NodePrograms programs(*device, kHeightVertexProgram, kHeightPixelProgram);
+    visual_node_draw_two_sided();
 }
