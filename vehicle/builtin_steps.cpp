@@ -47,14 +47,15 @@ void ground_gear(VehicleObject& v, float nose_yaw, float ft) {
     v.brake = v.parking_brakes ? v.gear_max_kf : std::fmax(v.brake - ft, v.gear_min_kf);
 }
 
-// Foot launch: while the wheels touch and the run is on, the hook pulls the wing forward.
+// Foot launch: while the feet touch and the pilot runs, the hook pulls the wing forward;
+// the run ends when the feet leave the ground.
 void launch_run(VehicleObject& v, const VehicleWorld& world) {
     if (v.has_skids || v.has_floats) return;
-    if (v.root_body->contact[kContactWheel] && v.launch_run && v.hook_cable && v.body_frame) {
+    if (v.root_body->contact[kContactWheel] && v.pilot_running && v.hook_cable && v.body_frame) {
         v.hook_cable->reaction = kLaunchPull * v.weight * v.body_frame->scene_frame_z_axis();
         v.hook_cable->timer_ms = world.frame.tick_ms + kLaunchHoldMs;
     } else {
-        v.launch_run = false;
+        v.pilot_running = false;
     }
 }
 

@@ -57,7 +57,7 @@ void vehicle_on_crash(VehicleObject& v, VehicleWorld& world, float severity) {
     if (v.root_body) rigid_body_set_wreck(*v.root_body, true);
     v.broken = true;
     v.destroyed = 1;
-    v.launch_run = false;
+    v.pilot_running = false;
     v.crash_time = tick;
     v.crashed_before = true;
     v.selected_station = 0;

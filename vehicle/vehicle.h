@@ -570,7 +570,7 @@ public:
     bool overstress = false;
     bool broken = false;
     bool parking_brakes = false;
-    bool pilot_running = false;
+    bool pilot_running = false;              ///< a foot-launched pilot runs: the launch run pulls the wing forward
     bool current_vehicle_flag = false;       ///< the scene's camera vehicle
     bool on_deck = false;                    ///< ground height came from a deck
     int32_t side = 0;                        ///< 2 allied, 1 axis, 0 none
@@ -731,7 +731,6 @@ public:
     // ---- Assembly, placement and crash state ----
     Vec3 model_box_min{0, 0, 0};             ///< main model's box in model coordinates, m
     Vec3 model_box_max{0, 0, 0};
-    bool launch_run = false;                 ///< the launch run pulls a foot-launched wing forward
     float canopy_fold = 0;                   ///< para wing fold angle: 0 open, -pi/2 folded, rad
     bool crashed_before = false;             ///< crash_time holds a real crash tick
     bool crash_window_armed = false;         ///< update_timer holds a real crash-window tick
