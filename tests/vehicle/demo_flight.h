@@ -18,10 +18,14 @@
 
 inline constexpr float kHz = 60.0f;
 
-// Flat land at 0 m, or a sea at 0 m over a sea floor 60 m down.
+// Flat land at 0 m, or a sea at 0 m over a sea floor 60 m down; the land may slope,
+// falling by `fall_x` and `fall_z` metres a metre toward +x and +z.
 struct DemoWorld : FlatVehicleWorld {
     std::string messages;
+    float fall_x = 0.0f, fall_z = 0.0f;
     void message(const char* text) override { messages += std::string(text) + "; "; }
+    float ground_height(float x, float z) override { return ground - fall_x * x - fall_z * z; }
+    Vec3 ground_normal(float, float) override { return vec3_normalize(Vec3{fall_x, 1.0f, fall_z}); }
     explicit DemoWorld(bool sea) {
         if (sea) {
             ground = -60.0f;

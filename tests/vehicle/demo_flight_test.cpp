@@ -2,6 +2,7 @@
 // with scripted inputs and the autopilot off. Each reads like a flight: what
 // the pilot does, then what must have happened.
 #include <cmath>
+#include <string>
 
 #include "demo_flight.h"
 
@@ -211,25 +212,108 @@ TEST_F(DemoFlight, SubmarineDivesAndSurfaces) {
     f.sound();
 }
 
-// The balloon burns until it warms, lifts off and climbs 100 m; with the burner off it levels.
-TEST_F(DemoFlight, BalloonWarmsLiftsAndLevels) {
+// Full burner from rest: the balloon is off the ground within a minute and climbs 200 m with its
+// envelope under 120 C; with the burner closed it levels and sinks within two minutes.
+TEST_F(DemoFlight, BalloonLiftsClimbsAndSinksWithTheBurner) {
     Flight f(kBalloon, false, {0, 0, 0}, false, demo);
     ASSERT_NE(f.v, nullptr);
     VehicleObject& v = *f.v;
     v.flow_held = true;
-    const float start = f.position().y, cold = v.gas_temperature;
-    f.fly(300, [&] {
+    const float start = f.position().y;
+    float hottest = v.gas_temperature, lifted = -1;
+    const auto watch = [&] {
+        hottest = std::fmax(hottest, v.gas_temperature);
+        if (lifted < 0 && f.position().y > start + 5.0f) lifted = f.time;
+    };
+    f.fly(180, [&] {
         v.flow_input = -1.0f;
-        return f.position().y < start + 100.0f;
+        watch();
+        return f.position().y < start + 200.0f;
     });
-    EXPECT_GT(v.gas_temperature, cold);
-    EXPECT_GE(f.position().y, start + 100.0f) << "climbed only to " << f.position().y;
+    EXPECT_GE(lifted, 0.0f) << "never left the ground";
+    EXPECT_LE(lifted, 60.0f);
+    EXPECT_GE(f.position().y, start + 200.0f) << "climbed only to " << f.position().y;
+    const float stop = f.time;
     f.fly(120, [&] {
         v.flow_input = 0.0f;
-        return v.vertical_speed > 0.0f;
+        watch();
+        return v.vertical_speed >= 0.0f;
     });
-    EXPECT_LT(v.vertical_speed, 0.5f) << "still climbing";
+    EXPECT_LT(v.vertical_speed, 0.0f) << "still climbing " << f.time - stop << " s after the burner stopped";
+    EXPECT_LT(hottest, 120.0f);
     f.sound();
+}
+
+// Hands off in still air, each soaring kind glides at the ratio of its real kind. The ratio is
+// the path over the height lost plus the speed's energy height lost, so that the slow swing of
+// speed against height in a glider's long glide does not count.
+TEST_F(DemoFlight, SoaringKindsGlideAtTheirKindsRatio) {
+    struct Case {
+        int32_t type;
+        float low, high;
+    };
+    for (const Case c : {Case{kHangGlider, 12, 15}, Case{kParaGlider, 8, 10}, Case{kGlider, 35, 45}}) {
+        Flight f(c.type, false, {0, 1500, 0}, true, demo);
+        ASSERT_NE(f.v, nullptr) << kDemoVehicles[c.type];
+        const auto energy_height = [&] { return f.position().y + f.speed() * f.speed() / (2 * 9.81f); };
+        f.fly(40);
+        const float track = f.track, height = energy_height();
+        f.fly(90);
+        const float ratio = (f.track - track) / (height - energy_height());
+        EXPECT_GE(ratio, c.low) << kDemoVehicles[c.type];
+        EXPECT_LE(ratio, c.high) << kDemoVehicles[c.type];
+        f.sound();
+    }
+}
+
+// Each unpowered kind and the car left at rest for a minute, on level ground in a side wind
+// and across a slope: it stays whole and upright.
+TEST_F(DemoFlight, KindsAtRestStayUpright) {
+    struct Ground {
+        Vec3 wind;
+        float fall_x;
+    };
+    for (const int32_t type : {kHangGlider, kParaGlider, kGlider, kParaplane, kBalloon, kAuto})
+        for (const Ground g : {Ground{{3, 0, 0}, 0}, Ground{{0, 0, 0}, 0.1f}}) {
+            Flight f(type, false, {0, 0, 0}, false, demo);
+            ASSERT_NE(f.v, nullptr) << kDemoVehicles[type];
+            f.world.wind = g.wind;
+            f.world.fall_x = g.fall_x;
+            vehicle_place(*f.v, f.world, 0, 0, 0, false);
+            float bank = 0, pitch = 0;
+            f.fly(60, [&] {
+                bank = std::fmax(bank, std::fabs(f.v->bank));
+                pitch = std::fmax(pitch, std::fabs(f.v->pitch));
+                return true;
+            });
+            SCOPED_TRACE(std::string(kDemoVehicles[type]) + (g.fall_x > 0 ? " across a slope" : " in a side wind"));
+            EXPECT_LT(bank, std::atan(g.fall_x) + 0.15f);
+            EXPECT_LT(pitch, 0.2f);
+            f.sound();
+        }
+}
+
+// The car at its top speed, steered hard: its tyres slide, it does not roll over.
+TEST_F(DemoFlight, CarSkidsRatherThanRollsInAHardTurn) {
+    for (const float steer : {0.5f, 1.0f}) {
+        Flight f(kAuto, false, {0, 0, 0}, false, demo);
+        ASSERT_NE(f.v, nullptr);
+        VehicleObject& v = *f.v;
+        v.engine_on = true;
+        f.fly(90, [&] {
+            v.controls[kInputThrottle] = 1.0f;
+            return true;
+        });
+        EXPECT_GT(f.speed(), 40.0f) << "top speed";
+        float bank = 0;
+        f.fly(8, [&] {
+            v.controls[kInputRoll] = steer;
+            bank = std::fmax(bank, std::fabs(v.bank));
+            return true;
+        });
+        EXPECT_LT(bank, 0.3f) << "steered " << steer;
+        f.sound();
+    }
 }
 
 }  // namespace

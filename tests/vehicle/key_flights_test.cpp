@@ -61,6 +61,30 @@ TEST_F(KeyFlights, SoaringKindsTurnAndLand) {
 
 // Powered wings: ignition, full throttle, rotate at the reference speed and climb to 40 m
 // (the jet raises its gear); a 90-degree turn at cruise speed; then an approach on the
+// On a slope falling ahead into a 10 km/h breeze, the foot-launched kinds stand still; G
+// sets the pilot running, and the run lifts them off the slope.
+TEST_F(KeyFlights, FootLaunchedKindsRunOffASlope) {
+    for (const int32_t type : {kHangGlider, kParaGlider}) {
+        Flight f(type, false, {0, 0, 0}, false, demo);
+        ASSERT_NE(f.v, nullptr) << kDemoVehicles[type];
+        f.world.fall_z = 0.2f;
+        f.world.wind = {0, 0, -10.0f / 3.6f};
+        vehicle_place(*f.v, f.world, 0, 0, 0, false);
+        KeyPilot p(*f.v);
+        const Vec3 start = f.position();
+        f.fly(20);
+        EXPECT_LT(vec3_length(f.position() - start), 0.5f) << kDemoVehicles[type] << " does not stand";
+        p.keys.press(vk_g);
+        EXPECT_TRUE(f.v->pilot_running) << kDemoVehicles[type];
+        const auto height = [&] { return f.position().y - f.world.ground_height(f.position().x, f.position().z); };
+        const float standing = height();
+        f.fly(30, [&] { return height() < standing + 5.0f; });
+        EXPECT_GE(height(), standing + 5.0f) << kDemoVehicles[type] << " still on the slope after " << f.time << " s";
+        EXPECT_FALSE(f.v->pilot_running) << kDemoVehicles[type] << " runs in the air";
+        f.sound();
+    }
+}
+
 // throttle and stick keys (gear down, spoilers out), a flare, touchdown and the parking brakes.
 TEST_F(KeyFlights, PoweredKindsTakeOffTurnAndLand) {
     struct Case {
