@@ -19,7 +19,7 @@ public:
 // the windows placed in 3D (the cockpit's displays).
 struct GuiPointer {
     bool ray = false;
-    float x = 0, y = 0;   // screen point, normalised
+    float x = 0, y = 0;      // screen point, normalised
     Vec3 origin, direction;  // pick ray, scene units
 };
 

@@ -143,8 +143,7 @@ void node_draw_bounds_box(RenderDevice& device, const Vec3& lo, const Vec3& hi, 
     draw_lines(device, v, 13);
 }
 
-void node_draw_selection(RenderDevice& device, bool selected, const Matrix& world, const Vec3& min,
-                         const Vec3& max) {
+void node_draw_selection(RenderDevice& device, bool selected, const Matrix& world, const Vec3& min, const Vec3& max) {
     if (!selected || app().render_all) return;
     device.set_transform(transform_world, world);
     device.set_render_state(rs_lighting, 0);
@@ -152,8 +151,7 @@ void node_draw_selection(RenderDevice& device, bool selected, const Matrix& worl
     device.set_render_state(rs_lighting, 1);
 }
 
-NodePrograms::NodePrograms(RenderDevice& device, uint32_t vertex_program, uint32_t pixel_program)
-    : device_(device) {
+NodePrograms::NodePrograms(RenderDevice& device, uint32_t vertex_program, uint32_t pixel_program) : device_(device) {
     device_.set_vertex_shader(vertex_program);
     device_.set_pixel_shader(pixel_program);
 }
