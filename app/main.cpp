@@ -9,7 +9,7 @@
 #include "platform/resources.h"
 #include "platform/window.h"
 #include "program/wiring.h"
-#include "scene/loading_screen.h"
+#include "scene/gui/loading_screen.h"
 
 namespace {
 // String-table entry of the product name, the window's title.

@@ -18,8 +18,8 @@
 #include "platform/glyphs.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
-#include "scene/gdi_surface.h"
-#include "scene/overlay.h"
+#include "scene/gui/gdi_surface.h"
+#include "scene/gui/overlay.h"
 #include "tools/content/cockpit_content.h"
 
 namespace {

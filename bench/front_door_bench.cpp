@@ -12,7 +12,7 @@
 #include "app/d3d_app.h"
 #include "app/scene.h"
 #include "program/wiring.h"
-#include "scene/gui.h"
+#include "scene/gui/gui.h"
 #include "screens/screens.h"
 #include "demo_world.h"
 

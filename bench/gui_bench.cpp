@@ -10,8 +10,8 @@
 #include "platform/glyphs.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
-#include "scene/gui.h"
-#include "scene/overlay.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
 
 namespace {
 

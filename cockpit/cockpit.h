@@ -8,7 +8,7 @@
 
 #include "app/vehicle_readout.h"
 #include "platform/math3d.h"
-#include "scene/flight_hud.h"
+#include "scene/gui/flight_hud.h"
 
 class Panel;
 class GuiWindow;

@@ -16,9 +16,9 @@
 #include "cockpit/hud_local.h"
 #include "platform/canvas.h"
 #include "platform/render_programs.h"
-#include "scene/gdi_surface.h"
-#include "scene/gui.h"
-#include "scene/overlay.h"
+#include "scene/gui/gdi_surface.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
 
 namespace {
 

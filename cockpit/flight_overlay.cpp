@@ -9,7 +9,7 @@
 #include "cockpit/cockpit.h"
 #include "platform/math3d.h"
 #include "platform/render_device.h"
-#include "scene/overlay.h"
+#include "scene/gui/overlay.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "cockpit/hud_local.h"
 #include "platform/canvas.h"
 #include "platform/math3d.h"
-#include "scene/gdi_surface.h"
+#include "scene/gui/gdi_surface.h"
 
 namespace {
 

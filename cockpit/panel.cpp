@@ -10,7 +10,7 @@
 #include "app/scene_proxy_resources.h"
 #include "cockpit/cockpit_local.h"
 #include "platform/files.h"
-#include "scene/gui.h"
+#include "scene/gui/gui.h"
 #include "scene/mesh_node.h"
 #include "scene/visual_node.h"
 

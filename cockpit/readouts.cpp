@@ -9,8 +9,8 @@
 #include "app/vector_helpers.h"
 #include "cockpit/cockpit_local.h"
 #include "platform/math3d.h"
-#include "scene/gui.h"
-#include "scene/overlay.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/platform_log.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
-#include "scene/d3d_font.h"
+#include "scene/gui/d3d_font.h"
 
 namespace {
 void quiet(const char*) {}

@@ -9,8 +9,8 @@
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_services.h"
-#include "scene/gui.h"
-#include "scene/overlay.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 

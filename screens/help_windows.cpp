@@ -6,8 +6,8 @@
 #include "app/d3d_app.h"
 #include "app/loading_threads.h"
 #include "app/scene.h"
-#include "scene/gui.h"
-#include "scene/overlay.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 

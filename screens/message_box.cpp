@@ -6,8 +6,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "scene/gui.h"
-#include "scene/overlay.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 

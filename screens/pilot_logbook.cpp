@@ -12,8 +12,8 @@
 #include "app/key_file.h"
 #include "app/scene_proxy.h"
 #include "platform/files.h"
-#include "scene/gui.h"
-#include "scene/overlay.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 

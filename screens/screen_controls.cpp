@@ -8,8 +8,8 @@
 #include "app/texture_load.h"
 #include "platform/image.h"
 #include "platform/files.h"
-#include "scene/gui.h"
-#include "scene/overlay.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
 #include "screens/screens_local.h"
 
 GuiControl* screens_add_control(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind,

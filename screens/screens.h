@@ -2,7 +2,7 @@
 // Free Flight start, the pilot record and its logbook, the in-flight menu
 // bar, the crash window, the status and data line, and the keys, about,
 // quit and message-box windows. Each window is a procedure of the window
-// toolkit (scene/gui.h); screens_install registers them where the toolkit
+// toolkit (scene/gui/gui.h); screens_install registers them where the toolkit
 // and the application look for them.
 #pragma once
 

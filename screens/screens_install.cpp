@@ -1,4 +1,4 @@
-#include "scene/gui.h"
+#include "scene/gui/gui.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 

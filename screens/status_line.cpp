@@ -11,8 +11,8 @@
 #include "app/scene_proxy.h"
 #include "app/sound_system.h"
 #include "platform/math3d.h"
-#include "scene/gui.h"
-#include "scene/overlay.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 

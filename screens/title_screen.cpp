@@ -8,7 +8,7 @@
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "platform/resources.h"
-#include "scene/gui.h"
+#include "scene/gui/gui.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 

@@ -11,7 +11,7 @@
 #include "app/scene_proxy_resources.h"
 #include "app/texture_load.h"
 #include "platform/render_programs.h"
-#include "scene/loading_screen.h"
+#include "scene/gui/loading_screen.h"
 #include "terrain/terrain.h"
 #include "terrain/terrain_local.h"
 

@@ -15,7 +15,7 @@
 #include "app/texture_load.h"
 #include "app/vehicle_index.h"
 #include "platform/files.h"
-#include "scene/loading_screen.h"
+#include "scene/gui/loading_screen.h"
 #include "terrain/terrain.h"
 #include "terrain/terrain_local.h"
 

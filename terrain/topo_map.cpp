@@ -11,7 +11,7 @@
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "platform/files.h"
-#include "scene/loading_screen.h"
+#include "scene/gui/loading_screen.h"
 #include "terrain/terrain.h"
 #include "terrain/terrain_local.h"
 

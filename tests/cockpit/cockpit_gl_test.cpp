@@ -12,7 +12,7 @@
 #include "app/scene_proxy.h"
 #include "app/scene_services.h"
 #include "app/vehicle_index.h"
-#include "scene/gui.h"
+#include "scene/gui/gui.h"
 #include "scene/mesh_node.h"
 #include "tests/app/scene_gl_fixture.h"
 #include "tests/cockpit/cockpit_fixture.h"

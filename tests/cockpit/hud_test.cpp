@@ -5,7 +5,7 @@
 #include "gtest/gtest.h"
 #include "platform/canvas.h"
 #include "platform/glyphs.h"
-#include "scene/gdi_surface.h"
+#include "scene/gui/gdi_surface.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "scene/gui.h"
+#include "scene/gui/gui.h"
 #include "tests/cockpit/cockpit_fixture.h"
 
 namespace {

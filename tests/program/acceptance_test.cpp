@@ -21,7 +21,7 @@
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "program/wiring.h"
-#include "scene/loading_screen.h"
+#include "scene/gui/loading_screen.h"
 #include "support/temp_folder.h"
 #include "vehicle/vehicle.h"
 

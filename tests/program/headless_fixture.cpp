@@ -9,7 +9,7 @@
 
 #include "app/d3d_app.h"
 #include "app/scene.h"
-#include "scene/gui.h"
+#include "scene/gui/gui.h"
 #include "screens/free_flight_local.h"
 #include "screens/screens.h"
 #include "screens/window_fixture.h"

@@ -26,7 +26,7 @@
 #include "demo_world.h"
 #include "platform/files.h"
 #include "program/wiring.h"
-#include "scene/overlay.h"
+#include "scene/gui/overlay.h"
 #include "support/gl_device_fixture.h"
 #include "support/temp_folder.h"
 #include "terrain/terrain.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/d3d_app.h"
-#include "scene/gui.h"
-#include "scene/overlay.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
 #include "screens/free_flight_local.h"
 #include "screens/screens.h"
 #include "support/null_neighbours.h"

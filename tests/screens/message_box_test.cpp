@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "scene/gui.h"
-#include "scene/overlay.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "support/temp_folder.h"
 #include "window_fixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/scene_proxy.h"
-#include "scene/gui.h"
+#include "scene/gui/gui.h"
 #include "screens/screens_local.h"
 
 namespace {

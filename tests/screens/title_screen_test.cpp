@@ -8,7 +8,7 @@
 
 #include "app/d3d_app.h"
 #include "app/scene_services.h"
-#include "scene/gui.h"
+#include "scene/gui/gui.h"
 #include "screens/screens.h"
 #include "support/scene_sound_probe.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "scene/gui.h"
+#include "scene/gui/gui.h"
 
 /// The first control of the window whose text is `text`, or null.
 inline GuiControl* control_with_text(GuiWindow& w, const char* text) {

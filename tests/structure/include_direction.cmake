@@ -1,6 +1,6 @@
 # Fails when a source file includes a header of a folder above its own.
 # Dependencies run one way:
-#   platform <- app <- scene <- {physics <- vehicle, terrain, environment,
+#   platform <- app <- scene, scene/gui <- {physics <- vehicle, terrain, environment,
 #   objects, cockpit, network, screens, editors} <- the program
 # The program (app/main.cpp and program/, which wires every subsystem
 # together) stands on top and may include anything. Subsystems beside each
@@ -38,6 +38,29 @@ foreach(folder ${ranked})
         string(STRIP "${line}" line)
         list(APPEND faults "${rel}: ${line}")
       endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# The window toolkit (scene/gui/) and the model nodes (the rest of scene/)
+# share the floor and include nothing of each other.
+file(GLOB_RECURSE toolkit_sources LIST_DIRECTORIES false
+     "${ROOT}/scene/gui/*.cpp" "${ROOT}/scene/gui/*.h" "${ROOT}/scene/gui/*.c")
+file(GLOB_RECURSE model_sources LIST_DIRECTORIES false
+     "${ROOT}/scene/*.cpp" "${ROOT}/scene/*.h" "${ROOT}/scene/*.c")
+list(REMOVE_ITEM model_sources ${toolkit_sources})
+foreach(part toolkit model)
+  if(part STREQUAL "toolkit")
+    set(refused "scene/[^g\"/>]|scene/g[^u]|scene/gu[^i]|scene/gui[^/]")
+  else()
+    set(refused "scene/gui/")
+  endif()
+  foreach(source ${${part}_sources})
+    file(RELATIVE_PATH rel "${ROOT}" "${source}")
+    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](${refused})")
+    foreach(line ${lines})
+      string(STRIP "${line}" line)
+      list(APPEND faults "${rel}: ${line} (the toolkit and the model nodes apart)")
     endforeach()
   endforeach()
 endforeach()

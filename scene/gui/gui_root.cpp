@@ -1,0 +1,259 @@
+// The root window, its entry points, screen commands, the message box and the message area.
+#include <cstdio>
+#include <cstring>
+
+#include "app/d3d_app.h"
+#include "app/neighbours.h"
+#include "app/scene_forwarding.h"
+#include "app/scene_proxy.h"
+#include "platform/window.h"
+#include "scene/gui/gui_local.h"
+#include "scene/gui/loading_screen.h"
+#include "scene/gui/overlay.h"
+
+int32_t message_box_request = 0;
+Matrix gui_view_matrix;
+
+namespace {
+
+GuiRoot* g_root = nullptr;
+float g_viewport_width = 640.0f, g_viewport_height = 480.0f;
+
+// The toolkit as the application's neighbour.
+class GuiNeighbour : public Gui {
+public:
+    void gui_update() override { ::gui_update(); }
+    void gui_render() override { ::gui_render(); }
+    void gui_restore_device_objects() override { ::gui_restore_device_objects(); }
+    void gui_invalidate_device_objects() override { ::gui_invalidate_device_objects(); }
+    void gui_resize() override { ::gui_resize(); }
+    void gui_set_screen_command(int32_t command) override { overlay().pending_screen_command = command; }
+    // A window no subsystem registered yet stays closed.
+    bool gui_toggle_window(KeyWindow window) override {
+        GuiWindowProc proc = gui_links().key_windows[static_cast<int>(window)];
+        return proc && gui_root().gui_toggle_window(proc);
+    }
+    void gui_close_window(KeyWindow window) override {
+        if (GuiWindowProc proc = gui_links().key_windows[static_cast<int>(window)]) gui_root().gui_close_window(proc);
+    }
+    void gui_on_message(const WindowMessage& m) override {
+        gui_on_key(m.message, static_cast<uint32_t>(m.wparam));
+        loading_splash_on_message(m);  // its own timer: closes the splash after the first frame
+    }
+    bool gui_mouse_down(int x, int y) override { return ::gui_mouse_down(x, y); }
+    void gui_mouse_move(int x, int y, uint32_t buttons) override { ::gui_mouse_move(x, y, buttons); }
+    void gui_mouse_up() override { ::gui_mouse_up(); }
+};
+
+void open(GuiWindow& root, int32_t command) {
+    if (GuiWindowProc p = gui_links().screen[command]) root.gui_open_window(p);
+}
+
+
+}  // namespace
+
+GuiLinks& gui_links() {
+    static GuiLinks links;
+    return links;
+}
+
+GuiWindow& gui_root() {
+    if (!g_root) g_root = new GuiRoot;
+    return *g_root;
+}
+
+void gui_root_init() {
+    gui_root_destroy();
+    g_root = new GuiRoot;
+}
+
+void gui_root_destroy() {
+    delete g_root;
+    g_root = nullptr;
+    gui_clear_focus();
+}
+
+void gui_play_sound(int32_t sound) { scene_proxy_play_scene_sound(sound); }
+
+int32_t gui_now() { return static_cast<int32_t>(scene_proxy().tick); }
+
+Gui* gui_construct() { return new GuiNeighbour; }
+
+// ---- Mouse ----
+
+static void normalise(int32_t px, int32_t py, float& x, float& y) {
+    x = 2.0f * static_cast<float>(px) / g_viewport_width - 1.0f;
+    y = 1.0f - 2.0f * static_cast<float>(py) / g_viewport_height;
+}
+
+bool gui_mouse_down(int32_t px, int32_t py) {
+    GuiWindow& root = gui_root();
+    if (!root.open) return false;
+    GuiWalk walk;
+    Overlay2D& o = overlay();
+    normalise(px, py, o.gui_mouse_x, o.gui_mouse_y);
+    const bool hit = root.gui_window_down(o.gui_mouse_x, o.gui_mouse_y);
+    GuiWindow* child = root.gui_active_child();
+    if (child && child->kind == kGuiDialog) {
+        std::swap(root.children[root.active_child - 1], root.children[root.child_count - 1]);
+        // The active child follows the dialog, so later messages name the right window.
+        root.active_child = root.child_count;
+    }
+    return hit;
+}
+
+void gui_mouse_move(int32_t px, int32_t py, uint32_t buttons) {
+    GuiWindow& root = gui_root();
+    if (!root.open) return;
+    GuiWalk walk;
+    Overlay2D& o = overlay();
+    normalise(px, py, o.gui_mouse_x, o.gui_mouse_y);
+    if (buttons & 1) {
+        root.gui_window_drag_to(o.gui_mouse_x, o.gui_mouse_y);
+    } else if (!root.gui_window_hover(o.gui_mouse_x, o.gui_mouse_y) && o.gui_cursor_changed) {
+        gui_set_cursor_arrow();
+        o.gui_cursor_changed = 0;
+    }
+}
+
+void gui_mouse_up() {
+    GuiWindow& root = gui_root();
+    if (!root.open) return;
+    GuiWalk walk;
+    root.gui_window_release();
+}
+
+// ---- Per frame ----
+
+void gui_update_windows(GuiWindow& window) {
+    GuiWalk walk;
+    for (int32_t i = 1; i <= window.child_count; ++i) {
+        GuiWindow* child = window.gui_child_at(i);
+        if (child->open) gui_update_windows(*child);
+    }
+    if (window.procedure && window.update) window.gui_send(kGuiUpdate);
+}
+
+void gui_update() {
+    GuiWindow& root = gui_root();
+    if (!root.open) return;
+    GuiWalk walk;
+    gui_update_windows(root);
+    gui_run_pending_command(root);
+}
+
+void gui_run_pending_command(GuiWindow& root) {
+    if (!root.open) return;
+    GuiWalk walk;
+    Overlay2D& o = overlay();
+    SceneProxy& hub = scene_proxy();
+    const int32_t command = o.pending_screen_command;
+    if (command == 0) {
+        GuiWindow* focused = static_cast<GuiWindow*>(hub.gui_key_focus_window);
+        if (hub.gui_type_ahead_pending && gui_now() - hub.gui_type_ahead_time > kGuiTypeAheadDelay) {
+            hub.gui_type_ahead_pending = 0;
+            if (focused) focused->gui_finish_type_ahead();
+        } else if (!hub.gui_type_ahead_pending && hub.gui_key_focus) {
+            hub.gui_key_focus = focused && focused->parent ? focused->parent->open : 0;
+        }
+        return;
+    }
+    gui_play_sound(4);
+    const GuiLinks& links = gui_links();
+    switch (command) {
+    case kScreenCommandFlightMenu: root.gui_set_root_screen(links.flight_menu); break;
+    case kScreenCommandTitle: root.gui_set_root_screen(links.title_screen); break;
+    case kScreenCommandWindowStyle: app().apply_window_style(); break;
+    case kScreenCommandCentreWindow: app().centre_window(); break;
+    case kScreenCommandWeatherTime:
+        if (links.screen[kScreenCommandDateTime]) root.gui_close_window(links.screen[kScreenCommandDateTime]);
+        open(root, kScreenCommandWeatherTime);
+        break;
+    case kScreenCommandDateTime:
+        if (links.screen[kScreenCommandWeatherTime]) root.gui_close_window(links.screen[kScreenCommandWeatherTime]);
+        open(root, kScreenCommandDateTime);
+        break;
+    case kScreenCommandVehicleEditor:
+        if (player_vehicle_components_flag()) open(root, 28);
+        else if (player_vehicle_elements_flag()) open(root, 27);
+        else if (!has_player_vehicle()) open(root, 32);
+        else open(root, 26);
+        break;
+    case kScreenCommandChat:
+        open(root, kScreenCommandChat);
+        hub.gui_text_entry_focus = 1;
+        break;
+    default:
+        if (command >= kScreenCommandFirstWindow && command <= kScreenCommandCount) open(root, command);
+        break;
+    }
+    o.pending_screen_command = 0;
+}
+
+// ---- Device ----
+
+void gui_resize() {
+    GuiWindow& root = gui_root();
+    GuiWalk walk;
+    Overlay2D& o = overlay();
+    if (o.device) {
+        const Viewport vp = o.device->viewport();
+        if (vp.width > 0 && vp.height > 0) {
+            g_viewport_width = static_cast<float>(vp.width);
+            g_viewport_height = static_cast<float>(vp.height);
+        }
+    }
+    o.gui_scale_x = g_viewport_width / 640.0f;
+    o.gui_scale_y = g_viewport_height / 480.0f;
+    gui_view_matrix = matrix_scaling(640.0f / g_viewport_width, 480.0f / g_viewport_height, 1.0f);
+    if (root.kind == kGuiMenuBar) {
+        root.gui_set_root_screen(gui_links().flight_menu);
+    } else {
+        root.kind = kGuiPlainPanel;
+        root.gui_set_root_screen(gui_links().title_screen);
+    }
+    root.dirty = 1;
+}
+
+void gui_restore_device_objects() {
+    if (app().device) overlay().overlay_restore(*app().device);
+    gui_resize();
+}
+
+void gui_invalidate_device_objects() {
+    gui_release_built_in_pictures();
+    overlay().overlay_release();
+}
+
+// ---- Message box and message area ----
+
+void gui_message_box(GuiWindow& root, GuiWindow* parent, const char* title, const char* text, int32_t type,
+                     int32_t request, const char* default_text) {
+    GuiWalk walk;
+    Overlay2D& o = overlay();
+    snprintf(o.message_box_title, sizeof o.message_box_title, "%s - %s", app().window_title, title ? title : "");
+    snprintf(o.message_box_text, sizeof o.message_box_text, "%s", text ? text : "");
+    snprintf(o.message_box_default_text, sizeof o.message_box_default_text, "%s", default_text ? default_text : "");
+    o.message_box_parent = parent;
+    o.message_box_answer = 0;
+    o.message_box_type = type;
+    message_box_request = request;
+    gui_play_sound(7);
+    if (gui_links().message_box) root.gui_open_window(gui_links().message_box);
+}
+
+void gui_message_box_answer(GuiWindow& box, int32_t answer) {
+    Overlay2D& o = overlay();
+    o.message_box_answer = answer;
+    GuiWindow* parent = o.message_box_parent;
+    if (!parent) return;
+    box.open = 0;
+    parent->gui_send(kGuiMessageBoxAnswer);
+}
+
+void gui_log_line(const char* text) {
+    auto& area = scene_proxy().gui_message_area;
+    static_assert(kGuiMessageAreaLines <= kGuiMessageLines && kGuiMessageAreaChars < kGuiMessageLineSize);
+    memmove(area[1], area[0], sizeof area[0] * (kGuiMessageAreaLines - 1));
+    snprintf(area[0], kGuiMessageAreaChars + 1, "%s", text ? text : "");
+}

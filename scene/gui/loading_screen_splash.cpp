@@ -1,0 +1,74 @@
+// The start-up panel in a splash window: the program's own window belongs to
+// the render device and stays hidden through start-up, so the panel's picture
+// goes to a small window of its own at the centre of the display, until the
+// program's window is up with a frame drawn in it (or start-up fails).
+#include "app/d3d_app.h"
+#include "platform/platform_log.h"
+#include "platform/splash.h"
+#include "platform/window.h"
+#include "scene/gui/loading_screen.h"
+
+namespace {
+
+WindowBackend g_backend = WindowBackend::null;
+Window* g_window = nullptr;  // the window whose timer watches for the first frame
+bool g_routing = false;      // panel pictures go to the splash
+bool g_opened = false;       // the splash open now is the panel's own
+bool g_window_seen = false;  // the watch has seen the program's window shown
+uint64_t g_presents_seen = 0;
+
+void show_on_splash(const uint32_t* pixels, int width, int height) {
+    if (!g_routing) return;
+    if (!g_opened) {
+        if (!create_splash(g_backend, width, height)) {
+            // Asked once: a splash is a nicety, never a reason to stop.
+            platform_log("loading panel: no splash window, start-up goes on without it");
+            g_routing = false;
+            return;
+        }
+        g_opened = true;
+    }
+    // A picture the window system refused is logged there; the later ones
+    // would fare no better.
+    if (!splash_show(pixels, width, height)) g_routing = false;
+}
+
+}  // namespace
+
+void open_loading_splash(Window& window) {
+    // Without its watch a splash would stay over the program for good.
+    if (!window.set_timer(kLoadingSplashTimer, kLoadingSplashPollMs)) {
+        platform_log("loading panel: no timer to watch a splash with, start-up goes on without it");
+        return;
+    }
+    g_backend = window.backend();
+    g_window = &window;
+    g_routing = true;
+    g_window_seen = false;
+    overlay().panel_show = show_on_splash;
+}
+
+void loading_splash_on_message(const WindowMessage& message) {
+    if (message.message != msg_timer || message.wparam != kLoadingSplashTimer || !g_window) return;
+    const D3DApp& a = app();
+    if (!g_window->requests().shown || !a.device) return;
+    // Frames presented while the window was still hidden showed nothing: the
+    // count is taken at the first look with the window up, and a frame
+    // presented after that is on screen.
+    const uint64_t presents = a.device->stats().presents;
+    if (!g_window_seen) {
+        g_window_seen = true;
+        g_presents_seen = presents;
+        return;
+    }
+    if (presents != g_presents_seen) close_loading_splash();
+}
+
+void close_loading_splash() {
+    g_routing = false;
+    if (overlay().panel_show == show_on_splash) overlay().panel_show = nullptr;
+    if (g_opened) destroy_splash();
+    g_opened = false;
+    if (g_window) g_window->kill_timer(kLoadingSplashTimer);
+    g_window = nullptr;
+}
