@@ -511,17 +511,19 @@ prop [engine_type]
     return v;
 }
 
+// The rotor sits low on its mast and the stick tilts it no more than the tail can
+// hold: full back stick lifts the nose for the take-off instead of over the tail.
 Vehicle autogyro() {
     Vehicle v{"gyrfalcon", R"(// Gyrfalcon: an open autogyro with a pusher propeller.
 autogyro [type]
 420 [mass]
 4.2 [rotor_radius]
 0.2 [rotor_chord]
-2.0 [rotor_height]
+1.6 [rotor_height]
 2 [num_blades]
 25 [rotor_mass]
 0.06 [rotor_al0]
-0.3 [rotor_tilt]
+0.15 [rotor_tilt]
 prop [engine_type]
 100 [motor_hp]
 1.7 [prop_diam]
@@ -541,17 +543,17 @@ prop [engine_type]
     ShapeFrame& root = v.model = ShapeFrame{"gyrfalcon", {}, {}, {}};
     ShapeMesh& m = root.mesh;
     m.lathe(along_z(0, -0.2f, 0), {-1.2f, 0.25f, -0.6f, 0.5f, 0.7f, 0.45f, 1.6f, 0.0f}, 14, kYellow, 0.85f, 1.0f);
-    m.box({0, 0.9f, -0.4f}, {0.1f, 2.2f, 0.12f}, kGrey);
+    m.box({0, 0.7f, -0.4f}, {0.1f, 1.8f, 0.12f}, kGrey);
     m.box({0, -0.2f, -2.7f}, {0.08f, 0.08f, 3.0f}, kGrey);
     m.wing(0, 1.1f, -3.4f, -4.2f, -3.9f, -4.3f, -0.2f, 0.06f, kYellow, true);
     ShapeFrame& ru = root.child("rudderm", {0, -0.1f, -4.2f});
     ru.mesh.wing(0, 0.9f, 0.0f, -0.35f, 0.0f, -0.3f, 0, 0.04f, kRed, true);
     tricycle(root, 0.9f, -0.8f, -0.2f, 1.4f, 0.28f, 0.22f);
     propeller_forms(root, "l", {0, 0.2f, -1.3f}, 0.85f);
-    ShapeFrame& r = root.child("srotor", {0, 2.0f, 0});
+    ShapeFrame& r = root.child("srotor", {0, 1.6f, 0});
     rotor(r.mesh, 2, 4.2f, 0.2f);
-    rotor_disc(root.child("frotor", {0, 2.0f, 0}).mesh, 4.2f);
-    derived_models(v, {-1, -1.1f, -4.3f}, {1, 2.1f, 1.6f}, kYellow);
+    rotor_disc(root.child("frotor", {0, 1.6f, 0}).mesh, 4.2f);
+    derived_models(v, {-1, -1.1f, -4.3f}, {1, 1.7f, 1.6f}, kYellow);
     return v;
 }
 
