@@ -5,6 +5,7 @@
 #include <string>
 
 #include "demo_flight.h"
+#include "scene/anim_node.h"
 
 namespace {
 
@@ -314,6 +315,46 @@ TEST_F(DemoFlight, CarSkidsRatherThanRollsInAHardTurn) {
         EXPECT_LT(bank, 0.3f) << "steered " << steer;
         f.sound();
     }
+}
+
+// Where a frame of a loaded model is, in the model's own coordinates: its file's and
+// its animation's transforms from the root down.
+bool model_frame_position(const AnimFrame& f, const Matrix& parent, const std::string& name, Vec3& at) {
+    for (const AnimFrame* c = f.first_child; c; c = c->sibling) {
+        const Matrix m = c->transform * parent;
+        if (c->name == name) {
+            at = {m._41, m._42, m._43};
+            return true;
+        }
+        if (model_frame_position(*c, m, name, at)) return true;
+    }
+    return false;
+}
+
+// The jet's wheels stand on the ground with the gear down and fold into the fuselage
+// (0.75 m round its axis) once the gear is up.
+TEST_F(DemoFlight, JetGearFoldsIntoTheFuselage) {
+    Flight f(kAirplane, false, {0, 300, 0}, true, demo);
+    ASSERT_NE(f.v, nullptr);
+    VehicleObject& v = *f.v;
+    ASSERT_NE(v.gear_model, nullptr);
+    ASSERT_NE(v.gear_model->current_model, nullptr);
+    const auto tyres = [&](const char* when, bool folded) {
+        for (const char* leg : {"gear_leg_left", "gear_leg_right", "gear_leg_nose"}) {
+            Vec3 at;
+            ASSERT_TRUE(model_frame_position(v.gear_model->current_model->root_frame, Matrix{},
+                                             std::string(leg) + "_tyre", at))
+                << leg;
+            if (folded) EXPECT_LT(std::hypot(at.x, at.y), 0.75f) << leg << " " << when;
+            else EXPECT_NEAR(at.y, v.main_gear_y, 0.05f) << leg << " " << when;
+        }
+    };
+    v.gear_down = true;
+    f.fly(3);
+    tyres("down", false);
+    v.gear_down = false;
+    f.fly(3);
+    tyres("up", true);
 }
 
 }  // namespace

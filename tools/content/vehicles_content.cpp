@@ -341,20 +341,22 @@ glider [type]
     return v;
 }
 
+// The wing's incidence trims it to about 85 m/s with the fuselage level, where 70 %
+// throttle holds it near level; full throttle lights the afterburner and climbs.
 Vehicle airplane() {
     Vehicle v{"hornet", R"(// Hornet: a small single-engine jet with an afterburner and retracting gear.
 airplane [type]
 2600 [mass]
 16 [wing_sur]
-8 [wing_span]
-0.05 [wing_al0]
+9 [wing_span]
+0.08 [wing_al0]
 0.3 [wing_alm]
 4.5 [wing_cla]
-0.02 [wing_cd0]
+0.03 [wing_cd0]
 0.06 [wing_cdi]
-0.03 [wing_dihedral]
+0.1 [wing_dihedral]
 jetab [engine_type]
-16000 [max_thrust]
+6000 [max_thrust]
 9000 [rpm_max]
 3000 [rpm_min]
 1 [has_gear]
@@ -402,25 +404,30 @@ plane_cockpit [panel_name]
     return v;
 }
 
-// The jet's retracting gear: three legs with wheels that fold up over one second.
+// The jet's retracting gear: three legs hinged at the wing's level that fold over
+// one second, the main legs inwards and the nose leg backwards, so that the wheels
+// end up inside the fuselage.
 std::string jet_gear() {
     ShapeFrame root{"gear", {}, {}, {}};
     struct Leg {
         const char* name;
         Vec3 at;
+        const char* folded;  // the key's quaternion (w, x, y, z) a quarter turn up
     };
-    const Leg legs[3] = {{"gear_leg_left", {-1.3f, -0.5f, -0.6f}}, {"gear_leg_right", {1.3f, -0.5f, -0.6f}},
-                         {"gear_leg_nose", {0, -0.5f, 3.0f}}};
+    const Leg legs[3] = {{"gear_leg_left", {-1.3f, -0.1f, -0.6f}, "0.7071,0,0,-0.7071"},
+                         {"gear_leg_right", {1.3f, -0.1f, -0.6f}, "0.7071,0,0,0.7071"},
+                         {"gear_leg_nose", {0, -0.1f, 3.0f}, "0.7071,-0.7071,0,0"}};
     for (const Leg& l : legs) {
         ShapeFrame& leg = root.child(l.name, l.at);
-        leg.mesh.box({0, -0.4f, 0}, {0.1f, 0.8f, 0.1f}, kGrey);
-        ShapeFrame& w = leg.child(std::string(l.name) + "_tyre", {0, -0.85f, 0});
+        leg.mesh.box({0, -0.6f, 0}, {0.1f, 1.2f, 0.1f}, kGrey);
+        ShapeFrame& w = leg.child(std::string(l.name) + "_tyre", {0, -1.25f, 0});
         wheel(w.mesh, 0.28f, 0.18f);
     }
     std::string x = shape_to_x(root);
     x += "AnimTicksPerSecond { 10; }\nAnimationSet retract {\n";
     for (const Leg& l : legs) {
-        x += std::string(" Animation {\n  { ") + l.name + " }\n  AnimationKey { 0; 2; 0; 4; 1,0,0,0;;, 10; 4; 0.7071,0.7071,0,0;;; }\n";
+        x += std::string(" Animation {\n  { ") + l.name + " }\n  AnimationKey { 0; 2; 0; 4; 1,0,0,0;;, 10; 4; " +
+             l.folded + ";;; }\n";
         char pos[160];
         std::snprintf(pos, sizeof(pos), "  AnimationKey { 2; 1; 0; 3; %.2f,%.2f,%.2f;;; }\n }\n", l.at.x, l.at.y, l.at.z);
         x += pos;
