@@ -20,6 +20,13 @@ public:
         neighbours().land->ground_height(x, z, h);
         return h;
     }
+    // The contacts push and slide along the land's own slope, so a wheel rolls and a foot
+    // runs down a hillside.
+    Vec3 ground_normal(float x, float z) override {
+        Vec3 n{0, 1, 0};
+        neighbours().land->ground_normal(x, z, n);
+        return n;
+    }
     bool local_height(float x, float z, float& height, Vec3& normal) override {
         const SceneProxy& hub = scene_proxy();
         float h = height;

@@ -28,6 +28,7 @@ private:
 struct ProbeLand : Land {
     void (*ground)(float x, float z, float& height) = nullptr;
     void (*ground_with_normal)(float x, float z, float& height, Vec3& normal) = nullptr;
+    void (*normal)(float x, float z, Vec3& normal) = nullptr;
     void (*to_geo)(float& longitude, float& latitude, float x, float z) = nullptr;
     void (*from_geo)(float longitude, float latitude, float& x, float& z) = nullptr;
 
@@ -36,6 +37,9 @@ struct ProbeLand : Land {
     }
     void ground_height_normal(float x, float z, float& height, Vec3& normal) override {
         if (ground_with_normal) ground_with_normal(x, z, height, normal);
+    }
+    void ground_normal(float x, float z, Vec3& n) override {
+        if (normal) normal(x, z, n);
     }
     void scene_to_geo(float& longitude, float& latitude, float x, float z) override {
         if (to_geo) to_geo(longitude, latitude, x, z);

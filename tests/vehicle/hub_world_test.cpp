@@ -30,14 +30,18 @@ TEST_F(HubWorldTest, AirComesFromTheHubAndSurfacesFromTheLandAndSea) {
     // Absent land and sea: the hub's floor and still sea level.
     hub.terrain_floor = -7;
     EXPECT_FLOAT_EQ(world.ground_height(1, 2), -7);
+    EXPECT_FLOAT_EQ(world.ground_normal(1, 2).y, 1);
     ProbeLand land;
     land.ground = [](float x, float z, float& h) { h = x + z; };
+    // The land's slope, not level ground, under the contacts.
+    land.normal = [](float, float, Vec3& n) { n = {0, 0.8f, 0.6f}; };
     land.to_geo = [](float& lon, float& lat, float x, float z) { lon = x, lat = z; };
     ProbeSea sea;
     sea.height = [](float, float, float& h) { h = 2.5f; };
     neighbours().land = &land;
     neighbours().sea = &sea;
     EXPECT_FLOAT_EQ(world.ground_height(1, 2), 3);
+    EXPECT_FLOAT_EQ(world.ground_normal(1, 2).z, 0.6f);
     EXPECT_FLOAT_EQ(world.sea_height(0, 0), 2.5f);
     float lon = 0, lat = 0;
     world.scene_to_geo(4, 5, lon, lat);
