@@ -69,13 +69,13 @@ constexpr const char* kHarbour = "Runway 0";
 constexpr const char* kRidge = "Runway 0";
 
 const Row kRows[] = {
-    {kHangGlider, Figure::at_rest, kRidge, kPending},
+    {kHangGlider, Figure::at_rest, kRidge, kLive},
     {kHangGlider, Figure::foot_launch, kRidge, kPending},
-    {kHangGlider, Figure::glide, kRunway, kPending, 12, 15},
-    {kParaGlider, Figure::at_rest, kRidge, kPending},
+    {kHangGlider, Figure::glide, kRunway, kLive, 12, 15},
+    {kParaGlider, Figure::at_rest, kRidge, kLive},
     {kParaGlider, Figure::foot_launch, kRidge, kPending},
     {kParaGlider, Figure::glide, kRunway, kPending, 8, 10},
-    {kParaplane, Figure::at_rest, kRidge, kPending},
+    {kParaplane, Figure::at_rest, kRidge, kLive},
     {kParaplane, Figure::foot_launch, kRidge, kLive},
     {kGlider, Figure::at_rest, kRunway, kLive},
     {kGlider, Figure::glide, kRunway, kPending, 35, 45},
@@ -91,7 +91,7 @@ const Row kRows[] = {
     {kHelicopter, Figure::at_rest, kRunway, kLive},
     {kHelicopter, Figure::hover, kRunway, kPending},
     {kBalloon, Figure::at_rest, kRunway, kLive},
-    {kBalloon, Figure::balloon, kRunway, kPending},
+    {kBalloon, Figure::balloon, kRunway, kLive},
     {kAuto, Figure::at_rest, kRunway, kLive},
     {kAuto, Figure::skid, kRunway, kPending},
     {kBoat, Figure::at_rest, kHarbour, kLive},
@@ -319,19 +319,25 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
     }
     case Figure::glide: {
         // Page Up raises it 100 ft a press; it falls until its wing flies, then glides hands off.
+        // The height lost counts the speed's energy height too: a wing that dived after the
+        // raise trades speed against height in long swings, which are not its glide.
         set_wind(0);
         for (int i = 0; i < 13; ++i) n.press(vk_prior);
         n.fly(20, [&] { return !v.broken; });
-        const float from_track = n.track, from_height = n.position().y, from_time = n.time;
+        const auto energy_height = [&] { return n.position().y + n.speed() * n.speed() / (2 * 9.81f); };
+        const float from_track = n.track, from_height = energy_height(), from_time = n.time;
         n.fly(40, [&] { return !v.broken && n.height() > 20; });
-        const float lost = from_height - n.position().y, flown = n.track - from_track;
+        const float lost = from_height - energy_height(), flown = n.track - from_track;
         const float ratio = lost > 0 ? flown / lost : 0;
         return report(!v.broken && ratio >= row.low && ratio <= row.high,
-                      "glide ratio %.1f (%.0f m over %.0f m lost in %.0f s, %.1f m/s), broken %d", ratio, flown, lost,
-                      n.time - from_time, n.speed(), int(v.broken));
+                      "glide ratio %.1f (%.0f m over %.0f m of energy height lost in %.0f s, %.1f m/s), broken %d",
+                      ratio, flown, lost, n.time - from_time, n.speed(), int(v.broken));
     }
     case Figure::foot_launch: {
         set_wind(10 / 3.6f);
+        // The pilot stands on his feet a moment before he runs: a run begun before the
+        // feet touch ends at once.
+        n.fly(2);
         if (v.has_engine) n.press(vk_i);
         n.press(vk_g);
         n.fly(30, [&] {
