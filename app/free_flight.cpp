@@ -8,6 +8,7 @@
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
+#include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/scene_services.h"
 #include "app/screen_commands.h"
@@ -75,4 +76,12 @@ void scene_proxy_leave_world(Scene& s) {
     s.gui->gui_set_screen_command(kScreenCommandTitle);
     a.front_end = 1;
     a.leaving_world = 0;
+}
+
+void scene_proxy_start_free_flight(float longitude, float latitude, float height, float heading, const char* vehicle) {
+    if (Scene* s = active_scene()) scene_proxy_start_free_flight(*s, longitude, latitude, height, heading, vehicle);
+}
+
+void scene_proxy_leave_world() {
+    if (Scene* s = active_scene()) scene_proxy_leave_world(*s);
 }

@@ -4,6 +4,7 @@
 
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
+#include "app/scene_services.h"
 #include "app/vehicle_table.h"
 
 namespace {
@@ -43,6 +44,14 @@ Vec3 horizontal_forward(const SceneFrame& camera) {
 
 }  // namespace
 
+void scene_proxy_toggle_default_panel() {
+    Scene* s = active_scene();
+    if (!s) return;
+    s->panel_shown = !s->panel_shown;
+    if (s->panel_shown) (void)select_default_panel(*s, nullptr);
+    if (s->panel->frame) s->panel->frame->enabled = s->panel_shown;
+}
+
 void scene_proxy_reset_course_selectors() {
     if (Panel* p = active_panel()) p->panel_align_heading_bugs();
 }
@@ -67,6 +76,8 @@ bool scene_proxy_navaid_reading(float& course, int radio) {
 }
 
 bool has_player_vehicle() { return player() != nullptr; }
+
+Vehicle* player_vehicle() { return player(); }
 
 bool player_is_surface_vehicle() {
     constexpr int32_t kCar = 9, kBoat = kVehicleTypeBoat, kSubmarine = 11;

@@ -19,8 +19,21 @@
 
 class Scene;
 class SceneFrame;
+class Vehicle;
 struct JoystickState;
 
+/// Scene sound slots; 0..kSceneSoundsLoaded-1 are loaded from kSceneSoundFiles (app/scene_services.h).
+inline constexpr int kSceneSoundWind = 0;
+inline constexpr int kSceneSoundThunder = 1;
+inline constexpr int kSceneSoundRain = 2;
+inline constexpr int kSceneSoundWave = 3;
+inline constexpr int kSceneSoundClick = 4;
+inline constexpr int kSceneSoundCheck = 5;
+inline constexpr int kSceneSoundChange = 6;
+inline constexpr int kSceneSoundBeep = 7;
+inline constexpr int kSceneSoundMark = 8;
+inline constexpr int kSceneSoundHorn = 9;
+inline constexpr int kSceneSoundBang = 10;
 /// Scene sound slot of the one-shot buffer that scene_proxy_play_sound_file
 /// loads into (slots 0..10 are the loaded scene sounds, app/scene_services.h).
 inline constexpr int kSceneSoundOneShot = 11;
@@ -111,6 +124,9 @@ void scene_proxy_clear_tracks();
 // while it is shown; without one nothing happens and the result is false.
 // Radio types: kRadioAdf, kRadioVor, kRadioIls (app/neighbours.h).
 
+/// Shows or hides the default panel; shown, it is the one that fits the
+/// current vehicle (loaded unless it is the one loaded last).
+void scene_proxy_toggle_default_panel();
 /// The panel aligns its heading bugs.
 void scene_proxy_reset_course_selectors();
 /// The panel clears every radio's tuning.
@@ -126,6 +142,8 @@ void scene_proxy_clear_navaid_tuning();
 
 /// A current vehicle exists.
 bool has_player_vehicle();
+/// The current vehicle, null without one.
+Vehicle* player_vehicle();
 /// The current vehicle is a car, boat or submarine.
 bool player_is_surface_vehicle();
 /// The current vehicle's flags that offer the element and the component
@@ -140,6 +158,15 @@ void scene_proxy_viewpoint_position(Vec3& position);
 /// (at most kSeparationMaxRounds steps of its radius, no less than
 /// kSeparationMinStep); its height is kept.
 void scene_proxy_separate_vehicle(int index);
+
+// ---- The world ----
+
+/// Starts a free flight at a geographic position (degrees), a height above
+/// the surface (metres) and a heading (radians) in the named vehicle folder
+/// (null or empty: the free camera).
+void scene_proxy_start_free_flight(float longitude, float latitude, float height, float heading, const char* vehicle);
+/// Ends the flight and returns to the title screen.
+void scene_proxy_leave_world();
 
 // ---- Joystick buttons ----
 

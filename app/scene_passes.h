@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "app/pass_target.h"
 #include "platform/math3d.h"
 #include "platform/render_device.h"
 
@@ -98,22 +99,7 @@ void scene_draw_world_tail(Scene& scene);
 /// effects, vehicle extras and the cockpit.
 void scene_draw_space_view(Scene& scene);
 
-// ---- Drawing into a target ----
-
-/// What a pass into a target changed, to put it back.
-struct PassTarget {
-    Surface saved_target;     ///< render target 0 before the pass
-    Surface saved_depth;      ///< depth surface before the pass
-    Viewport saved_viewport;  ///< viewport before the pass
-    bool began_scene = false; ///< this pass opened the scene (and closes it)
-};
-/// Saves target 0, depth and viewport, binds `target` and `depth` (the whole
-/// target as viewport) and opens the scene when none is open. False (logged,
-/// everything put back) when either cannot be bound.
-[[nodiscard]] bool pass_target_begin(RenderDevice* device, PassTarget& pass, const Surface& target,
-                                     const Surface& depth);
-/// Closes the scene the pass opened and binds the saved target, depth and viewport.
-void pass_target_end(RenderDevice* device, PassTarget& pass);
+// ---- Top-down views ----
 
 /// View of a camera looking straight down from (x, y, z), north up on the
 /// picture turned by `heading` (radians): translation x rotation about Y by

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "app/panel_feeds.h"
+#include "app/scene_forwarding.h"
 #include "app/scene_passes.h"
 #include "platform/render_device.h"
 
@@ -22,18 +23,6 @@ class Vehicle;
 
 // ---- Scene sounds ----
 
-/// Scene sound slots; 0..kSceneSoundsLoaded-1 are loaded from kSceneSoundFiles.
-inline constexpr int kSceneSoundWind = 0;
-inline constexpr int kSceneSoundThunder = 1;
-inline constexpr int kSceneSoundRain = 2;
-inline constexpr int kSceneSoundWave = 3;
-inline constexpr int kSceneSoundClick = 4;
-inline constexpr int kSceneSoundCheck = 5;
-inline constexpr int kSceneSoundChange = 6;
-inline constexpr int kSceneSoundBeep = 7;
-inline constexpr int kSceneSoundMark = 8;
-inline constexpr int kSceneSoundHorn = 9;
-inline constexpr int kSceneSoundBang = 10;
 /// Scene sounds loaded from files (slot 11 stays free).
 inline constexpr int kSceneSoundsLoaded = 11;
 /// The content file of each loaded slot, in slot order.

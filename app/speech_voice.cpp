@@ -1,8 +1,6 @@
 // The speech object over the platform's speech engine.
 #include "app/speech_voice.h"
 
-#include "platform/speech_local.h"
-
 SpeechVoice::~SpeechVoice() { release_speech(); }
 
 void SpeechVoice::init_speech(SoundDevice* output) {

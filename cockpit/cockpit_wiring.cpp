@@ -7,11 +7,9 @@
 
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
-#include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
-#include "app/scene_services.h"
-#include "app/vehicle_table.h"
+#include "app/scene_view.h"
 #include "cockpit/cockpit_local.h"
 #include "cockpit/hud_local.h"
 #include "platform/canvas.h"
@@ -63,25 +61,24 @@ bool make_hud_objects(RenderDevice& d) {
 
 HudInput hud_input_from_scene() {
     HudInput in;
-    if (!active_scene()) return in;
-    Scene& s = *active_scene();
-    const D3DApp& a = s.application();
+    const SceneView s = scene_view();
+    if (!s.present) return in;
     const SceneProxy& hub = scene_proxy();
     const VehicleReadout* v = readout_of(s.current_vehicle);
-    if ((a.hud_visible && a.free_view_hud) || !v) {
+    if ((s.hud_visible && s.free_view_hud) || !v) {
         in.pitch = s.pitch, in.heading = s.heading, in.bank = s.bank;
         in.look_pitch = s.look_pitch, in.look_yaw = s.look_yaw;
     } else {
         in.pitch = v->pitch, in.heading = v->heading, in.bank = -v->bank;
     }
     in.vehicle = v;
-    in.field_of_view = s.fov;
+    in.field_of_view = s.field_of_view;
     in.camera_altitude = hub.camera_altitude;
-    in.free_camera_speed = s.offset[2];
+    in.free_camera_speed = s.free_camera_step;
     in.frame_time = hub.frame_time;
     in.wind_direction = hub.wind_direction;
     in.wind_speed = hub.wind_speed;
-    in.target = scene_target_screen_position(s, in.target_v, in.target_h);
+    in.target = scene_view_target(in.target_v, in.target_h);
     return in;
 }
 
@@ -118,25 +115,23 @@ int32_t hud_overlay_window_proc(GuiWindow& w, int32_t message) {
 OverlayInput overlay_input_from_scene() {
     OverlayInput in;
     in.see_labels = in.see_waypoints = in.see_tips = false;
-    if (!active_scene()) return in;
-    Scene& s = *active_scene();
-    const D3DApp& a = s.application();
+    const SceneView s = scene_view();
+    if (!s.present) return in;
     const SceneProxy& hub = scene_proxy();
     const Overlay2D& o = overlay();
     in.sx = o.gui_scale_x, in.sy = o.gui_scale_y;
-    in.see_labels = a.see_labels, in.see_waypoints = a.see_waypoints, in.see_tips = a.see_tips;
+    in.see_labels = s.see_labels, in.see_waypoints = s.see_waypoints, in.see_tips = s.see_tips;
     in.design_mode = hub.editor_mode != 0;
     in.window_selection_pending = hub.window_selection_pending != 0;
     if (in.window_selection_pending) {
-        const ViewControl& view = s.view_control;
-        (void)screen_to_normalized(in.band_x1, in.band_y1, view.press_x, view.press_y);
-        (void)screen_to_normalized(in.band_x2, in.band_y2, view.press_x + static_cast<int>(view.control_drag_x),
-                                   view.press_y + static_cast<int>(view.control_drag_y));
+        (void)screen_to_normalized(in.band_x1, in.band_y1, s.press_x, s.press_y);
+        (void)screen_to_normalized(in.band_x2, in.band_y2, s.press_x + static_cast<int>(s.drag_x),
+                                   s.press_y + static_cast<int>(s.drag_y));
     }
     if (hub.camera_view) in.view = *hub.camera_view;
     if (hub.camera_projection) in.projection = *hub.camera_projection;
-    in.camera_position = s.scene_frame_pos();
-    in.camera_attached = s.parent != nullptr;
+    in.camera_position = s.camera_position;
+    in.camera_attached = s.camera_attached;
     in.look_yaw = s.look_yaw;
     in.light_green = hub.light_colour[1];
     in.current = readout_of(s.current_vehicle);
@@ -151,7 +146,7 @@ OverlayInput overlay_input_from_scene() {
     in.mouse_x = o.gui_mouse_x, in.mouse_y = o.gui_mouse_y;
     in.default_panel_picked = hub.mouse_to_panel != 0;
     in.cockpit_picked = hub.mouse_to_cockpit != 0;
-    if (auto* p = dynamic_cast<CockpitPanel*>(s.panel)) (void)p->panel_picked_name(in.default_panel_tip, sizeof in.default_panel_tip);
+    if (auto* p = dynamic_cast<CockpitPanel*>(s.default_panel)) (void)p->panel_picked_name(in.default_panel_tip, sizeof in.default_panel_tip);
     if (s.current_vehicle) {
         if (auto* p = dynamic_cast<CockpitPanel*>(s.current_vehicle->vehicle_own_panel())) {
             in.has_vehicle_panel = true;

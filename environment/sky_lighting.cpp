@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/scene.h"
 #include "app/scene_proxy.h"
+#include "app/scene_view.h"
 #include "environment/environment.h"
 #include "environment/sky_local.h"
 #include "platform/math3d.h"
@@ -134,8 +134,7 @@ void SkyObject::sky_compute_lighting() {
         fog_rgba[i] = static_cast<int32_t>(fog_rgba[i] * brightness * g + colour_table.high_fog[i] * h);
     }
     // The camera's flood light keeps the fog at the table's colour.
-    const Scene* scene = active_scene();
-    const bool flood = scene && scene->light_on;
+    const bool flood = scene_view().light_on;
     const float m = flood ? 1.0f : std::max(hub.light_colour[0], -vec3_dot(sun_direction, moon_direction));
     for (int i = 0; i < 3; ++i) {
         hub.fog_rgb[i] = static_cast<int32_t>(fog_rgba[i] * m);

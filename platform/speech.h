@@ -6,6 +6,7 @@
 #include "platform/sound.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -23,7 +24,28 @@ enum class SpeechBackendKind : uint8_t {
     null,    ///< No synthesiser: scripted voices, texts only recorded (see speech_local.h).
 };
 
-class SpeechSynth;  // speech_local.h
+/// Receives synthesised mono samples; returns false to cut the synthesis off.
+using SpeechChunkFn = bool (*)(void* user, const int16_t* samples, size_t frames);
+
+/// A synthesiser. Only the speech thread calls synthesize; the other calls
+/// come before that thread starts.
+class SpeechSynth {
+public:
+    virtual ~SpeechSynth() = default;
+    /// Starts the synthesiser; false when it cannot.
+    [[nodiscard]] virtual bool open() = 0;
+    /// All installed voices, in the synthesiser's order.
+    virtual int voice_count() const = 0;
+    /// Display name of voice `index`.
+    virtual const char* voice_name(int index) const = 0;
+    /// Language of voice `index`, lower case with '-' ("en-gb").
+    virtual const char* voice_language(int index) const = 0;
+    /// Sample rate of the synthesised audio, Hz.
+    virtual uint32_t sample_rate() const = 0;
+    /// Speaks UTF-8 text with voice `index`, handing the audio to `fn` as it
+    /// comes; returns when done or cut off. False when it could not start.
+    [[nodiscard]] virtual bool synthesize(int index, const char* utf8, SpeechChunkFn fn, void* user) = 0;
+};
 
 /// The speech voice. Calls come from one thread (the main thread); the sound
 /// device must outlive the engine (or the engine be closed first).

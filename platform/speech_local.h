@@ -1,5 +1,5 @@
-// The synthesiser side of the speech voice, and the null synthesiser tests
-// inspect.
+// The synthesisers behind the speech voice: espeak-ng and the null
+// synthesiser tests inspect, and the voice ordering they share.
 #pragma once
 
 #include "platform/speech.h"
@@ -8,29 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-/// Receives synthesised mono samples; returns false to cut the synthesis off.
-using SpeechChunkFn = bool (*)(void* user, const int16_t* samples, size_t frames);
-
-/// A synthesiser. Only the speech thread calls synthesize; the other calls
-/// come before that thread starts.
-class SpeechSynth {
-public:
-    virtual ~SpeechSynth() = default;
-    /// Starts the synthesiser; false when it cannot.
-    [[nodiscard]] virtual bool open() = 0;
-    /// All installed voices, in the synthesiser's order.
-    virtual int voice_count() const = 0;
-    /// Display name of voice `index`.
-    virtual const char* voice_name(int index) const = 0;
-    /// Language of voice `index`, lower case with '-' ("en-gb").
-    virtual const char* voice_language(int index) const = 0;
-    /// Sample rate of the synthesised audio, Hz.
-    virtual uint32_t sample_rate() const = 0;
-    /// Speaks UTF-8 text with voice `index`, handing the audio to `fn` as it
-    /// comes; returns when done or cut off. False when it could not start.
-    [[nodiscard]] virtual bool synthesize(int index, const char* utf8, SpeechChunkFn fn, void* user) = 0;
-};
 
 /// Creates the espeak-ng synthesiser.
 std::unique_ptr<SpeechSynth> make_espeak_speech_synth();

@@ -4,11 +4,8 @@
 #include <cstdio>
 
 #include "app/d3d_app.h"
-#include "app/loading_threads.h"
 #include "app/neighbours.h"
-#include "app/scene.h"
 #include "app/scene_forwarding.h"
-#include "app/scene_services.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
@@ -33,14 +30,6 @@ void toggle(GuiWindow& root, GuiWindowProc proc, const char* name) {
     (void)root.gui_toggle_window(proc);
 }
 
-void toggle_panel() {
-    Scene* s = active_scene();
-    if (!s) return;
-    s->panel_shown = !s->panel_shown;
-    if (s->panel_shown) (void)select_default_panel(*s, nullptr);
-    if (s->panel->frame) s->panel->frame->enabled = s->panel_shown;
-}
-
 void menu_press(GuiWindow& w) {
     float W = 0, H = 0;
     screens_half_size(W, H);
@@ -58,7 +47,7 @@ void menu_press(GuiWindow& w) {
         toggle(w, links.screen[kScreenCommandWeatherTime], "Weather and Time");
         break;
     case 2: toggle(w, nullptr, "map"); break;
-    case 3: toggle_panel(); break;
+    case 3: scene_proxy_toggle_default_panel(); break;
     case 4: toggle(w, links.screen[kScreenCommandInstantReplay], "Instant Replay"); break;
     case 5: toggle(w, nullptr, "telescope"); break;
     case 6: toggle(w, links.screen[kScreenCommandWaterSettings], "Water Settings"); break;
@@ -117,17 +106,14 @@ void build_crash(GuiWindow& w) {
     w.gui_use_game_font();
 }
 
-void leave_flight() {
-    if (Scene* s = active_scene()) scene_proxy_leave_world(*s);
-}
+void leave_flight() { scene_proxy_leave_world(); }
 
 void crash_activate(GuiWindow& w) {
     const GuiControl* c = w.gui_active_control();
     if (c == g_crash_ok) {
-        Scene* s = active_scene();
-        if (s && s->current_vehicle) {
-            s->current_vehicle->vehicle_respawn();
-            neighbours().net->net_send_respawn(*s->current_vehicle);
+        if (Vehicle* v = player_vehicle()) {
+            v->vehicle_respawn();
+            neighbours().net->net_send_respawn(*v);
         }
         w.open = 0;
     } else if (c == g_crash_cancel) {

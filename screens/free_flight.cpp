@@ -16,7 +16,6 @@
 #include "app/d3d_app.h"
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
-#include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
@@ -472,10 +471,8 @@ void start(GuiWindow& w, FreeFlightState& s, const GuiControl* pressed) {
         return;
     }
     const bool with_vehicle = pressed != g_ui.host_only && path[0] != '\0';
-    Scene* scene = active_scene();
-    if (scene)
-        scene_proxy_start_free_flight(*scene, s.choice.longitude, s.choice.latitude, 0, s.choice.heading,
-                                      with_vehicle ? path : nullptr);
+    scene_proxy_start_free_flight(s.choice.longitude, s.choice.latitude, 0, s.choice.heading,
+                                  with_vehicle ? path : nullptr);
     const char* session = g_ui.session && g_ui.session->text ? g_ui.session->text : "";
     pilot_record_begin_flight(session);
     std::snprintf(hub.flight_description, sizeof hub.flight_description, "%s", session);

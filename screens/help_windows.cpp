@@ -4,8 +4,7 @@
 #include <cstdio>
 
 #include "app/d3d_app.h"
-#include "app/loading_threads.h"
-#include "app/scene.h"
+#include "app/scene_forwarding.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
@@ -80,8 +79,8 @@ void quit_yes(GuiWindow& w) {
         // No further frame: the main loop ends with the quit message.
         a.minimised = 1;
         if (a.hwnd) a.hwnd->post_quit_message(0);
-    } else if (Scene* s = active_scene()) {
-        scene_proxy_leave_world(*s);
+    } else {
+        scene_proxy_leave_world();
     }
     a.paused = 0;
     w.open = 0;

@@ -4,7 +4,6 @@
 
 #include "app/d3d_app.h"
 #include "app/scene_forwarding.h"
-#include "app/scene_services.h"
 #include "app/texture_load.h"
 #include "platform/image.h"
 #include "platform/files.h"

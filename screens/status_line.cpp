@@ -7,8 +7,9 @@
 #include <cstring>
 
 #include "app/d3d_app.h"
-#include "app/scene.h"
 #include "app/scene_proxy.h"
+#include "app/scene_view.h"
+#include "app/vehicle_face.h"
 #include "app/sound_system.h"
 #include "platform/math3d.h"
 #include "scene/gui/gui.h"
@@ -94,8 +95,8 @@ void status_line_draw(GuiWindow& root) {
     SceneProxy& hub = scene_proxy();
     D3DApp& a = app();
     Overlay2D& o = overlay();
-    Scene* s = active_scene();
-    Vehicle* v = s ? s->current_vehicle : nullptr;
+    const SceneView s = scene_view();
+    Vehicle* v = s.current_vehicle;
     const VehicleReadout* readout = v ? v->vehicle_readout() : nullptr;
     const bool log_shown = hub.message_area_on != 0;
     const float sx = o.gui_scale_x, sy = o.gui_scale_y;
@@ -114,9 +115,9 @@ void status_line_draw(GuiWindow& root) {
     if (readout) {
         d.heading = readout->heading * kDegreesPerRadian;
         d.speed_kts = readout->airspeed * kKnotsPerMetrePerSecond;
-    } else if (s) {
-        d.heading = s->heading * kDegreesPerRadian;
-        d.speed_kts = hub.frame_time > 0 ? s->offset[2] * kKnotsPerMetrePerSecond / hub.frame_time : 0;
+    } else if (s.present) {
+        d.heading = s.heading * kDegreesPerRadian;
+        d.speed_kts = hub.frame_time > 0 ? s.free_camera_step * kKnotsPerMetrePerSecond / hub.frame_time : 0;
     }
     char text[256];
     format_data_line(d, text, sizeof text);

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "app/d3d_app.h"
+#include "app/pass_target.h"
 #include "app/scene_frame.h"
-#include "app/scene_passes.h"
 #include "app/scene_proxy.h"
 #include "vehicle/vehicle_local.h"
 

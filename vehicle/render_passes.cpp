@@ -7,8 +7,8 @@
 
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
+#include "app/pass_target.h"
 #include "app/scene_frame.h"
-#include "app/scene_passes.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "app/shadow_marks.h"

@@ -5,7 +5,6 @@
 #include <mutex>
 #include <thread>
 
-#include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "platform/threads.h"
 #include "scene/gui/loading_screen.h"

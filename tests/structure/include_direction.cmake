@@ -1,10 +1,12 @@
-# Fails when a source file includes a header of a folder above its own.
-# Dependencies run one way:
+# Fails when a source file includes against the dependency direction:
 #   platform <- app <- scene, scene/gui <- {physics <- vehicle, terrain, environment,
 #   objects, cockpit, network, screens, editors} <- the program
-# The program (app/main.cpp and program/, which wires every subsystem
-# together) stands on top and may include anything. Subsystems beside each
-# other reach one another only through the seams in app/.
+# A folder includes only the folders below it, in quotes or in angle
+# brackets alike. Subsystems beside each other reach one another only through
+# the seams in app/. A folder's internals (headers ending in _local.h) stay
+# in the folder, the program's included. The Scene itself (app/scene.h), its
+# passes and its tables are the application core's and the program's: the
+# folders above app/ read what the Scene hands them instead.
 # Run as: cmake -DROOT=<repository> -P include_direction.cmake
 
 set(below_platform "")
@@ -17,9 +19,15 @@ foreach(side terrain environment objects cockpit network screens editors)
 endforeach()
 set(below_plugins platform app scene)
 set(ranked platform app scene physics vehicle terrain environment objects cockpit network screens editors plugins)
+set(below_program ${ranked})
+set(checked ${ranked} program)
+# Folders an angle-bracket include may name; any other first word is a system header.
+set(ours ${checked} tools tests bench fuzz resources)
+# The Scene's own headers, refused above app/ (the program wires the Scene).
+set(scene_headers app/scene.h app/scene_passes.h app/scene_services.h app/vehicle_table.h)
 
 set(faults "")
-foreach(folder ${ranked})
+foreach(folder ${checked})
   file(GLOB_RECURSE sources LIST_DIRECTORIES false
        "${ROOT}/${folder}/*.cpp" "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.c")
   foreach(source ${sources})
@@ -27,16 +35,30 @@ foreach(folder ${ranked})
     if(rel STREQUAL "app/main.cpp")
       continue()
     endif()
-    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/")
+    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]+/")
     foreach(line ${lines})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"/]+)/.*$" "\\1" target "${line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*$" "\\1" header "${line}")
+      string(REGEX REPLACE "/.*$" "" target "${header}")
+      string(STRIP "${line}" shown)
+      if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<")
+        list(FIND ours "${target}" at)
+        if(at EQUAL -1)
+          continue()
+        endif()
+      endif()
       if(target STREQUAL folder)
         continue()
       endif()
       list(FIND below_${folder} "${target}" at)
       if(at EQUAL -1)
-        string(STRIP "${line}" line)
-        list(APPEND faults "${rel}: ${line}")
+        list(APPEND faults "${rel}: ${shown} (a folder above or beside)")
+      elseif(header MATCHES "_local\\.h$")
+        list(APPEND faults "${rel}: ${shown} (another folder's internals)")
+      elseif(NOT folder STREQUAL "program")
+        list(FIND scene_headers "${header}" at)
+        if(NOT at EQUAL -1)
+          list(APPEND faults "${rel}: ${shown} (the Scene's own header)")
+        endif()
       endif()
     endforeach()
   endforeach()
