@@ -1,6 +1,6 @@
 # Fails when a source file includes against the dependency direction:
 #   platform <- app <- scene, scene/gui <- {physics <- vehicle, terrain, environment,
-#   objects, cockpit, network, screens, editors} <- the program
+#   objects, cockpit, network, screens, editors} <- program
 # A folder includes only the folders below it, in quotes or in angle
 # brackets alike. Subsystems beside each other reach one another only through
 # the seams in app/. A folder's internals (headers ending in _local.h) stay
@@ -32,9 +32,6 @@ foreach(folder ${checked})
        "${ROOT}/${folder}/*.cpp" "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.c")
   foreach(source ${sources})
     file(RELATIVE_PATH rel "${ROOT}" "${source}")
-    if(rel STREQUAL "app/main.cpp")
-      continue()
-    endif()
     file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]+/")
     foreach(line ${lines})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*$" "\\1" header "${line}")
