@@ -1,4 +1,4 @@
-// fuzz-links: scene app
+// fuzz-links: scene_gui app
 // The glyph cache on hostile bytes: the first 3684 bytes become the ".ddx"
 // glyph table, the rest the ".dds" texture, loaded on the null device. A
 // cache that loads has a sane size and shrink and glyphs inside the texture.
