@@ -10,10 +10,10 @@
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "demo_world.h"
-#include "objects/objects.h"
+#include "objects/objects_local.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
-#include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 
 /// The null device with the demo scenery loaded into `land`; `present` is
 /// false when "make content" has not made the world yet.

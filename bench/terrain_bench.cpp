@@ -13,11 +13,11 @@
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
-#include "objects/objects.h"
+#include "objects/objects_local.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
-#include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 #include "demo_land.h"
 
 namespace {

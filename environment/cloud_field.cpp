@@ -10,6 +10,7 @@
 #include "app/texture_cache.h"
 #include "app/texture_load.h"
 #include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "environment/sky_local.h"
 #include "platform/random.h"
 

@@ -9,6 +9,7 @@
 #include "app/scene_proxy.h"
 #include "app/texture_cache.h"
 #include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "environment/sky_local.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "app/scene_proxy.h"
 #include "app/world_air.h"
 #include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "environment/sky_local.h"
 #include "platform/random.h"
 

@@ -8,6 +8,7 @@
 #include "app/scene_forwarding.h"
 #include "app/settings_file.h"
 #include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "environment/sea_local.h"
 #include "platform/random.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "environment/sea_local.h"
 #include "environment/sky_local.h"
 #include "scene/mesh_node_pass.h"

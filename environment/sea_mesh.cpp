@@ -7,6 +7,7 @@
 
 #include "app/texture_load.h"
 #include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "environment/sea_local.h"
 
 namespace {

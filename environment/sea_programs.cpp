@@ -19,6 +19,7 @@
 #include <string>
 
 #include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "platform/render_programs.h"
 
 namespace {

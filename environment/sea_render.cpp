@@ -6,6 +6,7 @@
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy_resources.h"
 #include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "environment/sea_local.h"
 
 const SeaProgramPair kSeaProgramPairs[8] = {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "environment/sea_local.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "environment/sky_local.h"
 #include "platform/checked_number.h"
 #include "platform/files.h"

@@ -5,6 +5,7 @@
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
 #include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "environment/sky_local.h"
 #include "scene/light_node.h"
 

@@ -7,6 +7,7 @@
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
 #include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "environment/sky_local.h"
 #include "platform/math3d.h"
 #include "scene/light_node.h"

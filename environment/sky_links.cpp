@@ -4,6 +4,7 @@
 #include <new>
 
 #include "environment/environment.h"
+#include "environment/environment_local.h"
 
 void SkyObject::shift_precipitation(const Vec3& move) {
     for (Precipitation* p : {&drops, &hail, &snow, &streaks, &underwater_particles}) {

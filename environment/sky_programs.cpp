@@ -6,6 +6,7 @@
 // view), vc[12..15] = the dome's world matrix as stored (vc[13] picks the
 // scaled height), vc[16].z = 2.3 / air fog range, vc[17].z = 2.3 / fog range.
 #include "environment/environment.h"
+#include "environment/environment_local.h"
 
 #include "platform/render_programs.h"
 

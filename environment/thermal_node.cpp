@@ -9,6 +9,7 @@
 #include "app/scene_node_factory.h"
 #include "app/scene_proxy.h"
 #include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "environment/sky_local.h"
 
 namespace {

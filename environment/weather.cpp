@@ -8,6 +8,7 @@
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "environment/sky_local.h"
 #include "platform/random.h"
 

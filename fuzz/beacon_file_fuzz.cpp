@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "objects/objects.h"
+#include "objects/objects_local.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BeaconFile f;

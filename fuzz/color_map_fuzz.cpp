@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "environment/environment.h"
+#include "environment/environment_local.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SkyColourTable table;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* text = reinterpret_cast<const char*>(data);

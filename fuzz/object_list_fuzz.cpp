@@ -20,7 +20,7 @@
 
 #include "app/scene_proxy.h"
 #include "platform/platform_log.h"
-#include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 
 namespace {
 void quiet(const char*) {}

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static PhotoEntry entries[kMaxPhotos + 1];

@@ -10,7 +10,7 @@
 
 #include "app/d3d_app.h"
 #include "platform/files.h"
-#include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 
 namespace {
 

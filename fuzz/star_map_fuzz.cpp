@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "environment/environment.h"
+#include "environment/environment_local.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<StarRecord> records(kStarMapMax);

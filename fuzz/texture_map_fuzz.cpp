@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;

@@ -11,6 +11,7 @@
 #include "app/scene_node_factory.h"
 #include "app/scene_proxy.h"
 #include "objects/objects.h"
+#include "objects/objects_local.h"
 
 namespace {
 

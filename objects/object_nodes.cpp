@@ -127,7 +127,7 @@ SceneFrame* ObjectNodes::scenery_sound_create(SceneFrame* parent, const char* pa
     return s;
 }
 
-ObjectNodes& object_nodes() {
+SceneryNodes& object_nodes() {
     static ObjectNodes nodes;
     return nodes;
 }

@@ -2,6 +2,7 @@
 // EffectNodes neighbour: a flame or trail is made as an owned child of the
 // frame the vehicle gives and goes with it.
 #include "objects/objects.h"
+#include "objects/objects_local.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ float VehicleEffectNodes::effect_trail_diameter(const SceneFrame& f) const {
     return trail ? trail->diameter : 0.0f;
 }
 
-VehicleEffectNodes& vehicle_effect_nodes() {
+EffectNodes& vehicle_effect_nodes() {
     static VehicleEffectNodes nodes;
     return nodes;
 }

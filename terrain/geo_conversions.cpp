@@ -6,6 +6,7 @@
 
 #include "app/scene_proxy.h"
 #include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "app/scenery_nodes.h"
 #include "scene/visual_node.h"
 #include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "app/scene_proxy.h"
 #include "scene/visual_node.h"
 #include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 
 namespace {
 

@@ -1,18 +1,891 @@
-// Helpers shared by the land's files: lenient reading of the text formats,
-// the camera's pose from the hub, and paths inside the scenery folder.
+// The land's internals: scenery folders, the height grid with its sea floor, the ground
+// queries and geographic conversions, the texture classes with their land
+// textures, the topographic map and place lists, and the terrain's patches
+// with their level of detail.
+//
+// A LandObject is the scene's Land (app/land.h). It lists the folders under
+// "scenery\" at start-up, chooses the scenery under the camera, loads its
+// files on a loading worker and keeps one scenery in memory at a time:
+//
+//   scenery\<name>\<any>.hdr, <any>.bin   elevation header and int16 grid
+//   scenery\<name>\scenery.txt            texture classes and vegetation arrays
+//   scenery\<name>\txt.bmp                texture-class map, one byte a cell
+//   scenery\<name>\map.jpg, topo.jpg      topographic map and its preview
+//   scenery\<name>\locations.txt, titles.txt, axis.txt, allied.txt
+//
+// The current folder's name is the hub's `scenery_name`; `scenery_loaded`
+// and `geographic_scenery` say whether one is in use. The hub also receives
+// the outside height (`terrain_floor`, -3 cells), the cell size
+// (`terrain_cell`), the patch length (`terrain_grid`), the metres one land
+// texture covers (`terrain_tile`) and the terrain's grid centre
+// (`terrain_origin`).
+//
+// Coordinates: scene x east, y up, z north, metres. Scenery metres are scene
+// coordinates plus the hub's `origin_offset`; grid row 0 is the southern edge,
+// column 0 the western edge, cell (column c, row r) at index r * columns + c.
+// Longitudes and latitudes are degrees; land_geo_to_scene, land_scene_to_geo
+// and their scenery-metre twins convert over the grid while a scenery is in
+// use and over a flat earth about the origin's position otherwise.
+//
+// For the scenery objects: the record lists read after the place lists
+// (land_read_lists) append runway locations with land_append_location, which
+// refuses a point within kSameSpotDegrees of one already listed; the load
+// rewrites "locations.txt" at its end only when locations were added.
+//
+// For the terrain renderer: `terrain.near_patches` (near_count^2, each
+// `ready()` or never to be drawn) and `terrain.outer_patches` (the centre slot
+// empty) hold TerrainVertex buffers placed at `x`, `z` relative to the hub's
+// `terrain_origin`, with a land and a water index list each; `level` picks
+// `land_textures[level]`, the vertex's w coordinate the class slice, and
+// `dense_texture` is the detail texture: arrays of a layer a class where the
+// class programs run, volumes otherwise.
+//
+// Threads: the load runs on a loading worker while the main thread only
+// redraws the loading screen; everything else runs on the main thread.
+//
+// Besides: the helpers shared by the land's files (lenient reading of the
+// text formats, the camera's pose from the hub, paths inside the scenery
+// folder).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/image.h"
 #include "platform/math3d.h"
+#include "platform/render_device.h"
+#include "terrain/terrain.h"
 
-class LandObject;
 class RenderDevice;
 class SceneProxy;
-class Terrain;
-struct SceneryObjectRecord;
+
+class VisualNode;
+
+// ---- Capacities and constants ----
+
+inline constexpr int kMaxSceneries = 1024;         ///< scenery folders listed
+inline constexpr int kSceneryNameSize = 40;        ///< folder name buffer (39 characters)
+inline constexpr int kMaxTextureClasses = 16;      ///< texture classes of one scenery
+inline constexpr int kTextureSlices = 16;          ///< slices of each land volume texture
+inline constexpr int kLandTextureLevels = 5;       ///< land volume textures, one per mip level
+inline constexpr int kMaxVegetationArrays = 64;    ///< vegetation arrays of one scenery
+inline constexpr int kMediaNameSize = 40;          ///< image and model names (39 characters)
+inline constexpr int kMaxLandTextureSize = 1024;   ///< largest side of a land texture slice, texels
+inline constexpr int kPlaceListSize = 1024;        ///< entries of each place list
+inline constexpr int kTitleTextSize = 40;          ///< text of a title (39 characters)
+inline constexpr int kMaxGridSide = 8192;          ///< largest row or column count of a height grid
+inline constexpr int kCellsPerPatch = 32;          ///< grid cells along a near patch's side
+inline constexpr int kNearPatches = 16;            ///< near patches along each side of the near grid
+inline constexpr int kOuterPatches = 5;            ///< outer slots along each side of the outer ring
+inline constexpr float kMetresPerDegree = 111120.0f;   ///< metres per degree of latitude
+inline constexpr float kGeoEarthRadius = 6366707.0f;   ///< earth radius of the flat-earth conversions, metres
+inline constexpr float kNoSceneryCellSize = 200.0f;    ///< cell size while no scenery is loaded, metres
+inline constexpr float kFarAway = 1000000.0f;          ///< start of the tracking positions, metres
+inline constexpr float kOffClasses = -1000000.0f;      ///< answer of land_height_on_classes off its classes
+inline constexpr float kSameSpotDegrees = 0.0001f;     ///< place-list appends this close are refused
+inline constexpr uint32_t kTopoWaterColour = 0xFF7DA7D9;  ///< water on the topographic map (125, 167, 217)
+inline constexpr uint32_t kTopoPreviewSize = 512;      ///< side of "topo.jpg", pixels
+inline constexpr int kTextureMapHeaderSize = 1078;     ///< bytes before the first row of "txt.bmp"
+inline constexpr int kMaxPhotos = 64;                  ///< photos of one scenery ("photos.txt")
+inline constexpr int kPhotoNameSize = 40;              ///< photo file name buffer (39 characters)
+
+/// Pixel register of the per-patch mapping from texture coordinates to quads.
+inline constexpr uint32_t kLandQuadRegister = 8;
+
+// ---- Elevation files ----
+
+/// The 13 values of an elevation header ("*.hdr"), read by word position.
+struct ElevationHeader {
+    char title[64] = {};        ///< file_title (a word containing "has_depth" sets has_depth)
+    float west = 0, south = 0, east = 0, north = 0;  ///< bounds, degrees
+    int32_t rows = 0;           ///< number_of_rows, 1..kMaxGridSide
+    int32_t columns = 0;        ///< number_of_columns, 1..kMaxGridSide
+    float elev_min = 0;         ///< elev_m_minimum, metres (above 2 sets has_depth)
+    float elev_max = 0;         ///< elev_m_maximum, metres
+    int32_t missing_value = 0;  ///< elev_m_missing_flag: grid values equal to it read as 0
+    uint8_t has_depth = 0;      ///< the grid holds sea depths already: no water-depth fill
+};
+
+/// Reads an elevation header: 39 whitespace-separated words, the third of each
+/// line its value. False for too few words, a data format other than "int16",
+/// rows or columns outside 1..kMaxGridSide, north not above south, east not
+/// above west, a value that is not finite, or spans too wide for a float.
+[[nodiscard]] bool parse_elevation_header(const char* text, size_t size, ElevationHeader& out);
+
+/// Reads the four bounds a folder scan needs from header text: lines 4 to 7,
+/// the number after each line's first '=' (0 without one, or when not finite).
+void read_header_bounds(const char* text, size_t size, float& west, float& south, float& east, float& north);
+
+/// Cell size of a header's grid: (north - south) x kMetresPerDegree / rows, metres.
+float elevation_cell_size(const ElevationHeader& header);
+
+/// One stored row resampled so that a cell is as wide in metres as it is high:
+/// output column b takes input position d = (b - columns / 2) / cos_latitude +
+/// columns / 2, interpolated when 0 < d < columns - 1, else `outside`.
+void stretch_elevation_row(const int16_t* in, int columns, float cos_latitude, int16_t outside, int16_t* out);
+
+/// The water-depth fill of a grid without stored depths: border cells at or
+/// below 0 m become deep water (the outside height), inner ones shore (a tenth
+/// of it) next to land or deep water otherwise, then three smoothing passes.
+void apply_water_depth(int16_t* heights, int columns, int rows, float outside_height);
+
+// ---- Texture classes and vegetation ("scenery.txt") ----
+
+/// Where one texture class paints the ground.
+struct TextureClass {
+    float min_alt = 0, max_alt = 0;      ///< altitude band, metres
+    float min_slope = 0, max_slope = 0;  ///< held as (slope x cell size)^2; the file has rise per metre
+    float probability = 0;               ///< chance the class is taken where it fits, 0..1
+    char image[kMediaNameSize] = {};     ///< image file, found through the media lookup
+};
+
+/// One kind of vegetation and the classes it grows on.
+struct VegetationArray {
+    float width = 0, height = 0;   ///< size of one billboard, metres
+    float array_size = 0;          ///< half-size of the square its copies fill about the camera, metres
+    float elements = 0;            ///< number of copies
+    uint32_t texture_bits = 0;     ///< bit k: grows on texture class k
+    char model[kMediaNameSize] = {};  ///< sprite or model file ("fixed" in the name keeps copies still)
+};
+
+/// The tables of "scenery.txt".
+struct SceneryTextureTable {
+    int32_t class_count = 0;             ///< 0..kMaxTextureClasses
+    float max_texture_width = 0;         ///< metres one texture image covers, above 0
+    TextureClass classes[kMaxTextureClasses];
+    int32_t array_count = 0;             ///< 0..kMaxVegetationArrays
+    VegetationArray arrays[kMaxVegetationArrays];
+};
+
+/// Reads "scenery.txt" text; slopes are converted with the cell size (metres).
+/// Counts above the capacities are cut to them; names over 39 characters are
+/// cut and unsafe names emptied, with a log line each. False for a missing
+/// value, a negative count, a texture width of 0 or less, or a value that is
+/// not finite.
+[[nodiscard]] bool parse_scenery_txt(const char* text, size_t size, float cell_size, SceneryTextureTable& out);
+
+/// The text of "scenery.txt" for a table, with its closing notes.
+std::string format_scenery_txt(const SceneryTextureTable& table, float cell_size);
+
+/// The texture-class map of a grid: one byte a cell, the first class whose
+/// altitude, slope and chance tests pass (chances drawn from msvc_rand), 0
+/// where none does; the last row and column stay 0.
+void assign_texture_classes(const int16_t* heights, int columns, int rows, const SceneryTextureTable& table,
+                            uint8_t* map);
+
+/// The bytes of "txt.bmp" for a class map: an 8-bit bitmap whose row i starts
+/// one byte after its stored row (see kTextureMapHeaderSize).
+std::vector<uint8_t> encode_texture_map(const uint8_t* map, int columns, int rows);
+
+/// Reads "txt.bmp" bytes into a class map of the grid's size. False, with the
+/// map untouched, when the file is not an 8-bit bitmap of exactly that size.
+[[nodiscard]] bool decode_texture_map(const uint8_t* data, size_t size, int columns, int rows, uint8_t* map);
+
+// ---- Topographic map ----
+
+/// The 256-entry palette of the topographic map, 0xAARRGGBB: shades of the
+/// sixteen altitude bands, entry 255 the water colour.
+void topo_palette(uint32_t palette[256]);
+
+/// The topographic picture of a grid as stored in its file (row 0 south), one
+/// palette index a cell: water at or below 0 m, else shade x 16 + band.
+void topo_indices(const int16_t* raw, int columns, int rows, float cell_size, float elev_max, uint8_t* out);
+
+/// Writes the topographic map of a grid as stored to map_path (its side the
+/// larger of columns and rows, at least 1024, a power of two, at most
+/// max_side when that is above 0) and its kTopoPreviewSize preview to
+/// topo_path, both JPEG. False when either cannot be made.
+[[nodiscard]] bool write_topo_pictures(const int16_t* raw, int columns, int rows, float cell, float elev_max,
+                                       uint32_t max_side, const char* map_path, const char* topo_path);
+
+// ---- Place lists ----
+
+/// A geographic point with a heading (locations, axis and allied lists).
+struct PlacePoint {
+    float longitude = 0, latitude = 0;  ///< degrees
+    float heading = 0;                  ///< radians for locations
+};
+
+/// A label on the map.
+struct PlaceTitle {
+    float longitude = 0, latitude = 0;  ///< degrees
+    char text[kTitleTextSize] = {};
+};
+
+/// Reads "locations.txt": three numbers a line, up to `capacity`; a line with
+/// longitude and latitude both 0, or one that is not three finite numbers,
+/// ends the list. Returns the count; `stop` receives the byte offset of the
+/// first line not taken (the size when all were read).
+int parse_locations(const char* text, size_t size, PlacePoint* out, int capacity, size_t& stop);
+/// Reads "titles.txt": longitude, latitude and the rest of the line as text
+/// (leading codes up to 32 skipped, 39 characters kept). Returns the count.
+int parse_titles(const char* text, size_t size, PlaceTitle* out, int capacity);
+/// Reads "axis.txt" or "allied.txt": three numbers a line, the rest ignored.
+int parse_points(const char* text, size_t size, PlacePoint* out, int capacity);
+
+// ---- Terrain patches ----
+
+/// The vertex of the terrain patches (36 bytes).
+struct TerrainVertex {
+    float x = 0, y = 0, z = 0;     ///< patch space; y is the absolute height, metres
+    float nx = 0, ny = 1, nz = 0;  ///< normal
+    float u = 0, v = 0;            ///< land texture coordinates
+    float w = 0;                   ///< texture-class coordinate (class + 0.25) / slices
+};
+static_assert(sizeof(TerrainVertex) == 36);
+/// Vertex format of TerrainVertex: position, normal, one set of three coordinates.
+inline constexpr uint32_t kTerrainVertexFvf = fvf_xyz | fvf_normal | fvf_tex1 | fvf_texcoord_size3(0);
+
+/// One square patch of the terrain: a vertex grid over `cells` grid cells and
+/// two triangle lists. Vertex (i, j), i along +z and j along +x, 0..quads, is
+/// at index i * (quads + 1) + j; the quad (i, j) is the triangles (a, c, d) and
+/// (d, b, a) with a = (i, j), b = (i, j + 1), c = (i + 1, j), d = (i + 1, j + 1).
+struct TerrainPatch {
+    VertexBufferHandle vertex_buffer;   ///< (cells / base_step + 1)^2 vertices
+    IndexBufferHandle land_indices;     ///< triangles reaching above the water level
+    IndexBufferHandle water_indices;    ///< triangles reaching down to it
+    int32_t vertex_count = 0;           ///< vertices in use
+    int32_t land_index_count = 0;       ///< indices in land_indices
+    int32_t water_index_count = 0;      ///< indices in water_indices
+    int32_t cells = kCellsPerPatch;     ///< grid cells along a side: 32 near, 512 outer
+    int32_t base_step = 0;              ///< step at creation: 1 near, 32 outer
+    float cell_size = 1.0f;             ///< metres
+    int32_t quads = kCellsPerPatch;     ///< quads along a side: cells / step
+    int32_t step = 1;                   ///< grid cells along a quad's side: 1, 2, 4, 8, 16 or 32
+    int32_t level = 0;                  ///< land texture level 0..4 (smallest l with 2^l >= step)
+    float quad_size = 30.0f;            ///< step x cell size, metres
+    float x = 0, z = 0;                 ///< minimum corner relative to the hub's `terrain_origin`, metres
+    float max_height = 0;               ///< highest filled vertex height, never below 0, metres
+    float texture_origin[2] = {0, 0};   ///< u, v of vertex (0, 0)
+    float texture_quad[2] = {1, 1};     ///< change of u, v from one quad to the next
+    Matrix world;                       ///< world transform of its last draw (renderer)
+    Matrix scratch;                     ///< shader constant scratch (renderer)
+
+    /// All three buffers exist; a patch without them is never locked or drawn.
+    bool ready() const { return vertex_buffer && land_indices && water_indices; }
+    /// Creates the buffers (sized for the finest step) and lays out base_step.
+    /// A failed creation is logged and returns false at once.
+    [[nodiscard]] bool terrain_patch_create(RenderDevice* device, int32_t cells, float cell_size, int32_t base_step);
+    /// Lays the vertex grid out flat for a new step, with texture coordinates.
+    void terrain_patch_set_step(RenderDevice* device, int32_t step);
+    /// Heights, normals and class coordinates from the grid, first column c0
+    /// and row r0; vertices off the grid take the hub's `terrain_floor`. Then
+    /// rebuilds the triangle lists.
+    void terrain_patch_fill_vertices(RenderDevice* device, const int16_t* heights, const uint8_t* class_map,
+                                     int32_t class_slices, int32_t cols, int32_t rows, int32_t c0, int32_t r0);
+    /// Rebuilds both triangle lists against the hub's `sea_level`.
+    void terrain_patch_split_by_water(RenderDevice* device);
+    /// Moves edge heights to match a coarser neighbour: codes 0..3 (left, right,
+    /// top, bottom) a neighbour of twice the step, 4..7 (top, bottom, left,
+    /// right) one straight segment along a border with the outer ring.
+    void terrain_patch_stitch_edge(RenderDevice* device, int32_t code);
+    /// Rewrites u and v as ou + j x su x increment and ov + i x sv x increment
+    /// (increment: the land textures' per-quad step); (1, 1, 0, 0) is the plain mapping.
+    void terrain_patch_set_texture_transform(RenderDevice* device, float su, float sv, float ou, float ov);
+    /// Releases the three buffers; harmless when repeated.
+    void terrain_patch_release(RenderDevice* device);
+};
+
+// ---- Photo textures ("photos.txt") ----
+
+/// One photo as "photos.txt" lists it.
+struct PhotoEntry {
+    char name[kPhotoNameSize] = {};  ///< file inside the scenery folder
+    float west = 0, east = 0, north = 0, south = 0;  ///< bounds, degrees
+    uint8_t bounds_read = 0;         ///< bits 0..3: west, east, north, south were given
+};
+
+/// Reads "photos.txt" text: "[clip_photos]" into clip, and up to kMaxPhotos
+/// entries (a "[name]" line, its first word the file name, and the four bound
+/// lines "<degrees> [west]" ...; bound lines before the first "[name]" belong
+/// to the first photo). Lines holding "//" are skipped; keys are compared
+/// exactly. Returns the number of entries written; later entries are ignored.
+int parse_photos_txt(const char* text, size_t size, PhotoEntry* out, int32_t& clip);
+
+/// Grid column and row of a geographic point over a grid of cols x rows
+/// between the bounds (degrees): row = rows (lat - south) / (north - south),
+/// column = cols ((lon - mid) cos(lat) / (east - west) + 0.5), truncated and
+/// held within +-kMaxGridSide * 4.
+void geo_to_grid_cell(float lon, float lat, float west, float south, float east, float north, int32_t cols,
+                      int32_t rows, int32_t& column, int32_t& row);
+
+/// The near grid of patches around the camera and its outer ring.
+class Terrain {
+public:
+    /// terrain_construct: the defaults below.
+    Terrain();
+    /// terrain_destruct: terrain_release.
+    ~Terrain();
+    Terrain(const Terrain&) = delete;
+    Terrain& operator=(const Terrain&) = delete;
+
+    /// terrain_read_photos (renderer), the patches, the origin, and a rebuild at the next move.
+    void terrain_load_all();
+    /// Creates the near and outer patches around the origin.
+    void terrain_build_patches();
+    /// Per frame: moves the grid by whole patch lengths after the camera (or
+    /// `look_ahead` ahead of it with "[use_offset]") and runs the LOD update
+    /// when it moved or a rebuild is pending.
+    void terrain_frame_move();
+    /// Steps by distance, refill of every patch, stitching, outer ring.
+    void terrain_update_lod();
+    /// Adds (dx, dy, dz) to the hub's `terrain_origin`.
+    void terrain_shift_origin(float dx, float dy, float dz);
+    /// Aligns `terrain_origin` so that it plus `origin_offset` is whole patch lengths.
+    void terrain_reset_origin();
+    /// Triangles in every land and water list.
+    int32_t terrain_count_triangles() const;
+    /// Releases the photos and every patch and forgets the programs; harmless when repeated.
+    void terrain_release();
+    /// Releases every patch; harmless when repeated.
+    void terrain_release_patches();
+
+    /// Near patch (i along +z, j along +x); null outside the grid or before the build.
+    TerrainPatch* near_patch(int32_t i, int32_t j);
+
+    // ---- Photo textures ----
+    /// Reads "photos.txt" of the current scenery (false when it cannot be
+    /// read: no photos), turns the bounds into grid rectangles and marks
+    /// their cells. Photos with a missing bound, no area, bounds that are not
+    /// finite or an unsafe name are skipped with a log line.
+    bool terrain_read_photos();
+    /// Sets bit 7 of the class map over every photo's rectangle (clamped to
+    /// the grid; with "[clip_photos]" shrunk to whole patches) while
+    /// "[use_photos]" and "[clip_photos]" are on, clears it otherwise.
+    void terrain_mark_photo_cells();
+    /// Recomputes which near patch shows which photo and their texture
+    /// transforms ("[use_photos]" off: every near patch the plain mapping),
+    /// then the marks.
+    void terrain_assign_photos();
+    /// After a LOD update: the coverage, the plain mapping back on patches
+    /// that lost their photo, then loads the photos now shown and releases
+    /// those no longer shown.
+    void terrain_load_photo_textures();
+    /// Releases every photo and forgets the list; harmless when repeated.
+    void terrain_release_photos();
+
+    Material material;                                ///< white, power 50 (flat-water passes)
+    TextureHandle land_textures[kLandTextureLevels];  ///< the land's class textures (not owned)
+    TextureHandle dense_texture;                      ///< the land's detail class texture (not owned)
+    std::unique_ptr<TerrainPatch[]> near_patches;     ///< near_count^2, row-major (i * near_count + j)
+    std::unique_ptr<TerrainPatch[]> outer_patches;    ///< outer_count^2; the centre slot is never built
+    int32_t cells_per_patch = kCellsPerPatch;
+    int32_t near_count = kNearPatches;
+    int32_t outer_count = kOuterPatches;
+    int32_t col_offset = 0, row_offset = 0;  ///< near-grid cell to grid column and row (each LOD update)
+    float cell_size = 30.0f;                 ///< metres
+    float lod_factor = 2.8f;                 ///< "[land_res]": step distances scale with it
+    float patch_length = 960.0f;             ///< cells_per_patch x cell_size, metres
+    float look_ahead = 7200.0f;              ///< "[use_offset]" look-ahead distance, metres
+    int32_t cols = 0, rows = 0;              ///< size of the land's grid
+    const int16_t* heights = nullptr;        ///< the land's grid (not owned)
+    uint8_t* class_map = nullptr;            ///< the land's class map (not owned); bit 7 a photo cell
+    int32_t class_slices = kTextureSlices;   ///< depth of the class volume textures
+    float west = 0, south = 0, east = 0, north = 0;  ///< bounds of the land's grid, degrees (0 without one)
+    bool rebuild = false;                    ///< the next frame move runs the LOD update
+    int32_t lod_updates = 0;                 ///< LOD updates run so far
+
+    // ---- Renderer: the passes that draw the patches (main thread) ----
+    /// Main pass. all: the outer ring, then every near patch with the layered
+    /// programs, detail, object shadow and photos as the pass flags say; not
+    /// all: the step-1 near patches' land lists alone, fixed function.
+    void terrain_render(bool all);
+    /// Main pass under water: all: every patch's water list; otherwise the
+    /// step-1 near patches (with the dense detail when "[use_dense_txt]"),
+    /// then the caustics when the pass has them.
+    void terrain_render_under_water(bool all);
+    /// The sea's refraction picture: the water lists fogged towards the lit sea colour.
+    void terrain_render_refraction(bool all);
+    /// The caustic pattern added over the step-1 near patches' water lists.
+    void terrain_render_caustics();
+    /// The water lists flattened to the water level in the sea's colour.
+    void terrain_render_flat_water(bool all);
+    /// The water lists at the water level, drawn with the sea's own programs and constants.
+    void terrain_render_flat_water_shaded(bool all);
+    /// The water lists flattened in the map's water colour (map and chart pictures).
+    void terrain_render_flat_water_map();
+    /// Sun, fog and detail constants and the layered vertex program with vertex fog.
+    void terrain_begin_shader_pass();
+    /// Table fog again, no vertex program.
+    void terrain_end_shader_pass();
+    /// Takes the six program numbers the device can run (0 for the others).
+    void terrain_create_shaders();
+
+    int32_t photo_count = 0;                    ///< photos listed, 0..kMaxPhotos
+    int32_t clip_photos = 0;                    ///< "[clip_photos]": photos only on patches wholly inside them
+    TextureHandle photo_textures[kMaxPhotos];   ///< empty until a near patch shows the photo
+    char photo_names[kMaxPhotos][kPhotoNameSize] = {};  ///< files inside the scenery folder
+    int32_t photo_rect[kMaxPhotos][4] = {};     ///< west column, south row, east column, north row
+    std::unique_ptr<int32_t[]> photo_of_patch;  ///< near_count^2: 0 or photo index + 1 (only with photos)
+
+    uint32_t refraction_vertex_program = 0;     ///< 0 or kRefractionVertexProgram
+    uint32_t layered_vertex_program = 0;        ///< 0 or kLayeredVertexProgram
+    uint32_t refraction_pixel_program = 0;      ///< 0 or kRefractionPixelProgram
+    uint32_t layered_pixel_program = 0;         ///< 0 or kLayeredPixelProgram
+    uint32_t layered_shadow_pixel_program = 0;  ///< 0 or kLayeredShadowPixelProgram
+    uint32_t land_class_pixel_program = 0;      ///< 0 or kLandClassPixelProgram
+};
+
+// ---- Scenery objects ----
+
+inline constexpr int32_t kMaxObjectRecords = 1048576;  ///< records the object table may hold
+inline constexpr int kObjectNameSize = 40;             ///< record name buffer (39 characters)
+inline constexpr int kObjectValues = 7;                ///< numbers of an object-list entry
+inline constexpr int kMaxObjectListDepth = 6;          ///< deepest relative include read
+inline constexpr int kMaxObjectListChain = 32;         ///< object lists open at once along an include chain
+inline constexpr int kObjectCommentLength = 255;       ///< comment characters looked at
+inline constexpr size_t kMaxObjectListFile = size_t{96} << 20;  ///< largest object list read, bytes
+inline constexpr size_t kObjectFolderSize = 256;          ///< folder path of the lists being read
+inline constexpr float kObjectValueLimit = 1.0e7f;     ///< largest magnitude of a number in an object list
+inline constexpr int kMaxRunways = 1024;               ///< rows of the runway table
+inline constexpr int kMaxMapLights = 1023;             ///< rows of the map-light table
+inline constexpr int kMaxTileEntries = 2048;           ///< entries of a tile object list used
+inline constexpr int32_t kMaxRandomThermals = 1024;    ///< random thermals kept about the camera
+inline constexpr int32_t kMaxStripRows = 4096;         ///< rows of a road, track or surface strip
+inline constexpr int32_t kMaxStripColumns = 1024;      ///< columns of a surface strip
+inline constexpr int32_t kMaxLineLights = 16384;       ///< lights of one laid line or runway
+inline constexpr const char* kObjectLightTexture = "graphics\\light.dds";
+
+/// One placed object of the scenery (see the object-list comment below).
+struct SceneryObjectRecord {
+    char name[kObjectNameSize] = {};  ///< kind tag and/or media name; empty: deleted
+    float v[kObjectValues] = {};      ///< x, z (scenery metres), height, then by kind
+    float geo_lon = 0, geo_lat = 0;   ///< as read, degrees (top-level files only)
+    SceneFrame* node = nullptr;       ///< the node made from it (owned by a land frame)
+    SceneFrame* lights = nullptr;     ///< its runway or road light array (owned by transps_frame)
+    int32_t list_line = -1;           ///< entry index in the main "auto_objects.txt"; -1 otherwise
+    uint8_t automatic = 0;            ///< from a file whose name holds "auto"
+    uint8_t sub_scenery = 0;          ///< from a sub-scenery's list (never saved in "objects.txt")
+};
+
+/// A runway of the object lists, for the map and the computer pilots.
+struct RunwayEntry {
+    float longitude = 0, latitude = 0;  ///< degrees
+    float heading = 0;                  ///< radians (the record's v[3])
+    float length = 0;                   ///< metres (100 x v[4])
+};
+
+/// A light shown on the map.
+struct MapLight {
+    float longitude = 0, latitude = 0;  ///< degrees
+    uint32_t colour = 0;                ///< ARGB
+};
+
+/// One entry of an object list: name and seven numbers.
+struct ObjectEntry {
+    char name[kObjectNameSize] = {};
+    float v[kObjectValues] = {};
+};
+
+/// What one line of an object list is.
+enum class ObjectLine : uint8_t {
+    comment,    ///< first character below 'A' (blank lines too)
+    entry,      ///< a name and seven numbers in `out`
+    refused,    ///< an entry that is skipped (logged): unsafe name, number out of range
+    malformed,  ///< a number missing or unreadable, or a NUL: the file's reading ends
+};
+
+/// Reads one line of an object list (without its line end). Names without
+/// brackets are lower-cased, names over 39 characters cut (logged); numbers
+/// must be finite and within kObjectValueLimit. `imported` is set by a comment
+/// holding "Imported Scenery".
+ObjectLine parse_object_line(const char* line, size_t length, ObjectEntry& out, bool& imported);
+
+/// The nested transform of an entry read through an include placed at p
+/// (position, height, rotation from east towards north, three scales).
+void transform_nested_entry(ObjectEntry& entry, const float p[kObjectValues]);
+
+/// The numbers of one line the writers put out: "%s\t%f\t...".
+std::string format_object_line(const char* name, const float v[kObjectValues]);
+
+/// Multiplies the lengths and counts of a tile-list entry by s, by its kind.
+void rescale_tile_entry(ObjectEntry& entry, float s);
+
+/// A node turned back into an object line (LandObject::land_encode_object).
+struct EncodedObject {
+    char name[kObjectNameSize] = {};       ///< the line's name
+    float v[kObjectValues] = {};           ///< v[2]..v[6] of the line (v[0], v[1] unused)
+    float x = 0, z = 0;                    ///< scene position
+    float longitude = 0, latitude = 0;     ///< degrees
+    float relative_x = 0, relative_z = 0;  ///< metres from the camera
+    float tile_u = 0, tile_v = 0;          ///< fraction of the texture tile, east and north
+};
+
+// ---- The land ----
+
+/// One scenery folder found by the scan.
+struct SceneryListing {
+    char name[kSceneryNameSize] = {};
+    float west = 0, south = 0, east = 0, north = 0;  ///< bounds, degrees
+};
+
+/// The scene's land. See the file comment.
+class LandObject final : public Land {
+public:
+    /// land_construct.
+    LandObject();
+    /// land_destruct: land_release, then the terrain.
+    ~LandObject() override;
+    LandObject(const LandObject&) = delete;
+    LandObject& operator=(const LandObject&) = delete;
+
+    // ---- Lifecycle, folders, update, queries and loading jobs (See: Land) ----
+    void land_scan_sceneries() override;
+    void land_init() override;
+    void land_update() override;
+    void land_release() override;
+    void land_restore_render_textures() override;
+    void land_geo_to_scene(float longitude, float latitude, float& x, float& z) override;
+    void ground_height(float x, float z, float& height) override;
+    void ground_height_normal(float x, float z, float& height, Vec3& normal) override;
+    void ground_normal(float x, float z, Vec3& normal) override;
+    void height_on_textures(float x, float z, uint32_t mask, float& height) override;
+    bool texture_class_near(uint32_t mask, float radius) override;
+    bool water_near(float radius) override;
+    void scene_to_geo(float& longitude, float& latitude, float x, float z) override;
+    void shift_terrain_origin(const Vec3& shift) override;
+    void land_load_scenery(const char* name) override;
+    void land_read_place_lists() override;
+    void land_update_terrain_detail() override;
+    float* land_detail_factor() override;
+    int32_t land_scenery_count() const override;
+    bool land_scenery_entry(int32_t i, const char*& name, float& west, float& south, float& east,
+                            float& north) const override;
+
+    // ---- Render passes (See: Land) ----
+    void land_render_terrain() override;
+    void land_render_terrain_refraction() override;
+    void land_render() override;
+    void land_render_shadow_casters() override;
+    void land_render_footprint() override;
+    void terrain_render(bool all) override;
+    void terrain_render_flat_water_map() override;
+    void terrain_render_flat_water(bool all) override;
+    void terrain_render_flat_water_shaded(bool all) override;
+
+    // ---- Vegetation ----
+    /// One array node a vegetation row, hung in `managed_frame`, then placed
+    /// (without the footprint when `with_footprint` is false: off the main thread).
+    void land_create_vegetation(bool with_footprint);
+    /// The node of row i (nothing for i outside the rows); true when made.
+    bool land_create_vegetation_array(int i);
+    /// Every array again on ground of its classes and off the footprint; nothing with "[use_plants]" off.
+    void land_place_vegetation(bool with_footprint = true);
+    /// The arrays' frame moves (copies left behind go ahead of the camera), off the footprint.
+    void land_move_vegetation();
+    /// Releases every array node; no rows remain.
+    void land_free_vegetation();
+
+    /// Chooses the smallest listed scenery strictly around the camera and
+    /// switches to it keeping the camera's place; unloads when none holds it.
+    void land_select_scenery_at_camera() override;
+    /// The load sequence of a scenery folder (loading worker); texture classes
+    /// and textures are reloaded when either scenery has its own "scenery.txt"
+    /// or none is loaded.
+    void land_load(const char* name);
+    /// The load sequence with the texture reload decided by the caller.
+    void land_load(const char* name, bool reload_textures);
+    /// Forgets the scenery: no grid, flat-earth conversions, origin x and z 0.
+    void land_unload() override;
+    /// Empties what the land holds for the current scenery; with_textures also
+    /// the texture tables and volume textures.
+    void land_clear(bool with_textures);
+
+    // ---- Elevation ----
+    /// Reads the header and grid of the current scenery, rows stretched; false on any fault.
+    [[nodiscard]] bool land_load_dem();
+    /// The water-depth fill, unless the grid holds depths.
+    void land_apply_water_depth();
+    /// Hands the grid, class map, cell size and textures to the terrain and the hub.
+    void land_pass_grid_to_terrain();
+    /// Clears the terrain's grid and texture members.
+    void land_detach_grid_from_terrain();
+
+    // ---- Ground queries (scene coordinates; heights are scene y) ----
+    /// Ground height at (x, z); the outside height off the grid.
+    float land_height_at(float x, float z) const;
+    /// Ground height and smoothed unit normal at (x, z).
+    float land_height_normal_at(float x, float z, Vec3& normal) const;
+    /// Unit normal of the grid triangle at (x, z); straight up off the grid.
+    Vec3 land_normal_at(float x, float z) const;
+    /// Ground height where the cell's class is in mask (bit k class k) and the
+    /// footprint is clear; kOffClasses elsewhere.
+    float land_height_on_classes(float x, float z, uint32_t mask) const;
+    /// A cell of a class in mask within the square of half-size radius about the camera.
+    bool land_class_near_camera(uint32_t mask, float radius) const;
+    /// A cell below the sea level within that square, or the square leaves the grid.
+    bool land_water_near_camera(float radius) const;
+
+    // ---- Geographic conversions ----
+    /// Scenery metres of a geographic point (no floating origin).
+    void land_geo_to_scenery_metres(float longitude, float latitude, float& x, float& z) const;
+    /// Geographic position of a scene point.
+    void land_scene_to_geo(float& longitude, float& latitude, float x, float z) const;
+    /// Geographic position of a point in scenery metres; false (outputs
+    /// untouched) while no scenery is active.
+    bool land_scenery_metres_to_geo(float& longitude, float& latitude, float x, float z) const;
+
+    // ---- Texture classes and land textures ----
+    /// Reads the first "scenery.txt" the media lookup finds into `textures`.
+    [[nodiscard]] bool land_read_scenery_txt();
+    /// Writes "scenery\<current>\scenery.txt" from `textures`.
+    void land_write_scenery_txt();
+    /// Builds the class map from the grid and the texture classes.
+    void land_assign_texture_classes();
+    /// Writes "txt.bmp" of the current scenery.
+    void land_write_texture_map();
+    /// Reads "txt.bmp" of the current scenery into the class map.
+    [[nodiscard]] bool land_read_texture_map();
+    /// Packs the class images into the five land volume textures.
+    bool land_load_textures() override;
+    /// Packs the "dense_" detail images into the dense volume texture.
+    bool land_load_dense_textures() override;
+    /// Bakes the sun's relighting into the six volume textures.
+    void land_apply_bump() override;
+
+    // ---- Topographic map and place lists ----
+    /// Makes "map.jpg" and "topo.jpg" unless both exist; false when it could not.
+    bool land_make_topo_map();
+    /// Reads the four place lists of the current scenery.
+    void land_read_lists();
+    /// Rewrites "locations.txt" when the load added locations, keeping the lines it did not read.
+    void land_write_locations();
+    /// Appends a location (degrees, heading radians) to the list and the file;
+    /// false outside a scenery, with a full list or within kSameSpotDegrees of one.
+    bool land_append_location(float longitude, float latitude, float heading);
+    /// Appends a title to the list and the file; as land_append_location.
+    bool land_append_title(float longitude, float latitude, const char* text);
+
+    // ---- Scenery objects (reached through the loading jobs) ----
+    bool land_read_auto_objects() override;
+    void land_read_objects() override;
+    void land_generate_auto_objects() override;
+    void land_release_objects() override { land_clear_object_nodes(); }
+    void land_create_visible_objects() override { land_instantiate_objects(); }
+    void land_place_waypoint_markers() override;
+    bool land_save_objects_txt() override;
+    bool land_save_abs_file(const char* file) override;
+    bool land_save_rel_file(const char* file) override;
+    bool land_write_temp_objects() override;
+    bool land_save_tile_file() override;
+
+    // ---- Object lists ----
+    /// Appends the entries of one object list of the current scenery (or of
+    /// `object_folder`) and of its includes; depth 0 reads geographic
+    /// positions. False above kMaxObjectListDepth, for a file already open
+    /// along the include chain, or a file that cannot be read.
+    bool land_read_object_list(const char* file, int depth, float accumulator);
+    /// The load sequence's object lists: the automatic list (made first when
+    /// it cannot be read) with "[use_auto_obj]", then "objects.txt"; each with
+    /// the sub-sceneries' lists of the same name.
+    void land_read_object_lists();
+    /// Reads the named list of every sub-scenery (a folder with '_' in the
+    /// scenery folder); file names of its records get the folder in front.
+    void land_read_sub_sceneries(const char* file);
+    /// Blanks automatic records that lie on a runway or patch.
+    void land_clear_auto_objects_on_runways();
+    /// Appends a record (the table grows on demand); false when full.
+    bool land_add_object_record(const SceneryObjectRecord& record);
+    /// Empties the record, runway, location, title and map-light tables.
+    void land_clear_object_table();
+    /// Releases every object node (the three object frames' children).
+    void land_clear_object_nodes();
+    /// Blanks every record whose node is `node` (the editor deleted it).
+    void land_forget_object(SceneFrame* node);
+    /// Adds a location unless one lies within kSameSpotDegrees or the list is full.
+    bool land_add_location(float longitude, float latitude, float heading);
+
+    // ---- Object nodes ----
+    /// Nodes for the records within "[objects_max]" of the camera, releases
+    /// those out of range, then random thermals and waypoint markers.
+    void land_instantiate_objects();
+    /// Keeps the random thermals about the camera (needs the sky's thermals).
+    void land_spawn_random_thermals();
+    /// The node of one record at scene (x, z); null when its kind makes none now.
+    SceneFrame* land_make_object_node(SceneryObjectRecord& record, float x, float z);
+    /// The light array of a runway or road record, or null.
+    SceneFrame* land_make_strip_lights(const SceneryObjectRecord& record, float x, float z);
+
+    // ---- Saving objects ----
+    /// A node's line: name, position and values as its kind reads them back;
+    /// false for a node with a non-finite value or no name.
+    bool land_encode_object(const SceneFrame& node, EncodedObject& out) const;
+    /// The user's nodes of the three object frames (not automatic, not made
+    /// by the land, not of a sub-scenery), in frame and child order.
+    std::vector<const SceneFrame*> land_user_nodes() const;
+    /// The user nodes the editor holds selected, or all of them when none is.
+    std::vector<const SceneFrame*> land_selected_nodes() const;
+    /// The texture class of the cell under the camera; -1 off the grid.
+    int32_t land_class_under_camera() const;
+    /// "<base>.txt" for the image of the class under the camera; false off the grid.
+    bool land_tile_file_name(char* out, size_t size) const;
+
+    // ---- Roads, tracks and light lines (scene metres about the node) ----
+    /// A road (texture path holding "road"), or a patch or runway surface on
+    /// a scaled node; heading a (radians from east towards north), width b,
+    /// length c, turn d. False (logged) for a width or length of 0 or less.
+    bool land_build_road(VisualNode& node, const char* texture, float a, float b, float c, float d);
+    /// A track whose running surface lies e above the centre line's ground.
+    bool land_build_track(VisualNode& node, const char* texture, float a, float b, float c, float d, float e);
+    /// Lights along a line: heading a, spacing b, height c, length d, turn e.
+    void land_lay_lights_along_line(SceneFrame& array, float a, float b, float c, float d, float e);
+    /// Edge (and centre) lights of a runway: heading a, width b, height c, length d, turn e.
+    void land_lay_runway_lights(SceneFrame& array, float a, float b, float c, float d, float e);
+
+    // ---- Automatic objects ----
+    /// Cells along a texture tile: max_texture_width / cell size, at least 1.
+    int32_t land_tile_cells() const;
+    /// Writes the automatic list (the scenery's tile lists repeated over the
+    /// grid by class); false when it cannot be written.
+    bool land_generate_auto_objects(const char* file);
+
+    // ---- Scenery list ----
+    int32_t scenery_count = 0;                    ///< 0..kMaxSceneries, sorted by extent, largest first
+    SceneryListing sceneries[kMaxSceneries];
+
+    // ---- Texture classes and land textures ----
+    SceneryTextureTable textures;                 ///< tables of the current "scenery.txt"
+    int32_t texture_size = 0;                     ///< side of a class slice, texels
+    int32_t slice_count = kTextureSlices;
+    TextureHandle land_textures[kLandTextureLevels];  ///< level j: (texture_size >> j)^2 x 16 (owned)
+    TextureHandle dense_texture;                  ///< texture_size^2 x 16 (owned)
+    float bump_time = 0;                          ///< time of day of the last relighting, hours
+    uint8_t textures_loaded = 0;                  ///< the tables and textures belong to a load
+
+    // ---- Vegetation and render passes ----
+    uint8_t vegetation_active = 0;                ///< vegetation shows this frame
+    SceneFrame* vegetation[kMaxVegetationArrays] = {};  ///< the rows' array nodes (children of managed_frame)
+    float vegetation_range = 0;                   ///< largest array_size of the rows, metres
+    const uint32_t* footprint_texels = nullptr;   ///< 512 x 512 footprint (centre `footprint_centre`) while locked
+
+    // ---- The terrain ----
+    Terrain terrain;
+
+    // ---- Elevation grid ----
+    float cell_size = kNoSceneryCellSize;         ///< metres
+    float elev_max = 0, elev_min = 0;             ///< from the header, metres
+    int32_t columns = 0, rows = 0;
+    std::unique_ptr<int16_t[]> heights;           ///< columns x rows, metres above sea level
+    std::unique_ptr<uint8_t[]> class_map;         ///< columns x rows texture classes
+    uint8_t has_depth = 0;                        ///< the grid holds depths already
+    int32_t missing_value = 0;
+    float west = 0, east = 0, north = 0, south = 0;  ///< bounds of the loaded scenery, degrees
+
+    // ---- Place lists ----
+    int32_t location_count = 0;
+    PlacePoint locations[kPlaceListSize];
+    int32_t title_count = 0;
+    PlaceTitle titles[kPlaceListSize];
+    int32_t axis_count = 0;
+    PlacePoint axis[kPlaceListSize];
+    int32_t allied_count = 0;
+    PlacePoint allied[kPlaceListSize];
+    int32_t locations_from_file = 0;              ///< locations "locations.txt" gave at the load
+    std::string locations_tail;                   ///< the lines of "locations.txt" not read
+
+    // ---- Scenery objects ----
+    std::vector<SceneryObjectRecord> records;     ///< grows on demand up to kMaxObjectRecords
+    int32_t record_count = 0;                     ///< records in use (deleted ones have empty names)
+    int32_t in_range_count = 0;                   ///< records in range at the last instantiation
+    uint8_t reading_automatic = 0;                ///< the list being read is automatic
+    uint8_t imported_scenery = 0;                 ///< heights of the list count from altitude 0 over low ground
+    char object_folder[kObjectFolderSize] = {};       ///< folder of the lists being read when not the scenery's own
+    int32_t runway_count = 0;
+    RunwayEntry runways[kMaxRunways];
+    int32_t map_light_count = 0;
+    MapLight map_lights[kMaxMapLights];
+
+    // ---- Tracking ----
+    uint8_t night_at_object_load = 0;             ///< the hub's `night` at the last object load
+    Vec3 last_selection{kFarAway, kFarAway, kFarAway};    ///< scenery metres
+    Vec3 last_object_load{kFarAway, kFarAway, kFarAway};  ///< scenery metres
+    Vec3 last_vegetation{kFarAway, kFarAway, kFarAway};   ///< scenery metres
+};
+
+// ---- The earth globe (high-altitude view) ----
+
+inline constexpr float kGlobeEarthRadius = 6366707.0f;  ///< metres
+inline constexpr int32_t kGlobeMaxHalf = 24;            ///< largest n: the cap grid is (2n + 1)^2 points
+inline constexpr int32_t kGlobeVertexCapacity = 14406;  ///< vertices the globe's buffer holds
+inline constexpr int32_t kHaloVertexCapacity = 888;     ///< vertices the halo's buffer holds
+
+/// One globe vertex: the normal is the position itself (not normalised).
+struct GlobeVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    float u, v;
+};
+inline constexpr uint32_t kGlobeVertexFvf = fvf_xyz | fvf_normal | fvf_tex1;
+
+/// One halo vertex.
+struct HaloVertex {
+    float x, y, z;
+    uint32_t colour;  ///< 0xAARRGGBB
+};
+inline constexpr uint32_t kHaloVertexFvf = fvf_xyz | fvf_diffuse;
+
+/// The visible cap for one camera place.
+struct GlobeCap {
+    int32_t n = 0;                ///< half the grid's side in steps
+    float centre_distance = 0;    ///< radius + |altitude|, metres
+    float horizon_length = 0;     ///< camera to horizon, metres
+    float cap_angle = 0;          ///< radians at the centre from below the camera to the horizon
+    float scale = 0;              ///< drawing scale: the horizon lies 10 km inside the far plane
+    int32_t triangles = 0;        ///< triangles written
+};
+
+/// Builds the cap seen from `altitude` metres over (longitude, latitude)
+/// degrees, drawn at the scale that puts the horizon 10 km inside `far_distance`:
+/// rows of a (2n + 1)-square grid of latitude and longitude steps, rows
+/// past a pole left out, longitudes round the whole circle when a pole is in
+/// view. Writes at most kGlobeVertexCapacity vertices to `out` (may be null
+/// to compute the cap alone).
+GlobeCap globe_build_cap(float altitude, float longitude, float latitude, float far_distance, GlobeVertex* out);
+
+/// Writes the halo's two bands of 72 segments between its three rings
+/// (864 vertices) and returns the count.
+int32_t globe_build_halo(HaloVertex* out);
+
+/// The planet seen from above the low-altitude limit: the textured cap, its
+/// halo, and their programs.
+class EarthGlobeObject : public EarthGlobe {
+public:
+    ~EarthGlobeObject() override;
+    void earth_globe_create_device_objects() override;
+    void earth_globe_update() override;
+    void earth_globe_render_halo() override;
+    void earth_globe_render() override;
+    void earth_globe_release() override;
+    void earth_globe_rebuild_mesh() override { earth_globe_build_mesh(); }
+
+    /// Loads the seven images, each after its loading text.
+    void earth_globe_load_textures();
+    /// Rebuilds the cap around the camera into the vertex buffer.
+    void earth_globe_build_mesh();
+    /// The programs' constants and the programs.
+    void earth_globe_begin_shader_pass();
+    /// No programs.
+    void earth_globe_end_shader_pass();
+
+    Matrix globe_world, halo_world, scratch;
+    TextureHandle earth_mask, earth_night, earth_clouds, earth_text, earth_ripples, earth_smoke;
+    TextureHandle earth_dtm;  ///< du/dv bump texture from the relief image
+    VertexBufferHandle globe_vertices, halo_vertices;
+    uint32_t globe_vertex_program = 0, halo_vertex_program = 0, globe_pixel_program = 0;
+    bool textures_loaded = false;
+    int32_t triangle_count = 0;
+    uint32_t last_build_tick = 0;  ///< `tick` of the last mesh build, ms
+    bool built = false;            ///< a mesh has been built since start-up
+    int32_t halo_vertex_count = 0;
+    float centre_distance = 0, cap_angle = 0, horizon_length = 0;
+    float earth_radius = kGlobeEarthRadius;
+    float scaled_radius = 0, globe_scale = 0;
+};
+
+// ---- Helpers shared by the land's files ----
 
 /// Longest word the text readers keep; longer words are cut.
 inline constexpr size_t kTextWordSize = 128;

@@ -6,6 +6,7 @@
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
 #include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // registered by the numbers their passes select.
 #include "platform/render_programs.h"
 #include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 
 namespace {
 

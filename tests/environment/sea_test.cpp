@@ -12,7 +12,7 @@
 #include "app/land.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
-#include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "scene/mesh_node_pass.h"
 #include "sky_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "support/temp_folder.h"
 
 namespace {

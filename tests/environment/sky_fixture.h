@@ -12,7 +12,7 @@
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
-#include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "support/temp_folder.h"

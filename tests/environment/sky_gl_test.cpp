@@ -17,7 +17,7 @@
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
-#include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "scene/light_node.h"
 #include "tests/support/gl_device_fixture.h"
 #include "tests/support/temp_folder.h"

@@ -10,7 +10,7 @@
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
-#include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "platform/render_programs.h"
 #include "sky_fixture.h"
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "objects/objects.h"
+#include "objects/objects_local.h"
 #include "objects/objects_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "objects/objects.h"
+#include "objects/objects_local.h"
 #include "objects/objects_fixture.h"
 #include "platform/files.h"
 

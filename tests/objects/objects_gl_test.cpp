@@ -10,7 +10,7 @@
 
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
-#include "objects/objects.h"
+#include "objects/objects_local.h"
 #include "platform/image.h"
 #include "platform/random.h"
 #include "support/gl_device_fixture.h"

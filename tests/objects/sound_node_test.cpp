@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/sound_system.h"
-#include "objects/objects.h"
+#include "objects/objects_local.h"
 #include "objects/objects_fixture.h"
 
 namespace {

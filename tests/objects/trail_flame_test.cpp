@@ -4,7 +4,7 @@
 // rim, the trail it feeds; both put the pass's cull mode back.
 #include <cmath>
 
-#include "objects/objects.h"
+#include "objects/objects_local.h"
 #include "objects/objects_fixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "app/scene_proxy.h"
 #include "headless_fixture.h"
 #include "support/temp_folder.h"
-#include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 
 namespace {
 

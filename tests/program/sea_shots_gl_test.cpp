@@ -9,7 +9,7 @@
 
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
-#include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "shot_harness.h"
 
 namespace {

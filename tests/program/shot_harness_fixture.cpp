@@ -29,7 +29,7 @@
 #include "scene/gui/overlay.h"
 #include "support/gl_device_fixture.h"
 #include "support/temp_folder.h"
-#include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 
 namespace {
 

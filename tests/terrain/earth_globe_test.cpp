@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "support/temp_folder.h"
-#include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 
 /// Bounds, size and flags of a test scenery's elevation header.
 struct TestHeader {

@@ -7,7 +7,7 @@
 #include "app/scene_proxy_resources.h"
 #include "app/scenery_nodes.h"
 #include "land_fixture.h"
-#include "objects/objects.h"
+#include "objects/objects_local.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "land_fixture.h"
-#include "objects/objects.h"
+#include "objects/objects_local.h"
 
 inline constexpr float kQuarter = 1.5707964f;
 inline constexpr const char* kBeacon = "2 1 1 4 0  1  0 255 255 255  0";

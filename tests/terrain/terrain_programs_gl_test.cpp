@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "app/texture_load.h"
-#include "objects/objects.h"
+#include "objects/objects_local.h"
 #include "platform/render_device.h"
 #include "platform/render_programs.h"
-#include "terrain/terrain.h"
 #include "terrain/terrain_local.h"
 #include "tests/support/gl_device_fixture.h"
 

@@ -24,7 +24,7 @@
 
 #include "platform/files.h"
 #include "platform/random.h"
-#include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 
 /// Writes "scenery\demo\", "scenery\holm\", the class images under "common\"
 /// and "graphics\dense.jpg" under the world folder. False (reported on

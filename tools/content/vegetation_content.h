@@ -2,7 +2,7 @@
 // "scenery.txt" that grow them on their texture classes.
 #pragma once
 
-#include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 
 /// Writes the plant sprites (alpha-cut DDS files with mip chains) under
 /// "common\" of the world folder. False (reported on stderr) on a write error.
