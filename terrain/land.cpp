@@ -8,6 +8,7 @@
 #include "app/d3d_app.h"
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
+#include "app/pass_flag.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
@@ -268,12 +269,10 @@ void LandObject::land_update() {
 void LandObject::land_restore_render_textures() {
     D3DApp& a = app();
     const SceneProxy& p = scene_proxy();
-    const uint8_t dynamic = a.dynamic_shadows;
-    a.dynamic_shadows = 1;
+    const ScopedPassFlag dynamic(a.dynamic_shadows, 1);
     if (vegetation_active) scene_proxy_land_pass_a();
     if (a.object_shadow_pass) scene_proxy_land_pass_c();
     if (a.check_interface && p.camera_height_above_surface < kHeightTextureCeiling) scene_proxy_land_pass_b();
-    a.dynamic_shadows = dynamic;
 }
 
 void LandObject::land_load_scenery(const char* name) { land_load(name); }

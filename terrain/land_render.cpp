@@ -4,6 +4,7 @@
 // footprint of the vegetation.
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
+#include "app/pass_flag.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
@@ -81,9 +82,10 @@ void LandObject::land_render() {
             else
                 c.scene_frame_render();
         });
-        p.render_pass_kind = 2;
-        render(objects_frame);
-        p.render_pass_kind = 0;
+        {
+            const ScopedPassFlag receiving(p.render_pass_kind, 2);
+            render(objects_frame);
+        }
         scene_proxy_render_animals();
         draw_vegetation(*this, true, true, true);
         d->set_sampler_state(1, samp_addressu, taddress_wrap);
@@ -100,31 +102,28 @@ void LandObject::land_render() {
 void LandObject::land_render_shadow_casters() {
     D3DApp& a = app();
     SceneProxy& p = scene_proxy();
-    a.shadow_caster_pass = 1;
-    a.render_all = 1;
-    p.render_pass_kind = 1;
+    const ScopedPassFlag casters(a.shadow_caster_pass, 1);
+    const ScopedPassFlag all(a.render_all, 1);
+    const ScopedPassFlag kind(p.render_pass_kind, 1);
     for_children(objects_frame, [&](SceneFrame& c) {
         if (c.camera_distance - c.radius < p.shader_range) c.scene_frame_render();
     });
     draw_vegetation(*this, true, false, false);
-    p.render_pass_kind = 0;
-    a.shadow_caster_pass = 0;
-    a.render_all = 0;
 }
 
 void LandObject::land_render_footprint() {
     D3DApp& a = app();
     RenderDevice* d = a.device.get();
     if (!d) return;
-    a.footprint_pass = 1;
-    a.render_all = 1;
-    d->set_render_state(rs_zenable, zb_false);
-    for_children(visuals_frame, [&](SceneFrame& c) {
-        if (VisualNode* v = as_visual(c)) v->visual_node_render_plain();
-    });
-    render(objects_frame);
-    render(transps_frame);
-    a.footprint_pass = 0;
-    a.render_all = 0;
+    {
+        const ScopedPassFlag footprint(a.footprint_pass, 1);
+        const ScopedPassFlag all(a.render_all, 1);
+        d->set_render_state(rs_zenable, zb_false);
+        for_children(visuals_frame, [&](SceneFrame& c) {
+            if (VisualNode* v = as_visual(c)) v->visual_node_render_plain();
+        });
+        render(objects_frame);
+        render(transps_frame);
+    }
     d->set_render_state(rs_zenable, zb_true);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/d3d_app.h"
+#include "app/pass_flag.h"
 #include "app/pass_target.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
@@ -23,8 +24,6 @@ public:
     PictureState(RenderDevice& d, const Matrix& view, const Matrix& projection, bool depth)
         : d_(d), view_(d.transform(transform_view)), projection_(d.transform(transform_projection)) {
         for (size_t i = 0; i < kCount; ++i) states_[i] = d.render_state(kSavedStates[i]);
-        render_all_ = app().render_all;
-        filter_ = scene_proxy().subset_filter;
         d.set_transform(transform_view, view);
         d.set_transform(transform_projection, projection);
         d.set_render_state(rs_lighting, 1);
@@ -36,15 +35,11 @@ public:
         d.set_render_state(rs_stencilenable, 0);
         d.set_render_state(rs_zenable, depth ? zb_true : zb_false);
         d.set_render_state(rs_zwriteenable, depth ? 1 : 0);
-        app().render_all = 1;
-        scene_proxy().subset_filter = 0;
     }
     ~PictureState() {
         for (size_t i = 0; i < kCount; ++i) d_.set_render_state(kSavedStates[i], states_[i]);
         d_.set_transform(transform_view, view_);
         d_.set_transform(transform_projection, projection_);
-        app().render_all = render_all_;
-        scene_proxy().subset_filter = filter_;
     }
     PictureState(const PictureState&) = delete;
     PictureState& operator=(const PictureState&) = delete;
@@ -54,8 +49,9 @@ private:
     RenderDevice& d_;
     Matrix view_, projection_;
     uint32_t states_[kCount] = {};
-    uint8_t render_all_ = 0;
-    int32_t filter_ = 0;
+    // Every frame of the model counts as visible, and every subset draws.
+    ScopedPassFlag<uint8_t> render_all_{app().render_all, 1};
+    ScopedPassFlag<int32_t> filter_{scene_proxy().subset_filter, 0};
 };
 
 // Box centre and extents of the node (own axes); an extent never below a millimetre.

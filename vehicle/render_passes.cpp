@@ -7,6 +7,7 @@
 
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
+#include "app/pass_flag.h"
 #include "app/pass_target.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
@@ -41,14 +42,10 @@ bool fixed_function(const VehicleObject& v) {
 void render_with(SceneFrame* frame, int32_t phase, bool shader, int32_t shadow_kind) {
     if (!frame) return;
     SceneProxy& p = scene_proxy();
-    D3DApp& a = app();
-    p.subset_filter = phase;
-    a.vehicle_model_pass = shader ? 1 : 0;
-    p.render_pass_kind = shadow_kind;
+    const ScopedPassFlag subsets(p.subset_filter, phase);
+    const ScopedPassFlag model(app().vehicle_model_pass, shader ? 1 : 0);
+    const ScopedPassFlag kind(p.render_pass_kind, shadow_kind);
     frame->scene_frame_render();
-    p.subset_filter = 0;
-    a.vehicle_model_pass = 0;
-    p.render_pass_kind = 0;
 }
 
 // Terrain height at (x, z) with the decks, the scenery objects and the water on it.
@@ -139,17 +136,15 @@ void VehicleObject::vehicle_render_cockpit_pass() {
     if (smoke_frame) smoke_frame->scene_frame_render();
     if (pilot_frame) pilot_frame->enabled = 0;
     if (smoke_frame) smoke_frame->enabled = 0;
-    const uint8_t above_water = a.above_water_pass, caustics = a.caustics_pass;
-    a.above_water_pass = 1;
-    a.caustics_pass = 0;
-    a.cockpit_pass = 1;
-    vehicle_render_model();
-    vehicle_render_parts(*this);
-    if (pilot_frame) pilot_frame->enabled = 1;
-    if (smoke_frame) smoke_frame->enabled = 1;
-    a.above_water_pass = above_water;
-    a.caustics_pass = caustics;
-    a.cockpit_pass = 0;
+    {
+        const ScopedPassFlag above_water(a.above_water_pass, 1);
+        const ScopedPassFlag caustics(a.caustics_pass, 0);
+        const ScopedPassFlag cockpit(a.cockpit_pass, 1);
+        vehicle_render_model();
+        vehicle_render_parts(*this);
+        if (pilot_frame) pilot_frame->enabled = 1;
+        if (smoke_frame) smoke_frame->enabled = 1;
+    }
     if (p.camera_projection) device->set_transform(transform_projection, *p.camera_projection);
 }
 
@@ -205,9 +200,10 @@ void vehicle_render_shadow(VehicleObject& v) {
     device->set_render_state(rs_stencilmask, 0xFFFFFFFFu);
     device->set_render_state(rs_stencilwritemask, 0xFFFFFFFFu);
     device->set_render_state(rs_stencilpass, stencilop_incr);
-    a.render_all = 1;
-    render_with(v.mass_frame, kModelPhase, false, 0);
-    a.render_all = 0;
+    {
+        const ScopedPassFlag all(a.render_all, 1);
+        render_with(v.mass_frame, kModelPhase, false, 0);
+    }
     mark_shadow_area(*device, v);
     v.mass_frame->local = saved;
     v.mass_frame->scene_frame_update_transform();
@@ -249,11 +245,11 @@ void vehicle_render_shadow_map(VehicleObject& v) {
     const Matrix view = device->transform(transform_view), projection = device->transform(transform_projection);
     device->set_transform(transform_view, p.pass_matrices[kVehicleShadowView]);
     device->set_transform(transform_projection, p.pass_matrices[kVehicleShadowProjection]);
-    a.render_all = 1;
-    a.texture_pass = 1;
-    render_with(v.mass_frame, kModelPhase, true, kShadowWrite);
-    a.render_all = 0;
-    a.texture_pass = 0;
+    {
+        const ScopedPassFlag all(a.render_all, 1);
+        const ScopedPassFlag texture(a.texture_pass, 1);
+        render_with(v.mass_frame, kModelPhase, true, kShadowWrite);
+    }
     device->set_transform(transform_view, view);
     device->set_transform(transform_projection, projection);
     pass_target_end(device, pass);
