@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

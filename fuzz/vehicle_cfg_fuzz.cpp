@@ -9,7 +9,7 @@
 #include <memory>
 #include <new>
 
-#include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 
 namespace {
 

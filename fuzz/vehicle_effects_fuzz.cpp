@@ -11,7 +11,7 @@
 #include <new>
 
 #include "app/neighbours.h"
-#include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One vehicle's storage, rebuilt in place for every input: the object is large.

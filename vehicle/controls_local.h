@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/math3d.h"
-#include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 
 /// Writes the message line (cut to its size).
 void command_message(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -9,6 +9,7 @@
 #include "app/scene_proxy.h"
 #include "app/world_air.h"
 #include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 
 namespace {
 

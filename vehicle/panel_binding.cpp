@@ -11,6 +11,7 @@
 #include "app/scene_proxy.h"
 #include "platform/files.h"
 #include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 
 namespace {
 

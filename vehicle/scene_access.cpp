@@ -5,6 +5,7 @@
 #include <new>
 
 #include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 
 Vehicle* vehicle_construct_object() { return new (std::nothrow) VehicleObject; }
 

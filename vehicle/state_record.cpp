@@ -4,6 +4,7 @@
 
 #include "app/scene_frame.h"
 #include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "app/scene_frame.h"
 #include "platform/files.h"
 #include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 
 VehicleHooks& vehicle_hooks() {
     static VehicleHooks hooks;

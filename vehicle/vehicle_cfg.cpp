@@ -13,6 +13,7 @@
 #include "platform/checked_number.h"
 #include "platform/files.h"
 #include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 
 namespace {
 

@@ -1,9 +1,1007 @@
-// Helpers shared inside the vehicle library.
+// The vehicle library's internals. The vehicle object: one simulated aircraft, car, boat, submarine or balloon.
+//
+// A VehicleObject is the scene's Vehicle (app/neighbours.h) with everything the
+// vehicle is and does in one flat object: names, the configuration values of
+// "vehicle.cfg", the element tree read from "elements.cfg" or "components.cfg",
+// control inputs and flight state, its mission script, its recorded tracks and
+// state records. It is constructed empty, loaded from its folder, updated once a
+// frame by the scene through vehicle_update and destroyed by the scene.
+//
+// The inputs live in the scene-facing `controls` array (VehicleInput order) and
+// the autopilot's input flags in `overrides`; `type` is the VehicleType; the
+// player flag is `cockpit` and the deck-pass flag `deck`.
+//
+// Units are SI (metres, kilograms, seconds, newtons, radians) unless a member
+// says otherwise. Scene axes x east, y up, z north; body axes x right, y up,
+// z forward. Main thread only, except what the network receive path writes.
+//
+// Besides, the helpers shared inside the vehicle library.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
+#include "app/neighbours.h"
+#include "app/screen_commands.h"
+#include "physics/physics.h"
+#include "platform/math3d.h"
+#include "platform/render_device.h"
+#include "platform/sound.h"
+#include "platform/window.h"
 #include "vehicle/vehicle.h"
+
+// Objects a vehicle owns that other subsystems define; opaque here. Effect
+// nodes (flames, trails, smokes, sprays, wakes) are held as their frames.
+class PilotNode;
+class LightNode;
+class SkinNode;
+class AnimNode;
+class HierNode;
+class Weapon;
+class Texture;
+struct CrewFigure;
+
+// ---- Capacities ----
+
+inline constexpr int kRoutePoints = 64;         ///< points of a vehicle's own route
+inline constexpr int kMaxCrew = 12;             ///< crew figures
+inline constexpr int kPartSlots = 132;          ///< model part slots
+inline constexpr int kWheelPartSlots = 8;       ///< wheel part slots "wheel1" .. "wheel8"
+inline constexpr int kPartSlotRecordSize = 80;  ///< bytes of one part slot record (rest matrix and state)
+inline constexpr int kVehicleSoundSlots = 30;   ///< sound slots
+inline constexpr int kMaxSmokes = 12;           ///< smoke effects
+inline constexpr int kMaxFlames = 12;           ///< exhaust flames
+inline constexpr int kMaxTrails = 12;           ///< vapour trails
+inline constexpr int kMaxLights = 64;           ///< lights of "lights.cfg"
+inline constexpr int kMaxStations = 12;         ///< weapon stations
+inline constexpr int kMaxStoreMasses = 12;      ///< store-mass elements
+inline constexpr int kMaxDockCables = 4;        ///< dock lines
+inline constexpr int kPilotAnimValues = 24;     ///< animation-set values of the pilot and wing models
+inline constexpr int kMaxElements = 256;        ///< entries of the element list
+inline constexpr int kMaxComponents = 24;       ///< components
+inline constexpr int kVehicleNameSize = 40;     ///< name buffers (39 characters and the terminator)
+inline constexpr int kVehicleFullNameSize = 80; ///< "name#skin" and the replay file name
+inline constexpr int kHullProfileSize = 256;    ///< height levels of the hull profile
+inline constexpr int kMaxViewpoints = 23;       ///< viewpoints in use
+inline constexpr int kViewpointSlots = 24;      ///< viewpoint array
+inline constexpr int kTrackSize = 6400;         ///< entries of each track and of the record buffer
+inline constexpr int kTrackKeep = 6200;         ///< a full buffer keeps the newest this many
+inline constexpr int kReceivedRecords = 6;      ///< ring of records received from a peer
+inline constexpr int kEventQueueSize = 256;     ///< hit-event queue bytes
+inline constexpr int kRecordHitEvents = 8;      ///< hit events carried by one record
+inline constexpr int kStateRecordSize = 132;    ///< bytes of an encoded state record
+inline constexpr int kDamageEntryTable = 5120;  ///< bytes of each of the two large damage tables
+inline constexpr int kDamageSmallTable = 1024;  ///< bytes of each of the three small damage tables
+inline constexpr int kSpecialSlots = 10;        ///< first_motor .. spin_sail
+/// Track A samples every this many ms, track B every kTrackBPeriod, records every kRecordPeriod.
+inline constexpr int32_t kTrackAPeriod = 100;
+inline constexpr int32_t kTrackBPeriod = 1000;
+inline constexpr int32_t kRecordPeriod = 200;
+/// The crash window is requested again at most this often, ms.
+inline constexpr int32_t kCrashWindowPeriod = 5000;
+
+/// The sound slots of a vehicle, each loaded from the file of the same name
+/// ("wind.wav" ... "hit_wood.wav").
+enum VehicleSound : int {
+    kSoundWind = 0, kSoundWave, kSoundWalk, kSoundEngine, kSoundStall, kSoundBreak, kSoundBeep, kSoundChute,
+    kSoundChuter, kSoundTurf, kSoundExplode, kSoundSkid, kSoundBounce, kSoundRotor, kSoundFlow, kSoundSplash,
+    kSoundStress, kSoundBowWave, kSoundBuzzer, kSoundBang, kSoundHorn, kSoundThrust, kSoundThruster,
+    kSoundFlutter, kSoundWinch, kSoundStart, kSoundStop, kSoundHitCloth, kSoundHitMetal, kSoundHitWood,
+};
+static_assert(kSoundHitWood + 1 == kVehicleSoundSlots, "sound slots");
+
+/// The cockpit control being dragged or stepped (0 none); the arrow keys set 1, 2 and 3.
+enum CockpitControl : int32_t {
+    kControlNone = 0, kControlStick, kControlThrottle, kControlRudder, kControlControlBar, kControlFlaps,
+    kControlCable, kControlElevator, kControlRudderSurface, kControlAileronsLeft, kControlAileronsRight,
+    kControlTrim = 14, kControlGear, kControlSpoilers, kControlPitch, kControlMixture, kControlEngine,
+    kControlAutoPilot, kControlLights, kControlParkBrakes, kControlReverse, kControlFlow, kControlAnchor,
+    kControlBurner, kControlCanopy, kControlBowThruster, kControlSternThruster, kControlAutoSail,
+    kControlMainSail, kControlJibSail, kControlSwingDoor, kControlThrottle1, kControlThrottle2, kControlDock,
+    kControlBrakes, kControlSlideDoor, kControlSweepDoor,
+};
+static_assert(kControlAileronsRight == 10 && kControlSweepDoor == 39, "cockpit control codes");
+
+/// The model part slots by their key text (see vehicle_part_key): l left, r right, m middle,
+/// t second or top, s slow and f fast form of a propeller or rotor, h handle or lever.
+enum PartSlot : int {
+    kSlotElevatorL = 0, kSlotElevatorR, kSlotElevatorM, kSlotElevatorT, kSlotRudderL, kSlotRudderR,
+    kSlotRudderM, kSlotRudderT, kSlotAileronL, kSlotAileronR, kSlotAileronTL, kSlotAileronTR,
+    kSlotElevonL, kSlotElevonR, kSlotStickL, kSlotStickR, kSlotWheelL, kSlotWheelR, kSlotStWheel,
+    kSlotStWheeR, kSlotSpropL, kSlotSpropR, kSlotSproptL, kSlotSproptR, kSlotFpropL, kSlotFpropR,
+    kSlotFproptL, kSlotFproptR, kSlotSrotorL, kSlotFrotorL, kSlotStrotorL, kSlotFtrotorL, kSlotSrotorR,
+    kSlotFrotorR, kSlotStrotorR, kSlotFtrotorR, kSlotSrotor, kSlotFrotor, kSlotStrotor, kSlotFtrotor,
+    kSlotPedalR, kSlotPedalL, kSlotPedalTR, kSlotPedalTL, kSlotThrott, kSlotThrot1, kSlotThrot2,
+    kSlotPthrot, kSlotFlexWing, kSlotParaWing, kSlotHandleL, kSlotHandleR, kSlotBrakeL, kSlotBrakeR,
+    kSlotBrakeH, kSlotCableH, kSlotFlapL, kSlotFlapR, kSlotFlapTL, kSlotFlapTR, kSlotSpoilL,
+    kSlotSpoilR, kSlotSpoilTL, kSlotSpoilTR, kSlotString, kSlotRadarL, kSlotRadarR, kSlotVtailL,
+    kSlotVtailR, kSlotCollect, kSlotFlameL, kSlotFlameR, kSlotFlameM, kSlotFlameU, kSlotFlameD,
+    kSlotBurnerH, kSlotCanopyH, kSlotFlapsH, kSlotTrimH, kSlotGearH, kSlotPcable, kSlotPpitch,
+    kSlotPitch, kSlotPmixt, kSlotMixt, kSlotSteer, kSlotSteer1, kSlotSteer2, kSlotSteer3, kSlotWheel1,
+    kSlotWheel2, kSlotWheel3, kSlotWheel4, kSlotWheel5, kSlotWheel6, kSlotWheel7, kSlotWheel8,
+    kSlotSailB, kSlotSailB2, kSlotSailB3, kSlotSailBL, kSlotSailB2L, kSlotSailB3L, kSlotSailBR,
+    kSlotSailB2R, kSlotSailB3R, kSlotSailBF, kSlotSailB2F, kSlotSailB3F, kSlotSailS, kSlotSailS2,
+    kSlotSailS3, kSlotSailSL, kSlotSailSL2, kSlotSailSL3, kSlotSailSR, kSlotSailSR2, kSlotSailSR3,
+    kSlotSailSF, kSlotSailSF2, kSlotSailSF3, kSlotSpin, kSlotDoorL, kSlotDoorR, kSlotPdoorL,
+    kSlotPdoorR, kSlotSweepL, kSlotSweepR, kSlotFoldL, kSlotFoldR, kSlotReverseL, kSlotReverseR,
+};
+static_assert(kSlotWheel1 == 89 && kSlotWheel8 - kSlotWheel1 + 1 == kWheelPartSlots && kSlotReverseR == kPartSlots - 1,
+              "part slot numbers");
+
+/// What a vehicle is; chosen by the [type] line of "vehicle.cfg".
+enum VehicleType : int32_t {
+    kHangGlider = 0, kParaGlider, kUltraLight, kGlider, kAirplane, kTrike, kParaplane, kAutogyro,
+    kHelicopter, kAuto, kBoat, kSub, kBalloon,
+    kVehicleTypeNone,  ///< no [type] line read yet; nothing loads it
+};
+
+/// Autopilot mode bits (`autopilot_mode`).
+enum AutopilotMode : int32_t {
+    kAltitudeHold = 1, kHeadingHold = 2, kWaypointFollow = 4, kTerrainLookahead = 8,
+};
+
+/// Animation sets of the pilot and canopy figures, by the names they carry in the model
+/// file; codes 9 to 11 name no set.
+enum PilotAnimation : int32_t {
+    kPilotStop = 0, kPilotRun, kPilotProne, kPilotPull, kPilotLeft, kPilotStand, kPilotPush, kPilotRight,
+    kPilotClose, kPilotAnimations = 12,
+};
+
+/// Time ranges of a crew figure's animation track, in the order of its file's keys.
+enum CrewRange : int {
+    kCrewLoop = 0, kCrewSteer, kCrewThrottle, kCrewMainSheet, kCrewJibSheet, kCrewMainReef, kCrewJibReef,
+    kCrewRanges,
+};
+/// Inputs a crew figure follows, in this order.
+enum CrewInput : int {
+    kCrewRoll = 0, kCrewThrottleInput, kCrewMainSheetAngle, kCrewJibSheetAngle, kCrewMainSet, kCrewJibSet,
+    kCrewInputs,
+};
+
+/// One crew figure: a keyframe-animated model on the body frame that plays parts of its
+/// single track as the vehicle's inputs move ("vehicles\<name>\pilot<N>.cfg").
+struct CrewFigure {
+    AnimNode* model = nullptr;               ///< child of body_frame; owned through the frame tree
+    float scale = 1.0f;                      ///< the vehicle's [scale_factor]
+    char model_name[kVehicleNameSize] = {};  ///< file stem under "pilots\"
+    Vec3 position{0, 0, 0};                  ///< on body_frame, m (scaled)
+    float alfa = 0;                          ///< yaw of the figure, rad
+    float fps = 25.0f;                       ///< animation time units per second
+    float fps_rpm = 0;                       ///< idle-loop speed per unit of throttle; 0 uses fps
+    float ranges[kCrewRanges][2] = {};       ///< first and second time of each range
+    float spans[kCrewRanges] = {};           ///< second - first
+    float sums[kCrewRanges] = {};            ///< second + first
+    const float* inputs[kCrewInputs] = {};   ///< the vehicle's values the figure follows
+    float last[kCrewInputs] = {};            ///< the values last acted upon
+    float time = 0;                          ///< present animation time
+    int32_t last_tick = 0;                   ///< tick of the last start of an action, ms
+    int32_t delay = 0;                       ///< pause before the idle loop repeats, ms
+    bool auto_loop = true;                   ///< steer, throttle and main sheet actions wrap
+    bool auto_hide = true;                   ///< drawn only near the camera
+    float scale_steer = 1.0f;                ///< factor on the roll input
+    float scale_throt = 0.01f;               ///< factor on the throttle, the file value x 0.01
+    float scale_sailb = 1.0f, scale_sails = 1.0f;  ///< read and kept
+};
+
+/// One state sample: the element of the replay buffer, the record of the replay file and
+/// the payload of network record 17. In memory it has exactly the file layout on a
+/// little-endian machine; state_record_encode/decode give the portable byte form.
+struct VehicleStateRecord {
+    int32_t time;            ///< 0: simulation tick when sampled, ms
+    float heading;           ///< 4: rad
+    float pitch;             ///< 8: rad
+    float bank;              ///< 12: rad
+    float angle_of_attack;   ///< 16: rad
+    float sideslip;          ///< 20: rad
+    float velocity[3];       ///< 24: scene axes, m/s
+    float position[3];       ///< 36: absolute position (scene + origin offset), m
+    float roll_input;        ///< 48: -1..1
+    float pitch_input;       ///< 52: -1..1
+    float rudder_input;      ///< 56: -1..1
+    float throttle;          ///< 60: throttle; throttle 1 for twin engines
+    uint8_t hit_events[kRecordHitEvents];  ///< 64: queued hit-part numbers, 0 none
+    float load_factor;       ///< 72: g
+    float rotor_speed;       ///< 76: rad/s; throttle 2 for twin engines
+    float rotor_torque;      ///< 80: N m; rpm 2 for twin engines
+    float rpm;               ///< 84: rpm; rpm 1 for twin engines
+    float fuel_left;         ///< 88: s; main sail angle with sails
+    float trim;              ///< 92: trim; jib sail angle with sails
+    float aim_heading;       ///< 96: rad, selected station's weapon
+    float aim_elevation;     ///< 100: rad
+    uint8_t engine_on;       ///< 104
+    uint8_t gear_down;       ///< 105
+    uint8_t cable;           ///< 106: tow cable out
+    uint8_t horn;            ///< 107: horn event (one-shot)
+    uint8_t lights_on;       ///< 108
+    uint8_t on_ground;       ///< 109
+    uint8_t on_water;        ///< 110
+    uint8_t stall;           ///< 111
+    uint8_t broken;          ///< 112
+    uint8_t afterburner;     ///< 113: afterburner or burner lit
+    uint8_t fired;           ///< 114: fired event (one-shot)
+    uint8_t unused;          ///< 115: never written
+    int32_t flaps_step;      ///< 116: 0..4
+    int32_t spoilers_step;   ///< 120: 0..6
+    int32_t waypoint;        ///< 124: current waypoint number
+    int32_t station;         ///< 128: selected station, 1-based, 0 none
+};
+static_assert(sizeof(VehicleStateRecord) == kStateRecordSize, "state record layout");
+
+/// Writes the record as its 132 little-endian bytes.
+void state_record_encode(const VehicleStateRecord& record, uint8_t out[kStateRecordSize]);
+/// Reads a record from its 132 little-endian bytes.
+void state_record_decode(const uint8_t in[kStateRecordSize], VehicleStateRecord& record);
+
+/// The vehicle object. See the file comment; members are grouped as the vehicle uses them.
+class VehicleObject final : public Vehicle {
+public:
+    /// vehicle_construct.
+    VehicleObject();
+    /// vehicle_destruct.
+    ~VehicleObject() override;
+    VehicleObject(const VehicleObject&) = delete;
+    VehicleObject& operator=(const VehicleObject&) = delete;
+
+    void vehicle_update(bool player) override;  // See: Vehicle
+    void vehicle_respawn() override;            // See: Vehicle
+    void vehicle_render_shadow() override;        // See: Vehicle
+    void vehicle_render_model() override;         // See: Vehicle
+    void vehicle_render_extras() override;        // See: Vehicle
+    void vehicle_render_cockpit_pass() override;  // See: Vehicle
+    void vehicle_render() override;               // See: Vehicle
+    void vehicle_draw_deck() override;            // See: Vehicle
+    void vehicle_invalidate_device_objects() override {}
+    void vehicle_restore_device_objects() override {}
+    SceneFrame* vehicle_wake_frame(int k) override { return k == 0 || k == 1 ? wakes[k] : nullptr; }  // See: Vehicle
+    const char* vehicle_name() const override { return name; }              // See: Vehicle
+    bool vehicle_is_twin() const override { return twin_engines != 0; }     // See: Vehicle
+    bool vehicle_has_sail() const override { return has_sails != 0; }       // See: Vehicle
+    Panel* vehicle_own_panel() override { return panel; }                   // See: Vehicle
+    void vehicle_bind_panel(Panel& target) override;                         // See: Vehicle
+    void vehicle_apply_sound_volumes() override;                            // See: Vehicle
+    void vehicle_stop_sounds() override;                                    // See: Vehicle
+    void vehicle_button_command(int action) override;                      // See: Vehicle
+    void vehicle_on_key(const WindowMessage& msg) override;                // See: Vehicle
+    bool vehicle_pick_control(int x, int y, uint32_t buttons) override;    // See: Vehicle
+    void vehicle_panel_control(int id) override;                          // See: Vehicle
+    void vehicle_drag_control(int x, int y, uint32_t buttons, float dx, float dy) override;  // See: Vehicle
+    void vehicle_release_control() override;                              // See: Vehicle
+    const VehicleReadout* vehicle_readout() const override { return &readout; }  // See: Vehicle
+    // What the vehicle table and the world queries read and ask (vehicle/scene_access.cpp).
+    bool vehicle_load_entry(const char* text, int index) override;          // See: Vehicle
+    void vehicle_set_slot(int index) override { own_slot = index; }        // See: Vehicle
+    void vehicle_set_current(bool current) override { current_vehicle_flag = current; }  // See: Vehicle
+    SceneFrame* vehicle_eye_frame() override { return view_frame; }        // See: Vehicle
+    SceneFrame* vehicle_position_frame() override { return mass_frame; }   // See: Vehicle
+    SceneFrame* vehicle_model_frame() override { return body_frame; }      // See: Vehicle
+    float vehicle_length() override { return length; }                     // See: Vehicle
+    bool vehicle_replay_state(bool& running, Vec3& recorded) override;     // See: Vehicle
+    void vehicle_body_motion(Vec3& linear, Vec3& angular) override;        // See: Vehicle
+    float vehicle_yaw_rate() override { return turn_rate; }                // See: Vehicle
+    void vehicle_sync_bodies() override;                                   // See: Vehicle
+    void vehicle_set_attitude(float heading, bool flying) override;        // See: Vehicle
+    // A new vehicle flies itself; the player's own starts with its autopilot off.
+    void vehicle_set_computer_pilot(bool on) override { autopilot_on = on; }  // See: Vehicle
+
+    // ---- Route and script ----
+    int32_t route_count = 0;                 ///< points in the own route; 0 follows the scene's list
+    float route_longitude[kRoutePoints] = {};  ///< degrees east, used from index 1
+    float route_latitude[kRoutePoints] = {};   ///< degrees north
+    float route_altitude[kRoutePoints] = {};   ///< m
+    MissionScript script;                    ///< orders and computer-pilot state
+
+    // ---- Crew, parts and the ejected pilot ----
+    int32_t crew_count = 0;                  ///< 0..kMaxCrew
+    CrewFigure* crew[kMaxCrew] = {};         ///< owned
+    PilotNode* ejected_pilot = nullptr;      ///< owned; null while the pilot sits inside
+    SceneFrame* part_models[kPartSlots] = {};  ///< not owned (they belong to the model tree)
+    uint8_t part_slots[kPartSlots][kPartSlotRecordSize] = {};  ///< part slot records, cleared
+    SceneFrame* engine_flame = nullptr;      ///< flame node of the heating glow; owned
+
+    // ---- Sounds and scene effects ----
+    SoundBuffer sounds[kVehicleSoundSlots] = {};     ///< one buffer per sound slot; owned
+    SoundBuffer sounds_3d[kVehicleSoundSlots] = {};  ///< the 3D interface of each slot; owned
+    SceneFrame* splash = nullptr;            ///< spray node of the bow splash; owned
+    LightNode* cockpit_light = nullptr;      ///< owned
+    LightNode* burner_light = nullptr;       ///< owned
+    SceneFrame* wakes[2] = {};               ///< wake nodes: bow wave, stern wake; owned
+    float hull_profile[kHullProfileSize] = {};  ///< largest body z of the hull per height level, m
+    int32_t smoke_count = 0;                 ///< 0..kMaxSmokes
+    SceneFrame* smokes[kMaxSmokes] = {};     ///< smoke nodes; owned
+    int32_t flame_count = 0;                 ///< 0..kMaxFlames
+    SceneFrame* flames[kMaxFlames] = {};     ///< flame nodes (kFrameFlame); owned
+    int32_t trail_count = 0;                 ///< 0..kMaxTrails
+    SceneFrame* trails[kMaxTrails] = {};     ///< trail nodes; owned
+    Vec3 light_positions[kMaxLights] = {};   ///< body coordinates, m
+    uint32_t light_colours[kMaxLights] = {}; ///< ARGB
+    int32_t light_flash_times[kMaxLights] = {};  ///< ms
+    bool strobe[kMaxLights] = {};
+    float light_sizes[kMaxLights] = {};      ///< sprite half-size factor, >= 0.1
+    float light_directions[kMaxLights] = {}; ///< beam heading in body axes, rad
+    float light_spreads[kMaxLights] = {};    ///< half-angle of the seen sector, rad
+    int32_t light_count = 0;                 ///< 0..kMaxLights
+    TextureHandle light_texture;             ///< "graphics\\light.dds"; cached
+    TextureHandle deck_texture;              ///< "deck.dds" of the folder; released directly
+    Texture* chain_texture = nullptr;        ///< cached
+    Texture* rope_texture = nullptr;         ///< cached
+
+    // ---- Weapon stations and combat ----
+    int32_t station_count = 0;               ///< 0..kMaxStations
+    int32_t selected_station = 0;            ///< 1-based; 0 none
+    int32_t salvo_shots_left = 0;
+    int32_t target_vehicle = 0;              ///< table slot of the target
+    int32_t next_target_test = 0;            ///< ms
+    int32_t next_shot_time = 0;              ///< ms
+    int32_t horn_end_time = 0;               ///< ms until which the horn sounds
+    Weapon* station_weapons[kMaxStations] = {};      ///< owned
+    float station_aim_heading[kMaxStations] = {};    ///< aim heading of each station's weapon, rad
+    float station_aim_elevation[kMaxStations] = {};  ///< aim elevation, rad
+    RigidBody* store_masses[kMaxStoreMasses] = {};   ///< not owned (in the tree)
+    RigidBody* dock_cables[kMaxDockCables] = {};     ///< not owned (in the tree)
+
+    // ---- Pilot figure and animated models ----
+    int32_t pilot_anim_state = 1;
+    float pilot_anim_phase = 0;              ///< s
+    float pilot_anim_sets[kPilotAnimValues] = {};
+    SkinNode* pilot_model = nullptr;         ///< owned
+    int32_t wing_anim_state = 1;
+    float wing_anim_phase = 0;               ///< s
+    float wing_anim_values[kPilotAnimValues] = {};
+    SkinNode* wing_model = nullptr;          ///< owned
+    AnimNode* gear_model = nullptr;          ///< owned
+    AnimNode* anim_model = nullptr;          ///< owned
+    AnimNode* engine_model = nullptr;        ///< owned
+    AnimNode* wheels_model = nullptr;        ///< owned
+
+    // ---- Element tree ----
+    RigidBody* root_body = nullptr;          ///< root of the element tree; owns the tree
+    RigidBody* main_gear_left = nullptr;
+    RigidBody* main_gear_right = nullptr;
+    RigidBody* nose_gear = nullptr;
+    RigidBody* nose_gear_right = nullptr;
+    RigidBody* control_frame = nullptr;      ///< also the element reader's open frame group
+    RigidBody* left_wing = nullptr;
+    RigidBody* right_wing = nullptr;
+    RigidBody* horiz_stab = nullptr;
+    RigidBody* vert_stab = nullptr;
+    RigidBody* horiz_body = nullptr;
+    RigidBody* vert_body = nullptr;
+    RigidBody* vert_stab_right = nullptr;    ///< second hull of a catamaran
+    RigidBody* body_drag_right = nullptr;
+    RigidBody* vert_body_right = nullptr;
+    RigidBody* first_motor = nullptr;
+    RigidBody* twin_motor_1 = nullptr;
+    RigidBody* twin_motor_2 = nullptr;
+    RigidBody* main_rotor = nullptr;
+    RigidBody* tail_rotor = nullptr;
+    RigidBody* tow_cable = nullptr;
+    RigidBody* hook_cable = nullptr;
+    RigidBody* main_sail = nullptr;
+    RigidBody* jib_sail = nullptr;
+    RigidBody* spin_sail = nullptr;
+    RigidBody* crew_mass_element = nullptr;
+    RigidBody* wheel_parts[kWheelPartSlots] = {};  ///< wheel element each wheel part slot turns with
+    int32_t selected_element = 0;            ///< the element the editor works on
+    int32_t element_count = 0;               ///< 0..kMaxElements
+    RigidBody* elements[kMaxElements] = {};  ///< file order, root first; not owned
+
+    // ---- Components, panel and names ----
+    int32_t selected_component = 0;          ///< 1-based; 0 none
+    int32_t component_count = 0;             ///< 0..kMaxComponents
+    SceneFrame* component_frames[kMaxComponents] = {};  ///< not owned
+    Panel* panel = nullptr;                  ///< owned
+    char panel_name[kVehicleNameSize] = {};
+    float panel_x = 0, panel_y = 0, panel_z = 0;  ///< body coordinates, m
+    float panel_scale = 1.0f;
+    float panel_alfa = 0, panel_beta = 0, panel_gama = 0;  ///< rad
+    int32_t own_slot = 0;                    ///< index in the scene's vehicle table
+    char name[kVehicleNameSize] = {};        ///< folder name under "vehicles\"
+    char skin[kVehicleNameSize] = {};        ///< skin after '#', empty when none
+    char full_name[kVehicleFullNameSize] = {};  ///< "name" or "name#skin"
+    char replay_file[kVehicleFullNameSize] = {};
+    char pilot_name[kVehicleNameSize] = {};
+    char eject_name[kVehicleNameSize] = "eject_pilot";
+
+    // ---- Configuration values (named by their vehicle.cfg keys) ----
+    float mass = 120, crew_mass = 75;                   ///< kg
+    float wing_sur = 10, wing_span = 10;                ///< m2, m
+    float wing_dihedral = 0.1f, wing_height = 1.5f;     ///< rad, m
+    float wing_al0 = 0.1f, wing_alm = 0.25f;            ///< rad
+    float wing_cla = 5, wing_cd0 = 0.1f, wing_cdi = 0.1f;
+    float cd_flaps = 0.2f, al_flaps = 0.1f, cd_spoilers = 0.2f, al_spoilers = 0, cd_gear = 0.05f;
+    float body_area = 1, body_cd = 0.5f;                ///< m2, -
+    float cockpit_size = 10;
+    float scale_factor = 0;                             ///< 0: positions as written
+    float auto_pilot_gain = 1;
+    float boat_length = 15, boat_alt = 1, boat_cgy = 1; ///< m
+    float hydro_cruise = 0, hydro_angle = 0, hydro_alt = 0;
+    float sur_sailb = 10, sur_sails = 10, sur_spin = 10;  ///< m2
+    float clmax_sailb = 1.5f, clmax_sails = 1.5f;
+    float pilot_x = 0, pilot_y = 0, pilot_z = 0;        ///< body m
+    float camera_x = 0, camera_y = 0, camera_z = 0;     ///< body m
+    float wing_x = 0, wing_y = 0, wing_z = 0;           ///< body m
+    float cable_x = 0, cable_y = 0, cable_z = 0;        ///< body m
+    float hook_x = 0, hook_y = 0, hook_z = 0;           ///< body m
+    float main_gear_x = 1, main_gear_y = -1.2f, main_gear_z = -0.5f;  ///< body m
+    float nose_gear_y = -1.2f, nose_gear_z = 1.5f;      ///< body m
+    float gear_min_kf = 0.01f, gear_max_kf = 0.75f;     ///< wheel brake range
+    int32_t has_skids = 0, has_floats = 0;
+    int32_t attach_props = 0;                           ///< set by the part models file
+
+    // ---- Models and frames (owned through the tree under mass_frame) ----
+    HierNode* main_model = nullptr;
+    HierNode* simple_model = nullptr;
+    HierNode* broken_model = nullptr;
+    HierNode* damage_models[5] = {};
+    SceneFrame* mass_frame = nullptr;        ///< position and attitude; owns the subtree
+    SceneFrame* body_frame = nullptr;        ///< models, panel, components
+    SceneFrame* wing_frame = nullptr;
+    SceneFrame* pilot_frame = nullptr;
+    SceneFrame* view_frame = nullptr;        ///< eye point
+    SceneFrame* smoke_frame = nullptr;       ///< effects
+
+    // ---- Configuration values, continued ----
+    float vario_climb = 1000000, vario_sink = -1000000;  ///< m/s
+    float max_tilt = 1;
+    float sink_max = -5;                     ///< m/s
+    float max_g = 6, min_g = -3;             ///< g
+    int32_t num_blades = 2;
+    float rotor_radius = 3, rotor_chord = 0.2f, rotor_height = 1;  ///< m
+    float rotor_tilt = 0.35f;                ///< rad
+    float rotor_mass = 10;                   ///< kg
+    float spool_rpm = 250;                   ///< rpm
+    float rotor_cla = 5.5f, rotor_cd0 = 0.02f, rotor_cdi = 0.02f, rotor_al0 = 0.05f, rotor_alm = 0.15f;
+
+    // ---- Controls and cockpit state (inputs in `controls`) ----
+    float airspeed = 10;                     ///< forward airspeed of the last step, m/s
+    float smoothed_inputs[3] = {};           ///< followers of roll, pitch, rudder
+    float power_levels[3] = {};              ///< mean, engine 1, engine 2; 0 off
+    float trim = 0;
+    float harness = 0;
+    char drag_name[kVehicleNameSize] = {};   ///< label of the cockpit control being dragged
+    int32_t drag_control = 0;                ///< CockpitControl, 0 none
+    float drag_state = 0;                    ///< vertical drag at the last step of a stepped control
+    float pilot_controls[4] = {};            ///< slow copies of roll, pitch, rudder, throttle (pilot figure)
+    // The input_override flags are `overrides` 0..3 (roll, pitch, rudder, throttle); `overrides` 4..7
+    // hold throttle 1, throttle 2, propeller pitch and mixture while a cockpit lever is dragged.
+    bool flow_held = false, thrusters_held = false;  ///< held by a key or a drag: no spring back
+    bool drag_flag = false;                  ///< a sail sheet is dragged
+    int32_t last_ground_contact = 0;         ///< tick of the last frame on the ground (pilot figure), ms
+
+    // ---- Flight state and flags ----
+    int32_t crash_time = 0;                  ///< ms of the last crash
+    int32_t update_timer = 0;                ///< next crash-window time, ms
+    int32_t damage_counters[3] = {};
+    bool on_ground = false, on_water = false;
+    bool stall = false;
+    bool overstress = false;
+    bool broken = false;
+    bool parking_brakes = false;
+    bool pilot_running = false;              ///< a foot-launched pilot runs: the launch run pulls the wing forward
+    bool current_vehicle_flag = false;       ///< the scene's camera vehicle
+    bool on_deck = false;                    ///< ground height came from a deck
+    int32_t side = 0;                        ///< 2 allied, 1 axis, 0 none
+    bool impact_flags[2] = {};
+    Vec3 wind{0, 0, 0};                      ///< m/s at the vehicle
+    Vec3 velocity{0, 0, 0};                  ///< world velocity of the root, m/s
+    Vec3 ground_velocity{0, 0, 0};           ///< relative to the ground or deck, m/s
+    float start_orientation[4] = {};
+    int32_t has_engine = 0;
+    int32_t twin_engines = 0;
+    bool engine_on = false;
+    bool flow_active = false;                ///< a burner or reheat is lit
+    bool in_mach_cone = false;
+    bool previous_engine_on = false;
+    int32_t engine_type = 0;                 ///< MotorType
+    float fuel_left = 3600;                  ///< s
+    float fuel_time = 3600;                  ///< s at full tank
+    float rpm = 0, rpm_1 = 0, rpm_2 = 0;
+    float rpm_max = 6500, rpm_min = 500;
+    float motor_hp = 10;
+    float prop_diam = 0.6f;                  ///< m
+    float max_thrust = 5000;                 ///< N
+    float max_altitude = 20000;              ///< m
+    int32_t num_props = 1;
+    int32_t ccw_left = 0, ccw_right = 0;
+    int32_t has_gear = 0, has_flaps = 0, has_brakes = 0, has_rcs = 0;
+    int32_t has_fast_props = 0;
+    int32_t has_vector = 0, has_sails = 0, has_catamaran = 0;
+    int32_t inverted_running = 0;
+    float doors_angle = 1, doors_move = 1, sweeps_angle = 1, thrust_angle = 1;
+    float steer_angle = 0.5f;                ///< rad
+    float folds_angle = 1.5f;
+    float revs_angle = 1;
+    bool gear_down = true;
+    bool cable_out = false, hook_out = false, lights_on = false, fired = false;
+    bool horn_event = false;
+    bool docked = false, doors_open = false, canopy_open = false, sweep_on = false, spinnaker_set = false,
+         animation_on = false, folding_on = false;
+    int32_t flaps_step = 0;                  ///< 0..4
+    int32_t spoilers_step = 0;               ///< 0..6
+    int32_t current_waypoint = 0;            ///< 1-based; 0 none
+    int32_t dock_cable_mask = 0;
+    float waypoint_bearing = 0, waypoint_distance = 0;
+    bool autopilot_on = true;
+    bool automatic_sails = true;             ///< also the automobile's road following
+    int32_t autopilot_mode = kAltitudeHold | kHeadingHold | kWaypointFollow;
+    int32_t avoid_until_ms = 0;
+    bool pursuit_on = false;
+    float pursuit_bank = 0, pursuit_altitude = 0, pursuit_distance = 0;
+    float target_altitude = 609.6f;          ///< m (2000 ft)
+    float commanded_heading = 0, target_vertical_speed = 0;
+    float pid_error[3] = {}, pid_rate[3] = {}, pid_integral[3] = {};
+    int32_t has_deck = 0, hide_water = 0;
+    float deck_alt = 1;                      ///< [deck_alt]; the scene-facing Vehicle::deck_alt follows it
+    int32_t is_hot_air = 0;
+    float ballast = 1;                       ///< flow level 0..1
+    float flow_input = 0;                    ///< -1..1
+    float input_rate = 1, output_rate = 0.1f, volume = 100;
+    float gas_temperature = 60;              ///< deg C
+    float thruster_inputs[2] = {};           ///< bow, stern, -1..1
+    float rotor_torque = 0, rotor_speed = 0; ///< N m, rad/s
+    float gear_position = 0;                 ///< 0 up .. 1 down
+    float hull_radius = 0;                   ///< m
+    float brake = 0;                         ///< wheel brake coefficient
+    float flaps_position = 0;                ///< flap deflection 0..1, follows the flaps step
+    float airbrake_position = 0;             ///< spoiler deflection 0..0.996, follows the spoilers step
+    float drag_value = 0;                    ///< horizontal drag at the last step of a stepped control
+    float main_sheet_angle = 0, jib_sheet_angle = 0;  ///< rad
+    float part_anim_e[3] = {};               ///< the third is the spinnaker angle, rad
+    float main_sail_drive = 0, jib_drive = 0;
+    float main_sail_set = 1, jib_sail_set = 1;
+    float main_sail_reef = 0, jib_sail_reef = 0;  ///< 1 - the sail set, as the panel reads it
+    float wind_direction = 0;                ///< heading the true wind at the vehicle blows from, rad
+    float wind_speed = 0;                    ///< horizontal speed of that wind, m/s
+
+    // ---- Part animation state (advanced only while the full model is shown) ----
+    float cable_lever_position = 0;          ///< cable release lever 0..1
+    float door_angle = 0;                    ///< 0..doors_angle, rad
+    float canopy_slide = 0;                  ///< -doors_move..0, m
+    float sweep_angle = 0;                   ///< 0..sweeps_angle, rad
+    float fold_angle = 0;                    ///< 0..folds_angle, rad
+    float reverser_angle = 0;                ///< 0..revs_angle, rad
+    float wheel_speed = 0;                   ///< ground speed that turns the wheel parts, m/s
+    float gear_anim_time = 0;                ///< time of gear.x, 0.01..9.99 once animated
+    float anim_model_time = 0;               ///< time of anim.x, 0.01..9.99 once animated
+    float engine_model_time = 0;             ///< time of engine.x, 0..its length
+    float wheels_model_time = 0;             ///< time of wheels.x, 0..its length
+    float rotor_angle = 0;                   ///< accumulated phase of the main rotor parts, rad
+    float vertical_speed = 0;                ///< smoothed, m/s
+    float angle_of_attack = 0;               ///< rad
+    float heading = 0, pitch = 0, bank = 0;  ///< rad, attitude of mass_frame
+    float sideslip = 0;                      ///< rad
+    float turn_rate = 0;                     ///< smoothed, rad/s
+    float height_above_ground = 0;           ///< m
+    float fuel_fraction = 0;                 ///< fuel left over fuel_time
+
+    VehicleReadout readout;                  ///< what the HUD and overlay read, refreshed each frame
+
+    // ---- Viewpoints ----
+    int32_t viewpoint_count = 0;             ///< 0..kMaxViewpoints
+    int32_t current_viewpoint = 0;
+    Vec3 viewpoints[kViewpointSlots] = {};   ///< body m
+
+    // ---- Track, replay and network buffers ----
+    int32_t track_a_count = 0;
+    int32_t track_a_next = 0;                ///< ms of the next sample
+    int32_t track_b_count = 0;
+    int32_t track_b_next = 0;                ///< ms
+    Vec3 track_a[kTrackSize] = {};           ///< absolute eye positions, m
+    Vec3 track_b[kTrackSize] = {};           ///< longitude, latitude (degrees), 0
+    int32_t replay_count = 0;                ///< records in the replay buffer
+    int32_t replay_index = 0;
+    int32_t record_next = 0;                 ///< ms of the next record
+    VehicleStateRecord replay[kTrackSize] = {};
+    bool replay_active = false, replay_playing = false, replay_loop = false;
+    int32_t replay_clock = 0, replay_time = 0;  ///< ms
+    VehicleStateRecord received[kReceivedRecords] = {};
+    int32_t network_player = 0;              ///< non-zero while a peer drives the vehicle
+    int32_t network_ring[5] = {};
+    char network_player_name[kVehicleNameSize] = {};
+    uint8_t hit_event_count = 0;             ///< bytes waiting in event_queue
+    uint8_t event_queue[kEventQueueSize] = {};
+
+    // ---- Damage ----
+    int32_t damage_entry_count = 0;
+    uint8_t damage_tables[2 * kDamageEntryTable + 3 * kDamageSmallTable] = {};
+    float damage_scale = 10, damage_factor = 0.1f;
+    int32_t damage_count_limit = 25;
+    float damage_speed = 15, damage_radius = 3;
+    int32_t damage_alpha = 255;
+
+    // ---- Work values and derived values ----
+    Matrix work_matrices[3];
+    Vec3 work_vectors[4] = {};               ///< [0] air velocity of the environment sampling
+    float surface_angles[3] = {};            ///< aileron, elevator, rudder display angles, rad
+    float air_density = 1.225f;              ///< kg/m3
+    float mach = 0;
+    float air_temperature = 288;             ///< K
+    float stagnation_temperature = 288;      ///< K
+    float glow_wavelength = 10;              ///< micrometres
+    float ground_height = 0, water_height = 0;  ///< m, scene
+    float weight = 1177.2f;                  ///< N
+    float length = 1;                        ///< m
+    float wake_width = 0;                    ///< m
+    float load_filter_rate = 1;
+    float altitude = 0;                      ///< m above sea level
+    float load_factor = 0;                   ///< g
+    float filtered_loads[5] = {};
+    float smoothed_bank = 0;
+    float smoothing_rate = 0;                ///< 5 x frame time
+    float work_values[5] = {};
+    float ref_speed = 10;                    ///< m/s
+    float ground_speed = 0;                  ///< m/s along the body's forward axis
+    float true_airspeed = 0;                 ///< apparent wind speed, m/s
+    float drift = 0;                         ///< apparent wind angle, rad
+    float splash_strength = 0;               ///< 0..2, the splash emitter's intensity
+
+    // ---- Assembly, placement and crash state ----
+    Vec3 model_box_min{0, 0, 0};             ///< main model's box in model coordinates, m
+    Vec3 model_box_max{0, 0, 0};
+    float canopy_fold = 0;                   ///< para wing fold angle: 0 open, -pi/2 folded, rad
+    bool crashed_before = false;             ///< crash_time holds a real crash tick
+    bool crash_window_armed = false;         ///< update_timer holds a real crash-window tick
+    bool tree_reported = false;              ///< the missing-tree line was logged
+    Vec3 start_position{0, 0, 0};            ///< absolute position kept by vehicle_place, m
+    float start_heading = 0;                 ///< rad
+};
+
+// ---- Object (construct, release) ----
+
+/// Releases everything the vehicle loaded and returns it to the unloaded state; names,
+/// configuration values, inputs and flight state are kept. Harmless twice.
+void vehicle_release_all(VehicleObject& v);
+/// Checks and stores the vehicle text "name" or "name#skin" (from a situation, a replay, a
+/// peer or the user): the name must be a safe folder name of at most 39 characters, the
+/// skin a safe name too. False (nothing changed, one log line) otherwise.
+[[nodiscard]] bool vehicle_set_name(VehicleObject& v, const char* full_name);
+
+// ---- Configuration file ----
+
+/// Reads "vehicles\<name>\vehicle.cfg", then scales and clamps. False when the name is
+/// unsafe or the file cannot be opened (nothing changed then).
+[[nodiscard]] bool vehicle_read_cfg(VehicleObject& v);
+/// Parses every line of a vehicle.cfg text, then scales and clamps.
+void vehicle_parse_cfg_text(VehicleObject& v, const char* text, size_t length);
+/// Parses one line (no line end); returns the values converted (1 for [type] and
+/// [engine_type]), 0 for an ignored line.
+int vehicle_parse_cfg_line(VehicleObject& v, const char* line);
+/// With a non-zero [scale_factor], scales the gear, pilot, eye and panel positions.
+void vehicle_apply_scale_factor(VehicleObject& v);
+/// Lower bounds (non-numbers take the bound) and derived values of the configuration.
+void vehicle_clamp_properties(VehicleObject& v);
+
+// ---- Element and component files ----
+
+/// Reads "vehicles\<name>\elements.cfg" (component null) or "components\<component>.cfg"
+/// into the tree. False when the file cannot be opened, gave no root or held more than
+/// kMaxElements elements (the elements read so far stay).
+[[nodiscard]] bool vehicle_read_elements(VehicleObject& v, const char* component);
+/// Parses an element file's text into the tree, as vehicle_read_elements after the open.
+[[nodiscard]] bool vehicle_parse_elements(VehicleObject& v, const char* text, size_t length);
+/// Reads "components.cfg" (adding each component to a fresh root) or, when missing,
+/// "elements.cfg". False when elements.cfg fails, or when a component overflows the
+/// element list (logged; the later components are not read).
+[[nodiscard]] bool vehicle_read_components_cfg(VehicleObject& v);
+/// Sets the vehicle's flags, sums and special-element slots from the element list.
+void vehicle_summarise_elements(VehicleObject& v);
+/// Deletes the tree and clears every element reference of the vehicle.
+void vehicle_delete_elements(VehicleObject& v);
+/// Clamps, deletes the tree, runs the per-type set-up again and restores rotor, rpm, fuel,
+/// the store masses and the root's pose.
+void vehicle_rebuild(VehicleObject& v);
+/// Deletes the tree and reads "elements.cfg" again; vehicle_rebuild when that fails.
+void vehicle_reload_elements(VehicleObject& v);
+/// Moves the selected component by (x, y, z) m: its frame, its elements, and the panel,
+/// pilot and flame frames that carry its number; nothing of any other component.
+void vehicle_move_component(VehicleObject& v, float x, float y, float z);
+/// Resets the element reader's flame settings (diameter 1, 2500 K, no smoke, offset 1).
+void vehicle_reset_flame_settings();
+
+// ---- State record and tracks ----
+
+/// Samples track A, track B and the state record when each is due.
+void vehicle_record_track(VehicleObject& v, VehicleWorld& world);
+/// Empties the tracks and the record buffer and stops a replay.
+void vehicle_clear_track(VehicleObject& v);
+/// Appends a hit part number (1..255) to the event queue; false when the queue is full.
+bool vehicle_queue_hit_event(VehicleObject& v, uint8_t part);
+
+// ---- Per-frame update ----
+
+/// One frame of the vehicle in its remote, replay or local mode (see the scene's frame move).
+void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world);
+/// Samples ground, water, deck and wind, the air data and attitude, and smooths inputs.
+void vehicle_sample_environment(VehicleObject& v, VehicleWorld& world);
+/// The physics step of a vehicle with an element list (at least 2 elements).
+void vehicle_step_elements(VehicleObject& v, VehicleWorld& world);
+
+// ---- Mission script ----
+
+/// Fast-forwards the script to step n (clamped to the step count): keeps the engagement,
+/// until and verbal rules of the skipped steps, none of the flying orders.
+void mission_script_skip_to(MissionScript& script, VehicleObject& v, VehicleWorld& world, int32_t n);
+
+// ---- Loading, assembly and parts ----
+
+/// Loads "name" or "name#skin" from vehicles\<name>\ as table slot `slot`: side, vehicle.cfg,
+/// the per-type set-up with frames, models and default tree, store masses and sounds.
+/// False (one log line, both folder texts cleared) for an unsafe name, a missing vehicle.cfg,
+/// a [type] naming no type or frames that cannot be made.
+[[nodiscard]] bool vehicle_load(VehicleObject& v, const char* text, int slot);
+/// Models, part models and part slots, length; called by the set-up once the frames exist.
+void vehicle_load_models(VehicleObject& v);
+/// Weight, fuel and reference speed; the frames and models on the first call; the default
+/// tree of the type while root_body is none. False when a frame or element cannot be made.
+[[nodiscard]] bool vehicle_type_setup(VehicleObject& v);
+/// True for autos, boats and subs.
+bool vehicle_is_surface_type(const VehicleObject& v);
+/// The box rule of the root's inertia from the model's extents (each at least 1 m).
+void vehicle_set_box_inertia(VehicleObject& v, RigidBody& root);
+/// Binds the wheel part slots to the nearest wheel element of the list within 1 m (horizontal).
+void vehicle_bind_wheel_parts(VehicleObject& v, RigidBody* const* list, int32_t count);
+
+/// Key text of a part slot ("" for numbers out of range).
+const char* vehicle_part_key(int slot);
+/// The first mesh frame of the model (searched per direct child of its root) named for the slot.
+SceneFrame* vehicle_find_part(SceneFrame* model, int slot);
+/// Fills the empty part slots from one model.
+void vehicle_bind_parts_from_model(VehicleObject& v, SceneFrame* model);
+/// Binds the part slots from the main model, or merges the component models' parts by group.
+void vehicle_bind_model_parts(VehicleObject& v);
+/// Rest poses, feature flags (flaps, brakes, fast propellers, sails, twin engines), first visibility.
+void vehicle_init_parts(VehicleObject& v);
+/// Rest pose of a slot.
+Matrix vehicle_part_rest(const VehicleObject& v, int slot);
+void vehicle_part_set_rest(VehicleObject& v, int slot, const Matrix& m);
+/// Pose operations: each recomputes a bound part's local matrix from its rest pose (angles rad).
+void vehicle_part_set_visible(VehicleObject& v, int slot, bool on);
+void vehicle_part_turn_x(VehicleObject& v, int slot, float a);
+void vehicle_part_turn_x_sided(VehicleObject& v, int slot, float a);
+void vehicle_part_turn_y(VehicleObject& v, int slot, float a);
+void vehicle_part_turn_z(VehicleObject& v, int slot, float a);
+/// Turn about Y by a, stretched by sy along Y and sz along Z (main sails sz 1, jibs sy 1).
+void vehicle_part_turn_y_stretch(VehicleObject& v, int slot, float a, float sy, float sz);
+void vehicle_part_pitch_roll(VehicleObject& v, int slot, float a, float b);
+void vehicle_part_flutter(VehicleObject& v, int slot, float a, float b);
+void vehicle_part_rotor_disc(VehicleObject& v, int slot, float a, float b, float c);
+void vehicle_part_shift(VehicleObject& v, int slot, float x, float y, float z, bool accumulate);
+void vehicle_part_spin_axis(VehicleObject& v, int slot, float ax, float ay, float az, float a, float dy);
+void vehicle_part_spin_wheel(VehicleObject& v, int slot, float a, float dy);
+void vehicle_part_spin_z(VehicleObject& v, int slot, float a);
+void vehicle_part_scale(VehicleObject& v, int slot, float sx, float sy, float sz);
+
+/// Reads the boat and sub parts file (helms, propellers, rudders, elevators, radars, sails).
+void vehicle_read_parts_cfg(VehicleObject& v);
+void vehicle_parse_parts_cfg(VehicleObject& v, const char* text, size_t length);
+/// Reads the automobile parts file (steering wheel, road wheels, gear values).
+void vehicle_read_wheels_cfg(VehicleObject& v);
+void vehicle_parse_wheels_cfg(VehicleObject& v, const char* text, size_t length);
+/// Loads one part model into an empty slot under the parent, placed and turned.
+void vehicle_load_part_model(VehicleObject& v, int slot, const char* file, const Vec3& position,
+                             const Vec3& forward, const Vec3& up, SceneFrame* parent);
+/// The first empty slow-propeller slot for a propeller at x (m), by side; -1 when all are taken.
+int vehicle_pick_propeller_slot(const VehicleObject& v, float x);
+
+// ---- Built-in steps, impacts, placement, crashes ----
+
+/// The built-in step of the vehicle's type on its default tree.
+void vehicle_step_builtin(VehicleObject& v, VehicleWorld& world);
+/// The five load-factor filters and the head movement.
+void vehicle_smooth_loads(VehicleObject& v, VehicleWorld& world);
+/// Impacts, overloads, capsizes; inputs return toward 0; stall cleared on the surface.
+void vehicle_detect_impacts(VehicleObject& v, VehicleWorld& world);
+/// Places the vehicle at its x and z with the attitude (rad), flying or at rest.
+void vehicle_place(VehicleObject& v, VehicleWorld& world, float heading, float pitch, float roll, bool airborne);
+/// One step of +-2 pi of the angle into [-pi, pi], the opposite step on the counter.
+void wrap_with_counter(float& angle, float& counter);
+/// later - earlier of two ticks, correct across the 2^31 ms wrap.
+int32_t tick_difference(int32_t later, int32_t earlier);
+/// A crash of the severity: effects, wreck mode, broken, autopilot off. At most one a second.
+void vehicle_on_crash(VehicleObject& v, VehicleWorld& world, float severity);
+/// Sounds and smoke of a crash by severity.
+void vehicle_crash_effects(VehicleObject& v, float severity);
+/// Puts a crashed vehicle right in place: level, intact, out of wreck mode; refuels an empty tank.
+void vehicle_reset(VehicleObject& v);
+/// Fires the selected station (nothing without one).
+void vehicle_fire_weapon(VehicleObject& v);
+/// Fills the motors' tanks and reloads the stations.
+void vehicle_refuel_and_reload(VehicleObject& v);
+/// The root body takes the mass frame's pose and the vehicle's velocity.
+void vehicle_sync_root_body(VehicleObject& v);
+/// Clears the autopilot's controller terms, override flags and the dragged cockpit control.
+void vehicle_reset_autopilot_state(VehicleObject& v);
+
+// ---- Keys, joystick buttons and cockpit controls ----
+
+/// Sounds of the scene that the commands play (click, check, change).
+inline constexpr int kCommandClick = 4, kCommandCheck = 5, kCommandChange = 6;
+/// Drag distance beyond the last step that moves a lever by one step, and the one a
+/// notched control or a switch needs.
+inline constexpr float kLeverThreshold = 0.01f, kNotchThreshold = 0.03f;
+
+/// A key message for the vehicle: only key-down acts (each auto-repeat one step);
+/// Shift and Ctrl as held at the message, Ctrl tested first. `world` gives the surface
+/// under the vehicle and the clock.
+void vehicle_on_key(VehicleObject& v, VehicleWorld& world, const WindowMessage& msg, bool shift, bool ctrl);
+/// The scene's key link: the current vehicle with the program's window and world.
+void vehicle_on_key_message(Vehicle& vehicle, const WindowMessage& msg);
+/// Joystick action 0..24 (other numbers do nothing).
+void vehicle_button_command(VehicleObject& v, VehicleWorld& world, int action);
+
+/// A press over the 3D view: picks a part of the cockpit model, else the own panel's
+/// instrument; true when a control is now dragged. `shift` keeps a grabbed control.
+bool vehicle_pick_control(VehicleObject& v, int x, int y, uint32_t flags, bool shift);
+/// The cockpit model's parts in pick order: the first part the ray (world, unit direction)
+/// hits grabs its control; false when none is hit.
+bool vehicle_pick_part(VehicleObject& v, const Vec3& direction, const Vec3& origin);
+/// The instrument type the panel picked (a lever, a switch) becomes the dragged control.
+void vehicle_panel_control(VehicleObject& v, int instrument_type);
+/// A move while a control is dragged: h and vd are the horizontal and vertical drag
+/// from the press point (0.002 a pixel, vd growing upwards).
+void vehicle_drag_control(VehicleObject& v, int x, int y, uint32_t flags, float h, float vd);
+/// The release: ends the drag and clears every hold flag, except while Shift is held.
+void vehicle_release_control(VehicleObject& v, bool shift);
+/// The cockpit light under the eye point follows the light switch.
+void vehicle_update_cockpit_light(VehicleObject& v);
+
+// ---- Cockpit panel ----
+
+/// Makes the vehicle's own panel from [panel_name] at the offset (body metres) plus the
+/// panel's configured place, under body_frame, and binds its feeds; nothing when the name
+/// is empty or no panel can be made. Clears [panel_name].
+void vehicle_create_panel(VehicleObject& v, float x, float y, float z);
+/// Points the panel's feeds at the vehicle's live values.
+void vehicle_bind_panel(VehicleObject& v, Panel& panel);
+/// The values only the panel reads (wind, reefs) for this frame; then, when the vehicle is
+/// in view and its own panel shown, the panel's instruments.
+void vehicle_update_panel(VehicleObject& v, bool in_view);
+
+/// Copies the frame's state into the readout the HUD and overlay read.
+void vehicle_fill_readout(VehicleObject& v);
+
+// ---- Viewpoints ----
+
+/// Reads "vehicles\<name>\views.cfg" (scaled by [scale_factor]); none when missing.
+void vehicle_read_views_cfg(VehicleObject& v);
+/// The viewpoint list from the text of a views.cfg: count, then x y z triples. Bad or
+/// missing numbers end the list; a count above kMaxViewpoints reads that many.
+void vehicle_parse_views_cfg(VehicleObject& v, const char* text, size_t length);
+/// Writes the list back (unscaled) through a temporary file; false when it cannot.
+[[nodiscard]] bool vehicle_write_views_cfg(const VehicleObject& v);
+/// Appends the eye's present place while the vehicle is current and the list not full.
+void vehicle_add_viewpoint(VehicleObject& v);
+/// Removes entry `index`; the later ones move up.
+void vehicle_delete_viewpoint(VehicleObject& v, int index);
+/// Puts the eye at viewpoint `index`, or at the configured camera place (current 0)
+/// when there is no such entry.
+void vehicle_select_viewpoint(VehicleObject& v, int index);
+
+// ---- Sounds ----
+
+/// Loads one slot from the vehicle's folder, else the common file; true when loaded.
+bool vehicle_load_sound(VehicleObject& v, const char* file, int slot, float min_distance);
+/// Loads the 30 slots (while the sound system is ready), then applies the volumes.
+void vehicle_load_sounds(VehicleObject& v);
+/// The sound settings' volumes on every loaded slot.
+void vehicle_apply_sound_volumes(VehicleObject& v);
+/// One frame of the sounds of a locally stepped vehicle.
+void vehicle_update_sounds(VehicleObject& v, VehicleWorld& world);
+/// One frame of the sounds of a replayed or network-driven vehicle.
+void vehicle_update_remote_sounds(VehicleObject& v, VehicleWorld& world);
+/// Stops every slot.
+void vehicle_stop_sounds(VehicleObject& v);
+/// Plays a slot once; a frequency above 0 (Hz) is set first.
+void vehicle_play_sound(VehicleObject& v, int slot, int32_t frequency);
+/// Releases every slot's buffer.
+void vehicle_release_sounds(VehicleObject& v);
+
+// ---- Effect files and lights ----
+
+/// Reads "smokes.cfg": smoke nodes under smoke_frame. False when the file is missing.
+bool read_smokes_cfg(VehicleObject& v);
+/// Reads "flames.cfg": flame nodes under smoke_frame. False when the file is missing.
+bool read_flames_cfg(VehicleObject& v);
+/// Reads "trails.cfg", or for an airplane with wing-tip lights makes and writes the two
+/// wing-tip trails. False when neither happened.
+bool read_trails_cfg(VehicleObject& v);
+/// Writes the trails to "trails.cfg" of the vehicle folder (temporary file, then rename);
+/// false with one log line when the folder cannot be written.
+bool write_trails_cfg(const VehicleObject& v);
+/// Applies "effects.cfg": surface effects on the frames named by its entries.
+void vehicle_read_effects_cfg(VehicleObject& v);
+/// The stream readers behind the four files, on a file's text.
+void vehicle_parse_smokes(VehicleObject& v, const char* text, size_t length);
+void vehicle_parse_flames(VehicleObject& v, const char* text, size_t length);
+void vehicle_parse_trails(VehicleObject& v, const char* text, size_t length);
+void vehicle_parse_effects(VehicleObject& v, const char* text, size_t length);
+
+/// Colour, beam direction and spread of a light by the words of its name (case matters);
+/// `forward` tells the light does not sit at the very tail. Sets the strobe flag.
+void vehicle_light_kind(const char* name, bool forward, uint32_t& colour, float& direction, float& spread,
+                        bool& strobe);
+/// Reads "lights.cfg" into the light arrays. False when the file is missing.
+bool read_lights_cfg(VehicleObject& v);
+void vehicle_parse_lights(VehicleObject& v, const char* text, size_t length);
+/// Whether light i shows at tick `now` (ms) seen at angle d from its beam: inside its
+/// sector, and for a strobe in its flash (which restarts the flash when it is over).
+bool vehicle_light_shows(VehicleObject& v, int i, float d, int32_t now);
+/// Draws every light seen from the camera as an additive sprite.
+void vehicle_draw_light_sprites(VehicleObject& v);
+
+// ---- Per-frame presentation ----
+
+/// The per-frame visuals of a visible vehicle: wreck, simple or full model; part
+/// animation and figures for the full model; water effects in every case.
+void vehicle_update_visuals(VehicleObject& v, VehicleWorld& world);
+/// Shows or hides a model; its world matrices are refreshed when that changes it.
+void vehicle_show_model(SceneFrame* model, bool on);
+/// Spray, wake and engine-smoke values from the water level and the engines.
+void vehicle_update_water_effects(VehicleObject& v, VehicleWorld& world);
+/// Heating glow, flames.cfg flames and condensation trails of every vehicle.
+void vehicle_update_effects(VehicleObject& v, VehicleWorld& world);
+/// Poses every bound part from the inputs and state (full model only).
+void vehicle_animate_parts(VehicleObject& v, VehicleWorld& world);
+/// Propellers, rotors, the weight-shift and para wings and the flames.
+void vehicle_animate_propulsion(VehicleObject& v, VehicleWorld& world);
+/// The per-type pilot figure step, then every crew figure.
+void vehicle_animate_pilot(VehicleObject& v, VehicleWorld& world);
+
+// ---- Pilot and crew figures ----
+
+/// Loads "pilots\<pilot_name>\pilot.x" (the vehicle folder's own first) under pilot_frame,
+/// places the frame at offset + the pilot position and clears pilot_name.
+void vehicle_load_pilot_model(VehicleObject& v, float x, float y, float z);
+/// Loads "wing.x" of a para glider under wing_frame with its canopy sets.
+void vehicle_load_wing_model(VehicleObject& v);
+/// Binds the named sets of the pilot (canopy) model; false without a model or controller.
+bool vehicle_bind_pilot_animations(VehicleObject& v);
+bool vehicle_bind_wing_animations(VehicleObject& v);
+/// The three pose machines: hang and para glider pilot, every other pilot, para glider canopy.
+void vehicle_pose_glider_pilot(VehicleObject& v, VehicleWorld& world);
+void vehicle_pose_pilot(VehicleObject& v, VehicleWorld& world);
+void vehicle_pose_canopy(VehicleObject& v, VehicleWorld& world);
+/// Builds the crew from pilot0.cfg .. pilot11.cfg (numbered without gaps).
+void vehicle_load_crew(VehicleObject& v);
+/// Reads one crew file's text into the figure (ranges, spans and sums, scaled position).
+void crew_figure_parse(CrewFigure& figure, const char* text, size_t length);
+/// One frame of a figure at tick `now` (ms) after dt seconds.
+void crew_figure_update(CrewFigure& figure, int32_t now, float dt);
+/// Detaches and deletes the figure's model and the figure.
+void crew_figure_release(CrewFigure*& figure);
+
+// ---- Deck and profile pictures ----
+
+/// Boats and subs: "profile.dds" loaded or made once; the hull profile and the catamaran test.
+void vehicle_make_profile_texture(VehicleObject& v);
+/// With [hide_water]: "deck.dds" loaded or made once.
+void vehicle_make_deck_texture(VehicleObject& v);
+/// Cars, boats and subs: the bow wave and the stern wake under smoke_frame, sized
+/// from the hull (none while the sea is absent). Strips already made are kept.
+void vehicle_create_wakes(VehicleObject& v);
+/// Releases the deck texture and deletes "deck.dds".
+void vehicle_delete_deck_texture(VehicleObject& v);
+/// Fills the hull profile from a 256 x 256 picture of 32-bit pixels (rows `pitch` bytes
+/// apart); any other size leaves it. True when scanned.
+bool vehicle_scan_profile(VehicleObject& v, const uint8_t* pixels, int32_t pitch, uint32_t width, uint32_t height);
+
+// ---- Render passes ----
+
+/// Parts phase: light sprites, translucent subsets and effects, editor aids.
+void vehicle_render_parts(VehicleObject& v);
+/// The planar projection of the model onto the surface under the sun, into the stencil buffer.
+void vehicle_render_shadow(VehicleObject& v);
+/// The current vehicle's depth seen from the sun into the scene's shadow-map texture.
+void vehicle_render_shadow_map(VehicleObject& v);
+/// After a world-origin shift: the root body follows the mass frame, the effects move.
+void vehicle_sync_frames(VehicleObject& v);
+/// With the flight-path option: the recorded eye positions as one yellow line strip.
+void vehicle_draw_flight_path(VehicleObject& v);
+/// The map track as one yellow line strip in the transform the map window set.
+void vehicle_draw_map_track(VehicleObject& v);
+
+// ---- Helpers shared inside the vehicle library ----
 
 /// Scene position of the mass frame, or of the root body while there is no frame, m.
 Vec3 vehicle_position(const VehicleObject& v);

@@ -3,6 +3,7 @@
 // vehicle is seen or heard, weapons, and the track recorder.
 #include "app/scene_frame.h"
 #include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "platform/checked_number.h"
 #include "platform/files.h"
 #include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 
 namespace {
 

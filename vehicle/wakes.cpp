@@ -5,6 +5,7 @@
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 
 void vehicle_create_wakes(VehicleObject& v) {
     if (v.type != kAuto && v.type != kBoat && v.type != kSub) return;

@@ -23,7 +23,7 @@
 #include "program/wiring.h"
 #include "scene/gui/loading_screen.h"
 #include "support/temp_folder.h"
-#include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 
 namespace {
 

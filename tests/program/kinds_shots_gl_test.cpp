@@ -9,7 +9,7 @@
 #include <string>
 
 #include "shot_harness.h"
-#include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 #include "vehicles_content.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "support/temp_folder.h"
-#include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 #include "vehicles_content.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "app/d3d_app.h"
 #include "app/scene.h"
 #include "null_sound.h"
-#include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 #include "vehicle_fixture.h"
 
 class ControlsTest : public ::testing::Test {

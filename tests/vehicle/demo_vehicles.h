@@ -7,7 +7,7 @@
 
 #include "support/temp_folder.h"
 #include "tools/content/vehicles_content.h"
-#include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 #include "vehicle_scenes.h"
 
 /// The demo world's vehicles in a temporary current folder for the life of the object.

@@ -4,7 +4,7 @@
 
 #include "app/scene_proxy.h"
 #include "support/null_neighbours.h"
-#include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 
 namespace {
 

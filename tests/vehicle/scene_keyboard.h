@@ -11,7 +11,7 @@
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "platform/window.h"
-#include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 
 // A window on the null backend whose messages the scene takes, as the program's loop does.
 class Keyboard {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/scene_frame.h"
-#include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 #include "vehicle_scenes.h"
 
 /// Gives the vehicle the frames the per-type assembly would make: mass frame at the

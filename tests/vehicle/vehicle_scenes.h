@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "app/scene_frame.h"
-#include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
 
 /// A flat world: level ground at `ground`, the sea at the frame's sea level, uniform
 /// wind, an optional deck everywhere, a fixed geographic position.
