@@ -8,10 +8,10 @@
 
 /// What a pass into a target changed, to put it back.
 struct PassTarget {
-    Surface saved_target;     ///< render target 0 before the pass
-    Surface saved_depth;      ///< depth surface before the pass
-    Viewport saved_viewport;  ///< viewport before the pass
-    bool began_scene = false; ///< this pass opened the scene (and closes it)
+    Surface saved_target;      ///< render target 0 before the pass
+    Surface saved_depth;       ///< depth surface before the pass
+    Viewport saved_viewport;   ///< viewport before the pass
+    bool began_scene = false;  ///< this pass opened the scene (and closes it)
 };
 /// Saves target 0, depth and viewport, binds `target` and `depth` (the whole
 /// target as viewport) and opens the scene when none is open. False (logged,

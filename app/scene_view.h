@@ -14,23 +14,23 @@ class Vehicle;
 
 /// The Scene's camera and vehicles at the moment it is asked for.
 struct SceneView {
-    bool present = false;             ///< a scene exists; without one every member keeps its default
+    bool present = false;                    ///< a scene exists; without one every member keeps its default
     float pitch = 0, heading = 0, bank = 0;  ///< the camera's attitude, radians
     float look_pitch = 0, look_yaw = 0;      ///< the look angles about it, radians
-    float field_of_view = 1.0f;       ///< the camera's vertical field of view, radians
-    float free_camera_step = 0;       ///< the free camera's forward move, metres per frame
-    bool light_on = false;            ///< the camera carries its flood light
-    Vec3 camera_position;             ///< scene metres
-    bool camera_attached = false;     ///< the camera rides on a vehicle (cockpit view)
-    int32_t press_x = 0, press_y = 0; ///< the cursor at the last press, window pixels
-    float drag_x = 0, drag_y = 0;     ///< the view control's drag since the press, pixels
-    bool hud_visible = false;         ///< the application's heads-up switch
-    bool free_view_hud = false;       ///< the heads-up display follows the free camera
+    float field_of_view = 1.0f;              ///< the camera's vertical field of view, radians
+    float free_camera_step = 0;              ///< the free camera's forward move, metres per frame
+    bool light_on = false;                   ///< the camera carries its flood light
+    Vec3 camera_position;                    ///< scene metres
+    bool camera_attached = false;            ///< the camera rides on a vehicle (cockpit view)
+    int32_t press_x = 0, press_y = 0;        ///< the cursor at the last press, window pixels
+    float drag_x = 0, drag_y = 0;            ///< the view control's drag since the press, pixels
+    bool hud_visible = false;                ///< the application's heads-up switch
+    bool free_view_hud = false;              ///< the heads-up display follows the free camera
     bool see_labels = false, see_waypoints = false, see_tips = false;  ///< the overlay's switches
-    Vehicle* current_vehicle = nullptr;     ///< the player's vehicle, null with a free camera
-    Panel* default_panel = nullptr;         ///< the scene's default cockpit panel
-    int32_t vehicle_count = 0;              ///< entries of `vehicles`
-    Vehicle* const* vehicles = nullptr;     ///< the scene's table, valid until the table changes
+    Vehicle* current_vehicle = nullptr;  ///< the player's vehicle, null with a free camera
+    Panel* default_panel = nullptr;      ///< the scene's default cockpit panel
+    int32_t vehicle_count = 0;           ///< entries of `vehicles`
+    Vehicle* const* vehicles = nullptr;  ///< the scene's table, valid until the table changes
 };
 
 /// The view of the running scene (present false without one).

@@ -24,20 +24,20 @@ class VehicleObject;
 /// with nothing to warn about.
 class VehicleWorld : public PhysicsWorld {
 public:
-    float frame_time = 1.0f / 60.0f;  ///< smoothed real frame time, s
-    float objects_max = 5000.0f;      ///< visible-object range, also the sound cut-off, m
-    bool panels_outside = false;      ///< [panels_outside]: the panel shows in outside views
-    bool vehicle_shader = false;      ///< vehicle shaders are on and a current vehicle exists
+    float frame_time = 1.0f / 60.0f;     ///< smoothed real frame time, s
+    float objects_max = 5000.0f;         ///< visible-object range, also the sound cut-off, m
+    bool panels_outside = false;         ///< [panels_outside]: the panel shows in outside views
+    bool vehicle_shader = false;         ///< vehicle shaders are on and a current vehicle exists
     int32_t pending_screen_command = 0;  ///< the screen command requested this frame, 0 none
-    bool deck_is_vehicle = false;     ///< the last successful deck query found a vehicle
-    bool check_limits = true;         ///< [check_limits]: impacts, loads and capsizes crash vehicles
-    bool see_g_effect = false;        ///< [see_g_effect]: loads move the pilot's head
-    bool limited_ammo = false;        ///< [limited_ammo]: stores weigh and run out
-    Vec3 camera_position{0, 0, 0};    ///< the camera's world position, scene metres
-    bool camera_above_water = true;   ///< the camera is above the sea surface
-    float field_of_view = 0.785398f;  ///< the camera's present vertical field of view, rad
-    float visibility = 25000.0f;      ///< the weather's visibility range, m
-    float cloud_base = 800.0f;        ///< cloud base altitude; condensation trails form below it, m
+    bool deck_is_vehicle = false;        ///< the last successful deck query found a vehicle
+    bool check_limits = true;            ///< [check_limits]: impacts, loads and capsizes crash vehicles
+    bool see_g_effect = false;           ///< [see_g_effect]: loads move the pilot's head
+    bool limited_ammo = false;           ///< [limited_ammo]: stores weigh and run out
+    Vec3 camera_position{0, 0, 0};       ///< the camera's world position, scene metres
+    bool camera_above_water = true;      ///< the camera is above the sea surface
+    float field_of_view = 0.785398f;     ///< the camera's present vertical field of view, rad
+    float visibility = 25000.0f;         ///< the weather's visibility range, m
+    float cloud_base = 800.0f;           ///< cloud base altitude; condensation trails form below it, m
 
     /// Camera distance and visible flag of the frame for this frame.
     virtual void cull_view(SceneFrame& frame);
