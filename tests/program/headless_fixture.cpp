@@ -52,7 +52,8 @@ bool start_headless_program() {
 
 namespace {
 
-// The Runway and Vehicle lists of the Free Flight window, by the top-left corner of their areas.
+// The Scenery, Runway and Vehicle lists of the Free Flight window, by the top-left corner of their areas.
+constexpr float kSceneryList[2] = {-1.15f, 0.35f};
 constexpr float kRunwayList[2] = {-0.65f, 0.35f};
 constexpr float kVehicleList[2] = {-0.65f, 1.02f};
 
@@ -64,7 +65,7 @@ int list_index(GuiWindow& list, const char* text) {
 
 }  // namespace
 
-bool start_free_flight_in_window(const char* vehicle, const char* runway) {
+bool start_free_flight_in_window(const char* vehicle, const char* runway, const char* scenery) {
     if (!app().front_end) {
         ADD_FAILURE() << "not on the title screen";
         return false;
@@ -74,9 +75,19 @@ bool start_free_flight_in_window(const char* vehicle, const char* runway) {
     GuiWindow* w = root.gui_find_window(free_flight_window_proc);
     GuiWindow* vehicles = w ? list_at(*w, kVehicleList[0], kVehicleList[1]) : nullptr;
     GuiWindow* runways = w ? list_at(*w, kRunwayList[0], kRunwayList[1]) : nullptr;
-    if (!vehicles || !runways) {
+    GuiWindow* sceneries = w ? list_at(*w, kSceneryList[0], kSceneryList[1]) : nullptr;
+    if (!vehicles || !runways || !sceneries) {
         ADD_FAILURE() << "no Free Flight window with its lists";
         return false;
+    }
+    // The scenery first: choosing one empties the runway list, which the side fills.
+    if (scenery) {
+        const int i = list_index(*sceneries, scenery);
+        if (i < 0) {
+            ADD_FAILURE() << "no scenery " << scenery << " in the list";
+            return false;
+        }
+        select_item(*w, sceneries, i);
     }
     // The vehicle's side: the list that names it.
     int index = -1;

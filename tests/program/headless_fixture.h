@@ -11,8 +11,10 @@ void write_island();
 [[nodiscard]] bool start_headless_program();
 
 /// As a player starts a flight from the title screen: opens the Free Flight
-/// window, turns on the side whose list names `vehicle`, picks the runway
-/// named `runway` (the first one when null), the vehicle, and presses
-/// "Start Single Player >>". Adds the failing step to the running test and
-/// returns false when one fails or no vehicle was loaded.
-[[nodiscard]] bool start_free_flight_in_window(const char* vehicle, const char* runway);
+/// window, picks the scenery named `scenery` (the list's first when null),
+/// turns on the side whose list names `vehicle`, picks the runway named
+/// `runway` (the first one when null), the vehicle, and presses "Start
+/// Single Player >>". Adds the failing step to the running test and returns
+/// false when one fails or no vehicle was loaded.
+[[nodiscard]] bool start_free_flight_in_window(const char* vehicle, const char* runway,
+                                               const char* scenery = nullptr);

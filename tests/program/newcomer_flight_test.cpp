@@ -55,18 +55,29 @@ enum class Figure {
     dive,          // ahead, then D to flood: 5 m below the surface within 120 s
 };
 
+// A start point: the scenery chosen in the Free Flight window and the name in its Runway list.
+struct Start {
+    const char* scenery;
+    const char* name;
+};
+
 struct Row {
     int32_t type;
     Figure figure;
-    const char* start;    // the start point's name in the Runway list of the vehicle's side
+    const Start* start;
     Status status;
     float low = 0, high = 0;  // the range of a glide ratio
 };
 
-// The start points of the demo scenery, as the Runway list names them.
-constexpr const char* kRunway = "Runway 0";
-constexpr const char* kHarbour = "Runway 0";
-constexpr const char* kRidge = "Runway 0";
+// The start points of the demo sceneries.
+constexpr Start kRunwayStart{"demo", "Brannock Field runway 09"};
+constexpr Start kHarbourStart{"demo", "Port Averly harbour"};
+constexpr Start kRidgeStart{"demo", "Tessaly Ridge launch"};
+constexpr Start kHolmBeachStart{"holm", "Holm beach"};
+constexpr Start kHolmWaterStart{"holm", "Holm anchorage"};
+constexpr const Start* kRunway = &kRunwayStart;
+constexpr const Start* kHarbour = &kHarbourStart;
+constexpr const Start* kRidge = &kRidgeStart;
 
 const Row kRows[] = {
     {kHangGlider, Figure::at_rest, kRidge, kLive},
@@ -89,15 +100,18 @@ const Row kRows[] = {
     {kAutogyro, Figure::take_off, kRunway, kLive},
     {kAutogyro, Figure::level, kRunway, kPending},
     {kHelicopter, Figure::at_rest, kRunway, kLive},
-    {kHelicopter, Figure::hover, kRunway, kPending},
+    {kHelicopter, Figure::hover, kRunway, kLive},
     {kBalloon, Figure::at_rest, kRunway, kLive},
     {kBalloon, Figure::balloon, kRunway, kLive},
     {kAuto, Figure::at_rest, kRunway, kLive},
     {kAuto, Figure::skid, kRunway, kPending},
     {kBoat, Figure::at_rest, kHarbour, kLive},
-    {kBoat, Figure::sail, kHarbour, kPending},
+    {kBoat, Figure::sail, kHarbour, kLive},
     {kSub, Figure::at_rest, kHarbour, kLive},
-    {kSub, Figure::dive, kHarbour, kPending},
+    {kSub, Figure::dive, kHarbour, kLive},
+    // The islet's own scenery starts flights too.
+    {kAuto, Figure::at_rest, &kHolmBeachStart, kLive},
+    {kBoat, Figure::at_rest, &kHolmWaterStart, kLive},
 };
 
 const char* figure_name(Figure f) {
@@ -432,14 +446,14 @@ TEST(Newcomer, EveryKindDoesWhatItsKindDoesFromItsStartPoint) {
     for (const Row& row : kRows) {
         const char* name = kDemoVehicles[row.type];
         if (only && only[0] && std::string(only) != name) continue;
-        SCOPED_TRACE(std::string(name) + ", " + figure_name(row.figure) + " from " + row.start);
-        ASSERT_TRUE(start_free_flight_in_window(name, row.start));
+        SCOPED_TRACE(std::string(name) + ", " + figure_name(row.figure) + " from " + row.start->name);
+        ASSERT_TRUE(start_free_flight_in_window(name, row.start->name, row.start->scenery));
         auto* v = static_cast<VehicleObject*>(s.current_vehicle);
         ASSERT_NE(v, nullptr);
         Newcomer n(*v);
         std::string why;
         const bool ok = fly_figure(row, n, why);
-        std::printf("%-10s %-28s %-8s %s: %s\n", name, figure_name(row.figure),
+        std::printf("%-18s %-27s %-24s %-7s %s: %s\n", name, figure_name(row.figure), row.start->name,
                     row.status == kLive ? "live" : "pending", ok ? "holds" : "fails", n.notes.c_str());
         if (row.status == kLive) EXPECT_TRUE(ok) << why;
         else pending += ok ? 0 : 1;

@@ -199,10 +199,10 @@ TEST_F(DemoTrees, EveryDemoVehicleLoadsWithoutALogLine) {
 
 TEST_F(DemoTrees, TheJetHasItsGearModelAndTheSkinFolderIsSetWhileItLoads) {
     auto v = std::make_unique<VehicleObject>();
-    ASSERT_TRUE(vehicle_load(*v, "hornet#red", 0));
-    EXPECT_STREQ(v->name, "hornet");
+    ASSERT_TRUE(vehicle_load(*v, "jet#red", 0));
+    EXPECT_STREQ(v->name, "jet");
     EXPECT_STREQ(v->skin, "red");
-    EXPECT_STREQ(v->full_name, "hornet#red");
+    EXPECT_STREQ(v->full_name, "jet#red");
     EXPECT_NE(v->gear_model, nullptr);
     EXPECT_EQ(v->has_gear, 1);
     // Both folder texts are cleared once the load ends, whatever its result.
@@ -213,7 +213,7 @@ TEST_F(DemoTrees, TheJetHasItsGearModelAndTheSkinFolderIsSetWhileItLoads) {
     EXPECT_FALSE(vehicle_load(*missing, "nothing#red", 0));
     EXPECT_STREQ(scene_proxy().skin_path, "");
     EXPECT_STREQ(scene_proxy().vehicle_folder, "");
-    EXPECT_FALSE(vehicle_load(*missing, "../hornet", 0));
+    EXPECT_FALSE(vehicle_load(*missing, "../jet", 0));
     EXPECT_FALSE(vehicle_load(*missing, std::string(300, 'a').c_str(), 0));
 }
 

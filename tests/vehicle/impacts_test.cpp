@@ -158,7 +158,7 @@ TEST(Impacts, DropFromTwentyMetresThenReset) {
         world.next_frame();
         vehicle_update(*v, false, world);
     }
-    EXPECT_NE(world.messages.find("Ground impact - dragonfly"), std::string::npos) << world.messages;
+    EXPECT_NE(world.messages.find("Ground impact - ultralight"), std::string::npos) << world.messages;
     EXPECT_TRUE(v->broken);
     EXPECT_TRUE(v->root_body->wreck);
     for (int i = 0; i < 120; ++i) {

@@ -367,18 +367,31 @@ std::string geo_line(const ElevationHeader& d, double x, double z, const char* t
     return line;
 }
 
+// Start points, demo km, for the kinds that cannot start from the runway: on Tessaly Ridge
+// where its flat crest gives way to the windward face (the ground falls 10 degrees to the
+// north there and 15 to 20 a hundred metres on), for the foot-launched wings to run down
+// into the northerly wind; and Port Averly's harbour water, 10 m deep, for the boat and the
+// submarine.
+constexpr Point kRidgeLaunch{18.5, 27.44};
+constexpr Point kHarbourWater{14.2, 5.9};
+
+// Headings as the place lists hold them: radians from north towards east.
+constexpr double kNorth = 0, kEast = kPi / 2, kSouth = kPi, kWest = 3 * kPi / 2;
+
+std::string heading_text(double heading) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%5.3f", heading);
+    return text;
+}
+
 bool write_lists(const std::string& folder, const ElevationHeader& d) {
     const double km = 1000;
-    // Headings (radians from north towards east) as the location writer formats them.
-    char heading[3][16];
-    const double headings[3] = {kPi / 2, 3 * kPi / 2, 0};  // east, west, north
-    for (int i = 0; i < 3; ++i) std::snprintf(heading[i], sizeof heading[i], "%5.3f", headings[i]);
     const double runway_west = (kAirfield.x - kAirfieldHalfLength + 0.15) * km;
     const double runway_east = (kAirfield.x + kAirfieldHalfLength - 0.15) * km;
-    std::string locations = geo_line(d, runway_west, kAirfield.z * km, heading[0]) +
-                            geo_line(d, runway_east, kAirfield.z * km, heading[1]) +
-                            geo_line(d, 14.0 * km, 27.6 * km, heading[2]) +   // on the ridge, facing the wind
-                            geo_line(d, 11.3 * km, 6.6 * km, heading[0]);     // on the beach of the bay
+    std::string locations = geo_line(d, runway_west, kAirfield.z * km, heading_text(kEast).c_str()) +
+                            geo_line(d, runway_east, kAirfield.z * km, heading_text(kWest).c_str()) +
+                            geo_line(d, kRidgeLaunch.x * km, kRidgeLaunch.z * km, heading_text(kNorth).c_str()) +
+                            geo_line(d, 11.3 * km, 6.6 * km, heading_text(kEast).c_str());  // on the beach of the bay
     const Place titles[] = {
         {kAirfield.x * km, (kAirfield.z + 0.6) * km, "Brannock Field"},
         {kPeak.x * km, kPeak.z * km, "Mount Orvane"},
@@ -392,8 +405,14 @@ bool write_lists(const std::string& folder, const ElevationHeader& d) {
     };
     std::string title_text;
     for (const Place& t : titles) title_text += geo_line(d, t.x, t.z, t.text);
-    const std::string axis = geo_line(d, 27.0 * km, 22.0 * km, "0.000") + geo_line(d, 24.0 * km, 12.0 * km, "0.000");
-    const std::string allied = geo_line(d, 14.0 * km, 20.0 * km, "0.000") + geo_line(d, 19.0 * km, 8.0 * km, "0.000");
+    // Both sides start from the same places, each named for the Runway list and the map; the
+    // runway comes first, as the list picks its first line.
+    const std::string sides =
+        geo_line(d, runway_west, kAirfield.z * km, (heading_text(kEast) + " Brannock Field runway 09").c_str()) +
+        geo_line(d, runway_east, kAirfield.z * km, (heading_text(kWest) + " Brannock Field runway 27").c_str()) +
+        geo_line(d, kRidgeLaunch.x * km, kRidgeLaunch.z * km,
+                 (heading_text(kNorth) + " Tessaly Ridge launch").c_str()) +
+        geo_line(d, kHarbourWater.x * km, kHarbourWater.z * km, (heading_text(kWest) + " Port Averly harbour").c_str());
     // Navaids: type, name, frequency, longitude, latitude, course (degrees), range (metres).
     double lon = 0, lat = 0, lon2 = 0, lat2 = 0;
     demo_geo(d, kAirfield.x * km, (kAirfield.z - 0.8) * km, lon, lat);
@@ -405,7 +424,7 @@ bool write_lists(const std::string& folder, const ElevationHeader& d) {
                   "ILS IBRK 110.30 %.6f %.6f 90 30000\n",
                   lon, lat, lon, lat, lon2, lat2);
     return write(folder + "/locations.txt", locations) && write(folder + "/titles.txt", title_text) &&
-           write(folder + "/axis.txt", axis) && write(folder + "/allied.txt", allied) &&
+           write(folder + "/axis.txt", sides) && write(folder + "/allied.txt", sides) &&
            write(folder + "/navaids.txt", navaids);
 }
 
@@ -438,7 +457,15 @@ bool write_terrain_content(const char* world_folder) {
     const double half = kIsletSide * kIsletCell / kMetresPerDegree / 2;
     Grid islet{"holm", kIsletSide, kIsletCell, lat - half, lon - half, {}, {}};
     if (!write_scenery(world, islet, &demo.header)) return false;
-    const std::string beach = geo_line(demo.header, kIslet.x * 1000, (kIslet.z - 0.66) * 1000, "0.000");
-    if (!write(world + "/scenery/holm/locations.txt", beach)) return false;
+    // The islet's start points: its south beach, facing the sea, and the water off it.
+    const double km = 1000;
+    const std::string beach =
+        geo_line(demo.header, kIslet.x * km, (kIslet.z - 0.66) * km, heading_text(kSouth).c_str());
+    const std::string sides =
+        geo_line(demo.header, kIslet.x * km, (kIslet.z - 0.66) * km, (heading_text(kSouth) + " Holm beach").c_str()) +
+        geo_line(demo.header, kIslet.x * km, (kIslet.z - 1.0) * km, (heading_text(kSouth) + " Holm anchorage").c_str());
+    if (!write(world + "/scenery/holm/locations.txt", beach) || !write(world + "/scenery/holm/allied.txt", sides) ||
+        !write(world + "/scenery/holm/axis.txt", sides))
+        return false;
     return write_terrain_images(world_folder);
 }

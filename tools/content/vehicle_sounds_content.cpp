@@ -213,7 +213,7 @@ const SoundFile kFiles[] = {
          return std::exp(-25.0 * t) * (tone(180, t) + 0.6 * tone(420, t)) + std::exp(-90.0 * t) * v.rumble(0, 0.8);
      }},
     // The powered para glider's own engine: a buzzing two-stroke.
-    {"vehicles\\condor\\engine.wav", 1.0, true,
+    {"vehicles\\powered paraglider\\engine.wav", 1.0, true,
      [](Voice& v, double, double) { return piston(v, kTwoStroke, kTwoStrokeFiring); }},
 };
 

@@ -19,19 +19,19 @@ struct Views {
 // In the order of kDemoVehicles. The pilot's seat is the vehicle's camera point; the tail eye
 // clears its tail and fin.
 constexpr Views kViews[] = {
-    {{0, -0.9f, -0.15f}, {0, 0.4f, -0.9f}, {0, 1.8f, -5.0f}},  // kestrel
-    {{0, 0.3f, 0}, {0, 0.3f, -0.8f}, {0, 2.5f, -6.0f}},  // skylark
-    {{0, 0.4f, 0.3f}, {0, 0.45f, -0.5f}, {0, 1.6f, -7.5f}},  // dragonfly
-    {{0, 0.3f, 0.8f}, {0, 0.35f, 0}, {0, 1.6f, -7.5f}},  // albatross
-    {{0, 0.65f, 2.2f}, {0, 0.75f, 1.3f}, {0, 2.8f, -8.5f}},  // hornet
-    {{0, 0.4f, 0.4f}, {0, 0.55f, -0.3f}, {0, 2.3f, -5.0f}},  // pelican
-    {{0, 0.3f, 0}, {0, 0.3f, -0.8f}, {0, 2.5f, -6.0f}},  // condor
-    {{0, 0.5f, 0.5f}, {0, 0.6f, -0.3f}, {0, 2.6f, -7.5f}},  // gyrfalcon
-    {{0, 0.3f, 1.2f}, {0.5f, 0.3f, 1.2f}, {0, 2.4f, -9.5f}},  // heron
-    {{-0.3f, 0.6f, 0}, {0.3f, 0.6f, 0}, {0, 2.2f, -7.0f}},  // rover
-    {{0, 0.8f, -1.0f}, {0.6f, 0.8f, -1.0f}, {0, 3.0f, -11.0f}},  // tern
-    {{0, 0.5f, 3.0f}, {0, 0.5f, 1.5f}, {0, 2.8f, -13.0f}},  // narwhal
-    {{0, 0.6f, 0}, {0.5f, 0.6f, 0.4f}, {0, 6.0f, -26.0f}},  // zephyr
+    {{0, -0.9f, -0.15f}, {0, 0.4f, -0.9f}, {0, 1.8f, -5.0f}},  // hang glider
+    {{0, 0.3f, 0}, {0, 0.3f, -0.8f}, {0, 2.5f, -6.0f}},  // paraglider
+    {{0, 0.4f, 0.3f}, {0, 0.45f, -0.5f}, {0, 1.6f, -7.5f}},  // ultralight
+    {{0, 0.3f, 0.8f}, {0, 0.35f, 0}, {0, 1.6f, -7.5f}},  // glider
+    {{0, 0.65f, 2.2f}, {0, 0.75f, 1.3f}, {0, 2.8f, -8.5f}},  // jet
+    {{0, 0.4f, 0.4f}, {0, 0.55f, -0.3f}, {0, 2.3f, -5.0f}},  // trike
+    {{0, 0.3f, 0}, {0, 0.3f, -0.8f}, {0, 2.5f, -6.0f}},  // powered paraglider
+    {{0, 0.5f, 0.5f}, {0, 0.6f, -0.3f}, {0, 2.6f, -7.5f}},  // autogyro
+    {{0, 0.3f, 1.2f}, {0.5f, 0.3f, 1.2f}, {0, 2.4f, -9.5f}},  // helicopter
+    {{-0.3f, 0.6f, 0}, {0.3f, 0.6f, 0}, {0, 2.2f, -7.0f}},  // car
+    {{0, 0.8f, -1.0f}, {0.6f, 0.8f, -1.0f}, {0, 3.0f, -11.0f}},  // boat
+    {{0, 0.5f, 3.0f}, {0, 0.5f, 1.5f}, {0, 2.8f, -13.0f}},  // submarine
+    {{0, 0.6f, 0}, {0.5f, 0.6f, 0.4f}, {0, 6.0f, -26.0f}},  // balloon
 };
 static_assert(sizeof(kViews) / sizeof(kViews[0]) == sizeof(kDemoVehicles) / sizeof(kDemoVehicles[0]),
               "every demo vehicle has its viewpoints");

@@ -13,9 +13,10 @@
 #include "vehicle_figures.h"
 #include "vehicle_shapes.h"
 
-const char* const kDemoVehicles[13] = {"kestrel", "skylark", "dragonfly", "albatross", "hornet",
-                                       "pelican", "condor",  "gyrfalcon", "heron",     "rover",
-                                       "tern",    "narwhal", "zephyr"};
+// Each folder and list name says the vehicle's kind, so the Free Flight list reads without its picture.
+const char* const kDemoVehicles[13] = {"hang glider", "paraglider",         "ultralight", "glider",     "jet",
+                                       "trike",       "powered paraglider", "autogyro",   "helicopter", "car",
+                                       "boat",        "submarine",          "balloon"};
 
 namespace {
 
@@ -178,7 +179,7 @@ void derived_models(Vehicle& v, const Vec3& lo, const Vec3& hi, ShapeColour colo
 // ---- The thirteen kinds ----
 
 Vehicle hang_glider() {
-    Vehicle v{"kestrel", R"(// Kestrel: a flexible-wing hang glider flown by weight shift.
+    Vehicle v{"hang glider", R"(// Kestrel: a flexible-wing hang glider flown by weight shift.
 hang_glider [type]
 hang [pilot_name]
 110 [mass]
@@ -217,7 +218,7 @@ hang [pilot_name]
 }
 
 Vehicle para_glider() {
-    Vehicle v{"skylark", R"(// Skylark: a para glider; the pilot hangs below a ram-air canopy.
+    Vehicle v{"paraglider", R"(// Skylark: a para glider; the pilot hangs below a ram-air canopy.
 para_glider [type]
 harness [pilot_name]
 95 [mass]
@@ -279,7 +280,7 @@ void monoplane(ShapeFrame& root, float span, float length, ShapeColour main, Sha
 // throttle holds it near level; the dihedral outweighs the propeller's torque and
 // the fin's pull into a spiral.
 Vehicle ultralight() {
-    Vehicle v{"dragonfly", R"(// Dragonfly: a two-seat ultralight with a tractor propeller.
+    Vehicle v{"ultralight", R"(// Dragonfly: a two-seat ultralight with a tractor propeller.
 ultra_light [type]
 450 [mass]
 15 [wing_sur]
@@ -313,7 +314,7 @@ prop [engine_type]
 }
 
 Vehicle glider() {
-    Vehicle v{"albatross", R"(// Albatross: a single-seat sailplane of fifteen metres span.
+    Vehicle v{"glider", R"(// Albatross: a single-seat sailplane of fifteen metres span.
 glider [type]
 300 [mass]
 12 [wing_sur]
@@ -344,7 +345,7 @@ glider [type]
 // The wing's incidence trims it to about 85 m/s with the fuselage level, where 70 %
 // throttle holds it near level; full throttle lights the afterburner and climbs.
 Vehicle airplane() {
-    Vehicle v{"hornet", R"(// Hornet: a small single-engine jet with an afterburner and retracting gear.
+    Vehicle v{"jet", R"(// Hornet: a small single-engine jet with an afterburner and retracting gear.
 airplane [type]
 2600 [mass]
 16 [wing_sur]
@@ -437,7 +438,7 @@ std::string jet_gear() {
 }
 
 Vehicle trike() {
-    Vehicle v{"pelican", R"(// Pelican: a motor trike under a flexible wing.
+    Vehicle v{"trike", R"(// Pelican: a motor trike under a flexible wing.
 trike [type]
 trike [pilot_name]
 330 [mass]
@@ -479,7 +480,7 @@ prop [engine_type]
 }
 
 Vehicle paraplane() {
-    Vehicle v{"condor", R"(// Condor: a powered para glider with the engine on the pilot's back.
+    Vehicle v{"powered paraglider", R"(// Condor: a powered para glider with the engine on the pilot's back.
 paraplane [type]
 harness [pilot_name]
 120 [mass]
@@ -521,7 +522,7 @@ prop [engine_type]
 // The rotor sits low on its mast and the stick tilts it no more than the tail can
 // hold: full back stick lifts the nose for the take-off instead of over the tail.
 Vehicle autogyro() {
-    Vehicle v{"gyrfalcon", R"(// Gyrfalcon: an open autogyro with a pusher propeller.
+    Vehicle v{"autogyro", R"(// Gyrfalcon: an open autogyro with a pusher propeller.
 autogyro [type]
 420 [mass]
 4.2 [rotor_radius]
@@ -567,7 +568,7 @@ prop [engine_type]
 // The blades have no incidence of their own: collective is all throttle, so half
 // throttle hovers, and the tail rotor pushes nothing with the pedals centred.
 Vehicle helicopter() {
-    Vehicle v{"heron", R"(// Heron: a light turbine helicopter on skids.
+    Vehicle v{"helicopter", R"(// Heron: a light turbine helicopter on skids.
 helicopter [type]
 1100 [mass]
 5.2 [rotor_radius]
@@ -619,7 +620,7 @@ helicopter [type]
 }
 
 Vehicle automobile() {
-    Vehicle v{"rover", R"(// Rover: a small four-wheeled car; its wheels come from parts.cfg.
+    Vehicle v{"car", R"(// Rover: a small four-wheeled car; its wheels come from parts.cfg.
 auto [type]
 1150 [mass]
 car [engine_type]
@@ -653,7 +654,7 @@ car [engine_type]
 }
 
 Vehicle boat() {
-    Vehicle v{"tern", R"(// Tern: a motor launch; helm, rudder and propeller come from parts.cfg.
+    Vehicle v{"boat", R"(// Tern: a motor launch; helm, rudder and propeller come from parts.cfg.
 boat [type]
 2200 [mass]
 8 [boat_length]
@@ -693,7 +694,7 @@ boat_cockpit [panel_name]
 }
 
 Vehicle submarine() {
-    Vehicle v{"narwhal", R"(// Narwhal: a small research submarine with diving planes.
+    Vehicle v{"submarine", R"(// Narwhal: a small research submarine with diving planes.
 sub [type]
 8000 [mass]
 12 [boat_length]
@@ -727,7 +728,7 @@ boat [engine_type]
 }
 
 Vehicle balloon() {
-    Vehicle v{"zephyr", R"(// Zephyr: a hot-air balloon with a wicker basket and a burner.
+    Vehicle v{"balloon", R"(// Zephyr: a hot-air balloon with a wicker basket and a burner.
 balloon [type]
 590 [mass]
 1 [is_hot_air]
@@ -896,7 +897,7 @@ bool write_vehicles_content(const char* world) {
     if (!write_text(base + "/allied.txt", allied) || !write_text(base + "/axis.txt", axis)) return false;
 
     // The jet: its gear, its livery and a red skin.
-    const std::string jet = base + "/hornet";
+    const std::string jet = base + "/jet";
     std::vector<uint8_t> gear;
     if (!xfile_text_to_binary(jet_gear(), gear) || !write_text(jet + "/gear.x", std::string(gear.begin(), gear.end())))
         return false;
@@ -906,7 +907,7 @@ bool write_vehicles_content(const char* world) {
         return false;
 
     // The car's steering wheel and road wheels; the boat's helm, rudder and propeller.
-    const std::string car = base + "/rover";
+    const std::string car = base + "/car";
     ShapeFrame steering{"stwheel", {}, {}, {}};
     steering.mesh.lathe(matrix_identity(), {-0.03f, 0.19f, 0.03f, 0.19f}, 16, kDark);
     steering.mesh.box({0, 0, 0}, {0.34f, 0.04f, 0.04f}, kDark);
@@ -916,7 +917,7 @@ bool write_vehicles_content(const char* world) {
         wheel(tyre.mesh, 0.32f, 0.22f);
         if (!write_shape(car + "/wheel" + std::to_string(w) + ".x", tyre)) return false;
     }
-    const std::string launch = base + "/tern";
+    const std::string launch = base + "/boat";
     ShapeFrame helm{"helm", {}, {}, {}};
     helm.mesh.lathe(matrix_identity(), {-0.03f, 0.3f, 0.03f, 0.3f}, 16, kTan);
     for (int k = 0; k < 4; ++k) {
