@@ -29,7 +29,8 @@ constexpr ShapeColour kTan{0.7f, 0.55f, 0.35f}, kSkin{0.85f, 0.65f, 0.5f}, kTeal
 constexpr ShapeColour kFlame{1.0f, 0.6f, 0.2f};
 // The blur of blades turning too fast to see: faint sectors, darker where the
 // blades were last seen.
-constexpr ShapeColour kDisc{0.22f, 0.22f, 0.24f, 0.12f}, kDiscBlade{0.18f, 0.18f, 0.2f, 0.5f};
+// A turning propeller or rotor is a faint blur: the pilot of a tractor propeller looks through it.
+constexpr ShapeColour kDisc{0.22f, 0.22f, 0.24f, 0.04f}, kDiscBlade{0.18f, 0.18f, 0.2f, 0.12f};
 
 Matrix along_z(float x, float y, float z) { return matrix_translation(x, y, z); }
 Matrix along_x(float x, float y, float z) { return matrix_rotation_y(1.5707964f) * matrix_translation(x, y, z); }
@@ -468,8 +469,8 @@ prop [engine_type]
     ShapeFrame& root = v.model = ShapeFrame{"pelican", {}, {}, {}};
     ShapeMesh& m = root.mesh;
     m.lathe(along_z(0, -0.2f, 0), {-1.0f, 0.2f, -0.5f, 0.45f, 0.6f, 0.4f, 1.3f, 0.0f}, 14, kOrange, 0.9f, 1.0f);
+    // One mast behind the seat carries the wing: no front strut stands before the pilot's face.
     m.box({0, 0.8f, -0.3f}, {0.08f, 2.0f, 0.08f}, kGrey);
-    m.box({0, 0.8f, 0.6f}, {0.06f, 2.0f, 0.06f}, kGrey);
     m.box({0, -0.6f, -0.4f}, {1.6f, 0.06f, 0.06f}, kGrey);
     tricycle(root, 0.8f, -0.6f, -0.4f, 1.2f, 0.28f, 0.25f);
     propeller_forms(root, "l", {0, 0, -1.1f}, 0.8f);
@@ -636,8 +637,9 @@ car [engine_type]
 0.9 [gear_max_kf]
 -0.2 [pilot_x]
 0.2 [pilot_y]
-0.6 [camera_y]
--0.3 [camera_x]
+1.2 [camera_y]
+-0.35 [camera_x]
+-0.2 [camera_z]
 )", {}, {}, {}};
     ShapeFrame& root = v.model = ShapeFrame{"rover", {}, {}, {}};
     ShapeMesh& m = root.mesh;
@@ -667,8 +669,8 @@ boat [engine_type]
 0.5 [prop_diam]
 4200 [rpm_max]
 700 [rpm_min]
-0.8 [camera_y]
--1.0 [camera_z]
+2.2 [camera_y]
+-2.45 [camera_z]
 boat_cockpit [panel_name]
 0.45 [panel_y]
 -0.3 [panel_z]
@@ -707,8 +709,8 @@ boat [engine_type]
 0.8 [prop_diam]
 3000 [rpm_max]
 500 [rpm_min]
-0.5 [camera_y]
-3.0 [camera_z]
+0.25 [camera_y]
+5.35 [camera_z]
 )", {}, {}, {}};
     ShapeFrame& root = v.model = ShapeFrame{"narwhal", {}, {}, {}};
     ShapeMesh& m = root.mesh;
@@ -852,7 +854,7 @@ const char* const kHelmsman = R"(sailor
 )";
 
 const char* const kCarParts = R"(-0.35	[x_st]
-0.95	[y_st]
+0.8	[y_st]
 0.45	[z_st]
 0	[dx_st]
 0.5	[dy_st]
