@@ -104,7 +104,7 @@ const Row kRows[] = {
     {kBalloon, Figure::at_rest, kRunway, kLive},
     {kBalloon, Figure::balloon, kRunway, kLive},
     {kAuto, Figure::at_rest, kRunway, kLive},
-    {kAuto, Figure::skid, kRunway, kPending},
+    {kAuto, Figure::skid, kRunway, kLive},
     {kBoat, Figure::at_rest, kHarbour, kLive},
     {kBoat, Figure::sail, kHarbour, kLive},
     {kSub, Figure::at_rest, kHarbour, kLive},
