@@ -27,10 +27,9 @@ constexpr ShapeColour kRed{0.8f, 0.12f, 0.1f}, kBlue{0.15f, 0.3f, 0.75f}, kYello
 constexpr ShapeColour kOrange{1.0f, 0.5f, 0.1f}, kGreen{0.2f, 0.55f, 0.25f}, kGlass{0.35f, 0.5f, 0.6f};
 constexpr ShapeColour kTan{0.7f, 0.55f, 0.35f}, kSkin{0.85f, 0.65f, 0.5f}, kTeal{0.1f, 0.55f, 0.6f};
 constexpr ShapeColour kFlame{1.0f, 0.6f, 0.2f};
-// The blur of blades turning too fast to see: faint sectors, darker where the
-// blades were last seen.
-// A turning propeller or rotor is a faint blur: the pilot of a tractor propeller looks through it.
-constexpr ShapeColour kDisc{0.22f, 0.22f, 0.24f, 0.04f}, kDiscBlade{0.18f, 0.18f, 0.2f, 0.12f};
+// The blur of blades turning too fast to see: a nearly clear disc, darker in narrow sectors
+// where the blades were last seen, so the pilot of a tractor propeller looks through it.
+constexpr ShapeColour kDisc{0.22f, 0.22f, 0.24f, 0.04f}, kDiscBlade{0.18f, 0.18f, 0.2f, 0.5f};
 
 Matrix along_z(float x, float y, float z) { return matrix_translation(x, y, z); }
 Matrix along_x(float x, float y, float z) { return matrix_rotation_y(1.5707964f) * matrix_translation(x, y, z); }
@@ -59,14 +58,14 @@ void propeller(ShapeMesh& m, float radius, ShapeColour colour = kDark) {
     m.lathe(along_z(0, 0, -0.1f), {0.0f, 0.08f, 0.15f, 0.06f, 0.25f, 0.0f}, 10, kGrey);
 }
 
-// A blurred disc of radius r in the plane across the z axis of `place`: 24 sectors,
-// every third one darker, seen from both sides.
+// A blurred disc of radius r in the plane across the z axis of `place`: 48 sectors,
+// every sixth one darker, seen from both sides.
 void blur_disc(ShapeMesh& m, const Matrix& place, float r) {
-    constexpr int kSectors = 24;
+    constexpr int kSectors = 48;
     const Vec3 axis = vec3_transform_normal({0, 0, 1}, place);
     for (int s = 0; s < kSectors; ++s) {
         const float a0 = 6.2831853f * float(s) / kSectors, a1 = 6.2831853f * float(s + 1) / kSectors;
-        const int colour = m.material(s % 3 == 0 ? kDiscBlade : kDisc);
+        const int colour = m.material(s % 6 == 0 ? kDiscBlade : kDisc);
         for (float side : {1.0f, -1.0f}) {
             const Vec3 n = side * axis;
             const uint32_t c = m.vertex(vec3_transform_coord({0, 0, 0}, place), n);
