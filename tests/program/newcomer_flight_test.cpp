@@ -81,10 +81,10 @@ constexpr const Start* kRidge = &kRidgeStart;
 
 const Row kRows[] = {
     {kHangGlider, Figure::at_rest, kRidge, kLive},
-    {kHangGlider, Figure::foot_launch, kRidge, kPending},
+    {kHangGlider, Figure::foot_launch, kRidge, kLive},
     {kHangGlider, Figure::glide, kRunway, kLive, 12, 15},
     {kParaGlider, Figure::at_rest, kRidge, kLive},
-    {kParaGlider, Figure::foot_launch, kRidge, kPending},
+    {kParaGlider, Figure::foot_launch, kRidge, kLive},
     {kParaGlider, Figure::glide, kRunway, kPending, 8, 10},
     {kParaplane, Figure::at_rest, kRidge, kLive},
     {kParaplane, Figure::foot_launch, kRidge, kLive},

@@ -367,12 +367,12 @@ std::string geo_line(const ElevationHeader& d, double x, double z, const char* t
     return line;
 }
 
-// Start points, demo km, for the kinds that cannot start from the runway: on Tessaly Ridge
-// where its flat crest gives way to the windward face (the ground falls 10 degrees to the
-// north there and 15 to 20 a hundred metres on), for the foot-launched wings to run down
-// into the northerly wind; and Port Averly's harbour water, 10 m deep, for the boat and the
-// submarine.
-constexpr Point kRidgeLaunch{18.5, 27.44};
+// Start points, demo km, for the kinds that cannot start from the runway: on the flat crest
+// of Tessaly Ridge, just before its windward face falls away to the north (10 degrees eighty
+// metres on, 15 to 20 a hundred and fifty metres on), for the foot-launched wings to stand
+// and then run down into the northerly wind; and Port Averly's harbour water, 10 m deep, for
+// the boat and the submarine.
+constexpr Point kRidgeLaunch{18.5, 27.36};
 constexpr Point kHarbourWater{14.2, 5.9};
 
 // Headings as the place lists hold them: radians from north towards east.
