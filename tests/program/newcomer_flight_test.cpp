@@ -70,7 +70,7 @@ struct Row {
 };
 
 // The start points of the demo sceneries.
-constexpr Start kRunwayStart{"demo", "Brannock Field runway 09"};
+constexpr Start kRunwayStart{"demo", "Brannock runway 09"};
 constexpr Start kHarbourStart{"demo", "Port Averly harbour"};
 constexpr Start kRidgeStart{"demo", "Tessaly Ridge launch"};
 constexpr Start kHolmBeachStart{"holm", "Holm beach"};

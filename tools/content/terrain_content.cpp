@@ -405,11 +405,10 @@ bool write_lists(const std::string& folder, const ElevationHeader& d) {
     };
     std::string title_text;
     for (const Place& t : titles) title_text += geo_line(d, t.x, t.z, t.text);
-    // Both sides start from the same places, each named for the Runway list and the map; the
-    // runway comes first, as the list picks its first line.
+    // Both sides start from the same places, each named for the Runway list and the map in
+    // words its narrow list shows whole; the runway comes first, as the list picks its first line.
     const std::string sides =
-        geo_line(d, runway_west, kAirfield.z * km, (heading_text(kEast) + " Brannock Field runway 09").c_str()) +
-        geo_line(d, runway_east, kAirfield.z * km, (heading_text(kWest) + " Brannock Field runway 27").c_str()) +
+        geo_line(d, runway_west, kAirfield.z * km, (heading_text(kEast) + " Brannock runway 09").c_str()) +
         geo_line(d, kRidgeLaunch.x * km, kRidgeLaunch.z * km,
                  (heading_text(kNorth) + " Tessaly Ridge launch").c_str()) +
         geo_line(d, kHarbourWater.x * km, kHarbourWater.z * km, (heading_text(kWest) + " Port Averly harbour").c_str());
