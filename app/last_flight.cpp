@@ -1,19 +1,14 @@
 // The last flight, saved when the program closes or the world is left: a
-// half-size picture of the view, the situation file and a logbook line. Also
-// the texture passes it draws with.
+// half-size picture of the view, the situation file and a logbook line.
 #include <cstdint>
 #include <vector>
 
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
+#include "app/scene_passes.h"
 #include "app/scene_services.h"
 #include "platform/image.h"
-
-SceneServiceHooks& scene_service_hooks() {
-    static SceneServiceHooks hooks;
-    return hooks;
-}
 
 namespace {
 
@@ -53,14 +48,13 @@ void save_picture(RenderDevice& device, TextureHandle texture, const char* path)
 void save_last_flight(Scene& scene) {
     D3DApp& a = scene.application();
     if (!a.direct3d || a.front_end) return;
-    SceneServiceHooks& hooks = scene_service_hooks();
 
     TextureHandle picture;
     RenderDevice* device = a.device.get();
-    if (device && hooks.render_to_texture) {
+    if (device) {
         uint32_t w = 0, h = 0;
         back_buffer_size(*device, w, h);
-        if (hooks.render_to_texture(scene, picture, w / 2, h / 2) && picture) {
+        if (scene_render_to_texture(scene, picture, w / 2, h / 2)) {
             save_picture(*device, picture, kLastFlightPicture);
         }
     }

@@ -26,6 +26,7 @@
 #include "app/sea.h"
 #include "app/sky.h"
 #include "app/vehicle_face.h"
+#include "app/weapons.h"
 
 /// The neighbours as they stand now. No member is ever null.
 struct Neighbours {
@@ -45,6 +46,7 @@ struct Neighbours {
     SceneNodes* scene_nodes;
     Pilot* pilot;
     Fauna* fauna;
+    Weapons* weapons;
 };
 
 /// The running program's neighbours; each starts at its class's do-nothing object.

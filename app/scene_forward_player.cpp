@@ -79,6 +79,11 @@ bool has_player_vehicle() { return player() != nullptr; }
 
 Vehicle* player_vehicle() { return player(); }
 
+void scene_proxy_reattach_view(Vehicle& vehicle) {
+    Scene* s = active_scene();
+    if (s && s->parent && s->current_vehicle == &vehicle) scene_leave_current_vehicle(*s, true);
+}
+
 bool player_is_surface_vehicle() {
     constexpr int32_t kCar = 9, kBoat = kVehicleTypeBoat, kSubmarine = 11;
     const Vehicle* v = player();

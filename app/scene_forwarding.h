@@ -150,6 +150,10 @@ bool player_is_surface_vehicle();
 /// editor in the Design menu (false without a vehicle).
 bool player_vehicle_elements_flag();
 bool player_vehicle_components_flag();
+/// After a crash of the vehicle: when the camera rides it (the cockpit view)
+/// and it is the current vehicle, the camera moves out to the chase view on
+/// it and the vehicle stays current. Nothing otherwise.
+void scene_proxy_reattach_view(Vehicle& vehicle);
 /// World position (scene metres) of the current vehicle's root frame, or of
 /// the camera without a vehicle.
 void scene_proxy_viewpoint_position(Vec3& position);

@@ -2,6 +2,7 @@
 // free camera's, which are recomputed once a frame while the panel shows.
 #include "app/d3d_app.h"
 #include "app/scene.h"
+#include "app/scene_passes.h"
 #include "app/scene_proxy.h"
 #include "app/scene_services.h"
 #include "platform/math3d.h"
@@ -49,7 +50,5 @@ void scene_update_panel(Scene& scene) {
         }
         scene.panel->panel_update();
     }
-    if (scene.application().heat_plume_seen && scene_service_hooks().render_scene_copy) {
-        scene_service_hooks().render_scene_copy(scene);
-    }
+    if (scene.application().heat_plume_seen) scene_render_scene_copy(scene);
 }

@@ -5,17 +5,14 @@
 // last-flight save at exit with its picture.
 //
 // The situation file and the pilot logbook are the pilot record's
-// (PilotRecord), the camera's light node the scene's (SceneNodes). The two
-// texture passes are hooks, set to the scene's own passes, so that a test can
-// draw a picture of its own.
+// (PilotRecord), the camera's light node the scene's (SceneNodes).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "app/panel_feeds.h"
 #include "app/scene_forwarding.h"
-#include "app/scene_passes.h"
-#include "platform/render_device.h"
 
 class CameraNode;
 class Scene;
@@ -61,21 +58,6 @@ inline constexpr const char* kPanelListFiles[kPanelListFileCount] = {
     "panels\\balloon.cfg",     "panels\\twin.cfg",        "panels\\sail.cfg",       "panels\\boat_twin.cfg",
     "panels\\compass.cfg",
 };
-
-// ---- Hooks ----
-
-/// The texture passes the services draw with; null hooks are skipped.
-struct SceneServiceHooks {
-    /// The half-size copy of the scene for heat-plume shimmer (a texture pass).
-    void (*render_scene_copy)(Scene& scene) = scene_render_scene_copy;
-    /// Draws the current view into a new width x height texture (pixels) that
-    /// the caller then owns; false, texture null, when it cannot be created.
-    bool (*render_to_texture)(Scene& scene, TextureHandle& texture, uint32_t width,
-                              uint32_t height) = scene_render_to_texture;
-};
-
-/// The hooks of the running program (the scene's own passes).
-SceneServiceHooks& scene_service_hooks();
 
 // ---- Panel services ----
 

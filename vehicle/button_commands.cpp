@@ -2,6 +2,7 @@
 // current vehicle by number. Most repeat a key command with the same message;
 // some step further, sound otherwise or ask more of the vehicle's state.
 #include "vehicle/controls_local.h"
+#include "vehicle/vehicle_local.h"
 
 namespace {
 
@@ -15,20 +16,15 @@ enum ButtonAction : int {
 }  // namespace
 
 void vehicle_button_command(VehicleObject& v, VehicleWorld& world, int action) {
-    const VehicleHooks& hooks = vehicle_hooks();
     switch (action) {
     case kFire: vehicle_fire_weapon(v); break;
-    case kWeapons:
-        if (hooks.select_station) hooks.select_station(v);
-        break;
+    case kWeapons: vehicle_select_station(v); break;
     case kTrim: command_auto_trim(v); break;
     case kBrakes: command_brakes(v); break;  // a running pilot keeps running
     case kGear:
         if (v.has_gear && !v.on_ground) command_toggle_gear(v);
         break;
-    case kCable:
-        if (hooks.toggle_hook) hooks.toggle_hook(v);
-        break;
+    case kCable: vehicle_toggle_hook(v); break;
     case kLights: command_toggle_lights(v); break;
     case kFlapsUp:
     case kFlapsDown:

@@ -169,10 +169,9 @@ void sheet(VehicleObject& v, float h, float& angle) {
 }
 
 void release_cable_or_drop(VehicleObject& v, float vd, bool anchor) {
-    const VehicleHooks& hooks = vehicle_hooks();
     const int d = notch(v, vd, kNotchThreshold);
     if (d < 0 && v.cable_out) {
-        const bool released = hooks.release_cable && hooks.release_cable(v, true);
+        const bool released = vehicle_release_cable(v, true);
         if (!released && !anchor) {
             v.cable_out = false;
             command_sound(kCommandCheck);
@@ -180,7 +179,7 @@ void release_cable_or_drop(VehicleObject& v, float vd, bool anchor) {
         v.drag_state = vd;
     } else if (d > 0 && !v.cable_out) {
         if (anchor) {
-            if (hooks.drop_anchor) hooks.drop_anchor(v);
+            (void)vehicle_drop_anchor(v);
         } else {
             v.cable_out = true;
             command_sound(kCommandCheck);
@@ -276,7 +275,7 @@ void drag_by_code(VehicleObject& v, float h, float vd) {
         const int d = notch(v, vd, kNotchThreshold);
         if (d == 0) break;
         v.docked = d > 0;
-        if (vehicle_hooks().update_dock_cables) vehicle_hooks().update_dock_cables(v);
+        vehicle_update_dock_cables(v);
         break;
     }
     case kControlBurner:

@@ -64,7 +64,7 @@ void vehicle_on_crash(VehicleObject& v, VehicleWorld& world, float severity) {
     v.target_vehicle = 0;
     v.autopilot_on = false;
     vehicle_reset_autopilot_state(v);
-    if (v.current_vehicle_flag && vehicle_hooks().crash_view) vehicle_hooks().crash_view(v);
+    world.reattach_view(v);
 }
 
 void vehicle_reset(VehicleObject& v) {
@@ -95,8 +95,18 @@ void vehicle_reset(VehicleObject& v) {
 }
 
 void vehicle_fire_weapon(VehicleObject& v) {
-    if (v.selected_station == 0) return;
-    if (vehicle_hooks().fire_selected_station) vehicle_hooks().fire_selected_station(v);
+    if (v.selected_station < 1 || v.selected_station > v.station_count) return;
+    Weapon& selected = *v.station_weapons[v.selected_station - 1];
+    const int group = selected.weapon_group();
+    if (group != 0) {
+        // A group fires as one, whatever its rounds are doing.
+        for (int32_t i = 0; i < v.station_count; ++i)
+            if (v.station_weapons[i]->weapon_group() == group) v.station_weapons[i]->weapon_fire();
+    } else if (!selected.weapon_in_flight()) {
+        selected.weapon_fire();
+        vehicle_drop_store_mass(v);
+    }
+    v.fired = true;
 }
 
 void vehicle_refuel_and_reload(VehicleObject& v) {
@@ -106,7 +116,7 @@ void vehicle_refuel_and_reload(VehicleObject& v) {
     if (v.type == kBalloon && v.horiz_body && v.horiz_body->kind == ElementKind::balloon)
         v.horiz_body->fuel_left = v.fuel_time;
     v.fuel_left = v.fuel_time;
-    if (vehicle_hooks().reload_stores) vehicle_hooks().reload_stores(v);
+    vehicle_reload_stores(v);
 }
 
 void vehicle_sync_root_body(VehicleObject& v) {

@@ -421,9 +421,7 @@ bool vehicle_read_components_cfg(VehicleObject& v) {
             log_printf("Failed to load %s", name);
             continue;
         }
-        if (vehicle_hooks().add_component) {
-            vehicle_hooks().add_component(v, name, x, y, z);
-        } else if (!add_component_elements(v, name, x, y, z)) {
+        if (!add_component_elements(v, name, x, y, z)) {
             // The list is full (logged): every later component would overflow it as well.
             return false;
         }
@@ -574,7 +572,7 @@ void vehicle_rebuild(VehicleObject& v) {
         v.first_motor->rpm = v.rpm;
         v.first_motor->fuel_left = v.fuel_left;
     }
-    if (vehicle_hooks().add_store_masses) vehicle_hooks().add_store_masses(v);
+    vehicle_add_store_masses(v);
     vehicle_sync_root_body(v);
 }
 

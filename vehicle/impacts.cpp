@@ -26,14 +26,6 @@ void say(VehicleWorld& world, const char* format, const VehicleObject& v) {
     world.message(text);
 }
 
-void damage(VehicleObject& v, int kind, float speed) {
-    if (vehicle_hooks().crash_damage) vehicle_hooks().crash_damage(v, kind, speed);
-}
-
-void collision_test(VehicleObject& v) {
-    if (vehicle_hooks().collision_test) vehicle_hooks().collision_test(v);
-}
-
 bool rotor_touches(const RigidBody& rotor) {
     if (rotor.contact[kContactPoint] || rotor.contact[kContactWater]) return true;
     for (const RigidBody* c = rotor.first_child; c; c = c->next_sibling)
@@ -56,7 +48,7 @@ bool surface_impact(VehicleObject& v, VehicleWorld& world, bool water, bool grou
     if (water && vy < v.sink_max) {
         say(world, "Water impact - %s", v);
         vehicle_on_crash(v, world, 1.5f);
-        damage(v, kDamageWater, vy);
+        vehicle_crash_damage(v, kDamageWater, vy);
         return true;
     }
     if (water) return true;
@@ -66,7 +58,7 @@ bool surface_impact(VehicleObject& v, VehicleWorld& world, bool water, bool grou
         say(world, "Ground impact - %s", v);
         // sink_max is negative (clamped away from 0 when the limits are read).
         vehicle_on_crash(v, world, 0.5f * speed / std::fmin(v.sink_max, -0.01f));
-        damage(v, kDamageGround, speed);
+        vehicle_crash_damage(v, kDamageGround, speed);
     }
     return true;
 }
@@ -122,7 +114,7 @@ void vehicle_detect_impacts(VehicleObject& v, VehicleWorld& world) {
             if (n[1] > v.max_g || n[1] < v.min_g) {
                 say(world, "Wing load exceeded - %s", v);
                 vehicle_on_crash(v, world, 1.5f);
-                if (vehicle_hooks().wing_overload) vehicle_hooks().wing_overload(v);
+                vehicle_check_wing_overload(v);
             }
             const bool collision = root.events[kEventHardCollision];
             const bool bump = root.events[kEventBump];
@@ -130,30 +122,30 @@ void vehicle_detect_impacts(VehicleObject& v, VehicleWorld& world) {
                 if (ground && !water && speed >= v.sink_max && v.has_gear && !v.gear_down) {
                     say(world, "Gear was up - %s", v);
                     vehicle_on_crash(v, world, 0.5f);
-                    damage(v, kDamageGround, speed);
+                    vehicle_crash_damage(v, kDamageGround, speed);
                 }
             } else if (collision) {
                 say(world, "Object collision - %s", v);
                 vehicle_on_crash(v, world, 1.5f);
                 if (!v.impact_flags[0]) {
-                    damage(v, kDamageCollision, v.airspeed);
-                    collision_test(v);
+                    vehicle_crash_damage(v, kDamageCollision, v.airspeed);
+                    vehicle_check_collisions(v);
                 }
             } else if (bump && !v.impact_flags[1]) {
-                damage(v, kDamageBump, v.airspeed);
-                collision_test(v);
+                vehicle_crash_damage(v, kDamageBump, v.airspeed);
+                vehicle_check_collisions(v);
             }
             v.impact_flags[0] = collision;
             v.impact_flags[1] = bump;
             if (v.main_rotor && rotor_touches(*v.main_rotor)) {
                 say(world, "Rotor impact - %s", v);
                 vehicle_on_crash(v, world, 0.5f);
-                damage(v, kDamageGround, v.ground_velocity.y);
+                vehicle_crash_damage(v, kDamageGround, v.ground_velocity.y);
             }
             if ((v.on_ground || v.on_water) && (std::fabs(v.bank) > v.max_tilt || std::fabs(v.pitch) > v.max_tilt)) {
                 say(world, "Capsized - %s", v);
                 vehicle_on_crash(v, world, 0.5f);
-                damage(v, kDamageGround, v.ground_velocity.y);
+                vehicle_crash_damage(v, kDamageGround, v.ground_velocity.y);
             }
         }
     }

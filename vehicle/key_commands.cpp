@@ -120,7 +120,7 @@ void flow_step(VehicleObject& v, float step) {
 
 void dock_toggle(VehicleObject& v) {
     v.docked = !v.docked;
-    if (vehicle_hooks().update_dock_cables) vehicle_hooks().update_dock_cables(v);
+    vehicle_update_dock_cables(v);
     on_off(v.docked, "Boat is docked, press C to release", "Boat is undocked", kCommandCheck);
 }
 
@@ -131,7 +131,6 @@ void toggle_autopilot_window(const VehicleObject& v) {
 }
 
 void key_command(VehicleObject& v, VehicleWorld& world, uint32_t key, bool shift, bool ctrl) {
-    const VehicleHooks& hooks = vehicle_hooks();
     float* c = v.controls;
     switch (key) {
     case vk_back:
@@ -141,7 +140,7 @@ void key_command(VehicleObject& v, VehicleWorld& world, uint32_t key, bool shift
             speech_voice().speak(message_line);
             command_sound(kCommandCheck);
         } else if (shift) {
-            if (hooks.select_station) hooks.select_station(v);
+            vehicle_select_station(v);
         } else {
             vehicle_fire_weapon(v);
         }
@@ -225,13 +224,10 @@ void key_command(VehicleObject& v, VehicleWorld& world, uint32_t key, bool shift
         if (ctrl) {
             toggle(v.canopy_open, "Canopy Open", "Canopy Closed", kCommandChange);
         } else if (shift) {
-            // The anchor's own code plays its sound; without it there is no anchor to report.
-            if (hooks.drop_anchor) {
-                hooks.drop_anchor(v);
-                command_message("Anchor Attached, Press C to release");
-            }
-        } else if (hooks.toggle_hook) {
-            hooks.toggle_hook(v);
+            // The anchor's own code plays its sound; an anchor not laid is not reported.
+            if (vehicle_drop_anchor(v)) command_message("Anchor Attached, Press C to release");
+        } else {
+            vehicle_toggle_hook(v);
         }
         break;
     case vk_d:

@@ -184,8 +184,11 @@ void vehicle_record_track(VehicleObject& v, VehicleWorld& world) {
         make_room(v.replay, v.replay_count);
         const int32_t index = v.replay_count;
         fill_record(v, world, v.replay[index]);
-        if (v.current_vehicle_flag && vehicle_hooks().send_state_record)
-            vehicle_hooks().send_state_record(v, index);
+        if (v.current_vehicle_flag) {
+            uint8_t record[kStateRecordSize];
+            state_record_encode(v.replay[index], record);
+            neighbours().net->net_send_state_record(v, record, sizeof(record));
+        }
         v.record_next = tick + kRecordPeriod;
         ++v.replay_count;
     }

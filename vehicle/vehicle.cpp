@@ -9,16 +9,13 @@
 #include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"
 
-VehicleHooks& vehicle_hooks() {
-    static VehicleHooks hooks;
-    return hooks;
-}
-
 void VehicleWorld::cull_view(SceneFrame& frame) { frame.scene_frame_cull_view(); }
 
 bool VehicleWorld::collision_threat(const VehicleObject&) { return false; }
 
 void VehicleWorld::request_screen_command(int32_t command) { pending_screen_command = command; }
+
+void VehicleWorld::reattach_view(VehicleObject&) {}
 
 VehicleObject::VehicleObject() {
     mission_script_construct(script);
@@ -47,8 +44,10 @@ void vehicle_release_all(VehicleObject& v) {
         for (CrewFigure*& c : v.crew) crew_figure_release(c);
         v.crew_count = 0;
         v.station_count = 0;
-        if (vehicle_hooks().release_loaded) vehicle_hooks().release_loaded(v);
-        for (Weapon*& w : v.station_weapons) w = nullptr;
+        for (Weapon*& w : v.station_weapons) {
+            delete w;
+            w = nullptr;
+        }
         v.ejected_pilot = nullptr;
         v.gear_model = v.anim_model = v.engine_model = v.wheels_model = nullptr;
         v.wing_model = v.pilot_model = nullptr;

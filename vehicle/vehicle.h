@@ -45,6 +45,9 @@ public:
     virtual bool collision_threat(const VehicleObject& vehicle);
     /// Asks the game screens for a screen (kScreenCommandCrash ...).
     virtual void request_screen_command(int32_t command);
+    /// After the vehicle's crash: a camera riding it, when it is the player's, moves out to
+    /// the chase view on it.
+    virtual void reattach_view(VehicleObject& vehicle);
     /// Position (m) and velocity (m/s) of the frame relative to the listener, for its 3D
     /// sounds. By default the frame's world position less camera_position, and its velocity.
     virtual void sound_position(SceneFrame& frame, Vec3& position, Vec3& velocity);
@@ -60,60 +63,6 @@ void hub_world_begin_frame();
 /// hub_world_begin_frame when the hub's tick or frame count moved since the last call;
 /// the scene's per-vehicle update calls it, so the first vehicle of a frame begins it.
 void hub_world_begin_frame_once();
-
-// ---- Hooks ----
-
-/// Operations of other vehicle subsystems that the per-frame update calls. Each is
-/// null until its code is wired in; the update then skips it.
-struct VehicleHooks {
-    void (*remote_step)(VehicleObject&) = nullptr;
-    void (*replay_step)(VehicleObject&) = nullptr;
-    void (*check_waypoint)(VehicleObject&) = nullptr;
-    void (*execute_script_step)(MissionScript&, VehicleObject&) = nullptr;
-    /// The control law of the vehicle's type.
-    void (*autopilot)(VehicleObject&) = nullptr;
-    void (*update_sails)(VehicleObject&, bool automatic) = nullptr;
-    void (*update_weapons)(VehicleObject&) = nullptr;
-    void (*attach_hook)(VehicleObject&) = nullptr;
-    /// Sends record `index` of the record buffer to the peers.
-    void (*send_state_record)(VehicleObject&, int32_t index) = nullptr;
-    /// Adds the store masses to the tree.
-    void (*add_store_masses)(VehicleObject&) = nullptr;
-    /// Adds one component (name, position) to the vehicle.
-    void (*add_component)(VehicleObject&, const char* name, float x, float y, float z) = nullptr;
-    /// Damage by an impact of a kind (1 water, 2 ground, 4 collision, 5 bumper contact) at a speed, m/s.
-    void (*crash_damage)(VehicleObject&, int kind, float speed) = nullptr;
-    /// A wing overload breaks the wings.
-    void (*wing_overload)(VehicleObject&) = nullptr;
-    /// Tests the vehicle against the others after a collision or bumper contact.
-    void (*collision_test)(VehicleObject&) = nullptr;
-    /// The rest of the model load after the figures, lights, trails and effects: wakes and
-    /// splash, stations, viewpoints.
-    void (*load_extras)(VehicleObject&) = nullptr;
-    /// Fires the selected station's weapon (with its group) and sets the fired flag.
-    void (*fire_selected_station)(VehicleObject&) = nullptr;
-    /// Fills every weapon station again.
-    void (*reload_stores)(VehicleObject&) = nullptr;
-    /// The camera, when attached to this crashed player's vehicle, attaches again.
-    void (*crash_view)(VehicleObject&) = nullptr;
-    /// Releases everything loaded that this library does not own (weapons); the slots are
-    /// nulled by the caller.
-    void (*release_loaded)(VehicleObject&) = nullptr;
-    /// Cables, anchor and dock lines: lets go of what the tow cable holds (and, with
-    /// also_release_tow, what tows this vehicle); true when something was released.
-    bool (*release_cable)(VehicleObject&, bool also_release_tow) = nullptr;
-    /// Lays the anchor under the vehicle on the tow cable.
-    void (*drop_anchor)(VehicleObject&) = nullptr;
-    /// Undocks, else releases the cable, else raises or lowers the hook.
-    void (*toggle_hook)(VehicleObject&) = nullptr;
-    /// Sets or removes the dock lines after the docked flag changed.
-    void (*update_dock_cables)(VehicleObject&) = nullptr;
-    /// Selects the next weapon station (its own message and click).
-    void (*select_station)(VehicleObject&) = nullptr;
-};
-
-/// The hooks of the running program.
-VehicleHooks& vehicle_hooks();
 
 // ---- The vehicle table's factory ----
 

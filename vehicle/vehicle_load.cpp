@@ -168,7 +168,7 @@ bool vehicle_load(VehicleObject& v, const char* text, int slot) {
         ok = false;
     } else {
         ok = vehicle_type_setup(v);
-        if (ok && vehicle_hooks().add_store_masses) vehicle_hooks().add_store_masses(v);
+        if (ok) vehicle_add_store_masses(v);
         if (ok) vehicle_load_sounds(v);
     }
     clear_folder_texts();
@@ -208,6 +208,6 @@ void vehicle_load_models(VehicleObject& v) {
     vehicle_load_wing_model(v);
     load_figures_and_effects(v);
     vehicle_create_panel(v, 0, 0, 0);
+    (void)vehicle_read_stores_cfg(v);
     vehicle_read_views_cfg(v);
-    if (vehicle_hooks().load_extras) vehicle_hooks().load_extras(v);
 }

@@ -38,7 +38,6 @@ class LightNode;
 class SkinNode;
 class AnimNode;
 class HierNode;
-class Weapon;
 class Texture;
 struct CrewFigure;
 
@@ -1130,3 +1129,51 @@ void render_profile_picture(SceneFrame* node, TextureHandle& surface);
 /// depth buffer: cleared to 0, columns along its x, rows from its minimum z at the top;
 /// only what lies at most `cut` box heights above the box centre.
 void render_deck_picture(SceneFrame* node, TextureHandle& texture, float cut);
+
+// ---- Steps of the update, the loader and the commands ----
+// Each lives in the file of its own rules; the ones still to be built do nothing.
+
+/// The replay mode's step: the vehicle follows its recorded state records (replay.cpp).
+void vehicle_replay_step(VehicleObject& v);
+/// Advances the route when the vehicle reaches its next waypoint (waypoints.cpp).
+void vehicle_check_waypoint(VehicleObject& v);
+/// Carries out the script's present order for the vehicle (computer_pilot.cpp).
+void mission_script_execute_step(MissionScript& script, VehicleObject& v);
+/// The control law of the vehicle's type, while the autopilot or a script flies it (autopilot.cpp).
+void vehicle_autopilot(VehicleObject& v);
+/// Sheets the sails, trimmed to the wind when `automatic` (sails.cpp).
+void vehicle_update_sails(VehicleObject& v, bool automatic);
+
+/// Reads "stores.cfg" into the weapon stations; false when the vehicle has none (weapon_stations.cpp).
+bool vehicle_read_stores_cfg(VehicleObject& v);
+/// The next station in turn, then none; says which on the message line.
+void vehicle_select_station(VehicleObject& v);
+/// Once a frame in every mode: aims and moves the stations' weapons.
+void vehicle_update_weapons(VehicleObject& v);
+
+/// Adds the stations' store masses to the element tree (store_masses.cpp).
+void vehicle_add_store_masses(VehicleObject& v);
+/// Takes one round of the selected station from its store mass and the weight.
+void vehicle_drop_store_mass(VehicleObject& v);
+/// Fills every station again.
+void vehicle_reload_stores(VehicleObject& v);
+
+/// Lays the anchor under the vehicle on its tow cable; true when it lies there (tow_and_dock.cpp).
+bool vehicle_drop_anchor(VehicleObject& v);
+/// Lets go of what the tow cable holds (and, with also_release_tow, of what tows this
+/// vehicle); true when something was released.
+bool vehicle_release_cable(VehicleObject& v, bool also_release_tow);
+/// The vehicle's hook is taken by the tow cable of the vehicle whose deck it reached.
+void vehicle_attach_hook(VehicleObject& v);
+/// Undocks, else releases the cable, else lowers or raises the hook.
+void vehicle_toggle_hook(VehicleObject& v);
+/// Sets or removes the dock lines after the docked flag changed.
+void vehicle_update_dock_cables(VehicleObject& v);
+
+/// Damage of an impact of a kind (1 water, 2 ground, 4 collision, 5 bumper contact) at a
+/// speed, m/s (damage.cpp).
+void vehicle_crash_damage(VehicleObject& v, int kind, float speed);
+/// An overload of the wings breaks them.
+void vehicle_check_wing_overload(VehicleObject& v);
+/// Tells the vehicles the contact touched of it.
+void vehicle_check_collisions(VehicleObject& v);

@@ -7,12 +7,7 @@
 
 namespace {
 
-using Step = void (*)(VehicleObject&);
 using SoundLaw = void (*)(VehicleObject&, VehicleWorld&);
-
-void call(Step step, VehicleObject& v) {
-    if (step) step(v);
-}
 
 // The shadow-map pass, panel and visuals while the vehicle is in view; its sounds while
 // it is in view or within the visible-object range, else silence.
@@ -32,47 +27,45 @@ void present(VehicleObject& v, VehicleWorld& world, SoundLaw sounds) {
 }
 
 void shared_block(VehicleObject& v, VehicleWorld& world, bool automatic_sails) {
-    const VehicleHooks& h = vehicle_hooks();
     vehicle_sample_environment(v, world);
     vehicle_smooth_loads(v, world);
     vehicle_update_effects(v, world);
-    if (h.update_sails) h.update_sails(v, automatic_sails);
+    vehicle_update_sails(v, automatic_sails);
 }
 
 }  // namespace
 
 void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world) {
-    const VehicleHooks& h = vehicle_hooks();
     v.cockpit = player && !v.ejected_pilot;
     v.deck = v.hide_water != 0 && v.on_water && !v.cockpit;
     if (v.panel && v.panel->frame) v.panel->frame->enabled = v.cockpit || world.panels_outside;
 
     if (v.network_player != 0) {
-        call(h.remote_step, v);
+        neighbours().net->net_remote_step(v);
         shared_block(v, world, false);
         present(v, world, vehicle_update_remote_sounds);
-        call(h.update_weapons, v);
+        vehicle_update_weapons(v);
         vehicle_record_track(v, world);
     } else if (v.replay_active) {
-        call(h.replay_step, v);
+        vehicle_replay_step(v);
         shared_block(v, world, false);
         present(v, world, vehicle_update_remote_sounds);
-        call(h.update_weapons, v);
+        vehicle_update_weapons(v);
     } else {
-        call(h.check_waypoint, v);
-        if (h.execute_script_step) h.execute_script_step(v.script, v);
+        vehicle_check_waypoint(v);
+        mission_script_execute_step(v.script, v);
         vehicle_sample_environment(v, world);
         if (v.type >= kHangGlider && v.type <= kBalloon) {
-            call(h.autopilot, v);
+            vehicle_autopilot(v);
             if (v.element_count != 0) vehicle_step_elements(v, world);
             else vehicle_step_builtin(v, world);
         }
         vehicle_smooth_loads(v, world);
         vehicle_update_effects(v, world);
-        if (h.update_sails) h.update_sails(v, v.automatic_sails);
+        vehicle_update_sails(v, v.automatic_sails);
         vehicle_detect_impacts(v, world);
         present(v, world, vehicle_update_sounds);
-        call(h.update_weapons, v);
+        vehicle_update_weapons(v);
         vehicle_record_track(v, world);
     }
 

@@ -24,38 +24,49 @@ namespace {
 
 constexpr uint32_t kBackWidth = 640, kBackHeight = 480;
 
-// What the hooks were asked.
-struct HookLog {
+// What the sky drew into and what the logbook was told.
+struct DrawLog {
     uint32_t width = 0, height = 0;
     TextureHandle texture;
-    bool picture_fails = false;
     std::vector<std::string> logbook;
 };
-HookLog& hook_log() {
-    static HookLog log;
+DrawLog& draw_log() {
+    static DrawLog log;
     return log;
 }
 
-// The view as a picture: red top half, blue bottom half.
-bool fake_render_to_texture(Scene&, TextureHandle& texture, uint32_t w, uint32_t h) {
-    HookLog& l = hook_log();
-    l.width = w;
-    l.height = h;
-    texture = {};
-    RenderDevice& d = *app().device;
-    if (l.picture_fails || !d.create_texture(w, h, 1, usage_rendertarget, fmt_a8r8g8b8, pool_default, texture)) {
-        texture = {};
-        return false;
+// A sky that paints the whole view as a picture of known colours: red top
+// half, blue bottom half. The null device fills a render target on a clear.
+struct PictureSky : Sky {
+    void sky_render() override { paint(); }
+    void sky_render_space() override { paint(); }
+    static void paint() {
+        RenderDevice& d = *app().device;
+        const Surface target = d.render_target(0);
+        SurfaceDesc desc;
+        if (target.kind != Surface::Kind::texture || !d.get_level_desc(target.texture, 0, desc)) return;
+        DrawLog& l = draw_log();
+        l.texture = target.texture;
+        l.width = desc.width;
+        l.height = desc.height;
+        const Viewport saved = d.viewport();
+        Viewport half;
+        half.width = desc.width;
+        half.height = desc.height / 2;
+        d.set_viewport(half);
+        d.clear(clear_target, 0xFFFF0000u, 1.0f, 0);
+        half.y = half.height;
+        half.height = desc.height - half.y;
+        d.set_viewport(half);
+        d.clear(clear_target, 0xFF0000FFu, 1.0f, 0);
+        d.set_viewport(saved);
     }
-    LockedRect r;
-    if (!d.lock_rect(texture, 0, 0, nullptr, 0, r)) return false;
-    for (uint32_t y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + size_t(y) * size_t(r.pitch));
-        for (uint32_t x = 0; x < w; ++x) row[x] = y < h / 2 ? 0xFFFF0000u : 0xFF0000FFu;
-    }
-    (void)d.unlock_rect(texture, 0, 0);
-    l.texture = texture;
-    return true;
+};
+
+NeighbourFactories picture_factories() {
+    NeighbourFactories f;
+    f.sky_construct = []() -> Sky* { return new PictureSky; };
+    return f;
 }
 
 bool fake_save_situation(const char* path, const char* description) {
@@ -79,29 +90,25 @@ protected:
         fs::create_directories(world.root() / "situations");
         saved_front_end_ = app().front_end;
         app().front_end = 0;
-        scene = std::make_unique<Scene>(app(), NeighbourFactories{});
+        scene = std::make_unique<Scene>(app(), picture_factories());
         make_device();
-        hook_log() = HookLog{};
-        SceneServiceHooks& h = scene_service_hooks();
-        h = SceneServiceHooks{};
-        h.render_to_texture = fake_render_to_texture;
+        draw_log() = DrawLog{};
         neighbours().pilot = &pilot;
     }
     // The null 3D system with a back buffer of known size. A scene that still
     // exists when the device goes shuts down with it, so scenes come first.
-    static void make_device() {
+    static void make_device(uint32_t width = kBackWidth, uint32_t height = kBackHeight) {
         D3DApp& a = app();
         a.direct3d = std::make_unique<RenderAdapter>(RenderBackendKind::null);
         PresentParameters pp;
-        pp.back_buffer_width = kBackWidth;
-        pp.back_buffer_height = kBackHeight;
+        pp.back_buffer_width = width;
+        pp.back_buffer_height = height;
         a.device = a.direct3d->create_device(nullptr, pp);
         ASSERT_TRUE(a.device);
     }
     void TearDown() override {
         app().release_device();  // before the scene, so it does not shut down again
         scene.reset();
-        scene_service_hooks() = SceneServiceHooks{};
         app().front_end = saved_front_end_;
     }
     fs::path picture() const { return world.root() / "situations" / "LastFlight.jpg"; }
@@ -112,7 +119,7 @@ protected:
         bool save_situation(const char* path, const char* description) override {
             return fake_save_situation(path, description);
         }
-        void append_logbook(const char* name) override { hook_log().logbook.push_back(name); }
+        void append_logbook(const char* name) override { draw_log().logbook.push_back(name); }
     };
     NeighboursScope neighbours_scope;
     FakePilot pilot;
@@ -128,8 +135,8 @@ TEST_F(LastFlightTest, PictureIsHalfTheBackBufferAndTheFilesAreWritten) {
     scene->current_vehicle = cub;
     save_last_flight(*scene);
 
-    EXPECT_EQ(hook_log().width, kBackWidth / 2);
-    EXPECT_EQ(hook_log().height, kBackHeight / 2);
+    EXPECT_EQ(draw_log().width, kBackWidth / 2);
+    EXPECT_EQ(draw_log().height, kBackHeight / 2);
     Image decoded, argb;
     ASSERT_TRUE(load_image_file(picture().c_str(), decoded));
     EXPECT_EQ(decoded.width, kBackWidth / 2);
@@ -142,27 +149,20 @@ TEST_F(LastFlightTest, PictureIsHalfTheBackBufferAndTheFilesAreWritten) {
     EXPECT_LT(top[0], 60);
     EXPECT_GT(bottom[0], 200);
     EXPECT_LT(bottom[2], 60);
-    EXPECT_FALSE(app().device->alive(hook_log().texture));  // the picture texture is released
+    EXPECT_FALSE(app().device->alive(draw_log().texture));  // the picture texture is released
 
     EXPECT_EQ(read_text(situation()), "This was the situation when the\nprogram was last closed.");
-    EXPECT_EQ(hook_log().logbook, std::vector<std::string>{"Cub"});
-}
-
-TEST_F(LastFlightTest, TheScenesOwnPictureOfTheViewIsSaved) {
-    scene_service_hooks().render_to_texture = SceneServiceHooks{}.render_to_texture;
-    save_last_flight(*scene);
-    Image decoded;
-    ASSERT_TRUE(load_image_file(picture().c_str(), decoded));
-    EXPECT_EQ(decoded.width, kBackWidth / 2);
-    EXPECT_EQ(decoded.height, kBackHeight / 2);
+    EXPECT_EQ(draw_log().logbook, std::vector<std::string>{"Cub"});
 }
 
 TEST_F(LastFlightTest, WithoutAPictureTheSituationAndLogbookStillFollow) {
-    hook_log().picture_fails = true;
+    // Half of a one-pixel back buffer is no picture at all.
+    app().release_device();
+    make_device(1, 1);
     save_last_flight(*scene);
     EXPECT_FALSE(fs::exists(picture()));
     EXPECT_TRUE(fs::exists(situation()));
-    EXPECT_EQ(hook_log().logbook, std::vector<std::string>{"[NULL]"});
+    EXPECT_EQ(draw_log().logbook, std::vector<std::string>{"[NULL]"});
 }
 
 TEST_F(LastFlightTest, SavedAtExitFromAWorldButNotFromTheFrontEnd) {
@@ -170,9 +170,9 @@ TEST_F(LastFlightTest, SavedAtExitFromAWorldButNotFromTheFrontEnd) {
         SCOPED_TRACE(front_end ? "front end" : "world");
         fs::remove(picture());
         fs::remove(situation());
-        hook_log().logbook.clear();
+        draw_log().logbook.clear();
         scene.reset();
-        scene = std::make_unique<Scene>(app(), NeighbourFactories{});
+        scene = std::make_unique<Scene>(app(), picture_factories());
         if (!app().device) make_device();
         scene->started = 1;
         app().front_end = front_end;
@@ -180,7 +180,7 @@ TEST_F(LastFlightTest, SavedAtExitFromAWorldButNotFromTheFrontEnd) {
         EXPECT_FALSE(app().device);  // the shutdown went all the way
         EXPECT_EQ(fs::exists(situation()), !front_end);
         EXPECT_EQ(fs::exists(picture()), !front_end);
-        EXPECT_EQ(hook_log().logbook.size(), front_end ? 0u : 1u);
+        EXPECT_EQ(draw_log().logbook.size(), front_end ? 0u : 1u);
     }
     // Without the 3D system nothing is saved either.
     app().front_end = 0;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/scene_proxy.h"
+#include "app/scene_proxy_resources.h"
 #include "app/vehicle_table.h"
 #include "platform/render_device.h"
 #include "scene_services_fixture.h"
@@ -37,12 +38,8 @@ protected:
         p.surface_panel = 0;
         app().heat_plume_seen = 0;
         app().hud_visible = 0;
-        scene_service_hooks() = SceneServiceHooks{};
     }
-    void TearDown() override {
-        scene.reset();
-        scene_service_hooks() = SceneServiceHooks{};
-    }
+    void TearDown() override { scene.reset(); }
     RecordingPanel& panel() { return *static_cast<RecordingPanel*>(scene->panel); }
     // Puts a vehicle into slot 0 and makes it current.
     ServiceVehicle& drive(ServiceVehicle* v) {
@@ -261,18 +258,25 @@ TEST_F(ScenePanelTest, FreeCameraFeedsFollowTheCamera) {
     EXPECT_FLOAT_EQ(f[kFreeSpeed], 40);
 }
 
+// The copy is the view drawn once more, into the scene-copy target.
 TEST_F(ScenePanelTest, HeatPlumeAsksForTheSceneCopy) {
-    static int copies;
-    copies = 0;
-    scene_service_hooks().render_scene_copy = [](Scene&) { ++copies; };
+    D3DApp& a = app();
+    a.direct3d = std::make_unique<RenderAdapter>(RenderBackendKind::null);
+    PresentParameters pp;
+    pp.back_buffer_width = pp.back_buffer_height = 64;
+    a.device = a.direct3d->create_device(nullptr, pp);
+    ASSERT_TRUE(a.device);
+    scene_proxy_restore_targets(a.device.get());
+    const auto views = [] { return only(scene_calls(), {"sky_render", "sky_render_space"}).size(); };
+    scene_calls().clear();
     scene_update_panel(*scene);
-    EXPECT_EQ(copies, 0);
-    app().heat_plume_seen = 1;
+    EXPECT_EQ(views(), 0u);
+    a.heat_plume_seen = 1;
     scene_update_panel(*scene);  // whether or not the panel shows
-    EXPECT_EQ(copies, 1);
-    scene_service_hooks().render_scene_copy = nullptr;
-    scene_update_panel(*scene);  // no pass: skipped
-    app().heat_plume_seen = 0;
+    EXPECT_EQ(views(), 1u);
+    a.heat_plume_seen = 0;
+    scene_proxy_invalidate_targets(a.device.get());
+    a.release_device();  // before the scene, so it does not shut down with it
 }
 
 // The camera at the origin looking along +z; the target at (x, y, z).

@@ -14,7 +14,6 @@
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
-#include "app/scene_services.h"
 #include "app/screen_commands.h"
 #include "app/vehicle_table.h"
 #include "environment/environment.h"
@@ -60,8 +59,6 @@ const Entry kFilled[] = {
     FACTORY(panel_construct),
     FACTORY(earth_globe_construct),
     NEIGHBOUR(scene_nodes),
-    LINK(scene_service_hooks, render_scene_copy),
-    LINK(scene_service_hooks, render_to_texture),
     LINK(gui_links, title_screen),
     LINK(gui_links, flight_menu),
     LINK(gui_links, quit),
@@ -99,7 +96,7 @@ const Entry kFilled[] = {
 
 // Waiting for their subsystems (named in each group).
 const Entry kWaiting[] = {
-    // network, editors
+    // network (also the remote vehicles' step and the state records sent), editors
     FACTORY(net_construct),
     NEIGHBOUR(editor),
     // effects (sprays and smoke columns), objects (ground weapons), network (its kill report)
@@ -116,8 +113,8 @@ const Entry kWaiting[] = {
      }},
     // animals
     NEIGHBOUR(fauna),
-    // vehicles: the per-frame steps of the vehicle library
-    LINK(vehicle_hooks, autopilot),
+    // objects: the weapons of the vehicles' stations
+    NEIGHBOUR(weapons),
 };
 
 class WiringTest : public testing::Test {

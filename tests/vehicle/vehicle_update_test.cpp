@@ -7,31 +7,35 @@
 #include <vector>
 
 #include "null_sound.h"
+#include "support/null_neighbours.h"
 #include "vehicle_fixture.h"
 
 namespace {
 
 std::vector<std::string> calls;
 
+// The network session's side of the update: the remote step and the records sent.
+struct RecordingSession : NetSession {
+    void net_remote_step(Vehicle&) override { calls.push_back("remote"); }
+    void net_send_state_record(Vehicle&, const uint8_t* record, size_t size) override {
+        VehicleStateRecord r;
+        if (size == kStateRecordSize) state_record_decode(record, r);
+        calls.push_back("sent " + std::to_string(r.station));
+    }
+};
+
 class UpdateTest : public ::testing::Test {
 protected:
     FlatVehicleWorld world;
     std::unique_ptr<VehicleObject> v =
         vehicle_from_elements("body [element]\npoint [element]\n-1 [y]\n", kAirplane, 0, 1, 0);
-    VehicleHooks saved = vehicle_hooks();
+    NeighboursScope neighbours_scope;
+    RecordingSession session;
 
     UpdateTest() {
         calls.clear();
-        VehicleHooks& h = vehicle_hooks();
-        h.remote_step = [](VehicleObject&) { calls.push_back("remote"); };
-        h.replay_step = [](VehicleObject&) { calls.push_back("replay"); };
-        h.check_waypoint = [](VehicleObject&) { calls.push_back("waypoint"); };
-        h.execute_script_step = [](MissionScript&, VehicleObject&) { calls.push_back("script"); };
-        h.autopilot = [](VehicleObject&) { calls.push_back("autopilot"); };
-        h.update_sails = [](VehicleObject&, bool automatic) { calls.push_back(automatic ? "sails auto" : "sails"); };
-        h.update_weapons = [](VehicleObject&) { calls.push_back("weapons"); };
+        neighbours().net = &session;
     }
-    ~UpdateTest() override { vehicle_hooks() = saved; }
 
     std::string run(bool player = false) {
         calls.clear();
@@ -47,16 +51,23 @@ TEST_F(UpdateTest, ModesAndTheirOrder) {
     const int32_t records = v->replay_count;
     // The visuals of a vehicle in view move its flaps towards their step.
     v->flaps_step = 4;
-    EXPECT_EQ(run(), "waypoint;script;autopilot;sails auto;weapons;");
+    EXPECT_EQ(run(), "");
     EXPECT_GT(v->flaps_position, 0.0f);
     EXPECT_EQ(v->replay_count, records + 1);
+    // The player's vehicle sends each record it makes to the session.
+    v->current_vehicle_flag = true;
+    v->selected_station = 2;
+    world.frame.tick_ms += 1000;
+    EXPECT_EQ(run(), "sent 2;");
+    EXPECT_EQ(v->replay_count, records + 2);
+    v->current_vehicle_flag = false;
     v->replay_active = true;
     world.frame.tick_ms += 1000;
-    EXPECT_EQ(run(), "replay;sails;weapons;");
-    EXPECT_EQ(v->replay_count, records + 1);  // no recording in replay
+    EXPECT_EQ(run(), "");
+    EXPECT_EQ(v->replay_count, records + 2);  // no recording in replay
     v->network_player = 3;  // network-driven and in replay: remote wins
-    EXPECT_EQ(run(), "remote;sails;weapons;");
-    EXPECT_EQ(v->replay_count, records + 2);
+    EXPECT_EQ(run(), "remote;");
+    EXPECT_EQ(v->replay_count, records + 3);
 }
 
 TEST_F(UpdateTest, OneElementAndUnknownTypesAreNotStepped) {
