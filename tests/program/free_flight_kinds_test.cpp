@@ -1,8 +1,9 @@
 // Each of the demo world's thirteen vehicles, flown as a player reaches it:
 // the Free Flight window over the title screen, the vehicle's side, the first
 // runway, the vehicle, "Start Single Player >>"; then a few frames in the world
-// and back to the title screen. On the null device, through the program's own
-// wiring, over a small island rather than the demo terrain, which takes long to make.
+// and back to the title screen. And the player's crash, answered "Ok" in the
+// crash window. On the null device, through the program's own wiring, over a
+// small island rather than the demo terrain, which takes long to make.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +13,11 @@
 #include "app/loading_threads.h"
 #include "app/scene.h"
 #include "headless_fixture.h"
+#include "scene/gui/gui.h"
+#include "screens/screens.h"
+#include "screens/window_fixture.h"
 #include "support/temp_folder.h"
+#include "vehicle/vehicle_local.h"
 #include "vehicles_content.h"
 
 namespace {
@@ -24,16 +29,22 @@ void frame(Scene& s) {
     s.scene_render();
 }
 
-TEST(FreeFlightKinds, EveryDemoKindStartsFromTheFreeFlightWindowAndFlies) {
-    TempFolder world("quorlan_kinds_");
-    ASSERT_TRUE(write_vehicles_content("."));
+// The island with a runway of each side, and the program started on it.
+bool start_on_the_island() {
+    if (!write_vehicles_content(".")) return false;
     write_island();
     write_text("scenery/isle/allied.txt", "7.02 45.02 0.5\n");
     write_text("scenery/isle/axis.txt", "7.03 45.03 2.0\n");
-    ASSERT_TRUE(start_headless_program());
+    if (!start_headless_program()) return false;
+    frame(scene());
+    return true;
+}
+
+TEST(FreeFlightKinds, EveryDemoKindStartsFromTheFreeFlightWindowAndFlies) {
+    TempFolder world("quorlan_kinds_");
+    ASSERT_TRUE(start_on_the_island());
     D3DApp& a = app();
     Scene& s = scene();
-    frame(s);
 
     for (int32_t type = 0; type < 13; ++type) {
         const char* name = kDemoVehicles[type];
@@ -55,6 +66,35 @@ TEST(FreeFlightKinds, EveryDemoKindStartsFromTheFreeFlightWindowAndFlies) {
         scene_proxy_leave_world(s);
         frame(s);
     }
+    s.scene_shutdown();
+}
+
+// The player crashes in the cockpit view: the wreck on the ground asks for the
+// crash window, and after "Ok" the camera looks at the vehicle from outside.
+TEST(FreeFlightKinds, AfterTheCrashAndOkTheCameraIsOnTheVehicle) {
+    TempFolder world("quorlan_crash_");
+    ASSERT_TRUE(start_on_the_island());
+    Scene& s = scene();
+    ASSERT_TRUE(start_free_flight_in_window(kDemoVehicles[kAirplane], nullptr));
+    Vehicle* v = s.current_vehicle;
+    for (int i = 0; i < 20; ++i) frame(s);
+    ASSERT_TRUE(s.in_cockpit_view());
+
+    vehicle_on_crash(static_cast<VehicleObject&>(*v), hub_vehicle_world(), 3.0f);
+    GuiWindow* window = nullptr;
+    for (int i = 0; i < 60 && !window; ++i) {
+        frame(s);
+        window = gui_root().gui_find_window(crash_window_proc);
+    }
+    ASSERT_NE(window, nullptr) << "the wreck asked for no crash window";
+    press(*window, control_with_text(*window, "Ok"));
+    frame(s);
+
+    EXPECT_EQ(s.current_vehicle, v);
+    EXPECT_TRUE(s.in_chase_view());
+    EXPECT_EQ(s.target, v->vehicle_eye_frame());
+    scene_proxy_leave_world(s);
+    frame(s);
     s.scene_shutdown();
 }
 
