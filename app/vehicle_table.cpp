@@ -22,8 +22,10 @@ float chase_distance_for(Vehicle& v) {
     return std::max(kMinChaseDistance, v.vehicle_length());
 }
 
-// The panel's feeds and the hub's waypoint copy follow the current vehicle.
+// The shown panel, its feeds and the hub's waypoint copy follow the current
+// vehicle: a new flight must not keep the previous vehicle's panel.
 void current_changed(Scene& s) {
+    if (s.panel_shown) (void)select_default_panel(s, nullptr);  // a panel that does not load is logged
     scene_bind_panel_feeds(s);
     scene_copy_player_waypoints(s);
 }

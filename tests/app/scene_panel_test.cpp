@@ -154,6 +154,30 @@ TEST_F(ScenePanelTest, ListFileSetsFolderAndPoseAndLoadsOnce) {
     EXPECT_FLOAT_EQ(panel().poses[1].x, 0);
 }
 
+// The panel stays shown from one flight to the next: each flight's vehicle
+// gets its own type's panel, not the one of the vehicle flown before.
+TEST_F(ScenePanelTest, ShownPanelFollowsEachFlightsVehicle) {
+    world.write("panels/plane.cfg", "plane panel_name\n");
+    world.write("panels/helicopter.cfg", "helicopter panel_name\n");
+    world.write("panels/compass.cfg", "compass panel_name\n");
+    scene->vehicles[0] = new ServiceVehicle(4);
+    scene->vehicle_count = 1;
+    scene_set_current_vehicle(*scene, 0, 0);
+    scene->panel_shown = 1;  // the P key
+    ASSERT_TRUE(select_default_panel(*scene, nullptr));
+    EXPECT_EQ(panel().loads.back(), "plane");
+
+    scene_remove_all_vehicles(*scene);  // leaving the flight
+    auto* helicopter = new ServiceVehicle(8);
+    scene->vehicles[0] = helicopter;
+    scene->vehicle_count = 1;
+    scene_set_current_vehicle(*scene, 0, 0);
+    EXPECT_EQ(panel().loads.back(), "helicopter");
+    EXPECT_STREQ(scene->last_panel_file, "panels\\helicopter.cfg");
+    EXPECT_GE(helicopter->binds, 1);
+    EXPECT_EQ(panel().frame->enabled, 1);
+}
+
 TEST_F(ScenePanelTest, SurfaceVehiclesGetTheSurfacePanel) {
     const struct {
         int32_t type;
