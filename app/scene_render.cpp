@@ -110,11 +110,11 @@ void Scene::scene_draw_overlay() {
     if (!panel_shown || !device || !panel->frame) return;
     SceneProxy& proxy = scene_proxy();
 
+    // The panel is laid out in units of the viewport's height, one unit across
+    // as long as one unit up, so its dials stay round at every aspect and it
+    // grows with the window; the mouse picks it through the same projection.
     device->set_transform(transform_projection, matrix_ortho_lh(aspect, 1.0f, 0.01f, 100.0f));
-    // The GUI's virtual-screen view: 640 by 480 units over the viewport.
-    const Viewport vp = device->viewport();
-    const float w = vp.width ? float(vp.width) : 640.0f, h = vp.height ? float(vp.height) : 480.0f;
-    device->set_transform(transform_view, matrix_scaling(640.0f / w, 480.0f / h, 1.0f));
+    device->set_transform(transform_view, matrix_identity());
 
     Light saved;
     const bool had_light = device->get_light(0, saved);

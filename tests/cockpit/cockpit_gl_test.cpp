@@ -5,6 +5,7 @@
 // /tmp/quorlan_cockpit_*.png.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -57,12 +58,6 @@ struct CockpitGl : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(write_cockpit_content("."));
-        for (const char* list : kPanelListFiles) {
-            std::string file = list;
-            const std::string name = file.substr(7, file.size() - 11);  // "panels\\" ... ".cfg"
-            write_text("panels/" + name + ".cfg",
-                       name + " panel_name\n1.5 panel_scale\n0 panel_x\n-0.42 panel_y\n1 panel_z\n0 panel_gama\n");
-        }
         cockpit_install();
         set_flight_hud(&hud);
         NeighbourFactories f;
@@ -125,10 +120,11 @@ struct CockpitGl : ::testing::Test {
         return uint32_t(image[i]) << 16 | uint32_t(image[i + 1]) << 8 | image[i + 2];
     }
 
-    // The window pixel of a point of the free-standing panel (the overlay's view and projection).
+    // The window pixel of a point of the free-standing panel: the window is one
+    // unit high and as many across as its aspect.
     void to_pixel(const Vec3& p, int& x, int& y) const {
         const float aspect = float(kWidth) / float(kHeight);
-        const float nx = p.x * (640.0f / kWidth) / (aspect / 2), ny = p.y * (480.0f / kHeight) / 0.5f;
+        const float nx = p.x / (aspect / 2), ny = p.y / 0.5f;
         x = int((nx + 1) / 2 * kWidth);
         y = int((1 - ny) / 2 * kHeight);
     }
@@ -144,7 +140,7 @@ struct CockpitGl : ::testing::Test {
     int changed(const std::vector<uint8_t>& before, const Instrument& in) const {
         int x = 0, y = 0;
         to_pixel(in.frame->scene_frame_pos(), x, y);
-        const int r = int(in.scale * 0.5f * 480.0f * 0.9f);
+        const int r = int(in.scale * 0.5f * float(kHeight) * 0.9f);
         int n = 0;
         for (int j = y - r; j <= y + r; ++j)
             for (int i = x - r; i <= x + r; ++i)
@@ -284,6 +280,27 @@ TEST_F(CockpitGl, OverlayFlagsLabelsAndNavaidMarkers) {
     scene->vehicle_count = 0;
     scene->current_vehicle = nullptr;
     delete v;
+}
+
+// The free-standing panel on a 16:9 window: a dial is as wide as it is tall.
+TEST_F(CockpitGl, DialsStayRoundOnAWideWindow) {
+    show("panels\\plane.cfg");
+    Instrument& speed = instrument("speed");
+    speed.frame->enabled = 0;
+    frame("/tmp/quorlan_cockpit_round_without.png", 1);
+    const std::vector<uint8_t> without = rgba;
+    speed.frame->enabled = 1;
+    frame("/tmp/quorlan_cockpit_round.png", 1);
+    int left = kWidth, right = -1, top = kHeight, bottom = -1;
+    for (int py = 0; py < kHeight; ++py)
+        for (int px = 0; px < kWidth; ++px)
+            if (pixel(without, px, py) != pixel(rgba, px, py)) {
+                left = std::min(left, px), right = std::max(right, px);
+                top = std::min(top, py), bottom = std::max(bottom, py);
+            }
+    const int across = right - left + 1, up = bottom - top + 1;
+    ASSERT_GT(up, 40);
+    EXPECT_NEAR(float(across) / float(up), 1.0f, 0.05f) << across << " x " << up;
 }
 
 TEST_F(CockpitGl, EveryDefaultPanelLoadsAndDraws) {

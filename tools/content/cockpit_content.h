@@ -4,7 +4,8 @@
 
 /// instruments\<name>\ for every analog, radio and read-out kind.
 bool write_cockpit_instruments(const char* world);
-/// panels\<name>\ for the seventeen default panels and the two own cockpits.
+/// panels\<name>\ for the seventeen default panels with their list files
+/// panels\<name>.cfg, and the two own cockpits.
 bool write_cockpit_panels(const char* world);
 /// Both of the above.
 inline bool write_cockpit_content(const char* world) {

@@ -1,6 +1,7 @@
-// The panel folders: the seventeen default panels the panel list files name,
-// and the own cockpits of the demo airplane and boat. Each is a board model
-// with its instruments laid out in rows.
+// The panel folders: the seventeen default panels with the panel list files
+// that name them, and the own cockpits of the demo airplane and boat. Each is
+// a board model with its instruments laid out in rows.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,21 @@ std::string number(float v) {
     return t;
 }
 
+// The list file panels\<folder>.cfg of a free-standing panel. The overlay
+// draws it in units of the window's height (the window spans -0.5..0.5 up);
+// the board stands at the foot of the window, at most kPanelWidth across so
+// that it fits a 4:3 window beside the overlay's corner marks.
+constexpr float kPanelWidth = 1.15f;
+constexpr float kPanelFootMargin = 0.01f;
+
+bool write_panel_list(const char* world, const char* folder, float w, float h) {
+    const float scale = std::min(1.0f, kPanelWidth / w);
+    const float y = -0.5f + kPanelFootMargin + scale * h / 2;
+    const std::string text = std::string(folder) + " panel_name\n" + number(scale) + " panel_scale\n0 panel_x\n" +
+                             number(y) + " panel_y\n1 panel_z\n0 panel_gama\n";
+    return write_text(std::string(world) + "/panels/" + folder + ".cfg", text);
+}
+
 bool write_panel(const char* world, const PanelSpec& p) {
     const std::string folder = std::string(world) + "/panels/" + p.folder + "/";
     const int n = static_cast<int>(p.instruments.size());
@@ -88,6 +104,7 @@ bool write_panel(const char* world, const PanelSpec& p) {
     bool ok = write_text(folder + "panel.cfg", cfg) && write_text(folder + "panel.x", board.text());
     ok = paint_board(folder + "board.png", w, h) && ok;
     if (std::string(p.folder) == "plane") ok = write_text(folder + "effects.cfg", "1\npanel 0.2 0.1 board.png\n") && ok;
+    if (std::string(p.folder).find("_cockpit") == std::string::npos) ok = write_panel_list(world, p.folder, w, h) && ok;
     return ok;
 }
 

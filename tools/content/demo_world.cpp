@@ -24,7 +24,7 @@ bool write_demo_world(const char* folder) {
         std::fprintf(stderr, "make_content: cannot create %s: %s\n", folder, ec.message().c_str());
         return false;
     }
-    if (!write_sounds_content(folder) || !write_panel_lists_content(folder)) return false;
+    if (!write_sounds_content(folder)) return false;
     if (!write_effect_textures(folder)) return false;
     if (!write_vehicles_content(folder)) return false;
     if (!write_vehicle_sounds_content(folder) || !write_vehicle_views_content(folder)) return false;

@@ -82,16 +82,3 @@ bool write_sounds_content(const char* world) {
         ok = write_wave_content(world, kSceneSoundFiles[i], synthesise(kRecipes[i], noise)) && ok;
     return ok;
 }
-
-bool write_panel_lists_content(const char* world) {
-    bool ok = true;
-    for (const char* content : kPanelListFiles) {
-        // The panel folder is named after the list file: "panels\\plane.cfg" names "plane".
-        const std::filesystem::path path = content_path(world, content);
-        const std::string folder = path.stem().string();
-        // The panel stands level at the foot of the overlay, in front of its near plane.
-        const std::string text = folder + " panel_name\n1.5 panel_scale\n0 panel_x\n-0.42 panel_y\n1 panel_z\n0 panel_gama\n";
-        ok = write_content_bytes(path, text.data(), text.size()) && ok;
-    }
-    return ok;
-}
