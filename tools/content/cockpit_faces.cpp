@@ -71,7 +71,8 @@ void at(float angle, float radius, int& x, int& y) {
     y = static_cast<int>(std::lround(kFaceSize / 2 - radius * std::cos(angle)));
 }
 
-void bezel(Canvas* c, unsigned ground) {
+// The bezel round a window of the given radius (fraction of the half size).
+void bezel(Canvas* c, unsigned ground, float window) {
     canvas_fill_rect(c, 0, 0, kFaceSize, kFaceSize, kBoardGrey);
     no_pen(c);
     brush(c, 0x202326);
@@ -79,17 +80,18 @@ void bezel(Canvas* c, unsigned ground) {
     brush(c, 0x6A7078);
     canvas_ellipse(c, 8, 8, kFaceSize - 8, kFaceSize - 8);
     brush(c, ground);
-    canvas_ellipse(c, 14, 14, kFaceSize - 14, kFaceSize - 14);
+    const int inset = kFaceSize / 2 - static_cast<int>(std::lround(window * kFaceSize / 2));
+    canvas_ellipse(c, inset, inset, kFaceSize - inset, kFaceSize - inset);
 }
 
 }  // namespace
 
 bool paint_round_face(const std::string& path, const std::vector<ScaleMark>& marks, const std::string& caption,
-                      const std::vector<std::pair<float, float>>& arcs, unsigned arc_colour) {
+                      const std::vector<std::pair<float, float>>& arcs, unsigned arc_colour, const FaceLayout& layout) {
     Surface s(kFaceSize, kFaceSize);
     if (!s.c) return false;
     Canvas* c = s.c;
-    bezel(c, kFaceBlack);
+    bezel(c, kFaceBlack, layout.window);
     // Coloured ranges: short thick strokes along the rim.
     pen(c, arc_colour, 7);
     for (const auto& arc : arcs) {
@@ -115,7 +117,9 @@ bool paint_round_face(const std::string& path, const std::vector<ScaleMark>& mar
             centred_text(c, tx, ty, m.text, m.text.size() > 2 ? 22 : 26, 0xF0F0F0);
         }
     }
-    centred_text(c, kFaceSize / 2, kFaceSize / 2 + 40, caption, 17, 0xE8C060);
+    const int half = kFaceSize / 2;
+    centred_text(c, half + static_cast<int>(std::lround(layout.caption_x * half)),
+                 half + static_cast<int>(std::lround(layout.caption_y * half)), caption, 17, 0xE8C060);
     return save(c, path);
 }
 

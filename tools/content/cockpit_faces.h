@@ -16,9 +16,19 @@ struct ScaleMark {
 inline constexpr unsigned kFaceBlack = 0x141618;
 inline constexpr unsigned kBoardGrey = 0x3A3F45;
 
-/// A round dial: bezel, black face, the marks and the caption under the centre.
+/// Where a round dial puts its caption and how wide its window is, in
+/// fractions of the dial's half size (the caption's centre, x right, y down).
+/// The caption goes where no needle, hub or lamp passes: by default low in the
+/// gap a needle sweeping 270 degrees leaves at the bottom.
+struct FaceLayout {
+    float caption_x = 0, caption_y = 0.62f;
+    float window = 0.89f;  ///< radius of the black face inside the bezel
+};
+
+/// A round dial: bezel, black face, the marks and the caption.
 bool paint_round_face(const std::string& path, const std::vector<ScaleMark>& marks, const std::string& caption,
-                      const std::vector<std::pair<float, float>>& arcs = {}, unsigned arc_colour = 0x30C040);
+                      const std::vector<std::pair<float, float>>& arcs = {}, unsigned arc_colour = 0x30C040,
+                      const FaceLayout& layout = {});
 /// A compass card: marks every 5 degrees, N E S W and numbers every 30 degrees, turning with the heading.
 bool paint_compass_card(const std::string& path, bool black);
 /// A rectangular plate with a caption (levers, switches, lamps, read-outs).

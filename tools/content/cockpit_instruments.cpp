@@ -128,7 +128,11 @@ struct Analog {
     std::string caption;
     bool lubber = false;                 // a fixed orange mark at the top, in front of the card
     bool aircraft = false;               // a fixed aircraft symbol in front of the ball
+    float bezel_ring = 0;                // inner radius of a bezel ring in front of the needles, 0 none
 };
+
+// Radius of the attitude ball's window, dial units: its slide plus this stays inside the ball.
+constexpr float kHorizonWindow = 0.36f;
 
 void write_analog(Folder& f, const Analog& a) {
     std::string cfg = std::to_string(a.needles.size()) + " needles\n";
@@ -143,6 +147,7 @@ void write_analog(Folder& f, const Analog& a) {
     XModel dial;
     dial.quad(-0.5f, -0.5f, 0.5f, 0.5f, 0, dial.material(texture_material("face.png")));
     if (a.lubber) dial.triangle(-0.04f, 0.47f, 0.04f, 0.47f, 0, 0.38f, -0.06f, dial.material(colour_material(0xF08020)));
+    if (a.bezel_ring > 0) dial.ring(a.bezel_ring, 0.5f, -0.02f, 48, dial.material(texture_material("face.png")));
     if (a.aircraft) {
         const int m = dial.material(colour_material(0xF0A020));
         dial.quad(-0.3f, -0.015f, -0.08f, 0.015f, -0.07f, m);
@@ -190,8 +195,8 @@ NeedleSpec ranged(Shape shape, float x, float y, float z, float vmin, float vmax
 }
 
 std::function<bool(Folder&)> round_face(std::vector<ScaleMark> marks, std::string caption,
-                                        std::vector<std::pair<float, float>> arcs = {}) {
-    return [=](Folder& f) { return paint_round_face(f.path("face.png"), marks, caption, arcs); };
+                                        std::vector<std::pair<float, float>> arcs = {}, FaceLayout layout = {}) {
+    return [=](Folder& f) { return paint_round_face(f.path("face.png"), marks, caption, arcs, 0x30C040, layout); };
 }
 
 std::function<bool(Folder&)> card_face(bool black, std::string caption) {
@@ -201,11 +206,11 @@ std::function<bool(Folder&)> card_face(bool black, std::string caption) {
 }
 
 Analog round_gauge(const std::string& name, const std::string& caption, float vmin, float vmax, float from, float to,
-                   float step, int minors, float factor, float divisor = 1) {
+                   float step, int minors, float factor, float divisor = 1, FaceLayout layout = {}) {
     Analog a;
     a.name = name;
     a.needles = {gauge(vmin, vmax)};
-    a.face = round_face(scale_marks(from, to, step, minors, factor, a.needles[0], divisor), caption);
+    a.face = round_face(scale_marks(from, to, step, minors, factor, a.needles[0], divisor), caption, {}, layout);
     return a;
 }
 
@@ -244,9 +249,10 @@ std::vector<Analog> analog_instruments() {
     all.back().face = round_face(scale_marks(0, 160, 20, 2, kt, all.back().needles[0]), "KNOTS",
                                  {{kSweep - (50 / kt) * (2 * kSweep) / (160 / kt), kSweep - (120 / kt) * (2 * kSweep) / (160 / kt)}});
     for (const char* n : {"rpm", "rpm1", "rpm2"}) {
+        // The low-throttle lamp sits under the caption, both in the needle's gap.
         Analog a = round_gauge(n, std::string(n) == "rpm" ? "RPM x100" : std::string("RPM ") + (n[3] == '1' ? "1" : "2"),
-                               0, 3000, 0, 3000, 500, 5, 1, 100);
-        a.needles.push_back(lamp(0.22f, -0.3f, 0xF0A020));
+                               0, 3000, 0, 3000, 500, 5, 1, 100, {0, 0.5f});
+        a.needles.push_back(lamp(0, -0.37f, 0xF0A020));
         all.push_back(a);
     }
     {
@@ -268,14 +274,16 @@ std::vector<Analog> analog_instruments() {
                      ranged(Shape::short_pointer, 0, 0, -0.025f, 0, 3048, 0, -2 * kPi, 0xC0C0C0)};
         std::vector<ScaleMark> marks;
         for (int d = 0; d < 50; ++d) marks.push_back({-2 * kPi * float(d) / 50, d % 5 == 0 ? std::to_string(d / 5) : "", d % 5 == 0});
-        a.face = round_face(marks, "ALT x100");
+        // Both hands sweep the whole dial: the caption sits between the hub and the numbers.
+        a.face = round_face(marks, "ALT x100", {}, {0, 0.3f});
         all.push_back(a);
     }
     {
         Analog a;
         a.name = "vsi";
         a.needles = {ranged(Shape::pointer, 0, 0, -0.02f, -10, 10, kPi / 2 + 2.6f, kPi / 2 - 2.6f)};
-        a.face = round_face(scale_marks(-10, 10, 5, 5, 1, a.needles[0]), "VERT m/s");
+        // The needle never sweeps the right-hand side, where zero's opposite lies.
+        a.face = round_face(scale_marks(-10, 10, 5, 5, 1, a.needles[0]), "VERT m/s", {}, {0.52f, 0});
         all.push_back(a);
     }
     {
@@ -308,11 +316,21 @@ std::vector<Analog> analog_instruments() {
     {
         Analog a;
         a.name = "horiz";
+        // The ball turns with the bank and slides with the pitch behind a
+        // bezel ring that hides whatever leaves the window. A slide is ten
+        // times the angle range in dial units on a small instrument, so the
+        // ball (radius 0.44) moves at most 0.055 and never leaves the dial.
         a.needles = {turning(Shape::none, 0xFFFFFF, -0.01f),
-                     ranged(Shape::horizon, 0, 0, 0.005f, -0.5f, 0.5f, -0.1f, 0.1f)};
+                     ranged(Shape::horizon, 0, 0, 0.005f, -0.5f, 0.5f, -0.0055f, 0.0055f)};
         a.needles[1].texture = "horizon.png";
-        a.face = [](Folder& f) { return paint_horizon(f.path("horizon.png")) && paint_round_face(f.path("face.png"), {}, ""); };
+        a.face = [](Folder& f) {
+            FaceLayout layout;
+            layout.window = 2 * kHorizonWindow;
+            return paint_horizon(f.path("horizon.png")) &&
+                   paint_round_face(f.path("face.png"), {}, "", {}, 0x30C040, layout);
+        };
         a.aircraft = true;
+        a.bezel_ring = kHorizonWindow;
         all.push_back(a);
     }
     {
@@ -320,7 +338,8 @@ std::vector<Analog> analog_instruments() {
         a.name = "turn";
         a.needles = {ranged(Shape::pointer, 0, 0, -0.02f, -0.3f, 0.3f, 0.8f, -0.8f),
                      ranged(Shape::knob, 0, -0.3f, -0.03f, -0.3f, 0.3f, -0.2f, 0.2f, 0x101010)};
-        a.face = round_face({{0.8f, "L"}, {0, ""}, {-0.8f, "R"}}, "TURN");
+        // The ball runs along the bottom: the caption sits between it and the hub.
+        a.face = round_face({{0.8f, "L"}, {0, ""}, {-0.8f, "R"}}, "TURN", {}, {0, 0.3f});
         all.push_back(a);
     }
     all.push_back(round_gauge("accel", "G", -2, 6, -2, 6, 2, 2, 1));
@@ -464,7 +483,7 @@ std::vector<Analog> analog_instruments() {
         a.needles = {turning(Shape::pointer, 0xFFFFFF), turning(Shape::short_pointer, 0x40C0F0),
                      ranged(Shape::bar_h, -0.3f, -0.35f, -0.03f, 0, 1, 0, 0.3f, 0xF0C030),
                      ranged(Shape::bar_h, -0.3f, -0.42f, -0.03f, 0, 1, 0, 0.3f, 0xE02020)};
-        a.face = round_face({}, std::string(n) == "sailb" ? "MAIN" : "JIB");
+        a.face = round_face({}, std::string(n) == "sailb" ? "MAIN" : "JIB", {}, {0, 0.3f});
         all.push_back(a);
     }
     {

@@ -65,6 +65,20 @@ void XModel::disc(float cx, float cy, float radius, float z, int segments, int m
     }
 }
 
+void XModel::ring(float inner, float outer, float z, int segments, int m) {
+    auto at = [&](float r, int i) {
+        const float a = 6.2831853f * static_cast<float>(i % segments) / static_cast<float>(segments);
+        const float x = r * std::cos(a), y = r * std::sin(a);
+        return vertex(x, y, z, 0.5f + x, 0.5f - y);
+    };
+    for (int i = 0; i < segments; ++i) {
+        const int a = at(inner, i), b = at(outer, i), c = at(outer, i + 1), d = at(inner, i + 1);
+        // Counter-clockwise round the centre in x right, y up: (a, d, c) and (a, c, b) are clockwise.
+        face(a, d, c, m);
+        face(a, c, b, m);
+    }
+}
+
 std::string XModel::text() const {
     std::string t = "xof 0302txt 0032\nMesh model {\n";
     char line[200];

@@ -27,6 +27,9 @@ public:
     void box(float x1, float y1, float z1, float x2, float y2, float z2, int material);
     /// A flat polygon disc of the given radius in the plane z, textured across its square.
     void disc(float cx, float cy, float radius, float z, int segments, int material);
+    /// A flat ring between two radii in the plane z, textured as the unit
+    /// square (-0.5..0.5) it lies in, so it shows that part of a dial's face.
+    void ring(float inner, float outer, float z, int segments, int material);
     /// The .x text.
     std::string text() const;
 
