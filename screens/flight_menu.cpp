@@ -64,7 +64,8 @@ void menu_tooltip(GuiWindow& w) {
     const int i = static_cast<int>((w.mouse_x + W) / item_w);
     if (i < 0 || i >= kMenuItems) return;
     Overlay2D& o = overlay();
-    o.overlay_draw_rect(-W + i * item_w, H - 0.08f - item_w, -W + (i + 1) * item_w, H - 0.08f, 0xFF000000);
+    const float top = H - kDataLineHeight;
+    o.overlay_draw_rect(-W + i * item_w, top - item_w, -W + (i + 1) * item_w, top, 0xFF000000);
     const float px = w.mouse_x, py = w.mouse_y;
     o.overlay_draw_tooltip(px - 0.2f, py - 0.13f, px, py - 0.07f, kItemNames[i]);
 }
@@ -75,9 +76,11 @@ void build_menu(GuiWindow& w) {
     const float item_w = W / 4;
     w.gui_clear_window();
     w.open = 1;
-    w.gui_init_window(-W, H - item_w - 0.08f, W, H, kGuiMenuBar);
-    screens_add_control(w, -W, H - item_w - 0.08f, W, H, kGuiMenuPanel);
-    g_strip = screens_add_control(w, -W, H - 0.08f - item_w, W, H - 0.08f, kGuiPicture);
+    // The icons hang below the band of the data line.
+    const float top = H - kDataLineHeight;
+    w.gui_init_window(-W, top - item_w, W, H, kGuiMenuBar);
+    screens_add_control(w, -W, top - item_w, W, H, kGuiMenuPanel);
+    g_strip = screens_add_control(w, -W, top - item_w, W, top, kGuiPicture);
     g_strip->hit_enabled = 1;
     g_strip->hover_sensitive = 1;
     g_strip->outlined = 0;
@@ -123,6 +126,19 @@ void crash_activate(GuiWindow& w) {
 }
 
 }  // namespace
+
+float flight_messages_top(const GuiWindow& root) {
+    float W = 0, H = 0;
+    screens_half_size(W, H);
+    const float below_data_line = H - kDataLineHeight;
+    if (root.kind != kGuiMenuBar) return below_data_line;
+    // The icon strip shows only while the mouse is over the bar.
+    for (int32_t i = 0; i < root.control_count; ++i) {
+        const GuiControl* c = root.controls[i];
+        if (c && c->kind == kGuiPicture && c->visible) return below_data_line - W / 4;
+    }
+    return below_data_line;
+}
 
 int32_t flight_menu_window_proc(GuiWindow& window, int32_t message) {
     switch (message) {

@@ -47,6 +47,12 @@ GuiWindow* screens_add_child(GuiWindow& w, float x1, float y1, float x2, float y
 void screens_click();
 /// Writes one log line for a window that is not part of this program yet.
 void screens_window_missing(const char* name);
+/// Height of the band along the top edge that holds the data line and the
+/// status words, toolkit units; the menu bar's icons hang below it.
+inline constexpr float kDataLineHeight = 0.08f;
+/// Top of the space left for the in-flight messages, toolkit units: below the
+/// menu bar's icons while they show, else below the data line.
+float flight_messages_top(const GuiWindow& root);
 /// The half width and half height of the visible screen, toolkit units.
 void screens_half_size(float& w, float& h);
 

@@ -91,7 +91,6 @@ int32_t message_log_lines(float sy) {
 }
 
 void status_line_draw(GuiWindow& root) {
-    (void)root;
     SceneProxy& hub = scene_proxy();
     D3DApp& a = app();
     Overlay2D& o = overlay();
@@ -121,13 +120,16 @@ void status_line_draw(GuiWindow& root) {
     }
     char text[256];
     format_data_line(d, text, sizeof text);
-    if (text[0]) yellow_text(-sx + 0.05f, sy - 0.08f, sx, sy, text, kFromCorner);
-    if (g_shown.shown_at(hub.tick)) yellow_text(-sx + 0.05f, sy - 0.16f, sx, sy - 0.08f, g_shown.text, kFromCorner);
+    if (text[0]) yellow_text(-sx + 0.05f, sy - kDataLineHeight, sx, sy, text, kFromCorner);
+    if (g_shown.shown_at(hub.tick)) {
+        const float top = flight_messages_top(root);
+        yellow_text(-sx + 0.05f, top - kDataLineHeight, sx, top, g_shown.text, kFromCorner);
+    }
 
     // Status words right to left in cells 0.4 wide.
     float x1 = sx - 1.2f, x2 = sx - 0.8f;
     auto word = [&](const char* w) {
-        yellow_text(x1, sy - 0.08f, x2, sy, w, kCentred);
+        yellow_text(x1, sy - kDataLineHeight, x2, sy, w, kCentred);
         x1 -= 0.4f;
         x2 -= 0.4f;
     };

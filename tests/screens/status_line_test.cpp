@@ -9,6 +9,8 @@
 
 #include "app/scene_proxy.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
+#include "screens/screens.h"
 #include "screens/screens_local.h"
 
 namespace {
@@ -102,6 +104,24 @@ TEST(StatusLine, SecondWordFirstMatchWins) {
         format_status_word(c.paused, c.replay, 60, 300, c.controller, c.rate, text, sizeof text);
         EXPECT_STREQ(text, c.expected);
     }
+}
+
+// The message ("Ignition ON", "Throttle 100%") goes below the menu bar's
+// icons while the mouse shows them, and back under the data line after.
+TEST(StatusLine, MessagesStayClearOfTheMenuBar) {
+    Overlay2D& o = overlay();
+    o.gui_scale_x = 1280.0f / 640, o.gui_scale_y = 720.0f / 480;
+    GuiWindow bar;
+    bar.gui_set_root_screen(flight_menu_window_proc);
+    ASSERT_EQ(bar.kind, kGuiMenuBar);
+    GuiControl* icons = bar.gui_find_control(kGuiPicture);
+    ASSERT_NE(icons, nullptr);
+    icons->visible = 1;
+    EXPECT_LE(flight_messages_top(bar), icons->y1);
+    icons->visible = 0;
+    EXPECT_FLOAT_EQ(flight_messages_top(bar), o.gui_scale_y - kDataLineHeight);
+    bar.gui_clear_window();
+    o.gui_scale_x = o.gui_scale_y = 1;
 }
 
 TEST(StatusLine, MessageLogLines) {
