@@ -28,7 +28,12 @@ TEST(Resources, TextPagesAreFoundByTypeAndNumber) {
     ASSERT_NE(keys.data, nullptr);
     std::string text(reinterpret_cast<const char*>(keys.data), keys.size);
     EXPECT_EQ(text.rfind("Simulation and time:\n____________________\n\nF3 - lower sim rate\n", 0), 0u);
-    EXPECT_NE(text.find("Shift + S - auto sail on/off"), std::string::npos);
+    // The keys the page names are the keys the game answers: I starts the
+    // engine, Ctrl+H shows the heads-up display; E and a plain H do nothing.
+    EXPECT_NE(text.find("\nI - engine on/off\n"), std::string::npos);
+    EXPECT_NE(text.find("\nControl + H - toggle HUD\n"), std::string::npos);
+    EXPECT_EQ(text.find("\nE - engine"), std::string::npos);
+    EXPECT_EQ(text.find("\nH - toggle HUD"), std::string::npos);
     EXPECT_NE(find_resource("text", 175).data, nullptr);
     EXPECT_EQ(find_resource("TEXT", 177).data, nullptr);
     EXPECT_EQ(find_resource("BINARY", 176).data, nullptr);
