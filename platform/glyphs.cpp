@@ -171,8 +171,13 @@ GlyphCell glyph_face_draw(const GlyphFace* face, uint8_t code, int x, int y, uin
                        bitmap.buffer + static_cast<ptrdiff_t>(r) * bitmap.pitch, static_cast<size_t>(g.width));
     }
     // The pen stands on the baseline at the cell's left; ink outside the cell
-    // is cut off, as the next character's opaque cell would cover it.
-    const int origin_x = x + g.left;
+    // is cut off, as the next character's opaque cell would cover it. A
+    // slanted face's ink runs past its advance on the right (its apostrophe
+    // lies almost wholly beyond it): such ink moves left into the cell, no
+    // further than the cell's left edge, rather than being lost.
+    int origin_x = x + g.left;
+    const int overflow = origin_x + g.width - (x + cell.width);
+    if (overflow > 0) origin_x -= std::min(overflow, std::max(0, origin_x - x));
     const int origin_y = y + face->ascent - g.top;
     for (int r = 0; r < g.rows; ++r) {
         const int row = origin_y + r;

@@ -114,6 +114,14 @@ TEST(Glyphs, HandwritingFallsBackToAScriptFont) {
         GTEST_SKIP() << "no script font installed; fell back to " << glyph_face_file(hand.get());
     EXPECT_STRNE(glyph_face_file(hand.get()), glyph_face_file(sans.get()));
     EXPECT_GT(glyph_face_cell(hand.get(), 'a').width, 0);
+    // The slanted apostrophe ("Pilot's Logbook") keeps its ink inside its narrow cell.
+    const GlyphCell cell = glyph_face_cell(hand.get(), '\'');
+    std::vector<uint8_t> p(32 * 32, 0);
+    glyph_face_draw(hand.get(), '\'', 0, 0, p.data(), 32, 32, 32);
+    int ink = 0;
+    for (int y = 0; y < cell.height; ++y)
+        for (int x = 0; x < cell.width; ++x) ink += p[y * 32 + x] > 0;
+    EXPECT_GE(ink, 4);  // cut to its cell it kept one
 }
 
 TEST(Glyphs, BuiltinSwitchAppliesToEveryOpen) {
