@@ -142,9 +142,23 @@ void gui_update() {
     gui_run_pending_command(root);
 }
 
+// The root screen follows the front-end flag. The one pending command that
+// switches it can be replaced before it runs (the vehicles update before the
+// GUI and may ask for the crash window; the key that started the flight goes
+// on to the flight's keys): the title screen would then stay the root under
+// a running flight, and the flight menu under the front end.
+static void match_root_to_mode(GuiWindow& root) {
+    const GuiLinks& links = gui_links();
+    if (!links.title_screen || !links.flight_menu || links.title_screen == links.flight_menu) return;
+    const bool front_end = app().front_end != 0;
+    if (!front_end && root.procedure == links.title_screen) root.gui_set_root_screen(links.flight_menu);
+    else if (front_end && root.procedure == links.flight_menu) root.gui_set_root_screen(links.title_screen);
+}
+
 void gui_run_pending_command(GuiWindow& root) {
     if (!root.open) return;
     GuiWalk walk;
+    match_root_to_mode(root);
     Overlay2D& o = overlay();
     SceneProxy& hub = scene_proxy();
     const int32_t command = o.pending_screen_command;

@@ -99,6 +99,38 @@ TEST_F(GuiRootTest, ChatCommandFocusesTheEntryAndWaitsWhileHidden) {
     EXPECT_FALSE(scene_proxy().gui_text_entry_focus);
 }
 
+int32_t title_proc(GuiWindow& w, int32_t m) { return root_proc(w, m); }
+int32_t menu_proc(GuiWindow& w, int32_t m) {
+    root_proc(w, m);
+    if (m == kGuiBuild) w.open = 1;
+    return 0;
+}
+
+// The start of a flight asks for the flight menu, but a request made before
+// the GUI's next update (the crash window, the chat that the same key asks
+// for) takes the one pending slot: the title screen must not stay the root
+// over the flight, nor the flight menu over the front end after leaving.
+TEST_F(GuiRootTest, TheRootScreenFollowsTheFrontEndFlag) {
+    GuiLinks& l = gui_links();
+    l.title_screen = title_proc;
+    l.flight_menu = menu_proc;
+    D3DApp& a = app();
+    const uint8_t front_end = a.front_end;
+    root().gui_set_root_screen(title_proc);
+    a.front_end = 0;
+    run(35);  // the flight menu's command replaced by the chat
+    EXPECT_EQ(root().procedure, menu_proc);
+    ASSERT_EQ(root().child_count, 1);
+    EXPECT_EQ(root().children[0]->procedure, chat_proc);
+
+    a.front_end = 1;
+    run(0);  // the title's command lost
+    EXPECT_EQ(root().procedure, title_proc);
+    EXPECT_EQ(root().child_count, 0);
+    a.front_end = front_end;
+    scene_proxy().gui_text_entry_focus = 0;
+}
+
 TEST_F(GuiRootTest, MessageBoxAnswersItsParentWithTheRequest) {
     root().gui_open_window(dialog_proc);
     GuiWindow* asker = root().children[0];
