@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/d3d_app.h"
@@ -22,8 +23,14 @@ namespace {
 enum LogbookBox : int32_t { kSelectBox = 1, kCreateBox = 2, kDeleteBox = 3, kReplaceBox = 4 };
 constexpr int32_t kKillsPerMedal = 5;
 constexpr long kMaxCount = 1000000;
-constexpr const char* kHeading =
-    "Date         Airplane       Time         Kills         Score         Desc";
+// The flight list's columns. The handwriting face is not of fixed pitch: the
+// heading and every row are padded to the same column starts.
+constexpr int kColumns = 6;
+constexpr const char* kColumnNames[kColumns] = {"Date", "Airplane", "Time", "Kills", "Score", "Desc"};
+// Spaces between cells when the face cannot be measured (no device yet).
+constexpr const char* kUnmeasuredGap = "   ";
+// A row never grows past what the list shows.
+constexpr size_t kMaxRow = 2 * kGuiTextSize + 128;
 constexpr const char* kFirstTotals = "Total Time       Kills       Score";
 
 struct LogbookWindow {
@@ -65,13 +72,39 @@ int32_t saturating_add(int32_t a, int32_t b) {
     return static_cast<int32_t>(sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : sum);
 }
 
+}  // namespace
+
+void logbook_row(const D3DFont* face, const char* const cells[], int count, char* out, size_t size) {
+    if (!out || size == 0) return;
+    int32_t width = 0, height = 0;
+    const bool measured = face && face->d3d_font_text_extent(" ", width, height) && width > 0;
+    std::string row;
+    for (int i = 0; i < count && i < kColumns; ++i) {
+        if (i > 0 && !measured) row += kUnmeasuredGap;
+        if (i > 0 && measured) {
+            row += ' ';
+            while (row.size() < kMaxRow && face->d3d_font_text_extent(row.c_str(), width, height) &&
+                   width < kLogbookColumnStart[i])
+                row += ' ';
+        }
+        row += cells[i] ? cells[i] : "";
+    }
+    std::snprintf(out, size, "%s", row.c_str());
+}
+
+namespace {
+
 void add_item(const LogbookEntry& e, void* context) {
     GuiWindow* list = static_cast<GuiWindow*>(context);
     if (!list) return;
+    char hours[16], kills[16], score[16];
+    std::snprintf(hours, sizeof hours, "%4.2f", static_cast<double>(e.hours));
+    std::snprintf(kills, sizeof kills, "%d", e.kills);
+    std::snprintf(score, sizeof score, "%d", e.score);
+    const char* cells[kColumns] = {e.date, e.vehicle, hours, kills, score, e.description};
     // The list cuts items to its own size.
-    char item[2 * kGuiTextSize + 128];
-    std::snprintf(item, sizeof item, "%10s   %10s   %4.2f   %d   %d   %s", e.date, e.vehicle,
-                  static_cast<double>(e.hours), e.kills, e.score, e.description);
+    char item[kMaxRow];
+    logbook_row(overlay().game_font, cells, kColumns, item, sizeof item);
     list->gui_add_list_item(item);
 }
 
@@ -114,7 +147,9 @@ void build(GuiWindow& w) {
     b.remove = screens_add_control(w, 0.05f, -1.15f, 0.55f, -1.0f, kGuiPushButton, "Delete Pilot");
     b.close = screens_add_control(w, 0.65f, -1.15f, 1.15f, -1.0f, kGuiPushButton, "Close");
     b.name = screens_add_control(w, -1.0f, 0.95f, 1.0f, 1.05f, kGuiLabel, "Pilot's Name :");
-    field(w, -1.1f, 0.8f, 1.1f, 0.9f, kHeading);
+    char heading[kMaxRow];
+    logbook_row(overlay().game_font, kColumnNames, kColumns, heading, sizeof heading);
+    field(w, -1.1f, 0.8f, 1.1f, 0.9f, heading);
     b.flights = screens_add_child(w, -1.1f, -0.8f, 1.1f, 0.8f, kGuiListBox);
     b.totals = field(w, -1.1f, -0.9f, 1.1f, -0.8f, kFirstTotals);
     b.medal = screens_add_control(w, 100.0f, 100.0f, 100.1f, 100.1f, kGuiPicture);

@@ -7,6 +7,7 @@
 #include "app/screen_commands.h"
 #include "platform/render_device.h"
 
+class D3DFont;
 class GuiWindow;
 class GuiControl;
 struct LocalTime;
@@ -66,6 +67,13 @@ bool logbook_path(const char* pilot, char* out, size_t size);
 /// line feed at the end.
 void format_logbook_line(const LocalTime& date, const PilotRecord& record, char* out, size_t size);
 
+/// Starts of the logbook list's six columns (date, vehicle, hours, kills,
+/// score, description), pixels of the window's face.
+inline constexpr int32_t kLogbookColumnStart[6] = {0, 90, 200, 260, 320, 390};
+/// A line of the logbook list: the cells, each from its column's start, padded
+/// with spaces measured in `face` (a proportional face lines up this way);
+/// without a face to measure, three spaces between cells.
+void logbook_row(const D3DFont* face, const char* const cells[], int count, char* out, size_t size);
 /// One flight of a logbook as the window lists it.
 struct LogbookEntry {
     char date[32] = {};

@@ -1,5 +1,6 @@
 // The pilot record: the logbook line of a finished flight, the hours of a
-// flight, names that may not become paths, and the logbook read back.
+// flight, names that may not become paths, the logbook read back and its
+// rows lined up under their headings.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include "app/scene_proxy.h"
 #include "platform/clock.h"
+#include "scene/gui/d3d_font.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 #include "support/temp_folder.h"
@@ -107,6 +109,37 @@ TEST(PilotRecord, HostileLogbookLinesAreReadSafely) {
     EXPECT_EQ(totals.kills, 1000000);
     EXPECT_EQ(totals.score, -1000000);
     EXPECT_FALSE(read_logbook("profiles\\none.txt", nullptr, nullptr, totals));
+}
+
+// A proportional face ('i' 3 pixels, 'W' 12, the rest between): each cell of
+// a row starts where its heading starts, within one space.
+TEST(PilotRecord, LogbookRowsLineUpUnderTheirHeadings) {
+    D3DFont face;
+    face.texture_width = face.texture_height = 256;
+    for (int c = kFontFirstCode; c < kFontFirstCode + kFontGlyphCount; ++c) {
+        const int width = c == 'i' ? 3 : c == 'W' ? 12 : 4 + c % 5;
+        face.glyphs[c - kFontFirstCode] = {0, 0, float(width) / 256, 16.0f / 256};
+    }
+    auto start_of = [&](const std::string& row, const char* cell) {
+        int32_t w = 0, h = 0;
+        (void)face.d3d_font_text_extent(row.substr(0, row.find(cell)).c_str(), w, h);
+        return w;
+    };
+    const char* heading[6] = {"Date", "Airplane", "Time", "Kills", "Score", "Desc"};
+    const char* flight[6] = {"14/12/2026", "iiii", "0.25", "WW", "7", "Free Flight"};
+    char a[256], b[256];
+    logbook_row(&face, heading, 6, a, sizeof a);
+    logbook_row(&face, flight, 6, b, sizeof b);
+    const int32_t space = 4 + ' ' % 5;
+    for (int i = 0; i < 6; ++i) {
+        for (const auto& [row, cell] : {std::pair<std::string, const char*>{a, heading[i]}, {b, flight[i]}}) {
+            EXPECT_GE(start_of(row, cell), kLogbookColumnStart[i]) << cell;
+            EXPECT_LT(start_of(row, cell), kLogbookColumnStart[i] + space + 1) << cell;
+        }
+    }
+    // Without a face to measure the cells still stand apart.
+    logbook_row(nullptr, flight, 6, b, sizeof b);
+    EXPECT_STREQ(b, "14/12/2026   iiii   0.25   WW   7   Free Flight");
 }
 
 }  // namespace
