@@ -17,6 +17,10 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kSweep = 2.356f;  // a gauge runs from lower left (+) clockwise to lower right (-)
+// A sliding needle moves ten times its angle range in the dial's own units on
+// an instrument scaled below 0.25, as every one here is: a slide of d dial
+// units is written as the range d x kSlide.
+constexpr float kSlide = 0.1f;
 
 enum class Shape { pointer, short_pointer, card, lamp, lever, knob, toggle, bar_v, bar_h, flag, horizon, none };
 
@@ -237,7 +241,7 @@ Analog toggle_switch(const std::string& name, const std::string& caption, unsign
 Analog slider(const std::string& name, const std::string& caption, unsigned knob) {
     Analog a;
     a.name = name;
-    a.needles = {ranged(Shape::knob, 0, 0, -0.02f, 0, 1, 0.2f, -0.2f, knob)};
+    a.needles = {ranged(Shape::knob, 0, 0, -0.02f, 0, 1, 0.2f * kSlide, -0.2f * kSlide, knob)};
     a.face = [=](Folder& f) { return paint_plate(f.path("face.png"), caption, 0x2A2E33, 0xE8E8E8, false); };
     return a;
 }
@@ -317,11 +321,10 @@ std::vector<Analog> analog_instruments() {
         Analog a;
         a.name = "horiz";
         // The ball turns with the bank and slides with the pitch behind a
-        // bezel ring that hides whatever leaves the window. A slide is ten
-        // times the angle range in dial units on a small instrument, so the
-        // ball (radius 0.44) moves at most 0.055 and never leaves the dial.
+        // bezel ring that hides whatever leaves the window; the ball (radius
+        // 0.44) slides at most 0.055 and never leaves the dial.
         a.needles = {turning(Shape::none, 0xFFFFFF, -0.01f),
-                     ranged(Shape::horizon, 0, 0, 0.005f, -0.5f, 0.5f, -0.0055f, 0.0055f)};
+                     ranged(Shape::horizon, 0, 0, 0.005f, -0.5f, 0.5f, -0.055f * kSlide, 0.055f * kSlide)};
         a.needles[1].texture = "horizon.png";
         a.face = [](Folder& f) {
             FaceLayout layout;
@@ -337,7 +340,7 @@ std::vector<Analog> analog_instruments() {
         Analog a;
         a.name = "turn";
         a.needles = {ranged(Shape::pointer, 0, 0, -0.02f, -0.3f, 0.3f, 0.8f, -0.8f),
-                     ranged(Shape::knob, 0, -0.3f, -0.03f, -0.3f, 0.3f, -0.2f, 0.2f, 0x101010)};
+                     ranged(Shape::knob, 0, -0.3f, -0.03f, -0.3f, 0.3f, -0.2f * kSlide, 0.2f * kSlide, 0x101010)};
         // The ball runs along the bottom: the caption sits between it and the hub.
         a.face = round_face({{0.8f, "L"}, {0, ""}, {-0.8f, "R"}}, "TURN", {}, {0, 0.3f});
         all.push_back(a);
@@ -387,8 +390,9 @@ std::vector<Analog> analog_instruments() {
         Analog a;
         a.name = "nsd";
         a.needles = {card("card.png"), turning(Shape::pointer, 0xF040F0, -0.02f),
-                     ranged(Shape::bar_v, 0, 0.18f, -0.005f, -0.35f, 0.35f, -0.2f, 0.2f, 0xF040F0),
-                     ranged(Shape::short_pointer, 0.38f, 0, -0.03f, -0.1f, 0.1f, -0.3f, 0.3f, 0x40F040),
+                     ranged(Shape::bar_v, 0, 0.18f, -0.005f, -0.35f, 0.35f, -0.2f * kSlide, 0.2f * kSlide, 0xF040F0),
+                     ranged(Shape::short_pointer, 0.38f, 0, -0.03f, -0.1f, 0.1f, -0.3f * kSlide, 0.3f * kSlide,
+                            0x40F040),
                      ranged(Shape::flag, -0.2f, -0.25f, -0.035f, 0, 4.21f, -2.26f, 1.95f),
                      ranged(Shape::flag, 0.2f, -0.25f, -0.035f, 0, 4.21f, -2.26f, 1.95f)};
         a.face = card_face(true, "");
@@ -399,9 +403,9 @@ std::vector<Analog> analog_instruments() {
         Analog a;
         a.name = "adi";
         a.needles = {turning(Shape::horizon, 0xFFFFFF, -0.01f),
-                     ranged(Shape::knob, 0, -0.38f, -0.04f, -0.3f, 0.3f, -0.2f, 0.2f, 0x101010),
-                     ranged(Shape::bar_v, 0, 0.18f, -0.04f, -0.35f, 0.35f, -0.2f, 0.2f, 0xF040F0),
-                     ranged(Shape::bar_h, -0.3f, 0, -0.042f, -0.1f, 0.1f, -0.2f, 0.2f, 0xF040F0),
+                     ranged(Shape::knob, 0, -0.38f, -0.04f, -0.3f, 0.3f, -0.2f * kSlide, 0.2f * kSlide, 0x101010),
+                     ranged(Shape::bar_v, 0, 0.18f, -0.04f, -0.35f, 0.35f, -0.2f * kSlide, 0.2f * kSlide, 0xF040F0),
+                     ranged(Shape::bar_h, -0.3f, 0, -0.042f, -0.1f, 0.1f, -0.2f * kSlide, 0.2f * kSlide, 0xF040F0),
                      ranged(Shape::flag, 0.25f, 0.25f, -0.045f, 0, 4.21f, -2.26f, 1.95f)};
         a.needles[0].texture = "horizon.png";
         a.face = [](Folder& f) { return paint_horizon(f.path("horizon.png")) && paint_round_face(f.path("face.png"), {}, ""); };
@@ -410,13 +414,14 @@ std::vector<Analog> analog_instruments() {
     }
     {
         Analog a = lever("flaps", "FLAPS", 0xE0E0E0);
-        a.needles.push_back(ranged(Shape::short_pointer, 0.3f, 0, -0.03f, 0, 1, 0.3f, -0.3f, 0xF0F0F0));
+        a.needles.push_back(
+            ranged(Shape::short_pointer, 0.3f, 0, -0.03f, 0, 1, 0.3f * kSlide, -0.3f * kSlide, 0xF0F0F0));
         all.push_back(a);
     }
     all.push_back(lever("brakes", "SPOILERS", 0x4080F0));
     {
         Analog a = lever("trim", "TRIM", 0x303030);
-        a.needles.push_back(ranged(Shape::short_pointer, 0.3f, 0, -0.03f, -0.3f, 0.3f, -0.3f, 0.3f));
+        a.needles.push_back(ranged(Shape::short_pointer, 0.3f, 0, -0.03f, -0.3f, 0.3f, -0.3f * kSlide, 0.3f * kSlide));
         all.push_back(a);
     }
     {

@@ -96,8 +96,12 @@ bool write_panel(const char* world, const PanelSpec& p) {
         const int row = i / columns, column = i % columns;
         const float x = (static_cast<float>(column) - static_cast<float>(columns - 1) / 2) * p.pitch;
         const float y = (static_cast<float>(p.rows - 1) / 2 - static_cast<float>(row)) * p.pitch;
-        cfg += std::string(p.instruments[size_t(i)]) + " [name]\n" + number(x) + " [xpos]\n" + number(y) + " [ypos]\n" +
-               "-0.005 [zpos]\n" + number(p.size) + " [scale]\n0 [alfa]\n0 [beta]\n0 [gama]\n\n";
+        const std::string name = p.instruments[size_t(i)];
+        // A display window's picture spans twice its scale across: half the
+        // scale keeps it within its slot.
+        const bool window = name == "dghud" || name == "dgnav" || name == "dgradar";
+        cfg += name + " [name]\n" + number(x) + " [xpos]\n" + number(y) + " [ypos]\n" + "-0.005 [zpos]\n" +
+               number(window ? p.size / 2 : p.size) + " [scale]\n0 [alfa]\n0 [beta]\n0 [gama]\n\n";
     }
     XModel board;
     board.quad(-w / 2, -h / 2, w / 2, h / 2, 0, board.material(XMaterial{1, 1, 1, 1, 0, 0, 0, "board.png"}));
