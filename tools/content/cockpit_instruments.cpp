@@ -287,7 +287,7 @@ std::vector<Analog> analog_instruments() {
         a.name = "vsi";
         a.needles = {ranged(Shape::pointer, 0, 0, -0.02f, -10, 10, kPi / 2 + 2.6f, kPi / 2 - 2.6f)};
         // The needle never sweeps the right-hand side, where zero's opposite lies.
-        a.face = round_face(scale_marks(-10, 10, 5, 5, 1, a.needles[0]), "VERT m/s", {}, {0.52f, 0});
+        a.face = round_face(scale_marks(-10, 10, 5, 5, 1, a.needles[0]), "VERT m/s", {}, {0.57f, 0});
         all.push_back(a);
     }
     {
@@ -415,13 +415,13 @@ std::vector<Analog> analog_instruments() {
     {
         Analog a = lever("flaps", "FLAPS", 0xE0E0E0);
         a.needles.push_back(
-            ranged(Shape::short_pointer, 0.3f, 0, -0.03f, 0, 1, 0.3f * kSlide, -0.3f * kSlide, 0xF0F0F0));
+            ranged(Shape::short_pointer, 0.3f, 0, -0.03f, 0, 1, 0.15f * kSlide, -0.15f * kSlide, 0xF0F0F0));
         all.push_back(a);
     }
     all.push_back(lever("brakes", "SPOILERS", 0x4080F0));
     {
         Analog a = lever("trim", "TRIM", 0x303030);
-        a.needles.push_back(ranged(Shape::short_pointer, 0.3f, 0, -0.03f, -0.3f, 0.3f, -0.3f * kSlide, 0.3f * kSlide));
+        a.needles.push_back(ranged(Shape::short_pointer, 0.3f, 0, -0.03f, -0.3f, 0.3f, -0.15f * kSlide, 0.15f * kSlide));
         all.push_back(a);
     }
     {
