@@ -1,7 +1,7 @@
 // The cockpit: panels with their instruments, radios and read-outs, the
 // heads-up display, the in-flight overlay and the navaid markers. Other
-// folders reach it through this header; the program wires it in with
-// cockpit_install().
+// folders reach it through this header; the program's wiring registers its
+// windows and its programs.
 #pragma once
 
 #include <cstdint>
@@ -36,21 +36,32 @@ inline constexpr int kPlayerNameSize = 40;
 /// A new, empty cockpit panel (the scene's panel factory).
 Panel* cockpit_panel_construct();
 
-/// Window procedures of the display windows by the instrument's type; an
-/// empty entry gives a window without a procedure.
-struct DisplayWindowProcs {
-    int32_t (*map)(GuiWindow&, int32_t) = nullptr;            ///< 201
-    int32_t (*gps)(GuiWindow&, int32_t) = nullptr;            ///< 202
-    int32_t (*marine_radar)(GuiWindow&, int32_t) = nullptr;   ///< 203 on a surface vehicle
-    int32_t (*mfd_radar)(GuiWindow&, int32_t) = nullptr;      ///< 203 otherwise
-    int32_t (*hud)(GuiWindow&, int32_t) = nullptr;            ///< 204
-    int32_t (*marine_autopilot)(GuiWindow&, int32_t) = nullptr;   ///< 205 on a surface vehicle
-    int32_t (*aviation_autopilot)(GuiWindow&, int32_t) = nullptr; ///< 205 otherwise
-    int32_t (*nav_settings)(GuiWindow&, int32_t) = nullptr;   ///< 206
-    int32_t (*echo_sounder)(GuiWindow&, int32_t) = nullptr;   ///< 207
-    int32_t (*plugin)(GuiWindow&, int32_t) = nullptr;         ///< 210
+/// The windows a panel's display instruments open on the panel, by the
+/// instrument's display type.
+enum class DisplayKind : uint8_t {
+    map,                 ///< 201
+    gps,                 ///< 202
+    marine_radar,        ///< 203 on a surface vehicle
+    mfd_radar,           ///< 203 otherwise
+    hud,                 ///< 204
+    marine_autopilot,    ///< 205 on a surface vehicle
+    aviation_autopilot,  ///< 205 otherwise
+    nav_settings,        ///< 206
+    echo_sounder,        ///< 207
+    plugin,              ///< 210
 };
-/// The table the panels use (the heads-up entry is filled by cockpit_install).
+/// How many display windows DisplayKind names.
+inline constexpr int kDisplayKindCount = static_cast<int>(DisplayKind::plugin) + 1;
+
+/// Window procedures of the display windows by kind; an empty entry gives a
+/// window without a procedure.
+struct DisplayWindowProcs {
+    int32_t (*proc[kDisplayKindCount])(GuiWindow&, int32_t) = {};
+    /// The entry of one kind.
+    auto& operator[](DisplayKind kind) { return proc[static_cast<int>(kind)]; }
+    auto operator[](DisplayKind kind) const { return proc[static_cast<int>(kind)]; }
+};
+/// The table the panels use (the program's wiring fills it).
 DisplayWindowProcs& display_window_procs();
 
 /// Who received which navaid in the last panel update: table indices, -1 none.
@@ -83,11 +94,12 @@ void hud_draw(Canvas* canvas, const HudInput& in);
 /// Fills the heads-up input from the scene and the hub.
 HudInput hud_input_from_scene();
 /// The heads-up window: builds, refreshes its picture every 30 ms and draws it green.
+/// A panel's heads-up display opens it on the panel, and Ctrl+H over the flight.
 int32_t hud_overlay_window_proc(GuiWindow& window, int32_t message);
 /// Resource number of the heads-up colouring program.
 inline constexpr uint32_t kHudPixelProgram = 206;
 /// Registers the cockpit's programs with the render device (the heads-up colouring);
-/// false when one was refused. cockpit_install() calls it.
+/// false when one was refused. The program's wiring calls it before the device is made.
 bool register_cockpit_programs();
 
 // ---- In-flight overlay ----
@@ -158,7 +170,3 @@ inline constexpr int kMarkerVertices = 16;
 int navaid_marker_vertices(int i, const Vec3& camera, const Vec3& camera_x_axis, MarkerVertex* out);
 /// Draws the markers of the received navaids (with "[see_navaids]").
 void hud_draw_navaid_markers(RenderDevice& device, bool see_navaids, const Vec3& camera, const Vec3& camera_x_axis);
-
-/// Wires the cockpit into the program: its programs, the heads-up window,
-/// the overlay's three entries and the markers.
-void cockpit_install();

@@ -1,6 +1,6 @@
-// The cockpit in the running program: the heads-up window, the inputs of the
-// heads-up picture and the in-flight overlay gathered from the scene and the
-// hub, and the one call that wires all of it in.
+// The cockpit in the running program: the heads-up window and its program,
+// and the inputs of the heads-up picture and the in-flight overlay gathered
+// from the scene and the hub.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -166,10 +166,3 @@ void CockpitFlightHud::hud_draw_engine_gauge() { hud_draw_g_effect(overlay(), ov
 void CockpitFlightHud::hud_draw_replay_bar() { hud_draw_control_inputs(overlay(), overlay_input_from_scene()); }
 
 void CockpitFlightHud::hud_draw_status_line() { ::hud_draw_status_line(overlay(), overlay_input_from_scene()); }
-
-void cockpit_install() {
-    // Before the device is made, which builds every registered program (a refused one is
-    // named in the log and the picture then shows black on white).
-    (void)register_cockpit_programs();
-    display_window_procs().hud = hud_overlay_window_proc;
-}

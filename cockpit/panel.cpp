@@ -55,14 +55,14 @@ struct InstrumentLoadState {
 GuiWindowProc window_proc(int type, bool surface) {
     const DisplayWindowProcs& t = display_window_procs();
     switch (type) {
-        case kTypeDgMap: return t.map;
-        case kTypeDgGps: return t.gps;
-        case kTypeDgRadar: return surface ? t.marine_radar : t.mfd_radar;
-        case kTypeDgHud: return t.hud;
-        case kTypeDgAp: return surface ? t.marine_autopilot : t.aviation_autopilot;
-        case kTypeDgNav: return t.nav_settings;
-        case kTypeDgEcho: return t.echo_sounder;
-        case kTypeDll: return t.plugin;
+        case kTypeDgMap: return t[DisplayKind::map];
+        case kTypeDgGps: return t[DisplayKind::gps];
+        case kTypeDgRadar: return t[surface ? DisplayKind::marine_radar : DisplayKind::mfd_radar];
+        case kTypeDgHud: return t[DisplayKind::hud];
+        case kTypeDgAp: return t[surface ? DisplayKind::marine_autopilot : DisplayKind::aviation_autopilot];
+        case kTypeDgNav: return t[DisplayKind::nav_settings];
+        case kTypeDgEcho: return t[DisplayKind::echo_sounder];
+        case kTypeDll: return t[DisplayKind::plugin];
         default: return nullptr;
     }
 }

@@ -53,15 +53,46 @@ public:
     void status_line_draw(GuiWindow& root) override { ::status_line_draw(root); }
 };
 
-// The front end's windows, the pilot record's logbook and counters, and the
-// in-flight layer of the GUI pass.
-void wire_screens() {
-    screens_install();
-    static ProgramFlightHud hud;
-    set_flight_hud(&hud);
+// The root screens and the toolkit's own dialogs: the title screen in the
+// front end, the menu bar in flight, the quit window Escape opens with no
+// dialog left, and the message box every window asks its questions with.
+void wire_toolkit_windows() {
+    GuiLinks& links = gui_links();
+    links.title_screen = title_screen_window_proc;
+    links.flight_menu = flight_menu_window_proc;
+    links.quit = quit_window_proc;
+    links.message_box = message_box_window_proc;
+}
+
+// The windows the screen commands open: menus, tabs and buttons ask for them
+// by number, and a wrecked player's vehicle for the crash window. A command
+// not registered here opens nothing until its window is built.
+void wire_screen_command_windows() {
+    GuiWindowProc* screen = gui_links().screen;
+    screen[kScreenCommandKeysHelp] = keys_help_window_proc;
+    screen[kScreenCommandAbout] = about_window_proc;
+    screen[kScreenCommandFreeFlight] = free_flight_window_proc;
+    screen[kScreenCommandCrash] = crash_window_proc;
+}
+
+// The windows the command keys and joystick buttons toggle over the flight.
+void wire_key_windows() {
+    GuiLinks& links = gui_links();
+    links.key_window(KeyWindow::hud_overlay) = hud_overlay_window_proc;  // Ctrl+H
+    links.key_window(KeyWindow::keys_help) = keys_help_window_proc;
+}
+
+// The windows a cockpit panel's display instruments open on the panel.
+void wire_display_windows() { display_window_procs()[DisplayKind::hud] = hud_overlay_window_proc; }
+
+// What the front end keeps between flights: the pilot record with its
+// logbook and counters; and the in-flight layer of the GUI pass.
+void wire_front_end() {
+    pilot_record_init();
     static FrontEndPilot pilot;
     neighbours().pilot = &pilot;
-    gui_links().key_windows[static_cast<int>(KeyWindow::keys_help)] = keys_help_window_proc;
+    static ProgramFlightHud hud;
+    set_flight_hud(&hud);
 }
 
 }  // namespace
@@ -70,12 +101,18 @@ void wire_program() {
     // The factories first: the scene builds its neighbours when it is first used.
     wire_neighbour_factories();
     (void)scene();  // built now, with the factories above
-    wire_screens();
-    cockpit_install();
-    // The model render paths', the terrain's, the sea's and the sky's programs, before the device that builds
-    // them is made (a refused one is named in the log and its paths draw with the fixed function).
+    // Every window, keyed by what opens it: the toolkit itself, a screen
+    // command, a key or a panel's display instrument.
+    wire_toolkit_windows();
+    wire_screen_command_windows();
+    wire_key_windows();
+    wire_display_windows();
+    wire_front_end();
+    // The model render paths', the terrain's, the sea's, the sky's and the heads-up programs, before the device
+    // that builds them is made (a refused one is named in the log and its paths draw with the fixed function).
     (void)register_node_programs();
     (void)register_terrain_programs();
     (void)register_sea_programs();
     (void)sky_register_programs();
+    (void)register_cockpit_programs();
 }

@@ -2,8 +2,8 @@
 // Free Flight start, the pilot record and its logbook, the in-flight menu
 // bar, the crash window, the status and data line, and the keys, about,
 // quit and message-box windows. Each window is a procedure of the window
-// toolkit (scene/gui/gui.h); screens_install registers them where the toolkit
-// and the application look for them.
+// toolkit (scene/gui/gui.h) that the program's wiring registers where the
+// toolkit looks for it.
 #pragma once
 
 #include <cstdint>
@@ -48,11 +48,6 @@ void pilot_record_add_score(int32_t delta);
 /// its line to profiles\<pilot>.txt; false (one log line) when the pilot's
 /// name is not a safe file name or the logbook cannot be written.
 bool pilot_record_append_logbook(const char* vehicle_name);
-
-/// Registers every window of this folder with the toolkit (root screens,
-/// quit and message box, the screen-command windows, the status line) and
-/// readies the pilot record. The program's wiring calls it once.
-void screens_install();
 
 // ---- Window procedures (GuiWindowProc) ----
 int32_t title_screen_window_proc(GuiWindow& window, int32_t message);

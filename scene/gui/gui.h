@@ -420,7 +420,7 @@ void gui_root_init();
 /// Clears the root at exit.
 void gui_root_destroy();
 
-/// The window procedures the screens above the toolkit register: the root
+/// The window procedures the program registers with the toolkit: the root
 /// screens, the quit and message box windows, the windows of the screen
 /// commands and of the key windows. One not registered opens nothing.
 struct GuiLinks {
@@ -434,6 +434,8 @@ struct GuiLinks {
     GuiWindowProc screen[kScreenCommandCount + 1] = {};
     /// The windows the command keys and joystick buttons open and close, by KeyWindow.
     GuiWindowProc key_windows[kKeyWindowCount] = {};
+    /// The entry of one key window.
+    GuiWindowProc& key_window(KeyWindow window) { return key_windows[static_cast<int>(window)]; }
 };
 /// The toolkit's links.
 GuiLinks& gui_links();

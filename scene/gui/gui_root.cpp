@@ -30,11 +30,11 @@ public:
     void gui_set_screen_command(int32_t command) override { overlay().pending_screen_command = command; }
     // A window no subsystem registered yet stays closed.
     bool gui_toggle_window(KeyWindow window) override {
-        GuiWindowProc proc = gui_links().key_windows[static_cast<int>(window)];
+        GuiWindowProc proc = gui_links().key_window(window);
         return proc && gui_root().gui_toggle_window(proc);
     }
     void gui_close_window(KeyWindow window) override {
-        if (GuiWindowProc proc = gui_links().key_windows[static_cast<int>(window)]) gui_root().gui_close_window(proc);
+        if (GuiWindowProc proc = gui_links().key_window(window)) gui_root().gui_close_window(proc);
     }
     void gui_on_message(const WindowMessage& m) override {
         gui_on_key(m.message, static_cast<uint32_t>(m.wparam));
@@ -188,10 +188,10 @@ void gui_run_pending_command(GuiWindow& root) {
         open(root, kScreenCommandDateTime);
         break;
     case kScreenCommandVehicleEditor:
-        if (player_vehicle_components_flag()) open(root, 28);
-        else if (player_vehicle_elements_flag()) open(root, 27);
-        else if (!has_player_vehicle()) open(root, 32);
-        else open(root, 26);
+        if (player_vehicle_components_flag()) open(root, kScreenCommandVehicleComponents);
+        else if (player_vehicle_elements_flag()) open(root, kScreenCommandVehicleElements);
+        else if (!has_player_vehicle()) open(root, kScreenCommandNewVehicle);
+        else open(root, kScreenCommandVehicleProperties);
         break;
     case kScreenCommandChat:
         open(root, kScreenCommandChat);

@@ -58,7 +58,7 @@ struct CockpitGl : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(write_cockpit_content("."));
-        cockpit_install();
+        ASSERT_TRUE(register_cockpit_programs());
         set_flight_hud(&hud);
         NeighbourFactories f;
         f.panel_construct = cockpit_panel_construct;

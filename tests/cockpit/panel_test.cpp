@@ -142,8 +142,8 @@ struct PanelDisplays : PanelPicks {
     void SetUp() override {
         PanelPicks::SetUp();
         display_window_procs() = DisplayWindowProcs{};
-        display_window_procs().map = test_display;
-        display_window_procs().hud = test_display;
+        display_window_procs()[DisplayKind::map] = test_display;
+        display_window_procs()[DisplayKind::hud] = test_display;
         g_closes = 0;
     }
     void TearDown() override {

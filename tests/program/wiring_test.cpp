@@ -1,43 +1,224 @@
-// The program's own wiring, run as main runs it: every link promised so far is
-// filled, and what waits for a later subsystem is listed by name. A subsystem
-// that lands moves its entries from the waiting list to the filled one.
+// The program's own wiring, run as main runs it. Every entry of the program's
+// tables (the windows of the screen commands, of the keys and of the panels'
+// displays, the neighbours and their factories) is named here, in its enum's
+// or struct's order: either the wiring fills it, or it waits for the subsystem
+// named. A value added to an enum or a struct does not compile until it is
+// named here; a subsystem that lands moves its entries from waiting to filled.
 #include "program/wiring.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <type_traits>
 #include <typeinfo>
 
 #include "app/d3d_app.h"
 #include "app/effects.h"
+#include "app/key_commands.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/screen_commands.h"
 #include "app/vehicle_table.h"
+#include "cockpit/cockpit.h"
 #include "environment/environment.h"
 #include "platform/render_programs.h"
+#include "platform/window.h"
 #include "scene/gui/flight_hud.h"
 #include "scene/gui/gui.h"
-#include "scene/mesh_node.h"
 #include "scene/gui/overlay.h"
+#include "scene/mesh_node.h"
+#include "screens/screens.h"
 #include "support/temp_folder.h"
 #include "terrain/terrain.h"
 #include "vehicle/vehicle.h"
 
 namespace {
 
+// ---- The tables keyed by an enum ----
+
+// One entry of a table keyed by an enum: its value, its name and the
+// subsystem it waits for (null when the wiring fills it).
+struct Slot {
+    int key;
+    const char* name;
+    const char* waits_for;
+};
+
+// A screen command that runs an action of its own instead of opening a window:
+// nothing is registered under it.
+constexpr const char* kNoWindow = "no window of its own";
+
+#define FILLED(key) {static_cast<int>(key), #key, nullptr}
+#define WAITS(key, subsystem) {static_cast<int>(key), #key, subsystem}
+#define NO_WINDOW(key) {static_cast<int>(key), #key, kNoWindow}
+
+// Whether a table names first, first + 1, ... in order, each once.
+template <size_t N>
+constexpr bool names_each_value_in_order(const Slot (&slots)[N], int first) {
+    for (size_t i = 0; i < N; ++i)
+        if (slots[i].key != first + static_cast<int>(i)) return false;
+    return true;
+}
+
+// Commands 1 and 2 switch the root screen; 3 and up open windows.
+constexpr Slot kScreenCommands[] = {
+    FILLED(kScreenCommandFlightMenu),
+    FILLED(kScreenCommandTitle),
+    NO_WINDOW(kScreenCommandWindowStyle),
+    NO_WINDOW(kScreenCommandCentreWindow),
+    WAITS(kScreenCommandVideoProperties, "the video and sound properties windows"),
+    WAITS(kScreenCommandSoundProperties, "the video and sound properties windows"),
+    WAITS(kScreenCommandJoystickAxes, "the joystick axes and buttons windows"),
+    WAITS(kScreenCommandJoystickButtons, "the joystick axes and buttons windows"),
+    WAITS(kScreenCommandWeatherTime, "the weather and time windows"),
+    WAITS(kScreenCommandDateTime, "the weather and time windows"),
+    WAITS(kScreenCommandAdvancedWeather, "the weather and time windows"),
+    WAITS(kScreenCommandForecastWeather, "the weather and time windows"),
+    WAITS(kScreenCommandWaterSettings, "the water, land and atmosphere settings windows"),
+    WAITS(kScreenCommandLandSettings, "the water, land and atmosphere settings windows"),
+    WAITS(kScreenCommandSelectVehicle, "the Select Vehicle window"),
+    WAITS(kScreenCommandManageVehicles, "the Manage Vehicles window"),
+    WAITS(kScreenCommandVehicleOptions, "the Vehicle Options and Adjust Vehicles windows"),
+    WAITS(kScreenCommandAtmosphereSettings, "the water, land and atmosphere settings windows"),
+    WAITS(kScreenCommandVehicleViews, "the vehicle views window"),
+    WAITS(kScreenCommandObjectsDesign, "the scenery editor"),
+    WAITS(kScreenCommandObjectsManagement, "the scenery editor"),
+    WAITS(kScreenCommandSceneryFiles, "the scenery editor"),
+    WAITS(kScreenCommandInstantReplay, "the instant replay window"),
+    FILLED(kScreenCommandKeysHelp),
+    FILLED(kScreenCommandAbout),
+    WAITS(kScreenCommandVehicleProperties, "the vehicle editor"),
+    WAITS(kScreenCommandVehicleElements, "the vehicle editor"),
+    WAITS(kScreenCommandVehicleComponents, "the vehicle editor"),
+    FILLED(kScreenCommandFreeFlight),
+    WAITS(kScreenCommandAdjustVehicles, "the Vehicle Options and Adjust Vehicles windows"),
+    NO_WINDOW(kScreenCommandVehicleEditor),  // opens one of the vehicle editor's four windows
+    WAITS(kScreenCommandNewVehicle, "the vehicle editor"),
+    FILLED(kScreenCommandCrash),
+    WAITS(kScreenCommandScriptManager, "the chat input and script manager windows"),
+    WAITS(kScreenCommandChat, "the chat input and script manager windows"),
+};
+static_assert(std::size(kScreenCommands) == kScreenCommandCount &&
+              names_each_value_in_order(kScreenCommands, kScreenCommandFlightMenu));
+
+constexpr Slot kKeyWindows[] = {
+    WAITS(KeyWindow::damage_tester, "the damage tester window"),
+    FILLED(KeyWindow::hud_overlay),
+    FILLED(KeyWindow::keys_help),
+    WAITS(KeyWindow::load_situation, "situations"),
+    WAITS(KeyWindow::map, "the map window"),
+    WAITS(KeyWindow::panel_selection, "the panel selection window"),
+    WAITS(KeyWindow::save_situation, "situations"),
+    WAITS(KeyWindow::select_vehicle, "the Select Vehicle window"),
+    WAITS(KeyWindow::manage_vehicles, "the Manage Vehicles window"),
+    WAITS(KeyWindow::vehicle_options, "the Vehicle Options and Adjust Vehicles windows"),
+    WAITS(KeyWindow::weather_time, "the weather and time windows"),
+    WAITS(KeyWindow::date_time, "the weather and time windows"),
+    WAITS(KeyWindow::advanced_weather, "the weather and time windows"),
+    WAITS(KeyWindow::script_manager, "the chat input and script manager windows"),
+    WAITS(KeyWindow::instant_replay, "the instant replay window"),
+    WAITS(KeyWindow::marine_autopilot, "the autopilot windows"),
+    WAITS(KeyWindow::aviation_autopilot, "the autopilot windows"),
+    WAITS(KeyWindow::telescope, "the cockpit's telescope"),
+};
+static_assert(std::size(kKeyWindows) == kKeyWindowCount && names_each_value_in_order(kKeyWindows, 0));
+
+constexpr Slot kDisplayWindows[] = {
+    WAITS(DisplayKind::map, "the map window"),
+    WAITS(DisplayKind::gps, "the cockpit's hand-held GPS"),
+    WAITS(DisplayKind::marine_radar, "the cockpit's marine radar"),
+    WAITS(DisplayKind::mfd_radar, "the MFD radar window"),
+    FILLED(DisplayKind::hud),
+    WAITS(DisplayKind::marine_autopilot, "the autopilot windows"),
+    WAITS(DisplayKind::aviation_autopilot, "the autopilot windows"),
+    WAITS(DisplayKind::nav_settings, "the navigation settings window"),
+    WAITS(DisplayKind::echo_sounder, "the cockpit's echo sounder"),
+    WAITS(DisplayKind::plugin, "the instrument plug-in window"),
+};
+static_assert(std::size(kDisplayWindows) == kDisplayKindCount && names_each_value_in_order(kDisplayWindows, 0));
+
+// The window a screen command opens: the root screen for commands 1 and 2.
+GuiWindowProc command_window(int command) {
+    const GuiLinks& links = gui_links();
+    if (command == kScreenCommandFlightMenu) return links.flight_menu;
+    if (command == kScreenCommandTitle) return links.title_screen;
+    return links.screen[command];
+}
+
+// ---- The tables that are structs of pointers ----
+
+// One member of a struct of pointers: where it lies, its name, the subsystem
+// it waits for (null when filled) and whether the program fills it.
+struct Member {
+    size_t offset;
+    const char* name;
+    const char* waits_for;
+    bool (*filled)();
+};
+
+// A neighbour is filled when it is a subsystem's own class, not the do-nothing base.
+#define NEIGHBOUR(member, waits)                                                              \
+    {offsetof(Neighbours, member), #member, waits, [] {                                      \
+         using Face = std::remove_pointer_t<decltype(Neighbours::member)>;                   \
+         return typeid(*neighbours().member) != typeid(Face);                                 \
+     }}
+#define FACTORY(member, waits) \
+    {offsetof(NeighbourFactories, member), #member, waits, [] { return neighbour_factories().member != nullptr; }}
+
+// Whether a table names every pointer of the struct S, in order, each once.
+template <typename S, size_t N>
+constexpr bool names_each_member_in_order(const Member (&members)[N]) {
+    if (N * sizeof(void*) != sizeof(S)) return false;
+    for (size_t i = 0; i < N; ++i)
+        if (members[i].offset != i * sizeof(void*)) return false;
+    return true;
+}
+
+// The scene builds the first eight from the factories below and publishes them.
+constexpr Member kNeighbours[] = {
+    NEIGHBOUR(sky, nullptr),
+    NEIGHBOUR(sea, nullptr),
+    NEIGHBOUR(land, nullptr),
+    NEIGHBOUR(earth_globe, nullptr),
+    NEIGHBOUR(panel, nullptr),
+    NEIGHBOUR(gui, nullptr),
+    NEIGHBOUR(music, nullptr),
+    NEIGHBOUR(net, "network play"),
+    NEIGHBOUR(editor, "the scenery editor"),
+    NEIGHBOUR(loading_screen, nullptr),
+    NEIGHBOUR(scenery_nodes, nullptr),
+    NEIGHBOUR(effect_nodes, nullptr),
+    NEIGHBOUR(ground_weapons, "weapons (the ground weapon sites)"),
+    NEIGHBOUR(scene_nodes, nullptr),
+    NEIGHBOUR(pilot, nullptr),
+    NEIGHBOUR(fauna, "animals"),
+    NEIGHBOUR(weapons, "weapons (the vehicles' stations)"),
+};
+static_assert(names_each_member_in_order<Neighbours>(kNeighbours));
+
+constexpr Member kFactories[] = {
+    FACTORY(sky_construct, nullptr),
+    FACTORY(sea_construct, nullptr),
+    FACTORY(land_construct, nullptr),
+    FACTORY(earth_globe_construct, nullptr),
+    FACTORY(panel_construct, nullptr),
+    FACTORY(gui_construct, nullptr),
+    FACTORY(music_construct, nullptr),
+    FACTORY(net_construct, "network play"),
+    FACTORY(vehicle_construct, nullptr),
+};
+static_assert(names_each_member_in_order<NeighbourFactories>(kFactories));
+
+// ---- Other entries, by name ----
+
 struct Entry {
     const char* name;
     bool (*filled)();
 };
 
-#define FACTORY(member) {"neighbour factory " #member, [] { return neighbour_factories().member != nullptr; }}
-#define NEIGHBOUR(member) \
-    {"neighbour " #member, [] { return neighbours().member != absent_neighbours().member; }}
-#define KEY_WINDOW(window) \
-    {"key window " #window, [] { return gui_links().key_windows[static_cast<int>(KeyWindow::window)] != nullptr; }}
 #define LINK(table, member) {#table " " #member, [] { return table().member != nullptr; }}
 
 // Whether the program's effect nodes make a node with `create` (sprays or smoke columns).
@@ -48,27 +229,10 @@ bool made_by(bool (EffectNodes::*create)(SceneFrame*, SceneFrame*&)) {
 }
 
 const Entry kFilled[] = {
-    FACTORY(gui_construct),
-    FACTORY(music_construct),
-    FACTORY(land_construct),
-    FACTORY(sky_construct),
-    NEIGHBOUR(scenery_nodes),
-    NEIGHBOUR(effect_nodes),
-    FACTORY(sea_construct),
-    NEIGHBOUR(loading_screen),
-    FACTORY(panel_construct),
-    FACTORY(earth_globe_construct),
-    NEIGHBOUR(scene_nodes),
-    LINK(gui_links, title_screen),
-    LINK(gui_links, flight_menu),
     LINK(gui_links, quit),
     LINK(gui_links, message_box),
-    NEIGHBOUR(pilot),
+    {"pilot record", [] { return pilot_record().port[0] != '\0'; }},
     {"in-flight layer of the GUI pass", [] { return typeid(flight_hud()) != typeid(FlightHud); }},
-    KEY_WINDOW(keys_help),
-    {"free flight window", [] { return gui_links().screen[29] != nullptr; }},
-    {"crash window", [] { return gui_links().screen[33] != nullptr; }},
-    FACTORY(vehicle_construct),
     {"vehicle readout for the heads-up display", [] {
          Vehicle* v = neighbour_factories().vehicle_construct ? neighbour_factories().vehicle_construct() : nullptr;
          const bool filled = v && v->vehicle_readout();
@@ -92,29 +256,20 @@ const Entry kFilled[] = {
          return true;
      }},
     {"sky dome program", [] { return render_program_registered(kSkyDomeVertexProgram); }},
+    {"heads-up colouring program", [] { return render_program_registered(kHudPixelProgram); }},
 };
 
 // Waiting for their subsystems (named in each group).
 const Entry kWaiting[] = {
-    // network (also the remote vehicles' step and the state records sent), editors
-    FACTORY(net_construct),
-    NEIGHBOUR(editor),
-    // effects (sprays and smoke columns), objects (ground weapons), network (its kill report)
+    // effects (sprays and smoke columns)
     {"effect nodes' sprays", [] { return made_by(&EffectNodes::create_sprinkle); }},
     {"effect nodes' smoke columns", [] { return made_by(&EffectNodes::create_smoke); }},
-    NEIGHBOUR(ground_weapons),
-    KEY_WINDOW(map),
-    KEY_WINDOW(telescope),
     // situations: the file a flight ends with
     {"pilot's situation file", [] {
          TempFolder folder("quorlan_wiring_situation_");
          (void)neighbours().pilot->save_situation("situation.txt", "x");
          return std::filesystem::exists("situation.txt");
      }},
-    // animals
-    NEIGHBOUR(fauna),
-    // objects: the weapons of the vehicles' stations
-    NEIGHBOUR(weapons),
 };
 
 class WiringTest : public testing::Test {
@@ -125,13 +280,58 @@ protected:
     }
 };
 
-TEST_F(WiringTest, EveryPromisedLinkIsFilled) {
+// Each entry as its table names it: filled, waiting for its subsystem, or no window at all.
+void expect_entry(const char* table, const char* name, const char* waits_for, bool filled) {
+    if (!waits_for)
+        EXPECT_TRUE(filled) << table << " " << name << " is not wired";
+    else if (waits_for == kNoWindow)
+        EXPECT_FALSE(filled) << table << " " << name << " has no window of its own, yet one is registered";
+    else
+        EXPECT_FALSE(filled) << table << " " << name << " is wired now: it no longer waits for " << waits_for;
+}
+
+TEST_F(WiringTest, EveryWindowIsFilledOrWaitsForItsSubsystem) {
+    for (const Slot& s : kScreenCommands)
+        expect_entry("screen command", s.name, s.waits_for, command_window(s.key) != nullptr);
+    for (const Slot& s : kKeyWindows)
+        expect_entry("key window", s.name, s.waits_for, gui_links().key_windows[s.key] != nullptr);
+    for (const Slot& s : kDisplayWindows)
+        expect_entry("display window", s.name, s.waits_for, display_window_procs().proc[s.key] != nullptr);
+}
+
+TEST_F(WiringTest, EveryNeighbourIsFilledOrWaitsForItsSubsystem) {
+    for (const Member& m : kNeighbours) expect_entry("neighbour", m.name, m.waits_for, m.filled());
+    for (const Member& m : kFactories) expect_entry("neighbour factory", m.name, m.waits_for, m.filled());
+}
+
+TEST_F(WiringTest, EveryOtherPromisedLinkIsFilled) {
     for (const Entry& e : kFilled) EXPECT_TRUE(e.filled()) << e.name << " is not wired";
 }
 
 TEST_F(WiringTest, WaitingLinksAreListedUntilTheirSubsystemLands) {
     for (const Entry& e : kWaiting)
         EXPECT_FALSE(e.filled()) << e.name << " is wired now: move it to the filled list";
+}
+
+// Ctrl+H in a flight opens the heads-up window over it, and again hides it.
+TEST_F(WiringTest, CtrlHTogglesTheHeadsUpWindow) {
+    Window window;
+    ASSERT_TRUE(window.create(WindowBackend::null, "keys", 0, 0, 640, 480));
+    ASSERT_TRUE(window.post_message(msg_keydown, vk_control, 0));
+    for (WindowMessage m; window.peek_message(m);) {
+    }
+    GuiWindow& root = gui_root();
+    root.kind = kGuiMenuBar;  // the root as it is in flight
+    scene_key_command(scene(), &window, vk_h);
+    GuiWindow* hud = root.gui_find_window(hud_overlay_window_proc);
+    ASSERT_NE(hud, nullptr) << "Ctrl+H opened no window";
+    EXPECT_TRUE(hud->open);
+    EXPECT_TRUE(app().hud_visible);
+    scene_key_command(scene(), &window, vk_h);
+    EXPECT_FALSE(hud->open);
+    EXPECT_FALSE(app().hud_visible);
+    root.gui_close_window(hud_overlay_window_proc);
+    root.kind = kGuiNewWindow;
 }
 
 // The scene builds its neighbours once, when it is first used: a factory set

@@ -220,7 +220,7 @@ TEST_F(GuiRootTest, UpdateReachesOpenWindowsChildrenFirst) {
 // The application opens and closes the game windows by name: a registered
 // window toggles, one that no subsystem registered stays closed.
 TEST_F(GuiRootTest, KeyWindowsToggleWhenRegistered) {
-    gui_links().key_windows[static_cast<int>(KeyWindow::keys_help)] = chat_proc;
+    gui_links().key_window(KeyWindow::keys_help) = chat_proc;
     Gui* gui = gui_construct();
     EXPECT_TRUE(gui->gui_toggle_window(KeyWindow::keys_help));
     ASSERT_EQ(root().child_count, 1);
