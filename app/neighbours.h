@@ -27,6 +27,7 @@
 #include "app/sky.h"
 #include "app/vehicle_face.h"
 #include "app/weapons.h"
+#include "app/vehicles.h"
 
 /// The neighbours as they stand now. No member is ever null.
 struct Neighbours {
@@ -47,6 +48,7 @@ struct Neighbours {
     Pilot* pilot;
     Fauna* fauna;
     Weapons* weapons;
+    Vehicles* vehicles;
 };
 
 /// The running program's neighbours; each starts at its class's do-nothing object.

@@ -98,6 +98,8 @@ void Scene::scene_frame_move() {
     // 6. Vehicles, flocks and the camera.
     const bool paused = app_.paused != 0;
     if (!paused) {
+        // The vehicles take this frame's values from the hub once, before the first of them steps.
+        neighbours().vehicles->vehicles_begin_frame();
         for (int i = 0; i < vehicle_count; ++i) {
             Vehicle* v = vehicles[i];
             if (!v) continue;

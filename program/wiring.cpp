@@ -29,8 +29,10 @@ public:
     void append_logbook(const char* vehicle_name) override { (void)pilot_record_append_logbook(vehicle_name); }
 };
 
-// The world's neighbours the scene builds. One without a factory yet is
-// its do-nothing object: the network session waits for its subsystem.
+// The world's neighbours: the factories the scene builds its own with, and
+// the subsystems' objects it reaches as they are (the vehicles begin each
+// frame through theirs). One not set is its do-nothing object and waits for
+// its subsystem, as the network session does.
 void wire_neighbour_factories() {
     NeighbourFactories& f = neighbour_factories();
     f.gui_construct = gui_construct;
@@ -43,6 +45,7 @@ void wire_neighbour_factories() {
     neighbours().scenery_nodes = &object_nodes();
     neighbours().effect_nodes = &vehicle_effect_nodes();
     neighbours().scene_nodes = &scene_node_services();
+    neighbours().vehicles = &hub_vehicles();
     f.sea_construct = sea_object_construct;
     neighbours().loading_screen = &overlay_loading_screen();
 }

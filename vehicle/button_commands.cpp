@@ -56,6 +56,6 @@ void vehicle_button_command(VehicleObject& v, VehicleWorld& world, int action) {
 }
 
 void VehicleObject::vehicle_button_command(int action) {
-    hub_world_begin_frame_once();
+    hub_world_begin_frame();  // a button between frames acts on the hub's values as they are now
     ::vehicle_button_command(*this, hub_vehicle_world(), action);
 }

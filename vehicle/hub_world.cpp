@@ -77,6 +77,12 @@ public:
     }
 };
 
+// The vehicles' begin of a frame: the hub's values into their world.
+class HubVehicles final : public Vehicles {
+public:
+    void vehicles_begin_frame() override { hub_world_begin_frame(); }
+};
+
 HubVehicleWorld& hub_world() {
     static HubVehicleWorld world;
     return world;
@@ -123,12 +129,7 @@ void hub_world_begin_frame() {
     s.real_effects = a.real_effects != 0;
 }
 
-void hub_world_begin_frame_once() {
-    static uint32_t last_tick = 0;
-    static int32_t last_frame = -1;
-    const SceneProxy& hub = scene_proxy();
-    if (hub.tick == last_tick && hub.frame_count == last_frame) return;
-    last_tick = hub.tick;
-    last_frame = hub.frame_count;
-    hub_world_begin_frame();
+Vehicles& hub_vehicles() {
+    static HubVehicles vehicles;
+    return vehicles;
 }

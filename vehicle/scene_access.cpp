@@ -30,6 +30,6 @@ void VehicleObject::vehicle_body_motion(Vec3& linear, Vec3& angular) {
 void VehicleObject::vehicle_sync_bodies() { vehicle_sync_root_body(*this); }
 
 void VehicleObject::vehicle_set_attitude(float heading, bool flying) {
-    hub_world_begin_frame_once();
+    hub_world_begin_frame();  // placed between frames, on the hub's values as they are now
     vehicle_place(*this, hub_vehicle_world(), heading, 0, 0, flying);
 }

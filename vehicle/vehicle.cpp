@@ -32,7 +32,6 @@ VehicleObject::~VehicleObject() {
 }
 
 void VehicleObject::vehicle_update(bool player) {
-    hub_world_begin_frame_once();
     ::vehicle_update(*this, player, hub_vehicle_world());
 }
 

@@ -56,13 +56,14 @@ public:
 // ---- The world of the running program ----
 
 /// The world of the running program: reads the hub (SceneProxy) and the application
-/// options. Call hub_world_begin_frame once a frame before updating the vehicles.
+/// options, as hub_world_begin_frame copied them.
 VehicleWorld& hub_vehicle_world();
-/// Copies this frame's timer, origin and sea values from the hub into hub_vehicle_world.
+/// Copies this frame's timer, origin and sea values and the options from the hub into
+/// hub_vehicle_world. The scene runs it once a frame before its vehicles step (hub_vehicles());
+/// a key, a button or a placing that reaches a vehicle between frames runs it first too.
 void hub_world_begin_frame();
-/// hub_world_begin_frame when the hub's tick or frame count moved since the last call;
-/// the scene's per-vehicle update calls it, so the first vehicle of a frame begins it.
-void hub_world_begin_frame_once();
+/// The vehicles as the scene reaches them: their per-frame begin is hub_world_begin_frame.
+Vehicles& hub_vehicles();
 
 // ---- The vehicle table's factory ----
 

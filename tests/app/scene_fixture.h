@@ -134,6 +134,11 @@ struct FakeVehicle : Vehicle {
     std::string label_;
 };
 
+/// The vehicles as a whole: logs their begin of a frame.
+struct FakeVehicles : Vehicles {
+    void vehicles_begin_frame() override { record("vehicles_begin_frame"); }
+};
+
 struct FakeAnimal : Animal {
     explicit FakeAnimal(const char* label) : label_(label) {}
     void animal_update() override { record(label_ + " update"); }

@@ -20,6 +20,7 @@ protected:
         SceneTest::SetUp();
         start();
         application->front_end = 0;
+        neighbours().vehicles = &vehicles;
     }
     FakeVehicle* add_vehicle(const char* label) {
         auto* v = new FakeVehicle(label);
@@ -31,6 +32,7 @@ protected:
         scene->animals[scene->animal_count++] = a;
         return a;
     }
+    FakeVehicles vehicles;
 };
 
 TEST_F(SceneFrameMoveTest, FrontEndRunsOnlyTimerGuiAndInput) {
@@ -52,9 +54,10 @@ TEST_F(SceneFrameMoveTest, WorldFrameRunsInItsSettledOrder) {
     scene->panel_shown = 1;
     const int frames = scene_proxy().frame_count;
     scene->scene_frame_move();
-    // The vehicle to be removed still moves this frame; the removal follows.
+    // The vehicles begin the frame once, before the first steps; the vehicle
+    // to be removed still moves this frame; the removal follows.
     const Calls expected = {
-        "v0 update 0 @0", "v1 respawn", "a0 update",
+        "vehicles_begin_frame", "v0 update 0 @0", "v1 respawn", "a0 update",
         "sky_frame_move", "land_update", "sea_update",
         "panel_update", "gui_update", "net_frame_step",
     };

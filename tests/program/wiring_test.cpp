@@ -196,6 +196,7 @@ constexpr Member kNeighbours[] = {
     NEIGHBOUR(pilot, nullptr),
     NEIGHBOUR(fauna, "animals"),
     NEIGHBOUR(weapons, "weapons (the vehicles' stations)"),
+    NEIGHBOUR(vehicles, nullptr),
 };
 static_assert(names_each_member_in_order<Neighbours>(kNeighbours));
 
