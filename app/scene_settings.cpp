@@ -6,7 +6,7 @@
 
 void Scene::read_settings() {
     // Saves cut short by a kill leave their temporary files behind.
-    (void)remove_stale_temporaries(kSettingsFileName);
+    (void)remove_stale_temporaries(kSettingsFileName, 60, SaveLinks::follow_own);
     (void)read_settings_file(kSettingsFileName, program_settings_targets(&normal_fov, &fov));
 }
 

@@ -239,7 +239,8 @@ std::string format_settings(const SettingsTargets& t) {
 bool write_settings_file(const char* path, const SettingsTargets& t) {
     const std::string text = format_settings(t);
     if (text.empty()) return false;
-    if (!save_file_atomically(path, text.data(), text.size())) {
+    // The player may keep the settings elsewhere through a link of their own.
+    if (!save_file_atomically(path, text.data(), text.size(), SaveLinks::follow_own)) {
         t.app->log.printf("Cannot write %s", path);
         return false;
     }

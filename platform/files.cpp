@@ -397,9 +397,9 @@ std::string temp_folder() {
     return p;
 }
 
-bool save_file_atomically(const char* path, const void* data, size_t size) {
+bool save_file_atomically(const char* path, const void* data, size_t size, SaveLinks links) {
     AtomicFile f;
-    if (!f.open(path)) return false;
+    if (!f.open(path, links)) return false;
     if (size && std::fwrite(data, 1, size, f.file()) != size) return false;
     return f.commit();
 }
@@ -408,17 +408,53 @@ AtomicFile::~AtomicFile() { discard(); }
 
 namespace {
 
-// Where a save of `path` really goes: a symbolic link is followed to the file
-// it names (a user's link to a settings file elsewhere stays a link).
-std::string save_target(const char* path) {
-    fs::path target = resolve_path(path);
+// True when `inner` (a real path) lies inside the real folder `outer`.
+bool lies_inside(const fs::path& inner, const fs::path& outer) {
+    if (outer.empty()) return false;
+    const fs::path rel = inner.lexically_relative(outer);
+    return !rel.empty() && *rel.begin() != "..";
+}
+
+// True when the link at `link` names a regular file of the player's own: owned
+// by the player and really inside the world folder or the home folder. Sets
+// `real` to that file. A settings file kept in the player's own folders may
+// stay a link; a link into anyone else's files may not steer a save there.
+bool leads_to_own_file(const fs::path& link, std::string& real) {
     std::error_code ec;
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
-        const fs::path next = fs::read_symlink(target, ec);
-        if (ec) break;
-        target = next.is_absolute() ? next : target.parent_path() / next;
+    const fs::path named = fs::canonical(link, ec);
+    if (ec) return false;
+    struct stat st {};
+    if (stat(named.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) return false;
+    const fs::path world = fs::canonical(".", ec);
+    bool own = !ec && lies_inside(named, world);
+    if (!own) {
+        const char* home = std::getenv("HOME");
+        const fs::path home_real = home && *home ? fs::canonical(home, ec) : fs::path();
+        own = !ec && lies_inside(named, home_real);
     }
-    return target.string();
+    if (own) real = named.string();
+    return own;
+}
+
+// Where a save of `path` goes, or false (with one log line) when it must not
+// be written. A link at the path is replaced, or followed under the
+// follow_own rule; a relative path must stay inside the world folder even
+// when one of its folders is a link.
+bool save_target(const char* path, SaveLinks links, std::string& target, bool report = true) {
+    target = resolve_path(path);
+    std::error_code ec;
+    const bool link = fs::is_symlink(fs::symlink_status(target, ec));
+    if (link && links == SaveLinks::follow_own && leads_to_own_file(target, target)) return true;
+    if (link && report)
+        platform_log("%s is a link: saved as a file of its own, the file it named is left alone", path);
+    if (path[0] == '/' || path[0] == '\\') return true;  // a place the program names itself
+    const fs::path parent = fs::path(target).parent_path();
+    const fs::path folder = fs::canonical(parent.empty() ? fs::path(".") : parent, ec);
+    if (ec) return false;  // no such folder: the save fails as any write there would
+    const fs::path world = fs::canonical(".", ec);
+    if (!ec && lies_inside(folder, world)) return true;
+    if (report) platform_log("Not saved: %s lies outside the world folder", path);
+    return false;
 }
 
 // Splits an on-disk path into its folder (with a trailing '/', or empty) and name.
@@ -436,10 +472,9 @@ bool is_temporary_of(const std::string& entry, const std::string& name) {
 
 }  // namespace
 
-bool AtomicFile::open(const char* path) {
+bool AtomicFile::open(const char* path, SaveLinks links) {
     discard();
-    if (!path || !*path) return false;
-    target_ = save_target(path);
+    if (!path || !*path || !save_target(path, links, target_)) return false;
     std::string folder, name;
     split_on_disk(target_, folder, name);
     std::string pattern = folder + "." + name + ".XXXXXX";
@@ -448,7 +483,7 @@ bool AtomicFile::open(const char* path) {
     int fd = mkstemp(buf.data());
     if (fd < 0) return false;
     struct stat old {};
-    const bool replacing = stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool replacing = lstat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     fchmod(fd, replacing ? (old.st_mode & 07777) : 0644);
     temp_ = buf.data();
     file_ = fdopen(fd, "wb");
@@ -493,10 +528,11 @@ void AtomicFile::discard() {
     }
 }
 
-int remove_stale_temporaries(const char* path, int min_age_seconds) {
+int remove_stale_temporaries(const char* path, int min_age_seconds, SaveLinks links) {
     if (!path || !*path) return 0;
-    std::string folder, name;
-    split_on_disk(save_target(path), folder, name);
+    std::string target, folder, name;
+    if (!save_target(path, links, target, false)) return 0;
+    split_on_disk(target, folder, name);
     std::error_code ec;
     fs::directory_iterator it(folder.empty() ? "." : folder, ec);
     if (ec) return 0;

@@ -109,16 +109,31 @@ enum class ListKind { all, files, folders };
 /// The user's temporary folder, ending with '/'.
 std::string temp_folder();
 
+/// What a save does when its path is a symbolic link.
+enum class SaveLinks {
+    /// The rename replaces the link with a regular file; whatever it named is
+    /// left untouched. Every save but the player's settings.
+    replace,
+    /// Written through to the file the link names when that is a regular file
+    /// of the player's own (owned by the player and lying inside the world
+    /// folder or the player's home folder); otherwise replaced as above.
+    follow_own,
+};
+
 /// Writes `size` bytes to `path` through a temporary file beside it that is
-/// then renamed over the old file, so a crash never leaves a half file.
-[[nodiscard]] bool save_file_atomically(const char* path, const void* data, size_t size);
+/// then renamed over the old file, so a crash never leaves a half file. A
+/// relative path whose folder really lies outside the world folder (the
+/// current folder), through a linked folder, is refused with one log line.
+[[nodiscard]] bool save_file_atomically(const char* path, const void* data, size_t size,
+                                        SaveLinks links = SaveLinks::replace);
 
 /// A file written through stdio and put in place only on `commit`: the text is
 /// written to a private temporary file beside the target (".<name>.XXXXXX"),
 /// which `commit` renames over it and then syncs the folder. The new file keeps
-/// the permission bits of the file it replaces (0644 for a new one); a target
-/// that is a symbolic link is written through to the file it names, and the
-/// link stays. Dropped without commit, the temporary file is removed.
+/// the permission bits of the file it replaces (0644 for a new one). A save
+/// never writes through a link unless `links` allows it, and a relative path
+/// is saved only inside the world folder (see save_file_atomically). Dropped
+/// without commit, the temporary file is removed.
 class AtomicFile {
 public:
     AtomicFile() = default;
@@ -126,8 +141,9 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    /// Starts writing `path`. False when the temporary file cannot be made.
-    [[nodiscard]] bool open(const char* path);
+    /// Starts writing `path`. False when the temporary file cannot be made or
+    /// the save is refused (one log line).
+    [[nodiscard]] bool open(const char* path, SaveLinks links = SaveLinks::replace);
     /// The stream to write to; null when not open.
     FILE* file() const { return file_; }
     /// Flushes, syncs and renames over the target. False when any write failed.
@@ -145,7 +161,8 @@ private:
 /// program was killed in a save: regular files named ".<name>.XXXXXX" last
 /// changed at least `min_age_seconds` ago (younger ones may belong to a save
 /// that is still running). Returns how many were removed.
-int remove_stale_temporaries(const char* path, int min_age_seconds = 60);
+int remove_stale_temporaries(const char* path, int min_age_seconds = 60,
+                             SaveLinks links = SaveLinks::replace);
 
 /// True when a name from a file, a peer or the user may become one path
 /// component: not empty, at most `max_length` characters, no '/', '\\' or

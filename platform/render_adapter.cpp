@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/platform_log.h"
 #include "platform/render_device_local.h"
 #include "platform/window.h"
@@ -116,17 +117,17 @@ bool RenderDevice::save_png(const Surface& sf, const char* path) {
     // left there is no part of the picture, so a picture of it is opaque.
     if (sf.kind == Surface::Kind::back_buffer)
         for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-    // Written beside the target and renamed, so a reader never sees half a file.
-    const std::string tmp = std::string(path) + ".tmp";
-    if (!stbi_write_png(tmp.c_str(), static_cast<int>(w), static_cast<int>(h), 4, rgba.data(),
-                        static_cast<int>(w * 4))) {
-        platform_log("render: cannot write %s", tmp.c_str());
-        std::remove(tmp.c_str());
-        return false;
-    }
-    if (std::rename(tmp.c_str(), path) != 0) {
-        platform_log("render: cannot rename %s", tmp.c_str());
-        std::remove(tmp.c_str());
+    // Encoded in memory and saved as every file is, through a private temporary
+    // file renamed over the target: a reader never sees half a file.
+    std::vector<uint8_t> png;
+    const auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, static_cast<int>(w), static_cast<int>(h), 4, rgba.data(),
+                                static_cast<int>(w * 4)) ||
+        !save_file_atomically(path, png.data(), png.size())) {
+        platform_log("render: cannot write %s", path);
         return false;
     }
     return true;

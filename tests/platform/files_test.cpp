@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -18,6 +19,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string contents(const char* path) {
+    std::vector<uint8_t> bytes;
+    if (!read_file(path, bytes)) return "<missing>";
+    return std::string(bytes.begin(), bytes.end());
+}
+
 // Runs each test in a fresh folder that is the current folder.
 class FilesTest : public ::testing::Test {
 protected:
@@ -27,11 +34,7 @@ protected:
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }
-    static std::string read(const char* path) {
-        std::vector<uint8_t> bytes;
-        if (!read_file(path, bytes)) return "<missing>";
-        return std::string(bytes.begin(), bytes.end());
-    }
+    static std::string read(const char* path) { return contents(path); }
     TempFolder folder_{"quorlan_files_"};
 };
 
@@ -165,11 +168,11 @@ TEST_F(FilesTest, AtomicSaveKeepsTheModeAndWritesThroughALink) {
     ASSERT_EQ(stat("fresh.ini", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
 
-    // A settings file kept elsewhere through a link: the link stays, its target changes.
+    // A settings file the player keeps elsewhere through a link: the link stays, its target changes.
     fs::create_directories("elsewhere");
     write("elsewhere/lumo.ini", "old");
     fs::create_symlink("elsewhere/lumo.ini", "lumo.ini");
-    ASSERT_TRUE(save_file_atomically("lumo.ini", "saved", 5));
+    ASSERT_TRUE(save_file_atomically("lumo.ini", "saved", 5, SaveLinks::follow_own));
     EXPECT_TRUE(fs::is_symlink("lumo.ini"));
     EXPECT_EQ(read("elsewhere/lumo.ini"), "saved");
     std::vector<FolderEntry> entries;
@@ -177,6 +180,70 @@ TEST_F(FilesTest, AtomicSaveKeepsTheModeAndWritesThroughALink) {
     EXPECT_EQ(entries.size(), 4u) << "a temporary file was left behind";  // elsewhere, fresh, lumo, secret
     (void)list_folder("elsewhere\\*.*", entries);
     EXPECT_EQ(entries.size(), 1u) << "a temporary file was left behind";
+}
+
+// Content may ship links. A save never writes through one to a file outside
+// the world, and never into a folder that really lies outside it.
+TEST(AtomicSaveLinks, NoSaveLeavesTheWorld) {
+    TempFolder outside{"quorlan_outside_", false};
+    TempFolder world{"quorlan_world_"};
+    const fs::path victim = outside.path() / "victim.bmp";
+    fs::create_directories("scenery/demo");
+    fs::create_directories("inside");
+    fs::create_directory_symlink(outside.path(), "scenery/away");
+    write_text("inside/mine.ini", "mine");
+    // The player's home, for this test a folder beside the world.
+    TempFolder home{"quorlan_home_", false};
+    const char* real_home = std::getenv("HOME");
+    const std::string saved_home = real_home ? real_home : "";
+    setenv("HOME", home.path().c_str(), 1);
+    const std::string kept = (home.path() / "kept.ini").string();
+    write_text(kept, "kept");
+
+    struct Case {
+        const char* name;
+        const char* path;       // the save's path in the world
+        const char* link_to;    // a link placed at the path first, or null
+        SaveLinks links;
+        bool saved;             // the save succeeds
+        bool file_of_its_own;   // afterwards the path is a regular file, not a link
+        const char* inside_after;  // inside/mine.ini afterwards
+    };
+    const std::string v = victim.string();
+    const Case cases[] = {
+        {"link to a file outside", "scenery/demo/txt.bmp", v.c_str(), SaveLinks::replace, true, true, "mine"},
+        {"settings link to a file outside the player's folders", "lumo.ini", v.c_str(), SaveLinks::follow_own,
+         true, true, "mine"},
+        {"dangling link", "scenery/demo/topo.jpg", "../../gone/topo.jpg", SaveLinks::replace, true, true, "mine"},
+        {"link to a file inside", "Logfile.txt", "inside/mine.ini", SaveLinks::replace, true, true, "mine"},
+        {"settings link to the player's file", "settings.ini", "inside/mine.ini", SaveLinks::follow_own, true,
+         false, "saved"},
+        {"settings link into the player's home", "lumo.ini", kept.c_str(), SaveLinks::follow_own, true, false,
+         "mine"},
+        {"folder linked out of the world", "scenery/away/txt.bmp", nullptr, SaveLinks::replace, false, false,
+         "mine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_text(victim, "victim");
+        write_text("inside/mine.ini", "mine");
+        std::error_code ec;
+        fs::remove(c.path, ec);
+        if (c.link_to) fs::create_symlink(c.link_to, c.path);
+        EXPECT_EQ(save_file_atomically(c.path, "saved", 5, c.links), c.saved);
+        EXPECT_EQ(contents(victim.c_str()), "victim");
+        if (c.saved) {
+            EXPECT_EQ(fs::is_regular_file(fs::symlink_status(c.path)), c.file_of_its_own);
+            EXPECT_EQ(contents(c.path), "saved");
+        }
+        EXPECT_EQ(contents("inside/mine.ini"), c.inside_after);
+    }
+    EXPECT_EQ(contents(kept.c_str()), "saved");
+    std::vector<FolderEntry> entries;
+    (void)list_folder(victim.parent_path().string().append("/*.*").c_str(), entries);
+    EXPECT_EQ(entries.size(), 1u) << "a temporary file was left outside the world";
+    if (real_home) setenv("HOME", saved_home.c_str(), 1);
+    else unsetenv("HOME");
 }
 
 TEST_F(FilesTest, StaleTemporariesOfAKilledSaveAreRemoved) {
