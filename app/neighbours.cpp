@@ -31,7 +31,13 @@ Neighbours& neighbours() {
     return current;
 }
 
-NeighbourFactories& neighbour_factories() {
-    static NeighbourFactories factories;
-    return factories;
+namespace {
+const NeighbourFactories* g_factories = nullptr;
+}  // namespace
+
+const NeighbourFactories& neighbour_factories() {
+    static const NeighbourFactories absent;
+    return g_factories ? *g_factories : absent;
 }
+
+void set_neighbour_factories(const NeighbourFactories* factories) { g_factories = factories; }

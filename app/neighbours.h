@@ -26,8 +26,8 @@
 #include "app/sea.h"
 #include "app/sky.h"
 #include "app/vehicle_face.h"
-#include "app/weapons.h"
 #include "app/vehicles.h"
+#include "app/weapons.h"
 
 /// The neighbours as they stand now. No member is ever null.
 struct Neighbours {
@@ -56,19 +56,26 @@ Neighbours& neighbours();
 /// The do-nothing object of every entry (what an absent subsystem is).
 const Neighbours& absent_neighbours();
 
-/// How the scene builds its neighbours; a null factory gives the do-nothing object.
-struct NeighbourFactories {
-    Sky* (*sky_construct)() = nullptr;
-    Sea* (*sea_construct)() = nullptr;
-    Land* (*land_construct)() = nullptr;
-    EarthGlobe* (*earth_globe_construct)() = nullptr;
-    Panel* (*panel_construct)() = nullptr;
-    Gui* (*gui_construct)() = nullptr;
-    Music* (*music_construct)() = nullptr;
-    NetSession* (*net_construct)() = nullptr;
-    /// A new, empty vehicle for the vehicle table; without it no vehicle can be added.
-    Vehicle* (*vehicle_construct)() = nullptr;
+/// How the scene builds its neighbours and the vehicle table its vehicles.
+/// Each factory makes the do-nothing object by default; the program's wiring
+/// derives the factories of the subsystems it contains.
+class NeighbourFactories {
+public:
+    virtual ~NeighbourFactories() = default;
+    virtual Sky* sky_construct() const { return new Sky; }
+    virtual Sea* sea_construct() const { return new Sea; }
+    virtual Land* land_construct() const { return new Land; }
+    virtual EarthGlobe* earth_globe_construct() const { return new EarthGlobe; }
+    virtual Panel* panel_construct() const { return new Panel; }
+    virtual Gui* gui_construct() const { return new Gui; }
+    virtual Music* music_construct() const { return new Music; }
+    virtual NetSession* net_construct() const { return new NetSession; }
+    /// A new, empty vehicle for the vehicle table; null (the default): no vehicle can be added.
+    virtual Vehicle* vehicle_construct() const { return nullptr; }
 };
 
-/// The factories the program's scene is built with (filled by the program's wiring).
-NeighbourFactories& neighbour_factories();
+/// The factories the program's scenes and vehicle table build with: the
+/// do-nothing ones until the program's wiring sets its own.
+const NeighbourFactories& neighbour_factories();
+/// Sets the factories `neighbour_factories` answers; `factories` outlives its use, null restores the do-nothing ones.
+void set_neighbour_factories(const NeighbourFactories* factories);

@@ -26,17 +26,15 @@ Scene::Scene(D3DApp& application, const NeighbourFactories& factories) : app_(ap
 }
 
 void Scene::build_neighbours(const NeighbourFactories& f) {
-    // The order of construction; the destructor deletes in reverse. A
-    // subsystem without a factory is its do-nothing object.
-    sky = f.sky_construct ? f.sky_construct() : new Sky;
-    sea = f.sea_construct ? f.sea_construct() : new Sea;
-    land = f.land_construct ? f.land_construct() : new Land;
-    earth_globe = f.earth_globe_construct ? f.earth_globe_construct() : new EarthGlobe;
-    panel = f.panel_construct ? f.panel_construct() : new Panel;
-    gui = f.gui_construct ? f.gui_construct() : new Gui;
-    music = f.music_construct ? f.music_construct() : new Music;
-    net = f.net_construct ? f.net_construct() : new NetSession;
-    vehicle_construct = f.vehicle_construct;
+    // The order of construction; the destructor deletes in reverse.
+    sky = f.sky_construct();
+    sea = f.sea_construct();
+    land = f.land_construct();
+    earth_globe = f.earth_globe_construct();
+    panel = f.panel_construct();
+    gui = f.gui_construct();
+    music = f.music_construct();
+    net = f.net_construct();
     publish_neighbours();
 }
 

@@ -104,7 +104,6 @@ public:
     int32_t pending_removal = 0;               ///< vehicle index + 1 to remove next frame, 0 none
     Vehicle* current_vehicle = nullptr;        ///< the player's vehicle, null with a free camera
     Vehicle* vehicles[kVehicleSlots] = {};     ///< slots 0..vehicle_count-1
-    Vehicle* (*vehicle_construct)() = nullptr; ///< makes the vehicles the table adds; null: none can be added
     int32_t animal_count = 0;                  ///< 0..kMaxAnimalFlocks
     Animal* animals[kAnimalSlots] = {};        ///< slots 0..animal_count-1
     uint8_t panel_shown = 0;                   ///< the default cockpit panel is shown

@@ -80,7 +80,7 @@ bool scene_add_vehicle(Scene& s, const char* text) {
         log_printf("Vehicle refused: %.60s", text);
         return false;
     }
-    Vehicle* v = s.vehicle_construct ? s.vehicle_construct() : nullptr;
+    Vehicle* v = neighbour_factories().vehicle_construct();
     if (!v) return false;
     const int index = s.vehicle_count;
     s.vehicles[index] = v;

@@ -3,9 +3,8 @@
 // the camera views set up for it (cockpit, chase, padlock and free).
 //
 // The application core sees a vehicle only through the abstract Vehicle of
-// app/vehicle_face.h; the vehicle library's factory (the scene's
-// vehicle_construct, from its neighbour factories) makes the vehicles the
-// table holds.
+// app/vehicle_face.h; the vehicle library's factory (vehicle_construct of the
+// program's neighbour factories) makes the vehicles the table holds.
 #pragma once
 
 #include <cstdint>

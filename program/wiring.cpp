@@ -29,24 +29,31 @@ public:
     void append_logbook(const char* vehicle_name) override { (void)pilot_record_append_logbook(vehicle_name); }
 };
 
+// The subsystems the program contains, as the scene builds them and the
+// vehicle table makes its vehicles. One not made here is its do-nothing
+// object and waits for its subsystem, as the network session does.
+class ProgramFactories final : public NeighbourFactories {
+public:
+    Sky* sky_construct() const override { return sky_object_construct(); }
+    Sea* sea_construct() const override { return sea_object_construct(); }
+    Land* land_construct() const override { return ::land_construct(); }
+    EarthGlobe* earth_globe_construct() const override { return ::earth_globe_construct(); }
+    Panel* panel_construct() const override { return cockpit_panel_construct(); }
+    Gui* gui_construct() const override { return ::gui_construct(); }
+    Music* music_construct() const override { return scene_music_construct(); }
+    Vehicle* vehicle_construct() const override { return vehicle_construct_object(); }
+};
+
 // The world's neighbours: the factories the scene builds its own with, and
 // the subsystems' objects it reaches as they are (the vehicles begin each
-// frame through theirs). One not set is its do-nothing object and waits for
-// its subsystem, as the network session does.
+// frame through theirs).
 void wire_neighbour_factories() {
-    NeighbourFactories& f = neighbour_factories();
-    f.gui_construct = gui_construct;
-    f.music_construct = scene_music_construct;
-    f.land_construct = land_construct;
-    f.earth_globe_construct = earth_globe_construct;
-    f.panel_construct = cockpit_panel_construct;
-    f.sky_construct = sky_object_construct;
-    f.vehicle_construct = vehicle_construct_object;
+    static const ProgramFactories factories;
+    set_neighbour_factories(&factories);
     neighbours().scenery_nodes = &object_nodes();
     neighbours().effect_nodes = &vehicle_effect_nodes();
     neighbours().scene_nodes = &scene_node_services();
     neighbours().vehicles = &hub_vehicles();
-    f.sea_construct = sea_object_construct;
     neighbours().loading_screen = &overlay_loading_screen();
 }
 

@@ -101,13 +101,11 @@ void vehicle_create_panel(VehicleObject& v, float x, float y, float z) {
         delete v.panel;
         v.panel = nullptr;
     }
-    // Without the cockpit's panels the scene's own panel serves this vehicle too.
-    Panel* (*make)() = neighbour_factories().panel_construct;
-    if (!is_safe_name(v.panel_name, kVehicleNameSize - 1)) {
+    Panel* p = nullptr;
+    if (is_safe_name(v.panel_name, kVehicleNameSize - 1))
+        p = neighbour_factories().panel_construct();
+    else
         log_printf("Failed to load panels\\%.60s: not a folder name", v.panel_name);
-        make = nullptr;
-    }
-    Panel* p = make ? make() : nullptr;
     if (p) {
         p->scale = v.panel_scale;
         p->x = x + v.panel_x;

@@ -39,7 +39,6 @@ protected:
         folder_.emplace("quorlan_flight_");
         write_text("vehicles/Cub/vehicle.cfg", "[type] airplane\n");
         index_vehicle_folders();
-        scene->vehicle_construct = []() -> Vehicle* { return new FlightVehicle; };
         land_.from_geo = [](float lon, float lat, float& x, float& z) {
             x = lon * 10;
             z = lat * 10;
@@ -59,6 +58,12 @@ protected:
     NeighboursScope neighbours_scope_;
     ProbeLand land_;
     std::optional<TempFolder> folder_;  // made after the scene, gone before it
+    TestFactories factories_ = [] {
+        TestFactories f;
+        f.vehicle = []() -> Vehicle* { return new FlightVehicle; };
+        return f;
+    }();
+    FactoriesScope factories_scope_{factories_};
 };
 
 TEST_F(FreeFlightTest, VehicleStartsOnTheHigherSurfaceOrAboveIt) {

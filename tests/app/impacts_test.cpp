@@ -16,6 +16,7 @@
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_table.h"
+#include "support/null_neighbours.h"
 #include "scene_fixture.h"
 #include "support/temp_folder.h"
 
@@ -134,8 +135,8 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         calls() = Calls{};
-        NeighbourFactories f = fake_factories();
-        f.net_construct = []() -> NetSession* { return new ReportingNet; };
+        TestFactories f = fake_factories();
+        f.net = []() -> NetSession* { return new ReportingNet; };
         make_scene(f);
         // Started, so that the scene's own height pass has its target.
         start();

@@ -39,9 +39,9 @@ struct QuietVehicle final : NullVehicle {
     void vehicle_stop_sounds() override { key_calls().push_back("stop sounds"); }
 };
 
-NeighbourFactories key_factories() {
-    NeighbourFactories f;
-    f.gui_construct = []() -> Gui* { return new RecordingGui; };
+TestFactories key_factories() {
+    TestFactories f;
+    f.gui = []() -> Gui* { return new RecordingGui; };
     return f;
 }
 

@@ -1,6 +1,7 @@
 // The last flight: a JPEG of half the back buffer, the situation file and a
 // logbook line when a world is loaded; nothing from the front end.
 #include "app/scene_services.h"
+#include "support/null_neighbours.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +64,9 @@ struct PictureSky : Sky {
     }
 };
 
-NeighbourFactories picture_factories() {
-    NeighbourFactories f;
-    f.sky_construct = []() -> Sky* { return new PictureSky; };
+TestFactories picture_factories() {
+    TestFactories f;
+    f.sky = []() -> Sky* { return new PictureSky; };
     return f;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/sound_system.h"
 #include "app/speech_voice.h"
+#include "support/null_neighbours.h"
 
 std::vector<std::string>& scene_calls() {
     static std::vector<std::string> calls;
@@ -26,16 +27,16 @@ void FakeNet::net_close_session() {
     record(g_app && g_app->device ? "device held" : "device gone");
 }
 
-NeighbourFactories fake_factories() {
-    NeighbourFactories f;
-    f.sky_construct = []() -> Sky* { return new FakeSky; };
-    f.sea_construct = []() -> Sea* { return new FakeSea; };
-    f.land_construct = []() -> Land* { return new FakeLand; };
-    f.earth_globe_construct = []() -> EarthGlobe* { return new FakeGlobe; };
-    f.panel_construct = []() -> Panel* { return new FakePanel; };
-    f.gui_construct = []() -> Gui* { return new FakeGui; };
-    f.music_construct = []() -> Music* { return new FakeMusic; };
-    f.net_construct = []() -> NetSession* { return new FakeNet; };
+TestFactories fake_factories() {
+    TestFactories f;
+    f.sky = []() -> Sky* { return new FakeSky; };
+    f.sea = []() -> Sea* { return new FakeSea; };
+    f.land = []() -> Land* { return new FakeLand; };
+    f.earth_globe = []() -> EarthGlobe* { return new FakeGlobe; };
+    f.panel = []() -> Panel* { return new FakePanel; };
+    f.gui = []() -> Gui* { return new FakeGui; };
+    f.music = []() -> Music* { return new FakeMusic; };
+    f.net = []() -> NetSession* { return new FakeNet; };
     return f;
 }
 

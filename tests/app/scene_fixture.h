@@ -146,7 +146,7 @@ struct FakeAnimal : Animal {
 };
 
 /// Factories that build every fake neighbour.
-NeighbourFactories fake_factories();
+TestFactories fake_factories();
 
 /// A loading screen that logs its steps: "begin_loading_screen", each text in
 /// double quotes, "end_loading_screen".

@@ -31,10 +31,10 @@ struct StillVehicle final : NullVehicle {
     }
 };
 
-NeighbourFactories message_factories() {
-    NeighbourFactories f;
-    f.gui_construct = []() -> Gui* { return new MessageGui; };
-    f.net_construct = []() -> NetSession* { return new MessageNet; };
+TestFactories message_factories() {
+    TestFactories f;
+    f.gui = []() -> Gui* { return new MessageGui; };
+    f.net = []() -> NetSession* { return new MessageNet; };
     return f;
 }
 

@@ -2,6 +2,7 @@
 // sets, loading once, failures that report failure, the feeds of the free
 // camera; and the view services: the target marker and the flood light.
 #include "app/scene_services.h"
+#include "support/null_neighbours.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,10 @@
 
 namespace {
 
-NeighbourFactories panel_factories() {
-    NeighbourFactories f;
-    f.panel_construct = []() -> Panel* { return new RecordingPanel; };
-    f.sky_construct = []() -> Sky* { return new FakeSky; };
+TestFactories panel_factories() {
+    TestFactories f;
+    f.panel = []() -> Panel* { return new RecordingPanel; };
+    f.sky = []() -> Sky* { return new FakeSky; };
     return f;
 }
 

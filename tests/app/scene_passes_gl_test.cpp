@@ -14,6 +14,7 @@
 #include "app/scene_passes.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
+#include "support/null_neighbours.h"
 #include "scene_gl_fixture.h"
 
 namespace {
@@ -73,8 +74,8 @@ Extent find(const std::vector<uint8_t>& rgba, uint32_t w, uint32_t h, uint32_t a
 
 struct ScenePassesGl : GlSceneTest {
     void SetUp() override {
-        NeighbourFactories f;
-        f.land_construct = []() -> Land* { return new BoardLand; };
+        TestFactories f;
+        f.land = []() -> Land* { return new BoardLand; };
         ASSERT_NO_FATAL_FAILURE(start_scene(f));
         static_cast<BoardLand*>(scene->land)->boards.d = a->device.get();
         a->front_end = 0;

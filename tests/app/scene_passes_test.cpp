@@ -10,6 +10,7 @@
 #include "app/scene_passes.h"
 #include "app/scene_proxy_resources.h"
 #include "app/vehicle_table.h"
+#include "support/null_neighbours.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -98,9 +99,9 @@ class ScenePassTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        NeighbourFactories f = fake_factories();
-        f.land_construct = []() -> Land* { return new PassLand; };
-        f.sky_construct = []() -> Sky* { return new PassSky; };
+        TestFactories f = fake_factories();
+        f.land = []() -> Land* { return new PassLand; };
+        f.sky = []() -> Sky* { return new PassSky; };
         make_scene(f);
         start();
         application->front_end = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/scene_proxy.h"
+#include "support/null_neighbours.h"
 #include "scene_gl_fixture.h"
 
 namespace {
@@ -32,8 +33,8 @@ D3DApp* PlainLand::app_ptr = nullptr;
 struct SceneGl : GlSceneTest {
     void SetUp() override {
         PlainLand::app_ptr = a.get();
-        NeighbourFactories f;
-        f.land_construct = []() -> Land* { return new PlainLand; };
+        TestFactories f;
+        f.land = []() -> Land* { return new PlainLand; };
         ASSERT_NO_FATAL_FAILURE(start_scene(f));
     }
     uint32_t pixel(const std::vector<uint8_t>& rgba, uint32_t w, uint32_t x, uint32_t y) {

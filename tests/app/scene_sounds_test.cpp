@@ -1,6 +1,7 @@
 // The scene sounds on the null sound backend: loading, volumes (change and
 // bang keep theirs), stopping everything, and the wind and wave pitch.
 #include "app/scene_services.h"
+#include "support/null_neighbours.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +68,8 @@ protected:
         s.backend_kind = SoundBackendKind::null;
         ASSERT_TRUE(s.init_sound());
         s.sound_on = 1;
-        NeighbourFactories f;
-        f.music_construct = []() -> Music* { return new LoggedMusic; };
+        TestFactories f;
+        f.music = []() -> Music* { return new LoggedMusic; };
         scene = std::make_unique<Scene>(app(), f);
         SceneProxy& p = scene_proxy();
         p.camera_above_water = 1;

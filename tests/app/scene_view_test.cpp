@@ -2,6 +2,7 @@
 // scene's own at the moment it is asked for, and nothing is left once the
 // scene is gone.
 #include "app/scene_view.h"
+#include "support/null_neighbours.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@
 #include "scene_services_fixture.h"
 
 TEST(SceneView, CarriesTheCameraTheSwitchesAndTheTable) {
-    NeighbourFactories f;
-    f.panel_construct = []() -> Panel* { return new RecordingPanel; };
+    TestFactories f;
+    f.panel = []() -> Panel* { return new RecordingPanel; };
     auto scene = std::make_unique<Scene>(app(), f);
     Scene& s = *scene;
     s.pitch = 0.1f, s.heading = 0.2f, s.bank = 0.3f, s.look_pitch = 0.4f, s.look_yaw = 0.5f;

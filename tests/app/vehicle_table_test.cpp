@@ -47,7 +47,6 @@ protected:
         for (const char* n : {"Cub", "Yacht", "Glider"})
             write_text(fs::path("vehicles") / n / "vehicle.cfg", "[type] airplane\n");
         index_vehicle_folders();
-        scene->vehicle_construct = []() -> Vehicle* { return new TableVehicle; };
     }
     void TearDown() override {
         scene_remove_all_vehicles(*scene);
@@ -61,6 +60,12 @@ protected:
         for (int i = 0; i < n; ++i) ASSERT_TRUE(scene_add_vehicle(*scene, i % 2 ? "Yacht" : "cub#red"));
     }
     std::optional<TempFolder> folder_;  // made after the scene, gone before it
+    TestFactories factories_ = [] {
+        TestFactories f;
+        f.vehicle = []() -> Vehicle* { return new TableVehicle; };
+        return f;
+    }();
+    FactoriesScope factories_scope_{factories_};
 };
 
 TEST_F(VehicleTableTest, AddRefusesUnindexedNamesFailedLoadsAndTheLimit) {

@@ -1,4 +1,5 @@
 #include "app/view_control.h"
+#include "support/null_neighbours.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,9 @@ struct DispatchGui : Gui {
     void gui_mouse_up() override;
 };
 
-NeighbourFactories dispatch_factories() {
-    NeighbourFactories f;
-    f.gui_construct = []() -> Gui* { return new DispatchGui; };
+TestFactories dispatch_factories() {
+    TestFactories f;
+    f.gui = []() -> Gui* { return new DispatchGui; };
     return f;
 }
 

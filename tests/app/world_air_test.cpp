@@ -56,8 +56,8 @@ class WorldAirTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        NeighbourFactories f = fake_factories();
-        f.sky_construct = []() -> Sky* { return new LiftSky; };
+        TestFactories f = fake_factories();
+        f.sky = []() -> Sky* { return new LiftSky; };
         make_scene(f);
         SceneProxy& p = scene_proxy();
         saved_wind_[0] = p.wind_x;

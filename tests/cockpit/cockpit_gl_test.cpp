@@ -13,6 +13,7 @@
 #include "app/scene_proxy.h"
 #include "app/scene_services.h"
 #include "app/vehicle_index.h"
+#include "support/null_neighbours.h"
 #include "scene/gui/gui.h"
 #include "scene/mesh_node.h"
 #include "tests/app/scene_gl_fixture.h"
@@ -60,9 +61,9 @@ struct CockpitGl : ::testing::Test {
         ASSERT_TRUE(write_cockpit_content("."));
         ASSERT_TRUE(register_cockpit_programs());
         set_flight_hud(&hud);
-        NeighbourFactories f;
-        f.panel_construct = cockpit_panel_construct;
-        f.gui_construct = gui_construct;
+        TestFactories f;
+        f.panel = cockpit_panel_construct;
+        f.gui = gui_construct;
         keep_sdl_video_loaded();
         a->log_path = nullptr;
         a->window_backend = WindowBackend::sdl;

@@ -8,6 +8,7 @@
 
 #include "app/neighbours.h"
 #include "app/scene.h"
+#include "support/null_neighbours.h"
 #include "scene/light_node.h"
 #include "sky_fixture.h"
 
@@ -180,8 +181,8 @@ TEST_F(SkyTest, RainAndItsSoundOnlyBelowTheCloudBase) {
 }
 
 TEST_F(SkyTest, SceneBuildsTheSkyAndTheHubReachesIt) {
-    NeighbourFactories factories;
-    factories.sky_construct = sky_object_construct;
+    TestFactories factories;
+    factories.sky = sky_object_construct;
     {
         Scene scene(app(), factories);
         auto* s = dynamic_cast<SkyObject*>(neighbours().sky);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <type_traits>
 #include <typeinfo>
 
@@ -148,9 +149,9 @@ GuiWindowProc command_window(int command) {
     return links.screen[command];
 }
 
-// ---- The tables that are structs of pointers ----
+// ---- The neighbours ----
 
-// One member of a struct of pointers: where it lies, its name, the subsystem
+// One member of the neighbours' struct of pointers: where it lies, its name, the subsystem
 // it waits for (null when filled) and whether the program fills it.
 struct Member {
     size_t offset;
@@ -165,8 +166,6 @@ struct Member {
          using Face = std::remove_pointer_t<decltype(Neighbours::member)>;                   \
          return typeid(*neighbours().member) != typeid(Face);                                 \
      }}
-#define FACTORY(member, waits) \
-    {offsetof(NeighbourFactories, member), #member, waits, [] { return neighbour_factories().member != nullptr; }}
 
 // Whether a table names every pointer of the struct S, in order, each once.
 template <typename S, size_t N>
@@ -200,7 +199,26 @@ constexpr Member kNeighbours[] = {
 };
 static_assert(names_each_member_in_order<Neighbours>(kNeighbours));
 
-constexpr Member kFactories[] = {
+// ---- The factories the scene and the vehicle table build with ----
+
+// One factory of the program's: its name, the subsystem it waits for (null when
+// filled) and whether it makes a subsystem's own class instead of the do-nothing object.
+struct Factory {
+    const char* name;
+    const char* waits_for;
+    bool (*filled)();
+};
+
+#define FACTORY(method, waits)                                                         \
+    {#method, waits, [] {                                                               \
+         using Face = std::remove_pointer_t<decltype(neighbour_factories().method())>; \
+         std::unique_ptr<Face> made(neighbour_factories().method());                   \
+         return made && typeid(*made) != typeid(Face);                                 \
+     }}
+
+// The scene's eight (each also a neighbour above, where a new one cannot be
+// forgotten) and the vehicle table's.
+const Factory kFactories[] = {
     FACTORY(sky_construct, nullptr),
     FACTORY(sea_construct, nullptr),
     FACTORY(land_construct, nullptr),
@@ -211,7 +229,6 @@ constexpr Member kFactories[] = {
     FACTORY(net_construct, "network play"),
     FACTORY(vehicle_construct, nullptr),
 };
-static_assert(names_each_member_in_order<NeighbourFactories>(kFactories));
 
 // ---- Other entries, by name ----
 
@@ -235,10 +252,8 @@ const Entry kFilled[] = {
     {"pilot record", [] { return pilot_record().port[0] != '\0'; }},
     {"in-flight layer of the GUI pass", [] { return typeid(flight_hud()) != typeid(FlightHud); }},
     {"vehicle readout for the heads-up display", [] {
-         Vehicle* v = neighbour_factories().vehicle_construct ? neighbour_factories().vehicle_construct() : nullptr;
-         const bool filled = v && v->vehicle_readout();
-         delete v;
-         return filled;
+         std::unique_ptr<Vehicle> v(neighbour_factories().vehicle_construct());
+         return v && v->vehicle_readout();
      }},
     {"model render path programs", [] {
          for (uint32_t n : {kVehicleVertexProgram, kVehiclePixelProgram, kVehicleShadowedVertexProgram,
@@ -302,7 +317,7 @@ TEST_F(WiringTest, EveryWindowIsFilledOrWaitsForItsSubsystem) {
 
 TEST_F(WiringTest, EveryNeighbourIsFilledOrWaitsForItsSubsystem) {
     for (const Member& m : kNeighbours) expect_entry("neighbour", m.name, m.waits_for, m.filled());
-    for (const Member& m : kFactories) expect_entry("neighbour factory", m.name, m.waits_for, m.filled());
+    for (const Factory& f : kFactories) expect_entry("neighbour factory", f.name, f.waits_for, f.filled());
 }
 
 TEST_F(WiringTest, EveryOtherPromisedLinkIsFilled) {

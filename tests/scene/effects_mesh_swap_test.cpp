@@ -82,8 +82,8 @@ TEST_F(MeshSwapTest, StruckHouseShowsItsRuin) {
     ObjectsLand land;
     static ObjectsLand* g_land;
     g_land = &land;
-    NeighbourFactories factories;
-    factories.land_construct = []() -> Land* { return g_land; };
+    TestFactories factories;
+    factories.land = []() -> Land* { return g_land; };
     Scene world(scene_app, factories);
     SceneFrame objects;
     objects.radius = 1000;

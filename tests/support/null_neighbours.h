@@ -1,6 +1,7 @@
 // Neighbours for tests and benchmarks: the do-nothing land and vehicle to
 // derive from, probes whose surface queries a test sets with plain functions,
-// and a scope that puts the program's neighbours back afterwards.
+// factories a test fills one by one, and scopes that put the program's
+// neighbours and factories back afterwards.
 #pragma once
 
 #include "app/neighbours.h"
@@ -21,6 +22,46 @@ public:
 
 private:
     Neighbours saved_;
+};
+
+/// Factories whose makers a test sets with plain functions; an unset one makes
+/// the do-nothing object (no vehicle at all for `vehicle`).
+struct TestFactories final : NeighbourFactories {
+    Sky* (*sky)() = nullptr;
+    Sea* (*sea)() = nullptr;
+    Land* (*land)() = nullptr;
+    EarthGlobe* (*earth_globe)() = nullptr;
+    Panel* (*panel)() = nullptr;
+    Gui* (*gui)() = nullptr;
+    Music* (*music)() = nullptr;
+    NetSession* (*net)() = nullptr;
+    Vehicle* (*vehicle)() = nullptr;
+
+    Sky* sky_construct() const override { return sky ? sky() : NeighbourFactories::sky_construct(); }
+    Sea* sea_construct() const override { return sea ? sea() : NeighbourFactories::sea_construct(); }
+    Land* land_construct() const override { return land ? land() : NeighbourFactories::land_construct(); }
+    EarthGlobe* earth_globe_construct() const override {
+        return earth_globe ? earth_globe() : NeighbourFactories::earth_globe_construct();
+    }
+    Panel* panel_construct() const override { return panel ? panel() : NeighbourFactories::panel_construct(); }
+    Gui* gui_construct() const override { return gui ? gui() : NeighbourFactories::gui_construct(); }
+    Music* music_construct() const override { return music ? music() : NeighbourFactories::music_construct(); }
+    NetSession* net_construct() const override { return net ? net() : NeighbourFactories::net_construct(); }
+    Vehicle* vehicle_construct() const override { return vehicle ? vehicle() : nullptr; }
+};
+
+/// Makes `factories` the program's while it lives, then puts the previous ones back.
+class FactoriesScope {
+public:
+    explicit FactoriesScope(const NeighbourFactories& factories) : saved_(&neighbour_factories()) {
+        set_neighbour_factories(&factories);
+    }
+    ~FactoriesScope() { set_neighbour_factories(saved_); }
+    FactoriesScope(const FactoriesScope&) = delete;
+    FactoriesScope& operator=(const FactoriesScope&) = delete;
+
+private:
+    const NeighbourFactories* saved_;
 };
 
 /// A land whose surface queries are the functions a test sets; an unset one

@@ -8,6 +8,7 @@
 #include "app/panel_feeds.h"
 #include "app/scene_proxy.h"
 #include "vehicle_fixture.h"
+#include "support/null_neighbours.h"
 
 namespace {
 
@@ -98,11 +99,12 @@ TEST(PanelBinding, PanelOnlyValuesFollowTheVehicle) {
     EXPECT_EQ(v->wind_speed, 0);
 }
 
-TEST(PanelBinding, NoPanelWithoutAFactoryOrWithAnUnsafeName) {
+TEST(PanelBinding, NoPanelWithAnUnsafeName) {
     auto v = vehicle_from_elements("body [element]\n", kAirplane, 0, 0, 0);
-    Panel* (*saved)() = neighbour_factories().panel_construct;
     static int made = 0;
-    neighbour_factories().panel_construct = [] { return static_cast<Panel*>(++made, new RecordingPanel); };
+    TestFactories factories;
+    factories.panel = [] { return static_cast<Panel*>(++made, new RecordingPanel); };
+    FactoriesScope scope(factories);
     std::snprintf(v->panel_name, sizeof(v->panel_name), "..");
     vehicle_create_panel(*v, 0, 0, 0);
     EXPECT_EQ(v->panel, nullptr);
@@ -117,7 +119,6 @@ TEST(PanelBinding, NoPanelWithoutAFactoryOrWithAnUnsafeName) {
     EXPECT_EQ(static_cast<RecordingPanel*>(v->panel)->binds, kPanelFeedCount);  // bound though it failed to load
     vehicle_release_all(*v);
     EXPECT_EQ(v->panel, nullptr);
-    neighbour_factories().panel_construct = saved;
 }
 
 }  // namespace
