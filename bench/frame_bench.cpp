@@ -1,0 +1,92 @@
+// Whole frames of the program over the demo land at 1280 x 720 on llvmpipe,
+// through the shot harness (the program's own start-up, wiring and frame):
+// free camera poses over the runway, the coast, the airfield and the ridge,
+// the jet and the ultralight from their chase camera and cockpit, and the
+// sea at 50 m with waves, reflection and refraction. Each iteration is one
+// frame (scene render and the read-back that makes the driver finish); the
+// terrain pass alone is reported beside it. Times are the process's CPU (all
+// threads: the driver rasterises on its own) beside the wall time, so that a
+// busy machine's load can be told apart from the frame's own cost.
+#include <benchmark/benchmark.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/scene.h"
+#include "app/scene_proxy_resources.h"
+#include "platform/render_device.h"
+#include "tests/program/shot_harness.h"
+
+namespace {
+
+struct FramePose {
+    ShotPose pose;
+    int settle;  // frames run before the measured ones
+};
+
+// Places on the demo island, metres east and north of the grid's south-west corner.
+constexpr float kRunwayWestEnd[2] = {20450, 9800};
+constexpr float kWestCoast[2] = {12100, 12150};
+constexpr float kSouthWestOfAirfield[2] = {19000, 7600};
+constexpr float kRidge[2] = {18500, 24500};
+constexpr float kOnRunway[2] = {20700, 9800};
+constexpr float kOverAirfield[2] = {21000, 9300};
+constexpr float kOffWestCoast[2] = {11750, 11900};
+
+// Waves, reflection and refraction on for the sea pose.
+constexpr const char* kSeaSettings = "1\t[use_waves]\n1\t[use_refmap]\n1\t[use_refrac]\n";
+
+const FramePose kPoses[] = {
+    {{"bench_runway", kRunwayWestEnd[0], kRunwayWestEnd[1], 2, 90, -2}, 1},
+    {{"bench_coast", kWestCoast[0], kWestCoast[1], 300, 330, -15}, 1},
+    {{"bench_airfield", kSouthWestOfAirfield[0], kSouthWestOfAirfield[1], 500, 50, -22}, 1},
+    {{"bench_ridge", kRidge[0], kRidge[1], 1500, 0, -25}, 1},
+    {{"bench_jet_chase", kOnRunway[0], kOnRunway[1], 0, 90, -8, 10, 132, nullptr, "jet"}, 8},
+    {{"bench_jet_cockpit", kOnRunway[0], kOnRunway[1], 0, 90, 0, 10, 132, nullptr, "jet", true}, 8},
+    {{"bench_ultralight_chase", kOverAirfield[0], kOverAirfield[1], 150, 90, -10, 10, 132, nullptr, "ultralight"}, 8},
+    {{"bench_ultralight_cockpit", kOverAirfield[0], kOverAirfield[1], 150, 90, 0, 10, 132, nullptr, "ultralight", true},
+     8},
+    {{"bench_sea_50m", kOffWestCoast[0], kOffWestCoast[1], 50, 300, -10, 10, 132, kSeaSettings}, 2},
+};
+
+bool started() {
+    static const bool ok = ShotHarness::start();
+    return ok;
+}
+
+void BM_Frame(benchmark::State& state) {
+    const FramePose& p = kPoses[state.range(0)];
+    state.SetLabel(p.pose.name);
+    if (!started()) {
+        state.SkipWithError("the shot harness did not start");
+        return;
+    }
+    ShotResult shot;
+    if (!ShotHarness::take(p.pose, shot, p.settle)) {
+        state.SkipWithError("the pose was not drawn");
+        return;
+    }
+    Scene& s = scene();
+    RenderDevice& device = *app().device;
+    std::vector<uint8_t> rgba;
+    uint32_t w = 0, h = 0;
+    for (auto _ : state) {
+        s.scene_render();
+        (void)device.read_pixels(back_buffer_surface(), rgba, w, h);
+    }
+    state.counters["terrain_ms"] = shot.terrain.ms;
+    state.counters["terrain_cpu_ms"] = shot.terrain.cpu_ms;
+    state.counters["sea_cpu_ms"] = shot.sea.cpu_ms;
+    state.counters["sea_maps_cpu_ms"] = shot.sea_maps.cpu_ms;
+    state.counters["draws"] = double(shot.draws);
+}
+BENCHMARK(BM_Frame)
+    ->DenseRange(0, int(sizeof kPoses / sizeof kPoses[0]) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+}  // namespace
