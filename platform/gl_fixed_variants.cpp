@@ -130,6 +130,30 @@ std::string gl_fixed_vertex_defines(const GlFixedVertexKey* k) {
     return s;
 }
 
+GlProgramFragmentKey gl_program_fragment_key(const GlFragmentState& b) {
+    GlProgramFragmentKey k;
+    std::memset(&k, 0, sizeof k);
+    const bool fog = b.flags[1] != 0, alpha_test = b.flags[3] != 0;
+    k.flags[0] = fog ? b.flags[0] : 0;
+    k.flags[1] = fog;
+    k.flags[2] = alpha_test ? b.flags[2] : 0;
+    k.flags[3] = alpha_test;
+    for (int i = 0; i < gl_stages; ++i) k.stage_kind[i] = b.stage_kind[i / 4][i % 4];
+    return k;
+}
+
+std::string gl_program_fragment_defines(const GlProgramFragmentKey* k) {
+    std::string s = gl_fixed_fragment_defines(nullptr);
+    if (!k) return s;
+    // The general definitions first, then the key's two in their place.
+    s += "#undef FS_FLAGS\n#undef FS_STAGE_KIND\n";
+    define_ivec4(s, "FS_FLAGS", k->flags);
+    s += "const int k_stage_kind[8] = int[8](";
+    for (int i = 0; i < gl_stages; ++i) s += (i ? ", " : "") + std::to_string(k->stage_kind[i]);
+    s += ");\n#define FS_STAGE_KIND(i) k_stage_kind[i]\n";
+    return s;
+}
+
 std::string gl_fixed_fragment_defines(const GlFixedFragmentKey* k) {
     if (!k) {
         return "#define FS_FLAGS f_flags\n#define FS_FLAGS2 f_flags2\n#define FS_STAGE_COLOR(i) f_stage_color[i]\n"

@@ -160,6 +160,17 @@ struct GlFixedFragmentKey {
     int32_t stage_alpha[gl_ff_stages][4];
     int32_t colour;                       // 0: no colour is written and no pixel is discarded
 };
+/// The switches a numbered pixel program's epilogue and stage reads depend on: the fog
+/// and alpha test modes and the kind of texture each stage holds. A program compiled with
+/// them as constants keeps only the reads of the kinds bound (the software rasteriser
+/// otherwise runs every kind's read of every stage it may sample, masked or not).
+struct GlProgramFragmentKey {
+    int32_t flags[4];                  // fog table mode, fog enable, alpha function, alpha test
+    int32_t stage_kind[gl_stages];
+};
+GlProgramFragmentKey gl_program_fragment_key(const GlFragmentState& b);
+std::string gl_program_fragment_defines(const GlProgramFragmentKey* key);
+
 /// The keys of the blocks as filled. stages_read: texture coordinates the pixel stage reads;
 /// colour_read: whether it reads the vertex colours. colour_written: whether any colour channel
 /// is written: without it (and without alpha test) only coverage counts, for depth and stencil.
@@ -173,5 +184,6 @@ std::string gl_fixed_fragment_defines(const GlFixedFragmentKey* key);
 /// Full GLSL of the fixed-function emulation's vertex and fragment stages under the definitions.
 std::string gl_fixed_vertex_source(const std::string& defines);
 std::string gl_fixed_fragment_source(const std::string& defines);
-/// Full GLSL of a numbered program: its body inside the prelude of its kind.
-std::string gl_program_source(ProgramKind kind, const std::string& body);
+/// Full GLSL of a numbered program: its body inside the prelude of its kind; a pixel
+/// program's switches are read from the blocks (no key) or compiled in (a variant).
+std::string gl_program_source(ProgramKind kind, const std::string& body, const GlProgramFragmentKey* key = nullptr);

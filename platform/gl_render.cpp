@@ -863,7 +863,7 @@ private:
     // The shaders of the draw's two stages: the program's, or the fixed-function variant of the
     // current switches (looked up only when a switch may have changed).
     GLuint fragment_shader() {
-        if (!pixel_fixed_) return program_shaders_[pixel_slot_];
+        if (!pixel_fixed_) return program_variant();
         if (fragment_key_stale_) {
             fragment_key_stale_ = false;
             const GlFixedFragmentKey key = gl_fixed_fragment_key(fragment_state_.data, colour_written_);
@@ -874,6 +874,37 @@ private:
             }
         }
         return fragment_shader_;
+    }
+
+    // The pixel program's variant for the switches in the blocks, compiled at the first use of
+    // its key; one that does not compile is named once and the general build serves its key.
+    GLuint program_variant() {
+        if (!fragment_key_stale_ && program_fragment_shader_ && program_variant_slot_ == pixel_slot_)
+            return program_fragment_shader_;
+        fragment_key_stale_ = false;
+        const GlProgramFragmentKey key = gl_program_fragment_key(fragment_state_.data);
+        if (program_fragment_shader_ && program_variant_slot_ == pixel_slot_ &&
+            std::memcmp(&key, &program_key_, sizeof key) == 0)
+            return program_fragment_shader_;
+        program_key_ = key;
+        program_variant_slot_ = pixel_slot_;
+        std::string bytes(reinterpret_cast<const char*>(&pixel_slot_), sizeof pixel_slot_);
+        bytes.append(reinterpret_cast<const char*>(&key), sizeof key);
+        const auto found = program_variants_.find(bytes);
+        if (found != program_variants_.end()) return program_fragment_shader_ = found->second;
+        const RenderProgramEntry& p = render_program_entry(static_cast<uint32_t>(pixel_slot_));
+        std::string error;
+        GLuint shader = gl_compile_shader(GL_FRAGMENT_SHADER, gl_program_source(p.kind, p.source, &key), error);
+        ++shader_builds_;
+        if (!shader) {
+            platform_log("render: a variant of pixel program %u does not compile: %s; its general build draws instead",
+                         p.number, one_line(error).c_str());
+            shader = program_shaders_[pixel_slot_];
+        } else {
+            variant_shaders_.push_back(shader);
+        }
+        program_variants_.emplace(std::move(bytes), shader);
+        return program_fragment_shader_ = shader;
     }
 
     GLuint vertex_shader() {
@@ -1065,7 +1096,7 @@ private:
     // Programs: the general fixed-function stages, their variants by key, each registered
     // program's shader by slot, and the linked pairs by their two shaders.
     GLuint ff_vertex_shader_ = 0, ff_fragment_shader_ = 0;
-    std::unordered_map<std::string, GLuint> vertex_variants_, fragment_variants_;
+    std::unordered_map<std::string, GLuint> vertex_variants_, fragment_variants_, program_variants_;
     std::vector<GLuint> variant_shaders_;
     std::unique_ptr<GLuint[]> program_shaders_{new GLuint[render_max_programs]()};
     std::unordered_map<uint64_t, GLuint> linked_;
@@ -1078,6 +1109,9 @@ private:
     GlFixedVertexKey vertex_key_{};
     GlFixedFragmentKey fragment_key_{};
     GLuint vertex_shader_ = 0, fragment_shader_ = 0;
+    GlProgramFragmentKey program_key_{};
+    GLuint program_fragment_shader_ = 0;
+    int32_t program_variant_slot_ = -1;
     bool vertex_key_stale_ = true, fragment_key_stale_ = true;
     // Whether the colour write mask lets any channel through.
     bool colour_written_ = true;

@@ -435,7 +435,7 @@ std::string gl_fixed_fragment_source(const std::string& defines) {
     return s;
 }
 
-std::string gl_program_source(ProgramKind kind, const std::string& body) {
+std::string gl_program_source(ProgramKind kind, const std::string& body, const GlProgramFragmentKey* key) {
     if (kind == ProgramKind::vertex) {
         return vertex_head(gl_fixed_vertex_defines(nullptr)) +
                "layout(std140) uniform VertexConstants { vec4 vc[256]; };\n"
@@ -456,7 +456,7 @@ std::string gl_program_source(ProgramKind kind, const std::string& body) {
                "    gl_PointSize = o_point_size;\n"
                "}\n";
     }
-    std::string s = fragment_head(gl_fixed_fragment_defines(nullptr)) + "layout(std140) uniform PixelConstants { vec4 pc[32]; };\n";
+    std::string s = fragment_head(gl_program_fragment_defines(key)) + "layout(std140) uniform PixelConstants { vec4 pc[32]; };\n";
     for (int i = 0; i < gl_stages; ++i) append_for_stage(s, kSampleStage, i);
     return s + "#line 1\n" + body + "\nvoid main() { o_color = finish_pixel(pixel_main()); }\n";
 }
