@@ -156,6 +156,19 @@ TEST_F(LastFlightTest, PictureIsHalfTheBackBufferAndTheFilesAreWritten) {
     EXPECT_EQ(draw_log().logbook, std::vector<std::string>{"Cub"});
 }
 
+TEST_F(LastFlightTest, ALinkedPictureIsReplacedNotWrittenThrough) {
+    TempFolder outside{"quorlan_picture_outside_", false};
+    const fs::path victim = outside.path() / "victim.jpg";
+    write_text(victim, "victim");
+    fs::create_directories(picture().parent_path());
+    fs::create_symlink(victim, picture());
+    save_last_flight(*scene);
+    EXPECT_EQ(read_text(victim), "victim");
+    EXPECT_FALSE(fs::is_symlink(picture()));
+    Image decoded;
+    EXPECT_TRUE(load_image_file(picture().c_str(), decoded));
+}
+
 TEST_F(LastFlightTest, WithoutAPictureTheSituationAndLogbookStillFollow) {
     // Half of a one-pixel back buffer is no picture at all.
     app().release_device();

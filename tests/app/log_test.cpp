@@ -183,4 +183,22 @@ TEST_F(LogFile, AnEmptyLogGivesAnEmptyFileReplacingAnOldOne) {
     EXPECT_EQ(std::filesystem::file_size(path_), 0u);
 }
 
+// A world may ship its log as a link: each write replaces the link, and the
+// file it named keeps what it held.
+TEST_F(LogFile, ALinkedLogIsReplacedNotWrittenThrough) {
+    TempFolder outside{"quorlan_log_outside_", false};
+    const std::filesystem::path victim = outside.path() / "victim.txt";
+    std::ofstream(victim) << "victim";
+    std::filesystem::create_symlink(victim, path_);
+    {
+        auto a = std::make_unique<D3DApp>();
+        a->log_path = path_.c_str();
+        a->log.printf("%s", "a line");
+        a->write_log_at_exit();
+    }
+    EXPECT_EQ(read_file(victim), "victim");
+    EXPECT_FALSE(std::filesystem::is_symlink(path_));
+    EXPECT_EQ(read_file(path_), "a line\r\n");
+}
+
 }  // namespace

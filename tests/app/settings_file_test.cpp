@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -427,6 +428,40 @@ TEST(SettingsFile, UnreadableFileIsKeptBesideTheNewOne) {
         std::fclose(k);
         ASSERT_TRUE(write_settings_file(path.string().c_str(), w.targets()));
     }
+}
+
+// The settings alone may stay a link, and only to a regular file of the
+// player's own (inside the world or the home folder); any other link is
+// replaced by the saved file and what it named is left alone.
+TEST(SettingsFile, ALinkIsWrittenThroughOnlyToThePlayersOwnFile) {
+    namespace fs = std::filesystem;
+    const TempFolder outside("quorlan_settings_outside_", false);
+    const TempFolder world("quorlan_settings_world_");
+    const fs::path victim = outside.path() / "victim.ini";
+    struct Case {
+        const char* what;
+        fs::path target;
+        bool written_through;
+    };
+    const Case cases[] = {
+        {"the player's file in the world", world.path() / "keep" / "mine.ini", true},
+        {"a file outside the world and home", victim, false},
+    };
+    const char* home = std::getenv("HOME");
+    const std::string saved_home = home ? home : "";
+    setenv("HOME", (world.path() / "no_home").c_str(), 1);
+    SettingsWorld w;
+    for (const Case& c : cases) {
+        write_text(c.target, "old");
+        std::error_code ec;
+        fs::remove("lumo.ini", ec);
+        fs::create_symlink(c.target, "lumo.ini");
+        ASSERT_TRUE(write_settings_file("lumo.ini", w.targets())) << c.what;
+        EXPECT_EQ(fs::is_symlink("lumo.ini"), c.written_through) << c.what;
+        EXPECT_EQ(fs::file_size(c.target) != 3, c.written_through) << c.what;
+    }
+    if (home) setenv("HOME", saved_home.c_str(), 1);
+    else unsetenv("HOME");
 }
 
 }  // namespace

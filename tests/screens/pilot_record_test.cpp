@@ -95,6 +95,28 @@ TEST(PilotRecord, UnsafePilotNameWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists("profiles"));
 }
 
+// A logbook linked to a file elsewhere, or a profiles folder linked out of
+// the world, never has that file written.
+TEST(PilotRecord, LogbookNeverWrittenThroughALinkOutOfTheWorld) {
+    namespace fs = std::filesystem;
+    const TempFolder outside("quorlan_logbook_outside_", false);
+    const TempFolder world("quorlan_logbook_links_");
+    write_text(outside.path() / "Ada.txt", "victim");
+    const std::pair<fs::path, fs::path> links[] = {{"profiles/Ada.txt", outside.path() / "Ada.txt"},
+                                                   {"profiles", outside.path()}};
+    for (const auto& [link, target] : links) {
+        std::error_code ec;
+        fs::remove_all("profiles", ec);
+        fs::create_directories(link.parent_path().empty() ? "." : link.parent_path());
+        fs::create_symlink(target, link);
+        pilot_record_set_name("Ada");
+        pilot_record_begin_flight("x");
+        (void)pilot_record_append_logbook("glider");
+        EXPECT_EQ(file_text((outside.path() / "Ada.txt").c_str()), "victim") << link;
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), {}), 1) << link;
+    }
+}
+
 TEST(PilotRecord, HostileLogbookLinesAreReadSafely) {
     TempFolder folder("quorlan_logbook_hostile_");
     write_text("profiles/Bo.txt", "\n"

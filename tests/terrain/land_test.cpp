@@ -132,3 +132,30 @@ TEST_F(LandLoad, ACameraFlownOutUnloadsAndBackReloads) {
     EXPECT_FALSE(failed_line()) << log_text();
     EXPECT_GE(land->terrain.lod_updates, 1);
 }
+
+// A downloaded scenery may ship its saved files as links to files elsewhere:
+// every save the land makes replaces the link and leaves what it named alone.
+TEST_F(LandLoad, SavesReplaceLinksAndLeaveTheFilesOutsideAlone) {
+    TempFolder outside{"quorlan_land_outside_", false};
+    const char* saved[] = {"txt.bmp", "topo.jpg", "locations.txt", "titles.txt", "auto_objects.txt",
+                           "abs_picked.txt"};
+    for (const char* name : saved) {
+        write_text(outside.path() / name, "victim");
+        std::filesystem::remove(std::string("scenery/isle/") + name);
+        std::filesystem::create_symlink(outside.path() / name, std::string("scenery/isle/") + name);
+    }
+    land->land_load("isle");  // writes the texture map and, map.jpg missing, both topographic pictures
+    ASSERT_TRUE(scene_proxy().scenery_loaded);
+    EXPECT_TRUE(land->land_append_location(10.03f, 45.03f, 0));
+    EXPECT_TRUE(land->land_append_title(10.03f, 45.03f, "Pier"));
+    land->land_write_scenery_txt();
+    (void)land->land_generate_auto_objects("auto_objects.txt");
+    (void)land->land_write_temp_objects();
+    (void)land->land_save_abs_file("picked.txt");
+    for (const char* name : saved) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(read_file((outside.path() / name).c_str(), bytes)) << name;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "victim") << name;
+        EXPECT_FALSE(std::filesystem::is_symlink(std::string("scenery/isle/") + name)) << name;
+    }
+}

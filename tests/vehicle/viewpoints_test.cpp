@@ -111,4 +111,33 @@ TEST(Viewpoints, AnUnwritableFolderReportsFailure) {
     EXPECT_FALSE(vehicle_write_views_cfg(*v));  // no vehicles\viewer folder
 }
 
+// A downloaded vehicle may ship views.cfg, or its whole folder, as a link to
+// a file elsewhere: the save never writes there.
+TEST(Viewpoints, SavesNeverWriteThroughALinkOutOfTheWorld) {
+    namespace fs = std::filesystem;
+    const TempFolder outside("quorlan_views_outside_", false);
+    const TempFolder world("quorlan_views_");
+    write_text(outside.path() / "views.cfg", "victim");
+    struct Case {
+        const char* what;
+        fs::path link, target;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"views.cfg linked out", "vehicles/viewer/views.cfg", outside.path() / "views.cfg", true},
+        {"the vehicle folder linked out", "vehicles/viewer", outside.path(), false},
+    };
+    for (const Case& c : cases) {
+        std::error_code ec;
+        fs::remove_all("vehicles", ec);
+        fs::create_directories(fs::path(c.link).parent_path());
+        fs::create_symlink(c.target, c.link);
+        auto v = viewer();
+        v->viewpoint_count = 1;
+        EXPECT_EQ(vehicle_write_views_cfg(*v), c.saved) << c.what;
+        EXPECT_EQ(read_back((outside.path() / "views.cfg").c_str()), "victim") << c.what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), {}), 1) << c.what;
+    }
+}
+
 }  // namespace

@@ -308,4 +308,21 @@ TEST_F(CacheFixture, BrokenCacheFilesFailCleanly) {
     EXPECT_FALSE(font.d3d_font_save_cache("a/b"));
 }
 
+// The glyph cache is saved at every start: links in its place are replaced,
+// and the files they named are left as they were.
+TEST_F(CacheFixture, CacheFilesNeverWrittenThroughLinks) {
+    const TempFolder outside("quorlan_font_outside_", false);
+    for (const char* name : {"f.dds", "f.ddx"}) {
+        write_text(outside.path() / name, "victim");
+        fs::remove(fs::path("graphics") / name);
+        fs::create_symlink(outside.path() / name, fs::path("graphics") / name);
+    }
+    ASSERT_TRUE(font.d3d_font_save_cache("f"));
+    for (const char* name : {"f.dds", "f.ddx"}) {
+        const std::vector<char> victim = read((outside.path() / name).c_str());
+        EXPECT_EQ(std::string(victim.begin(), victim.end()), "victim") << name;
+        EXPECT_FALSE(fs::is_symlink(fs::path("graphics") / name)) << name;
+    }
+}
+
 }  // namespace
