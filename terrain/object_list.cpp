@@ -186,6 +186,19 @@ void note_map_light(LandObject& land, const SceneryObjectRecord& rec) {
     }
 }
 
+// Takes one file (or one line, `file` null) from the load's budget. The first
+// refusal says where the lists were cut; later ones are silent.
+bool take_from_budget(LandObject& land, const char* file, const char* path) {
+    ObjectListBudget& b = land.list_budget;
+    if (!b.spent && (file ? b.files-- > 0 : b.lines-- > 0)) return true;
+    if (!b.spent)
+        log_printf("Object lists stop at %s: more than %d list files or %lld entry lines in one scenery; "
+                   "what was read is kept",
+                   file ? file : path, kMaxObjectListFiles, static_cast<long long>(kMaxObjectListLines));
+    b.spent = true;
+    return false;
+}
+
 bool open_in_chain(const ListRead& r, const char* file) {
     for (int i = 0; i < r.chain_length; ++i)
         if (std::strcmp(r.chain[i], file) == 0) return true;
@@ -242,6 +255,7 @@ bool read_list(LandObject& land, ListRead& r, const char* file, int depth, float
         log_printf("Object list %s is already being read: include skipped", file);
         return false;
     }
+    if (!take_from_budget(land, file, nullptr)) return false;
     land.reading_automatic = contains(file, "auto") ? 1 : 0;
     if (depth == 0) land.imported_scenery = 0;
     char path[kLandPathSize];
@@ -268,6 +282,7 @@ bool read_list(LandObject& land, ListRead& r, const char* file, int depth, float
             }
             continue;
         }
+        if (!take_from_budget(land, nullptr, path)) break;
         const int32_t index = entry_index++;
         if (kind == ObjectLine::refused) continue;
         (void)take_entry(land, r, e, depth, accumulator, placement, land.imported_scenery != 0,
@@ -394,6 +409,7 @@ void LandObject::land_read_objects() {
 }
 
 void LandObject::land_read_object_lists() {
+    list_budget = ObjectListBudget{};
     if (app().use_auto_obj) {
         if (!land_read_auto_objects()) {
             land_generate_auto_objects();

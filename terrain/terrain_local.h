@@ -440,6 +440,20 @@ inline constexpr int kObjectCommentLength = 255;       ///< comment characters l
 inline constexpr size_t kMaxObjectListFile = size_t{96} << 20;  ///< largest object list read, bytes
 inline constexpr size_t kObjectFolderSize = 256;          ///< folder path of the lists being read
 inline constexpr float kObjectValueLimit = 1.0e7f;     ///< largest magnitude of a number in an object list
+/// List files one scenery load opens, an include read again counted again.
+inline constexpr int32_t kMaxObjectListFiles = 65536;
+/// Entry lines (not comments) one scenery load reads: four per table entry,
+/// so thinned automatic lists still fill the table.
+inline constexpr int64_t kMaxObjectListLines = 4 * int64_t{kMaxObjectRecords};
+
+/// What one scenery load may still read of its object lists. Includes may fan
+/// out (a file naming another many times, each naming the next), so the reads
+/// are bounded as a whole; once spent, the load keeps what it read.
+struct ObjectListBudget {
+    int32_t files = kMaxObjectListFiles;  ///< list files left to open
+    int64_t lines = kMaxObjectListLines;  ///< entry lines left to read
+    bool spent = false;                   ///< a limit was reached (logged once)
+};
 inline constexpr int kMaxRunways = 1024;               ///< rows of the runway table
 inline constexpr int kMaxMapLights = 1023;             ///< rows of the map-light table
 inline constexpr int kMaxTileEntries = 2048;           ///< entries of a tile object list used
@@ -680,7 +694,8 @@ public:
     bool land_read_object_list(const char* file, int depth, float accumulator);
     /// The load sequence's object lists: the automatic list (made first when
     /// it cannot be read) with "[use_auto_obj]", then "objects.txt"; each with
-    /// the sub-sceneries' lists of the same name.
+    /// the sub-sceneries' lists of the same name. All of them share one
+    /// ObjectListBudget.
     void land_read_object_lists();
     /// Reads the named list of every sub-scenery (a folder with '_' in the
     /// scenery folder); file names of its records get the folder in front.
@@ -791,6 +806,7 @@ public:
     int32_t record_count = 0;                     ///< records in use (deleted ones have empty names)
     int32_t in_range_count = 0;                   ///< records in range at the last instantiation
     uint8_t reading_automatic = 0;                ///< the list being read is automatic
+    ObjectListBudget list_budget;                 ///< what the scenery load may still read; reset per load
     uint8_t imported_scenery = 0;                 ///< heights of the list count from altitude 0 over low ground
     char object_folder[kObjectFolderSize] = {};       ///< folder of the lists being read when not the scenery's own
     int32_t runway_count = 0;

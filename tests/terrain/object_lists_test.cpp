@@ -1,5 +1,6 @@
 // Object lists: one line at a time, the nested placement by name, and whole
 // folders of lists with includes, thinning, runways and map lights.
+#include <chrono>
 #include <cmath>
 
 #include "land_fixture.h"
@@ -158,6 +159,37 @@ TEST_F(ObjectListFiles, DepthCyclesAndUnsafeIncludes) {
     EXPECT_NE(log_text().find("abs_loop.txt is already being read"), std::string::npos);
     EXPECT_NE(log_text().find("Object name refused: sub..txt"), std::string::npos);
     EXPECT_FALSE(land->land_read_object_list("missing.txt", 0, 0));
+}
+
+// 2,520 bytes of lists whose includes fan out twenty ways six times ask for
+// 64 million file reads. The load stops at its budget with one line, in
+// moments, keeping the objects it read; "abs_" includes, which start again at
+// depth 0, are held by the same budget.
+TEST_F(ObjectListFiles, IncludeFanOutStopsAtTheLoadsBudget) {
+    const std::string names = "abcdefg";
+    for (const std::string prefix : {"i", "abs_i"}) {
+        SCOPED_TRACE(prefix);
+        std::string top;
+        for (int i = 0; i < 20; ++i) top += prefix + "a.txt 8 47 0 0 1 1 1\n";
+        list("objects.txt", "kept.x 8 47 0 0 1 1 1\n" + top);
+        for (size_t k = 0; k + 1 < names.size(); ++k) {
+            std::string text;
+            for (int i = 0; i < 20; ++i) text += prefix + names[k + 1] + ".txt 0 0 0 0 1 1 1\n";
+            list(prefix + names[k] + ".txt", text);
+        }
+        list(prefix + "g.txt", "");
+        land->land_clear_object_table();
+        app().log.clear();
+        const auto start = std::chrono::steady_clock::now();
+        land->land_read_object_lists();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 30.0);
+        EXPECT_NE(find("kept.x"), nullptr);
+        const std::string log = log_text();
+        const size_t first = log.find("Object lists stop at");
+        ASSERT_NE(first, std::string::npos) << log.substr(0, 2000);
+        EXPECT_EQ(log.find("Object lists stop at", first + 1), std::string::npos) << "one line";
+    }
 }
 
 TEST_F(ObjectListFiles, AutomaticListsThinByDensityAndIncludesRestoreTheKind) {
