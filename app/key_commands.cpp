@@ -2,7 +2,6 @@
 #include "app/key_commands.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -31,11 +30,13 @@ void announce(const char* text) {
 }
 
 // F3 and F4: whole steps up to 10, then by tenths, between 1 and the cap;
-// with Shift by tenths without limit.
+// with Shift by tenths between kMinSimRate and the cap.
 void change_sim_rate(SceneProxy& hub, bool faster, bool fine) {
     float& rate = hub.sim_rate;
+    if (!(rate >= kMinSimRate)) rate = 1;  // not a number, or below anything the keys give
+    rate = std::min(rate, kMaxSimRate);
     if (fine) {
-        rate *= faster ? 1.1f : 0.9f;
+        rate = std::clamp(rate * (faster ? 1.1f : 0.9f), kMinSimRate, kMaxSimRate);
         std::snprintf(message_line, sizeof message_line, "Sim rate x %4.2f", static_cast<double>(rate));
         return;
     }
@@ -43,9 +44,7 @@ void change_sim_rate(SceneProxy& hub, bool faster, bool fine) {
         rate = rate > 10 ? std::min(rate * 1.1f, kMaxSimRate) : std::min(std::trunc(rate) + 1, kMaxSimRate);
     else
         rate = rate > 10 ? std::max(rate * 0.9f, 1.0f) : std::max(std::trunc(rate) - 1, 1.0f);
-    // A rate raised far with Shift+F4 comes down by tenths; keep its whole part printable.
-    const int whole = rate < 2147483520.0f ? static_cast<int>(rate) : INT_MAX;
-    std::snprintf(message_line, sizeof message_line, "Sim rate x %d", whole);
+    std::snprintf(message_line, sizeof message_line, "Sim rate x %d", static_cast<int>(rate));
 }
 
 }  // namespace

@@ -11,8 +11,12 @@
 class Scene;
 class Window;
 
-/// Highest simulation rate the plain F4 key reaches.
+/// Highest simulation rate, by F4 or Shift+F4: a frame then steps at most
+/// about 100 s of simulated time, which every per-frame step is made for.
 inline constexpr float kMaxSimRate = 1024.0f;
+/// Lowest simulation rate Shift+F3 reaches: the smallest the message's two
+/// decimals show, and one Shift+F4 can still raise.
+inline constexpr float kMinSimRate = 0.01f;
 /// Scene sound played as the click of a command.
 inline constexpr int kClickSound = 4;
 

@@ -100,6 +100,9 @@ public:
     /// Advances `time_of_day` by `sim_step`, wrapping at 0 and 24 hours with
     /// the day counter; the unpaused world timer calls it.
     void advance_time_of_day();
+    /// Brings `time_of_day` back into 0..24 hours by whole days, counted on
+    /// `day_counter`; a time that is not a number becomes noon.
+    void wrap_time_of_day();
 
     // ---- Cockpit panel, waypoints, vehicles ----
     int32_t panel_navaid_state[4] = {-1, -1, -1, 0};  ///< three navaid indices (-1 none) and one value of the panel

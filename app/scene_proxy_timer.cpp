@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
@@ -39,14 +41,19 @@ void SceneProxy::advance_timer(uint32_t now, bool in_world, bool paused) {
 
 void SceneProxy::advance_time_of_day() {
     time_of_day += sim_step / 3600.0f;
-    // A large time acceleration can pass more than a day in one step; wrap
-    // until the hour is back in 0..24 so it can never run away.
-    while (time_of_day > 24.0f) {
-        time_of_day -= 24.0f;
-        day_counter += kDayCounterPerDay;
-    }
-    while (time_of_day < 0.0f) {
-        time_of_day += 24.0f;
-        day_counter -= kDayCounterPerDay;
-    }
+    wrap_time_of_day();
+}
+
+void SceneProxy::wrap_time_of_day() {
+    if (!std::isfinite(time_of_day)) time_of_day = 12;
+    if (time_of_day >= 0.0f && time_of_day <= 24.0f) return;
+    // By remainder, not by repeated subtraction: past about 4e8 hours taking
+    // 24 away no longer changes a float, and a loop of it never ends.
+    const double hours = time_of_day;
+    const double days = std::floor(hours / 24.0);
+    float wrapped = static_cast<float>(hours - days * 24.0);
+    if (!(wrapped >= 0.0f && wrapped < 24.0f)) wrapped = 0.0f;  // rounded onto the day's end
+    time_of_day = wrapped;
+    day_counter += static_cast<float>(days) * kDayCounterPerDay;
+    if (!std::isfinite(day_counter)) day_counter = 0;
 }

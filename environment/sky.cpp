@@ -150,18 +150,26 @@ void SkyObject::sky_release() {
     initialised_ = false;
 }
 
+float longitude_hours(float longitude_degrees) {
+    if (!std::isfinite(longitude_degrees)) return 0;
+    return std::remainder(longitude_degrees, 360.0f) / 15;
+}
+
 void SkyObject::sky_frame_move() {
     SceneProxy& hub = scene_proxy();
-    // The clock runs in local solar time near the ground and in universal time high up.
-    const float shift = std::isfinite(hub.camera_longitude) ? hub.camera_longitude / 15 : 0;
+    // The clock runs in local solar time near the ground and in universal time
+    // high up. The camera's longitude is not bounded (a camera far off the
+    // scenery's grid gives any value), so it is taken modulo the globe: the
+    // shift stays within half a day either way.
+    const float shift = longitude_hours(hub.camera_longitude);
     if (hub.low_altitude) {
         sky_update();
-        if (!hub.low_altitude && !first_frame_) hub.time_of_day -= hub.camera_longitude * 0.06666667f;
+        if (!hub.low_altitude && !first_frame_) hub.time_of_day -= shift;
     } else {
         sky_update_high_altitude();
         if (hub.low_altitude && !first_frame_) hub.time_of_day += shift;
     }
-    if (!std::isfinite(hub.time_of_day)) hub.time_of_day = 12;
+    hub.wrap_time_of_day();
     first_frame_ = false;
 }
 

@@ -178,7 +178,7 @@ void SkyObject::sky_compute_lighting() {
 
 void SkyObject::sky_update_high_altitude() {
     SceneProxy& hub = scene_proxy();
-    astronomy(hub.time_of_day + finite_or(hub.camera_longitude, 0) / 15);
+    astronomy(hub.time_of_day + longitude_hours(hub.camera_longitude));
     light_from_sun_and_moon(hub.sun_azimuth, hub.sun_elevation);
     hub.night = hub.sun_elevation < hub.horizon_angle;
     hub.low_altitude = finite_or(hub.camera_altitude, 0) < hub.low_altitude_limit;

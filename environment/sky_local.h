@@ -42,6 +42,9 @@ struct SkyQuadVertex {
     float u, v;
 };
 
+/// The time-zone shift of a longitude in hours (degrees / 15), the longitude
+/// taken modulo 360 into -180..180, so any value gives -12..12; not a number gives 0.
+float longitude_hours(float longitude_degrees);
 /// The camera's world matrix from the hub, identity while the camera is not linked.
 const Matrix& sky_camera_world(const SceneProxy& hub);
 /// ARGB of three 0..255 values (each masked to 8 bits), alpha 255.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -96,8 +97,12 @@ TEST(KeyCommands, SimulationRate) {
         {vk_f3, false, 1, 1, "Sim rate x 1"},          {vk_f3, false, 10, 9, "Sim rate x 9"},
         {vk_f3, false, 10.5f, 9.45f, "Sim rate x 9"},  {vk_f3, false, 3.9f, 2, "Sim rate x 2"},
         {vk_f3, true, 1, 0.9f, "Sim rate x 0.90"},     {vk_f3, true, 0.9f, 0.81f, "Sim rate x 0.81"},
-        {vk_f4, true, 1024, 1126.4f, "Sim rate x 1126.40"},
-        {vk_f3, false, 1e30f, 9e29f, "Sim rate x 2147483647"},  // after many Shift+F4
+        // Shift steps by tenths, but no further than the bounds either way.
+        {vk_f4, true, 1000, 1024, "Sim rate x 1024.00"},       {vk_f4, true, 1024, 1024, "Sim rate x 1024.00"},
+        {vk_f3, true, 0.0105f, 0.01f, "Sim rate x 0.01"},     {vk_f3, true, 0.01f, 0.01f, "Sim rate x 0.01"},
+        // A rate from elsewhere beyond the bounds, or not a number, comes back within them.
+        {vk_f3, false, 1e30f, 921.6f, "Sim rate x 921"},       {vk_f4, true, NAN, 1.1f, "Sim rate x 1.10"},
+        {vk_f4, true, 0, 1.1f, "Sim rate x 1.10"},
     };
     KeyRig r;
     for (const auto& c : cases) {
@@ -107,6 +112,25 @@ TEST(KeyCommands, SimulationRate) {
         EXPECT_NEAR(scene_proxy().sim_rate, c.after, 1e-3f * std::max(1.0f, c.after));
         EXPECT_STREQ(message_line, c.message);
     }
+}
+
+// Shift+F4 held through 330 presses once took the rate to 6e13, and the
+// clock's wrap then never ended: the rate stops at the cap and the clock
+// stays within the day.
+TEST(KeyCommands, HeldShiftF4StopsAtTheCapAndTheClockStaysInTheDay) {
+    KeyRig r;
+    SceneProxy& hub = scene_proxy();
+    hub.sim_rate = 1;
+    hub.time_of_day = 12;
+    for (int i = 0; i < 330; ++i) {
+        r.press(vk_f4, true);
+        hub.sim_step = hub.sim_rate * 0.1f;  // the longest frame the timer counts
+        hub.advance_time_of_day();
+    }
+    EXPECT_EQ(hub.sim_rate, kMaxSimRate);
+    EXPECT_GE(hub.time_of_day, 0.0f);
+    EXPECT_LE(hub.time_of_day, 24.0f);
+    hub.sim_rate = 1;
 }
 
 TEST(KeyCommands, TogglesAndMessages) {

@@ -10,6 +10,7 @@
 #include "app/scene.h"
 #include "support/null_neighbours.h"
 #include "scene/light_node.h"
+#include "environment/sky_local.h"
 #include "sky_fixture.h"
 
 namespace {
@@ -60,6 +61,36 @@ TEST_F(SkyTest, ClockMovesByLongitudeWhenTheViewSwitches) {
     p.tick += 200;        // the switch is found by the lighting computation
     s.sky_frame_move();   // going up: back to universal time
     EXPECT_NEAR(p.time_of_day, 12, 1e-4f);
+}
+
+// A camera far off the grid gives a longitude of any size. Going up and down
+// through the limit with such longitudes once drove the clock to 3e13 hours,
+// where the day's wrap never ended: the shift is taken modulo the globe and
+// the clock stays in the day.
+TEST_F(SkyTest, AnyCameraLongitudeKeepsTheClockInTheDay) {
+    SkyObject& s = start_sky();
+    SceneProxy& p = scene_proxy();
+    constexpr float kAny = 99;  // some shift within half a day
+    struct Case {
+        float longitude, shift_hours;
+    };
+    const Case cases[] = {{390, 2}, {-390, -2}, {3e13f, kAny}, {-7.5e8f, kAny}, {INFINITY, 0}, {NAN, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.longitude);
+        const float shift = longitude_hours(c.longitude);
+        EXPECT_LE(std::fabs(shift), 12.0f);
+        if (c.shift_hours != kAny) {
+            EXPECT_NEAR(shift, c.shift_hours, 1e-3f);
+        }
+        p.camera_longitude = c.longitude;
+        for (int i = 0; i < 20; ++i) {
+            p.camera_altitude = i % 2 ? 100.0f : 30000.0f;
+            p.tick += 200;
+            s.sky_frame_move();
+            EXPECT_TRUE(p.time_of_day >= 0 && p.time_of_day <= 24) << p.time_of_day;
+        }
+    }
+    p.camera_longitude = 0;
 }
 
 TEST_F(SkyTest, LightingIsRecomputedAfter100MsOrOnCrossingTheWater) {
