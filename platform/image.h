@@ -38,6 +38,12 @@ inline constexpr uint64_t kMaxImageTexels = uint64_t{64} << 20;
 /// declared size is checked from the header before anything is decoded, so a
 /// tiny file cannot make the decoder allocate for a huge image.
 inline constexpr uint64_t kMaxDecodedTexels = uint64_t{16} << 20;
+/// Largest ratio of decoded bytes (4 a texel) to the size of a compressed
+/// file (JPEG, PNG, BMP): above any real picture's (deflate itself stops near
+/// 1032:1), far below a bomb's, such as a few bytes declaring 4096 x 4096.
+inline constexpr uint64_t kMaxImageInflateRatio = 2048;
+/// Decoded bytes any compressed file may give whatever its size: a 512 x 512 picture.
+inline constexpr uint64_t kImageDecodeAllowance = uint64_t{1} << 20;
 /// Number of faces of a cube map (+x, -x, +y, -y, +z, -z).
 inline constexpr uint32_t kCubeFaces = 6;
 
@@ -76,8 +82,10 @@ struct Image {
 /// Decodes a file held in memory, by its content: DDS, JPEG, PNG or BMP.
 /// `name` only labels the one log line written when the data is corrupt. A
 /// file whose header declares a width or height above `max_dimension` (0:
-/// kMaxImageDimension) or more than kMaxDecodedTexels texels is refused,
-/// with that line, before it is decoded.
+/// kMaxImageDimension) or more than kMaxDecodedTexels texels, or a compressed
+/// file that would decode to more than kMaxImageInflateRatio times its size
+/// (and more than kImageDecodeAllowance), is refused, with that line, before
+/// it is decoded.
 [[nodiscard]] bool decode_image(const uint8_t* data, size_t size, Image& out, const char* name,
                                 uint32_t max_dimension = 0);
 /// Decodes a DDS file held in memory; block formats stay blocks. Sizes are

@@ -194,6 +194,11 @@ TEST(ImageDecode, DeclaredSizeIsRefusedBeforeDecoding) {
     };
     std::vector<uint8_t> dds;
     ASSERT_TRUE(encode_dds(pattern_image(64, 64, kImageFormatA8R8G8B8, 1, 1), dds));
+    // As small as real pictures come for their size: deflate's best ratio.
+    Image flat;
+    ASSERT_TRUE(make_image(flat, 2048, 2048, kImageFormatA8R8G8B8));
+    std::vector<uint8_t> flat_png;
+    ASSERT_TRUE(encode_png(flat, flat_png));
 
     struct Case {
         const char* what;
@@ -210,6 +215,11 @@ TEST(ImageDecode, DeclaredSizeIsRefusedBeforeDecoding) {
         {"bmp the device's size", bmp, 64, true},
         {"dds the device's size", dds, 64, true},
         {"jpeg within every limit", jpeg, 0, true},
+        // A few hundred bytes declaring the largest size allowed: a bomb by its ratio.
+        {"jpeg declaring 4096 x 4096", jpeg_sized(4096, 4096), 0, false},
+        {"jpeg declaring 1024 x 1024", jpeg_sized(1024, 1024), 0, false},
+        {"jpeg declaring 512 x 512, within the allowance", jpeg_sized(512, 512), 0, true},
+        {"png of one colour, 2048 x 2048", flat_png, 0, true},
     };
     for (const Case& c : cases) {
         LogCounter log;
