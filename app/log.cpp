@@ -16,10 +16,24 @@ const size_t kFullLineLength = std::strlen(kLogFullLine) + 2;
 void AppLog::vprintf(const char* format, va_list args) {
     // Format outside the lock; a line longer than the line buffer is cut
     // so that it still ends with CR LF.
+    char formatted[kLogLineSize];
+    if (std::vsnprintf(formatted, kLogLineSize - 2, format, args) < 0) return;
+    // Text from files (a name, a word of a damaged list) may hold any byte:
+    // control characters are written as \xNN, so the log stays one line each
+    // and a terminal showing it takes no byte as a command.
     char line[kLogLineSize];
-    int n = std::vsnprintf(line, kLogLineSize - 2, format, args);
-    if (n < 0) return;
-    size_t len = std::strlen(line);
+    size_t len = 0;
+    for (const char* p = formatted; *p && len < size_t(kLogLineSize - 3); ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 32 && c != 127) {
+            line[len++] = char(c);
+        } else if (len + 4 <= size_t(kLogLineSize - 3)) {
+            len += size_t(std::snprintf(line + len, 5, "\\x%02X", c));
+        } else {
+            break;
+        }
+    }
+    line[len] = 0;
     if (echo_.load()) std::fprintf(stderr, "%s\n", line);
     line[len++] = '\r';
     line[len++] = '\n';

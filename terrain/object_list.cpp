@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/d3d_app.h"
+#include "app/fault_lines.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
@@ -55,7 +56,9 @@ struct ListRead {
 
 }  // namespace
 
-ObjectLine parse_object_line(const char* line, size_t length, ObjectEntry& out, bool& imported) {
+ObjectLine parse_object_line(const char* line, size_t length, ObjectEntry& out, bool& imported,
+                             FaultLines* faults) {
+    const auto shown = [faults] { return !faults || faults->show(); };
     if (length == 0) return ObjectLine::comment;
     const unsigned char first = static_cast<unsigned char>(line[0]);
     if (first < 1 || std::memchr(line, 0, length)) return ObjectLine::malformed;
@@ -72,7 +75,7 @@ ObjectLine parse_object_line(const char* line, size_t length, ObjectEntry& out, 
     (void)next_word(p, end, word, n);
     out = ObjectEntry{};
     if (n >= sizeof out.name) {
-        log_printf("Object name cut to %d characters: %.39s...", kObjectNameSize - 1, word);
+        if (shown()) log_printf("Object name cut to %d characters: %.39s...", kObjectNameSize - 1, word);
         std::memcpy(out.name, word, sizeof out.name - 1);
     } else {
         std::memcpy(out.name, word, n);
@@ -87,7 +90,7 @@ ObjectLine parse_object_line(const char* line, size_t length, ObjectEntry& out, 
         const double d = std::strtod(number, &stop);
         if (stop != number + n) return ObjectLine::malformed;
         if (!std::isfinite(d) || std::fabs(d) > double(kObjectValueLimit)) {
-            log_printf("Object %s: number %.20s refused", out.name, number);
+            if (shown()) log_printf("Object %s: number %.20s refused", out.name, number);
             return ObjectLine::refused;
         }
         v = float(d);
@@ -95,7 +98,7 @@ ObjectLine parse_object_line(const char* line, size_t length, ObjectEntry& out, 
     if (!std::strchr(out.name, '[') && !std::strchr(out.name, ']'))
         for (char* c = out.name; *c; ++c) *c = char(std::tolower(static_cast<unsigned char>(*c)));
     if (!is_safe_name(out.name, kObjectNameSize - 1)) {
-        log_printf("Object name refused: %s", out.name);
+        if (shown()) log_printf("Object name refused: %s", out.name);
         return ObjectLine::refused;
     }
     return ObjectLine::entry;
@@ -186,15 +189,17 @@ void note_map_light(LandObject& land, const SceneryObjectRecord& rec) {
     }
 }
 
-// Takes one file (or one line, `file` null) from the load's budget. The first
-// refusal says where the lists were cut; later ones are silent.
-bool take_from_budget(LandObject& land, const char* file, const char* path) {
+// Takes one file of `bytes` (or one line, `file` null) from the load's
+// budget. The first refusal says where the lists were cut; later ones are silent.
+bool take_from_budget(LandObject& land, const char* file, const char* path, size_t bytes = 0) {
     ObjectListBudget& b = land.list_budget;
-    if (!b.spent && (file ? b.files-- > 0 : b.lines-- > 0)) return true;
+    const bool left = file ? b.files-- > 0 && (b.bytes -= int64_t(bytes)) >= 0 : b.lines-- > 0;
+    if (!b.spent && left) return true;
     if (!b.spent)
-        log_printf("Object lists stop at %s: more than %d list files or %lld entry lines in one scenery; "
+        log_printf("Object lists stop at %s: more than %d list files, %lld lines or %lld bytes in one scenery; "
                    "what was read is kept",
-                   file ? file : path, kMaxObjectListFiles, static_cast<long long>(kMaxObjectListLines));
+                   file ? file : path, kMaxObjectListFiles, static_cast<long long>(kMaxObjectListLines),
+                   static_cast<long long>(kMaxObjectListBytes));
     b.spent = true;
     return false;
 }
@@ -255,25 +260,35 @@ bool read_list(LandObject& land, ListRead& r, const char* file, int depth, float
         log_printf("Object list %s is already being read: include skipped", file);
         return false;
     }
-    if (!take_from_budget(land, file, nullptr)) return false;
+    if (land.list_budget.spent) return false;
     land.reading_automatic = contains(file, "auto") ? 1 : 0;
     if (depth == 0) land.imported_scenery = 0;
     char path[kLandPathSize];
     std::vector<uint8_t> bytes;
     if (!scenery_path(path, sizeof path, r.folder, file) || !read_file(path, bytes, kMaxObjectListFile))
         return false;
+    if (!take_from_budget(land, file, path, bytes.size())) return false;
     const bool tracked = r.tracked && r.chain_length == 0 && std::strcmp(file, r.tracked) == 0;
     r.chain[r.chain_length++] = file;
     TextCursor text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const char* line = nullptr;
     size_t length = 0;
     int32_t entry_index = 0;
+    int32_t line_number = 0;
     bool long_comment_noted = false;
+    FaultLines faults(path);
     while (land.record_count < kMaxObjectRecords && text.next_line(line, length)) {
+        ++line_number;
+        if (!take_from_budget(land, nullptr, path)) break;
         ObjectEntry e;
         bool imported = false;
-        const ObjectLine kind = parse_object_line(line, length, e, imported);
-        if (kind == ObjectLine::malformed) break;
+        const ObjectLine kind = parse_object_line(line, length, e, imported, &faults);
+        if (kind == ObjectLine::malformed) {
+            // One damaged line loses only itself; it has no entry number, as
+            // the automatic list's rewrite pairs lines the same way.
+            if (faults.show()) log_printf("%s line %d: not an object line, skipped", path, line_number);
+            continue;
+        }
         if (kind == ObjectLine::comment) {
             if (imported) land.imported_scenery = 1;
             if (length > size_t(kObjectCommentLength) && !long_comment_noted) {
@@ -282,12 +297,12 @@ bool read_list(LandObject& land, ListRead& r, const char* file, int depth, float
             }
             continue;
         }
-        if (!take_from_budget(land, nullptr, path)) break;
         const int32_t index = entry_index++;
         if (kind == ObjectLine::refused) continue;
         (void)take_entry(land, r, e, depth, accumulator, placement, land.imported_scenery != 0,
                          tracked ? index : -1);
     }
+    faults.finish();
     --r.chain_length;
     return true;
 }

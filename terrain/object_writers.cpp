@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/d3d_app.h"
+#include "app/fault_lines.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
@@ -330,15 +331,14 @@ bool LandObject::land_write_temp_objects() {
     const char* line = nullptr;
     size_t length = 0;
     size_t entry = 0;
-    bool pairing = true;  // the reader stopped at a malformed line: nothing after it has a record
     const char* raw = cursor.p;  // lines are copied as they stand, line ends included
+    FaultLines quiet(nullptr, 0);  // the reader logged this list's faults already
     while (cursor.next_line(line, length)) {
         const std::string_view whole(raw, size_t(cursor.p - raw));
         raw = cursor.p;
         ObjectEntry e;
         bool imported = false;
-        const ObjectLine kind = pairing ? parse_object_line(line, length, e, imported) : ObjectLine::comment;
-        if (kind == ObjectLine::malformed) pairing = false;
+        const ObjectLine kind = parse_object_line(line, length, e, imported, &quiet);
         if (kind == ObjectLine::entry || kind == ObjectLine::refused) {
             const size_t k = entry++;
             if (k < deleted.size() && deleted[k]) continue;

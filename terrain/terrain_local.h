@@ -442,16 +442,19 @@ inline constexpr size_t kObjectFolderSize = 256;          ///< folder path of th
 inline constexpr float kObjectValueLimit = 1.0e7f;     ///< largest magnitude of a number in an object list
 /// List files one scenery load opens, an include read again counted again.
 inline constexpr int32_t kMaxObjectListFiles = 65536;
-/// Entry lines (not comments) one scenery load reads: four per table entry,
-/// so thinned automatic lists still fill the table.
+/// Lines one scenery load reads: four per table entry, so thinned automatic
+/// lists with their comments still fill the table.
 inline constexpr int64_t kMaxObjectListLines = 4 * int64_t{kMaxObjectRecords};
+/// Bytes of lists one scenery load reads: four of the largest list.
+inline constexpr int64_t kMaxObjectListBytes = 4 * int64_t{kMaxObjectListFile};
 
 /// What one scenery load may still read of its object lists. Includes may fan
 /// out (a file naming another many times, each naming the next), so the reads
 /// are bounded as a whole; once spent, the load keeps what it read.
 struct ObjectListBudget {
     int32_t files = kMaxObjectListFiles;  ///< list files left to open
-    int64_t lines = kMaxObjectListLines;  ///< entry lines left to read
+    int64_t lines = kMaxObjectListLines;  ///< lines left to read
+    int64_t bytes = kMaxObjectListBytes;  ///< bytes of list files left to read
     bool spent = false;                   ///< a limit was reached (logged once)
 };
 inline constexpr int kMaxRunways = 1024;               ///< rows of the runway table
@@ -499,14 +502,18 @@ enum class ObjectLine : uint8_t {
     comment,    ///< first character below 'A' (blank lines too)
     entry,      ///< a name and seven numbers in `out`
     refused,    ///< an entry that is skipped (logged): unsafe name, number out of range
-    malformed,  ///< a number missing or unreadable, or a NUL: the file's reading ends
+    malformed,  ///< a number missing or unreadable, or a NUL: the line is skipped (logged)
 };
+
+class FaultLines;
 
 /// Reads one line of an object list (without its line end). Names without
 /// brackets are lower-cased, names over 39 characters cut (logged); numbers
 /// must be finite and within kObjectValueLimit. `imported` is set by a comment
-/// holding "Imported Scenery".
-ObjectLine parse_object_line(const char* line, size_t length, ObjectEntry& out, bool& imported);
+/// holding "Imported Scenery". With `faults`, a fault is logged only while
+/// `faults` shows it; without, always.
+ObjectLine parse_object_line(const char* line, size_t length, ObjectEntry& out, bool& imported,
+                             FaultLines* faults = nullptr);
 
 /// The nested transform of an entry read through an include placed at p
 /// (position, height, rotation from east towards north, three scales).

@@ -65,6 +65,21 @@ TEST(AppLog, CutsOverlongLinesButKeepsTheLineEnd) {
     EXPECT_EQ(text.find_first_not_of('z'), text.size() - 2);
 }
 
+// Bytes of a damaged file reach the log through names and words: control
+// characters are escaped, so each line stays one line and a terminal takes
+// none of them as a command.
+TEST(AppLog, ControlCharactersAreEscaped) {
+    auto log = make_log();
+    log->printf("Bad word %s in vehicle.cfg", "a\x1b[2Jb\r\nc\x7f\x01");
+    EXPECT_EQ(text_of(*log), "Bad word a\\x1B[2Jb\\x0D\\x0Ac\\x7F\\x01 in vehicle.cfg\r\n");
+    log->clear();
+    log->printf("%s", std::string(600, '\x01').c_str());  // escaped, still cut to one line
+    const std::string text = text_of(*log);
+    EXPECT_LE(text.size(), size_t(kLogLineSize - 1));
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    EXPECT_EQ(text.find('\x01'), std::string::npos);
+}
+
 TEST(AppLog, CheckResultPassesOnlyZero) {
     auto log = make_log();
     EXPECT_TRUE(log->check_result(0, "app/device.cpp", 12));

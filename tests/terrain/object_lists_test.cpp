@@ -192,6 +192,22 @@ TEST_F(ObjectListFiles, IncludeFanOutStopsAtTheLoadsBudget) {
     }
 }
 
+// A damaged line loses only itself, and a list of thousands of them logs a
+// few and then their count, so the log keeps room for later failures.
+TEST_F(ObjectListFiles, DamagedLinesAreSkippedAndLoggedAFewThenCounted) {
+    std::string text = "before.x 8 47 0 0 1 1 1\n";
+    for (int i = 0; i < 1000; ++i) text += i % 2 ? "junk.x 1 2 3\n" : "bad..x 8 47 0 0 1 1 1\n";
+    list("objects.txt", text + "after.x 8 47 0 0 1 1 1\n");
+    app().log.clear();
+    ASSERT_TRUE(land->land_read_object_list("objects.txt", 0, 0));
+    EXPECT_NE(find("before.x"), nullptr);
+    EXPECT_NE(find("after.x"), nullptr) << "reading goes on past damaged lines";
+    const std::string log = log_text();
+    EXPECT_NE(log.find("objects.txt line 3: not an object line, skipped"), std::string::npos) << log;
+    EXPECT_NE(log.find("and 995 more like it in scenery"), std::string::npos) << log;
+    EXPECT_LT(log.size(), 1000u) << log;
+}
+
 TEST_F(ObjectListFiles, AutomaticListsThinByDensityAndIncludesRestoreTheKind) {
     list("auto_objects.txt", "tree.x 8 47 0 0 1 1 1\nrunway.dds 8.1 47 0 0.3 10 1 0.3\nbush.x 8.2 47 0 0 1 1 1\n"
                              "rock.x 8.3 47 0 0 1 1 1\n");
