@@ -5,8 +5,10 @@
 #include "platform/files.h"
 
 void Scene::read_settings() {
-    // Saves cut short by a kill leave their temporary files behind.
+    // Saves cut short by a kill leave their temporary files behind: the
+    // settings' beside the file a link may lead to, every other save's in the world.
     (void)remove_stale_temporaries(kSettingsFileName, 60, SaveLinks::follow_own);
+    (void)remove_stale_temporaries_below(".");
     (void)read_settings_file(kSettingsFileName, program_settings_targets(&normal_fov, &fov));
 }
 

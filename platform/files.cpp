@@ -551,6 +551,31 @@ int remove_stale_temporaries(const char* path, int min_age_seconds, SaveLinks li
     return removed;
 }
 
+int remove_stale_temporaries_below(const char* folder, int min_age_seconds) {
+    if (!folder || !*folder) return 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(resolve_path(folder), fs::directory_options::skip_permission_denied, ec);
+    if (ec) return 0;
+    const auto now = fs::file_time_type::clock::now();
+    int removed = 0;
+    for (fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        const std::string entry = it->path().filename().string();
+        // ".<name>." and six characters: the name between is the target's.
+        if (entry.size() < 9 || entry[0] != '.' || entry[entry.size() - 7] != '.') continue;
+        // Only beside the file it was to replace: a user's own dotted name
+        // of the same shape (".notes.backup") is left alone.
+        std::error_code ec2;
+        if (!fs::exists(fs::symlink_status(it->path().parent_path() / entry.substr(1, entry.size() - 8), ec2)))
+            continue;
+        if (it->is_symlink(ec2) || !it->is_regular_file(ec2)) continue;
+        const auto changed = it->last_write_time(ec2);
+        if (ec2 || now - changed < std::chrono::seconds(min_age_seconds)) continue;
+        if (fs::remove(it->path(), ec2)) ++removed;
+    }
+    return removed;
+}
+
 bool is_safe_name(const char* name, size_t max_length) {
     if (!name || !*name) return false;
     size_t len = std::strlen(name);

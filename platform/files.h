@@ -164,6 +164,13 @@ private:
 int remove_stale_temporaries(const char* path, int min_age_seconds = 60,
                              SaveLinks links = SaveLinks::replace);
 
+/// The same for every save below `folder` (the world folder at start):
+/// temporary files of AtomicFile's form (".<name>.XXXXXX", regular files, not
+/// links) beside the file <name> they were to replace, in the folder and its
+/// subfolders; links to folders are not followed.
+/// Returns how many were removed.
+int remove_stale_temporaries_below(const char* folder, int min_age_seconds = 60);
+
 /// True when a name from a file, a peer or the user may become one path
 /// component: not empty, at most `max_length` characters, no '/', '\\' or
 /// ':', no "..", no control characters, and not "." alone.

@@ -51,16 +51,24 @@ void LandObject::land_scan_sceneries() {
             continue;
         }
         if (!has_file(name, "*.bin") || !has_file(name, "*.hdr")) {
+            log_printf("Scenery %s left out: it has no elevation pair (a .hdr and a .bin file)", name);
             (void)neighbours().editor->editor_ask_import_scenery(name, 0);
             continue;
         }
-        SceneryListing& s = sceneries[scenery_count++];
+        SceneryListing& s = sceneries[scenery_count];
         s = SceneryListing{};
         std::snprintf(s.name, sizeof s.name, "%s", name);
         char path[kLandPathSize];
         std::string text;
         if (first_header(name, path, sizeof path) && read_text_file(path, text))
             read_header_bounds(text.data(), text.size(), s.west, s.south, s.east, s.north);
+        // A header without a real box could never be chosen: say so instead of listing it.
+        if (!(std::isfinite(s.west) && std::isfinite(s.east) && std::isfinite(s.south) && std::isfinite(s.north) &&
+              s.east > s.west && s.north > s.south)) {
+            log_printf("Scenery %s left out: its header gives no bounds (west, south, east, north)", name);
+            continue;
+        }
+        ++scenery_count;
         if (has_file(name, "scenery.ini") || has_file(name, "scenery.cfg"))
             (void)neighbours().editor->editor_ask_import_scenery(name, 1);
     }

@@ -246,6 +246,34 @@ TEST(AtomicSaveLinks, NoSaveLeavesTheWorld) {
     else unsetenv("HOME");
 }
 
+// Every save's temporaries below the world are cleared at start, in any
+// folder; young ones, links and other names stay.
+TEST_F(FilesTest, StaleTemporariesOfEverySaveBelowTheWorldAreRemoved) {
+    TempFolder outside{"quorlan_temps_outside_", false};
+    write_text(outside.path() / ".far.txt.a1B2c3", "half");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    fs::last_write_time(outside.path() / ".far.txt.a1B2c3", old);
+    fs::create_directory_symlink(outside.path(), "linked");
+    const char* stale[] = {".Logfile.txt.Ab12Cd", "situations/.LastFlight.jpg.zz99ZZ",
+                           "scenery/demo/.txt.bmp.q1w2e3", "graphics/.f.ddx.AAAAAA"};
+    const char* kept[] = {"Logfile.txt", "situations/LastFlight.jpg", "scenery/demo/txt.bmp", "graphics/f.ddx",
+                          "scenery/demo/young.txt", "scenery/demo/.young.txt.a1b2c3", "scenery/demo/.x.txt.toolong",
+                          "scenery/demo/.hidden", "scenery/demo/.notes.backup"};
+    for (const char* n : stale) write_text(n, "half");
+    for (const char* n : kept) write_text(n, "keep");
+    for (const char* n : stale) fs::last_write_time(n, old);
+    for (const char* n : kept)
+        if (std::string(n).find("young") == std::string::npos) fs::last_write_time(n, old);
+    fs::create_symlink(outside.path() / ".far.txt.a1B2c3", "scenery/.link.txt.a1B2c3");
+    fs::last_write_time("scenery/demo/.young.txt.a1b2c3", fs::file_time_type::clock::now());
+
+    EXPECT_EQ(remove_stale_temporaries_below("."), 4);
+    for (const char* n : stale) EXPECT_FALSE(fs::exists(n)) << n;
+    for (const char* n : kept) EXPECT_TRUE(fs::exists(n)) << n;
+    EXPECT_TRUE(fs::is_symlink("scenery/.link.txt.a1B2c3"));
+    EXPECT_TRUE(fs::exists(outside.path() / ".far.txt.a1B2c3")) << "a linked folder is not entered";
+}
+
 TEST_F(FilesTest, StaleTemporariesOfAKilledSaveAreRemoved) {
     write("lumo.ini", "settings");
     const char* names[] = {".lumo.ini.a1B2c3", ".lumo.ini.zzzzzz", ".lumo.ini.young1", ".lumo.ini.toolong7",

@@ -54,6 +54,35 @@ TEST_F(LandScan, ListsFoldersWithAnElevationPairLargestFirst) {
     EXPECT_FLOAT_EQ(land->sceneries[1].north, 50);
     EXPECT_EQ(importer.asked, (std::vector<std::pair<std::string, int>>{{"both", 1}, {"oldstyle", 0}}));
     EXPECT_NE(log_text().find("Scenery folder skipped"), std::string::npos);
+    EXPECT_NE(log_text().find("Scenery oldstyle left out: it has no elevation pair"), std::string::npos);
+}
+
+// A scenery the scan cannot use is left out with one line saying why,
+// instead of being listed with bounds no camera is ever inside.
+TEST_F(LandScan, SceneriesWithoutAnElevationPairOrBoundsAreLeftOutWithTheirReason) {
+    struct Case {
+        const char* name;
+        const char* header;  // null: no header
+        bool bin;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"nobin", "file_title = x\n", false, "Scenery nobin left out: it has no elevation pair"},
+        {"nohdr", nullptr, true, "Scenery nohdr left out: it has no elevation pair"},
+        {"junkhdr", "\x01\x02 junk", true, "Scenery junkhdr left out: its header gives no bounds"},
+        {"flathdr", "a\nb\nc\nleft_map_x = 5\nlower_map_y = 5\nright_map_x = 5\nupper_map_y = 5\n", true,
+         "Scenery flathdr left out: its header gives no bounds"},
+    };
+    for (const Case& c : cases) {
+        if (c.header) write_text(std::string("scenery/") + c.name + "/" + c.name + ".hdr", c.header);
+        if (c.bin) write_text(std::string("scenery/") + c.name + "/" + c.name + ".bin", "\0\0");
+    }
+    app().log.clear();
+    land->land_scan_sceneries();
+    for (int i = 0; i < land->scenery_count; ++i)
+        for (const Case& c : cases) EXPECT_STRNE(land->sceneries[i].name, c.name);
+    for (const Case& c : cases) EXPECT_NE(log_text().find(c.line), std::string::npos) << c.name << "\n" << log_text();
+    EXPECT_EQ(land->scenery_count, 5) << "the good ones stay listed";
 }
 
 TEST_F(LandScan, CameraPositionsChooseTheSmallestSceneryAround) {
