@@ -265,7 +265,8 @@ bool read_list(LandObject& land, ListRead& r, const char* file, int depth, float
     if (depth == 0) land.imported_scenery = 0;
     char path[kLandPathSize];
     std::vector<uint8_t> bytes;
-    if (!scenery_path(path, sizeof path, r.folder, file) || !read_file(path, bytes, kMaxObjectListFile))
+    if (!scenery_path(path, sizeof path, r.folder, file) ||
+        !(land.list_source ? land.list_source->read(path, bytes) : read_file(path, bytes, kMaxObjectListFile)))
         return false;
     if (!take_from_budget(land, file, path, bytes.size())) return false;
     const bool tracked = r.tracked && r.chain_length == 0 && std::strcmp(file, r.tracked) == 0;

@@ -448,6 +448,15 @@ inline constexpr int64_t kMaxObjectListLines = 4 * int64_t{kMaxObjectRecords};
 /// Bytes of lists one scenery load reads: four of the largest list.
 inline constexpr int64_t kMaxObjectListBytes = 4 * int64_t{kMaxObjectListFile};
 
+/// Where the object reader takes its list files from: the disk, unless a
+/// test or a fuzz target hands a folder of lists over in memory.
+class ObjectListSource {
+public:
+    virtual ~ObjectListSource() = default;
+    /// The whole file at the content path `path` in `out`; false when there is none.
+    virtual bool read(const char* path, std::vector<uint8_t>& out) = 0;
+};
+
 /// What one scenery load may still read of its object lists. Includes may fan
 /// out (a file naming another many times, each naming the next), so the reads
 /// are bounded as a whole; once spent, the load keeps what it read.
@@ -814,6 +823,7 @@ public:
     int32_t in_range_count = 0;                   ///< records in range at the last instantiation
     uint8_t reading_automatic = 0;                ///< the list being read is automatic
     ObjectListBudget list_budget;                 ///< what the scenery load may still read; reset per load
+    ObjectListSource* list_source = nullptr;      ///< where list files come from; null: the disk
     uint8_t imported_scenery = 0;                 ///< heights of the list count from altitude 0 over low ground
     char object_folder[kObjectFolderSize] = {};       ///< folder of the lists being read when not the scenery's own
     int32_t runway_count = 0;
