@@ -95,7 +95,7 @@ const Row kRows[] = {
     {kAirplane, Figure::at_rest, kRunway, kLive},
     {kAirplane, Figure::level, kRunway, kPending},
     {kTrike, Figure::at_rest, kRunway, kLive},
-    {kTrike, Figure::level, kRunway, kPending},
+    {kTrike, Figure::level, kRunway, kLive},
     {kAutogyro, Figure::at_rest, kRunway, kLive},
     {kAutogyro, Figure::take_off, kRunway, kLive},
     {kAutogyro, Figure::level, kRunway, kPending},

@@ -437,21 +437,24 @@ std::string jet_gear() {
     return x;
 }
 
+// The wing hangs low over the seat at little incidence, so the centred bar trims it to
+// about 37 m/s, where 70 % throttle holds it near level instead of rearing into a stall;
+// its span damps the roll that the propeller's torque starts.
 Vehicle trike() {
     Vehicle v{"trike", R"(// Pelican: a motor trike under a flexible wing.
 trike [type]
 trike [pilot_name]
 330 [mass]
 16 [wing_sur]
-10 [wing_span]
-2.0 [wing_height]
-0.12 [wing_al0]
+11 [wing_span]
+1.4 [wing_height]
+0.03 [wing_al0]
 0.3 [wing_alm]
 4.5 [wing_cla]
 0.03 [wing_cd0]
 0.06 [wing_cdi]
 prop [engine_type]
-50 [motor_hp]
+40 [motor_hp]
 1.6 [prop_diam]
 6000 [rpm_max]
 1500 [rpm_min]
@@ -469,13 +472,13 @@ prop [engine_type]
     ShapeMesh& m = root.mesh;
     m.lathe(along_z(0, -0.2f, 0), {-1.0f, 0.2f, -0.5f, 0.45f, 0.6f, 0.4f, 1.3f, 0.0f}, 14, kOrange, 0.9f, 1.0f);
     // One mast behind the seat carries the wing: no front strut stands before the pilot's face.
-    m.box({0, 0.8f, -0.3f}, {0.08f, 2.0f, 0.08f}, kGrey);
+    m.box({0, 0.6f, -0.3f}, {0.08f, 1.5f, 0.08f}, kGrey);
     m.box({0, -0.6f, -0.4f}, {1.6f, 0.06f, 0.06f}, kGrey);
     tricycle(root, 0.8f, -0.6f, -0.4f, 1.2f, 0.28f, 0.25f);
     propeller_forms(root, "l", {0, 0, -1.1f}, 0.8f);
-    ShapeFrame& wing = root.child("flexwing", {0, 2.0f, 0.5f});
-    delta_wing(wing.mesh, 10, 1.6f, kGreen);
-    derived_models(v, {-5, -0.9f, -1.9f}, {5, 2.1f, 2.1f}, kOrange);
+    ShapeFrame& wing = root.child("flexwing", {0, 1.4f, 0.35f});
+    delta_wing(wing.mesh, 11, 1.6f, kGreen);
+    derived_models(v, {-5.5f, -0.9f, -1.9f}, {5.5f, 1.5f, 2.0f}, kOrange);
     return v;
 }
 
