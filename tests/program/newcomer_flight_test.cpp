@@ -44,10 +44,10 @@ float degrees(float radians) { return std::fabs(radians) * kDegreesPerRadian; }
 // What a row flies and measures.
 enum class Figure {
     at_rest,       // 60 s with no input: intact, wings and nose within 15 and 20 degrees of level
-    level,         // take-off, climb, centred controls at cruise throttle: bank 10, pitch 5 degrees for 30 s
+    level,         // take-off, climb, level off at cruise throttle, centred controls: bank 10, pitch 5 degrees for 30 s
     hover,         // hover at 20 m on the throttle keys alone: yaw rate 10 deg/s, attitude 15 degrees for 20 s
     take_off,      // pre-rotation, then full throttle and back stick: airborne within 600 m
-    glide,         // raised 400 m (13 presses of Page Up), hands off in still air: the ratio in the row's range
+    glide,         // raised 400 m (13 presses of Page Up), nose eased down, then hands off in still air: the ratio
     foot_launch,   // G into a 10 km/h breeze: 5 m above the ground within 30 s
     balloon,       // full burner: up within 60 s, envelope under 120 C; burner off: sinking within 120 s
     skid,          // top speed, then steered half right: it skids, it does not roll over
@@ -85,15 +85,15 @@ const Row kRows[] = {
     {kHangGlider, Figure::glide, kRunway, kLive, 12, 15},
     {kParaGlider, Figure::at_rest, kRidge, kLive},
     {kParaGlider, Figure::foot_launch, kRidge, kLive},
-    {kParaGlider, Figure::glide, kRunway, kPending, 8, 10},
+    {kParaGlider, Figure::glide, kRunway, kLive, 8, 10},
     {kParaplane, Figure::at_rest, kRidge, kLive},
     {kParaplane, Figure::foot_launch, kRidge, kLive},
     {kGlider, Figure::at_rest, kRunway, kLive},
-    {kGlider, Figure::glide, kRunway, kPending, 35, 45},
+    {kGlider, Figure::glide, kRunway, kLive, 35, 45},
     {kUltraLight, Figure::at_rest, kRunway, kLive},
     {kUltraLight, Figure::level, kRunway, kLive},
     {kAirplane, Figure::at_rest, kRunway, kLive},
-    {kAirplane, Figure::level, kRunway, kPending},
+    {kAirplane, Figure::level, kRunway, kLive},
     {kTrike, Figure::at_rest, kRunway, kLive},
     {kTrike, Figure::level, kRunway, kLive},
     {kAutogyro, Figure::at_rest, kRunway, kLive},
@@ -277,6 +277,15 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
         if (!take_off_and_climb(n, start))
             return report(false, "not 150 m up after %.0f s (%.0f m, broken %d)", n.time, n.position().y - start,
                           int(v.broken));
+        // At cruise throttle the newcomer levels off before letting go: released straight from the
+        // climb, any wing first swings through a slow exchange of speed and height that its trim
+        // has no part in.
+        n.fly(10, [&] {
+            n.throttle(0.7f);
+            n.nose(0);
+            n.wings_level();
+            return !v.broken;
+        });
         n.press(vk_space);
         n.fly(3, [&] { n.throttle(0.7f); return true; });
         float worst_bank = 0, worst_pitch = 0;
@@ -332,12 +341,19 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                       n.height(), v.airspeed, v.rotor_speed, int(v.broken));
     }
     case Figure::glide: {
-        // Page Up raises it 100 ft a press; it falls until its wing flies, then glides hands off.
-        // The height lost counts the speed's energy height too: a wing that dived after the
-        // raise trades speed against height in long swings, which are not its glide.
+        // Page Up raises it 100 ft a press and leaves it at rest. Let go at once, a wing falls into
+        // long dives and zooms that a sailplane damps only over minutes, so the newcomer holds the
+        // nose about 6 degrees down while it gathers speed, then centres the controls and lets it
+        // glide hands off. The height lost counts the speed's energy height too: what is left of
+        // the swing trades speed against height, which is not its glide.
         set_wind(0);
         for (int i = 0; i < 13; ++i) n.press(vk_prior);
-        n.fly(20, [&] { return !v.broken; });
+        n.fly(20, [&] {
+            n.nose(-0.1f);
+            return !v.broken;
+        });
+        n.press(vk_space);
+        n.fly(5, [&] { return !v.broken; });
         const auto energy_height = [&] { return n.position().y + n.speed() * n.speed() / (2 * 9.81f); };
         const float from_track = n.track, from_height = energy_height(), from_time = n.time;
         n.fly(40, [&] { return !v.broken && n.height() > 20; });

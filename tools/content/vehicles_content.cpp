@@ -217,6 +217,10 @@ hang [pilot_name]
     return v;
 }
 
+// The canopy hangs a tenth of its height behind the pilot, so the wing pitches 5.7 degrees
+// nose down in every steady state; an incidence just under that meets a fall from rest at
+// less than 90 degrees, where the canopy pulls forward into flight instead of sinking in a
+// parachutal stall, and still glides near 9 to 1.
 Vehicle para_glider() {
     Vehicle v{"paraglider", R"(// Skylark: a para glider; the pilot hangs below a ram-air canopy.
 para_glider [type]
@@ -224,7 +228,7 @@ harness [pilot_name]
 95 [mass]
 14 [wing_sur]
 9 [wing_span]
-0.12 [wing_al0]
+0.09 [wing_al0]
 0.3 [wing_alm]
 5.5 [wing_cla]
 0.04 [wing_cd0]
