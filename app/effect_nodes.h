@@ -107,6 +107,12 @@ public:
         (void)smoke;
         return 0;
     }
+    /// Seconds a smoke node lives from its start: a crash's column; 0 for one that
+    /// lasts as long as its vehicle (an exhaust stream) and for a frame that is no smoke.
+    virtual float effect_smoke_lifetime(const SceneFrame& smoke) const {
+        (void)smoke;
+        return 0;
+    }
     /// A spray emits new particles while set (its frame's enabled flag shows or hides it).
     virtual void effect_spray_set_emitting(SceneFrame& spray, bool emitting) { (void)spray, (void)emitting; }
 

@@ -84,6 +84,20 @@ void scene_proxy_reattach_view(Vehicle& vehicle) {
     if (s && s->parent && s->current_vehicle == &vehicle) scene_leave_current_vehicle(*s, true);
 }
 
+bool scene_proxy_leave_vehicle(Vehicle& vehicle) {
+    Scene* s = active_scene();
+    if (!s || s->current_vehicle != &vehicle) return false;
+    scene_leave_current_vehicle(*s, false);
+    return true;
+}
+
+void scene_proxy_enter_vehicle(Vehicle& vehicle) {
+    Scene* s = active_scene();
+    if (!s) return;
+    for (int i = 0; i < s->vehicle_count && i < kVehicleSlots; ++i)
+        if (s->vehicles[i] == &vehicle) return scene_set_current_vehicle(*s, i, 0);
+}
+
 bool player_is_surface_vehicle() {
     constexpr int32_t kCar = 9, kBoat = kVehicleTypeBoat, kSubmarine = 11;
     const Vehicle* v = player();

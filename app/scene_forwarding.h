@@ -154,6 +154,12 @@ bool player_vehicle_components_flag();
 /// and it is the current vehicle, the camera moves out to the chase view on
 /// it and the vehicle stays current. Nothing otherwise.
 void scene_proxy_reattach_view(Vehicle& vehicle);
+/// When the vehicle is the current one, the camera leaves it and becomes free
+/// where it is (the vehicle is about to be reloaded); true then, else false.
+bool scene_proxy_leave_vehicle(Vehicle& vehicle);
+/// Makes the vehicle of the table current with the camera in its cockpit.
+/// Nothing for a vehicle the table does not hold.
+void scene_proxy_enter_vehicle(Vehicle& vehicle);
 /// World position (scene metres) of the current vehicle's root frame, or of
 /// the camera without a vehicle.
 void scene_proxy_viewpoint_position(Vec3& position);

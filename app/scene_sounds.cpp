@@ -13,6 +13,17 @@ void load_scene_sounds(Scene& scene) {
     }
 }
 
+namespace {
+
+// Every positional sound under the frame takes the sounds volume.
+void apply_to_positional_sounds(SceneFrame* frame, SceneryNodes& nodes) {
+    if (!frame) return;
+    if (frame->type == kFrameSound) nodes.scenery_sound_set_volume(*frame);
+    for (int32_t i = 0; i < frame->child_count; ++i) apply_to_positional_sounds(frame->children[i], nodes);
+}
+
+}  // namespace
+
 void scene_apply_sound_volumes(Scene& scene) {
     SoundSystem& sound = sound_system();
     SoundBuffer* s = scene.scene_sounds;
@@ -33,6 +44,11 @@ void scene_apply_sound_volumes(Scene& scene) {
     for (int i = 0; i < scene.animal_count && i < kAnimalSlots; ++i) {
         if (scene.animals[i]) scene.animals[i]->animal_apply_sound_volume();
     }
+    // The scenery's sounds (surf, waterfalls) hang in the land's frames.
+    const Land& land = *scene.land;
+    for (SceneFrame* f : {land.objects_frame, land.transps_frame, land.visuals_frame, land.effects_frame,
+                          land.managed_frame})
+        apply_to_positional_sounds(f, *neighbours().scenery_nodes);
 }
 
 void scene_stop_all_sounds(Scene& scene) {

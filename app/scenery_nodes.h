@@ -111,4 +111,7 @@ public:
         (void)parent, (void)path;
         return nullptr;
     }
+    /// A positional sound takes the sounds volume of the sound settings
+    /// ("[volume_sounds]"); nothing for a frame that is no positional sound.
+    virtual void scenery_sound_set_volume(SceneFrame& node) { (void)node; }
 };

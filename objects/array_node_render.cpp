@@ -127,7 +127,7 @@ void ArrayNode::render_billboards() {
     RenderDevice& d = *app().device;
     const SceneProxy& p = scene_proxy();
     visible_count = all_copies ? count : std::clamp(int32_t(float(count) * p.objects_complexity), 0, count);
-    d.set_render_state(rs_ambient, night_lit ? kWhiteAmbient : 0);
+    d.set_render_state(rs_ambient, night_lit ? kWhiteAmbient : scene_ambient_colour());
     d.set_render_state(rs_cullmode, cull_none);
     const Matrix yaw = camera_yaw_matrix();
     const Vec3 base = scene_frame_pos();
@@ -172,7 +172,7 @@ void ArrayNode::array_node_render_fixed() {
     RenderDevice& d = *app().device;
     const SceneProxy& p = scene_proxy();
     visible_count = std::clamp(int32_t(float(count) * p.objects_complexity), 0, count);
-    d.set_render_state(rs_ambient, 0);
+    d.set_render_state(rs_ambient, scene_ambient_colour());
     d.set_render_state(rs_cullmode, cull_none);
     const Matrix yaw = camera_yaw_matrix();
     d.set_material(material);

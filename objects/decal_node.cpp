@@ -81,7 +81,7 @@ void DecalNode::scene_frame_render() {
         end_light_sprites(d);
         return;
     }
-    d.set_render_state(rs_ambient, night_lit ? kWhiteAmbient : 0);
+    d.set_render_state(rs_ambient, night_lit ? kWhiteAmbient : scene_ambient_colour());
     d.set_render_state(rs_cullmode, cull_none);
     d.set_material(material);
     d.set_texture(0, texture);

@@ -127,6 +127,10 @@ SceneFrame* ObjectNodes::scenery_sound_create(SceneFrame* parent, const char* pa
     return s;
 }
 
+void ObjectNodes::scenery_sound_set_volume(SceneFrame& node) {
+    if (node.type == kFrameSound) static_cast<SoundNode&>(node).sound_node_set_volume();
+}
+
 SceneryNodes& object_nodes() {
     static ObjectNodes nodes;
     return nodes;

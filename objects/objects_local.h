@@ -488,6 +488,7 @@ public:
     bool scenery_beacon_colour(const char* name, uint32_t& argb) override;
     SceneFrame* scenery_floater_create(SceneFrame* parent, float float_value) override;
     SceneFrame* scenery_sound_create(SceneFrame* parent, const char* path) override;
+    void scenery_sound_set_volume(SceneFrame& node) override;
 };
 
 // ---- What the sprite nodes share ----
@@ -545,5 +546,8 @@ inline constexpr size_t kMediaPathSize = 256;
 /// Reads and parses a beacon file (a content path); false when it cannot be read.
 bool read_beacon_file(const char* path, BeaconFile& out);
 
-/// Ambient colour of the scene's sprites: white for night textures, else the scene's (0).
+/// Ambient colour of the sprites of night textures and of the light sprites.
 inline constexpr uint32_t kWhiteAmbient = 0xFFFFFFFFu;
+/// The scene's ambient colour, as lit sprites and trails take it: the sun light's
+/// ambient colour (ARGB, alpha full), white without a sun.
+uint32_t scene_ambient_colour();

@@ -87,6 +87,11 @@ void end_light_sprites(RenderDevice& d) {
     d.set_render_state(rs_specularenable, 0);
 }
 
+uint32_t scene_ambient_colour() {
+    const Light* sun = static_cast<const Light*>(scene_proxy().sun_light);
+    return sun ? color_from_floats(sun->ambient.r, sun->ambient.g, sun->ambient.b, 1) : kWhiteAmbient;
+}
+
 bool below_sea_zero(float scene_y) { return 0 > scene_y + scene_proxy().origin_offset[1]; }
 
 void sway_shear(bool in_water, float rate, float& sx, float& sz) {

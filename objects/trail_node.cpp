@@ -122,10 +122,9 @@ void TrailNode::scene_frame_render() {
     RenderDevice& d = *device;
     // The pass's own cull mode is put back, so mirrored passes stay right.
     const uint32_t cull = d.render_state(rs_cullmode);
-    const Light* sun = static_cast<const Light*>(p.sun_light);
     d.set_transform(transform_world, matrix_identity());
     d.set_render_state(rs_cullmode, cull_none);
-    d.set_render_state(rs_ambient, sun ? color_from_floats(sun->ambient.r, sun->ambient.g, sun->ambient.b, 1) : 0xFFFFFFFFu);
+    d.set_render_state(rs_ambient, scene_ambient_colour());
     d.set_material(material);
     d.set_texture(0, texture);
     d.set_fvf(kSpriteVertexFvf);

@@ -9,6 +9,7 @@
 #include "app/d3d_app.h"
 #include "app/scene_node_factory.h"
 #include "app/scene_proxy.h"
+#include "scene/marker_lines.h"
 #include "scene/mesh_node_local.h"
 
 namespace {

@@ -111,38 +111,6 @@ bool node_night_name(char* name, size_t size) {
     return true;
 }
 
-namespace {
-struct LineVertex {
-    float x, y, z;
-    uint32_t colour;
-};
-constexpr uint32_t kBoxColour = 0xFFFFFFFFu;
-
-void draw_lines(RenderDevice& device, const LineVertex* v, uint32_t lines) {
-    device.set_texture(0, TextureHandle{});
-    device.set_fvf(fvf_xyz | fvf_diffuse);
-    (void)device.draw_primitive_up(prim_line_list, lines, v, sizeof(LineVertex));
-}
-}  // namespace
-
-void node_draw_bounds_box(RenderDevice& device, const Vec3& lo, const Vec3& hi, float drop) {
-    LineVertex v[26];
-    int n = 0;
-    auto corner = [&](int k) {
-        return LineVertex{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z, kBoxColour};
-    };
-    static constexpr int kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
-                                          {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-    for (const auto& e : kEdges) {
-        v[n++] = corner(e[0]);
-        v[n++] = corner(e[1]);
-    }
-    const float cx = (lo.x + hi.x) * 0.5f, cy = (lo.y + hi.y) * 0.5f, cz = (lo.z + hi.z) * 0.5f;
-    v[n++] = LineVertex{cx, cy, cz, kBoxColour};
-    v[n++] = LineVertex{cx, -drop, cz, kBoxColour};
-    draw_lines(device, v, 13);
-}
-
 void node_draw_selection(RenderDevice& device, bool selected, const Matrix& world, const Vec3& min, const Vec3& max) {
     if (!selected || app().render_all) return;
     device.set_transform(transform_world, world);
@@ -166,10 +134,4 @@ void node_set_height_constants(RenderDevice& device, const Matrix& world) {
     set_vertex_matrix_constants(device, 0, world * p.pass_matrices[kHeightView] * p.pass_matrices[kHeightProjection]);
     set_vertex_vector_constant(device, 4, world._12, world._22, world._32,
                                world._42 + p.origin_offset[1] + p.height_texture_offset);
-}
-
-void node_draw_axis_cross(RenderDevice& device, float half, uint32_t colour) {
-    const LineVertex v[6] = {{-half, 0, 0, colour}, {half, 0, 0, colour}, {0, -half, 0, colour},
-                             {0, half, 0, colour},  {0, 0, -half, colour}, {0, 0, half, colour}};
-    draw_lines(device, v, 3);
 }

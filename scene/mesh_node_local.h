@@ -56,5 +56,3 @@ void node_draw_selection(RenderDevice& device, bool selected, const Matrix& worl
 /// Wire box of the editor's selection in the current world transform, with a line
 /// from its centre down to the local height -drop (absolute height 0). Lighting must be off.
 void node_draw_bounds_box(RenderDevice& device, const Vec3& min, const Vec3& max, float drop);
-/// Three axis lines of half-length `half` through the origin of the world transform.
-void node_draw_axis_cross(RenderDevice& device, float half, uint32_t colour);

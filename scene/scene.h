@@ -10,3 +10,4 @@
 #include "scene/visual_node.h"     // caller-built geometry
 #include "scene/anim_node.h"       // keyframe-animated models
 #include "scene/skin_node.h"       // skinned models with a two-track controller
+#include "scene/marker_lines.h"    // the editors' and labels' marker lines

@@ -29,10 +29,6 @@ Frame inputs(const VehicleObject& v, const VehicleWorld& world) {
             v.smoothed_inputs[2], v.trim,         c[kInputThrottle], world.frame_time, v.weight};
 }
 
-void play(VehicleObject& v, int slot, int32_t frequency) {
-    vehicle_play_sound(v, slot, frequency);
-}
-
 // Nose steering and the main wheel brakes of aircraft; skids and floats have no brakes.
 void ground_gear(VehicleObject& v, float nose_yaw, float ft) {
     if (v.has_skids || v.has_floats) {
@@ -98,9 +94,7 @@ void engine_read_back(VehicleObject& v) {
 // Flow level of subs and balloons, and the looping thrust sound while the flow runs.
 void flow_level(VehicleObject& v, float ft) {
     v.ballast = clamp_value(v.ballast + v.flow_input * 0.1f * ft, 0.0f, 1.0f);
-    if (!v.sounds[kSoundThrust]) return;
-    const float s = std::fabs(v.flow_input) * 25000.0f;
-    if (s > 1000.0f) play(v, kSoundThrust, static_cast<int32_t>(s));
+    vehicle_loop_sound(v, kSoundThrust, std::fabs(v.flow_input) * 25000.0f);
 }
 
 float mean_alpha(const RigidBody& a, const RigidBody& b) { return 0.5f * (a.alpha + b.alpha); }
@@ -165,8 +159,8 @@ void para_wing(VehicleObject& v, VehicleWorld& world, bool para) {
     ground_gear(v, para ? f.r : v.steer_angle * f.y * sign_of(v.nose_gear_z), f.ft);
     if (para) launch_run(v, world);
     common_engine(v, f);
-    const float lift = v.control_frame->force.y + v.left_wing->force.y + v.right_wing->force.y + v.horiz_stab->force.y;
-    const float target = lift >= kCanopyCarries ? 0.0f : -kHalfPi;
+    // The frame's force already holds its cells' forces.
+    const float target = v.control_frame->force.y >= kCanopyCarries ? 0.0f : -kHalfPi;
     v.canopy_fold += (target - v.canopy_fold) * f.ft;
     step_and_read(v, world, *v.vert_stab);
     v.angle_of_attack = v.horiz_stab->alpha - v.horiz_stab->wing_al0;

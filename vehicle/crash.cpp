@@ -6,6 +6,7 @@
 
 #include "app/effects.h"
 #include "app/scene_frame.h"
+#include "app/scene_proxy.h"
 #include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"
 
@@ -85,11 +86,15 @@ void vehicle_reset(VehicleObject& v) {
     for (int32_t& d : v.damage_counters) d = 0;
     v.broken = false;
     v.destroyed = 0;
-    // The crash smokes stop; the effects' own frames remove them.
+    // The frame stands somewhere else now: no velocity is to be read from its last move.
+    if (v.mass_frame) v.mass_frame->tracked = 0;
+    scene_proxy().no_origin_shift = 0;
+    // The crash smokes stop (the effects' own frames remove them); the exhausts stay.
     if (v.smoke_frame) {
+        const EffectNodes& effects = *neighbours().effect_nodes;
         for (int32_t i = 0; i < v.smoke_frame->child_count; ++i) {
             SceneFrame* c = v.smoke_frame->children[i];
-            if (c && c->type == kFrameSmoke) c->remove = 1;
+            if (c && c->type == kFrameSmoke && effects.effect_smoke_lifetime(*c) > 0) c->remove = 1;
         }
     }
 }

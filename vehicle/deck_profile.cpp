@@ -103,7 +103,7 @@ void vehicle_make_deck_texture(VehicleObject& v) {
     if (!v.hide_water || !device || !is_safe_name(v.name, kVehicleNameSize - 1)) return;
     const std::string path = folder_file(v, "deck.dds");
     if (load_texture(device, path.c_str(), v.deck_texture)) return;
-    const float h = v.boat_alt + v.deck_alt;
+    const float h = v.vehicle_deck_level();
     const float height = v.body_frame ? v.body_frame->box_max.y - v.body_frame->box_min.y : 0.0f;
     TextureHandle picture;
     render_deck_picture(v.body_frame, picture, h / std::fmax(height, 1.0f));
@@ -127,7 +127,7 @@ void VehicleObject::vehicle_draw_deck() {
     RenderDevice* device = app().device.get();
     if (!device || !mass_frame || !mass_frame->visible || !body_frame) return;
     vehicle_render_model();
-    const float h = boat_alt + deck_alt;
+    const float h = vehicle_deck_level();
     const Vec3 &lo = model_box_min, &hi = model_box_max;
     constexpr uint32_t kShade = 0x01000000u;  // alpha 1 of 255, black
     const DeckVertex quad[4] = {{hi.x, h, lo.z, kShade, 1, 0},

@@ -71,6 +71,8 @@ public:
         neighbours().gui->gui_set_screen_command(command);
     }
     void reattach_view(VehicleObject& v) override { scene_proxy_reattach_view(v); }
+    bool leave_view(VehicleObject& v) override { return scene_proxy_leave_vehicle(v); }
+    void enter_view(VehicleObject& v) override { scene_proxy_enter_vehicle(v); }
     void message(const char* text) override { std::snprintf(message_line, sizeof(message_line), "%s", text); }
     void sound_position(SceneFrame& frame, Vec3& position, Vec3& velocity) override {
         scene_proxy_sound_position(frame, position, velocity);

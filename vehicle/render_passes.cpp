@@ -2,7 +2,8 @@
 // (opaque model first, translucent parts and effects after), through the
 // shader path or not; the cockpit pass of the vehicle the player is aboard;
 // the planar stencil shadow on the surface below; the current vehicle's
-// shadow map; and the flight path.
+// shadow map; the flight path; and the eye point's marker of a vehicle watched
+// from outside.
 #include <cmath>
 
 #include "app/d3d_app.h"
@@ -14,6 +15,7 @@
 #include "app/scene_proxy_resources.h"
 #include "app/shadow_marks.h"
 #include "app/vector_helpers.h"
+#include "scene/marker_lines.h"
 #include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"
 
@@ -90,6 +92,25 @@ void mark_shadow_area(const RenderDevice& device, const VehicleObject& v) {
     scene_proxy_mark_shadow(left, top, right, bottom);
 }
 
+// The eye point of the current vehicle, watched from outside with the labels on: a yellow axis
+// cross on the eye frame and a circle about it facing the camera.
+void draw_eye_marker(const VehicleObject& v) {
+    constexpr float kEyeMarker = 0.1f;             // half-length of the cross and radius of the circle, m
+    constexpr uint32_t kMarkerYellow = 0xFFFFFF00u;
+    const D3DApp& a = app();
+    RenderDevice* device = a.device.get();
+    if (!device || !v.view_frame || !v.current_vehicle_flag || v.cockpit || !a.see_labels) return;
+    device->set_render_state(rs_lighting, 0);
+    device->set_transform(transform_world, v.view_frame->world);
+    node_draw_axis_cross(*device, kEyeMarker, kMarkerYellow);
+    const Matrix* camera = scene_proxy().camera_world;
+    Matrix facing = camera ? *camera : matrix_identity();
+    facing._41 = v.view_frame->world._41, facing._42 = v.view_frame->world._42, facing._43 = v.view_frame->world._43;
+    device->set_transform(transform_world, facing);
+    node_draw_circle(*device, kEyeMarker, kMarkerYellow);
+    device->set_render_state(rs_lighting, 1);
+}
+
 }  // namespace
 
 void VehicleObject::vehicle_render_model() {
@@ -112,6 +133,7 @@ void vehicle_render_parts(VehicleObject& v) {
         // The effects and weapons of a vehicle out of view still show.
         render_with(v.smoke_frame, kPartsPhase, false, 0);
     }
+    draw_eye_marker(v);
 }
 
 void VehicleObject::vehicle_render() {

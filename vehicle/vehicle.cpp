@@ -17,6 +17,10 @@ void VehicleWorld::request_screen_command(int32_t command) { pending_screen_comm
 
 void VehicleWorld::reattach_view(VehicleObject&) {}
 
+bool VehicleWorld::leave_view(VehicleObject&) { return false; }
+
+void VehicleWorld::enter_view(VehicleObject&) {}
+
 VehicleObject::VehicleObject() {
     mission_script_construct(script);
     type = kVehicleTypeNone;
@@ -34,8 +38,6 @@ VehicleObject::~VehicleObject() {
 void VehicleObject::vehicle_update(bool player) {
     ::vehicle_update(*this, player, hub_vehicle_world());
 }
-
-void VehicleObject::vehicle_respawn() { respawn_pending = 0; }
 
 void vehicle_release_all(VehicleObject& v) {
     if (v.mass_frame) {
@@ -88,8 +90,10 @@ void vehicle_release_all(VehicleObject& v) {
     std::memset(v.part_slots, 0, sizeof(v.part_slots));
     vehicle_delete_elements(v);
     v.crash_time = 0;
+    v.crashed_before = false;
     for (int32_t& d : v.damage_counters) d = 0;
     v.broken = false;
+    v.destroyed = 0;
 }
 
 bool vehicle_set_name(VehicleObject& v, const char* full_name) {

@@ -48,6 +48,11 @@ public:
     /// After the vehicle's crash: a camera riding it, when it is the player's, moves out to
     /// the chase view on it.
     virtual void reattach_view(VehicleObject& vehicle);
+    /// Before the vehicle is reloaded in its slot: when it is the current vehicle, the
+    /// camera leaves it, and the answer is true; false otherwise.
+    virtual bool leave_view(VehicleObject& vehicle);
+    /// After its reload: the vehicle is current again with the camera in its cockpit.
+    virtual void enter_view(VehicleObject& vehicle);
     /// Position (m) and velocity (m/s) of the frame relative to the listener, for its 3D
     /// sounds. By default the frame's world position less camera_position, and its velocity.
     virtual void sound_position(SceneFrame& frame, Vec3& position, Vec3& velocity);

@@ -275,6 +275,7 @@ public:
     SceneFrame* vehicle_position_frame() override { return mass_frame; }   // See: Vehicle
     SceneFrame* vehicle_model_frame() override { return body_frame; }      // See: Vehicle
     float vehicle_length() override { return length; }                     // See: Vehicle
+    float vehicle_deck_level() override { return boat_alt + deck_alt; }    // See: Vehicle
     bool vehicle_replay_state(bool& running, Vec3& recorded) override;     // See: Vehicle
     void vehicle_body_motion(Vec3& linear, Vec3& angular) override;        // See: Vehicle
     float vehicle_yaw_rate() override { return turn_rate; }                // See: Vehicle
@@ -803,6 +804,11 @@ void vehicle_on_crash(VehicleObject& v, VehicleWorld& world, float severity);
 void vehicle_crash_effects(VehicleObject& v, float severity);
 /// Puts a crashed vehicle right in place: level, intact, out of wreck mode; refuels an empty tank.
 void vehicle_reset(VehicleObject& v);
+/// Puts the vehicle back at its start point: autopilot state cleared, everything released and
+/// loaded again in its slot (the camera leaves the player's vehicle first and returns to its
+/// cockpit), placed at the start heading, in flight when the start lies more than 10 m above
+/// the ground or sea there.
+void vehicle_respawn(VehicleObject& v, VehicleWorld& world);
 /// Fires the selected station (nothing without one).
 void vehicle_fire_weapon(VehicleObject& v);
 /// Fills the motors' tanks and reloads the stations.
@@ -893,6 +899,8 @@ void vehicle_update_remote_sounds(VehicleObject& v, VehicleWorld& world);
 void vehicle_stop_sounds(VehicleObject& v);
 /// Plays a slot once; a frequency above 0 (Hz) is set first.
 void vehicle_play_sound(VehicleObject& v, int slot, int32_t frequency);
+/// Loops a slot at the frequency (Hz) while it is above 1000 Hz; stops it at or below.
+void vehicle_loop_sound(VehicleObject& v, int slot, float frequency);
 /// Releases every slot's buffer.
 void vehicle_release_sounds(VehicleObject& v);
 

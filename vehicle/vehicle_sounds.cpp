@@ -265,6 +265,11 @@ void vehicle_play_sound(VehicleObject& v, int slot, int32_t frequency) {
     sound().play_sound(v.sounds[slot]);
 }
 
+void vehicle_loop_sound(VehicleObject& v, int slot, float frequency) {
+    if (slot < 0 || slot >= kVehicleSoundSlots) return;
+    loop_when(v.sounds[slot], true, frequency);
+}
+
 void vehicle_release_sounds(VehicleObject& v) {
     for (int i = 0; i < kVehicleSoundSlots; ++i) {
         sound().release_wave(v.sounds[i]);

@@ -1,7 +1,7 @@
 // Draws scenery-object nodes on the GL backend (llvmpipe): an approach slope
 // indicator seen from below, on and above its slope, and a small night scene
 // of light lines, a scattered light array, a blinking light and upright
-// billboards. Pictures are kept as /tmp/quorlan_objects_gl_*.png.
+// billboards, and trees by day. Pictures are kept as /tmp/quorlan_objects_gl_*.png.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -239,6 +239,51 @@ TEST_F(GlObjects, NightLightsAndTrees) {
     pixel_of(beacon->scene_frame_pos() + Vec3{0, 2, 0}, r, g, b);
     EXPECT_GT(r, 150);
     EXPECT_LT(g, 80);
+    (void)scene_frame_release(root);
+}
+
+// By day a billboard row of trees and a single tree sprite, which have no normals
+// for the sun to light, show in the scene's ambient light, not black.
+TEST_F(GlObjects, DaylightTreesShowInTheScenesAmbientLight) {
+    Light sun;
+    sun.ambient = {0.4f, 0.4f, 0.4f, 1};
+    scene_proxy().sun_light = &sun;
+    SceneFrame* root = nullptr;
+    ASSERT_TRUE(scene_frame_create_child(nullptr, root, "root"));
+    ArrayNode* row = nullptr;
+    ASSERT_EQ(array_node_create_child(root, row), 0);
+    row->sway = 0, row->width = 8, row->height = 12;
+    ASSERT_TRUE(row->array_node_build("tree.dds"));
+    row->array_node_reserve(3);
+    for (int i = 0; i < 3; ++i) row->offsets[size_t(i)] = {-30 + float(i) * 12, 0, 0};
+    row->array_node_bounds();
+    row->scene_frame_set_position(0, 0, 100);
+    DecalNode* single = nullptr;
+    ASSERT_EQ(decal_node_create_child(root, single), 0);
+    single->sway = 0, single->width = 8, single->height = 12;
+    ASSERT_TRUE(single->decal_node_set_texture("tree.dds"));
+    single->scene_frame_set_position(20, 0, 100);
+    root->scene_frame_update_transform();
+
+    look({0, 6, 0}, {0, 6, 100});
+    begin(0xFF8098C0);
+    root->scene_frame_render();
+    finish("/tmp/quorlan_objects_gl_day_trees.png");
+    scene_proxy().sun_light = nullptr;
+    struct Probe {
+        const char* what;
+        Vec3 at;
+    };
+    const Probe probes[] = {{"billboard", row->scene_frame_pos() + row->offsets[1] + Vec3{0, 6, 0}},
+                            {"sprite", single->scene_frame_pos() + Vec3{0, 6, 0}}};
+    for (const Probe& p : probes) {
+        int r = 0, g = 0, b = 0;
+        pixel_of(p.at, r, g, b);
+        // The leaves' green is 140 of 255, lit by the sun light's own ambient (0.4) and the
+        // scene's ambient colour (0.4); without the scene's it would be 56.
+        EXPECT_NEAR(g, 112, 12) << p.what;
+        EXPECT_GT(g, r + 20) << p.what;
+    }
     (void)scene_frame_release(root);
 }
 

@@ -1,6 +1,7 @@
 // The land in the program as main wires it: a free flight started over a
 // scenery loads it, and the free camera flown out of it and back unloads and
-// reloads it, with no failure of the land in the log.
+// reloads it, with no failure of the land in the log; its sounds follow the
+// sounds volume.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,9 +13,12 @@
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
+#include "app/scene_services.h"
+#include "app/sound_system.h"
 #include "headless_fixture.h"
 #include "support/temp_folder.h"
 #include "terrain/terrain_local.h"
+#include "vehicle/null_sound.h"
 
 namespace {
 
@@ -63,5 +67,34 @@ TEST(LandFlight, FreeCameraFlownOutUnloadsAndBackReloads) {
     for (const char* line : {"Failed to load DEM file", "Failed to load scenery file", "Failed to create volume textures",
                              "Failed to create dense textures"})
         EXPECT_EQ(log_text().find(line), std::string::npos) << line;
+    s.scene_shutdown();
+}
+
+// A positional sound of the land, playing, follows a change of the sounds volume
+// at once, as the vehicles and the scene's own sounds do.
+TEST(LandFlight, TheLandsSoundsFollowTheSoundsVolume) {
+    TempFolder folder("quorlan_land_sounds_");
+    write_island();
+    ASSERT_TRUE(write_test_wave("surf.wav", 10000));
+    NullSoundScope sound;
+    ASSERT_TRUE(start_headless_program());
+    Scene& s = scene();
+    scene_proxy_start_free_flight(s, 7.0285f, 45.0285f, 500, 0, "");
+    app().front_end = 0;
+    ASSERT_NE(s.land->objects_frame, nullptr);
+
+    uint32_t last = 0;
+    while (NullSoundScope::backend().voice(last + 1)) ++last;
+    SceneFrame* surf = neighbours().scenery_nodes->scenery_sound_create(s.land->objects_frame, "surf.wav");
+    ASSERT_NE(surf, nullptr);
+    const NullSoundBackend::Voice* voice = NullSoundScope::backend().voice(last + 1);
+    ASSERT_TRUE(voice && voice->alive) << "the surf has no voice";
+
+    SoundSystem& system = sound_system();
+    for (const int32_t volume : {-2000, -500}) {
+        system.volume_sounds = volume;
+        scene_apply_sound_volumes(s);
+        EXPECT_NEAR(voice->gain, sound_volume_to_gain(volume), 1e-4f) << volume;
+    }
     s.scene_shutdown();
 }

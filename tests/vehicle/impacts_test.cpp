@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "app/scene_proxy.h"
 #include "demo_vehicles.h"
+#include "support/null_neighbours.h"
 #include "vehicle/vehicle_local.h"
 #include "vehicle_fixture.h"
 
@@ -146,8 +148,18 @@ TEST(Impacts, PlacementFlyingAndAtRest) {
     EXPECT_FLOAT_EQ(v->target_altitude, 4.0f) << "surface vehicles target their reference speed";
 }
 
-// A demo aircraft dropped from 20 m hits the ground, becomes a wreck, and reset makes it level and whole.
+// Answers a lifetime for the one smoke it was given: the crash's smoke column.
+struct TimedSmokes : EffectNodes {
+    const SceneFrame* timed = nullptr;
+    float effect_smoke_lifetime(const SceneFrame& smoke) const override { return &smoke == timed ? 10.0f : 0.0f; }
+};
+
+// A demo aircraft dropped from 20 m hits the ground, becomes a wreck, and reset makes it level and whole:
+// its crash smoke goes, its exhaust stays, and no velocity is read from the jump of its frame.
 TEST(Impacts, DropFromTwentyMetresThenReset) {
+    NeighboursScope scope;
+    TimedSmokes effects;
+    neighbours().effect_nodes = &effects;
     DemoVehicles demo;
     MessageWorld world;
     auto v = demo.load(kUltraLight, world, {0, 20, 0}, 0, true);
@@ -165,9 +177,21 @@ TEST(Impacts, DropFromTwentyMetresThenReset) {
         world.next_frame();
         vehicle_update(*v, false, world);
     }
+    SceneFrame *crash_smoke = nullptr, *exhaust = nullptr;
+    ASSERT_TRUE(scene_frame_create_child(v->smoke_frame, crash_smoke, "crash smoke"));
+    ASSERT_TRUE(scene_frame_create_child(v->smoke_frame, exhaust, "exhaust"));
+    crash_smoke->type = exhaust->type = kFrameSmoke;
+    effects.timed = crash_smoke;
+    v->mass_frame->tracked = 1;
+    scene_proxy().no_origin_shift = 1;
+
     vehicle_reset(*v);
     EXPECT_FALSE(v->broken);
     EXPECT_FALSE(v->root_body->wreck);
+    EXPECT_TRUE(crash_smoke->remove);
+    EXPECT_FALSE(exhaust->remove);
+    EXPECT_FALSE(v->mass_frame->tracked);
+    EXPECT_FALSE(scene_proxy().no_origin_shift);
     world.next_frame();
     vehicle_update(*v, false, world);
     EXPECT_NEAR(v->pitch, 0.0f, 0.05f);
