@@ -19,7 +19,7 @@ SceneView scene_view() {
     v.camera_position = s->scene_frame_pos();
     v.camera_attached = s->parent != nullptr;
     v.press_x = s->view_control.press_x, v.press_y = s->view_control.press_y;
-    v.drag_x = s->view_control.control_drag_x, v.drag_y = s->view_control.control_drag_y;
+    v.drag_x = s->view_control.drag_dx, v.drag_y = s->view_control.drag_dy;
     v.hud_visible = a.hud_visible != 0, v.free_view_hud = a.free_view_hud != 0;
     v.see_labels = a.see_labels != 0, v.see_waypoints = a.see_waypoints != 0, v.see_tips = a.see_tips != 0;
     v.current_vehicle = s->current_vehicle;

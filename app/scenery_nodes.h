@@ -24,6 +24,7 @@ struct ArraySettings {
     uint8_t light_mode = 0;         ///< copies are light sprites: additive, facing the camera
     uint8_t dry_only = 1;           ///< copies that would stand under water are dropped at build
     uint8_t class_placed = 0;       ///< copies stand on ground of the class mask and follow the camera
+    uint8_t moving = 1;             ///< a class-placed array moves its copies with the camera each frame
     uint32_t class_mask = 0xFFFFFFFFu;  ///< bit k: texture class k
     uint8_t line_mode = 0;          ///< the copies are a line laid by the land
     uint8_t strobe = 0;             ///< light mode draws one copy at a time, running along the line

@@ -143,7 +143,8 @@ OverlayInput overlay_input_from_scene() {
         neighbours().land->land_geo_to_scene(hub.waypoint_x[j], hub.waypoint_z[j], x, z);
         in.waypoints[in.waypoint_count++] = Vec3{x, hub.waypoint_alt[j] - hub.origin_offset[1], z};
     }
-    in.mouse_x = o.gui_mouse_x, in.mouse_y = o.gui_mouse_y;
+    // The toolkit keeps the pointer in -1..1 across the viewport; the marks are in overlay units.
+    in.mouse_x = o.gui_mouse_x * in.sx, in.mouse_y = o.gui_mouse_y * in.sy;
     in.default_panel_picked = hub.mouse_to_panel != 0;
     in.cockpit_picked = hub.mouse_to_cockpit != 0;
     if (auto* p = dynamic_cast<CockpitPanel*>(s.default_panel)) (void)p->panel_picked_name(in.default_panel_tip, sizeof in.default_panel_tip);

@@ -105,11 +105,9 @@ void bank_and_ladder(Canvas* c, const HudInput& in) {
         point(a, (i % 2 != 0) ? 1.1f : 1.05f, x2, y2);
         canvas_move_to(c, x, y);
         canvas_line_to(c, x2, y2);
-        if (i < 6) {
-            point(a + ten, 1, x2, y2);
-            canvas_move_to(c, x, y);
-            canvas_line_to(c, x2, y2);
-        }
+        point(a + ten, 1, x2, y2);
+        canvas_move_to(c, x, y);
+        canvas_line_to(c, x2, y2);
     }
     point(60 / kDegreesPerRadian, 1, x, y);
     point(60 / kDegreesPerRadian, 1.1f, x2, y2);

@@ -247,7 +247,7 @@ void ArrayNode::scene_frame_frame_move() {
         if (!enabled) return;
         enabled = 2 * size > p.camera_height_above_surface ? 1 : 0;
         if (!enabled) return;
-        replace_about_camera();
+        if (moving) replace_about_camera();
     }
     if (count > 0 && visible && !app().paused) {
         if (sway) {

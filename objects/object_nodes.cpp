@@ -32,7 +32,7 @@ SceneFrame* ObjectNodes::scenery_array_create(SceneFrame* parent, const ArraySet
     a->count = s.count;
     a->width = s.width, a->height = s.height, a->size = s.size;
     a->sway = s.sway, a->light_mode = s.light_mode, a->dry_only = s.dry_only;
-    a->class_placed = s.class_placed, a->class_mask = s.class_mask;
+    a->class_placed = s.class_placed, a->class_mask = s.class_mask, a->moving = s.moving;
     a->line_mode = s.line_mode, a->strobe = s.strobe, a->vasi = s.vasi;
     a->line_heading = s.line_heading, a->line_spacing = s.line_spacing, a->line_length = s.line_length;
     set_colour(a->material, s.colour);
@@ -47,7 +47,7 @@ bool ObjectNodes::scenery_array_read(const SceneFrame& node, ArraySettings& out)
     out.count = a->count;
     out.width = a->width, out.height = a->height, out.size = a->size;
     out.sway = a->sway, out.light_mode = a->light_mode, out.dry_only = a->dry_only;
-    out.class_placed = a->class_placed, out.class_mask = a->class_mask;
+    out.class_placed = a->class_placed, out.class_mask = a->class_mask, out.moving = a->moving;
     out.line_mode = a->line_mode, out.strobe = a->strobe, out.vasi = a->vasi;
     out.line_heading = a->line_heading, out.line_spacing = a->line_spacing, out.line_length = a->line_length;
     colour_of(a->material, out.colour);

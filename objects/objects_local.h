@@ -131,6 +131,7 @@ public:
     uint8_t light_mode = 0;               ///< copies are light sprites
     uint8_t dry_only = 1;                 ///< copies under water are dropped at build
     uint8_t class_placed = 0;             ///< copies stand on the classes of class_mask and follow the camera
+    uint8_t moving = 1;                   ///< the frame move carries a class-placed array's copies with the camera
     uint32_t class_mask = 0xFFFFFFFFu;    ///< bit k: texture class k
     Vec3 last_query;                      ///< absolute camera position at the last class query
     uint8_t class_near = 1;               ///< a class of the mask lay within size of the camera

@@ -62,7 +62,8 @@ bool LandObject::land_create_vegetation_array(int i) {
     s.count = int32_t(std::clamp(row.elements, 0.0f, kMostCopies));
     s.class_placed = 1;
     s.class_mask = row.texture_bits;
-    s.sway = std::strstr(row.model, "fixed") ? 0 : 1;
+    // A "fixed" row's copies stay where they were placed instead of following the camera.
+    s.moving = std::strstr(row.model, "fixed") ? 0 : 1;
     SceneFrame* node = neighbours().scenery_nodes->scenery_array_create(nullptr, s, path, Vec3());
     if (!node) return false;
     if (managed_frame) managed_frame->scene_frame_add_child(node);

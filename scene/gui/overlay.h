@@ -103,7 +103,7 @@ public:
     int32_t message_box_check = 0;                            ///< state of the box's check box
     int32_t message_box_answer = 0;                           ///< the button the user chose
     int32_t message_box_type = 0;                             ///< kind of box
-    float gui_mouse_x = 0, gui_mouse_y = 0;                   ///< mouse in overlay units
+    float gui_mouse_x = 0, gui_mouse_y = 0;                   ///< mouse across the viewport, -1..1 (y up)
     int32_t pending_screen_command = 0;                       ///< screen command to run next frame, 0 none
     float gui_draw_alpha = 255.0f;                            ///< opacity of windows being drawn, 0..255
     uint32_t gui_draw_color = 0xFFFFFFFF;                     ///< the same as a colour, alpha in the top byte

@@ -21,7 +21,8 @@ TEST(SceneView, CarriesTheCameraTheSwitchesAndTheTable) {
     s.light_on = 1;
     s.scene_frame_set_position(10, 20, 30);
     s.view_control.press_x = 7, s.view_control.press_y = 8;
-    s.view_control.control_drag_x = 3, s.view_control.control_drag_y = -4;
+    s.view_control.drag_dx = 3, s.view_control.drag_dy = -4;
+    s.view_control.control_drag_x = 0.006f, s.view_control.control_drag_y = 0.008f;
     app().see_tips = 0;
     auto* v = new ServiceVehicle(4);
     s.vehicles[0] = v;

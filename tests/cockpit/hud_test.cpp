@@ -87,6 +87,23 @@ TEST_F(HudPicture, MarksSitWhereTheirValuesPutThem) {
     EXPECT_GT(ink(-0.06f, 0.92f, 0.1f, 1.0f), 0);
 }
 
+// Level, the bank scale's arc runs from -60 to +60 degrees at 127 pixels
+// from the centre: ink at the middle of each of its twelve 10-degree pieces.
+TEST_F(HudPicture, BankArcSpansSixtyDegreesEachSide) {
+    HudInput in;
+    in.field_of_view = 1;
+    hud_draw(canvas, in);
+    for (int degrees = -55; degrees <= 55; degrees += 10) {
+        // The chord's middle lies a little inside the arc.
+        const float a = float(degrees) / kDegreesPerRadian, r = 127 * std::cos(5 / kDegreesPerRadian);
+        const int x = 320 + int(std::lround(r * std::sin(a))), y = 240 - int(std::lround(r * std::cos(a)));
+        int n = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) n += canvas_get_pixel(canvas, x + dx, y + dy) == 0;
+        EXPECT_GT(n, 0) << "no arc at " << degrees << " degrees";
+    }
+}
+
 TEST_F(HudPicture, ZeroFieldOfViewAndNonFiniteValuesEndTheLoops) {
     HudInput in;
     in.field_of_view = 0;

@@ -142,6 +142,34 @@ TEST_F(LandVegetation, CopiesStandOnlyOnTheirClassesAndNeverUnderTheFootprint) {
     EXPECT_GT(refused, 100);
 }
 
+// A row whose model name holds "fixed" keeps its copies where they were
+// placed as the camera flies on; they still sway. The other row follows.
+TEST_F(LandVegetation, AFixedRowStaysWhereItWasPlaced) {
+    add_rows();
+    write_text("common/tree_fixed.dds", "");
+    std::snprintf(land->textures.arrays[1].model, sizeof land->textures.arrays[1].model, "%s", "tree_fixed.dds");
+    land->land_create_vegetation(false);
+    land->land_move_vegetation();
+    auto world_copies = [](const SceneFrame* node) {
+        const ArrayNode& a = array(node);
+        std::vector<Vec3> out;
+        for (int i = 0; i < a.count; ++i) out.push_back(a.scene_frame_pos() + a.offsets[size_t(i)]);
+        return out;
+    };
+    const std::vector<Vec3> tufts = world_copies(land->vegetation[0]), trees = world_copies(land->vegetation[1]);
+    ASSERT_FALSE(trees.empty());
+    place_camera(kCamera[0] - 200, 30, kCamera[1] + 600);
+    land->land_move_vegetation();
+    EXPECT_NE(world_copies(land->vegetation[0]), tufts) << "the moving row stayed behind";
+    const std::vector<Vec3> after = world_copies(land->vegetation[1]);
+    ASSERT_EQ(after.size(), trees.size());
+    for (size_t i = 0; i < trees.size(); ++i) {
+        EXPECT_FLOAT_EQ(after[i].x, trees[i].x) << i;
+        EXPECT_FLOAT_EQ(after[i].z, trees[i].z) << i;
+    }
+    EXPECT_TRUE(array(land->vegetation[1]).sway);
+}
+
 TEST_F(LandVegetation, ThePlantThresholdPicksTheDrawPathAndPlantsOffDrawNothing) {
     add_rows();
     land->land_create_vegetation(false);

@@ -91,7 +91,7 @@ bool write_vegetation_content(const char* world) {
     const bool tufts = write_painted_dds(folder + "/grass_tuft.dds", 64, grass_tuft);
     const bool bushes = write_painted_dds(folder + "/bush.dds", 128, bush);
     const bool broad = write_painted_dds(folder + "/broadleaf_tree.dds", 128, broadleaf);
-    const bool conifers = write_painted_dds(folder + "/conifer_fixed.dds", 128, conifer);
+    const bool conifers = write_painted_dds(folder + "/conifer.dds", 128, conifer);
     return tufts && bushes && broad && conifers;
 }
 
@@ -101,12 +101,12 @@ void add_vegetation_rows(SceneryTextureTable& t) {
         uint32_t classes;
         const char* model;
     };
-    // Low plants fill a small square densely; trees a wide one. The conifers do not sway.
+    // Low plants fill a small square densely; trees a wide one.
     const Row rows[] = {
         {1.2f, 0.8f, 120, 2500, kMeadow | kGrass, "grass_tuft.dds"},
         {3.0f, 2.2f, 250, 900, kMeadow | kGrass | kFarmland, "bush.dds"},
         {9.0f, 11.0f, 600, 2600, kForest, "broadleaf_tree.dds"},
-        {6.0f, 14.0f, 600, 2000, kForest, "conifer_fixed.dds"},
+        {6.0f, 14.0f, 600, 2000, kForest, "conifer.dds"},
     };
     t.array_count = 0;
     for (const Row& r : rows) {

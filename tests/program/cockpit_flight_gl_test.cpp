@@ -1,0 +1,214 @@
+// The cockpit as a player meets it, through the program's own wiring and
+// start-up on llvmpipe: the demo world, a flight in the jet from the Free
+// Flight window, then keys and mouse messages taken by the main window's own
+// message path. Presses on the free-standing panel hit the instrument drawn
+// under the pointer at two window sizes, the tip box stands at the pointer,
+// the editor's rubber band spans the drag and Ctrl+H shows the heads-up
+// picture. Pictures are kept in /tmp/quorlan_cockpit_flight (or $QUORLAN_SHOTS).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/main_loop.h"
+#include "app/scene.h"
+#include "app/scene_proxy.h"
+#include "app/vehicle_index.h"
+#include "cockpit/cockpit_local.h"
+#include "demo_world.h"
+#include "headless_fixture.h"
+#include "platform/window.h"
+#include "program/wiring.h"
+#include "scene/gui/gui.h"
+#include "support/gl_device_fixture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+struct WindowSize {
+    int width, height;
+};
+
+std::string shot_path(const std::string& name) {
+    const char* env = std::getenv("QUORLAN_SHOTS");
+    const std::string folder = env && env[0] ? env : "/tmp/quorlan_cockpit_flight";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder + "/" + name;
+}
+
+int64_t pixel_lparam(int x, int y) { return int64_t(uint16_t(x)) | int64_t(uint16_t(y)) << 16; }
+
+// A picture read back from the program's frame.
+struct Picture {
+    std::vector<uint8_t> rgba;
+    uint32_t w = 0, h = 0;
+    uint32_t at(int x, int y) const {
+        if (x < 0 || y < 0 || uint32_t(x) >= w || uint32_t(y) >= h) return 0;
+        const size_t i = (size_t(y) * w + size_t(x)) * 4;
+        return uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2];
+    }
+};
+
+// The tip box's pale yellow (0xFFFF80 at three quarters over anything) and the editor's yellow.
+bool pale_yellow(uint32_t c) { return (c >> 16 & 0xFF) > 0xC0 && (c >> 8 & 0xFF) > 0xC0 && (c & 0xFF) > 0x50 && (c & 0xFF) < 0xC0; }
+bool yellow(uint32_t c) { return (c >> 16 & 0xFF) > 0xE0 && (c >> 8 & 0xFF) > 0xE0 && (c & 0xFF) < 0x40; }
+// The heads-up picture's strokes.
+bool hud_green(uint32_t c) { return (c >> 8 & 0xFF) > 0xC0 && (c >> 16 & 0xFF) < 0x60 && (c & 0xFF) < 0x60; }
+
+class CockpitFlight : public testing::Test {
+protected:
+    // The program started on a window of the size, a flight in the jet at the runway.
+    void start(WindowSize size) {
+        keep_sdl_video_loaded();
+        size_ = size;
+        ASSERT_TRUE(write_demo_world("."));
+        D3DApp& a = app();
+        a.log_path = nullptr;
+        a.window_backend = WindowBackend::sdl;
+        a.render_backend = RenderBackendKind::gl;
+        ASSERT_TRUE(a.create_main_window());
+        a.main_window.set_placement(0, 0, size.width, size.height);
+        wire_program();
+        ASSERT_TRUE(scene().scene_startup());
+        ASSERT_TRUE(start_free_flight_in_window("jet", "Brannock runway 09"));
+        frames(2);
+    }
+    void TearDown() override {
+        if (scene().current_vehicle) scene().scene_shutdown();
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            scene().scene_frame_move();
+            scene().scene_render();
+        }
+    }
+    // The last frame drawn again and read back (nothing moves between two draws).
+    Picture draw(const char* png = nullptr) {
+        scene().scene_render();
+        Picture p;
+        RenderDevice* d = app().device.get();
+        EXPECT_TRUE(d->read_pixels(back_buffer_surface(), p.rgba, p.w, p.h));
+        EXPECT_EQ(p.w, uint32_t(size_.width));
+        if (png) {
+            EXPECT_TRUE(d->save_png(back_buffer_surface(), shot_path(png).c_str()));
+        }
+        return p;
+    }
+
+    // A message through the main window's own queue and procedure, so the key
+    // states the commands read are the window's.
+    void send(uint32_t message, uint64_t wparam, int64_t lparam = 0) {
+        Window& w = *app().hwnd;
+        ASSERT_TRUE(w.post_message(message, wparam, lparam));
+        for (WindowMessage m; w.peek_message(m);) main_window_proc(m);
+    }
+    void key(uint32_t vk) {
+        send(msg_keydown, vk);
+        send(msg_keyup, vk);
+    }
+
+    CockpitPanel& panel() { return *static_cast<CockpitPanel*>(scene().panel); }
+
+    TempFolder world_{"quorlan_cockpit_flight_"};
+    WindowSize size_{};
+};
+
+class PanelPresses : public CockpitFlight, public testing::WithParamInterface<WindowSize> {};
+
+// Each instrument is found where the frame draws it: the pixels that change
+// when it alone is hidden. A press at their middle picks it, and the tip box
+// then stands just right of and above the pointer.
+TEST_P(PanelPresses, HitTheInstrumentUnderThePointer) {
+    ASSERT_NO_FATAL_FAILURE(start(GetParam()));
+    app().paused = 1;  // the needles hold still between the pictures compared
+    key(vk_p);
+    ASSERT_TRUE(scene().panel_shown);
+    frames(2);
+    const std::string size = std::to_string(size_.width) + "x" + std::to_string(size_.height);
+    const Picture shown = draw(("panel_" + size + ".png").c_str());
+    for (const char* name : {"flaps", "clock", "adf", "dgcomp", "speed", "gear", "throt"}) {
+        SCOPED_TRACE(name);
+        int index = -1;
+        for (int i = 0; i < panel().count; ++i)
+            if (std::string(panel().instruments[i]->name) == name) index = i;
+        ASSERT_GE(index, 0);
+        SceneFrame* frame = panel().instruments[index]->frame;
+        frame->enabled = 0;
+        const Picture hidden = draw();
+        frame->enabled = 1;
+        int left = size_.width, right = -1, top = size_.height, bottom = -1;
+        for (int y = 0; y < size_.height; ++y)
+            for (int x = 0; x < size_.width; ++x)
+                if (shown.at(x, y) != hidden.at(x, y)) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, left) << "the instrument draws nothing";
+        const int x = (left + right) / 2, y = (top + bottom) / 2;
+
+        send(msg_lbuttondown, mk_lbutton, pixel_lparam(x, y));
+        EXPECT_TRUE(scene_proxy().mouse_to_panel) << "the press at " << x << ", " << y << " missed the panel";
+        EXPECT_EQ(panel().picked_instrument, index + 1)
+            << "picked " << (panel().picked_instrument > 0 ? panel().instruments[panel().picked_instrument - 1]->name : "nothing");
+        // The tip box: 0.04..0.3 overlay units right of the pointer and 0.04..0.12 above it.
+        const Picture tip = draw(std::string("tip_" + size + "_" + name + ".png").c_str());
+        int pale = 0, inside = 0;
+        for (int ty = y - 36; ty <= y - 12; ++ty)
+            for (int tx = x + 16; tx <= x + 92; ++tx, ++inside) pale += pale_yellow(tip.at(tx, ty));
+        EXPECT_GT(pale, inside / 2) << "no tip box at the pointer";
+        send(msg_lbuttonup, 0, pixel_lparam(x, y));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, PanelPresses, testing::Values(WindowSize{1280, 720}, WindowSize{1920, 1080}),
+                         [](const testing::TestParamInfo<WindowSize>& p) {
+                             return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+                         });
+
+// In the scenery editor a Shift drag draws a yellow frame from the press to the pointer.
+TEST_F(CockpitFlight, RubberBandSpansThePixelDrag) {
+    ASSERT_NO_FATAL_FAILURE(start({1280, 720}));
+    scene_proxy().editor_mode = 1;
+    const int x0 = 300, y0 = 250, x1 = 700, y1 = 420;
+    send(msg_lbuttondown, mk_lbutton | mk_shift, pixel_lparam(x0, y0));
+    send(msg_mousemove, mk_lbutton | mk_shift, pixel_lparam(x1, y1));
+    ASSERT_TRUE(scene_proxy().window_selection_pending);
+    const Picture p = draw("rubber_band.png");
+    // Each side of the frame, a few pixels in from the corners.
+    const struct {
+        int x, y, dx, dy;
+    } sides[] = {{x0 + 10, y0, 0, 1}, {x0 + 10, y1, 0, 1}, {x0, y0 + 10, 1, 0}, {x1, y0 + 10, 1, 0}};
+    for (const auto& s : sides) {
+        bool found = false;
+        for (int k = -2; k <= 2 && !found; ++k) found = yellow(p.at(s.x + k * s.dx, s.y + k * s.dy));
+        EXPECT_TRUE(found) << "no frame side near " << s.x << ", " << s.y;
+    }
+    send(msg_lbuttonup, 0, pixel_lparam(x1, y1));
+    scene_proxy().editor_mode = 0;
+}
+
+// Ctrl+H over the flight shows the heads-up picture's green strokes.
+TEST_F(CockpitFlight, CtrlHShowsTheHeadsUpPicture) {
+    ASSERT_NO_FATAL_FAILURE(start({1280, 720}));
+    auto greens = [](const Picture& p) {
+        int n = 0;
+        for (uint32_t y = 0; y < p.h; ++y)
+            for (uint32_t x = 0; x < p.w; ++x) n += hud_green(p.at(int(x), int(y)));
+        return n;
+    };
+    const int before = greens(draw());
+    send(msg_keydown, vk_control);
+    key(vk_h);
+    send(msg_keyup, vk_control);
+    frames(2);
+    const int shown = greens(draw("ctrl_h.png"));
+    EXPECT_GT(shown, before + 500) << "no heads-up strokes after Ctrl+H";
+}
+
+}  // namespace
