@@ -115,9 +115,7 @@ void scene_key_command(Scene& s, const Window* window, uint32_t key) {
             } else if (ctrl) {
                 toggle_window(s, KeyWindow::panel_selection);
             } else {
-                s.panel_shown = !s.panel_shown;
-                if (s.panel_shown) (void)select_default_panel(s, nullptr);
-                if (s.panel->frame) s.panel->frame->enabled = s.panel_shown;
+                scene_toggle_default_panel(s);
             }
             click(s);
             break;

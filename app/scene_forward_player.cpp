@@ -45,11 +45,7 @@ Vec3 horizontal_forward(const SceneFrame& camera) {
 }  // namespace
 
 void scene_proxy_toggle_default_panel() {
-    Scene* s = active_scene();
-    if (!s) return;
-    s->panel_shown = !s->panel_shown;
-    if (s->panel_shown) (void)select_default_panel(*s, nullptr);
-    if (s->panel->frame) s->panel->frame->enabled = s->panel_shown;
+    if (Scene* s = active_scene()) scene_toggle_default_panel(*s);
 }
 
 void scene_proxy_reset_course_selectors() {

@@ -150,3 +150,14 @@ bool select_default_panel(Scene& scene, const char* file) {
     scene_bind_panel_feeds(scene);
     return true;
 }
+
+void scene_toggle_default_panel(Scene& scene) {
+    scene.panel_shown = !scene.panel_shown;
+    if (scene.panel_shown) {
+        // A panel shown again is read anew, so it shows its files and its
+        // vehicle as they are now, with its knobs back at their start.
+        scene.last_panel_file[0] = '\0';
+        (void)select_default_panel(scene, nullptr);  // a panel that does not load is logged
+    }
+    if (scene.panel->frame) scene.panel->frame->enabled = scene.panel_shown;
+}

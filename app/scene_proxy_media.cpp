@@ -113,12 +113,19 @@ bool scene_proxy_pick_ray(Vec3& direction, Vec3& origin, int x, int y, bool worl
                          v.x * w._13 + v.y * w._23 + v.z * w._33};
         origin = Vec3{w._41, w._42, w._43};
     } else {
-        const float aspect = p.camera_aspect ? *p.camera_aspect : 1.0f;
-        const Matrix q = matrix_ortho_lh(aspect, 1.0f, 0.01f, 100.0f);
-        direction = Vec3{0, 0, 1};
-        origin = Vec3{nx / q._11, ny / q._22, 0};
+        // Back through the very transforms the overlay pass draws the panel with.
+        Matrix view, projection, inverse;
+        overlay_panel_transforms(p.camera_aspect ? *p.camera_aspect : 1.0f, view, projection);
+        if (!matrix_inverse(inverse, view * projection)) inverse = matrix_identity();
+        origin = vec3_transform_coord(Vec3{nx, ny, 0}, inverse);
+        direction = vec3_normalize(vec3_transform_coord(Vec3{nx, ny, 1}, inverse) - origin);
     }
     return true;
+}
+
+void overlay_panel_transforms(float aspect, Matrix& view, Matrix& projection) {
+    view = matrix_identity();
+    projection = matrix_ortho_lh(aspect > 0 ? aspect : 1.0f, 1.0f, 0.01f, 100.0f);
 }
 
 bool move_folder(const char* from, const char* to) {

@@ -126,9 +126,13 @@ void scene_proxy_prefix_vehicle_folder(char* name, size_t size);
 [[nodiscard]] bool night_texture_name(char* name, size_t size);
 /// "x.ext" becomes "x_b.ext" when that file exists (the destroyed model).
 [[nodiscard]] bool broken_model_name(char* name, size_t size);
+/// The view and projection the free-standing panel is drawn with in the 2D
+/// overlay pass: the viewport is one unit high and `aspect` units wide,
+/// centred on the origin, looking along +z. Its presses are picked through them.
+void overlay_panel_transforms(float aspect, Matrix& view, Matrix& projection);
 /// The ray through window pixel (x, y): with `world` from the camera into the
-/// scene (direction not normalised), otherwise along +z in the 2D overlay's
-/// space. Always true.
+/// scene (direction not normalised), otherwise along +z through the 2D
+/// overlay's panel transforms (the camera's aspect). Always true.
 bool scene_proxy_pick_ray(Vec3& direction, Vec3& origin, int x, int y, bool world);
 /// Moves the folder `from` with everything in it to `to` (created when
 /// missing; sub-folders merge). An entry whose name is already taken at the

@@ -112,9 +112,11 @@ void Scene::scene_draw_overlay() {
 
     // The panel is laid out in units of the viewport's height, one unit across
     // as long as one unit up, so its dials stay round at every aspect and it
-    // grows with the window; the mouse picks it through the same projection.
-    device->set_transform(transform_projection, matrix_ortho_lh(aspect, 1.0f, 0.01f, 100.0f));
-    device->set_transform(transform_view, matrix_identity());
+    // grows with the window; the mouse picks it through the same transforms.
+    Matrix view, projection;
+    overlay_panel_transforms(aspect, view, projection);
+    device->set_transform(transform_projection, projection);
+    device->set_transform(transform_view, view);
 
     Light saved;
     const bool had_light = device->get_light(0, saved);

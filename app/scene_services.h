@@ -84,6 +84,10 @@ const char* default_panel_file(const Vehicle* vehicle);
 /// opened, names an unusable folder, or the panel does not load. Only a
 /// successful load is remembered, so a failed file is tried again next time.
 [[nodiscard]] bool select_default_panel(Scene& scene, const char* file);
+/// Shows the default panel when hidden and hides it when shown (the P key,
+/// the menu bar's panel icon and menu item). Shown again, it is loaded
+/// afresh from the current vehicle's list file, even the one loaded last.
+void scene_toggle_default_panel(Scene& scene);
 /// Resets the panel's feeds, then lets the current vehicle bind them, or binds
 /// the free camera's values without one.
 void scene_bind_panel_feeds(Scene& scene);

@@ -18,6 +18,7 @@
 #include "app/scene_proxy.h"
 #include "app/vehicle_table.h"
 #include "app/view_control.h"
+#include "cockpit/cockpit_local.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "program/wiring.h"
@@ -75,6 +76,30 @@ TEST_F(ProgramTest, CommandKeysMoveTheCameraAndSelectTheVehicle) {
     const float yaw = s.view_control.look_yaw;
     main_window_proc(key_down(vk_numpad4));
     EXPECT_NEAR(std::fabs(s.view_control.look_yaw - yaw), kViewKeyStep, 1e-5f);
+}
+
+// Hidden and shown again with P, the default panel is read anew: a knob
+// turned before stands at its start again.
+TEST_F(ProgramTest, ShowingThePanelAgainReloadsIt) {
+    TempFolder world("quorlan_panel_again_");
+    write_text("panels/compass.cfg", "compass panel_name\n");
+    write_text("panels/compass/panel.cfg",
+               "0 [xpos]\n0 [ypos]\n0 [zpos]\n1 [scale]\n1 [instruments]\nadf [name]\n0 [xpos]\n0 [ypos]\n0 [zpos]\n"
+               "0.1 [scale]\n");
+    Scene& s = scene();
+    auto& panel = *static_cast<CockpitPanel*>(s.panel);
+    if (s.panel_shown) main_window_proc(key_down(vk_p));
+    main_window_proc(key_down(vk_p));
+    ASSERT_TRUE(s.panel_shown);
+    ASSERT_EQ(panel.count, 1);
+    panel.instruments[0]->selector = 1.0f;
+    main_window_proc(key_down(vk_p));
+    EXPECT_FALSE(s.panel_shown);
+    main_window_proc(key_down(vk_p));
+    ASSERT_TRUE(s.panel_shown);
+    ASSERT_EQ(panel.count, 1);
+    EXPECT_EQ(panel.instruments[0]->selector, 0.0f) << "the panel shown again kept its turned knob";
+    main_window_proc(key_down(vk_p));
 }
 
 // The program's loading screen, watched: every text still goes to the overlay.
