@@ -148,13 +148,15 @@ void vehicle_label(const VehicleReadout& v, int i, char* out, int size);
 /// Fills the overlay input from the scene and the hub.
 OverlayInput overlay_input_from_scene();
 
-/// The cockpit's part of the in-flight layer of the GUI pass, drawn from the
-/// scene: the engine gauge, the replay bar and the HUD's status line.
+/// The cockpit's part of the in-flight layer, drawn from the scene: the
+/// engine gauge, the replay bar and the HUD's status line in the GUI pass,
+/// and the navaid markers in the player vehicle's passes.
 class CockpitFlightHud : public FlightHud {
 public:
     void hud_draw_engine_gauge() override;
     void hud_draw_replay_bar() override;
     void hud_draw_status_line() override;
+    void hud_draw_navaid_markers() override;  // See: FlightHud
 };
 
 // ---- Navaid markers ----

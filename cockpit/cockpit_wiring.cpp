@@ -167,3 +167,12 @@ void CockpitFlightHud::hud_draw_engine_gauge() { hud_draw_g_effect(overlay(), ov
 void CockpitFlightHud::hud_draw_replay_bar() { hud_draw_control_inputs(overlay(), overlay_input_from_scene()); }
 
 void CockpitFlightHud::hud_draw_status_line() { ::hud_draw_status_line(overlay(), overlay_input_from_scene()); }
+
+void CockpitFlightHud::hud_draw_navaid_markers() {
+    RenderDevice* d = app().device.get();
+    const SceneProxy& hub = scene_proxy();
+    if (!d || !hub.camera_world) return;
+    // The camera's world matrix: its position in the last row, its x axis in the first.
+    const Matrix& c = *hub.camera_world;
+    ::hud_draw_navaid_markers(*d, app().see_navaids != 0, Vec3{c._41, c._42, c._43}, Vec3{c._11, c._12, c._13});
+}

@@ -2,8 +2,8 @@
 // (opaque model first, translucent parts and effects after), through the
 // shader path or not; the cockpit pass of the vehicle the player is aboard;
 // the planar stencil shadow on the surface below; the current vehicle's
-// shadow map; the flight path; and the eye point's marker of a vehicle watched
-// from outside.
+// shadow map; the flight path; the eye point's marker of a vehicle watched
+// from outside; and, for the current vehicle, the cockpit's navaid markers.
 #include <cmath>
 
 #include "app/d3d_app.h"
@@ -15,6 +15,7 @@
 #include "app/scene_proxy_resources.h"
 #include "app/shadow_marks.h"
 #include "app/vector_helpers.h"
+#include "scene/gui/flight_hud.h"
 #include "scene/marker_lines.h"
 #include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"
@@ -144,6 +145,7 @@ void VehicleObject::vehicle_render() {
 void VehicleObject::vehicle_render_extras() {
     vehicle_render_parts(*this);
     vehicle_draw_flight_path(*this);
+    if (current_vehicle_flag) flight_hud().hud_draw_navaid_markers();
 }
 
 void VehicleObject::vehicle_render_cockpit_pass() {
@@ -152,6 +154,8 @@ void VehicleObject::vehicle_render_cockpit_pass() {
     RenderDevice* device = a.device.get();
     if (!device) return;
     vehicle_draw_flight_path(*this);
+    // With the scene's projection: the markers stand kilometres away.
+    flight_hud().hud_draw_navaid_markers();
     if (p.camera_near_projection) device->set_transform(transform_projection, *p.camera_near_projection);
     device->clear(clear_zbuffer, 0, 1.0f, 0);
     // The effects once, before the model: the model pass below skips them.

@@ -3,8 +3,9 @@
 // Flight window, then keys and mouse messages taken by the main window's own
 // message path. Presses on the free-standing panel hit the instrument drawn
 // under the pointer at two window sizes, the tip box stands at the pointer,
-// the editor's rubber band spans the drag and Ctrl+H shows the heads-up
-// picture. Pictures are kept in /tmp/quorlan_cockpit_flight (or $QUORLAN_SHOTS).
+// the editor's rubber band spans the drag, Ctrl+H shows the heads-up picture
+// and a received navaid shows its marker. Pictures are kept in
+// /tmp/quorlan_cockpit_flight (or $QUORLAN_SHOTS).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,6 +58,11 @@ struct Picture {
 // The tip box's pale yellow (0xFFFF80 at three quarters over anything) and the editor's yellow.
 bool pale_yellow(uint32_t c) { return (c >> 16 & 0xFF) > 0xC0 && (c >> 8 & 0xFF) > 0xC0 && (c & 0xFF) > 0x50 && (c & 0xFF) < 0xC0; }
 bool yellow(uint32_t c) { return (c >> 16 & 0xFF) > 0xE0 && (c >> 8 & 0xFF) > 0xE0 && (c & 0xFF) < 0x40; }
+// The navaid markers' yellow-green, blended over the scene.
+bool marker_green(uint32_t c) {
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return g > 0x80 && r > 0x60 && b < r - 0x30 && b < g - 0x40 && g >= r;
+}
 // The heads-up picture's strokes.
 bool hud_green(uint32_t c) { return (c >> 8 & 0xFF) > 0xC0 && (c >> 16 & 0xFF) < 0x60 && (c & 0xFF) < 0x60; }
 
@@ -209,6 +215,30 @@ TEST_F(CockpitFlight, CtrlHShowsTheHeadsUpPicture) {
     frames(2);
     const int shown = greens(draw("ctrl_h.png"));
     EXPECT_GT(shown, before + 500) << "no heads-up strokes after Ctrl+H";
+}
+
+// With the navaid switch on, the beacon the panel's ADF receives shows its
+// beam, rising from the station and fading upwards.
+TEST_F(CockpitFlight, AReceivedNavaidShowsItsMarker) {
+    ASSERT_NO_FATAL_FAILURE(start({1280, 720}));
+    key(vk_p);
+    int adf = -1;
+    for (int i = 0; i < navaid_count(); ++i)
+        if (navaids()[i].type == kNavaidAdf) adf = i;
+    ASSERT_GE(adf, 0) << "the demo scenery lists no beacon";
+    ASSERT_TRUE(panel().panel_tune_navaid(adf, kRadioAdf));
+    frames(2);
+    const Picture without = draw("navaid_off.png");
+    app().see_navaids = 1;
+    frames(2);
+    const Picture with = draw("navaid_adf.png");
+    ASSERT_EQ(navaid_reception().ndb, adf) << "the beacon is not received";
+    int marker = 0;
+    for (uint32_t y = 0; y < with.h; ++y)
+        for (uint32_t x = 0; x < with.w; ++x)
+            marker += marker_green(with.at(int(x), int(y))) && !marker_green(without.at(int(x), int(y)));
+    EXPECT_GT(marker, 500) << "no marker pixels";
+    app().see_navaids = 0;
 }
 
 }  // namespace
