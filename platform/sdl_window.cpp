@@ -1,5 +1,9 @@
 // The SDL2 window system behind Window.
 #include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "platform/platform_log.h"
 
@@ -7,6 +11,22 @@
 #include "platform/window_local.h"
 
 namespace {
+
+// Whether an executable of that name lies in a folder of PATH.
+bool on_path(const char* program) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string folders = path;
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+        if (access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
 
 class SdlWindowSystem final : public WindowSystem {
 public:
@@ -159,6 +179,17 @@ public:
     bool set_clipboard_text(const char* text) override {
         if (SDL_SetClipboardText(text) == 0) return true;
         platform_log("window: clipboard: %s", SDL_GetError());
+        return false;
+    }
+
+    bool open_url(const char* url) override {
+        // Headless drivers have no one to look at the page.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) return false;
+        // SDL hands the address to xdg-open and reports success whether or not that exists.
+        if (!on_path("xdg-open")) return false;
+        if (SDL_OpenURL(url) == 0) return true;
+        platform_log("window: open %s: %s", url, SDL_GetError());
         return false;
     }
 

@@ -266,6 +266,12 @@ bool Window::copy_text_to_clipboard(const char* text) {
     return impl_->system->set_clipboard_text(text);
 }
 
+bool Window::open_url(const char* url) {
+    std::snprintf(requests_.url, sizeof requests_.url, "%s", url ? url : "");
+    if (!url || !url[0] || !exists() || !impl_->system) return false;
+    return impl_->system->open_url(url);
+}
+
 const char* Window::null_clipboard_text() const {
     if (impl_->kind != WindowBackend::null || !impl_->system) return "";
     return static_cast<const NullWindowSystem&>(*impl_->system).clipboard.c_str();

@@ -155,6 +155,7 @@ struct WindowRequests {
     CursorShape cursor = CursorShape::arrow;
     char title[128] = {};
     char message_box[256] = {};        ///< Text of the last message box asked for (cut to 255 bytes).
+    char url[512] = {};                ///< Address of the last page asked to be shown (cut to 511 bytes).
 };
 
 /// Frame allowances of an overlapped window, in pixels (0 for the null backend).
@@ -243,6 +244,10 @@ public:
     /// Puts the text on the system clipboard, the window its owner; false when
     /// the window does not exist or the window system refuses it.
     [[nodiscard]] bool copy_text_to_clipboard(const char* text);
+    /// Shows the page at the address (a "file://" URL for a local file) in the
+    /// user's web browser. False when there is none to show it: the null
+    /// backend, a run without a display, no opener installed, or a refusal.
+    [[nodiscard]] bool open_url(const char* url);
 
     /// What the program last asked of the window.
     const WindowRequests& requests() const { return requests_; }

@@ -41,6 +41,8 @@ public:
     virtual void message_box(const char* /*title*/, const char* /*text*/) {}
     // Puts text on the system clipboard; false when the window system refuses it.
     virtual bool set_clipboard_text(const char* text) = 0;
+    // Shows the page in the user's web browser; false where there is none.
+    virtual bool open_url(const char* /*url*/) { return false; }
 };
 
 // The null window system: remembers sizes, reports what tests set.

@@ -2,9 +2,13 @@
 // each other) and the quit window, which ends the program in the front end
 // and leaves the flight in the world.
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "app/d3d_app.h"
 #include "app/scene_forwarding.h"
+#include "platform/files.h"
+#include "platform/window.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
@@ -14,6 +18,8 @@ namespace {
 
 constexpr int kAboutText = 175;
 constexpr int kKeysText = 176;
+// The help pages' index, in the world folder.
+constexpr const char* kHelpIndex = "help\\index.htm";
 
 GuiControl* g_keys = nullptr;
 GuiControl* g_about = nullptr;
@@ -39,6 +45,40 @@ void build_text_window(GuiWindow& w, const char* title, int text_id, bool fixed_
     g_index = screens_add_control(w, 0.05f, -1.1f, 0.35f, -1.0f, kGuiCutCornerButton, "Index");
 }
 
+// A "file://" address of a path on disk: every byte but letters, digits, "/",
+// "-", ".", "_" and "~" as %XX.
+std::string file_url(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const unsigned char c : path) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                           c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            url += char(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    return url;
+}
+
+// The help index in the user's web browser; one log line when it cannot be shown.
+void open_help_index() {
+    bool found = false;
+    const std::string path = resolve_path(kHelpIndex, &found);
+    if (!found) {
+        log_printf("Failed to load %s", kHelpIndex);
+        return;
+    }
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    Window* window = app().hwnd;
+    if (ec || !window || !window->open_url(file_url(absolute.string()).c_str()))
+        log_printf("No web browser to show %s", kHelpIndex);
+}
+
 void text_window_activate(GuiWindow& w) {
     const GuiControl* c = w.gui_active_control();
     if (!c) return;
@@ -47,8 +87,7 @@ void text_window_activate(GuiWindow& w) {
     } else if (c == g_about) {
         overlay().pending_screen_command = kScreenCommandAbout;
     } else if (c == g_index) {
-        // No web browser is started from the game.
-        log_printf("The help index help\\index.htm is not opened from the game");
+        open_help_index();
     } else {
         return;
     }

@@ -6,6 +6,7 @@
 #include "cockpit_content.h"
 #include "earth_content.h"
 #include "effects_content.h"
+#include "help_content.h"
 #include "objects_content.h"
 #include "reflection_content.h"
 #include "sea_content.h"
@@ -33,6 +34,6 @@ bool write_demo_world(const char* folder) {
     if (!write_earth_content(folder)) return false;
     if (!write_sky_content(folder) || !write_reflection_content(folder)) return false;
     if (!write_sea_content(folder)) return false;
-    if (!write_screens_content(folder)) return false;
+    if (!write_screens_content(folder) || !write_help_content(folder)) return false;
     return write_cockpit_content(folder);
 }
