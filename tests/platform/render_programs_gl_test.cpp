@@ -194,6 +194,40 @@ TEST_F(GlPrograms, FogFollowsTheVertexProgramsFactorClampedToOneRange) {
     }
 }
 
+// One pixel program drawn under fog and alpha-test states that change from
+// draw to draw: each draw follows its own states, whatever the one before used.
+TEST_F(GlPrograms, APixelProgramFollowsTheFogAndAlphaTestOfEachDraw) {
+    dev->set_vertex_shader(kFogVertex);
+    dev->set_pixel_shader(kConstantPixel);
+    const float green[4] = {0, 1, 0, 0.5f}, fogged[4] = {0, 0, 0, 0};
+    ASSERT_TRUE(dev->set_pixel_shader_constants(0, green, 1));
+    ASSERT_TRUE(dev->set_vertex_shader_constants(4, fogged, 1));
+    dev->set_render_state(rs_fogtablemode, fog_none);
+    dev->set_render_state(rs_fogvertexmode, fog_exp);
+    dev->set_render_state(rs_fogcolor, 0xFFFF0000);
+    dev->set_render_state(rs_alpharef, 0x81);
+    dev->set_render_state(rs_alphafunc, cmp_greaterequal);
+    struct Case {
+        uint32_t fog, alpha_test;
+        int r, g, b;
+        const char* what;
+    } cases[] = {{1, 0, 255, 0, 0, "fogged"},
+                 {0, 0, 0, 255, 0, "fog off"},
+                 {1, 0, 255, 0, 0, "fogged again"},
+                 {0, 1, 0, 0, 255, "alpha 128 below the reference 129: discarded"},
+                 {0, 0, 0, 255, 0, "alpha test off"}};
+    for (const Case& c : cases) {
+        dev->set_render_state(rs_fogenable, c.fog);
+        dev->set_render_state(rs_alphatestenable, c.alpha_test);
+        dev->clear(clear_target | clear_zbuffer, 0xFF0000FF, 1, 0);
+        quad(-3, 3);
+        rgba.clear();
+        expect_near(pixel(16, 16), c.r, c.g, c.b, 2, c.what);
+    }
+    dev->set_render_state(rs_alphatestenable, 0);
+    dev->set_render_state(rs_fogenable, 0);
+}
+
 TEST_F(GlPrograms, AVertexProgramAloneFeedsTheFixedFunctionStages) {
     dev->set_vertex_shader(kColourVertex);
     const float orange[4] = {1, 0.5f, 0, 1};
