@@ -42,6 +42,8 @@ public:
     virtual void terrain_render_flat_water_shaded(bool above_water) { (void)above_water; }
     /// Rebuilds the waypoint marker objects from the hub's waypoint copy.
     virtual void land_place_waypoint_markers() {}
+    /// Keeps the hub's "[thermal_num]" random thermals about the camera.
+    virtual void land_spawn_random_thermals() {}
     /// Scene coordinates (floating origin subtracted) of a geographic position, degrees.
     virtual void land_geo_to_scene(float longitude, float latitude, float& x, float& z) {
         (void)longitude, (void)latitude;

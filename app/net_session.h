@@ -47,5 +47,9 @@ public:
         (void)vehicle, (void)record, (void)size;
     }
 
+    /// Sends the weather (wind, sea, clouds, visibility, thermals, time) to every
+    /// player of a running session with more than one player.
+    virtual void net_send_weather() {}
+
     uint8_t active = 0;  ///< a session is running
 };

@@ -47,6 +47,8 @@ public:
     virtual float sea_wave_height() { return 0; }
     /// Sets the sea state (metres) and rebuilds the wave spectrum (weather changes).
     virtual void sea_set_wave_height(float height) { (void)height; }
+    /// Rebuilds the wave spectrum from the present wind, sea state and wave shape.
+    virtual void sea_init_spectrum() {}
 
     uint8_t waves_active = 0;  ///< the waves move this frame
     float wave_depth = 0;      ///< depth below the surface down to which waves lift a body, metres

@@ -10,6 +10,9 @@
 class SceneFrame;
 struct Light;
 
+/// The three kinds of precipitation the sky shows.
+enum class SkyPrecipitation : int32_t { rain, hail, snow };
+
 /// The sky with sun, moon, stars, clouds and precipitation.
 class Sky {
 public:
@@ -70,6 +73,39 @@ public:
     virtual void sky_set_thermal(SceneFrame& thermal, float base_radius, float top_radius, float strength) {
         (void)thermal, (void)base_radius, (void)top_radius, (void)strength;
     }
+
+    /// The high overcast cover, 0..1, held in eighths (0 without a layer).
+    virtual float cloud_layer_get_cover() { return 0; }
+    /// Sets the high overcast cover, 0..1 (rounded to eighths).
+    virtual void cloud_layer_set_cover(float cover) { (void)cover; }
+    /// The cumulus puff size (the clouds' thickness), metres.
+    virtual float cloud_field_get_size() { return 0; }
+    /// Sets the cumulus puff size, metres (below 1 taken as 1).
+    virtual void cloud_field_set_size(float size) { (void)size; }
+    /// Nearest cumulus clouds drawn in 3-D ("[volumetric]").
+    virtual int32_t sky_volumetric_clouds() { return 0; }
+    virtual void sky_set_volumetric_clouds(int32_t count) { (void)count; }
+    /// Upward pull under the 3-D clouds ("[cloud_suck]"), m/s.
+    virtual float sky_cloud_suck() { return 0; }
+    virtual void sky_set_cloud_suck(float suck) { (void)suck; }
+    /// Intensity of rain, hail or snow, 0..1.
+    virtual float sky_precipitation(SkyPrecipitation kind) { (void)kind; return 0; }
+    /// Sets the intensity of rain, hail or snow, 0..1 (NaN gives 0).
+    virtual void sky_set_precipitation(SkyPrecipitation kind, float intensity) { (void)kind, (void)intensity; }
+    /// A thunderstorm is on (lightning and claps).
+    virtual bool sky_thunder() { return false; }
+    virtual void sky_set_thunder(bool on) { (void)on; }
+    /// Stars read from the star map.
+    virtual int32_t sky_stars_loaded() { return 0; }
+    /// How many stars may be drawn (512 at start); the setting itself, not the stars drawn.
+    virtual int32_t sky_visible_stars() { return 0; }
+    /// Sets how many stars may be drawn (at least 0); at most the stars loaded are drawn.
+    virtual void sky_set_visible_stars(int32_t count) { (void)count; }
+    /// Makes the present weather the forecast drift's starting point.
+    virtual void sky_snapshot_weather() {}
+    /// The flow-field streaks take new directions from the wind and thermals; with
+    /// `regenerate` also new positions.
+    virtual void sky_fill_streaks(bool regenerate) { (void)regenerate; }
 
     /// Adds the vector to the low cloud field's and the high cloud layer's centres (origin shift).
     virtual void shift_clouds(const Vec3& move) { (void)move; }

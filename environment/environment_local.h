@@ -469,7 +469,7 @@ public:
     /// index buffer cannot be made (the rest is then skipped).
     [[nodiscard]] bool sea_create_device_objects();
     /// Cell, patch, amplitude, omega, h0 and the transform plan from the parameters.
-    void sea_init_spectrum();
+    void sea_init_spectrum() override;
     /// Phillips spectrum at wave vector (kx, kz), rad/m.
     float sea_phillips(float kx, float kz) const;
     /// The spectrum at the sea time, the transforms and the normals.
@@ -740,13 +740,30 @@ public:
     void shift_precipitation(const Vec3& move) override;
     float cloud_field_get_cover() override { return cloud_field.cloud_field_get_cover(); }  // See: Sky
     void cloud_field_set_cover(float cover) override { cloud_field.cloud_field_set_cover(cover); }  // See: Sky
+    // See: Sky
+    float cloud_layer_get_cover() override { return cloud_layer.cloud_layer_get_cover(); }
+    void cloud_layer_set_cover(float cover) override { cloud_layer.cloud_layer_set_cover(cover); }
+    float cloud_field_get_size() override { return cloud_field.puff_size; }
+    void cloud_field_set_size(float size) override { cloud_field.cloud_field_set_size(size); }
+    int32_t sky_volumetric_clouds() override { return cloud_field.volumetric_count; }
+    void sky_set_volumetric_clouds(int32_t count) override;
+    float sky_cloud_suck() override { return cloud_field.suck_strength; }
+    void sky_set_cloud_suck(float suck) override;
+    float sky_precipitation(SkyPrecipitation kind) override;
+    void sky_set_precipitation(SkyPrecipitation kind, float intensity) override;
+    bool sky_thunder() override { return thunder; }
+    void sky_set_thunder(bool on) override { thunder = on; }
+    int32_t sky_stars_loaded() override { return stars.star_count; }
+    int32_t sky_visible_stars() override { return stars.draw_limit; }
+    void sky_set_visible_stars(int32_t count) override;
+    void sky_fill_streaks(bool regenerate) override { streaks.precipitation_fill_streaks(regenerate); }
 
     /// One drift step every 5 simulated minutes towards the target weather.
     void sky_drift_weather();
     /// Draws a new target weather six hours ahead and restarts from the present one.
     void sky_pick_weather_targets();
     /// Makes the present weather the drift's start and gives it an index.
-    void sky_snapshot_weather();
+    void sky_snapshot_weather() override;
     /// One lightning step: waiting, flash start, flash, thunder claps.
     void sky_update_lightning();
     /// Picks the bolt's cloud in front of the camera, books its clap, starts the flash.

@@ -82,6 +82,10 @@ void wire_screen_command_windows() {
     screen[kScreenCommandKeysHelp] = keys_help_window_proc;
     screen[kScreenCommandAbout] = about_window_proc;
     screen[kScreenCommandFreeFlight] = free_flight_window_proc;
+    screen[kScreenCommandWeatherTime] = weather_time_window_proc;
+    screen[kScreenCommandDateTime] = date_time_window_proc;
+    screen[kScreenCommandAdvancedWeather] = advanced_weather_window_proc;
+    screen[kScreenCommandForecastWeather] = forecast_weather_window_proc;
     screen[kScreenCommandCrash] = crash_window_proc;
 }
 
@@ -90,6 +94,9 @@ void wire_key_windows() {
     GuiLinks& links = gui_links();
     links.key_window(KeyWindow::hud_overlay) = hud_overlay_window_proc;  // Ctrl+H
     links.key_window(KeyWindow::keys_help) = keys_help_window_proc;
+    links.key_window(KeyWindow::weather_time) = weather_time_window_proc;  // W
+    links.key_window(KeyWindow::date_time) = date_time_window_proc;
+    links.key_window(KeyWindow::advanced_weather) = advanced_weather_window_proc;
 }
 
 // The windows a cockpit panel's display instruments open on the panel.

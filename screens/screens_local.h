@@ -127,3 +127,47 @@ void format_status_word(bool paused, bool replay, float replay_position, float r
                         const char* controller, float sim_rate, char* out, size_t size);
 /// Message-log lines shown for a viewport `sy` toolkit units high (half height): int(15 sy - 2), at most 24.
 int32_t message_log_lines(float sy);
+
+// ---- Settings windows ----
+/// A label 0.1 high over a horizontal slider child (values 0..255).
+struct LabelledSlider {
+    GuiControl* label = nullptr;
+    GuiWindow* slider = nullptr;
+};
+/// Adds a label from `label_y1` to label_y1 + 0.1 and directly below it a
+/// slider `slider_height` high, both from x1 to x2 (window units).
+LabelledSlider screens_add_labelled_slider(GuiWindow& w, float x1, float x2, float label_y1, float slider_height);
+/// A slider's value 0..255 without the float noise of its thumb's offset (to
+/// 1/4096), so that a slider at an end gives exactly 0 or 255.
+float screens_slider_value(const GuiWindow& slider);
+/// Writes a label's text with a printf format.
+void screens_set_label(GuiControl* label, const char* format, ...) __attribute__((format(printf, 2, 3)));
+/// A value as a window shows it: a non-finite value (from a file or a peer) as 0.
+float screens_shown(float value);
+/// "%d" of a value: truncated toward zero, non-finite as 0, kept within the int range.
+int32_t screens_trunc(float value);
+
+/// One tab of a settings window's tab bar.
+struct SettingsTab {
+    const char* caption;
+    float x1, x2;     ///< window units
+    int32_t command;  ///< ScreenCommand set when activated
+    bool sends_weather;  ///< the weather goes to the other players first
+};
+/// Adds the tab bar (controls of kind 26) from y1 to y2.
+void screens_add_tabs(GuiWindow& w, const SettingsTab* tabs, int count, float y1, float y2);
+/// When the activated control is a tab of the bar: sends the weather when the
+/// tab says so, sets its screen command, hides the window and returns true.
+bool screens_tab_activated(GuiWindow& w, const SettingsTab* tabs, int count);
+/// The tab bar of the weather windows: "Weather", "Time", "Forecast", "Advanced".
+inline constexpr int kWeatherTabCount = 4;
+extern const SettingsTab kWeatherTabs[kWeatherTabCount];
+/// Sends the weather record to the other players of a session.
+void screens_send_weather();
+
+/// The clock "Set time to Now" reads; tests put their own.
+using LocalClock = LocalTime (*)();
+LocalClock& date_time_clock();
+/// The weather types of the weather boxes, in their order.
+inline constexpr int kWeatherTypes = 9;
+extern const char* const kWeatherTypeNames[kWeatherTypes];

@@ -734,7 +734,7 @@ public:
     /// those out of range, then random thermals and waypoint markers.
     void land_instantiate_objects();
     /// Keeps the random thermals about the camera (needs the sky's thermals).
-    void land_spawn_random_thermals();
+    void land_spawn_random_thermals() override;
     /// The node of one record at scene (x, z); null when its kind makes none now.
     SceneFrame* land_make_object_node(SceneryObjectRecord& record, float x, float z);
     /// The light array of a runway or road record, or null.

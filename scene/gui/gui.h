@@ -373,6 +373,13 @@ public:
     void gui_top_select_item(int32_t index);
     /// Combo boxes: the selected item, -1 none.
     int32_t gui_top_selected_index() const;
+    /// Combo boxes: selects the first item with the text (case ignored), scrolled
+    /// into view, and shows the selected item in the field.
+    void gui_window_select_combo_text(const char* text);
+    /// Combo boxes: resizes the list to its items.
+    void gui_window_fit_combo_list();
+    /// Combo boxes: the pressed item of the list has the text (case ignored).
+    bool gui_top_active_control_is(const char* text) const;
     /// Text views: replaces the text (cut to 16383 characters); layout.
     void gui_set_text(const char* text);
     /// Text views: appends a line feed and the text; layout.

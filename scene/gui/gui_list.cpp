@@ -282,3 +282,20 @@ int32_t GuiWindow::gui_top_selected_index() const {
     const GuiWindow* list = gui_top_window();
     return list ? list->gui_selected_list_index() : -1;
 }
+
+void GuiWindow::gui_window_select_combo_text(const char* value) {
+    GuiWindow* list = gui_top_window();
+    if (!list) return;
+    list->gui_select_list_text(value);
+    if (list->gui_selected_list_index() < 0) return;  // nothing chosen: the field keeps its text
+    if (GuiControl* field = gui_first_control()) field->gui_set_text(list->gui_selected_text());
+}
+
+void GuiWindow::gui_window_fit_combo_list() {
+    if (GuiWindow* list = gui_top_window()) list->gui_fit_list_window();
+}
+
+bool GuiWindow::gui_top_active_control_is(const char* value) const {
+    const GuiWindow* list = gui_top_window();
+    return list && list->gui_active_control_is(value);
+}

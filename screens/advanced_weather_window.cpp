@@ -1,0 +1,158 @@
+// "Advanced Weather": the thermals, the cloud suck and the gusts, four
+// weather options, and the way on to the atmosphere settings.
+#include <algorithm>
+
+#include "app/d3d_app.h"
+#include "app/neighbours.h"
+#include "app/scene_proxy.h"
+#include "app/world_air.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
+#include "screens/screens.h"
+#include "screens/screens_local.h"
+
+namespace {
+
+enum Row { kThermalRadius, kThermalVy, kCloudSuck, kActiveThermals, kGustSize, kGustHorizontal, kGustVertical, kRows };
+constexpr int kSlotLabels = 32;
+constexpr int kSlotBoxes = 64;
+constexpr int kSlotOther = 72;
+
+// The check boxes, top to bottom, and the options they mirror.
+struct OptionBox {
+    const char* caption;
+    float y1;
+    uint8_t D3DApp::*option;
+};
+constexpr OptionBox kBoxes[] = {
+    {"Show Thermals", 0.65f, &D3DApp::see_thermals},
+    {"Wind Shadows", 0.5f, &D3DApp::use_wind_shadow},
+    {"Wind Gusts", 0.35f, &D3DApp::use_buffet},
+    {"Use Forecast", 0.2f, &D3DApp::use_forecast},
+};
+constexpr int kBoxCount = static_cast<int>(std::size(kBoxes));
+
+GuiWindow* slider(GuiWindow& w, int r) { return static_cast<GuiWindow*>(w.user[r].ptr); }
+GuiControl* label(GuiWindow& w, int r) { return static_cast<GuiControl*>(w.user[kSlotLabels + r].ptr); }
+GuiControl* check_box(GuiWindow& w, int b) { return static_cast<GuiControl*>(w.user[kSlotBoxes + b].ptr); }
+
+float value(int r) {
+    const SceneProxy& hub = scene_proxy();
+    switch (r) {
+    case kThermalRadius: return hub.thermal_rd;
+    case kThermalVy: return hub.thermal_vy;
+    case kCloudSuck: return neighbours().sky->sky_cloud_suck();
+    case kActiveThermals: return static_cast<float>(hub.thermal_num);
+    case kGustSize: return hub.buffet_cell_size;
+    case kGustHorizontal: return hub.buffet_scale_x;
+    default: return hub.buffet_scale_y;
+    }
+}
+
+void write_label(GuiWindow& w, int r) {
+    const double v = screens_shown(value(r));
+    GuiControl* l = label(w, r);
+    switch (r) {
+    case kThermalRadius: screens_set_label(l, "Thermal Radius %3.1f m", v); break;
+    case kThermalVy: screens_set_label(l, "Thermal Vy %3.1f m/s", v); break;
+    case kCloudSuck: screens_set_label(l, "Cloud Suck %3.1f m/s", v); break;
+    case kActiveThermals: screens_set_label(l, "Active Thermals %d", scene_proxy().thermal_num); break;
+    case kGustSize: screens_set_label(l, "Gust Size %3.1f m", v); break;
+    case kGustHorizontal: screens_set_label(l, "Horizontal Speed %3.1f m/s", v); break;
+    default: screens_set_label(l, "Vertical Speed %3.1f m/s", v); break;
+    }
+}
+
+// Slider positions per unit of each row's value.
+constexpr float kPositionPerUnit[kRows] = {1, 10, 10, 1, 10, 25, 25};
+
+void build(GuiWindow& w) {
+    w.gui_clear_window();
+    w.open = 1;
+    w.gui_build_frame(-0.78f, -0.83f, 0.78f, 0.91f, kGuiDialog);
+    w.gui_set_title("Advanced Weather");
+    const D3DApp& a = app();
+    for (int b = 0; b < kBoxCount; ++b) {
+        GuiControl* c = screens_add_control(w, -0.7f, kBoxes[b].y1, -0.25f, kBoxes[b].y1 + 0.1f, kGuiCheckBox, kBoxes[b].caption);
+        c->on = a.*kBoxes[b].option ? 1 : 0;
+        w.user[kSlotBoxes + b].ptr = c;
+    }
+    for (int r = 0; r < kRows; ++r) {
+        const LabelledSlider s = screens_add_labelled_slider(w, -0.1f, 0.7f, 0.68f - 0.2f * static_cast<float>(r), 0.09f);
+        w.user[r].ptr = s.slider;
+        w.user[kSlotLabels + r].ptr = s.label;
+        write_label(w, r);
+        s.slider->gui_set_slider_value(kPositionPerUnit[r] * screens_shown(value(r)));
+    }
+    w.user[kSlotOther].ptr = screens_add_control(w, -0.7f, -0.7f, -0.25f, -0.58f, kGuiPushButton, "Other Options >>");
+    screens_add_tabs(w, kWeatherTabs, kWeatherTabCount, -0.93f, -0.83f);
+}
+
+void refill_streaks() {
+    if (app().see_field) neighbours().sky->sky_fill_streaks(false);
+}
+
+// The thermals in the world take the new radius and strength.
+void thermals_changed() {
+    scene_proxy_apply_thermal_settings();
+    refill_streaks();
+}
+
+void slider_moved(GuiWindow& w) {
+    const GuiWindow* child = w.gui_active_child();
+    int r = 0;
+    while (r < kRows && slider(w, r) != child) ++r;
+    if (r == kRows) return;
+    const float s = screens_slider_value(*slider(w, r));
+    SceneProxy& hub = scene_proxy();
+    switch (r) {
+    case kThermalRadius:
+        hub.thermal_rd = s;
+        thermals_changed();
+        break;
+    case kThermalVy:
+        hub.thermal_vy = 0.1f * s;
+        thermals_changed();
+        break;
+    case kCloudSuck:
+        neighbours().sky->sky_set_cloud_suck(0.1f * s);
+        refill_streaks();
+        break;
+    case kActiveThermals:
+        hub.thermal_num = screens_trunc(s);
+        neighbours().land->land_spawn_random_thermals();
+        refill_streaks();
+        break;
+    case kGustSize: hub.buffet_cell_size = std::max(0.1f * s, 1.0f); break;
+    case kGustHorizontal: hub.buffet_scale_x = 0.04f * s; break;
+    default: hub.buffet_scale_y = 0.04f * s; break;
+    }
+    write_label(w, r);
+}
+
+void activate(GuiWindow& w) {
+    if (screens_tab_activated(w, kWeatherTabs, kWeatherTabCount)) return;
+    const GuiControl* c = w.gui_active_control();
+    if (!c) return;
+    if (c == w.user[kSlotOther].ptr) {
+        screens_send_weather();
+        overlay().pending_screen_command = kScreenCommandAtmosphereSettings;
+        w.open = 0;
+        return;
+    }
+    D3DApp& a = app();
+    for (int b = 0; b < kBoxCount; ++b) a.*kBoxes[b].option = check_box(w, b)->on ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t advanced_weather_window_proc(GuiWindow& window, int32_t message) {
+    switch (message) {
+    case kGuiBuild: build(window); break;
+    case kGuiActivate: activate(window); break;
+    case kGuiClose: screens_send_weather(); break;
+    case kGuiChildSliderMoved: slider_moved(window); break;
+    default: break;
+    }
+    return 0;
+}
