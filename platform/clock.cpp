@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -8,7 +9,15 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+namespace {
+// Read by every thread that times something, set by the main one.
+std::atomic<uint32_t (*)()> g_tick_source{nullptr};
+}  // namespace
+
+void set_tick_source(uint32_t (*source)()) { g_tick_source.store(source); }
+
 uint32_t tick_count() {
+    if (auto source = g_tick_source.load()) return source();
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     uint64_t ms = uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;

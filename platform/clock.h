@@ -9,6 +9,10 @@
 /// about 49.7 days like any 32-bit tick. Differences of two ticks are what count.
 uint32_t tick_count();
 
+/// Makes tick_count return what `source` returns, for runs that must step the
+/// same whatever the machine's load; null goes back to the monotonic clock.
+void set_tick_source(uint32_t (*source)());
+
 /// Sleeps the calling thread for `ms` milliseconds (0 yields).
 void sleep_ms(uint32_t ms);
 

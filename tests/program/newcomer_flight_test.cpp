@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,10 @@
 namespace {
 
 constexpr float kStep = 0.02f;  // s, a whole number of the timer's milliseconds
+
+// The program's clock while the newcomer flies: a step a frame.
+std::atomic<uint32_t> g_ticks{0};
+uint32_t stepped_ticks() { return g_ticks; }
 
 enum Status { kLive, kPending };
 
@@ -195,10 +200,16 @@ public:
     void fly(float seconds, const std::function<bool()>& pilot = [] { return true; }) {
         Scene& s = scene();
         SceneProxy& p = scene_proxy();
+        g_ticks = tick_count();
+        set_tick_source(stepped_ticks);
+        struct Restore {
+            ~Restore() { set_tick_source(nullptr); }
+        } restore;
         for (int i = 0; i < int(seconds / kStep); ++i) {
             if (!pilot()) return;
-            // The step the frame timer takes: its last tick a step ago, its running average at the step.
-            p.last_tick = tick_count() - uint32_t(kStep * 1000 + 0.5f);
+            // Every frame one step long whatever the machine's load: the clock moves a step a frame.
+            g_ticks += uint32_t(kStep * 1000 + 0.5f);
+            p.last_tick = g_ticks - uint32_t(kStep * 1000 + 0.5f);
             p.frame_time = kStep;
             s.scene_frame_move();
             time += p.sim_step;
