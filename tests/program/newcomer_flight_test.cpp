@@ -251,7 +251,9 @@ bool take_off_and_climb(Newcomer& n, float& start_height) {
     }
     n.fly(120, [&] {
         n.throttle(1);
-        if (v.airspeed >= v.ref_speed || !v.on_ground) n.nose(0.17f);
+        // An autogyro's run is flown with the stick held back, the rotor's disc tilted into the flow.
+        if (v.type == kAutogyro) n.steer(v.controls[kInputPitch], v.pitch < 0.17f ? 1.0f : 0.0f, vk_up, vk_down);
+        else if (v.airspeed >= v.ref_speed || !v.on_ground) n.nose(0.17f);
         n.wings_level();
         return n.position().y < start_height + 150 && !v.broken;
     });
