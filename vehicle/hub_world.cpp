@@ -1,6 +1,7 @@
 // The vehicle's world in the running program: the land's and sea's surfaces,
 // the hub's air, decks, timer values, the application's options and its
 // message line.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/d3d_app.h"
@@ -73,6 +74,12 @@ public:
     void reattach_view(VehicleObject& v) override { scene_proxy_reattach_view(v); }
     bool leave_view(VehicleObject& v) override { return scene_proxy_leave_vehicle(v); }
     void enter_view(VehicleObject& v) override { scene_proxy_enter_vehicle(v); }
+    void geo_to_scene(float longitude, float latitude, float& x, float& z) override {
+        x = z = 0.0f;
+        neighbours().land->land_geo_to_scene(longitude, latitude, x, z);
+    }
+    const SceneFrame* road_frame() override { return neighbours().land->visuals_frame; }
+    void play_scene_sound(int sound) override { scene_proxy_play_scene_sound(sound); }
     void message(const char* text) override { std::snprintf(message_line, sizeof(message_line), "%s", text); }
     void sound_position(SceneFrame& frame, Vec3& position, Vec3& velocity) override {
         scene_proxy_sound_position(frame, position, velocity);
@@ -119,9 +126,16 @@ void hub_world_begin_frame() {
     w.check_limits = a.check_limits != 0;
     w.see_g_effect = a.see_g_effect != 0;
     w.limited_ammo = a.limited_ammo != 0;
+    w.loop_waypoints = a.loop_waypoints != 0;
     // With the vehicle shaders on, the current vehicle writes its shadow map each frame.
     w.vehicle_shader = a.use_vhc_shaders != 0;
     w.pending_screen_command = 0;
+    // The scene's route: the hub's copy of the player's, kept within its arrays.
+    VehicleWaypoints& route = w.shared_route;
+    route.count = std::clamp<int32_t>(hub.waypoint_count, 0, kVehicleWaypoints);
+    std::copy(hub.waypoint_x, hub.waypoint_x + route.count, route.longitude);
+    std::copy(hub.waypoint_z, hub.waypoint_z + route.count, route.latitude);
+    std::copy(hub.waypoint_alt, hub.waypoint_alt + route.count, route.altitude);
     // The simulation options of the settings file.
     PhysicsSettings& s = w.settings;
     s.step_time_ms = a.step_time;

@@ -51,7 +51,7 @@ void vehicle_bind_panel(VehicleObject& v, Panel& p) {
     p.panel_bind_feed(kFeedTurnRate, &v.turn_rate);
     p.panel_bind_feed(kFeedLoadFactor, &v.filtered_loads[kPanelLoadFilter]);
     p.panel_bind_feed(kFeedHeightAboveGround, &v.height_above_ground);
-    p.panel_bind_int_feed(kFeedWaypoint, &v.current_waypoint);
+    p.panel_bind_int_feed(kFeedWaypoint, &v.waypoints.next);
     p.panel_bind_feed(kFeedWaypointHeading, &v.waypoint_bearing);
     p.panel_bind_feed(kFeedWaypointDistance, &v.waypoint_distance);
     p.panel_bind_feed(kFeedLongitude, &hub.camera_longitude);

@@ -124,7 +124,7 @@ void fill_record(VehicleObject& v, VehicleWorld& world, VehicleStateRecord& r) {
     r.aim_elevation = selected ? v.station_aim_elevation[s - 1] : 0.0f;
     r.spoilers_step = v.spoilers_step;
     r.flaps_step = v.flaps_step;
-    r.waypoint = v.current_waypoint;
+    r.waypoint = v.waypoints.next;
     r.station = v.selected_station;
     r.fired = v.fired;
     v.fired = false;

@@ -21,6 +21,12 @@ bool VehicleWorld::leave_view(VehicleObject&) { return false; }
 
 void VehicleWorld::enter_view(VehicleObject&) {}
 
+void VehicleWorld::geo_to_scene(float, float, float& x, float& z) { x = z = 0.0f; }
+
+const SceneFrame* VehicleWorld::road_frame() { return nullptr; }
+
+void VehicleWorld::play_scene_sound(int) {}
+
 VehicleObject::VehicleObject() {
     mission_script_construct(script);
     type = kVehicleTypeNone;

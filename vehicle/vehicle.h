@@ -53,6 +53,18 @@ public:
     virtual bool leave_view(VehicleObject& vehicle);
     /// After its reload: the vehicle is current again with the camera in its cockpit.
     virtual void enter_view(VehicleObject& vehicle);
+    /// Geographic longitude and latitude (degrees) to scene x and z, m; the origin by default.
+    virtual void geo_to_scene(float longitude, float latitude, float& x, float& z);
+    /// The land's frame of roads, tracks and runways (visual nodes with point lists); null
+    /// while there is none.
+    virtual const SceneFrame* road_frame();
+    /// The scene's shared route, which a vehicle without a route of its own follows.
+    VehicleWaypoints shared_route;
+    /// [loop_waypoints]: after the last waypoint the route starts again at the first.
+    bool loop_waypoints = false;
+    /// Plays one of the scene's sounds (8 the waypoint mark).
+    virtual void play_scene_sound(int sound);
+
     /// Position (m) and velocity (m/s) of the frame relative to the listener, for its 3D
     /// sounds. By default the frame's world position less camera_position, and its velocity.
     virtual void sound_position(SceneFrame& frame, Vec3& position, Vec3& velocity);

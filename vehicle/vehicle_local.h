@@ -43,7 +43,6 @@ struct CrewFigure;
 
 // ---- Capacities ----
 
-inline constexpr int kRoutePoints = 64;         ///< points of a vehicle's own route
 inline constexpr int kMaxCrew = 12;             ///< crew figures
 inline constexpr int kPartSlots = 132;          ///< model part slots
 inline constexpr int kWheelPartSlots = 8;       ///< wheel part slots "wheel1" .. "wheel8"
@@ -137,7 +136,8 @@ enum VehicleType : int32_t {
 
 /// Autopilot mode bits (`autopilot_mode`).
 enum AutopilotMode : int32_t {
-    kAltitudeHold = 1, kHeadingHold = 2, kWaypointFollow = 4, kTerrainLookahead = 8,
+    kAltitudeHold = 1, kHeadingHold = 2, kWaypointFollow = 4, kTerrainLookahead = 8, kSlopeBanking = 16,
+    kVerticalSpeedHold = 32,  ///< winged types: hold target_vertical_speed while the engine runs
 };
 
 /// Animation sets of the pilot and canopy figures, by the names they carry in the model
@@ -284,11 +284,8 @@ public:
     // A new vehicle flies itself; the player's own starts with its autopilot off.
     void vehicle_set_computer_pilot(bool on) override { autopilot_on = on; }  // See: Vehicle
 
-    // ---- Route and script ----
-    int32_t route_count = 0;                 ///< points in the own route; 0 follows the scene's list
-    float route_longitude[kRoutePoints] = {};  ///< degrees east, used from index 1
-    float route_latitude[kRoutePoints] = {};   ///< degrees north
-    float route_altitude[kRoutePoints] = {};   ///< m
+    // ---- Script (the own route is the scene-facing `waypoints`; its `next` is the
+    // waypoint being flown to, 1-based, 0 while not navigating) ----
     MissionScript script;                    ///< orders and computer-pilot state
 
     // ---- Crew, parts and the ejected pilot ----
@@ -519,9 +516,11 @@ public:
          animation_on = false, folding_on = false;
     int32_t flaps_step = 0;                  ///< 0..4
     int32_t spoilers_step = 0;               ///< 0..6
-    int32_t current_waypoint = 0;            ///< 1-based; 0 none
     int32_t dock_cable_mask = 0;
-    float waypoint_bearing = 0, waypoint_distance = 0;
+    float waypoint_bearing = 0, waypoint_distance = 0;  ///< to the next waypoint: rad (heading sense), m
+    float waypoint_altitude = 0;             ///< absolute altitude of the next waypoint, m
+    float g_margin = 1;                      ///< share of [max_g] the load leaves the winged law, 0..1
+    Vec3 tow_direction{0, 0, 0};             ///< from the tow cable to what it is fastened to, m
     bool autopilot_on = true;
     bool automatic_sails = true;             ///< also the automobile's road following
     int32_t autopilot_mode = kAltitudeHold | kHeadingHold | kWaypointFollow;
@@ -1147,8 +1146,26 @@ void vehicle_replay_step(VehicleObject& v);
 void vehicle_check_waypoint(VehicleObject& v);
 /// Carries out the script's present order for the vehicle (computer_pilot.cpp).
 void mission_script_execute_step(MissionScript& script, VehicleObject& v);
-/// The control law of the vehicle's type, while the autopilot or a script flies it (autopilot.cpp).
-void vehicle_autopilot(VehicleObject& v);
+/// The control law of the vehicle's type, while the autopilot or a script flies it: writes
+/// the inputs it owns and raises their override flags (autopilot.cpp).
+void vehicle_autopilot(VehicleObject& v, VehicleWorld& world);
+/// With waypoint following on and a waypoint ahead, the commanded heading becomes its
+/// bearing; true then.
+bool autopilot_follow_waypoint(VehicleObject& v);
+/// With slope banking on, turns toward the side with more rising air (10 m out); true
+/// when it set the commanded heading. False while the next waypoint is within a 5:1 glide.
+bool autopilot_slope_bank(VehicleObject& v, VehicleWorld& world);
+/// With look-ahead on, probes the ground 3, 6 and 9 s ahead; when one lies below it, turns
+/// to the lowest of nine headings within 1 rad at that reach and climbs. True for 1000 ms
+/// after the last such turn.
+bool autopilot_terrain_lookahead(VehicleObject& v, VehicleWorld& world);
+/// A sailing boat without engine and with its sails trimmed automatically, less than 1 rad
+/// off the wind: the commanded heading holds it 1 rad off the wind; true then.
+bool autopilot_sail_heading(VehicleObject& v);
+/// The car steers toward the nearest road point ahead (10..500 m); true when one was found.
+bool vehicle_find_road_point(VehicleObject& v, VehicleWorld& world);
+/// Heading the wind at the vehicle blows toward, rad (0 in calm air).
+float vehicle_downwind_heading(const VehicleObject& v);
 /// Sheets the sails, trimmed to the wind when `automatic` (sails.cpp).
 void vehicle_update_sails(VehicleObject& v, bool automatic);
 

@@ -45,7 +45,7 @@ void vehicle_fill_readout(VehicleObject& v) {
     r.flaps_stage = v.flaps_step, r.spoilers_stage = v.spoilers_step;
     r.ballast = v.ballast, r.ballast_flow = v.flow_input, r.temp = v.gas_temperature, r.volume = v.volume;
     r.rotor_speed = v.rotor_speed, r.rotor_torque = v.rotor_torque;
-    r.waypoint = v.current_waypoint;
+    r.waypoint = v.waypoints.next;
     r.waypoint_heading = v.waypoint_bearing, r.waypoint_distance = v.waypoint_distance;
     r.g_load = v.filtered_loads[kShownLoadFilter], r.g_effect_load = v.filtered_loads[kGEffectLoadFilter];
     r.mach_number = v.mach;

@@ -56,7 +56,7 @@ void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world) {
         mission_script_execute_step(v.script, v);
         vehicle_sample_environment(v, world);
         if (v.type >= kHangGlider && v.type <= kBalloon) {
-            vehicle_autopilot(v);
+            vehicle_autopilot(v, world);
             if (v.element_count != 0) vehicle_step_elements(v, world);
             else vehicle_step_builtin(v, world);
         }

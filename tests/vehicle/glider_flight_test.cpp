@@ -23,6 +23,7 @@ Flight fly(float seconds, const Vec3& wind = {0, 0, 0}) {
     world.wind = wind;
     std::unique_ptr<VehicleObject> v(make_vehicle(kGliderElements, kGlider, {0, 300, 0}, {0, -1.0f, 25.0f}));
     if (!v) return {};
+    v->autopilot_on = false;  // hands off: the glider's own stability flies it
     Flight f;
     const int frames = static_cast<int>(seconds * 60.0f);
     for (int i = 0; i < frames; ++i) {

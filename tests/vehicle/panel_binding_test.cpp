@@ -54,7 +54,7 @@ TEST(PanelBinding, EverySlotReadsTheLiveValueItNamesWithItsKind) {
         {kFeedAngleOfAttack, &o.angle_of_attack}, {kFeedHeading, &o.heading}, {kFeedPitch, &o.pitch},
         {kFeedSideslip, &o.sideslip}, {kFeedBank, &o.bank}, {kFeedAirspeed, &o.airspeed},
         {kFeedAltitude, &o.altitude}, {kFeedVerticalSpeed, &o.vertical_speed}, {kFeedTurnRate, &o.turn_rate},
-        {kFeedHeightAboveGround, &o.height_above_ground}, {kFeedWaypoint, &o.current_waypoint},
+        {kFeedHeightAboveGround, &o.height_above_ground}, {kFeedWaypoint, &o.waypoints.next},
         {kFeedWaypointHeading, &o.waypoint_bearing}, {kFeedWaypointDistance, &o.waypoint_distance},
         {kFeedLongitude, &hub.camera_longitude}, {kFeedLatitude, &hub.camera_latitude},
         {kFeedSceneryName, hub.scenery_name}, {kFeedVehicleName, o.name}, {kFeedFlapsPosition, &o.flaps_position},

@@ -152,6 +152,7 @@ namespace {
 
 // The readout the HUD reads is refreshed by every frame's update, locally stepped or remote.
 TEST_F(UpdateTest, ReadoutFollowsEachFrame) {
+    v->autopilot_mode = 0;  // the autopilot holds nothing: the pilot's own input reaches the readout
     v->controls[kInputRoll] = 0.4f;
     v->flaps_step = 2;
     v->gear_down = false;
