@@ -17,12 +17,11 @@ const Neighbours& absent_neighbours() {
     static SceneNodes scene_nodes;
     static Pilot pilot;
     static Fauna fauna;
-    static Weapons weapons;
     static Vehicles vehicles;
     static const Neighbours absent{&sky,          &sea,           &land,           &earth_globe,  &panel,
                                     &gui,          &music,         &net,            &editor,       &loading_screen,
                                     &scenery_nodes, &effect_nodes, &ground_weapons, &scene_nodes, &pilot, &fauna,
-                                    &weapons,      &vehicles};
+                                    &vehicles};
     return absent;
 }
 

@@ -27,7 +27,7 @@
 #include "app/sky.h"
 #include "app/vehicle_face.h"
 #include "app/vehicles.h"
-#include "app/weapons.h"
+#include "app/weapon.h"
 
 /// The neighbours as they stand now. No member is ever null.
 struct Neighbours {
@@ -47,7 +47,6 @@ struct Neighbours {
     SceneNodes* scene_nodes;
     Pilot* pilot;
     Fauna* fauna;
-    Weapons* weapons;
     Vehicles* vehicles;
 };
 
@@ -72,6 +71,8 @@ public:
     virtual NetSession* net_construct() const { return new NetSession; }
     /// A new, empty vehicle for the vehicle table; null (the default): no vehicle can be added.
     virtual Vehicle* vehicle_construct() const { return nullptr; }
+    /// A new weapon for a station or a site, owned by the caller; null (the default): there are no weapons.
+    virtual Weapon* weapon_construct() const { return nullptr; }
 };
 
 /// The factories the program's scenes and vehicle table build with: the

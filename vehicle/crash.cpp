@@ -102,12 +102,12 @@ void vehicle_reset(VehicleObject& v) {
 void vehicle_fire_weapon(VehicleObject& v) {
     if (v.selected_station < 1 || v.selected_station > v.station_count) return;
     Weapon& selected = *v.station_weapons[v.selected_station - 1];
-    const int group = selected.weapon_group();
+    const int group = selected.weapon_group;
     if (group != 0) {
         // A group fires as one, whatever its rounds are doing.
         for (int32_t i = 0; i < v.station_count; ++i)
-            if (v.station_weapons[i]->weapon_group() == group) v.station_weapons[i]->weapon_fire();
-    } else if (!selected.weapon_in_flight()) {
+            if (v.station_weapons[i]->weapon_group == group) v.station_weapons[i]->weapon_fire();
+    } else if (!selected.round_in_flight) {
         selected.weapon_fire();
         vehicle_drop_store_mass(v);
     }

@@ -194,7 +194,6 @@ constexpr Member kNeighbours[] = {
     NEIGHBOUR(scene_nodes, nullptr),
     NEIGHBOUR(pilot, nullptr),
     NEIGHBOUR(fauna, "animals"),
-    NEIGHBOUR(weapons, "weapons (the vehicles' stations)"),
     NEIGHBOUR(vehicles, nullptr),
 };
 static_assert(names_each_member_in_order<Neighbours>(kNeighbours));
@@ -217,7 +216,7 @@ struct Factory {
      }}
 
 // The scene's eight (each also a neighbour above, where a new one cannot be
-// forgotten) and the vehicle table's.
+// forgotten), the vehicle table's and the weapons'.
 const Factory kFactories[] = {
     FACTORY(sky_construct, nullptr),
     FACTORY(sea_construct, nullptr),
@@ -228,6 +227,7 @@ const Factory kFactories[] = {
     FACTORY(music_construct, nullptr),
     FACTORY(net_construct, "network play"),
     FACTORY(vehicle_construct, nullptr),
+    FACTORY(weapon_construct, "weapons (the vehicles' stations and the sites)"),
 };
 
 // ---- Other entries, by name ----
