@@ -30,6 +30,7 @@ CameraNode::CameraNode() {
     SceneProxy& proxy = scene_proxy();
     proxy.camera_aspect = &aspect;
     proxy.camera_fov = &fov;
+    proxy.camera_normal_fov = &normal_fov;
     proxy.camera_look_pitch = &look_pitch;
     proxy.camera_look_yaw = &look_yaw;
     proxy.camera_pitch = &pitch;
@@ -52,6 +53,7 @@ CameraNode::~CameraNode() {
     if (proxy.camera_world != &world) return;
     proxy.camera_aspect = nullptr;
     proxy.camera_fov = nullptr;
+    proxy.camera_normal_fov = nullptr;
     proxy.camera_look_pitch = nullptr;
     proxy.camera_look_yaw = nullptr;
     proxy.camera_pitch = nullptr;

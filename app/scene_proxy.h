@@ -147,6 +147,7 @@ public:
     // ---- Camera links: point into the camera and the view control ----
     float* camera_aspect = nullptr;            ///< viewport width / height
     float* camera_fov = nullptr;               ///< vertical field of view, radians
+    float* camera_normal_fov = nullptr;        ///< field of view the camera returns to, radians
     float* camera_look_pitch = nullptr;        ///< smoothed look pitch, radians
     float* camera_look_yaw = nullptr;          ///< smoothed look yaw, radians
     float* view_look_pitch = nullptr;          ///< the view control's target look pitch

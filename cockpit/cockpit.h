@@ -102,6 +102,13 @@ inline constexpr uint32_t kHudPixelProgram = 206;
 /// false when one was refused. The program's wiring calls it before the device is made.
 bool register_cockpit_programs();
 
+// ---- Telescope ----
+
+/// The telescope window: masks the view outside a circle, shows bearing and
+/// elevation scales and zooms the camera 1x to 10x with its knob; closing it
+/// returns the camera to its normal field of view.
+int32_t telescope_window_proc(GuiWindow& window, int32_t message);
+
 // ---- In-flight overlay ----
 
 /// What the in-flight overlay reads each frame.

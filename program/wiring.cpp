@@ -97,6 +97,7 @@ void wire_key_windows() {
     links.key_window(KeyWindow::weather_time) = weather_time_window_proc;  // W
     links.key_window(KeyWindow::date_time) = date_time_window_proc;
     links.key_window(KeyWindow::advanced_weather) = advanced_weather_window_proc;
+    links.key_window(KeyWindow::telescope) = telescope_window_proc;  // TELESCOPE and the in-flight menu
 }
 
 // The windows a cockpit panel's display instruments open on the panel.

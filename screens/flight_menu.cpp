@@ -49,7 +49,7 @@ void menu_press(GuiWindow& w) {
     case 2: toggle(w, nullptr, "map"); break;
     case 3: scene_proxy_toggle_default_panel(); break;
     case 4: toggle(w, links.screen[kScreenCommandInstantReplay], "Instant Replay"); break;
-    case 5: toggle(w, nullptr, "telescope"); break;
+    case 5: toggle(w, links.key_windows[static_cast<int>(KeyWindow::telescope)], "telescope"); break;
     case 6: toggle(w, links.screen[kScreenCommandWaterSettings], "Water Settings"); break;
     case 7: toggle(w, keys_help_window_proc, "Keys and controls"); break;
     default: break;

@@ -21,6 +21,7 @@
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
+#include "app/scene_proxy.h"
 #include "app/screen_commands.h"
 #include "app/vehicle_table.h"
 #include "cockpit/cockpit.h"
@@ -123,7 +124,7 @@ constexpr Slot kKeyWindows[] = {
     WAITS(KeyWindow::instant_replay, "the instant replay window"),
     WAITS(KeyWindow::marine_autopilot, "the autopilot windows"),
     WAITS(KeyWindow::aviation_autopilot, "the autopilot windows"),
-    WAITS(KeyWindow::telescope, "the cockpit's telescope"),
+    FILLED(KeyWindow::telescope),
 };
 static_assert(std::size(kKeyWindows) == kKeyWindowCount && names_each_value_in_order(kKeyWindows, 0));
 
@@ -348,6 +349,36 @@ TEST_F(WiringTest, CtrlHTogglesTheHeadsUpWindow) {
     EXPECT_FALSE(app().hud_visible);
     root.gui_close_window(hud_overlay_window_proc);
     root.kind = kGuiNewWindow;
+}
+
+// The in-flight menu's "Telescope" icon opens the telescope over the flight,
+// and again hides it, returning the camera to its normal field of view.
+TEST_F(WiringTest, FlightMenuTelescopeItemTogglesTheTelescope) {
+    float fov = 0.2f, normal = 0.8f;
+    SceneProxy& hub = scene_proxy();
+    float* const saved_fov = hub.camera_fov;
+    float* const saved_normal = hub.camera_normal_fov;
+    hub.camera_fov = &fov, hub.camera_normal_fov = &normal;
+    GuiWindow& root = gui_root();
+    root.gui_set_root_screen(flight_menu_window_proc);
+    const GuiControl* strip = root.gui_find_control(kGuiPicture);
+    ASSERT_NE(strip, nullptr);
+    const auto press_item = [&](int item) {
+        const float w = overlay().gui_scale_x;  // eight icons across the bar
+        root.mouse_x = -w + (item + 0.5f) * w / 4;
+        root.pressed_control = root.gui_control_index(strip);
+        root.gui_send(kGuiPress);
+    };
+    press_item(5);
+    GuiWindow* telescope = root.gui_find_window(telescope_window_proc);
+    ASSERT_NE(telescope, nullptr) << "the Telescope icon opened no window";
+    EXPECT_TRUE(telescope->open);
+    press_item(5);
+    EXPECT_FALSE(telescope->open);
+    EXPECT_EQ(fov, normal);
+    root.gui_close_window(telescope_window_proc);
+    gui_root_init();
+    hub.camera_fov = saved_fov, hub.camera_normal_fov = saved_normal;
 }
 
 // The scene builds its neighbours once, when it is first used: a factory set
