@@ -83,6 +83,12 @@ void draw(GuiWindow& w) {
     o.overlay_fill_ring(0, 0, 1.0f, 5.0f, 0xFF000000, 36, 0);
     const SceneView s = scene_view();
     telescope_draw_scales(o, telescope_scales(s.heading, s.pitch), scene_proxy().light_colour[1]);
+    // The toolkit draws controls before this hook, and the knob lies outside
+    // the circle: shown again over the mask, or the player could not find it.
+    if (GuiControl* knob = w.gui_find_control(kGuiKnob)) {
+        const int32_t i = w.gui_control_index(knob);
+        gui_draw_control(*knob, i == w.pressed_control, i == w.hovered_control, w.text_scale_x, w.text_scale_y, false);
+    }
 }
 
 void put_line(TelescopeScales& s, float x1, float y1, float x2, float y2) {

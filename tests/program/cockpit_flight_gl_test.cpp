@@ -242,3 +242,30 @@ TEST_F(CockpitFlight, AReceivedNavaidShowsItsMarker) {
 }
 
 }  // namespace
+
+// The telescope over the flight: black outside its circle at 1x, and the knob
+// turned fully narrows the camera's view ten times; closing it restores the view.
+TEST_F(CockpitFlight, TheTelescopeMasksTheViewAndZoomsTenTimes) {
+    ASSERT_NO_FATAL_FAILURE(start({1280, 720}));
+    const float normal = *scene_proxy().camera_normal_fov;
+    ASSERT_TRUE(scene().gui->gui_toggle_window(KeyWindow::telescope));
+    GuiWindow* telescope = gui_root().gui_find_window(telescope_window_proc);
+    ASSERT_NE(telescope, nullptr);
+    frames(2);
+    const Picture one = draw("telescope_1x.png");
+    EXPECT_EQ(one.at(5, 5), 0u) << "the corner is not masked";
+    EXPECT_EQ(one.at(1275, 715), 0u) << "the corner is not masked";
+    EXPECT_NE(one.at(640, 500), 0u) << "the view inside the circle is black";
+    EXPECT_NE(one.at(1043, 335), 0u) << "the knob is hidden under the mask";
+    GuiControl* knob = telescope->gui_find_control(kGuiKnob);
+    ASSERT_NE(knob, nullptr);
+    knob->offset_x = 1;
+    telescope->pressed_control = telescope->gui_control_index(knob);
+    telescope->gui_send(kGuiDrag);
+    telescope->pressed_control = 0;
+    EXPECT_NEAR(*scene_proxy().camera_fov, 0.1f * normal, 1e-5f);
+    frames(2);
+    (void)draw("telescope_10x.png");
+    EXPECT_FALSE(scene().gui->gui_toggle_window(KeyWindow::telescope));
+    EXPECT_EQ(*scene_proxy().camera_fov, normal);
+}
