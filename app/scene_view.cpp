@@ -1,5 +1,6 @@
 // The Scene's view as a value for the folders above the application core.
 #include "app/scene_view.h"
+#include "app/scene_animals.h"
 
 #include "app/d3d_app.h"
 #include "app/scene.h"
@@ -32,4 +33,10 @@ SceneView scene_view() {
 bool scene_view_target(float& v, float& h) {
     Scene* s = active_scene();
     return s && scene_target_screen_position(*s, v, h);
+}
+
+Animal* const* scene_view_animals(int32_t& count) {
+    const Scene* s = active_scene();
+    count = s ? s->animal_count : 0;
+    return s ? s->animals : nullptr;
 }

@@ -109,6 +109,12 @@ bool register_cockpit_programs();
 /// returns the camera to its normal field of view.
 int32_t telescope_window_proc(GuiWindow& window, int32_t message);
 
+// ---- Echo sounder ----
+
+/// The echo sounder window ("ECHO SOUND"): a scrolling echogram of the water
+/// under the own vessel with a depth read-out and scale, ZOOM, LOCK and a range slider.
+int32_t echo_sounder_window_proc(GuiWindow& window, int32_t message);
+
 // ---- In-flight overlay ----
 
 /// What the in-flight overlay reads each frame.

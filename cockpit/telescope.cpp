@@ -29,8 +29,6 @@ struct TelescopeState {
 };
 TelescopeState g_telescope;
 
-OverlayVertex g_marine_scratch[kMarineScratchVertices];
-
 float* current_fov() { return scene_proxy().camera_fov; }
 float normal_fov() {
     const float* n = scene_proxy().camera_normal_fov;
@@ -156,8 +154,6 @@ void elevation_scale(TelescopeScales& s, float pitch_deg) {
 
 }  // namespace
 
-OverlayVertex* marine_scratch_vertices() { return g_marine_scratch; }
-
 float telescope_fov_from_knob(float knob, float normal) { return (1 - 0.9f * std::clamp(knob, 0.0f, 1.0f)) * normal; }
 
 float telescope_knob_from_fov(float fov, float normal) {
@@ -190,10 +186,7 @@ void telescope_draw_scales(Overlay2D& o, const TelescopeScales& s, float light_g
     OverlayVertex* v = marine_scratch_vertices();
     const int n = std::min(s.line_vertices, kMarineScratchVertices);
     for (int i = 0; i < n; ++i) v[i] = OverlayVertex{s.lines[i].x, s.lines[i].y, 0, line};
-    if (o.device && n >= 2) {
-        o.device->set_fvf(kOverlayVertexFormat);
-        (void)o.device->draw_primitive_up(prim_line_list, static_cast<uint32_t>(n / 2), v, sizeof(OverlayVertex));
-    }
+    marine_draw_lines(o, n);
     o.overlay_begin_font(0);
     for (int i = 0; i < s.label_count; ++i) {
         const TelescopeLabel& l = s.labels[i];

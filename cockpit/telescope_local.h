@@ -5,13 +5,8 @@
 
 #include <cstdint>
 
+#include "cockpit/marine_local.h"
 #include "scene/gui/overlay.h"
-
-/// Line vertices shared by the telescope, the echo sounder and the radar,
-/// filled and drawn within one draw call.
-inline constexpr int kMarineScratchVertices = 256;
-/// The shared line vertices.
-OverlayVertex* marine_scratch_vertices();
 
 /// Magnification of the knob turned fully (the knob runs 0..1 from 1x).
 inline constexpr float kTelescopeMaxZoom = 10.0f;

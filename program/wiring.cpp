@@ -101,7 +101,11 @@ void wire_key_windows() {
 }
 
 // The windows a cockpit panel's display instruments open on the panel.
-void wire_display_windows() { display_window_procs()[DisplayKind::hud] = hud_overlay_window_proc; }
+void wire_display_windows() {
+    DisplayWindowProcs& procs = display_window_procs();
+    procs[DisplayKind::hud] = hud_overlay_window_proc;
+    procs[DisplayKind::echo_sounder] = echo_sounder_window_proc;
+}
 
 // What the front end keeps between flights: the pilot record with its
 // logbook and counters; and the in-flight layer of the GUI pass.

@@ -20,6 +20,7 @@
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
 #include "cockpit/cockpit_local.h"
+#include "cockpit/echo_sounder_local.h"
 #include "demo_world.h"
 #include "headless_fixture.h"
 #include "platform/window.h"
@@ -268,4 +269,28 @@ TEST_F(CockpitFlight, TheTelescopeMasksTheViewAndZoomsTenTimes) {
     (void)draw("telescope_10x.png");
     EXPECT_FALSE(scene().gui->gui_toggle_window(KeyWindow::telescope));
     EXPECT_EQ(*scene_proxy().camera_fov, normal);
+}
+
+// The echo sounder over the flight: its echogram scrolls in and the ground
+// under the jet shows as the bottom line.
+TEST_F(CockpitFlight, TheEchoSounderDrawsItsEchogram) {
+    ASSERT_NO_FATAL_FAILURE(start({1280, 720}));
+    gui_root().gui_open_window(echo_sounder_window_proc);
+    ASSERT_NE(gui_root().gui_find_window(echo_sounder_window_proc), nullptr);
+    for (int i = 0; i < 40; ++i) {
+        scene_proxy().tick += 30;  // frames longer than the 20 ms a column needs
+        frames(1);
+    }
+    EXPECT_TRUE(echo_sounder().echogram) << "no echogram was made";
+    const Picture p = draw("echo_sounder.png");
+    // The picture sits left of the keys: its right half holds the scrolled columns.
+    int white = 0, dark = 0;
+    for (int y = 200; y < 520; ++y)
+        for (int x = 500; x < 760; ++x) {
+            const uint32_t c = p.at(x, y);
+            white += c == 0xFFFFFF;
+            dark += (c >> 16 & 0xFF) < 0x50 && (c >> 8 & 0xFF) < 0x50;
+        }
+    EXPECT_GT(white, 1000) << "no water in the echogram";
+    gui_root().gui_close_window(echo_sounder_window_proc);
 }

@@ -137,7 +137,7 @@ constexpr Slot kDisplayWindows[] = {
     WAITS(DisplayKind::marine_autopilot, "the autopilot windows"),
     WAITS(DisplayKind::aviation_autopilot, "the autopilot windows"),
     WAITS(DisplayKind::nav_settings, "the navigation settings window"),
-    WAITS(DisplayKind::echo_sounder, "the cockpit's echo sounder"),
+    FILLED(DisplayKind::echo_sounder),
     WAITS(DisplayKind::plugin, "the instrument plug-in window"),
 };
 static_assert(std::size(kDisplayWindows) == kDisplayKindCount && names_each_value_in_order(kDisplayWindows, 0));

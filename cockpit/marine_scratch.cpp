@@ -1,0 +1,26 @@
+// The line array the marine devices share and the own position they measure from.
+#include <algorithm>
+
+#include "app/scene_view.h"
+#include "app/vehicle_face.h"
+#include "cockpit/marine_local.h"
+
+namespace {
+OverlayVertex g_scratch[kMarineScratchVertices];
+}  // namespace
+
+OverlayVertex* marine_scratch_vertices() { return g_scratch; }
+
+void marine_draw_lines(Overlay2D& o, int vertices) {
+    const int n = std::min(vertices, kMarineScratchVertices) / 2;
+    if (!o.device || n <= 0) return;
+    o.device->set_fvf(kOverlayVertexFormat);
+    (void)o.device->draw_primitive_up(prim_line_list, static_cast<uint32_t>(n), g_scratch, sizeof(OverlayVertex));
+}
+
+Vec3 own_position() {
+    const SceneView s = scene_view();
+    if (s.current_vehicle)
+        if (const VehicleReadout* r = s.current_vehicle->vehicle_readout()) return r->position;
+    return s.camera_position;
+}
