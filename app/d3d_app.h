@@ -259,6 +259,10 @@ D3DApp& app();
 /// Appends one formatted line to the program's log (printf rules).
 void log_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+/// Appends one line of the platform layer to the program's log: the sink the
+/// program gives set_platform_log_sink.
+void log_platform_line(const char* line);
+
 /// Checks a result code: true only for exactly 0, otherwise logs
 /// "<error text> <file> line <line>" and returns false. Call sites pass __FILE__ and __LINE__.
 [[nodiscard]] bool check_hresult(int32_t code, const char* file, int line);

@@ -134,3 +134,5 @@ void log_printf(const char* format, ...) {
     app().log.vprintf(format, args);
     va_end(args);
 }
+
+void log_platform_line(const char* line) { log_printf("%s", line); }

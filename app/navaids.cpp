@@ -11,6 +11,7 @@
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
 #include "platform/checked_number.h"
+#include "platform/fault_lines.h"
 #include "platform/files.h"
 
 namespace {
@@ -88,6 +89,7 @@ int32_t& navaid_count() { return g_navaid_count; }
 
 void parse_navaids(const char* text, size_t length) {
     Cursor c{text, text + length};
+    FaultLines faults("navaids.txt");
     while (c.p < c.end && g_navaid_count < kMaxNavaids) {
         if (static_cast<unsigned char>(*c.p) <= 64) {
             c.skip_line();
@@ -96,7 +98,7 @@ void parse_navaids(const char* text, size_t length) {
         NavaidRecord& n = g_navaids[g_navaid_count];
         n.type = navaid_type(c.word());
         const std::string name = c.word();
-        if (name.size() >= size_t(kNavaidNameSize))
+        if (name.size() >= size_t(kNavaidNameSize) && faults.show())
             log_printf("Navaid name cut to %d characters: %.40s", kNavaidNameSize - 1, name.c_str());
         std::snprintf(n.name, sizeof n.name, "%s", name.c_str());
         // A number outside its field's range refuses the record: one log
@@ -109,7 +111,7 @@ void parse_navaids(const char* text, size_t length) {
                 break;
             }
             const std::string what = std::string("navaids.txt ") + n.name + " " + f.name;
-            if (!take_float_in_range(v, f.low, f.high, n.*f.member, what.c_str())) {
+            if (!take_float_in_range(v, f.low, f.high, n.*f.member, what.c_str(), OutOfRange::refuse, &faults)) {
                 refused = true;
                 break;
             }

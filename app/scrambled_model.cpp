@@ -46,11 +46,15 @@ void unscramble_file(const char* source, const char* destination) {
 bool read_model_file(const char* path, std::vector<uint8_t>& out) {
     out.clear();
     if (!path || !read_file(path, out)) return false;
-    if (!strcasestr(path, ".xx")) return true;
+    if (strcasestr(path, ".xx")) (void)restore_scrambled_model(out);
+    return true;
+}
+
+uint8_t restore_scrambled_model(std::vector<uint8_t>& bytes) {
     // Files made by other tools may start their counter elsewhere: the
     // header tells; a file too short or damaged to tell gets our own value.
     uint8_t start = kScrambleStart;
-    (void)detect_scramble_start(out, start);
-    unscramble_bytes(out, start);
-    return true;
+    (void)detect_scramble_start(bytes, start);
+    unscramble_bytes(bytes, start);
+    return start;
 }

@@ -33,3 +33,7 @@ void unscramble_file(const char* source, const char* destination);
 /// memory (with the start value its header shows, else kScrambleStart), so
 /// no temporary file is ever written. False when the file cannot be read.
 [[nodiscard]] bool read_model_file(const char* path, std::vector<uint8_t>& out);
+
+/// Restores the bytes of a scrambled model in place with the start value its
+/// header shows, else kScrambleStart; returns the start value used.
+uint8_t restore_scrambled_model(std::vector<uint8_t>& bytes);

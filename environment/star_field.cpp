@@ -11,6 +11,7 @@
 #include "environment/environment_local.h"
 #include "environment/sky_local.h"
 #include "platform/checked_number.h"
+#include "platform/fault_lines.h"
 #include "platform/files.h"
 #include "platform/math3d.h"
 
@@ -28,6 +29,7 @@ int star_map_parse(const char* text, size_t length, StarRecord* out, int capacit
     char count[kKeyFileTokenSize];
     if (!in.next_token(count)) return 0;  // the count is not used: the records are counted as read
     int n = 0;
+    FaultLines faults("star_map.txt");
     while (n < capacity) {
         // A record is three numbers; one that is refused drops the record, a token that is no number ends the map.
         char tokens[3][kKeyFileTokenSize];
@@ -41,9 +43,10 @@ int star_map_parse(const char* text, size_t length, StarRecord* out, int capacit
         }
         if (!numbers) break;
         StarRecord r;
-        if (take_float_in_range(v[0], 0, kMaxStarSize, r.size, "star_map.txt size") &&
-            take_float_in_range(v[1], -360, 360, r.first_angle, "star_map.txt angle") &&
-            take_float_in_range(v[2], -360, 360, r.second_angle, "star_map.txt angle")) {
+        constexpr OutOfRange refuse = OutOfRange::refuse;
+        if (take_float_in_range(v[0], 0, kMaxStarSize, r.size, "star_map.txt size", refuse, &faults) &&
+            take_float_in_range(v[1], -360, 360, r.first_angle, "star_map.txt angle", refuse, &faults) &&
+            take_float_in_range(v[2], -360, 360, r.second_angle, "star_map.txt angle", refuse, &faults)) {
             out[n++] = r;
         }
     }

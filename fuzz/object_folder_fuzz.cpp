@@ -5,7 +5,6 @@
 // another in any pattern (cycles, fan-out, "abs_" restarts). The whole load's
 // reading ends within its budget, every record kept is finite and named, and
 // the tables stay within their sizes.
-#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "app/scene_proxy.h"
+#include "object_lists_memory.h"
 #include "platform/platform_log.h"
 #include "terrain/terrain_local.h"
 
@@ -24,34 +24,16 @@ namespace {
 void quiet(const char*) {}
 
 constexpr const char* kNames[] = {"objects.txt", "a.txt", "b.txt", "abs_c.txt", "auto_d.txt", "e.txt"};
-constexpr size_t kFiles = sizeof kNames / sizeof kNames[0];
-
-bool same_ignoring_case(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-    return *a == *b;
-}
-
-// The lists of the folder, by file name; any folder path before the name.
-struct MemoryFolder : ObjectListSource {
-    std::string files[kFiles];
-    bool read(const char* path, std::vector<uint8_t>& out) override {
-        const char* name = path;
-        for (const char* p = path; *p; ++p)
-            if (*p == '\\' || *p == '/') name = p + 1;
-        for (size_t i = 0; i < kFiles; ++i)
-            if (same_ignoring_case(name, kNames[i])) {
-                out.assign(files[i].begin(), files[i].end());
-                return true;
-            }
-        return false;
-    }
-};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::unique_ptr<LandObject> land = std::make_unique<LandObject>();
-    static MemoryFolder folder;
+    static MemoryLists folder = [] {
+        MemoryLists m;
+        for (const char* name : kNames) m.names.emplace_back(name);
+        m.files.resize(m.names.size());
+        return m;
+    }();
     set_platform_log_sink(quiet);
     const std::string input(reinterpret_cast<const char*>(data), size);
     size_t start = 0;
@@ -77,14 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)land->land_read_object_list("objects.txt", 0, 0);
     (void)land->land_read_object_list("auto_d.txt", 0, 0);
     if (land->list_budget.files < -2 || land->list_budget.lines < -2) std::abort();
-    if (land->record_count < 0 || land->record_count > kMaxObjectRecords || land->runway_count > kMaxRunways ||
-        land->map_light_count > kMaxMapLights || land->location_count > kPlaceListSize)
-        std::abort();
-    for (int32_t i = 0; i < land->record_count; ++i) {
-        const SceneryObjectRecord& r = land->records[size_t(i)];
-        if (!std::memchr(r.name, 0, sizeof r.name) || !r.name[0]) std::abort();
-        for (float v : r.v)
-            if (!std::isfinite(v)) std::abort();
-    }
+    check_object_tables(*land);
     return 0;
 }

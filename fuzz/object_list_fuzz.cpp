@@ -1,8 +1,8 @@
 // fuzz-links: terrain objects scene app platform
 // Object lists on hostile text, read as the land reads them: the input is the
 // scenery's "objects.txt" (it may include itself, nest, or name "abs_" and
-// tile lists, which are copies of it), read with automatic thinning, and as a
-// tile list. Every record kept is finite, named and within the table; the
+// tile lists, which are copies of it, all served from memory), read with
+// automatic thinning, and as a tile list. Every record kept is finite, named and within the table; the
 // reading always ends. The automatic list is then rewritten: with nothing
 // deleted a second rewrite changes nothing, and deleting records never
 // makes it longer.
@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/scene_proxy.h"
+#include "object_lists_memory.h"
 #include "platform/platform_log.h"
 #include "terrain/terrain_local.h"
 
@@ -32,7 +33,8 @@ void put(const std::filesystem::path& path, const uint8_t* data, size_t size) {
     std::fclose(f);
 }
 
-// The list files live in a private folder, current only while an input runs.
+// The automatic list's rewrite works on disk: its file lives in a private
+// folder, current only while an input runs.
 struct Folder {
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("quorlan_objects_fuzz_" + std::to_string(::getpid()));
@@ -46,25 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Folder f;
     set_platform_log_sink(quiet);
     const std::filesystem::path dir = f.folder / "scenery" / "fuzz";
-    for (const char* name : {"objects.txt", "auto_objects.txt", "a.txt", "abs_a.txt"}) put(dir / name, data, size);
+    static MemoryLists lists;
+    lists.names = {"objects.txt", "auto_objects.txt", "a.txt", "abs_a.txt"};
+    lists.files.assign(lists.names.size(), std::string(reinterpret_cast<const char*>(data), size));
     std::filesystem::current_path(f.folder);
     SceneProxy& p = scene_proxy();
     std::snprintf(p.scenery_name, sizeof p.scenery_name, "fuzz");
     LandObject& land = *f.land;
     land.land_clear_object_table();
+    land.list_source = &lists;
     p.objects_density = size ? float(data[0] % 5) / 4 : 1;
     (void)land.land_read_object_list("objects.txt", 0, 0);
     (void)land.land_read_object_list("auto_objects.txt", 0, 0);
-    if (land.record_count < 0 || land.record_count > kMaxObjectRecords || land.runway_count > kMaxRunways ||
-        land.map_light_count > kMaxMapLights || land.location_count > kPlaceListSize)
-        std::abort();
-    for (int32_t i = 0; i < land.record_count; ++i) {
-        const SceneryObjectRecord& r = land.records[size_t(i)];
-        if (!std::memchr(r.name, 0, sizeof r.name) || !r.name[0]) std::abort();
-        for (float v : r.v)
-            if (!std::isfinite(v)) std::abort();
-    }
-    // The automatic list's rewrite.
+    land.list_source = nullptr;
+    check_object_tables(land);
+    // The automatic list's rewrite, of the list on disk.
+    put(dir / "auto_objects.txt", data, size);
     const auto rewritten = [&dir]() {
         std::string out;
         if (std::FILE* in = std::fopen((dir / "auto_objects.txt").c_str(), "rb")) {

@@ -8,6 +8,7 @@
 #include "platform/image_local.h"
 #include "platform/pixel_memory.h"
 #include "platform/platform_log.h"
+#include "platform/stop_request.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ bool declared_size_allowed(uint32_t width, uint32_t height, uint32_t max_dimensi
 
 bool decode_image(const uint8_t* data, size_t size, Image& out, const char* name, uint32_t max_dimension) {
     out = Image{};
+    if (load_stopped()) return false;
     if (data && size >= 4 && read_le32(data) == make_fourcc('D', 'D', 'S', ' '))
         return decode_dds(data, size, out, name, max_dimension);
     return decode_stb(data, size, out, name, max_dimension);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/platform_log.h"
+#include "platform/stop_request.h"
 
 #include "platform/sdl_window_local.h"
 #include "platform/window_local.h"
@@ -158,6 +159,11 @@ public:
         ctx.maximized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
         SDL_Event e;
         while (SDL_PollEvent(&e)) translator_.translate(e, ctx, out);
+        // SIGINT and SIGTERM close the window once, as its close button would.
+        if (stop_requested() && !stop_seen_) {
+            stop_seen_ = true;
+            out.push_back({msg_close, 0, 0});
+        }
     }
 
     uint64_t now_ms() const override { return SDL_GetTicks64(); }
@@ -206,6 +212,7 @@ private:
     SDL_Window* window_ = nullptr;
     bool video_ = false;
     SDL_Cursor* cursors_[4] = {};
+    bool stop_seen_ = false;  // the stop request was passed on as a close
     SdlEventTranslator translator_;
 };
 

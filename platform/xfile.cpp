@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/platform_log.h"
+#include "platform/stop_request.h"
 #include "platform/xfile_local.h"
 
 namespace {
@@ -125,6 +126,7 @@ private:
                 t_.next();
                 break;
             }
+            if (++items_ > kXFileMaxItems) return fail("more data than a model can use");
             if (tok.kind == XToken::integer || tok.kind == XToken::real) {
                 XValue v;
                 v.kind = tok.kind == XToken::integer ? XValue::integer : XValue::real;
@@ -170,6 +172,7 @@ private:
     XFile& f_;
     XTokenizer& t_;
     const char* error_ = nullptr;
+    size_t items_ = 0;  // values, objects and references taken so far
 };
 
 // ---- XFile ----
@@ -186,6 +189,7 @@ void XFile::clear() {
 
 bool XFile::open_memory(const void* data, size_t size, const char* label) {
     clear();
+    if (load_stopped()) return false;
     const uint8_t* p = static_cast<const uint8_t*>(data);
     if (!p || size < 16 || std::memcmp(p, "xof ", 4) != 0) {
         platform_log("xfile: %s is not a .x file", label);

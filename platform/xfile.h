@@ -25,6 +25,10 @@ inline constexpr size_t kXFileMaxInflated = 64u * 1024 * 1024;
 /// Largest ratio of inflated to compressed size: real models stay far below
 /// it, while a small file that would inflate to a huge one is refused.
 inline constexpr size_t kXFileMaxInflateRatio = 64;
+/// Most values, objects and references one file may hold once parsed (some
+/// 100 MB): far above what any model uses, far below what a file within the
+/// size limits could otherwise make the parser keep.
+inline constexpr size_t kXFileMaxItems = size_t{8} << 20;
 
 /// A template's identifier as files write it: <data1-data2-data3-data4>.
 struct XGuid {

@@ -7,6 +7,7 @@
 #include "app/world_folder.h"
 #include "platform/platform_log.h"
 #include "platform/resources.h"
+#include "platform/stop_request.h"
 #include "platform/window.h"
 #include "program/wiring.h"
 #include "scene/gui/loading_screen.h"
@@ -15,10 +16,10 @@ namespace {
 // String-table entry of the product name, the window's title.
 constexpr int kTitleString = 103;
 
-void log_platform_line(const char* line) { log_printf("%s", line); }
 }  // namespace
 
 int main() {
+    install_stop_request_handlers();
     set_platform_log_sink(log_platform_line);
     D3DApp& a = app();
     load_resource_string(kTitleString, a.window_title, kWindowTitleSize);

@@ -164,7 +164,8 @@ bool LandObject::land_load_dem() {
     proxy.terrain_floor = -3.0f * cell_size;
 
     const size_t cells = size_t(columns) * size_t(rows);
-    if (!heights) heights.reset(new (std::nothrow) int16_t[cells]);
+    // Always anew: a grid read before may have had fewer cells.
+    heights.reset(new (std::nothrow) int16_t[cells]);
     if (!heights) return false;
 
     if (!find_media_file(path, sizeof path, "*.bin")) return false;

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "app/d3d_app.h"
-#include "app/fault_lines.h"
+#include "platform/fault_lines.h"
+#include "platform/stop_request.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
@@ -193,6 +194,7 @@ void note_map_light(LandObject& land, const SceneryObjectRecord& rec) {
 // budget. The first refusal says where the lists were cut; later ones are silent.
 bool take_from_budget(LandObject& land, const char* file, const char* path, size_t bytes = 0) {
     ObjectListBudget& b = land.list_budget;
+    if (load_stopped()) return !(b.spent = true);
     const bool left = file ? b.files-- > 0 && (b.bytes -= int64_t(bytes)) >= 0 : b.lines-- > 0;
     if (!b.spent && left) return true;
     if (!b.spent)

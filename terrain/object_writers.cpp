@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/d3d_app.h"
-#include "app/fault_lines.h"
+#include "platform/fault_lines.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"

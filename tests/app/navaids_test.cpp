@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
@@ -23,9 +24,10 @@ protected:
     TempFolder folder_{"quorlan_navaids_"};
 };
 
-int g_refusals = 0;  // log lines of refused numbers
+int g_refusals = 0;  // log lines of refused numbers, shown one by one or counted
 void count_refusal(const char* line) {
     if (std::strstr(line, "refused")) ++g_refusals;
+    if (std::strstr(line, "and 2 more like it in navaids.txt")) g_refusals += 2;
 }
 
 // A number that is not finite or lies outside its field's range refuses its
@@ -42,6 +44,24 @@ TEST_F(NavaidsTest, HostileNumbersRefuseTheirRecord) {
     ASSERT_EQ(navaid_count(), 1);
     EXPECT_STREQ(navaids()[0].name, "G");
     EXPECT_FLOAT_EQ(navaids()[0].frequency, 110.5f);
+}
+
+std::vector<std::string> g_lines;  // every log line while a test collects them
+void keep_line(const char* line) { g_lines.emplace_back(line); }
+
+// A list of 100,000 bad records logs its first few and then one count, so the
+// log keeps room for later failures.
+TEST_F(NavaidsTest, AFloodOfBadRecordsLogsAFewAndACount) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "VOR X nan 2 3 0 9\n";
+    g_lines.clear();
+    navaid_count() = 0;
+    set_platform_log_sink(keep_line);
+    parse_navaids(text.data(), text.size());
+    set_platform_log_sink(nullptr);
+    EXPECT_EQ(navaid_count(), 0);
+    ASSERT_EQ(g_lines.size(), size_t(6));
+    EXPECT_EQ(g_lines.back(), "and 99995 more like it in navaids.txt");
 }
 
 TEST_F(NavaidsTest, NavaidsReadSkipCommentsAndKeepLimits) {

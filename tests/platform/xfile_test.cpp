@@ -217,6 +217,23 @@ TEST(XFile, CompressedFilesMayNotInflateFarBeyondTheirSize) {
     set_platform_log_sink(nullptr);
 }
 
+// A file within every size limit whose values alone would take the parser
+// past what a model can use is refused with one line, not kept.
+TEST(XFile, MoreValuesThanAModelCanUseAreRefused) {
+    std::string text = "xof 0302txt 0032\nFrame A {";
+    text.reserve(text.size() + 2 * kXFileMaxItems + 8);
+    for (size_t i = 0; i <= kXFileMaxItems; ++i) text += "0,";
+    text += "}\n";
+    static int lines = 0;
+    lines = 0;
+    set_platform_log_sink([](const char* line) { if (std::strstr(line, "more data than a model can use")) ++lines; });
+    XFile f;
+    EXPECT_FALSE(f.open_memory(text.data(), text.size(), "values"));
+    set_platform_log_sink(nullptr);
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(f.top_level_count(), 0u);
+}
+
 TEST(XFile, EveryTruncationOfEveryFormFailsOrLoadsWithoutHarm) {
     Forms forms;
     for (const std::vector<uint8_t>* form : {&forms.text, &forms.binary, &forms.text_zip, &forms.binary_zip}) {

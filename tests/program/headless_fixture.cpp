@@ -9,6 +9,7 @@
 
 #include "app/d3d_app.h"
 #include "app/scene.h"
+#include "platform/platform_log.h"
 #include "scene/gui/gui.h"
 #include "screens/free_flight_local.h"
 #include "screens/screens.h"
@@ -45,6 +46,7 @@ bool start_headless_program() {
     a.log_path = nullptr;
     a.window_backend = WindowBackend::null;
     a.render_backend = RenderBackendKind::null;
+    set_platform_log_sink(log_platform_line);
     if (!a.create_main_window()) return false;
     wire_program();
     return scene().scene_startup();

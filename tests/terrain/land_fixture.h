@@ -18,6 +18,7 @@
 #include "app/scene_proxy.h"
 #include "platform/files.h"
 #include "platform/image.h"
+#include "platform/platform_log.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "support/temp_folder.h"
@@ -84,6 +85,8 @@ protected:
         D3DApp& a = app();
         a.log_path = nullptr;
         a.log.clear();
+        // The program's log takes the platform's lines, as in the program.
+        set_platform_log_sink(log_platform_line);
         ASSERT_TRUE(window.create(WindowBackend::null, "test", 0, 0, 640, 480));
         adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null);
         // Small land textures keep the loads quick.
@@ -106,6 +109,7 @@ protected:
         scene_proxy().camera_world = nullptr;
         reset_hub();
         app().device.reset();
+        set_platform_log_sink(nullptr);
     }
 
     static void reset_hub() {

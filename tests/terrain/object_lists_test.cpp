@@ -6,6 +6,7 @@
 #include "land_fixture.h"
 
 #include "app/scene_frame.h"
+#include "platform/stop_request.h"
 
 namespace {
 
@@ -190,6 +191,34 @@ TEST_F(ObjectListFiles, IncludeFanOutStopsAtTheLoadsBudget) {
         ASSERT_NE(first, std::string::npos) << log.substr(0, 2000);
         EXPECT_EQ(log.find("Object lists stop at", first + 1), std::string::npos) << "one line";
     }
+}
+
+// Ctrl+C during a load: the list that is being read when the request comes
+// ends at its next line, keeping what was read, with one line in the log.
+TEST_F(ObjectListFiles, AStopRequestEndsTheLoadAtTheNextLine) {
+    struct StopOnInclude final : ObjectListSource {
+        bool read(const char* path, std::vector<uint8_t>& out) override {
+            const std::string text = std::strstr(path, "objects.txt")
+                                         ? "before.x 8 47 0 0 1 1 1\nstop.txt 0 0 0 0 1 1 1\nafter.x 8 47 0 0 1 1 1\n"
+                                         : "inside.x 0 0 0 0 1 1 1\n";
+            if (std::strstr(path, "stop.txt")) request_stop();
+            out.assign(text.begin(), text.end());
+            return true;
+        }
+    } source;
+    land->list_source = &source;
+    land->land_clear_object_table();
+    app().log.clear();
+    land->land_read_object_lists();
+    land->list_source = nullptr;
+    clear_stop_request();
+    EXPECT_NE(find("before.x"), nullptr);
+    EXPECT_EQ(find("inside.x"), nullptr);
+    EXPECT_EQ(find("after.x"), nullptr);
+    const std::string log = log_text();
+    const size_t first = log.find("loads end here");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("loads end here", first + 1), std::string::npos) << "one line";
 }
 
 // A damaged line loses only itself, and a list of thousands of them logs a
