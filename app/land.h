@@ -44,6 +44,14 @@ public:
     virtual void land_place_waypoint_markers() {}
     /// Keeps the hub's "[thermal_num]" random thermals about the camera.
     virtual void land_spawn_random_thermals() {}
+    /// Places the vegetation again (after its option or the photos changed).
+    virtual void land_place_vegetation() {}
+    /// Gives the terrain's patches their photo textures again.
+    virtual void terrain_assign_photos() {}
+    /// Triangles the terrain draws at its present detail.
+    virtual int32_t terrain_count_triangles() { return 0; }
+    /// The scenery objects of the land and how many of them are made now.
+    virtual void land_object_counts(int32_t& total, int32_t& created) { total = created = 0; }
     /// Scene coordinates (floating origin subtracted) of a geographic position, degrees.
     virtual void land_geo_to_scene(float longitude, float latitude, float& x, float& z) {
         (void)longitude, (void)latitude;

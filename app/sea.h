@@ -7,6 +7,15 @@
 
 class SceneFrame;
 
+/// The shape and shading of the sea that the water settings edit.
+struct SeaSettings {
+    float bump = 1;             ///< "[k_bump]": bump and foam strength, 0..1
+    float reflection = 0.5f;    ///< "[k_fresn]": reflection factor of the lookups, 0..1
+    float swelling = 0.5f;      ///< horizontal sway of the waves, 0..1
+    float min_cell = 0;         ///< "[size_min]": smallest wave cell, metres
+    float far_distance = 2000;  ///< "[sea_res]": reach of the far sea, metres
+};
+
 /// The FFT sea surface.
 class Sea {
 public:
@@ -49,6 +58,19 @@ public:
     virtual void sea_set_wave_height(float height) { (void)height; }
     /// Rebuilds the wave spectrum from the present wind, sea state and wave shape.
     virtual void sea_init_spectrum() {}
+    /// The sea's shape and shading; absent: the defaults.
+    virtual SeaSettings sea_settings() { return {}; }
+    /// Stores them (non-finite values keep the old; the far reach as the far
+    /// mesh takes it); rebuilds nothing.
+    virtual void sea_set_settings(const SeaSettings& settings) { (void)settings; }
+    /// Rebuilds the far sea's mesh for its reach.
+    virtual void sea_build_far_mesh() {}
+    /// Indices of the far sea's mesh, three a triangle.
+    virtual int32_t sea_far_mesh_indices() { return 0; }
+    /// Refills the reflection and highlight lookups from the reflection factor.
+    virtual void sea_build_lookup_textures() {}
+    /// Length of one wave patch (64 wave cells), metres.
+    virtual float sea_patch_length() { return 0; }
 
     uint8_t waves_active = 0;  ///< the waves move this frame
     float wave_depth = 0;      ///< depth below the surface down to which waves lift a body, metres

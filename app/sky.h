@@ -103,6 +103,12 @@ public:
     virtual void sky_set_visible_stars(int32_t count) { (void)count; }
     /// Makes the present weather the forecast drift's starting point.
     virtual void sky_snapshot_weather() {}
+    /// Half the edge of the flow-field streaks' cube, metres.
+    virtual float sky_streak_volume() { return 0; }
+    virtual void sky_set_streak_volume(float size) { (void)size; }
+    /// Share of the flow-field streaks drawn, 0..1.
+    virtual float sky_streak_intensity() { return 0; }
+    virtual void sky_set_streak_intensity(float intensity) { (void)intensity; }
     /// The flow-field streaks take new directions from the wind and thermals; with
     /// `regenerate` also new positions.
     virtual void sky_fill_streaks(bool regenerate) { (void)regenerate; }

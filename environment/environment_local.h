@@ -470,6 +470,11 @@ public:
     [[nodiscard]] bool sea_create_device_objects();
     /// Cell, patch, amplitude, omega, h0 and the transform plan from the parameters.
     void sea_init_spectrum() override;
+    // See: Sea
+    SeaSettings sea_settings() override { return {k_bump, k_fresn, choppiness, size_min, sea_res}; }
+    void sea_set_settings(const SeaSettings& settings) override;
+    int32_t sea_far_mesh_indices() override { return index_count; }
+    float sea_patch_length() override { return patch; }
     /// Phillips spectrum at wave vector (kx, kz), rad/m.
     float sea_phillips(float kx, float kz) const;
     /// The spectrum at the sea time, the transforms and the normals.
@@ -485,13 +490,13 @@ public:
     /// Moves the patch origin by (dx, dz) and wraps it within one patch length of 0.
     void sea_shift_origin(float dx, float dz);
     /// Fills both Fresnel and specular lookup textures from k_fresn.
-    void sea_build_lookup_textures();
+    void sea_build_lookup_textures() override;
     /// The lookup texels (ARGB) of k_fresn: `below` the surface or above.
     static void sea_lookup_texels(float k_fresn, bool below, uint32_t* texels);
     /// Takes the program pair of the current mode.
     void sea_select_shaders();
     /// Rebuilds the far mesh's vertices and indices.
-    void sea_build_far_mesh();
+    void sea_build_far_mesh() override;
     /// Appends one far-mesh vertex (cells).
     void sea_far_mesh_add_vertex(float x, float y, float z);
     /// Refines triangle (a, apex b, c) of the far mesh.
@@ -757,6 +762,10 @@ public:
     int32_t sky_visible_stars() override { return stars.draw_limit; }
     void sky_set_visible_stars(int32_t count) override;
     void sky_fill_streaks(bool regenerate) override { streaks.precipitation_fill_streaks(regenerate); }
+    float sky_streak_volume() override { return streaks.box_size; }
+    void sky_set_streak_volume(float size) override;
+    float sky_streak_intensity() override { return streaks.precipitation_get_intensity(); }
+    void sky_set_streak_intensity(float intensity) override { streaks.precipitation_set_intensity(intensity); }
 
     /// One drift step every 5 simulated minutes towards the target weather.
     void sky_drift_weather();

@@ -107,6 +107,17 @@ void SeaObject::sea_set_wave_height(float height) {
     sea_init_spectrum();
 }
 
+void SeaObject::sea_set_settings(const SeaSettings& s) {
+    auto take = [](float& to, float from, float low, float high) {
+        if (std::isfinite(from)) to = std::clamp(from, low, high);
+    };
+    take(k_bump, s.bump, 0, 1);
+    take(k_fresn, s.reflection, 0, 1);
+    take(choppiness, s.swelling, 0, 1);
+    take(size_min, s.min_cell, 0, kSeaWaveHeightMax);
+    if (std::isfinite(s.far_distance)) sea_res = sea_clamped_res(s.far_distance);
+}
+
 void SeaObject::sea_update() {
     SceneProxy& hub = sea_hub();
     D3DApp& a = app();

@@ -38,6 +38,10 @@ void SkyObject::sky_set_volumetric_clouds(int32_t count) { cloud_field.volumetri
 
 void SkyObject::sky_set_cloud_suck(float suck) { cloud_field.suck_strength = std::isfinite(suck) ? suck : 0; }
 
+void SkyObject::sky_set_streak_volume(float size) {
+    if (std::isfinite(size)) streaks.box_size = std::clamp(size, 0.0f, 100000.0f);
+}
+
 namespace {
 
 Precipitation& precipitation_of(SkyObject& sky, SkyPrecipitation kind) {

@@ -14,27 +14,20 @@
 namespace {
 
 enum Row { kThermalRadius, kThermalVy, kCloudSuck, kActiveThermals, kGustSize, kGustHorizontal, kGustVertical, kRows };
-constexpr int kSlotLabels = 32;
 constexpr int kSlotBoxes = 64;
 constexpr int kSlotOther = 72;
 
 // The check boxes, top to bottom, and the options they mirror.
-struct OptionBox {
-    const char* caption;
-    float y1;
-    uint8_t D3DApp::*option;
-};
 constexpr OptionBox kBoxes[] = {
-    {"Show Thermals", 0.65f, &D3DApp::see_thermals},
-    {"Wind Shadows", 0.5f, &D3DApp::use_wind_shadow},
-    {"Wind Gusts", 0.35f, &D3DApp::use_buffet},
-    {"Use Forecast", 0.2f, &D3DApp::use_forecast},
+    {"Show Thermals", &D3DApp::see_thermals},
+    {"Wind Shadows", &D3DApp::use_wind_shadow},
+    {"Wind Gusts", &D3DApp::use_buffet},
+    {"Use Forecast", &D3DApp::use_forecast},
 };
 constexpr int kBoxCount = static_cast<int>(std::size(kBoxes));
 
-GuiWindow* slider(GuiWindow& w, int r) { return static_cast<GuiWindow*>(w.user[r].ptr); }
-GuiControl* label(GuiWindow& w, int r) { return static_cast<GuiControl*>(w.user[kSlotLabels + r].ptr); }
-GuiControl* check_box(GuiWindow& w, int b) { return static_cast<GuiControl*>(w.user[kSlotBoxes + b].ptr); }
+GuiWindow* slider(GuiWindow& w, int r) { return screens_row_slider(w, r); }
+GuiControl* label(GuiWindow& w, int r) { return screens_row_label(w, r); }
 
 float value(int r) {
     const SceneProxy& hub = scene_proxy();
@@ -71,16 +64,9 @@ void build(GuiWindow& w) {
     w.open = 1;
     w.gui_build_frame(-0.78f, -0.83f, 0.78f, 0.91f, kGuiDialog);
     w.gui_set_title("Advanced Weather");
-    const D3DApp& a = app();
-    for (int b = 0; b < kBoxCount; ++b) {
-        GuiControl* c = screens_add_control(w, -0.7f, kBoxes[b].y1, -0.25f, kBoxes[b].y1 + 0.1f, kGuiCheckBox, kBoxes[b].caption);
-        c->on = a.*kBoxes[b].option ? 1 : 0;
-        w.user[kSlotBoxes + b].ptr = c;
-    }
+    screens_add_option_boxes(w, kBoxes, kBoxCount, -0.7f, -0.25f, 0.65f, 0.15f, kSlotBoxes);
     for (int r = 0; r < kRows; ++r) {
-        const LabelledSlider s = screens_add_labelled_slider(w, -0.1f, 0.7f, 0.68f - 0.2f * static_cast<float>(r), 0.09f);
-        w.user[r].ptr = s.slider;
-        w.user[kSlotLabels + r].ptr = s.label;
+        const LabelledSlider s = screens_add_row(w, r, -0.1f, 0.7f, 0.68f - 0.2f * static_cast<float>(r), 0.09f);
         write_label(w, r);
         s.slider->gui_set_slider_value(kPositionPerUnit[r] * screens_shown(value(r)));
     }
@@ -99,10 +85,8 @@ void thermals_changed() {
 }
 
 void slider_moved(GuiWindow& w) {
-    const GuiWindow* child = w.gui_active_child();
-    int r = 0;
-    while (r < kRows && slider(w, r) != child) ++r;
-    if (r == kRows) return;
+    const int r = screens_active_row(w, kRows);
+    if (r < 0) return;
     const float s = screens_slider_value(*slider(w, r));
     SceneProxy& hub = scene_proxy();
     switch (r) {
@@ -140,19 +124,12 @@ void activate(GuiWindow& w) {
         w.open = 0;
         return;
     }
-    D3DApp& a = app();
-    for (int b = 0; b < kBoxCount; ++b) a.*kBoxes[b].option = check_box(w, b)->on ? 1 : 0;
+    screens_store_option_boxes(w, kBoxes, kBoxCount, kSlotBoxes);
 }
 
 }  // namespace
 
 int32_t advanced_weather_window_proc(GuiWindow& window, int32_t message) {
-    switch (message) {
-    case kGuiBuild: build(window); break;
-    case kGuiActivate: activate(window); break;
-    case kGuiClose: screens_send_weather(); break;
-    case kGuiChildSliderMoved: slider_moved(window); break;
-    default: break;
-    }
-    return 0;
+    static constexpr SettingsWindowSteps steps{build, activate, nullptr, slider_moved};
+    return screens_settings_window(window, message, steps);
 }

@@ -15,7 +15,6 @@ namespace {
 
 
 enum Row { kDate, kYear, kTime, kStars, kRows };
-constexpr int kSlotLabels = 32;
 constexpr int kSlotNow = 64;
 
 constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -33,8 +32,8 @@ struct Calendar {
 };
 Calendar g_cal;
 
-GuiWindow* slider(GuiWindow& w, int r) { return static_cast<GuiWindow*>(w.user[r].ptr); }
-GuiControl* label(GuiWindow& w, int r) { return static_cast<GuiControl*>(w.user[kSlotLabels + r].ptr); }
+GuiWindow* slider(GuiWindow& w, int r) { return screens_row_slider(w, r); }
+GuiControl* label(GuiWindow& w, int r) { return screens_row_label(w, r); }
 
 // Day of the month and month from the day of the year.
 void day_and_month(Calendar& c) {
@@ -67,9 +66,7 @@ void build(GuiWindow& w) {
     w.gui_build_frame(-0.78f, -0.83f, 0.78f, 0.91f, kGuiDialog);
     w.gui_set_title("Date and Time");
     for (int r = 0; r < kRows; ++r) {
-        const LabelledSlider s = screens_add_labelled_slider(w, -0.7f, 0.7f, 0.68f - 0.22f * static_cast<float>(r), 0.09f);
-        w.user[r].ptr = s.slider;
-        w.user[kSlotLabels + r].ptr = s.label;
+        (void)screens_add_row(w, r, -0.7f, 0.7f, 0.68f - 0.22f * static_cast<float>(r), 0.09f);
     }
     w.user[kSlotNow].ptr = screens_add_control(w, 0.2f, -0.35f, 0.7f, -0.23f, kGuiPushButton, "Set time to Now");
     screens_add_tabs(w, kWeatherTabs, kWeatherTabCount, -0.93f, -0.83f);
@@ -99,10 +96,8 @@ void build(GuiWindow& w) {
 }
 
 void slider_moved(GuiWindow& w) {
-    const GuiWindow* child = w.gui_active_child();
-    int r = 0;
-    while (r < kRows && slider(w, r) != child) ++r;
-    if (r == kRows) return;
+    const int r = screens_active_row(w, kRows);
+    if (r < 0) return;
     const float s = screens_slider_value(*slider(w, r));
     Calendar& c = g_cal;
     switch (r) {
@@ -165,12 +160,6 @@ void activate(GuiWindow& w) {
 }  // namespace
 
 int32_t date_time_window_proc(GuiWindow& window, int32_t message) {
-    switch (message) {
-    case kGuiBuild: build(window); break;
-    case kGuiActivate: activate(window); break;
-    case kGuiClose: screens_send_weather(); break;
-    case kGuiChildSliderMoved: slider_moved(window); break;
-    default: break;
-    }
-    return 0;
+    static constexpr SettingsWindowSteps steps{build, activate, nullptr, slider_moved};
+    return screens_settings_window(window, message, steps);
 }

@@ -7,6 +7,7 @@
 #include "app/screen_commands.h"
 #include "platform/render_device.h"
 
+class D3DApp;
 class D3DFont;
 class GuiWindow;
 class GuiControl;
@@ -147,21 +148,65 @@ float screens_shown(float value);
 /// "%d" of a value: truncated toward zero, non-finite as 0, kept within the int range.
 int32_t screens_trunc(float value);
 
+/// Where the settings windows keep their pointers: slider r in user[r], its label in user[kSlotLabels + r].
+inline constexpr int kSlotLabels = 32;
+/// The slider of row r and its label.
+GuiWindow* screens_row_slider(GuiWindow& w, int r);
+GuiControl* screens_row_label(GuiWindow& w, int r);
+/// Adds row r's labelled slider and keeps both in its slots.
+LabelledSlider screens_add_row(GuiWindow& w, int r, float x1, float x2, float label_y1, float slider_height);
+/// The row (0..rows-1) whose slider is the window's active child, -1 for none.
+int screens_active_row(GuiWindow& w, int rows);
+
+/// A check box of a settings window and the option byte it mirrors.
+struct OptionBox {
+    const char* caption;
+    uint8_t D3DApp::*option;
+};
+/// Adds the boxes 0.1 high, from x1 to x2, the first at y `top`, each next
+/// `step` lower, ticked as their options are; box b kept in user[slot + b].
+void screens_add_option_boxes(GuiWindow& w, const OptionBox* boxes, int count, float x1, float x2, float top,
+                              float step, int slot);
+/// The check box b of those.
+GuiControl* screens_option_box(GuiWindow& w, int slot, int b);
+/// Copies the boxes into their options, but those whose bit is set in `skip`.
+void screens_store_option_boxes(GuiWindow& w, const OptionBox* boxes, int count, int slot, uint32_t skip = 0);
+
+/// What a settings window does on each message; a null member ignores it.
+/// The close sends the weather record in every one.
+struct SettingsWindowSteps {
+    void (*build)(GuiWindow&) = nullptr;
+    void (*activate)(GuiWindow&) = nullptr;
+    void (*child_activated)(GuiWindow&) = nullptr;
+    void (*slider_moved)(GuiWindow&) = nullptr;
+};
+/// The window procedure of a settings window made of those steps.
+int32_t screens_settings_window(GuiWindow& w, int32_t message, const SettingsWindowSteps& steps);
+
 /// One tab of a settings window's tab bar.
 struct SettingsTab {
     const char* caption;
-    float x1, x2;     ///< window units
-    int32_t command;  ///< ScreenCommand set when activated
+    float x1, x2;        ///< window units
+    int32_t command;     ///< ScreenCommand set when activated
     bool sends_weather;  ///< the weather goes to the other players first
+    const char* window;  ///< the window it asks for, named in the log while this program lacks it
 };
 /// Adds the tab bar (controls of kind 26) from y1 to y2.
 void screens_add_tabs(GuiWindow& w, const SettingsTab* tabs, int count, float y1, float y2);
 /// When the activated control is a tab of the bar: sends the weather when the
 /// tab says so, sets its screen command, hides the window and returns true.
+/// A tab whose window is not registered clicks, writes one log line and
+/// leaves the window as it is (true as well).
 bool screens_tab_activated(GuiWindow& w, const SettingsTab* tabs, int count);
 /// The tab bar of the weather windows: "Weather", "Time", "Forecast", "Advanced".
 inline constexpr int kWeatherTabCount = 4;
 extern const SettingsTab kWeatherTabs[kWeatherTabCount];
+/// The tab bar of the land and atmosphere windows: "Water", "Land", "Atmos", "Vehicle".
+inline constexpr int kSettingsTabCount = 4;
+extern const SettingsTab kSettingsTabs[kSettingsTabCount];
+/// The water window's: those and "Video", which sends nothing.
+inline constexpr int kWaterTabCount = 5;
+extern const SettingsTab kWaterTabs[kWaterTabCount];
 /// Sends the weather record to the other players of a session.
 void screens_send_weather();
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/d3d_app.h"
 #include "app/neighbours.h"
 #include "platform/clock.h"
 #include "scene/gui/gui.h"
@@ -17,17 +18,79 @@ const char* const kWeatherTypeNames[kWeatherTypes] = {
 };
 
 const SettingsTab kWeatherTabs[kWeatherTabCount] = {
-    {"Weather", -0.75f, -0.45f, kScreenCommandWeatherTime, true},
-    {"Time", -0.4f, -0.1f, kScreenCommandDateTime, true},
-    {"Forecast", -0.05f, 0.25f, kScreenCommandForecastWeather, true},
-    {"Advanced", 0.3f, 0.6f, kScreenCommandAdvancedWeather, true},
+    {"Weather", -0.75f, -0.45f, kScreenCommandWeatherTime, true, "Weather and Time"},
+    {"Time", -0.4f, -0.1f, kScreenCommandDateTime, true, "Date and Time"},
+    {"Forecast", -0.05f, 0.25f, kScreenCommandForecastWeather, true, "Forecast Weather and Time"},
+    {"Advanced", 0.3f, 0.6f, kScreenCommandAdvancedWeather, true, "Advanced Weather"},
 };
+
+const SettingsTab kWaterTabs[kWaterTabCount] = {
+    {"Water", -0.85f, -0.55f, kScreenCommandWaterSettings, true, "Water Settings"},
+    {"Land", -0.5f, -0.2f, kScreenCommandLandSettings, true, "Land Settings"},
+    {"Atmos", -0.15f, 0.15f, kScreenCommandAtmosphereSettings, true, "Atmospheric Settings"},
+    {"Vehicle", 0.2f, 0.5f, kScreenCommandVehicleOptions, true, "Vehicle Options"},
+    {"Video", 0.55f, 0.85f, kScreenCommandVideoProperties, false, "Video properties"},
+};
+
+const SettingsTab kSettingsTabs[kSettingsTabCount] = {kWaterTabs[0], kWaterTabs[1], kWaterTabs[2], kWaterTabs[3]};
 
 LabelledSlider screens_add_labelled_slider(GuiWindow& w, float x1, float x2, float label_y1, float slider_height) {
     LabelledSlider s;
     s.label = screens_add_control(w, x1, label_y1, x2, label_y1 + 0.1f, kGuiLabel);
     s.slider = screens_add_child(w, x1, label_y1 - slider_height, x2, label_y1, kGuiHSlider);
     return s;
+}
+
+GuiWindow* screens_row_slider(GuiWindow& w, int r) { return static_cast<GuiWindow*>(w.user[r].ptr); }
+
+GuiControl* screens_row_label(GuiWindow& w, int r) { return static_cast<GuiControl*>(w.user[kSlotLabels + r].ptr); }
+
+GuiControl* screens_option_box(GuiWindow& w, int slot, int b) { return static_cast<GuiControl*>(w.user[slot + b].ptr); }
+
+LabelledSlider screens_add_row(GuiWindow& w, int r, float x1, float x2, float label_y1, float slider_height) {
+    const LabelledSlider s = screens_add_labelled_slider(w, x1, x2, label_y1, slider_height);
+    w.user[r].ptr = s.slider;
+    w.user[kSlotLabels + r].ptr = s.label;
+    return s;
+}
+
+int screens_active_row(GuiWindow& w, int rows) {
+    const GuiWindow* child = w.gui_active_child();
+    if (!child) return -1;
+    for (int r = 0; r < rows; ++r)
+        if (screens_row_slider(w, r) == child) return r;
+    return -1;
+}
+
+void screens_add_option_boxes(GuiWindow& w, const OptionBox* boxes, int count, float x1, float x2, float top,
+                              float step, int slot) {
+    const D3DApp& a = app();
+    for (int b = 0; b < count; ++b) {
+        const float y = top - step * static_cast<float>(b);
+        GuiControl* c = screens_add_control(w, x1, y, x2, y + 0.1f, kGuiCheckBox, boxes[b].caption);
+        c->on = a.*boxes[b].option ? 1 : 0;
+        w.user[slot + b].ptr = c;
+    }
+}
+
+void screens_store_option_boxes(GuiWindow& w, const OptionBox* boxes, int count, int slot, uint32_t skip) {
+    D3DApp& a = app();
+    for (int b = 0; b < count; ++b)
+        if (!(skip & (1u << b))) a.*boxes[b].option = screens_option_box(w, slot, b)->on ? 1 : 0;
+}
+
+int32_t screens_settings_window(GuiWindow& w, int32_t message, const SettingsWindowSteps& steps) {
+    void (*step)(GuiWindow&) = nullptr;
+    switch (message) {
+    case kGuiBuild: step = steps.build; break;
+    case kGuiActivate: step = steps.activate; break;
+    case kGuiClose: screens_send_weather(); break;
+    case kGuiChildActivated: step = steps.child_activated; break;
+    case kGuiChildSliderMoved: step = steps.slider_moved; break;
+    default: break;
+    }
+    if (step) step(w);
+    return 0;
 }
 
 float screens_slider_value(const GuiWindow& slider) {
@@ -64,6 +127,11 @@ bool screens_tab_activated(GuiWindow& w, const SettingsTab* tabs, int count) {
     if (!c || c->kind != kGuiCutCornerButton || !c->text) return false;
     for (int i = 0; i < count; ++i) {
         if (std::strcmp(c->text, tabs[i].caption) != 0) continue;
+        if (!gui_links().screen[tabs[i].command]) {
+            screens_click();
+            screens_window_missing(tabs[i].window);
+            return true;
+        }
         if (tabs[i].sends_weather) screens_send_weather();
         overlay().pending_screen_command = tabs[i].command;
         w.open = 0;

@@ -24,7 +24,6 @@ enum Row {
 };
 
 // Where each window keeps its pointers among its slots.
-constexpr int kSlotLabels = 32;
 constexpr int kSlotBox = 64;
 
 // Where each row lives in a forecast set.
@@ -36,16 +35,10 @@ constexpr double kPiDouble = 3.14159265358979323846;
 constexpr float kFeet = 3.28084f;
 constexpr float kKnots = 1.945f;
 
-GuiWindow* slider(GuiWindow& w, int r) { return static_cast<GuiWindow*>(w.user[r].ptr); }
-GuiControl* label(GuiWindow& w, int r) { return static_cast<GuiControl*>(w.user[kSlotLabels + r].ptr); }
+GuiWindow* slider(GuiWindow& w, int r) { return screens_row_slider(w, r); }
+GuiControl* label(GuiWindow& w, int r) { return screens_row_label(w, r); }
 GuiWindow* box(GuiWindow& w) { return static_cast<GuiWindow*>(w.user[kSlotBox].ptr); }
 
-int row_of(GuiWindow& w, const GuiWindow* child) {
-    if (!child) return -1;
-    for (int r = 0; r < kRows; ++r)
-        if (slider(w, r) == child) return r;
-    return -1;
-}
 
 void build_grid(GuiWindow& w, const char* title) {
     w.gui_clear_window();
@@ -56,9 +49,7 @@ void build_grid(GuiWindow& w, const char* title) {
         const bool left = r < kHighVisibility;
         const int k = left ? r : r - kHighVisibility;
         const float y = (left ? 0.68f : 0.46f) - 0.22f * static_cast<float>(k);
-        const LabelledSlider s = screens_add_labelled_slider(w, left ? -0.74f : 0.12f, left ? -0.12f : 0.74f, y, 0.09f);
-        w.user[r].ptr = s.slider;
-        w.user[kSlotLabels + r].ptr = s.label;
+        (void)screens_add_row(w, r, left ? -0.74f : 0.12f, left ? -0.12f : 0.74f, y, 0.09f);
     }
     screens_add_tabs(w, kWeatherTabs, kWeatherTabCount, -0.93f, -0.83f);
     // Last, so that its open list lies over the sliders below it.
@@ -248,7 +239,7 @@ void choose_live_type(GuiWindow& w, int item) {
 }
 
 void live_slider_moved(GuiWindow& w) {
-    const int r = row_of(w, w.gui_active_child());
+    const int r = screens_active_row(w, kRows);
     if (r < 0) return;
     const float s = screens_slider_value(*slider(w, r));
     set_live(r, value_from(r, s, false, 0));
@@ -307,7 +298,7 @@ void choose_forecast_type(GuiWindow& w, int item) {
 }
 
 void forecast_slider_moved(GuiWindow& w) {
-    const int r = row_of(w, w.gui_active_child());
+    const int r = screens_active_row(w, kRows);
     if (r < 0) return;
     const float v = value_from(r, screens_slider_value(*slider(w, r)), true, forecast_level_base());
     forecast_record()[kForecastSlot[r]] = v;
@@ -318,7 +309,7 @@ void forecast_child_activated(GuiWindow& w) {
     const GuiWindow* child = w.gui_active_child();
     if (child == box(w)) {
         choose_forecast_type(w, box(w)->gui_top_selected_index());
-    } else if (row_of(w, child) == kLastRow) {
+    } else if (screens_active_row(w, kRows) == kLastRow) {
         // Each drag moves the level from where the last one ended.
         forecast_level_base() = screens_shown(forecast_record()[kForecastSlot[kLastRow]]);
         slider(w, kLastRow)->gui_set_slider_value(127.5f);

@@ -286,6 +286,15 @@ void LandObject::land_update_terrain_detail() { terrain.terrain_update_lod(); }
 
 float* LandObject::land_detail_factor() { return &terrain.lod_factor; }
 
+void LandObject::land_object_counts(int32_t& total, int32_t& created) {
+    total = created = 0;
+    for (int32_t i = 0; i < record_count && i < static_cast<int32_t>(records.size()); ++i) {
+        if (!records[i].name[0]) continue;
+        ++total;
+        if (records[i].node) ++created;
+    }
+}
+
 int32_t LandObject::land_scenery_count() const { return scenery_count; }
 
 bool LandObject::land_scenery_entry(int32_t i, const char*& name, float& west, float& south, float& east,

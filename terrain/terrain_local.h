@@ -603,7 +603,12 @@ public:
     /// The node of row i (nothing for i outside the rows); true when made.
     bool land_create_vegetation_array(int i);
     /// Every array again on ground of its classes and off the footprint; nothing with "[use_plants]" off.
-    void land_place_vegetation(bool with_footprint = true);
+    void land_place_vegetation(bool with_footprint);
+    // See: Land
+    void land_place_vegetation() override { land_place_vegetation(true); }
+    void terrain_assign_photos() override { terrain.terrain_assign_photos(); }
+    int32_t terrain_count_triangles() override { return terrain.terrain_count_triangles(); }
+    void land_object_counts(int32_t& total, int32_t& created) override;
     /// The arrays' frame moves (copies left behind go ahead of the camera), off the footprint.
     void land_move_vegetation();
     /// Releases every array node; no rows remain.

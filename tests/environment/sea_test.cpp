@@ -161,6 +161,29 @@ TEST_F(SeaTest, SpectrumRebuildRules) {
     }
 }
 
+// The water settings' face: what it stores, within the sea's ranges; a
+// non-finite value keeps the old one.
+TEST_F(SeaTest, SettingsStoreWithinRangesAndKeepTheOldForNonNumbers) {
+    SeaObject s;
+    s.sea_set_settings({0.25f, 0.75f, 0.1f, 2.0f, 3000});
+    SeaSettings got = s.sea_settings();
+    EXPECT_EQ(got.bump, 0.25f);
+    EXPECT_EQ(got.reflection, 0.75f);
+    EXPECT_EQ(got.swelling, 0.1f);
+    EXPECT_EQ(got.min_cell, 2.0f);
+    EXPECT_EQ(got.far_distance, 3000);
+    const float nan = std::nanf("");
+    s.sea_set_settings({nan, 7, -1, nan, 1e9f});
+    got = s.sea_settings();
+    EXPECT_EQ(got.bump, 0.25f);
+    EXPECT_EQ(got.reflection, 1);
+    EXPECT_EQ(got.swelling, 0);
+    EXPECT_EQ(got.min_cell, 2.0f);
+    EXPECT_EQ(got.far_distance, kSeaResMax);
+    s.sea_set_settings({0, 0, 0, 0, nan});
+    EXPECT_EQ(s.sea_settings().far_distance, kSeaResMax);
+}
+
 TEST_F(SeaTest, WavesRunOnlyAgainstTheWind) {
     SeaObject& s = live_sea(1.0f, 0.0f);
     // The wind blows towards -z (direction pi): only wave vectors against it,

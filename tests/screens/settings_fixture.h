@@ -14,6 +14,7 @@
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
+#include "app/settings_file.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "support/null_neighbours.h"
@@ -27,6 +28,7 @@ struct RecordingSky : Sky {
     bool thunder = false;
     int32_t stars_loaded = 512, visible_stars = 512;
     int snapshots = 0, streak_fills = 0, streak_regenerations = 0;
+    float streak_volume = 100, streak_intensity = 0.125f;
 
     float cloud_field_get_cover() override { return cover; }
     void cloud_field_set_cover(float c) override { cover = c; }
@@ -46,28 +48,69 @@ struct RecordingSky : Sky {
     int32_t sky_visible_stars() override { return visible_stars; }
     void sky_set_visible_stars(int32_t n) override { visible_stars = n; }
     void sky_snapshot_weather() override { ++snapshots; }
+    float sky_streak_volume() override { return streak_volume; }
+    void sky_set_streak_volume(float size) override { streak_volume = size; }
+    float sky_streak_intensity() override { return streak_intensity; }
+    void sky_set_streak_intensity(float i) override { streak_intensity = i; }
     void sky_fill_streaks(bool regenerate) override {
         ++streak_fills;
         streak_regenerations += regenerate ? 1 : 0;
     }
 };
 
-/// A sea holding its sea state and counting its rebuilds.
+/// A sea holding its sea state and shape and counting its rebuilds; its far
+/// mesh has a triangle per 4 m of reach and its patch 64 cells of the
+/// smallest size, each taken only when rebuilt.
 struct RecordingSea : Sea {
     float wave_height = 1;
-    int spectrum_builds = 0;
+    SeaSettings settings;
+    int32_t indices = 1500;
+    float patch = 64;
+    int spectrum_builds = 0, far_mesh_builds = 0, lookup_builds = 0;
+    SeaSettings sea_settings() override { return settings; }
+    void sea_set_settings(const SeaSettings& s) override { settings = s; }
+    void sea_build_far_mesh() override {
+        ++far_mesh_builds;
+        indices = 3 * static_cast<int32_t>(settings.far_distance / 4);
+    }
+    int32_t sea_far_mesh_indices() override { return indices; }
+    void sea_build_lookup_textures() override { ++lookup_builds; }
+    float sea_patch_length() override { return patch; }
     float sea_wave_height() override { return wave_height; }
     void sea_set_wave_height(float h) override {
         wave_height = h;
         ++spectrum_builds;
     }
-    void sea_init_spectrum() override { ++spectrum_builds; }
+    void sea_init_spectrum() override {
+        ++spectrum_builds;
+        patch = 64 * settings.min_cell;
+    }
 };
 
-/// A land counting what the windows ask of it.
+/// A land counting what the windows ask of it; its terrain has 1000
+/// triangles per unit of detail, counted when the detail is updated.
 struct RecordingLand : Land {
-    int thermal_spawns = 0;
+    int thermal_spawns = 0, detail_updates = 0, vegetation_placements = 0, photo_assignments = 0;
+    int visible_loads = 0, object_releases = 0, list_reads = 0, texture_loads = 0;
+    float detail = 2.8f;
+    int32_t triangles = 0;
     void land_spawn_random_thermals() override { ++thermal_spawns; }
+    void land_update_terrain_detail() override {
+        ++detail_updates;
+        triangles = static_cast<int32_t>(1000 * detail);
+    }
+    float* land_detail_factor() override { return &detail; }
+    int32_t terrain_count_triangles() override { return triangles; }
+    void land_place_vegetation() override { ++vegetation_placements; }
+    void terrain_assign_photos() override { ++photo_assignments; }
+    void land_object_counts(int32_t& total, int32_t& created) override { total = 40, created = 12 + visible_loads; }
+    void land_create_visible_objects() override { ++visible_loads; }
+    void land_release_objects() override { ++object_releases; }
+    void land_read_place_lists() override { ++list_reads; }
+    bool land_load_textures() override {
+        ++texture_loads;
+        return true;
+    }
 };
 
 /// A network session counting the weather records sent.
@@ -88,8 +131,16 @@ protected:
         saved_hub_.save();
         saved_options_ = static_cast<AppOptions&>(app());
         overlay().pending_screen_command = 0;
+        // Every window a tab asks for is there; a test takes one away to see the tab without it.
+        saved_links_ = gui_links();
+        for (int32_t c = kScreenCommandFirstWindow; c <= kScreenCommandCount; ++c) gui_links().screen[c] = some_window;
+        saved_sea_res_ = settings_extras().sea_res;
+        saved_land_res_ = settings_extras().land_res;
     }
     void TearDown() override {
+        gui_links() = saved_links_;
+        settings_extras().sea_res = saved_sea_res_;
+        settings_extras().land_res = saved_land_res_;
         saved_hub_.restore();
         static_cast<AppOptions&>(app()) = saved_options_;
         overlay().pending_screen_command = 0;
@@ -168,28 +219,33 @@ protected:
     GuiWindow window_;
 
 private:
+    static int32_t some_window(GuiWindow&, int32_t) { return 0; }
     NeighboursScope scope_;
+    GuiLinks saved_links_;
+    float saved_sea_res_ = 0, saved_land_res_ = 0;
     // The hub's values the settings windows change.
     struct HubValues {
-        float floats[25] = {};
+        static constexpr int kFloats = 29;
+        float floats[kFloats] = {};
         int32_t thermal_num = 0;
         float forecast[2 * kForecastValues] = {};
         static float* const* fields() {
             SceneProxy& h = scene_proxy();
-            static float* const f[25] = {
+            static float* const f[kFloats] = {
                 &h.day_counter, &h.time_of_day, &h.fog_air, &h.fog_max, &h.fog_alt, &h.fog_sea, &h.cloud_base,
                 &h.cloud_high, &h.wind_direction, &h.wind_speed, &h.wind_x, &h.wind_z, &h.thermal_rd, &h.thermal_vy,
                 &h.buffet_cell_size, &h.buffet_scale_x, &h.buffet_scale_y, &h.sea_level, &h.current_x, &h.current_z,
-                &h.sea_colour[0], &h.sea_colour[1], &h.sea_colour[2], &h.objects_max, &h.objects_density};
+                &h.sea_colour[0], &h.sea_colour[1], &h.sea_colour[2], &h.objects_max, &h.objects_density,
+                &h.objects_step, &h.objects_complexity, &h.shadow_alt, &h.fog_sea};
             return f;
         }
         void save() {
-            for (int i = 0; i < 25; ++i) floats[i] = *fields()[i];
+            for (int i = 0; i < kFloats; ++i) floats[i] = *fields()[i];
             thermal_num = scene_proxy().thermal_num;
             std::memcpy(forecast, scene_proxy().forecast, sizeof forecast);
         }
         void restore() {
-            for (int i = 0; i < 25; ++i) *fields()[i] = floats[i];
+            for (int i = 0; i < kFloats; ++i) *fields()[i] = floats[i];
             scene_proxy().thermal_num = thermal_num;
             std::memcpy(scene_proxy().forecast, forecast, sizeof forecast);
         }

@@ -89,6 +89,10 @@ TEST_F(ObjectNodesTest, RangeEdgeAndRunwayLightsAcrossReentry) {
     EXPECT_NE(near.node, nullptr);
     EXPECT_EQ(far.node, nullptr);
     EXPECT_EQ(land->in_range_count, 3);
+    int32_t total = 0, created = 0;
+    land->land_object_counts(total, created);
+    EXPECT_EQ(total, 4);
+    EXPECT_EQ(created, 3) << "the settings window's count of the objects made";
     EXPECT_NE(runway.lights, nullptr);
     EXPECT_EQ(dark.lights, nullptr) << "a dark runway has no lights";
     EXPECT_EQ(generated_arrays(), 1);

@@ -1,0 +1,156 @@
+// "Atmospheric Settings": display and wind options, the flow field that shows
+// the air's motion, the water current, and the frame and physics steps.
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "app/d3d_app.h"
+#include "app/neighbours.h"
+#include "app/scene_proxy.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
+#include "screens/screens.h"
+#include "screens/screens_local.h"
+
+namespace {
+
+enum Row { kFieldSize, kFieldDensity, kCurrentFrom, kCurrentSpeed, kFrameStep, kSimulationStep, kRows };
+constexpr int kSlotBoxes = 64;  // six
+constexpr int kSlotOther = 72;
+
+enum Box { kShowThermals, kShowFlowField, kBoxCount = 6 };
+constexpr OptionBox kBoxes[kBoxCount] = {
+    {"Show Thermals", &D3DApp::see_thermals},   {"Show Flow Field", &D3DApp::see_field},
+    {"Atmospheric Glow", &D3DApp::use_glow},    {"Layered Fog", &D3DApp::use_layered},
+    {"Wind Shadows", &D3DApp::use_wind_shadow}, {"Wind Gusts", &D3DApp::use_buffet},
+};
+
+constexpr double kPiDouble = 3.14159265358979323846;
+constexpr float kKnots = 1.945f;
+
+// The current as the window holds it while open: where it flows to (radians),
+// its speed (m/s) and where it comes from (degrees). Kept apart from the hub
+// so that a still current keeps its direction while the window stays open.
+struct Current {
+    float direction = 0, speed = 0, from = 180;
+};
+Current g_current;
+
+void write_label(GuiWindow& w, int r) {
+    const D3DApp& a = app();
+    Sky& sky = *neighbours().sky;
+    GuiControl* l = screens_row_label(w, r);
+    switch (r) {
+    case kFieldSize: screens_set_label(l, "Field Size %d m", screens_trunc(sky.sky_streak_volume())); break;
+    case kFieldDensity:
+        screens_set_label(l, "Field Density %d %%", screens_trunc(screens_shown(sky.sky_streak_intensity()) * 100.1f));
+        break;
+    case kCurrentFrom: screens_set_label(l, "Current From %d", screens_trunc(g_current.from)); break;
+    case kCurrentSpeed: screens_set_label(l, "Current Speed %3.1f kt", double(g_current.speed * kKnots)); break;
+    case kFrameStep: screens_set_label(l, "Frame Step %d ms", a.sleep_time); break;
+    default: screens_set_label(l, "Simulation Step %d ms", a.step_time); break;
+    }
+}
+
+float position_of(int r) {
+    const D3DApp& a = app();
+    Sky& sky = *neighbours().sky;
+    switch (r) {
+    case kFieldSize: return screens_shown(sky.sky_streak_volume());
+    case kFieldDensity: return 255 * screens_shown(sky.sky_streak_intensity());
+    case kCurrentFrom: return g_current.from * 255 / 360;
+    case kCurrentSpeed: return 25 * g_current.speed;
+    case kFrameStep: return static_cast<float>(a.sleep_time - 8) / 0.3f;
+    default: return 2.5f * static_cast<float>(a.step_time);
+    }
+}
+
+void take_current() {
+    const SceneProxy& hub = scene_proxy();
+    const double x = screens_shown(hub.current_x), z = screens_shown(hub.current_z);
+    const double direction = std::atan2(x, z);
+    g_current.direction = static_cast<float>(direction);
+    g_current.speed = static_cast<float>(std::hypot(x, z));
+    double from = direction * 180 / kPiDouble - 180;
+    if (from < 0) from += 360;
+    g_current.from = static_cast<float>(from);
+}
+
+void build(GuiWindow& w) {
+    w.gui_clear_window();
+    w.open = 1;
+    w.gui_build_frame(-0.89f, -0.83f, 0.89f, 0.91f, kGuiDialog);
+    w.gui_set_title("Atmospheric Settings");
+    screens_add_option_boxes(w, kBoxes, kBoxCount, -0.85f, -0.3f, 0.65f, 0.15f, kSlotBoxes);
+    take_current();
+    for (int r = 0; r < kRows; ++r) {
+        const LabelledSlider s = screens_add_row(w, r, -0.1f, 0.7f, 0.68f - 0.2f * static_cast<float>(r), 0.1f);
+        write_label(w, r);
+        s.slider->gui_set_slider_value(position_of(r));
+    }
+    w.user[kSlotOther].ptr = screens_add_control(w, -0.8f, -0.7f, -0.35f, -0.58f, kGuiPushButton, "Other Options >>");
+    screens_add_tabs(w, kSettingsTabs, kSettingsTabCount, -0.93f, -0.83f);
+}
+
+void set_current() {
+    SceneProxy& hub = scene_proxy();
+    hub.current_x = g_current.speed * std::sin(g_current.direction);
+    hub.current_z = g_current.speed * std::cos(g_current.direction);
+}
+
+void slider_moved(GuiWindow& w) {
+    const int r = screens_active_row(w, kRows);
+    if (r < 0) return;
+    const float s = screens_slider_value(*screens_row_slider(w, r));
+    D3DApp& a = app();
+    Sky& sky = *neighbours().sky;
+    switch (r) {
+    case kFieldSize:
+        sky.sky_set_streak_volume(s);
+        if (a.see_field) sky.sky_fill_streaks(false);
+        break;
+    case kFieldDensity:
+        // Without the flow field shown there is nothing to thin or thicken.
+        if (!a.see_field) return;
+        sky.sky_set_streak_intensity(s / 255);
+        sky.sky_fill_streaks(false);
+        break;
+    case kCurrentFrom:
+        g_current.from = s * 360 / 255;
+        g_current.direction = static_cast<float>((g_current.from + 180) * kPiDouble / 180);
+        set_current();
+        break;
+    case kCurrentSpeed:
+        g_current.speed = 0.04f * s;
+        set_current();
+        break;
+    case kFrameStep: a.sleep_time = screens_trunc(0.3f * s + 8); break;
+    default: a.step_time = screens_trunc(std::clamp(0.4f * s, 5.0f, 100.0f)); break;
+    }
+    write_label(w, r);
+}
+
+void activate(GuiWindow& w) {
+    if (screens_tab_activated(w, kSettingsTabs, kSettingsTabCount)) return;
+    const GuiControl* c = w.gui_active_control();
+    if (!c) return;
+    D3DApp& a = app();
+    if (c == w.user[kSlotOther].ptr) {
+        screens_send_weather();
+        overlay().pending_screen_command = kScreenCommandAdvancedWeather;
+        w.open = 0;
+    } else if (c == screens_option_box(w, kSlotBoxes, kShowFlowField)) {
+        a.see_field = c->on ? 1 : 0;
+        // New places as well as directions: the streaks were not kept up while hidden.
+        if (a.see_field) neighbours().sky->sky_fill_streaks(true);
+    } else {
+        screens_store_option_boxes(w, kBoxes, kBoxCount, kSlotBoxes, 1u << kShowFlowField);
+    }
+}
+
+}  // namespace
+
+int32_t atmosphere_settings_window_proc(GuiWindow& window, int32_t message) {
+    static constexpr SettingsWindowSteps steps{build, activate, nullptr, slider_moved};
+    return screens_settings_window(window, message, steps);
+}
