@@ -367,6 +367,52 @@ TEST_F(SettingsWindows, TabsLeadOnAndTheVideoTabSendsNothing) {
     }
 }
 
+// What the windows change reaches the settings text written at shutdown, and
+// reading that text back gives each value again.
+TEST_F(SettingsWindows, ChangedOptionsReachTheSettingsFileAndAreReadBack) {
+    app().use_refmap = app().use_refrac = 0;
+    open(water_settings_window_proc);
+    choose(3);
+    control_with_text(window_, "Show Caustics")->on = 0;
+    press(window_, control_with_text(window_, "Show Caustics"));
+    (void)move("Wave Polygons", 200);
+    open(land_settings_window_proc);
+    GuiControl* plants = control_with_text(window_, "Vegetation");
+    plants->on = !app().use_plants;
+    press(window_, plants);
+    (void)move("Land Polygons", 60);
+    (void)move("Shadow Altitude", 77);
+    (void)move("Object Density", 51);
+    open(atmosphere_settings_window_proc);
+    control_with_text(window_, "Layered Fog")->on = 0;
+    press(window_, control_with_text(window_, "Layered Fog"));
+    (void)move("Frame Step", 100);
+    (void)move("Simulation Step", 50);
+
+    float normal_fov = 0.8f, fov = 0.8f;
+    const SettingsTargets targets = program_settings_targets(&normal_fov, &fov);
+    const std::string text = format_settings(targets);
+    const uint8_t plants_written = app().use_plants;
+    const SceneProxy& h = hub();
+    const float shadow = h.shadow_alt, density = h.objects_density;
+    app().use_refmap = app().use_refrac = app().use_caustics = 1, app().use_plants = !plants_written;
+    app().use_layered = 1, app().sleep_time = app().step_time = 10;
+    settings_extras().sea_res = 2000, land_.detail = 2.8f;
+    hub().shadow_alt = 50, hub().objects_density = 0.5f;
+    parse_settings(text.data(), text.size(), targets);
+    EXPECT_EQ(app().use_refmap, 1);
+    EXPECT_EQ(app().use_refrac, 1);
+    EXPECT_EQ(app().use_caustics, 0);
+    EXPECT_EQ(app().use_plants, plants_written);
+    EXPECT_EQ(app().use_layered, 0);
+    EXPECT_EQ(app().sleep_time, 38);
+    EXPECT_EQ(app().step_time, 20);
+    EXPECT_EQ(settings_extras().sea_res, 3200);
+    EXPECT_FLOAT_EQ(land_.detail, 1.2f);
+    EXPECT_EQ(hub().shadow_alt, shadow);
+    EXPECT_NEAR(hub().objects_density, density, 1e-6f);
+}
+
 TEST_F(SettingsWindows, ValuesThatAreNotNumbersShowAsZero) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     hub().fog_sea = hub().sea_level = hub().shadow_alt = hub().objects_complexity = nan;
