@@ -13,6 +13,7 @@
 #include "app/scene_proxy.h"
 #include "app/texture_load.h"
 #include "platform/files.h"
+#include "platform/image.h"
 #include "platform/threads.h"
 
 namespace {
@@ -85,6 +86,7 @@ void set_loading_message(SceneProxy& proxy, const char* text) {
 
 int run_loading_job(void (*job)(void*), void* arg, const char* wait_text, bool manage_quiet, bool progress) {
     SceneProxy& p = scene_proxy();
+    LoadDecodeBudget pictures;  // the job's pictures, whichever thread decodes them
     JobRun run{job, arg};
     // During the first step the worker's own messages draw at once.
     if (manage_quiet) set_loading_quiet(p, false);

@@ -7,8 +7,11 @@
 #include "app/sound_system.h"
 #include "app/speech_voice.h"
 #include "app/vehicle_index.h"
+#include "platform/image.h"
 
 bool Scene::scene_startup() {
+    // The start-up's pictures share one budget, as a scenery load's do.
+    LoadDecodeBudget pictures;
     LoadingScreen& loading = *neighbours().loading_screen;
     loading.loading_begin();
 

@@ -2,6 +2,8 @@
 // that shapes a file into what a texture needs.
 #include "platform/image.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/files.h"
@@ -159,6 +161,39 @@ bool make_image(Image& image, uint32_t width, uint32_t height, uint32_t format, 
     return true;
 }
 
+namespace {
+// The current load's budget: bytes left, or -1 while no load counts.
+std::atomic<int64_t> g_decode_left{-1};
+std::atomic<bool> g_decode_spent_said{false};
+
+// Takes a picture's bytes from the load's budget; false, with one line for the
+// first refusal of the load, when they do not fit.
+bool take_from_decode_budget(uint64_t bytes, const char* name) {
+    int64_t left = g_decode_left.load();
+    do {
+        if (left < 0) return true;
+        if (uint64_t(left) < bytes) {
+            if (!g_decode_spent_said.exchange(true))
+                platform_log("Image %s refused: this load's pictures passed %llu MB; later ones are left out too",
+                             name ? name : "(memory)", static_cast<unsigned long long>(kLoadDecodeBudget >> 20));
+            return false;
+        }
+    } while (!g_decode_left.compare_exchange_weak(left, left - int64_t(bytes)));
+    return true;
+}
+}  // namespace
+
+LoadDecodeBudget::LoadDecodeBudget(uint64_t bytes) {
+    int64_t none = -1;
+    const int64_t budget = bytes > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(bytes);
+    owner_ = g_decode_left.compare_exchange_strong(none, budget);
+    if (owner_) g_decode_spent_said.store(false);
+}
+
+LoadDecodeBudget::~LoadDecodeBudget() {
+    if (owner_) g_decode_left.store(-1);
+}
+
 bool declared_size_allowed(uint32_t width, uint32_t height, uint32_t max_dimension, const char* name) {
     const uint32_t side = max_dimension && max_dimension < kMaxImageDimension ? max_dimension : kMaxImageDimension;
     if (width == 0 || height == 0) {
@@ -170,7 +205,7 @@ bool declared_size_allowed(uint32_t width, uint32_t height, uint32_t max_dimensi
                      width, height, side, static_cast<unsigned long long>(kMaxDecodedTexels));
         return false;
     }
-    return true;
+    return take_from_decode_budget(uint64_t(width) * height * 4, name);
 }
 
 bool decode_image(const uint8_t* data, size_t size, Image& out, const char* name, uint32_t max_dimension) {

@@ -44,6 +44,10 @@ inline constexpr uint64_t kMaxDecodedTexels = uint64_t{16} << 20;
 inline constexpr uint64_t kMaxImageInflateRatio = 2048;
 /// Decoded bytes any compressed file may give whatever its size: a 512 x 512 picture.
 inline constexpr uint64_t kImageDecodeAllowance = uint64_t{1} << 20;
+/// Decoded bytes all the pictures of one load may take together: far beyond
+/// a real scenery's, so that a folder of pictures each just under the limits
+/// above still cannot take the machine's memory.
+inline constexpr uint64_t kLoadDecodeBudget = uint64_t{2} << 30;
 /// Number of faces of a cube map (+x, -x, +y, -y, +z, -z).
 inline constexpr uint32_t kCubeFaces = 6;
 
@@ -78,6 +82,21 @@ struct Image {
 /// Sets the description and allocates zeroed texels. False for bad sizes or formats.
 [[nodiscard]] bool make_image(Image& image, uint32_t width, uint32_t height, uint32_t format,
                               uint32_t levels = 1, uint32_t faces = 1);
+
+/// One load's budget of decoded picture bytes: while the object lives, every
+/// picture decoded, on any thread, takes its declared size from it before it
+/// is decoded, and one that no longer fits is refused with a log line naming
+/// it. Loads do not nest: an inner scope leaves the outer one's budget alone.
+class LoadDecodeBudget {
+public:
+    explicit LoadDecodeBudget(uint64_t bytes = kLoadDecodeBudget);
+    ~LoadDecodeBudget();
+    LoadDecodeBudget(const LoadDecodeBudget&) = delete;
+    LoadDecodeBudget& operator=(const LoadDecodeBudget&) = delete;
+
+private:
+    bool owner_ = false;  // this scope started the budget
+};
 
 /// Decodes a file held in memory, by its content: DDS, JPEG, PNG or BMP.
 /// `name` only labels the one log line written when the data is corrupt. A

@@ -16,7 +16,9 @@ void decode_dxt_block(uint32_t format, const uint8_t* block, uint32_t out[16]);
 
 /// True when a file may declare a level 0 of width x height texels: not
 /// empty, neither side above `max_dimension` (0: kMaxImageDimension), at most
-/// kMaxDecodedTexels in all. Otherwise logs one line naming `name`.
+/// kMaxDecodedTexels in all, and, while a load counts its pictures, its 4
+/// bytes a texel fit what is left of the load's budget (they are taken from
+/// it). Otherwise logs one line naming `name`.
 [[nodiscard]] bool declared_size_allowed(uint32_t width, uint32_t height, uint32_t max_dimension, const char* name);
 
 /// Resamples one ARGB plane.

@@ -64,13 +64,14 @@ bool decode_stb(const uint8_t* data, size_t size, Image& out, const char* name, 
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(data, int(size), &w, &h, &comp)) return fail(name, stbi_failure_reason());
     if (w <= 0 || h <= 0) return fail(name, "bad image size");
-    if (!declared_size_allowed(uint32_t(w), uint32_t(h), max_dimension, name)) return false;
+    // The ratio first: a bomb it refuses takes nothing from the load's budget.
     const uint64_t decoded = uint64_t(w) * uint64_t(h) * 4;
     if (decoded > kImageDecodeAllowance && decoded > kMaxImageInflateRatio * size) {
         platform_log("Image %s refused: %d x %d texels from a file of %zu bytes, more than %llu times its size",
                      name ? name : "(memory)", w, h, size, static_cast<unsigned long long>(kMaxImageInflateRatio));
         return false;
     }
+    if (!declared_size_allowed(uint32_t(w), uint32_t(h), max_dimension, name)) return false;
     stbi_uc* pixels = stbi_load_from_memory(data, int(size), &w, &h, &comp, 4);
     if (!pixels) return fail(name, stbi_failure_reason());
     bool alpha = comp == 2 || comp == 4;

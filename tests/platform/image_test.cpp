@@ -231,6 +231,31 @@ TEST(ImageDecode, DeclaredSizeIsRefusedBeforeDecoding) {
     }
 }
 
+// A load's pictures share one budget: once their bytes pass it the rest are
+// refused, with one line for the load; a bomb the ratio refuses costs nothing,
+// and a new load starts afresh.
+TEST(ImageDecode, OneLoadsPicturesShareABudget) {
+    std::vector<uint8_t> bmp = make_bmp(64, 64, std::vector<uint32_t>(64 * 64, 0x336699));  // 16 KB decoded
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(encode_jpeg(pattern_image(16, 16, kImageFormatA8R8G8B8, 1, 1), 90, jpeg));
+    for (size_t i = 0; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) jpeg[i + 5] = jpeg[i + 7] = 0x10;  // 4096 x 4096: a bomb
+    Image out;
+    {
+        LoadDecodeBudget load(3 * 64 * 64 * 4);
+        LogCounter log;
+        for (int i = 0; i < 10; ++i) EXPECT_FALSE(decode_image(jpeg.data(), jpeg.size(), out, "bomb.jpg"));
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(decode_image(bmp.data(), bmp.size(), out, "fits.bmp")) << i;
+        g_log_lines = 0;
+        for (int i = 0; i < 5; ++i) EXPECT_FALSE(decode_image(bmp.data(), bmp.size(), out, "over.bmp"));
+        EXPECT_EQ(g_log_lines, 1);
+        LoadDecodeBudget inner(1);  // loads do not nest
+        EXPECT_FALSE(decode_image(bmp.data(), bmp.size(), out, "still over.bmp"));
+    }
+    LoadDecodeBudget next(64 * 64 * 4);
+    EXPECT_TRUE(decode_image(bmp.data(), bmp.size(), out, "next load.bmp"));
+}
+
 TEST(ImageDecode, ColourKeyMakesExactMatchesTransparentBlack) {
     std::vector<uint8_t> bmp = make_bmp(3, 1, {0x000000, 0xFFFFFF, 0x010000});
     ImageLoadOptions keyed;
