@@ -519,6 +519,7 @@ public:
     int32_t dock_cable_mask = 0;
     float waypoint_bearing = 0, waypoint_distance = 0;  ///< to the next waypoint: rad (heading sense), m
     float waypoint_altitude = 0;             ///< absolute altitude of the next waypoint, m
+    int32_t waypoint_measured = 0;           ///< the waypoint number waypoint_distance was measured to
     float g_margin = 1;                      ///< share of [max_g] the load leaves the winged law, 0..1
     Vec3 tow_direction{0, 0, 0};             ///< from the tow cable to what it is fastened to, m
     bool autopilot_on = true;
@@ -1142,8 +1143,10 @@ void render_deck_picture(SceneFrame* node, TextureHandle& texture, float cut);
 
 /// The replay mode's step: the vehicle follows its recorded state records (replay.cpp).
 void vehicle_replay_step(VehicleObject& v);
-/// Advances the route when the vehicle reaches its next waypoint (waypoints.cpp).
-void vehicle_check_waypoint(VehicleObject& v);
+/// Bearing, distance and altitude of the next waypoint of the vehicle's route (the scene's
+/// while it has none); past its closest approach inside max(2 x airspeed, 50 m) the route
+/// moves on, says so for the current vehicle and, after the last, ends or loops (waypoints.cpp).
+void vehicle_check_waypoint(VehicleObject& v, VehicleWorld& world);
 /// Carries out the script's present order for the vehicle (computer_pilot.cpp).
 void mission_script_execute_step(MissionScript& script, VehicleObject& v);
 /// The control law of the vehicle's type, while the autopilot or a script flies it: writes

@@ -52,7 +52,7 @@ void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world) {
         present(v, world, vehicle_update_remote_sounds);
         vehicle_update_weapons(v);
     } else {
-        vehicle_check_waypoint(v);
+        vehicle_check_waypoint(v, world);
         mission_script_execute_step(v.script, v);
         vehicle_sample_environment(v, world);
         if (v.type >= kHangGlider && v.type <= kBalloon) {

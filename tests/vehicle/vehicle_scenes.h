@@ -42,6 +42,10 @@ public:
         lon = longitude + x * 1e-5f;
         lat = latitude + z * 1e-5f;
     }
+    void geo_to_scene(float lon, float lat, float& x, float& z) override {
+        x = (lon - longitude) * 1e5f;
+        z = (lat - latitude) * 1e5f;
+    }
     bool collision_threat(const VehicleObject&) override { return threat; }
     // No camera in tests: every vehicle is seen at 100 m.
     void cull_view(SceneFrame& f) override {
