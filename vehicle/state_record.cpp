@@ -184,15 +184,20 @@ void vehicle_record_track(VehicleObject& v, VehicleWorld& world) {
         make_room(v.replay, v.replay_count);
         const int32_t index = v.replay_count;
         fill_record(v, world, v.replay[index]);
-        if (v.current_vehicle_flag) {
-            uint8_t record[kStateRecordSize];
-            state_record_encode(v.replay[index], record);
-            neighbours().net->net_send_state_record(v, record, sizeof(record));
-        }
+        if (v.current_vehicle_flag) vehicle_send_state_record(v, index);
         v.record_next = tick + kRecordPeriod;
         ++v.replay_count;
     }
 }
+
+void vehicle_send_state_record(VehicleObject& v, int32_t index) {
+    if (v.network_player != 0 || index < 0 || index >= kTrackSize) return;
+    uint8_t record[kStateRecordSize];
+    state_record_encode(v.replay[index], record);
+    neighbours().net->net_send_state_record(v, record, sizeof(record));
+}
+
+void VehicleObject::vehicle_clear_track() { ::vehicle_clear_track(*this); }
 
 void vehicle_clear_track(VehicleObject& v) {
     v.track_a_next = v.track_b_next = 0;

@@ -250,6 +250,7 @@ public:
     void vehicle_render_cockpit_pass() override;  // See: Vehicle
     void vehicle_render() override;               // See: Vehicle
     void vehicle_draw_deck() override;            // See: Vehicle
+    void vehicle_clear_track() override;          // See: Vehicle
     void vehicle_invalidate_device_objects() override {}
     void vehicle_restore_device_objects() override {}
     SceneFrame* vehicle_wake_frame(int k) override { return k == 0 || k == 1 ? wakes[k] : nullptr; }  // See: Vehicle
@@ -595,6 +596,9 @@ public:
     VehicleStateRecord replay[kTrackSize] = {};
     bool replay_active = false, replay_playing = false, replay_loop = false;
     int32_t replay_clock = 0, replay_time = 0;  ///< ms
+    float replay_clock_rest = 0;             ///< the replay clock's fraction of a millisecond, ms
+    Vec3 replay_position{0, 0, 0};           ///< absolute position of the replayed pose, m
+    int32_t record_events_time = INT32_MIN;  ///< time of the record whose horn and shot were taken, ms
     VehicleStateRecord received[kReceivedRecords] = {};
     int32_t network_player = 0;              ///< non-zero while a peer drives the vehicle
     int32_t network_ring[5] = {};
@@ -1141,8 +1145,38 @@ void render_deck_picture(SceneFrame* node, TextureHandle& texture, float cut);
 // ---- Steps of the update, the loader and the commands ----
 // Each lives in the file of its own rules; the ones still to be built do nothing.
 
-/// The replay mode's step: the vehicle follows its recorded state records (replay.cpp).
-void vehicle_replay_step(VehicleObject& v);
+/// The replay mode's step: the clock follows the simulation rate, the index moves at most
+/// one record a call, the pose and values are interpolated and the discrete values taken
+/// from the lower record; then the root body follows the mass frame (replay.cpp).
+void vehicle_replay_step(VehicleObject& v, VehicleWorld& world);
+/// Writes the records and both tracks to a replay file (temporary file, then rename);
+/// false with one log line when it cannot.
+[[nodiscard]] bool vehicle_write_replay(const VehicleObject& v, const char* path);
+/// Reads a replay file of this vehicle and starts playing it, looping. The whole file is
+/// checked first (counts 0..kTrackSize within its length, a safe terminated name equal to
+/// the vehicle's, every record valid with its time never going back, finite tracks, nothing
+/// after them); a file refused leaves the vehicle's recording as it was (one log line).
+[[nodiscard]] bool vehicle_read_replay(VehicleObject& v, const char* path);
+/// vehicle_read_replay on a file's bytes already read (`path` names it in log lines).
+[[nodiscard]] bool vehicle_parse_replay(VehicleObject& v, const uint8_t* data, size_t size, const char* path);
+/// True when every number of the record is finite and within 1e9, its flags 0 or 1, flaps 0..4, spoilers
+/// 0..6, waypoint 0..kVehicleWaypoints and station 0..station_count.
+bool state_record_valid(const VehicleStateRecord& record, int32_t station_count);
+/// The mass frame takes the recorded attitude (rad) at the scene position (m).
+void vehicle_take_record_pose(VehicleObject& v, const Vec3& scene_position, float heading, float pitch, float bank);
+/// Inputs, sheet or fuel and trim, engine values, angles, velocity, load and aims between
+/// records a (t 0) and b (t 1).
+void vehicle_take_record_values(VehicleObject& v, const VehicleStateRecord& a, const VehicleStateRecord& b, float t);
+/// The discrete values and events of a record: steps, station, switches, lights, crash or
+/// repair, the waypoint (with its message for the current vehicle), the horn and a shot
+/// (once per record).
+void vehicle_take_record_events(VehicleObject& v, VehicleWorld& world, const VehicleStateRecord& record);
+/// Whole milliseconds of `seconds` with the fraction carried in `rest` to the next call.
+int32_t clock_advance_ms(float seconds, float& rest);
+/// The root body takes the mass frame's local matrix and is refreshed.
+void vehicle_sync_root_to_frame(VehicleObject& v);
+/// Sends record `index` of the buffer to the network session's peers, for a local vehicle.
+void vehicle_send_state_record(VehicleObject& v, int32_t index);
 /// Bearing, distance and altitude of the next waypoint of the vehicle's route (the scene's
 /// while it has none); past its closest approach inside max(2 x airspeed, 50 m) the route
 /// moves on, says so for the current vehicle and, after the last, ends or loops (waypoints.cpp).

@@ -47,7 +47,7 @@ void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world) {
         vehicle_update_weapons(v);
         vehicle_record_track(v, world);
     } else if (v.replay_active) {
-        vehicle_replay_step(v);
+        vehicle_replay_step(v, world);
         shared_block(v, world, false);
         present(v, world, vehicle_update_remote_sounds);
         vehicle_update_weapons(v);
