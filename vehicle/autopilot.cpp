@@ -302,8 +302,11 @@ void autopilot_balloon(VehicleObject& v, VehicleWorld& world) {
     }
     approach(v.controls[kInputThrottle], 1.0f, world.frame_time);
     v.overrides[kInputThrottle] = 1;
-    pid_update(v, world, 1, 0.35f * clamp_value((v.target_altitude - v.altitude) / 10.0f, -1.0f, 1.0f), v.pitch);
-    hold(v, kInputPitch, pid_output(v, 1, 1.0f, -0.1f, 0.1f));
+    // The attitude loop keeps terms of its own: sharing the burner's, each loop would read
+    // the other's error as its previous one and the rates would swamp both.
+    const int k = v.is_hot_air ? 2 : 1;
+    pid_update(v, world, k, 0.35f * clamp_value((v.target_altitude - v.altitude) / 10.0f, -1.0f, 1.0f), v.pitch);
+    hold(v, kInputPitch, pid_output(v, k, 1.0f, -0.1f, 0.1f));
     limit_inputs(v, false, true, false, true);
 }
 
