@@ -30,23 +30,26 @@ struct EngineSmokeSettings {
     int32_t count = 25;        ///< particles, at most 256
     float size = 2.0f;         ///< particle size, metres
     float growth = 0;          ///< growth of a particle, metres per second
-    float min_speed = 0;       ///< the vehicle speed below which no particle is emitted, m/s
+    float rise_speed = 0;      ///< the smoke rises this fast; a slower vehicle still emits as if moving at it, m/s
 };
 
-/// Lifetime of a smoke column per unit of scale, seconds.
-inline constexpr float kSmokeColumnLifetime = 10.0f;
-/// Both size values of a smoke column per unit of scale, metres.
-inline constexpr float kSmokeColumnSize = 2.0f;
-/// Emission rate value of a smoke column.
-inline constexpr float kSmokeColumnRate = 0.02f;
+/// Rise speed of a hub's smoke column per unit of scale, m/s.
+inline constexpr float kSmokeColumnRiseSpeed = 10.0f;
+/// Particle size of a hub's smoke column per unit of scale, metres.
+inline constexpr float kSmokeColumnParticleSize = 2.0f;
+/// Particle growth of a hub's smoke column per unit of scale, metres per second.
+inline constexpr float kSmokeColumnGrowth = 2.0f;
+/// Burn-out of a hub's smoke column: growth of its start age per second.
+inline constexpr float kSmokeColumnBurnOut = 0.02f;
 
 /// Settings of a smoke column.
 struct SmokeSettings {
-    int32_t colour[3] = {191, 191, 191};    ///< red, green, blue, 0..255
-    float lifetime = kSmokeColumnLifetime;  ///< seconds
-    float size_start = kSmokeColumnSize;    ///< first size value, metres
-    float size_end = kSmokeColumnSize;      ///< second size value, metres
-    float rate = kSmokeColumnRate;          ///< emission rate value
+    int32_t colour[3] = {191, 191, 191};  ///< red, green, blue, 0..255
+    float rise_speed = kSmokeColumnRiseSpeed;         ///< m/s
+    float particle_size = kSmokeColumnParticleSize;   ///< half-size of a new particle, metres
+    float growth = kSmokeColumnGrowth;                ///< metres per second
+    float burn_out = kSmokeColumnBurnOut;             ///< start-age growth per second; 0 never burns out
+    float interval = 0;                   ///< seconds between particles before the first frame; 0 keeps 0.2
     bool fire = false;                    ///< a burning column ("[Fire]") rather than smoke ("[Smoke]")
 };
 
@@ -107,11 +110,22 @@ public:
         (void)smoke;
         return 0;
     }
-    /// Seconds a smoke node lives from its start: a crash's column; 0 for one that
-    /// lasts as long as its vehicle (an exhaust stream) and for a frame that is no smoke.
-    virtual float effect_smoke_lifetime(const SceneFrame& smoke) const {
+    /// Start-age growth per second of a smoke node: above 0 for a column that burns
+    /// out by itself (a crash's); 0 for one that lasts as long as its vehicle (an
+    /// exhaust stream) and for a frame that is no smoke.
+    virtual float effect_smoke_burn_out(const SceneFrame& smoke) const {
         (void)smoke;
         return 0;
+    }
+    /// A hull's water spray under parent: particle size and the distance across
+    /// the hull between its two emission points, metres; null when absent.
+    virtual SceneFrame* effect_splash_create(SceneFrame* parent, float size, float width) {
+        (void)parent, (void)size, (void)width;
+        return nullptr;
+    }
+    /// Each frame: the spray's strength (life of new particles, 0..2) and its width, metres.
+    virtual void effect_splash_set(SceneFrame& splash, float strength, float width) {
+        (void)splash, (void)strength, (void)width;
     }
     /// A spray emits new particles while set (its frame's enabled flag shows or hides it).
     virtual void effect_spray_set_emitting(SceneFrame& spray, bool emitting) { (void)spray, (void)emitting; }

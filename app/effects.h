@@ -35,10 +35,13 @@ inline constexpr const char* kFragmentTexture = "graphics\\fragment.dds";
 
 /// Particle kinds of a spray as the spray node understands them.
 enum SprinkleKind : int32_t {
-    kSprinkleSmoke = 0,      ///< grey smoke puffs (jets and bursts)
-    kSprinklePlume = 1,      ///< rising smoke
+    kSprinkleSmoke = 0,      ///< fire balls fading to smoke (jets and bursts)
+    kSprinklePlume = 1,      ///< light-grey smoke, falling
+    kSprinkleRounds = 2,     ///< a gun's rounds
+    kSprinkleHullSpray = 3,  ///< the water spray of a moving hull
     kSprinkleFragments = 4,  ///< debris
-    kSprinkleColoured = 5,   ///< coloured puffs
+    kSprinkleColoured = 5,   ///< grey puffs
+    kSprinkleUninitialised = 6,  ///< made but not initialised: nothing drawn or moved
 };
 
 /// A vehicle is close enough to a round to take notice when it lies nearer
@@ -63,7 +66,8 @@ void spawn_fragments(float x, float y, float z, SceneFrame* parent, float speed,
 /// 255 smoke particles rising at 25 s m/s, 1.5 s metres. Without a parent it
 /// stands on the higher of the ground and the sea at (x, z), whatever y is.
 void spawn_smoke_plume(float x, float y, float z, SceneFrame* parent, float s);
-/// A burning smoke column (reddish, lifetime 10 s seconds, sizes 2 s metres);
+/// A burning smoke column (reddish; rising 10 s m/s, particles 2 s metres
+/// growing 2 s m/s, burning out);
 /// without a parent it stands on the surface as spawn_smoke_plume.
 void spawn_fire_smoke(float x, float y, float z, SceneFrame* parent, float s);
 /// A grey smoke column, otherwise as spawn_fire_smoke.

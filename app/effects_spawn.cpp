@@ -65,9 +65,10 @@ void spawn_column(float x, float y, float z, SceneFrame* parent, float s, const 
     if (!nodes.create_smoke(parent, node) || !node) return;
     SmokeSettings settings;
     for (int i = 0; i < 3; ++i) settings.colour[i] = colour[i];
-    settings.lifetime = kSmokeColumnLifetime * s;
-    settings.size_start = settings.size_end = kSmokeColumnSize * s;
-    settings.rate = kSmokeColumnRate;
+    settings.rise_speed = kSmokeColumnRiseSpeed * s;
+    settings.particle_size = kSmokeColumnParticleSize * s;
+    settings.growth = kSmokeColumnGrowth * s;
+    settings.burn_out = kSmokeColumnBurnOut;
     settings.fire = fire;
     node->scene_frame_set_position(x, y, z);
     nodes.setup_smoke(*node, settings, kSmokeTexture);

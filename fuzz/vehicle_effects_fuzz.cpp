@@ -37,7 +37,7 @@ public:
         return nullptr;
     }
     SceneFrame* effect_smoke_create(SceneFrame*, const EngineSmokeSettings& s, const char*, const Vec3& at) override {
-        for (float f : {s.size, s.growth, s.min_speed, at.x, at.y, at.z}) check_finite(f);
+        for (float f : {s.size, s.growth, s.rise_speed, at.x, at.y, at.z}) check_finite(f);
         for (int32_t c : s.colour)
             if (c < 0 || c > 255) std::abort();
         return nullptr;

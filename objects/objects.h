@@ -7,10 +7,19 @@
 // objects/objects_local.h.
 #pragma once
 
+#include <cstdint>
+
 #include "app/effect_nodes.h"
 #include "app/scenery_nodes.h"
 
 /// The program's scenery nodes (the land's way to them).
 SceneryNodes& object_nodes();
-/// The program's flame and trail maker (the vehicles' way to them).
+/// The program's effect nodes: flames, trails, smoke streams and columns,
+/// sprays (the vehicles', the hub's effects' and the scenery's way to them).
 EffectNodes& vehicle_effect_nodes();
+
+/// Program numbers of the heat-shimmer programs a hot smoke column draws with.
+inline constexpr uint32_t kHeatShimmerVertexProgram = 265;
+inline constexpr uint32_t kHeatShimmerPixelProgram = 266;
+/// Registers the heat-shimmer programs; false when one is refused (logged).
+[[nodiscard]] bool register_effect_programs();

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "app/scene_frame.h"
+#include "app/effects.h"
 #include "objects/objects.h"
 #include "platform/math3d.h"
 #include "platform/render_device.h"
@@ -455,8 +456,175 @@ public:
 [[nodiscard]] int32_t flame_node_create_child(SceneFrame* parent, FlameNode*& out);
 void flame_node_release(FlameNode*& node);
 
-/// The vehicles' way to their flames and trails (the EffectNodes neighbour); smokes
-/// and sprays are not built here.
+// ---- Smoke and fire columns ----
+/// Particles a smoke column holds at most.
+inline constexpr int32_t kMaxSmokeParticles = 256;
+/// One particle of a smoke column.
+struct SmokeParticle {
+    int32_t index = 0;    ///< place in the column when it was set up
+    float size = 0;       ///< half-size of its quad, metres
+    float age = 0;        ///< seconds
+    float interval = 0;   ///< the emission interval at its birth, seconds
+    Vec3 offset;          ///< from the node's world position, metres
+};
+/// A column of camera-facing quads that an emitter leaves behind: chimney
+/// smoke, fires, impact columns, exhaust and damage smoke, a round's trail.
+class SmokeNode : public SceneFrame {
+public:
+    /// Type kFrameSmoke, name "smoke", colour 127 grey.
+    SmokeNode();
+    ~SmokeNode() override;
+    /// See: SceneFrame. Also gives the texture back.
+    void scene_frame_release_objects() override;
+    /// See: SceneFrame. One draw of every particle's quad: smoke, fire colours or heat shimmer.
+    void scene_frame_render() override;
+    /// See: SceneFrame. smoke_node_update, then the base.
+    void scene_frame_frame_move() override;
+    /// See: SceneFrame. The particles' quads; distance = minus metres.
+    bool scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneFrame*& hit, float& distance) override;
+
+    /// Smoke colour from 0..255 values (truncated; out of range is clamped).
+    void smoke_node_set_colour(float r, float g, float b);
+    /// After the creator set the fields: hides every particle, names the node
+    /// "[Fire]" or "[Smoke]" and loads the texture. Always true.
+    bool smoke_node_setup(const char* texture);
+    /// One frame of emission, burn-out, ageing, growth and drift (frame time).
+    void smoke_node_update();
+    /// Opacity 0..1 of a particle from its age.
+    float smoke_particle_fade(const SmokeParticle& q) const;
+    /// ARGB of a particle of opacity f: fire, shimmer or smoke colours.
+    uint32_t smoke_particle_colour(float f, bool shimmer) const;
+
+    uint8_t heat_plume = 0;         ///< drawn with the heat-shimmer programs
+    uint8_t fire = 0;               ///< fire colours instead of the smoke colour
+    uint8_t emitting = 1;           ///< new particles are made and the column grows
+    uint8_t under_water_only = 0;   ///< drawn only while below the sea level
+    int32_t red = 127, green = 127, blue = 127;  ///< 0..255
+    int32_t alpha = 127;            ///< smoke opacity 0..255
+    int32_t count = 25;             ///< particles, 0..kMaxSmokeParticles
+    float interval = 0.2f;          ///< seconds between new particles
+    float start_age = 0;            ///< age of new particles, seconds; grows while burning out
+    float timer = 0;                ///< seconds since the last new particle
+    float burn_out = 0;             ///< growth of start_age per second; 0 never burns out
+    float particle_size = 2.0f;     ///< half-size of a new particle, metres
+    float growth = 0.5f;            ///< metres per second
+    float rise_speed = 10.0f;       ///< m/s
+    SmokeParticle particles[kMaxSmokeParticles];
+
+private:
+    void limit_count_and_bounds();
+    int32_t smoke_build_quads(const Matrix& turn, bool shimmer);
+    TextureHandle texture;
+    SpriteVertex vertices[6 * kMaxSmokeParticles];
+};
+[[nodiscard]] int32_t smoke_node_create(SmokeNode*& out);
+[[nodiscard]] int32_t smoke_node_create_child(SceneFrame* parent, SmokeNode*& out);
+void smoke_node_release(SmokeNode*& node);
+/// The sea level's height in scene coordinates, metres.
+float sea_level_scene_y();
+
+// ---- Particle sprays ----
+/// Particles of a smoke, fire-ball or debris spray at most.
+inline constexpr int32_t kMaxSprinkleParticles = 512;
+/// Rounds a gun's spray keeps in flight or showing their impact at most.
+inline constexpr int32_t kMaxGunRounds = 63;
+/// Particles of a hull's water spray at most.
+inline constexpr int32_t kMaxHullSpray = 128;
+/// Life of a one-shot spray at its start; it goes below 1.
+inline constexpr float kSprinkleStartLife = 768.0f;
+/// What a gun's round is doing (SprinkleNode::states).
+enum RoundState : int32_t {
+    kRoundFlying = 0,    ///< in flight
+    kRoundSplashed = 1,  ///< in the water
+    kRoundGround = 2,    ///< on the ground
+    kRoundHit = 3,       ///< in a vehicle or object
+};
+/// A point of a spray: position and ARGB colour (16 bytes).
+struct PointVertex {
+    float x = 0, y = 0, z = 0;
+    uint32_t colour = 0;
+};
+/// Vertex format of PointVertex.
+inline constexpr uint32_t kPointVertexFvf = fvf_xyz | fvf_diffuse;
+/// Particles a spray of the kind holds at most.
+int32_t sprinkle_capacity(int32_t kind);
+/// The decay factor of a frame of t seconds: 1 - 2 t, never below 0.
+float sprinkle_decay(float frame_time);
+/// ARGB of the i-th (0..3) colour of a smoke spray of the kind at the life and light (0..1).
+uint32_t sprinkle_smoke_colour(int32_t kind, float life, float light, int i);
+/// The light value 0..1 of the sky's lighting.
+float scene_light_value();
+
+/// A spray of particles: fire balls, smoke, debris, a hull's water spray or a
+/// gun's rounds (SprinkleKind). Keeps the plain frame type and an empty name.
+class SprinkleNode : public SceneFrame {
+public:
+    /// Uninitialised (kind 6): nothing drawn or moved.
+    SprinkleNode();
+    ~SprinkleNode() override;
+    /// See: SceneFrame. Also gives the textures back.
+    void scene_frame_release_objects() override;
+    /// See: SceneFrame. One draw of the particles (a gun: tracers, splashes, blasts).
+    void scene_frame_render() override;
+    /// See: SceneFrame. sprinkle_node_update, then the base.
+    void scene_frame_frame_move() override;
+    /// See: SceneFrame. World positions move with the floating origin.
+    void scene_frame_shift_origin() override;
+
+    /// Prepares the particles of the kind with the texture (not used for
+    /// rounds); false for an unknown kind. Count, speed and size come first.
+    bool sprinkle_node_init(const char* texture, int32_t kind);
+    enum class Pattern { directed, burst, plume };
+    /// Starts every particle from the origin in the pattern (direction for directed); life 768.
+    void start(Pattern pattern, const Vec3& direction = Vec3{0, 0, 1});
+    /// One frame by kind.
+    void sprinkle_node_update();
+
+    int32_t kind = kSprinkleUninitialised;  ///< SprinkleKind
+    int32_t count = 0;          ///< particles in use, 0..sprinkle_capacity(kind)
+    float speed = 1.0f;         ///< base speed of the start patterns, m/s
+    float size = 0.2f;          ///< point size or quad half-size, metres
+    float life = 0;             ///< decaying brightness and alpha
+    float round_speed = 300.0f; ///< rounds: launch speed, m/s; hull spray: the hull's speed through the water
+    float spray_life = 2.0f;    ///< hull spray: life of new particles, units of 128
+    float spray_width = 0;      ///< hull spray: distance between the two emission points, metres
+    float spray_offset = 0;     ///< hull spray: emission point along the node's z, metres
+    int32_t round_interval = 100;  ///< rounds: ms between rounds
+    uint32_t next_round_time = 0;  ///< rounds: tick of the next round, ms
+    uint8_t emitting = 0;       ///< rounds and hull spray emit while set
+    uint8_t round_flagged = 0;  ///< rounds: set when a round leaves, cleared by the weapon
+    int32_t states[kMaxSprinkleParticles] = {};  ///< rounds: RoundState
+    Vec3 velocities[kMaxSprinkleParticles];      ///< m/s; a round's impact counts frames in y
+    Vec3 positions[kMaxSprinkleParticles];       ///< rounds and hull spray, scene metres
+    float lives[kMaxSprinkleParticles] = {};     ///< hull spray
+    PointVertex points[kMaxSprinkleParticles];   ///< smoke and debris, node axes
+
+private:
+    void release_textures();
+    void limit_count();
+    void build_round_geometry();
+    void shift_rounds_up();
+    void update_smoke();
+    void update_fragments();
+    void update_rounds();
+    void update_hull_spray();
+    void render_points(RenderDevice& d);
+    void render_hull_spray(RenderDevice& d);
+    void render_rounds(RenderDevice& d);
+    TextureHandle textures[4];
+    SpriteVertex tracer[18];           ///< the flash cross and two streaks about the origin
+    SpriteVertex impacts[2][16][6];    ///< the atlas frames at 5 and 10 sizes
+    SpriteVertex tracer_vertices[18 * kMaxGunRounds];
+    SpriteVertex splash_vertices[6 * kMaxGunRounds];
+    SpriteVertex blast_vertices[6 * kMaxGunRounds];
+    SpriteVertex quad_vertices[6 * kMaxHullSpray];
+};
+[[nodiscard]] int32_t sprinkle_node_create(SprinkleNode*& out);
+[[nodiscard]] int32_t sprinkle_node_create_child(SceneFrame* parent, SprinkleNode*& out);
+void sprinkle_node_release(SprinkleNode*& node);
+
+/// The effect nodes of the vehicles, the hub's effects and the weapons (the
+/// EffectNodes neighbour).
 class VehicleEffectNodes final : public EffectNodes {
 public:
     SceneFrame* effect_flame_create(SceneFrame* parent, const FlameSettings& settings) override;
@@ -468,6 +636,22 @@ public:
     void effect_trail_update(SceneFrame& trail, float width) override;
     void effect_trail_set_colour(SceneFrame& trail, float r, float g, float b) override;
     float effect_trail_diameter(const SceneFrame& trail) const override;
+    SceneFrame* effect_smoke_create(SceneFrame* parent, const EngineSmokeSettings& settings, const char* texture,
+                                    const Vec3& at) override;
+    void effect_smoke_set_output(SceneFrame& smoke, int32_t count, float start) override;
+    float effect_smoke_particle_size(const SceneFrame& smoke) const override;
+    float effect_smoke_burn_out(const SceneFrame& smoke) const override;
+    SceneFrame* effect_splash_create(SceneFrame* parent, float size, float width) override;
+    void effect_splash_set(SceneFrame& splash, float strength, float width) override;
+    void effect_spray_set_emitting(SceneFrame& spray, bool emitting) override;
+    bool create_sprinkle(SceneFrame* parent, SceneFrame*& node) override;
+    void set_sprinkle(SceneFrame& node, int32_t count, float speed, float size) override;
+    bool init_sprinkle(SceneFrame& node, const char* texture, int32_t kind) override;
+    void start_sprinkle_directed(SceneFrame& node, const Vec3& direction) override;
+    void start_sprinkle_burst(SceneFrame& node) override;
+    void start_sprinkle_plume(SceneFrame& node) override;
+    bool create_smoke(SceneFrame* parent, SceneFrame*& node) override;
+    void setup_smoke(SceneFrame& node, const SmokeSettings& settings, const char* texture) override;
 };
 
 // ---- The land's way to the nodes ----

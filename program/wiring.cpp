@@ -133,11 +133,12 @@ void wire_program() {
     wire_key_windows();
     wire_display_windows();
     wire_front_end();
-    // The model render paths', the terrain's, the sea's, the sky's and the heads-up programs, before the device
+    // The model render paths', the terrain's, the sea's, the sky's, the heads-up and the heat-shimmer programs, before the device
     // that builds them is made (a refused one is named in the log and its paths draw with the fixed function).
     (void)register_node_programs();
     (void)register_terrain_programs();
     (void)register_sea_programs();
     (void)sky_register_programs();
     (void)register_cockpit_programs();
+    (void)register_effect_programs();
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/d3d_app.h"
+#include "app/effects.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
@@ -73,9 +74,27 @@ SceneFrame* LandObject::land_make_object_node(SceneryObjectRecord& rec, float x,
     const bool lit_time = night() || design_mode();
     SceneryNodes& nodes = *neighbours().scenery_nodes;
 
-    // Kinds without a node yet (smoke, fire, ground weapons) are kept and
-    // tried again on the next pass.
-    if (contains(name, "[Fire]") || contains(name, "[Smoke]")) return nullptr;
+    const bool fire = contains(name, "[Fire]");
+    if (fire || contains(name, "[Smoke]")) {
+        // A fire or chimney whose column cannot be made now is tried again on the next pass.
+        EffectNodes& effects = *neighbours().effect_nodes;
+        SceneFrame* column = nullptr;
+        if (!effects.create_smoke(transps_frame, column) || !column) return nullptr;
+        const float size = std::isfinite(v[3]) ? std::max(v[3], 0.0f) : 0.0f;
+        SmokeSettings s;
+        s.fire = fire;
+        if (!fire)
+            for (int i = 0; i < 3; ++i) s.colour[i] = std::isfinite(v[4 + i]) ? int32_t(std::clamp(v[4 + i], 0.0f, 255.0f)) : 0;
+        s.particle_size = size;
+        s.growth = 0.5f * size;
+        s.rise_speed = 5.0f * size;
+        s.interval = 0.1f * size;
+        s.burn_out = 0;
+        column->scene_frame_set_position(at.x, at.y, at.z);
+        effects.setup_smoke(*column, s, kSmokeTexture);
+        name_node(*column, name);
+        return column;
+    }
     if (contains(name, "[Light]")) {
         if (!lit_time) return nullptr;
         LightNode* light = nullptr;

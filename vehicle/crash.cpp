@@ -94,7 +94,7 @@ void vehicle_reset(VehicleObject& v) {
         const EffectNodes& effects = *neighbours().effect_nodes;
         for (int32_t i = 0; i < v.smoke_frame->child_count; ++i) {
             SceneFrame* c = v.smoke_frame->children[i];
-            if (c && c->type == kFrameSmoke && effects.effect_smoke_lifetime(*c) > 0) c->remove = 1;
+            if (c && c->type == kFrameSmoke && effects.effect_smoke_burn_out(*c) > 0) c->remove = 1;
         }
     }
 }

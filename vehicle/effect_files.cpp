@@ -97,9 +97,9 @@ void vehicle_parse_smokes(VehicleObject& v, const char* text, size_t length) {
         if (v.scale_factor != 0.0f) at = at * v.scale_factor;
         s.size = size;
         if (surface) {
-            s.min_speed = 5.0f * size, s.growth = size, s.count = 32;
+            s.rise_speed = 5.0f * size, s.growth = size, s.count = 32;
         } else {
-            s.min_speed = 0, s.growth = 2.0f * size, s.count = 128;
+            s.rise_speed = 0, s.growth = 2.0f * size, s.count = 128;
         }
         v.smokes[i] = effects().effect_smoke_create(v.smoke_frame, s, kSmokeTexture, at);
     }

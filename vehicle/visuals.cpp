@@ -116,6 +116,7 @@ void vehicle_update_water_effects(VehicleObject& v, VehicleWorld& world) {
     const bool wake = in_water && v.airspeed > 3.0f;
     if (v.splash) {
         effects().effect_spray_set_emitting(*v.splash, wake);
+        effects().effect_splash_set(*v.splash, v.splash_strength, v.wake_width);
         v.splash->enabled = near_water ? 1 : 0;
     }
     if (v.wakes[0]) {

@@ -7,7 +7,31 @@
 #include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"
 
+namespace {
+
+// The spray thrown up where the hull meets the water: at the stem of a car,
+// boat or submarine, at the nose between the main wheels of the others.
+void create_splash(VehicleObject& v) {
+    if (!v.smoke_frame || v.splash) return;
+    const float beam = v.model_box_max.x - v.model_box_min.x;
+    float width = 0, z = 0;
+    if (v.type == kBoat || v.type == kSub) {
+        width = v.has_catamaran ? 0.85f * beam : 0.0f;
+    } else if (v.type == kAuto) {
+        width = beam;
+    } else {
+        width = 2.0f * v.main_gear_x;
+        z = v.model_box_max.z;
+    }
+    v.splash = neighbours().effect_nodes->effect_splash_create(v.smoke_frame, 0.25f * std::sqrt(std::fmax(v.length, 0.0f)),
+                                                               width);
+    if (v.splash) v.splash->scene_frame_set_position(0, 0, z);
+}
+
+}  // namespace
+
 void vehicle_create_wakes(VehicleObject& v) {
+    create_splash(v);
     if (v.type != kAuto && v.type != kBoat && v.type != kSub) return;
     // A rebuild keeps the strips it has.
     if (!v.smoke_frame || v.wakes[0] || v.wakes[1]) return;

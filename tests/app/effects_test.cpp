@@ -188,7 +188,7 @@ TEST_F(EffectsTest, SmokeJetLeavesTheFrameAlongItsZAxis) {
     EXPECT_FLOAT_EQ(s.position_at_init.z, 30);
 }
 
-TEST_F(EffectsTest, SmokeColumnsCarryColourLifetimeSizesAndFireFlag) {
+TEST_F(EffectsTest, SmokeColumnsCarryColourRiseSizeGrowthBurnOutAndFireFlag) {
     spawn_fire_smoke(1, 2, 3, &parent, 1.5f);
     spawn_smoke_column(1, 2, 3, &parent, 0.5f);
     ASSERT_EQ(spawned().size(), 2u);
@@ -200,16 +200,16 @@ TEST_F(EffectsTest, SmokeColumnsCarryColourLifetimeSizesAndFireFlag) {
     EXPECT_EQ(fire.settings.colour[0], 191);
     EXPECT_EQ(fire.settings.colour[1], 127);
     EXPECT_EQ(fire.settings.colour[2], 127);
-    EXPECT_FLOAT_EQ(fire.settings.lifetime, 15);
-    EXPECT_FLOAT_EQ(fire.settings.size_start, 3);
-    EXPECT_FLOAT_EQ(fire.settings.size_end, 3);
-    EXPECT_FLOAT_EQ(fire.settings.rate, 0.02f);
+    EXPECT_FLOAT_EQ(fire.settings.rise_speed, 15);
+    EXPECT_FLOAT_EQ(fire.settings.particle_size, 3);
+    EXPECT_FLOAT_EQ(fire.settings.growth, 3);
+    EXPECT_FLOAT_EQ(fire.settings.burn_out, 0.02f);
     EXPECT_TRUE(fire.settings.fire);
     EXPECT_FLOAT_EQ(fire.position_at_init.y, 2);
     EXPECT_EQ(grey.settings.colour[1], 191);
     EXPECT_EQ(grey.settings.colour[2], 191);
-    EXPECT_FLOAT_EQ(grey.settings.lifetime, 5);
-    EXPECT_FLOAT_EQ(grey.settings.size_start, 1);
+    EXPECT_FLOAT_EQ(grey.settings.rise_speed, 5);
+    EXPECT_FLOAT_EQ(grey.settings.particle_size, 1);
     EXPECT_FALSE(grey.settings.fire);
 }
 

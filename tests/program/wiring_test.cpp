@@ -26,6 +26,7 @@
 #include "app/vehicle_table.h"
 #include "cockpit/cockpit.h"
 #include "environment/environment.h"
+#include "objects/objects.h"
 #include "platform/render_programs.h"
 #include "platform/window.h"
 #include "scene/gui/flight_hud.h"
@@ -274,13 +275,15 @@ const Entry kFilled[] = {
      }},
     {"sky dome program", [] { return render_program_registered(kSkyDomeVertexProgram); }},
     {"heads-up colouring program", [] { return render_program_registered(kHudPixelProgram); }},
+    {"heat-shimmer programs", [] {
+         return render_program_registered(kHeatShimmerVertexProgram) && render_program_registered(kHeatShimmerPixelProgram);
+     }},
+    {"effect nodes' sprays", [] { return made_by(&EffectNodes::create_sprinkle); }},
+    {"effect nodes' smoke columns", [] { return made_by(&EffectNodes::create_smoke); }},
 };
 
 // Waiting for their subsystems (named in each group).
 const Entry kWaiting[] = {
-    // effects (sprays and smoke columns)
-    {"effect nodes' sprays", [] { return made_by(&EffectNodes::create_sprinkle); }},
-    {"effect nodes' smoke columns", [] { return made_by(&EffectNodes::create_smoke); }},
     // situations: the file a flight ends with
     {"pilot's situation file", [] {
          TempFolder folder("quorlan_wiring_situation_");

@@ -151,7 +151,7 @@ TEST(Impacts, PlacementFlyingAndAtRest) {
 // Answers a lifetime for the one smoke it was given: the crash's smoke column.
 struct TimedSmokes : EffectNodes {
     const SceneFrame* timed = nullptr;
-    float effect_smoke_lifetime(const SceneFrame& smoke) const override { return &smoke == timed ? 10.0f : 0.0f; }
+    float effect_smoke_burn_out(const SceneFrame& smoke) const override { return &smoke == timed ? 0.02f : 0.0f; }
 };
 
 // A demo aircraft dropped from 20 m hits the ground, becomes a wreck, and reset makes it level and whole:

@@ -105,7 +105,7 @@ TEST_F(VehicleEffects, SmokesTakeTheirLookFromEngineAndType) {
         const char* file;
         bool shimmer;
         int32_t red, count;
-        float min_speed, growth, x;
+        float rise_speed, growth, x;
     };
     const int32_t jet = static_cast<int32_t>(MotorType::jet), prop = static_cast<int32_t>(MotorType::prop);
     const Case cases[] = {
@@ -124,7 +124,7 @@ TEST_F(VehicleEffects, SmokesTakeTheirLookFromEngineAndType) {
         EXPECT_EQ(s.colour[0], c.red);
         EXPECT_EQ(s.colour[1], 0) << "negative colours are limited";
         EXPECT_EQ(s.count, c.count);
-        EXPECT_FLOAT_EQ(s.min_speed, c.min_speed);
+        EXPECT_FLOAT_EQ(s.rise_speed, c.rise_speed);
         EXPECT_FLOAT_EQ(s.growth, c.growth);
         EXPECT_FLOAT_EQ(s.size, 2) << "the size is not scaled";
         EXPECT_FLOAT_EQ(v.smokes[0]->local._41, c.x) << "the place is";
