@@ -145,6 +145,8 @@ public:
     /// position, flying or at rest.
     virtual void vehicle_set_attitude(float heading, bool flying) { (void)heading, (void)flying; }
     /// Switches the computer pilot on or off.
+    /// What a round bursting at the vehicle does to its fuel.
+    virtual void vehicle_hit_fuel() {}
     virtual void vehicle_set_computer_pilot(bool on) { (void)on; }
 
     float controls[kVehicleInputCount] = {};  ///< control inputs (VehicleInput order)
@@ -167,5 +169,8 @@ public:
     uint8_t alarm = 0;               ///< alarmed by a near miss
     int32_t kill_count = 0;          ///< vehicles it destroyed
     uint32_t net_player = 0;         ///< network player that drives it, 0 on this computer
+    float flak_burst_speed = 15.0f;  ///< "[flak]": speed of the burst a flak round makes at it, m/s
+    float flak_burst_size = 3.0f;    ///< "[flak]": size of that burst's particles, metres
+    int32_t flak_burst_count = 255;  ///< "[flak]": particles of that burst
     VehicleWaypoints waypoints;      ///< its own route
 };

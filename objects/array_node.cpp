@@ -277,14 +277,7 @@ bool ArrayNode::scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneFr
         Matrix m = yaw;
         const Vec3& o = offsets[size_t(i)];
         m._41 = centre.x + o.x, m._42 = centre.y + o.y, m._43 = centre.z + o.z;
-        float value = 0;
-        Vec3 normal;
-        if (hit_sprite_quad(quad, m, dir, origin, value, normal) && -value < p.ray_nearest_distance) {
-            p.ray_nearest_distance = -value;
-            hit_normal = normal;
-            hit = this;
-            mine = true;
-        }
+        if (keep_nearer_quad_hit(quad, m, dir, origin, this, hit)) mine = true;
     }
     if (!p.ray_nearest_mode && mine) {
         distance = -p.ray_nearest_distance;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "app/effect_nodes.h"
+#include "app/weapon.h"
 #include "app/scenery_nodes.h"
 
 /// The program's scenery nodes (the land's way to them).
@@ -17,6 +18,9 @@ SceneryNodes& object_nodes();
 /// The program's effect nodes: flames, trails, smoke streams and columns,
 /// sprays (the vehicles', the hub's effects' and the scenery's way to them).
 EffectNodes& vehicle_effect_nodes();
+
+/// A new weapon mount for a vehicle's station or a ground weapon site (the program's weapon factory).
+Weapon* weapon_mount_construct();
 
 /// Program numbers of the heat-shimmer programs a hot smoke column draws with.
 inline constexpr uint32_t kHeatShimmerVertexProgram = 265;

@@ -724,6 +724,12 @@ Matrix sway_matrix(const Matrix& yaw, float a, float sx, float sz, const Vec3& a
 /// neither triangle is hit in front of the origin.
 bool hit_sprite_quad(const SpriteVertex quad[6], const Matrix& m, const Vec3& dir, const Vec3& origin, float& value,
                      Vec3& normal);
+/// One quad of a node's camera-facing quads against the ray: a hit nearer than
+/// the hub's nearest so far becomes the nearest (distance, `hit_normal`, hit
+/// frame `self`). True when it did.
+bool keep_nearer_quad_hit(const SpriteVertex quad[6], const Matrix& m, const Vec3& dir, const Vec3& origin,
+                          SceneFrame* self, SceneFrame*& hit);
+
 
 /// Bytes of a resolved media path, with the terminator.
 inline constexpr size_t kMediaPathSize = 256;

@@ -239,14 +239,7 @@ bool SmokeNode::scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneFr
         build_sprite_quad(quad, 2 * q.size, 2 * q.size);
         Matrix m = yaw;
         m._41 = centre.x + q.offset.x, m._42 = centre.y + q.offset.y - q.size, m._43 = centre.z + q.offset.z;
-        float value = 0;
-        Vec3 normal;
-        if (hit_sprite_quad(quad, m, dir, origin, value, normal) && -value < p.ray_nearest_distance) {
-            p.ray_nearest_distance = -value;
-            hit_normal = normal;
-            hit = this;
-            mine = true;
-        }
+        if (keep_nearer_quad_hit(quad, m, dir, origin, this, hit)) mine = true;
     }
     if (!p.ray_nearest_mode && mine) {
         distance = -p.ray_nearest_distance;

@@ -136,3 +136,15 @@ bool hit_sprite_quad(const SpriteVertex quad[6], const Matrix& m, const Vec3& di
     }
     return found;
 }
+
+bool keep_nearer_quad_hit(const SpriteVertex quad[6], const Matrix& m, const Vec3& dir, const Vec3& origin,
+                          SceneFrame* self, SceneFrame*& hit) {
+    SceneProxy& p = scene_proxy();
+    float value = 0;
+    Vec3 normal;
+    if (!hit_sprite_quad(quad, m, dir, origin, value, normal) || !(-value < p.ray_nearest_distance)) return false;
+    p.ray_nearest_distance = -value;
+    hit_normal = normal;
+    hit = self;
+    return true;
+}

@@ -42,6 +42,7 @@ public:
     Gui* gui_construct() const override { return ::gui_construct(); }
     Music* music_construct() const override { return scene_music_construct(); }
     Vehicle* vehicle_construct() const override { return vehicle_construct_object(); }
+    Weapon* weapon_construct() const override { return weapon_mount_construct(); }
 };
 
 // The world's neighbours: the factories the scene builds its own with, and

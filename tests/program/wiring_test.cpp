@@ -229,7 +229,7 @@ const Factory kFactories[] = {
     FACTORY(music_construct, nullptr),
     FACTORY(net_construct, "network play"),
     FACTORY(vehicle_construct, nullptr),
-    FACTORY(weapon_construct, "weapons (the vehicles' stations and the sites)"),
+    FACTORY(weapon_construct, nullptr),
 };
 
 // ---- Other entries, by name ----

@@ -58,6 +58,7 @@ protected:
         land->land_release();
         neighbours().scenery_nodes = absent_neighbours().scenery_nodes;
         neighbours().sky = absent_neighbours().sky;
+        neighbours().effect_nodes = absent_neighbours().effect_nodes;
         scene_proxy().thermal_num = 0;
         scene_proxy().night = 0;
         scene_proxy().editor_mode = 0;

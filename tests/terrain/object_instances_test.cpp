@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "object_fixture.h"
+#include "objects/objects.h"
 #include "scene/visual_node.h"
 
 namespace {
@@ -75,6 +76,24 @@ TEST_F(ObjectNodesTest, KindByNameAndTimeOfDay) {
     EXPECT_FLOAT_EQ(s.colour[1], 1);
     ASSERT_TRUE(object_nodes().scenery_decal_read(*grey.node, s));
     EXPECT_NEAR(s.colour[1], 10 / 255.0f, 1e-6f);
+}
+
+// With the effect nodes present, a fire and a chimney are smoke columns in the
+// transparent frame, named by their entry, sized by v[3], a chimney coloured by v[4..6].
+TEST_F(ObjectNodesTest, FireAndSmokeEntriesBecomeColumns) {
+    neighbours().effect_nodes = &vehicle_effect_nodes();
+    SceneryObjectRecord& fire = add("[Fire]", {0, 0, 0, 4, 0, 0, 0});
+    SceneryObjectRecord& smoke = add("[Smoke]", {0, 50, 0, 2, 90, 100, 300});
+    land->land_instantiate_objects();
+    for (SceneryObjectRecord* r : {&fire, &smoke}) {
+        ASSERT_NE(r->node, nullptr) << r->name;
+        EXPECT_EQ(r->node->type, kFrameSmoke);
+        EXPECT_EQ(r->node->parent, land->transps_frame);
+        EXPECT_STREQ(r->node->name, r->name);
+    }
+    EXPECT_FLOAT_EQ(neighbours().effect_nodes->effect_smoke_particle_size(*fire.node), 4.0f);
+    EXPECT_FLOAT_EQ(neighbours().effect_nodes->effect_smoke_burn_out(*smoke.node), 0.0f) << "a chimney never burns out";
+    land->land_clear_object_nodes();
 }
 
 TEST_F(ObjectNodesTest, RangeEdgeAndRunwayLightsAcrossReentry) {

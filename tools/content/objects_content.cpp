@@ -286,6 +286,9 @@ bool write_lists(const std::string& demo, const std::string& harbour, const Elev
     o.add("farm_group.x", 22400, 10700, 0, 0.8f, 1, 1, 1);
     o.add("mill_anim.x", 22700, 10850, 0, 0.3f, 1, 30, 0);
     o.add("[LightArray]", 22830, 11070, 160, 36, 255, 214, 150);
+    // Smoke from a chimney of the village and a fire burning at the quarry to its west.
+    o.add("[Smoke]", 22840, 11010, 9, 1.5f, 170, 170, 175);
+    o.add("[Fire]", 21900, 11500, 0.5f, 2.5f, 0, 0, 0);
     o.add("tree_array.dds", 21400, 10550, 0, 70, 7, 11, 220);
     o.add("tree_array.dds", 20200, 9300, 0, 50, 6, 9, 160);
     o.add("[Thermal]", 23500, 11800, 0, 0, 80, 160, 2.5f);
