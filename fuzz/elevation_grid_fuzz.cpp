@@ -3,8 +3,6 @@
 // int16 heights, split at the first line holding "%%", read as a scenery's
 // .hdr and .bin. A grid that loads has its size within the cap and a finite
 // floor; a short or damaged one fails without reading past its end.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,26 +13,17 @@
 #include <string>
 
 #include "app/scene_proxy.h"
+#include "fuzz_world.h"
 #include "platform/platform_log.h"
 #include "terrain/terrain_local.h"
 
 namespace {
 void quiet(const char*) {}
 
-void put(const std::filesystem::path& path, const char* data, size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
-
-// The scenery lives in a private folder, current only while an input runs.
+// The scenery lives in a private world.
 struct Folder {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("quorlan_grid_fuzz_" + std::to_string(::getpid()));
-    std::filesystem::path home = std::filesystem::current_path();
+    FuzzWorld world{"grid_fuzz", "scenery/fuzz"};
     std::unique_ptr<LandObject> land = std::make_unique<LandObject>();
-    Folder() { std::filesystem::create_directories(folder / "scenery" / "fuzz"); }
 };
 }  // namespace
 
@@ -45,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t split = input.find("\n%%\n");
     const size_t header_size = split == std::string::npos ? input.size() : split;
     const size_t grid_start = split == std::string::npos ? input.size() : split + 4;
-    const std::filesystem::path dir = f.folder / "scenery" / "fuzz";
-    put(dir / "grid.hdr", input.data(), header_size);
-    put(dir / "grid.bin", input.data() + grid_start, input.size() - grid_start);
-    std::filesystem::current_path(f.folder);
+    const std::filesystem::path dir = f.world.folder / "scenery" / "fuzz";
+    put_file(dir / "grid.hdr", input.data(), header_size);
+    put_file(dir / "grid.bin", input.data() + grid_start, input.size() - grid_start);
+    f.world.enter();
     SceneProxy& p = scene_proxy();
     std::snprintf(p.scenery_name, sizeof p.scenery_name, "fuzz");
     LandObject& land = *f.land;
@@ -58,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         land.land_apply_water_depth();
     }
-    std::filesystem::current_path(f.home);
+    f.world.leave();
     return 0;
 }

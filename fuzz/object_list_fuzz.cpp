@@ -6,8 +6,6 @@
 // reading always ends. The automatic list is then rewritten: with nothing
 // deleted a second rewrite changes nothing, and deleting records never
 // makes it longer.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +17,7 @@
 #include <string>
 
 #include "app/scene_proxy.h"
+#include "fuzz_world.h"
 #include "object_lists_memory.h"
 #include "platform/platform_log.h"
 #include "terrain/terrain_local.h"
@@ -26,32 +25,21 @@
 namespace {
 void quiet(const char*) {}
 
-void put(const std::filesystem::path& path, const uint8_t* data, size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
-
-// The automatic list's rewrite works on disk: its file lives in a private
-// folder, current only while an input runs.
+// The automatic list's rewrite works on disk, in a private world.
 struct Folder {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("quorlan_objects_fuzz_" + std::to_string(::getpid()));
-    std::filesystem::path home = std::filesystem::current_path();
+    FuzzWorld world{"objects_fuzz", "scenery/fuzz"};
     std::unique_ptr<LandObject> land = std::make_unique<LandObject>();
-    Folder() { std::filesystem::create_directories(folder / "scenery" / "fuzz"); }
 };
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Folder f;
     set_platform_log_sink(quiet);
-    const std::filesystem::path dir = f.folder / "scenery" / "fuzz";
+    const std::filesystem::path dir = f.world.folder / "scenery" / "fuzz";
     static MemoryLists lists;
     lists.names = {"objects.txt", "auto_objects.txt", "a.txt", "abs_a.txt"};
     lists.files.assign(lists.names.size(), std::string(reinterpret_cast<const char*>(data), size));
-    std::filesystem::current_path(f.folder);
+    f.world.enter();
     SceneProxy& p = scene_proxy();
     std::snprintf(p.scenery_name, sizeof p.scenery_name, "fuzz");
     LandObject& land = *f.land;
@@ -63,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     land.list_source = nullptr;
     check_object_tables(land);
     // The automatic list's rewrite, of the list on disk.
-    put(dir / "auto_objects.txt", data, size);
+    put_file(dir / "auto_objects.txt", data, size);
     const auto rewritten = [&dir]() {
         std::string out;
         if (std::FILE* in = std::fopen((dir / "auto_objects.txt").c_str(), "rb")) {
@@ -97,6 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         start = i + 1;
     }
-    std::filesystem::current_path(f.home);
+    f.world.leave();
     return 0;
 }

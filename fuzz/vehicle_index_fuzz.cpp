@@ -3,8 +3,6 @@
 // separated by lines holding "%%", are the folder names (a line each), the
 // vehicle.cfg every folder gets, and the allied and axis side lists. The
 // index keeps only safe, terminated names, types 0..13 and the three sides.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +14,7 @@
 
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
+#include "fuzz_world.h"
 #include "platform/files.h"
 #include "platform/platform_log.h"
 
@@ -24,22 +23,11 @@ namespace fs = std::filesystem;
 namespace {
 void quiet(const char*) {}
 
-void put(const fs::path& path, const std::string& text) {
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
-}
-
-// The world lives in a private folder, current only while an input runs.
-struct World {
-    fs::path folder = fs::temp_directory_path() / ("quorlan_vehicle_index_fuzz_" + std::to_string(::getpid()));
-    fs::path home = fs::current_path();
-};
+void put(const fs::path& path, const std::string& text) { put_file(path, text.data(), text.size()); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static World w;
+    static FuzzWorld w("vehicle_index_fuzz");
     set_platform_log_sink(quiet);
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::string parts[4];
@@ -68,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     put(vehicles / "allied.txt", parts[2]);
     put(vehicles / "axis.txt", parts[3]);
-    fs::current_path(w.folder);
+    w.enter();
     index_vehicle_folders();
-    fs::current_path(w.home);
+    w.leave();
     const int32_t count = scene_proxy().vehicle_type_count;
     if (count < 0 || count > kMaxVehicleTypes) std::abort();
     for (int32_t i = 0; i < count; ++i) {
