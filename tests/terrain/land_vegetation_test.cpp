@@ -133,7 +133,11 @@ TEST_F(LandVegetation, CopiesStandOnlyOnTheirClassesAndNeverUnderTheFootprint) {
             }
             ++placed;
             EXPECT_LT(at.x, kSide / 2 * kCell) << "a copy on rock";
-            EXPECT_FALSE(at.x > covered[0] && at.x < covered[1] && at.z > covered[2] && at.z < covered[3])
+            // The footprint is read a 2 m texel at a time: within a texel of
+            // the square's edge a copy may stand either side of it.
+            constexpr float texel = 2;
+            EXPECT_FALSE(at.x > covered[0] + texel && at.x < covered[1] - texel && at.z > covered[2] + texel &&
+                         at.z < covered[3] - texel)
                 << "a copy under the footprint at " << at.x << ", " << at.z;
             EXPECT_NEAR(at.y, 20, 0.01f);
         }
