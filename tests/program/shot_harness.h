@@ -26,6 +26,8 @@ struct ShotPose {
     const char* vehicle = nullptr;
     /// With a vehicle: the picture is its first-person view from its first eye point instead.
     bool cockpit = false;
+    /// Frames run before the picture when the pose needs time (smoke and fire columns rise); 0: the usual.
+    int settle_frames = 0;
 };
 
 /// One of the land's passes drawn again alone over a shot's frame.

@@ -28,6 +28,8 @@ constexpr float kBelowVillage[2] = {22650, 10650};
 constexpr float kBesideWindsock[2] = {20560, 9840};
 constexpr float kSouthOfBuoy[2] = {13150, 5880};
 constexpr float kBeforeTower[2] = {21640, 9940};
+// The fire burning at the quarry west of the village, from the south.
+constexpr float kSouthOfQuarry[2] = {21900, 11300};
 // Demo vehicles: the jet on the runway, the balloon and the helicopter at rest beside the
 // airfield and the launch off the west coast (seen with the morning sun behind the camera),
 // the hang glider over the ridge.
@@ -48,6 +50,8 @@ const ShotPose kPoses[] = {
     {"underwater_1000", kOffWestCoast[0], kOffWestCoast[1], -2, 60, -8, 10.0f},
     {"objects_field_1000", kBeforeThreshold[0], kBeforeThreshold[1], 45, 72, -6, 10.0f},
     {"objects_village_1000", kBelowVillage[0], kBelowVillage[1], 50, 25, -10, 10.0f},
+    // Columns need a few seconds of their own to rise.
+    {"objects_chimney_1000", kBelowVillage[0], kBelowVillage[1], 50, 25, -2, 10.0f, 132, nullptr, nullptr, false, 120},
     {"objects_windsock_1000", kBesideWindsock[0], kBesideWindsock[1], 6, 45, -2, 10.0f},
     {"objects_buoy_1000", kSouthOfBuoy[0], kSouthOfBuoy[1], 6, 30, -4, 10.0f},
     {"vehicles_jet_1000", kOnRunway[0], kOnRunway[1], 0, 90, -8, 10.0f, 132, nullptr, "jet"},
@@ -67,6 +71,8 @@ const ShotPose kPoses[] = {
     {"objects_field_2230", kBeforeThreshold[0], kBeforeThreshold[1], 45, 72, -6, 22.5f},
     {"objects_village_2230", kBelowVillage[0], kBelowVillage[1], 50, 25, -10, 22.5f},
     {"objects_tower_2230", kBeforeTower[0], kBeforeTower[1], 12, 50, 8, 22.5f},
+    // Columns need a few seconds of their own to rise.
+    {"objects_quarry_fire_2230", kSouthOfQuarry[0], kSouthOfQuarry[1], 15, 0, -2, 22.5f, 132, nullptr, nullptr, false, 120},
 };
 
 TEST(Shots, EveryPoseIsDrawnAndSaved) {
@@ -74,7 +80,8 @@ TEST(Shots, EveryPoseIsDrawnAndSaved) {
     for (const ShotPose& pose : kPoses) {
         ShotResult r;
         // A vehicle runs a few frames: its pilot settles into the pose of its flight.
-        ASSERT_TRUE(ShotHarness::take(pose, r, pose.vehicle ? 12 : 1)) << pose.name;
+        ASSERT_TRUE(ShotHarness::take(pose, r, pose.settle_frames ? pose.settle_frames : pose.vehicle ? 12 : 1))
+            << pose.name;
         std::printf("%-18s frame %6.1f ms %4llu draws %7llu prims | terrain %6.1f ms (cpu %6.1f) %4llu draws %7llu prims"
                     " | vegetation %6.1f ms (cpu %6.1f) %4llu draws %6llu prims  %s\n",
                     pose.name, r.frame_ms, static_cast<unsigned long long>(r.draws),
