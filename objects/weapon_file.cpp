@@ -145,7 +145,7 @@ void weapon_file_parse(WeaponMount& w, const char* text, size_t length) {
         if (k->kind == Value::text) {
             if (std::strlen(value) >= sizeof w.bump_name)
                 log_printf("Weapon file %s cut to %d characters", k->word, kBumpNameSize - 1);
-            std::snprintf(w.bump_name, sizeof w.bump_name, "%s", value);
+            std::snprintf(w.bump_name, sizeof w.bump_name, "%.*s", static_cast<int>(sizeof w.bump_name - 1), value);
             continue;
         }
         const float v = number_of(value);
