@@ -36,9 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Folder f;
     set_platform_log_sink(quiet);
     const std::filesystem::path dir = f.world.folder / "scenery" / "fuzz";
-    static MemoryLists lists;
-    lists.names = {"objects.txt", "auto_objects.txt", "a.txt", "abs_a.txt"};
-    lists.files.assign(lists.names.size(), std::string(reinterpret_cast<const char*>(data), size));
+    static MemoryLists lists = [] {
+        MemoryLists m;
+        m.names = {"objects.txt", "auto_objects.txt", "a.txt", "abs_a.txt"};
+        m.files.resize(m.names.size());
+        return m;
+    }();
+    for (std::string& file : lists.files) file.assign(reinterpret_cast<const char*>(data), size);
     f.world.enter();
     SceneProxy& p = scene_proxy();
     std::snprintf(p.scenery_name, sizeof p.scenery_name, "fuzz");

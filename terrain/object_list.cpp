@@ -194,7 +194,10 @@ void note_map_light(LandObject& land, const SceneryObjectRecord& rec) {
 // budget. The first refusal says where the lists were cut; later ones are silent.
 bool take_from_budget(LandObject& land, const char* file, const char* path, size_t bytes = 0) {
     ObjectListBudget& b = land.list_budget;
-    if (load_stopped()) return !(b.spent = true);
+    if (load_stopped()) {
+        b.spent = true;
+        return false;
+    }
     const bool left = file ? b.files-- > 0 && (b.bytes -= int64_t(bytes)) >= 0 : b.lines-- > 0;
     if (!b.spent && left) return true;
     if (!b.spent)
