@@ -2,13 +2,15 @@
 // waypoint markers and the scenery editor place in the world, and the
 // vehicles' flames and trails. The folder's face: the land reaches the nodes
 // through the SceneryNodes neighbour (app/scenery_nodes.h) and the vehicles
-// through the EffectNodes neighbour (app/effect_nodes.h); the program wires
-// in the two objects below. The node classes are the folder's own, in
+// through the EffectNodes neighbour (app/effect_nodes.h), the flock table
+// its flocks through the Fauna neighbour (app/animal.h); the program wires in
+// the objects below. The node classes are the folder's own, in
 // objects/objects_local.h.
 #pragma once
 
 #include <cstdint>
 
+#include "app/animal.h"
 #include "app/effect_nodes.h"
 #include "app/weapon.h"
 #include "app/scenery_nodes.h"
@@ -18,6 +20,9 @@ SceneryNodes& object_nodes();
 /// The program's effect nodes: flames, trails, smoke streams and columns,
 /// sprays (the vehicles', the hub's effects' and the scenery's way to them).
 EffectNodes& vehicle_effect_nodes();
+
+/// The program's animals: the flocks the scene's table holds (`neighbours().fauna`).
+Fauna& animal_fauna();
 
 /// A new weapon mount for a vehicle's station or a ground weapon site (the program's weapon factory).
 Weapon* weapon_mount_construct();

@@ -47,7 +47,7 @@ public:
 
 // The world's neighbours: the factories the scene builds its own with, and
 // the subsystems' objects it reaches as they are (the vehicles begin each
-// frame through theirs).
+// frame through theirs, the flock table makes its flocks through the animals').
 void wire_neighbour_factories() {
     static const ProgramFactories factories;
     set_neighbour_factories(&factories);
@@ -55,6 +55,7 @@ void wire_neighbour_factories() {
     neighbours().effect_nodes = &vehicle_effect_nodes();
     neighbours().scene_nodes = &scene_node_services();
     neighbours().vehicles = &hub_vehicles();
+    neighbours().fauna = &animal_fauna();
     neighbours().loading_screen = &overlay_loading_screen();
 }
 

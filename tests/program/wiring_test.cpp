@@ -195,7 +195,7 @@ constexpr Member kNeighbours[] = {
     NEIGHBOUR(ground_weapons, "weapons (the ground weapon sites)"),
     NEIGHBOUR(scene_nodes, nullptr),
     NEIGHBOUR(pilot, nullptr),
-    NEIGHBOUR(fauna, "animals"),
+    NEIGHBOUR(fauna, nullptr),
     NEIGHBOUR(vehicles, nullptr),
 };
 static_assert(names_each_member_in_order<Neighbours>(kNeighbours));

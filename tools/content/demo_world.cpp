@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "animals_content.h"
 #include "cockpit_content.h"
 #include "earth_content.h"
 #include "effects_content.h"
@@ -30,7 +31,7 @@ bool write_demo_world(const char* folder) {
     if (!write_vehicles_content(folder)) return false;
     if (!write_vehicle_sounds_content(folder) || !write_vehicle_views_content(folder)) return false;
     if (!write_terrain_content(folder) || !write_vegetation_content(folder)) return false;
-    if (!write_objects_content(folder)) return false;
+    if (!write_objects_content(folder) || !write_animals_content(folder)) return false;
     if (!write_earth_content(folder)) return false;
     if (!write_sky_content(folder) || !write_reflection_content(folder)) return false;
     if (!write_sea_content(folder)) return false;
