@@ -203,7 +203,7 @@ void winged(VehicleObject& v, VehicleWorld& world) {
     v.stall = v.left_wing->stall || v.right_wing->stall;
     const RigidBody& root = *v.root_body;
     const bool touchdown = root.events[kEventTouchdown] || root.events[kEventWheelTouchdown];
-    if (touchdown && world.deck_is_vehicle && v.cable_out) vehicle_attach_hook(v);
+    if (touchdown && world.deck_is_vehicle && v.cable_out) vehicle_attach_hook(v, world);
 }
 
 void rotor_attitude(VehicleObject& v, const Frame& f) {

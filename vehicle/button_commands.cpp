@@ -24,7 +24,7 @@ void vehicle_button_command(VehicleObject& v, VehicleWorld& world, int action) {
     case kGear:
         if (v.has_gear && !v.on_ground) command_toggle_gear(v);
         break;
-    case kCable: vehicle_toggle_hook(v); break;
+    case kCable: vehicle_toggle_hook(v, world); break;
     case kLights: command_toggle_lights(v); break;
     case kFlapsUp:
     case kFlapsDown:

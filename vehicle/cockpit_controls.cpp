@@ -171,7 +171,7 @@ void sheet(VehicleObject& v, float h, float& angle) {
 void release_cable_or_drop(VehicleObject& v, float vd, bool anchor) {
     const int d = notch(v, vd, kNotchThreshold);
     if (d < 0 && v.cable_out) {
-        const bool released = vehicle_release_cable(v, true);
+        const bool released = vehicle_release_cable(v, hub_vehicle_world(), true);
         if (!released && !anchor) {
             v.cable_out = false;
             command_sound(kCommandCheck);
@@ -179,7 +179,7 @@ void release_cable_or_drop(VehicleObject& v, float vd, bool anchor) {
         v.drag_state = vd;
     } else if (d > 0 && !v.cable_out) {
         if (anchor) {
-            (void)vehicle_drop_anchor(v);
+            (void)vehicle_drop_anchor(v, hub_vehicle_world());
         } else {
             v.cable_out = true;
             command_sound(kCommandCheck);
@@ -275,7 +275,7 @@ void drag_by_code(VehicleObject& v, float h, float vd) {
         const int d = notch(v, vd, kNotchThreshold);
         if (d == 0) break;
         v.docked = d > 0;
-        vehicle_update_dock_cables(v);
+        vehicle_update_dock_cables(v, hub_vehicle_world());
         break;
     }
     case kControlBurner:

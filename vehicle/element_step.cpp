@@ -294,7 +294,7 @@ void vehicle_step_elements(VehicleObject& v, VehicleWorld& world) {
     v.on_ground = root.contact[kContactPoint] || root.contact[kContactWheel];
     v.velocity = root.velocity;
     const bool touchdown = root.events[kEventTouchdown] || root.events[kEventWheelTouchdown];
-    if (touchdown && world.deck_is_vehicle && v.cable_out) vehicle_attach_hook(v);
+    if (touchdown && world.deck_is_vehicle && v.cable_out) vehicle_attach_hook(v, world);
 
     if (is_surface(v)) vehicle_surface_values(v, forward, true);
 }

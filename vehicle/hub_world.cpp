@@ -8,6 +8,7 @@
 #include "app/neighbours.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
+#include "app/scene_view.h"
 #include "app/world_air.h"
 #include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"
@@ -80,6 +81,16 @@ public:
     }
     const SceneFrame* road_frame() override { return neighbours().land->visuals_frame; }
     void play_scene_sound(int sound) override { scene_proxy_play_scene_sound(sound); }
+    // The table's vehicles are all made by this library's factory.
+    int32_t table_count() override { return scene_view().vehicle_count; }
+    VehicleObject* table_vehicle(int32_t index) override {
+        const SceneView view = scene_view();
+        if (index < 0 || index >= view.vehicle_count || !view.vehicles) return nullptr;
+        return static_cast<VehicleObject*>(view.vehicles[index]);
+    }
+    VehicleObject* deck_vehicle() override {
+        return deck_is_vehicle ? table_vehicle(scene_proxy().deck_vehicle - 1) : nullptr;
+    }
     void message(const char* text) override { std::snprintf(message_line, sizeof(message_line), "%s", text); }
     void sound_position(SceneFrame& frame, Vec3& position, Vec3& velocity) override {
         scene_proxy_sound_position(frame, position, velocity);

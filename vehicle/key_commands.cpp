@@ -118,9 +118,9 @@ void flow_step(VehicleObject& v, float step) {
     command_message("Flow %d%%", command_percent(std::fabs(v.flow_input)));
 }
 
-void dock_toggle(VehicleObject& v) {
+void dock_toggle(VehicleObject& v, VehicleWorld& world) {
     v.docked = !v.docked;
-    vehicle_update_dock_cables(v);
+    vehicle_update_dock_cables(v, world);
     on_off(v.docked, "Boat is docked, press C to release", "Boat is undocked", kCommandCheck);
 }
 
@@ -225,14 +225,14 @@ void key_command(VehicleObject& v, VehicleWorld& world, uint32_t key, bool shift
             toggle(v.canopy_open, "Canopy Open", "Canopy Closed", kCommandChange);
         } else if (shift) {
             // The anchor's own code plays its sound; an anchor not laid is not reported.
-            if (vehicle_drop_anchor(v)) command_message("Anchor Attached, Press C to release");
+            if (vehicle_drop_anchor(v, world)) command_message("Anchor Attached, Press C to release");
         } else {
-            vehicle_toggle_hook(v);
+            vehicle_toggle_hook(v, world);
         }
         break;
     case vk_d:
         if (ctrl) toggle(v.doors_open, "Doors Open", "Doors Closed", kCommandChange);
-        else if (shift && v.type == kBoat) dock_toggle(v);
+        else if (shift && v.type == kBoat) dock_toggle(v, world);
         else if (v.type == kSub || v.type == kBalloon) flow_step(v, shift ? 0.1f : -0.1f);
         break;
     case vk_f:

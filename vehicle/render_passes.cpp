@@ -134,6 +134,7 @@ void vehicle_render_parts(VehicleObject& v) {
         // The effects and weapons of a vehicle out of view still show.
         render_with(v.smoke_frame, kPartsPhase, false, 0);
     }
+    vehicle_draw_cables(v);
     draw_eye_marker(v);
 }
 

@@ -27,6 +27,12 @@ const SceneFrame* VehicleWorld::road_frame() { return nullptr; }
 
 void VehicleWorld::play_scene_sound(int) {}
 
+int32_t VehicleWorld::table_count() { return 0; }
+
+VehicleObject* VehicleWorld::table_vehicle(int32_t) { return nullptr; }
+
+VehicleObject* VehicleWorld::deck_vehicle() { return nullptr; }
+
 VehicleObject::VehicleObject() {
     mission_script_construct(script);
     type = kVehicleTypeNone;
@@ -68,7 +74,7 @@ void vehicle_release_all(VehicleObject& v) {
         for (int i = 0; i < kMaxSmokes; ++i) v.smokes[i] = nullptr;
         for (int i = 0; i < kMaxFlames; ++i) v.flames[i] = nullptr;
         for (int i = 0; i < kMaxTrails; ++i) v.trails[i] = nullptr;
-        v.rope_texture = v.chain_texture = nullptr;
+        vehicle_release_rope_textures(v);
         if (RenderDevice* device = app().device.get()) {
             app().texture_cache.release_cached_texture(device, v.light_texture);
             device->release(v.deck_texture);

@@ -62,6 +62,12 @@ public:
     VehicleWaypoints shared_route;
     /// [loop_waypoints]: after the last waypoint the route starts again at the first.
     bool loop_waypoints = false;
+    /// Entries of the scene's vehicle table, for the ties between vehicles; none by default.
+    virtual int32_t table_count();
+    /// Table entry `index` (0..table_count() - 1), null for an empty one.
+    virtual VehicleObject* table_vehicle(int32_t index);
+    /// The vehicle whose deck the last successful deck query found; null when none.
+    virtual VehicleObject* deck_vehicle();
     /// Plays one of the scene's sounds (8 the waypoint mark).
     virtual void play_scene_sound(int sound);
 

@@ -137,6 +137,7 @@ void load_figures_and_effects(VehicleObject& v) {
             !app().texture_cache.load_cached_texture(device, flags, "graphics\\light.dds", v.light_texture, 0, true))
             log_printf("Failed to load graphics\\light.dds");
     }
+    vehicle_load_rope_textures(v);
     (void)read_lights_cfg(v);
     (void)read_trails_cfg(v);
     FlameSettings glow;

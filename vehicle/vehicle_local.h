@@ -38,7 +38,6 @@ class LightNode;
 class SkinNode;
 class AnimNode;
 class HierNode;
-class Texture;
 struct CrewFigure;
 
 // ---- Capacities ----
@@ -284,6 +283,7 @@ public:
     void vehicle_set_attitude(float heading, bool flying) override;        // See: Vehicle
     // A new vehicle flies itself; the player's own starts with its autopilot off.
     void vehicle_set_computer_pilot(bool on) override { autopilot_on = on; }  // See: Vehicle
+    void vehicle_undock() override;                                        // See: Vehicle
 
     // ---- Script (the own route is the scene-facing `waypoints`; its `next` is the
     // waypoint being flown to, 1-based, 0 while not navigating) ----
@@ -321,8 +321,8 @@ public:
     int32_t light_count = 0;                 ///< 0..kMaxLights
     TextureHandle light_texture;             ///< "graphics\\light.dds"; cached
     TextureHandle deck_texture;              ///< "deck.dds" of the folder; released directly
-    Texture* chain_texture = nullptr;        ///< cached
-    Texture* rope_texture = nullptr;         ///< cached
+    TextureHandle chain_texture;             ///< "chain_a.bmp" of the folder, else "graphics\\rope.dds"; cached
+    TextureHandle rope_texture;              ///< "rope.bmp" of the folder, else "graphics\\rope.dds"; cached
 
     // ---- Weapon stations and combat ----
     int32_t station_count = 0;               ///< 0..kMaxStations
@@ -337,6 +337,7 @@ public:
     float station_aim_elevation[kMaxStations] = {};  ///< aim elevation, rad
     RigidBody* store_masses[kMaxStoreMasses] = {};   ///< not owned (in the tree)
     RigidBody* dock_cables[kMaxDockCables] = {};     ///< not owned (in the tree)
+    SceneFrame* dock_anchors[kMaxDockCables] = {};   ///< the lines' anchor models; removed with their lines
 
     // ---- Pilot figure and animated models ----
     int32_t pilot_anim_state = 1;
@@ -1220,17 +1221,53 @@ void vehicle_drop_store_mass(VehicleObject& v);
 /// Fills every station again.
 void vehicle_reload_stores(VehicleObject& v);
 
-/// Lays the anchor under the vehicle on its tow cable; true when it lies there (tow_and_dock.cpp).
-bool vehicle_drop_anchor(VehicleObject& v);
-/// Lets go of what the tow cable holds (and, with also_release_tow, of what tows this
-/// vehicle); true when something was released.
-bool vehicle_release_cable(VehicleObject& v, bool also_release_tow);
-/// The vehicle's hook is taken by the tow cable of the vehicle whose deck it reached.
-void vehicle_attach_hook(VehicleObject& v);
+/// Lets go of what the tow cable holds, then lays the anchor ("common\\anchor.x") on the
+/// ground under the mass frame and holds it on the tow cable, a quarter longer than the
+/// drop; true when it lies there (tow_and_dock.cpp).
+bool vehicle_drop_anchor(VehicleObject& v, VehicleWorld& world);
+/// Lets go of what the tow cable holds (an anchor is taken away) and, with also_release_tow
+/// when it holds nothing, of the first tow of the table that holds this vehicle's hook;
+/// true when something was released ("Cable released").
+bool vehicle_release_cable(VehicleObject& v, VehicleWorld& world, bool also_release_tow);
+/// The first vehicle of the table whose tow cable holds this vehicle's hook lets go; true then.
+bool vehicle_release_towed(VehicleObject& v, VehicleWorld& world);
+/// The vehicle's hook is taken by the tow cable of the vehicle whose deck it reached, the
+/// rope as long as the gap ("Hook Attached").
+void vehicle_attach_hook(VehicleObject& v, VehicleWorld& world);
 /// Undocks, else releases the cable, else lowers or raises the hook.
-void vehicle_toggle_hook(VehicleObject& v);
-/// Sets or removes the dock lines after the docked flag changed.
-void vehicle_update_dock_cables(VehicleObject& v);
+void vehicle_toggle_hook(VehicleObject& v, VehicleWorld& world);
+/// Sets the dock lines to the docked flag: all four, or none.
+void vehicle_update_dock_cables(VehicleObject& v, VehicleWorld& world);
+/// Makes dock line i for each set bit i of mask (0..15; higher bits are ignored) and removes
+/// the others; docked with all four. Without a root body no line and no anchor is made.
+void vehicle_set_dock_cables(VehicleObject& v, VehicleWorld& world, int32_t mask);
+/// Before the element tree goes (removal or reload): the anchors go, the cables let go.
+void vehicle_drop_ties(VehicleObject& v);
+/// Draws the tow cable while it holds something and the dock lines as sagging ropes,
+/// once in each render pass (cables.cpp).
+void vehicle_draw_cables(VehicleObject& v);
+/// Pieces each rope is drawn in.
+inline constexpr int kCablePieces = 10;
+/// Vertices of one piece: two crossed quads of two triangles.
+inline constexpr int kCablePieceVertices = 12;
+/// A vertex of a rope piece (position, one texture set).
+struct CableVertex {
+    float x, y, z;  ///< scene metres
+    float u, v;
+};
+static_assert(sizeof(CableVertex) == 20, "cable vertex layout");
+/// The rope's 11 points from the cable's position to b: a straight line lowered by
+/// sag x sin(pi t), sag = sqrt(rest^2 - length^2) (0 for a taut cable). False for values
+/// that are not finite.
+bool cable_rope_points(const RigidBody& cable, const Vec3& b, Vec3 out[kCablePieces + 1]);
+/// The piece a..b as two quads across s1 and across s2 (a triangle list); the texture
+/// repeats floor(|b - a| / repeat) times along the piece, on its v axis when `along`, else on u.
+void cable_piece_vertices(const Vec3& a, const Vec3& b, const Vec3& s1, const Vec3& s2, float repeat, bool along,
+                          CableVertex out[kCablePieceVertices]);
+/// Loads the chain and rope textures of the vehicle's folder, else "graphics\\rope.dds".
+void vehicle_load_rope_textures(VehicleObject& v);
+/// Gives both textures back.
+void vehicle_release_rope_textures(VehicleObject& v);
 
 /// Damage of an impact of a kind (1 water, 2 ground, 4 collision, 5 bumper contact) at a
 /// speed, m/s (damage.cpp).

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/scene_frame.h"
 #include "vehicle/vehicle_local.h"
@@ -21,6 +22,8 @@ public:
     Vec3 deck_speed{0, 0, 0};
     bool threat = false;
     float longitude = 7.0f, latitude = 46.0f;
+    std::vector<VehicleObject*> table;  ///< the scene's vehicle table, not owned
+    VehicleObject* deck_owner = nullptr; ///< whose deck the deck queries find
 
     FlatVehicleWorld() {
         frame.sea_level = -1000.0f;
@@ -47,6 +50,11 @@ public:
         z = (lat - latitude) * 1e5f;
     }
     bool collision_threat(const VehicleObject&) override { return threat; }
+    int32_t table_count() override { return static_cast<int32_t>(table.size()); }
+    VehicleObject* table_vehicle(int32_t i) override {
+        return i >= 0 && i < table_count() ? table[static_cast<size_t>(i)] : nullptr;
+    }
+    VehicleObject* deck_vehicle() override { return deck_is_vehicle ? deck_owner : nullptr; }
     // No camera in tests: every vehicle is seen at 100 m.
     void cull_view(SceneFrame& f) override {
         f.camera_distance = 100.0f;

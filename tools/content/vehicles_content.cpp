@@ -811,6 +811,47 @@ uint32_t livery_red(uint32_t x, uint32_t y) {
 }
 // A twisted rope: light and dark strands across.
 uint32_t rope(uint32_t x, uint32_t y) { return ((x + y) / 4) % 2 ? 0xFFB09060u : 0xFF705030u; }
+// Chain links along the picture (32 wide, 256 high, so it runs along the rope): an oval
+// ring every 32 rows, the next one seen edge-on between them; dark steel on black.
+uint32_t chain(uint32_t x, uint32_t y) {
+    const float cx = (float(x) - 15.5f) / 10.0f, cy = (float(y % 32) - 15.5f) / 15.0f;
+    const float r = std::sqrt(cx * cx + cy * cy);
+    const bool ring = r > 0.6f && r < 1.0f;
+    const bool edge = std::fabs(float(x) - 15.5f) < 2.5f && (y % 32 < 5 || y % 32 > 26);
+    return ring || edge ? 0xFF6A6E74u : 0xFF202020u;
+}
+
+// A picture as a 24-bit bottom-up BMP file.
+bool write_bmp(const std::string& path, uint32_t width, uint32_t height, uint32_t (*colour)(uint32_t x, uint32_t y)) {
+    const uint32_t row = (width * 3 + 3) & ~3u, size = 54 + row * height;
+    std::string f(size, '\0');
+    const auto put = [&](size_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) f[at + i] = char(value >> (8 * i));
+    };
+    f[0] = 'B', f[1] = 'M';
+    put(2, size, 4), put(10, 54, 4), put(14, 40, 4), put(18, width, 4), put(22, height, 4), put(26, 1, 2);
+    put(28, 24, 2), put(34, row * height, 4);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) put(54 + size_t(height - 1 - y) * row + x * 3, colour(x, y) & 0xFFFFFFu, 3);
+    return write_text(path, f);
+}
+
+// The anchor: a shank with a ring at its top and a stock across it, and two flukes
+// bent up from the crown. 1.2 m tall, standing on its crown.
+ShapeFrame anchor_model() {
+    ShapeFrame root{"anchor", {}, {}, {}};
+    ShapeMesh& m = root.mesh;
+    m.box({0, 0.65f, 0}, {0.08f, 1.1f, 0.08f}, kGrey);
+    m.box({0, 1.05f, 0}, {0.7f, 0.06f, 0.06f}, kGrey);
+    m.lathe(along_z(0, 1.23f, 0), {-0.03f, 0.1f, 0.03f, 0.1f}, 12, kGrey);
+    m.box({0, 0.1f, 0}, {0.9f, 0.08f, 0.08f}, kGrey);
+    for (float side : {-1.0f, 1.0f}) {
+        m.box({side * 0.45f, 0.25f, 0}, {0.08f, 0.35f, 0.08f}, kGrey);
+        m.box({side * 0.45f, 0.42f, 0}, {0.18f, 0.08f, 0.14f}, kGrey);
+    }
+    return root;
+}
+
 // A soft round light spot, white in the middle.
 uint32_t light(uint32_t x, uint32_t y) {
     const float dx = (float(x) - 15.5f) / 16.0f, dy = (float(y) - 15.5f) / 16.0f;
@@ -939,6 +980,11 @@ bool write_vehicles_content(const char* world) {
     if (!write_shape(launch + "/wheel.x", helm) || !write_shape(launch + "/rudder.x", rudder) ||
         !write_shape(launch + "/prop.x", prop) || !write_text(launch + "/parts.cfg", kBoatParts) ||
         !write_text(launch + "/pilot0.cfg", kHelmsman))
+        return false;
+    // The boat's anchor chain and mooring rope (the cables' own textures) and the common anchor.
+    const std::string common = std::string(world) + "/common";
+    if (!write_bmp(launch + "/chain_a.bmp", 32, 256, chain) || !write_bmp(launch + "/rope.bmp", 32, 32, rope) ||
+        !make_folders(common.c_str()) || !write_shape(common + "/anchor.x", anchor_model()))
         return false;
     if (!write_vehicle_figures(world)) return false;
 
