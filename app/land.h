@@ -8,6 +8,7 @@
 #include "platform/math3d.h"
 
 class SceneFrame;
+struct MapPlaces;
 
 /// The scenery: terrain, scenery objects and their five frames.
 class Land {
@@ -80,6 +81,9 @@ public:
     virtual void scene_to_geo(float& longitude, float& latitude, float x, float z) {
         (void)longitude, (void)latitude, (void)x, (void)z;
     }
+    /// The loaded scenery's bounds and map lists (app/map_places.h); false, the
+    /// record left empty, without a scenery.
+    virtual bool land_map_places(MapPlaces& out) const { (void)out; return false; }
     /// Ray test of the vegetation groups whose size value is above threshold;
     /// true on the first hit, with its distance.
     virtual bool ray_hit_plant(const Vec3& direction, const Vec3& origin, float threshold, float& distance) {

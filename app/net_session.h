@@ -47,6 +47,10 @@ public:
         (void)vehicle, (void)record, (void)size;
     }
 
+    /// Sends the hub's shared waypoint list to every player of a running session
+    /// (after the GPS added or removed a waypoint).
+    virtual void net_send_waypoints() {}
+
     /// Sends the weather (wind, sea, clouds, visibility, thermals, time) to every
     /// player of a running session with more than one player.
     virtual void net_send_weather() {}

@@ -109,6 +109,12 @@ bool register_cockpit_programs();
 /// returns the camera to its normal field of view.
 int32_t telescope_window_proc(GuiWindow& window, int32_t message);
 
+// ---- Hand-held GPS ----
+
+/// The hand-held GPS window ("GPS MAP"): seven pages over a receiver, with the
+/// program's one receiver when the window has a parent, a private one on a panel.
+int32_t gps_window_proc(GuiWindow& window, int32_t message);
+
 // ---- Echo sounder ----
 
 /// The echo sounder window ("ECHO SOUND"): a scrolling echogram of the water

@@ -109,6 +109,7 @@ void wire_key_windows() {
 void wire_display_windows() {
     DisplayWindowProcs& procs = display_window_procs();
     procs[DisplayKind::hud] = hud_overlay_window_proc;
+    procs[DisplayKind::gps] = gps_window_proc;
     procs[DisplayKind::echo_sounder] = echo_sounder_window_proc;
 }
 

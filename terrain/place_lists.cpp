@@ -200,3 +200,15 @@ bool LandObject::land_append_title(float longitude, float latitude, const char* 
     if (!save_file_atomically(path, file.data(), file.size())) log_printf("Could not write %s", path);
     return true;
 }
+
+bool LandObject::land_map_places(MapPlaces& out) const {
+    out = MapPlaces{};
+    if (!scene_proxy().scenery_loaded) return false;
+    out.scenery = true;
+    out.west = west, out.east = east, out.south = south, out.north = north;
+    out.runway_count = runway_count, out.runways = runways;
+    out.title_count = title_count, out.titles = titles;
+    out.location_count = location_count, out.locations = locations;
+    out.light_count = map_light_count, out.lights = map_lights;
+    return true;
+}

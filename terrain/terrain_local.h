@@ -54,6 +54,7 @@
 #include <string>
 #include <vector>
 
+#include "app/map_places.h"
 #include "platform/image.h"
 #include "platform/math3d.h"
 #include "platform/render_device.h"
@@ -75,7 +76,6 @@ inline constexpr int kMaxVegetationArrays = 64;    ///< vegetation arrays of one
 inline constexpr int kMediaNameSize = 40;          ///< image and model names (39 characters)
 inline constexpr int kMaxLandTextureSize = 1024;   ///< largest side of a land texture slice, texels
 inline constexpr int kPlaceListSize = 1024;        ///< entries of each place list
-inline constexpr int kTitleTextSize = 40;          ///< text of a title (39 characters)
 inline constexpr int kMaxGridSide = 8192;          ///< largest row or column count of a height grid
 inline constexpr int kCellsPerPatch = 32;          ///< grid cells along a near patch's side
 inline constexpr int kNearPatches = 16;            ///< near patches along each side of the near grid
@@ -202,18 +202,6 @@ void topo_indices(const int16_t* raw, int columns, int rows, float cell_size, fl
                                        uint32_t max_side, const char* map_path, const char* topo_path);
 
 // ---- Place lists ----
-
-/// A geographic point with a heading (locations, axis and allied lists).
-struct PlacePoint {
-    float longitude = 0, latitude = 0;  ///< degrees
-    float heading = 0;                  ///< radians for locations
-};
-
-/// A label on the map.
-struct PlaceTitle {
-    float longitude = 0, latitude = 0;  ///< degrees
-    char text[kTitleTextSize] = {};
-};
 
 /// Reads "locations.txt": three numbers a line, up to `capacity`; a line with
 /// longitude and latitude both 0, or one that is not three finite numbers,
@@ -487,19 +475,6 @@ struct SceneryObjectRecord {
     uint8_t sub_scenery = 0;          ///< from a sub-scenery's list (never saved in "objects.txt")
 };
 
-/// A runway of the object lists, for the map and the computer pilots.
-struct RunwayEntry {
-    float longitude = 0, latitude = 0;  ///< degrees
-    float heading = 0;                  ///< radians (the record's v[3])
-    float length = 0;                   ///< metres (100 x v[4])
-};
-
-/// A light shown on the map.
-struct MapLight {
-    float longitude = 0, latitude = 0;  ///< degrees
-    uint32_t colour = 0;                ///< ARGB
-};
-
 /// One entry of an object list: name and seven numbers.
 struct ObjectEntry {
     char name[kObjectNameSize] = {};
@@ -576,6 +551,7 @@ public:
     bool texture_class_near(uint32_t mask, float radius) override;
     bool water_near(float radius) override;
     void scene_to_geo(float& longitude, float& latitude, float x, float z) override;
+    bool land_map_places(MapPlaces& out) const override;
     void shift_terrain_origin(const Vec3& shift) override;
     void land_load_scenery(const char* name) override;
     void land_read_place_lists() override;

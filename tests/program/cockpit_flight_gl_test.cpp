@@ -17,10 +17,12 @@
 #include "app/d3d_app.h"
 #include "app/main_loop.h"
 #include "app/scene.h"
+#include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
 #include "cockpit/cockpit_local.h"
 #include "cockpit/echo_sounder_local.h"
+#include "cockpit/gps_local.h"
 #include "demo_world.h"
 #include "headless_fixture.h"
 #include "platform/window.h"
@@ -293,4 +295,45 @@ TEST_F(CockpitFlight, TheEchoSounderDrawsItsEchogram) {
         }
     EXPECT_GT(white, 1000) << "no water in the echogram";
     gui_root().gui_close_window(echo_sounder_window_proc);
+}
+
+// The hand-held GPS over the flight, on the program's own receiver: the
+// Position page, then the map with three waypoints, the route and a track.
+TEST_F(CockpitFlight, TheGpsShowsPositionAndTheMovingMap) {
+    ASSERT_NO_FATAL_FAILURE(start({1280, 720}));
+    GpsInstrument& g = gps_global();
+    gui_root().gui_open_window(gps_window_proc);
+    ASSERT_NE(gui_root().gui_find_window(gps_window_proc), nullptr);
+    frames(2);
+    const float lon = g.longitude, lat = g.latitude;
+    EXPECT_NE(lon, 0.0f) << "the receiver has no position";
+    const float d = 0.05f;
+    scene_proxy_add_waypoint(lon + d, lat + d, 0);
+    scene_proxy_add_waypoint(lon + 2 * d, lat - d / 2, 0);
+    scene_proxy_add_waypoint(lon - d, lat - d, 0);
+    scene_proxy_copy_player_waypoints();
+    ASSERT_EQ(scene_proxy().waypoint_count, 3);
+    // The track the receiver logged on the way in: a bend from the south-west.
+    g.track_count = 40;
+    for (int i = 0; i < g.track_count; ++i) {
+        const float t = static_cast<float>(40 - i) / 40;
+        g.track[i] = OverlayVertex{lon - 0.1f * t, lat - 0.06f * t * t, 0, g.track_colour};
+    }
+    g.page = kGpsPosition;
+    frames(1);
+    const Picture position = draw("gps_position.png");
+    g.page = kGpsMap;
+    frames(1);
+    const Picture map = draw("gps_map.png");
+    int green = 0, differ = 0;
+    for (int y = 150; y < 600; ++y)
+        for (int x = 300; x < 800; ++x) {
+            const uint32_t c = map.at(x, y);
+            green += (c >> 8 & 0xFF) > 0xC0 && (c >> 16 & 0xFF) < 0x40 && (c & 0xFF) < 0x40;
+            differ += c != position.at(x, y);
+        }
+    EXPECT_GT(green, 20) << "no track on the map";
+    EXPECT_GT(differ, 5000) << "the map page looks like the position page";
+    gui_root().gui_close_window(gps_window_proc);
+    scene_proxy().waypoint_count = 0;
 }

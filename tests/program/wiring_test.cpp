@@ -131,7 +131,7 @@ static_assert(std::size(kKeyWindows) == kKeyWindowCount && names_each_value_in_o
 
 constexpr Slot kDisplayWindows[] = {
     WAITS(DisplayKind::map, "the map window"),
-    WAITS(DisplayKind::gps, "the cockpit's hand-held GPS"),
+    FILLED(DisplayKind::gps),
     WAITS(DisplayKind::marine_radar, "the cockpit's marine radar"),
     WAITS(DisplayKind::mfd_radar, "the MFD radar window"),
     FILLED(DisplayKind::hud),
