@@ -70,12 +70,7 @@ void set_slider_to_range(GuiWindow& w) {
 }
 
 void build(GuiWindow& w) {
-    w.gui_clear_window();
-    w.open = 1;
-    w.gui_build_frame(-0.73f, -0.69f, 0.73f, 0.77f, kGuiDialog);
-    if (GuiControl* body = w.gui_find_control(kGuiWindowBody)) body->gui_control_set_colour(63, 63, 63, 191);
-    if (GuiControl* bar = w.gui_find_control(kGuiTitleBar)) bar->gui_control_set_colour(127, 127, 127, 255);
-    w.gui_set_title("ECHO SOUND");
+    marine_build_case(w, "ECHO SOUND");
     w.user[kPicture].ptr = add(w, -0.69f, -0.65f, 0.45f, 0.65f, kGuiPicture);
     w.user[kZoom].ptr = add_button(w, 0.5f, 0.55f, 0.7f, 0.65f, "ZOOM");
     GuiControl* lock = add_button(w, 0.5f, 0.4f, 0.7f, 0.5f, "LOCK");

@@ -9,6 +9,7 @@
 #include "app/scene_proxy.h"
 #include "cockpit/cockpit.h"
 #include "cockpit/gps_local.h"
+#include "cockpit/marine_local.h"
 #include "scene/gui/d3d_font.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
@@ -55,12 +56,7 @@ void detach(GuiWindow& w) {
 }
 
 void build(GuiWindow& w) {
-    w.gui_clear_window();
-    w.open = 1;
-    w.gui_build_frame(-0.73f, -0.69f, 0.73f, 0.77f, kGuiDialog);
-    if (GuiControl* body = w.gui_find_control(kGuiWindowBody)) body->gui_control_set_colour(63, 63, 63, 191);
-    if (GuiControl* bar = w.gui_find_control(kGuiTitleBar)) bar->gui_control_set_colour(127, 127, 127, 255);
-    w.gui_set_title("GPS MAP");
+    marine_build_case(w, "GPS MAP");
     w.gui_add_control();
     w.gui_last_control()->gui_set_control(-0.69f, -0.65f, 0.3f, 0.57f, kGuiPanel)->gui_control_set_colour(255, 255, 255, 255);
     for (const Key& k : kKeys) {

@@ -6,6 +6,8 @@
 #include "platform/math3d.h"
 #include "scene/gui/overlay.h"
 
+class GuiWindow;
+
 /// Line vertices of the shared array.
 inline constexpr int kMarineScratchVertices = 256;
 /// The shared line vertices.
@@ -13,6 +15,10 @@ OverlayVertex* marine_scratch_vertices();
 /// Draws the first `vertices` of the shared array as a line list (pairs of ends);
 /// nothing without a device or a whole line.
 void marine_draw_lines(Overlay2D& o, int vertices);
+
+/// Clears the window and builds the devices' grey case: a dialog frame over
+/// (-0.73, -0.69, 0.73, 0.77) with the title.
+void marine_build_case(GuiWindow& window, const char* title);
 
 /// The position the devices measure from, scene metres: the player's vehicle's
 /// mass frame, or the camera's without a vehicle.
