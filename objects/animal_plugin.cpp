@@ -34,11 +34,15 @@ bool answer_finite(const AnimalRecord& r) {
 }  // namespace
 
 void Flock::animal_bind_plugin() {
-    // A folder without a plug-in is the usual case and logs nothing.
+    // A folder without a plug-in is the usual case and logs nothing. The
+    // shared object stands for the content's "animal.dll"; the name itself
+    // is tried when there is none.
     char path[96];
     std::snprintf(path, sizeof path, "animals\\%s\\animal.so", name);
-    if (!file_exists(path, ".dll")) return;
-    std::snprintf(path, sizeof path, "animals\\%s\\animal.dll", name);
+    if (!file_exists(path)) {
+        std::snprintf(path, sizeof path, "animals\\%s\\animal.dll", name);
+        if (!file_exists(path)) return;
+    }
     DynLibHandle lib = open_library(path);
     if (!lib) return;  // no plug-in (or one that is no shared object, logged): the built-in behaviour
     // dlsym answers with an object pointer; the exports are C functions.

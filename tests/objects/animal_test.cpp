@@ -8,77 +8,13 @@
 #include <vector>
 
 #include "app/sound_system.h"
-#include "data/x/models.h"
+#include "objects/animal_fixture.h"
 #include "objects/animal_local.h"
 #include "objects/objects.h"
-#include "objects/objects_fixture.h"
 #include "platform/files.h"
 #include "scene/skin_node.h"
 
 namespace {
-
-// A mono 16-bit wave of n silent frames at 22050 Hz.
-std::string wave_bytes(uint32_t n) {
-    std::string w;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w += char((v >> (8 * i)) & 0xFF); };
-    auto u16 = [&](uint16_t v) { w += char(v & 0xFF), w += char(v >> 8); };
-    w += "RIFF", u32(36 + 2 * n), w += "WAVEfmt ", u32(16), u16(1), u16(1), u32(22050), u32(44100), u16(2), u16(16);
-    w += "data", u32(2 * n), w.append(size_t(2 * n), '\0');
-    return w;
-}
-
-// The arm model with three sets in the file order loiter, walk, pause (names in
-// mixed case): walk lasts 1 s, pause 2 s and loiter 3 s.
-std::string skinned_model() {
-    std::string x = kArmModel;
-    const size_t walk = x.find("AnimationSet Walk");
-    const std::string tail = "AnimationSet walk" + x.substr(walk + std::strlen("AnimationSet Walk"));
-    x = x.substr(0, walk);
-    x += "AnimationSet LOITER {\n Animation {\n  { Arm }\n  AnimationKey { 2; 2; 0; 3; 1.0,0,0;;, 30; 3; 2.0,0,0;;; }\n }\n}\n";
-    std::string rest = tail;
-    const size_t raise = rest.find("AnimationSet Raise");
-    rest = rest.substr(0, raise) +
-           "AnimationSet Pause {\n Animation {\n  { Arm }\n  AnimationKey { 2; 2; 0; 3; 1.0,0,0;;, 20; 3; 2.0,0,0;;; }\n }\n}\n";
-    return x + rest;
-}
-
-class AnimalTest : public ObjectsTest {
-protected:
-    void SetUp() override {
-        ObjectsTest::SetUp();
-        place_camera({0, 0, 0}, 0);
-        SceneProxy& p = scene_proxy();
-        p.fog_air = 25000;
-        p.fog_sea = 100;
-        p.sea_level = 0;
-        p.camera_above_water = 1;
-        p.time_of_day = 12;
-        p.wind_x = p.wind_z = 0;
-        fixture_surface().sea = -1000;
-    }
-    void TearDown() override {
-        scene_proxy().night = 0;
-        ObjectsTest::TearDown();
-    }
-
-    // Writes "animals\<name>\animal.cfg" (nothing with a null text).
-    void write_cfg(const char* name, const char* text) {
-        const std::string folder = std::string("animals/") + name;
-        ASSERT_TRUE(make_folders(folder.c_str()));
-        if (text) write_file((folder + "/animal.cfg").c_str(), text);
-    }
-
-    std::unique_ptr<Flock> load(const char* name, const char* cfg) {
-        write_cfg(name, cfg);
-        auto f = std::make_unique<Flock>();
-        (void)f->animal_load(name);
-        return f;
-    }
-
-    // The flock's frame moved to `at` (scene metres).
-    static void put(Flock& f, const Vec3& at) { f.frame->scene_frame_set_position(at.x, at.y, at.z); }
-    static Vec3 where(const Flock& f) { return f.frame->scene_frame_pos(); }
-};
 
 // ---- animal.cfg ----
 
@@ -257,31 +193,17 @@ class SkinnedAnimalTest : public AnimalTest {
 protected:
     void SetUp() override {
         AnimalTest::SetUp();
-        SoundSystem& s = sound_system();
-        s.release_sound();
-        s.backend_kind = SoundBackendKind::null;
-        ASSERT_TRUE(s.init_sound());
+        start_null_sound();
         write_cfg("crow", "10 [min_alt] 10 [max_alt] 2 [fps] 4 [min_vel] 8 [max_vel] 100 [rmax] 20 [rmin] "
                           "2 [change_time] 0 [loiter_prob] 10 [min_angle_flap] 0 [homing_constant]");
         write_file("animals/crow/animal_s.x", skinned_model());
         write_file("animals/crow/animal.wav", wave_bytes(200));
-    }
-    void TearDown() override {
-        sound_system().release_sound();
-        AnimalTest::TearDown();
     }
     // The model set a table entry plays.
     static uint32_t model_set(const Flock& f, const char* name) {
         uint32_t index = 99;
         EXPECT_TRUE(f.skin_node->skin_node_find_set(name, index));
         return index;
-    }
-    // True once when the call was played since the last look.
-    static bool called(Flock& f) {
-        SoundSystem& s = sound_system();
-        const bool playing = s.device().is_playing(f.call);
-        s.stop_sound(f.call);
-        return playing;
     }
 };
 

@@ -8,16 +8,6 @@
 
 namespace {
 
-// A mono 16-bit wave of n silent frames at 22050 Hz.
-std::string wave_bytes(uint32_t n) {
-    std::string w;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w += char((v >> (8 * i)) & 0xFF); };
-    auto u16 = [&](uint16_t v) { w += char(v & 0xFF), w += char(v >> 8); };
-    w += "RIFF", u32(36 + 2 * n), w += "WAVEfmt ", u32(16), u16(1), u16(1), u32(22050), u32(44100), u16(2), u16(16);
-    w += "data", u32(2 * n), w.append(size_t(2 * n), '\0');
-    return w;
-}
-
 class SoundNodeTest : public ObjectsTest {
 protected:
     void SetUp() override {
