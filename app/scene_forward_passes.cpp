@@ -10,6 +10,7 @@
 #include "app/scene_forwarding.h"
 #include "app/scene_passes.h"
 #include "app/scene_proxy.h"
+#include "app/scene_services.h"
 #include "app/sound_system.h"
 #include "platform/files.h"
 #include "platform/random.h"
@@ -100,6 +101,14 @@ void scene_proxy_sound_position(SceneFrame& frame, Vec3& position, Vec3& velocit
     // A fast pass would give an unnatural Doppler shift.
     const float speed = vec3_length(velocity);
     if (speed > kSoundMaxVelocity) velocity *= kSoundMaxVelocity / speed;
+}
+
+void scene_proxy_apply_sound_volumes() {
+    if (Scene* s = active_scene()) scene_apply_sound_volumes(*s);
+}
+
+void scene_proxy_stop_all_sounds() {
+    if (Scene* s = active_scene()) scene_stop_all_sounds(*s);
 }
 
 void scene_proxy_play_random_music() {

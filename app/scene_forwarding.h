@@ -91,6 +91,11 @@ void scene_proxy_sound_position(SceneFrame& frame, Vec3& position, Vec3& velocit
 /// "music\*.mp3" other than the intro at the "[volume_music]" volume, with
 /// the end-of-track notice. Nothing plays when there is no such file.
 void scene_proxy_play_random_music();
+/// The sound settings' volumes reach the scene sounds, the music, the
+/// vehicles and the flocks at once. Nothing without a scene.
+void scene_proxy_apply_sound_volumes();
+/// Stops the scene sounds, every flock's and every vehicle's. Nothing without a scene.
+void scene_proxy_stop_all_sounds();
 
 // ---- Waypoints ----
 // A vehicle selector is 0 for every vehicle of the table or k >= 1 for the

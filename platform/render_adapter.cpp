@@ -32,11 +32,13 @@ static bool sdl_modes(DisplayMode& desktop, std::vector<DisplayMode>& modes) {
     modes.clear();
     const int n = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < n; ++i) {
-        if (SDL_GetDisplayMode(0, i, &m) != 0) continue;
-        // Every mode works in both colour depths: the GL context converts on presentation.
-        for (uint32_t f : {fmt_r5g6b5, fmt_x8r8g8b8})
-            modes.push_back({static_cast<uint32_t>(m.w), static_cast<uint32_t>(m.h),
-                             static_cast<uint32_t>(m.refresh_rate), f});
+        // A mode without a size (the offscreen driver's) is no mode to switch to.
+        if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w <= 0 || m.h <= 0) continue;
+        // Two bytes a pixel stand for R5G6B5, four for X8R8G8B8; the game offers no other depth.
+        const int bytes = SDL_BYTESPERPIXEL(m.format);
+        if (bytes != 2 && bytes != 4) continue;
+        modes.push_back({static_cast<uint32_t>(m.w), static_cast<uint32_t>(m.h), static_cast<uint32_t>(m.refresh_rate),
+                         bytes == 2 ? fmt_r5g6b5 : fmt_x8r8g8b8});
     }
     return true;
 }

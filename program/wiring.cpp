@@ -88,6 +88,8 @@ void wire_screen_command_windows() {
     screen[kScreenCommandDateTime] = date_time_window_proc;
     screen[kScreenCommandAdvancedWeather] = advanced_weather_window_proc;
     screen[kScreenCommandForecastWeather] = forecast_weather_window_proc;
+    screen[kScreenCommandVideoProperties] = video_properties_window_proc;
+    screen[kScreenCommandSoundProperties] = sound_properties_window_proc;
     screen[kScreenCommandWaterSettings] = water_settings_window_proc;
     screen[kScreenCommandLandSettings] = land_settings_window_proc;
     screen[kScreenCommandAtmosphereSettings] = atmosphere_settings_window_proc;

@@ -130,6 +130,6 @@ void activate(GuiWindow& w) {
 }  // namespace
 
 int32_t advanced_weather_window_proc(GuiWindow& window, int32_t message) {
-    static constexpr SettingsWindowSteps steps{build, activate, nullptr, slider_moved};
+    static constexpr SettingsWindowSteps steps{build, activate, nullptr, slider_moved, screens_close_sends_weather};
     return screens_settings_window(window, message, steps);
 }

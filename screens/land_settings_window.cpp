@@ -156,6 +156,6 @@ void child_activated(GuiWindow& w) {
 }  // namespace
 
 int32_t land_settings_window_proc(GuiWindow& window, int32_t message) {
-    static constexpr SettingsWindowSteps steps{build, activate, child_activated, slider_moved};
+    static constexpr SettingsWindowSteps steps{build, activate, child_activated, slider_moved, screens_close_sends_weather};
     return screens_settings_window(window, message, steps);
 }

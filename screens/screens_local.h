@@ -173,13 +173,15 @@ GuiControl* screens_option_box(GuiWindow& w, int slot, int b);
 void screens_store_option_boxes(GuiWindow& w, const OptionBox* boxes, int count, int slot, uint32_t skip = 0);
 
 /// What a settings window does on each message; a null member ignores it.
-/// The close sends the weather record in every one.
 struct SettingsWindowSteps {
     void (*build)(GuiWindow&) = nullptr;
     void (*activate)(GuiWindow&) = nullptr;
     void (*child_activated)(GuiWindow&) = nullptr;
     void (*slider_moved)(GuiWindow&) = nullptr;
+    void (*close)(GuiWindow&) = nullptr;
 };
+/// The close of the weather and world settings windows: the weather record goes out.
+void screens_close_sends_weather(GuiWindow& w);
 /// The window procedure of a settings window made of those steps.
 int32_t screens_settings_window(GuiWindow& w, int32_t message, const SettingsWindowSteps& steps);
 
@@ -209,6 +211,20 @@ inline constexpr int kWaterTabCount = 5;
 extern const SettingsTab kWaterTabs[kWaterTabCount];
 /// Sends the weather record to the other players of a session.
 void screens_send_weather();
+/// The tab bar of the video, sound and joystick windows: "Video", "Sound", "Axes", "Buttons".
+inline constexpr int kPropertiesTabCount = 4;
+extern const SettingsTab kPropertiesTabs[kPropertiesTabCount];
+
+// ---- Video and sound properties ----
+/// Bits per pixel a display-mode line shows for a format: 32 for the 8-bit-a-channel formats, else 16.
+int video_mode_bits(uint32_t format);
+/// Applies quality preset q (0 "Best Quality", 1 "Best Speed", 2 "Set Defaults"); any other q applies nothing.
+void apply_quality_preset(int32_t q);
+/// Where the volume slider of row r (wind, water, engine, sounds, music) stands for a volume
+/// (hundredths of a decibel, or the music's 0..1000).
+float sound_slider_position(int row, int32_t volume);
+/// The volume of row r from its slider at s (0..255).
+int32_t sound_volume_from_slider(int row, float s);
 
 /// The clock "Set time to Now" reads; tests put their own.
 using LocalClock = LocalTime (*)();

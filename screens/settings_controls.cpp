@@ -32,6 +32,13 @@ const SettingsTab kWaterTabs[kWaterTabCount] = {
     {"Video", 0.55f, 0.85f, kScreenCommandVideoProperties, false, "Video properties"},
 };
 
+const SettingsTab kPropertiesTabs[kPropertiesTabCount] = {
+    {"Video", -0.75f, -0.45f, kScreenCommandVideoProperties, false, "Video properties"},
+    {"Sound", -0.4f, -0.1f, kScreenCommandSoundProperties, false, "Sound properties"},
+    {"Axes", -0.05f, 0.25f, kScreenCommandJoystickAxes, false, "Joystick properties"},
+    {"Buttons", 0.3f, 0.6f, kScreenCommandJoystickButtons, false, "Joystick buttons"},
+};
+
 const SettingsTab kSettingsTabs[kSettingsTabCount] = {kWaterTabs[0], kWaterTabs[1], kWaterTabs[2], kWaterTabs[3]};
 
 LabelledSlider screens_add_labelled_slider(GuiWindow& w, float x1, float x2, float label_y1, float slider_height) {
@@ -84,7 +91,7 @@ int32_t screens_settings_window(GuiWindow& w, int32_t message, const SettingsWin
     switch (message) {
     case kGuiBuild: step = steps.build; break;
     case kGuiActivate: step = steps.activate; break;
-    case kGuiClose: screens_send_weather(); break;
+    case kGuiClose: step = steps.close; break;
     case kGuiChildActivated: step = steps.child_activated; break;
     case kGuiChildSliderMoved: step = steps.slider_moved; break;
     default: break;
@@ -139,6 +146,8 @@ bool screens_tab_activated(GuiWindow& w, const SettingsTab* tabs, int count) {
     }
     return false;
 }
+
+void screens_close_sends_weather(GuiWindow&) { screens_send_weather(); }
 
 void screens_send_weather() { neighbours().net->net_send_weather(); }
 

@@ -190,6 +190,6 @@ void activate(GuiWindow& w) {
 
 int32_t water_settings_window_proc(GuiWindow& window, int32_t message) {
     (void)level_base();
-    static constexpr SettingsWindowSteps steps{build, activate, child_activated, slider_moved};
+    static constexpr SettingsWindowSteps steps{build, activate, child_activated, slider_moved, screens_close_sends_weather};
     return screens_settings_window(window, message, steps);
 }

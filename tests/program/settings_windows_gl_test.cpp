@@ -84,6 +84,8 @@ TEST(SettingsWindowsShots, EachOpensByItsCommandWithoutOverlapsAndIsSaved) {
         {kScreenCommandWaterSettings, water_settings_window_proc, "water_settings"},
         {kScreenCommandLandSettings, land_settings_window_proc, "land_settings"},
         {kScreenCommandAtmosphereSettings, atmosphere_settings_window_proc, "atmosphere_settings"},
+        {kScreenCommandVideoProperties, video_properties_window_proc, "video_properties"},
+        {kScreenCommandSoundProperties, sound_properties_window_proc, "sound_properties"},
     };
     for (const auto& w : windows) {
         SCOPED_TRACE(w.name);
