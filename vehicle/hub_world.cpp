@@ -6,6 +6,7 @@
 
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
+#include "app/scene_chase.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
@@ -81,6 +82,10 @@ public:
     }
     const SceneFrame* road_frame() override { return neighbours().land->visuals_frame; }
     void play_scene_sound(int sound) override { scene_proxy_play_scene_sound(sound); }
+    void chase_frame(VehicleObject& v, SceneFrame& frame, float distance) override {
+        scene_proxy_chase_frame(v, frame, distance);
+    }
+    void forget_frame(SceneFrame& frame) override { scene_proxy_forget_frame(frame); }
     // The table's vehicles are all made by this library's factory.
     int32_t table_count() override { return scene_view().vehicle_count; }
     VehicleObject* table_vehicle(int32_t index) override {

@@ -17,6 +17,7 @@
 #include "app/vector_helpers.h"
 #include "scene/gui/flight_hud.h"
 #include "scene/marker_lines.h"
+#include "vehicle/ejected_pilot_local.h"
 #include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"
 
@@ -285,6 +286,11 @@ void vehicle_render_shadow_map(VehicleObject& v) {
 void vehicle_sync_frames(VehicleObject& v) {
     vehicle_sync_root_body(v);
     if (v.smoke_frame) v.smoke_frame->scene_frame_shift_origin();
+    // The effects frame moved the ejected figure; its body follows it.
+    if (v.ejected_pilot && v.ejected_pilot->body) {
+        v.ejected_pilot->body->local = v.ejected_pilot->local;
+        rigid_body_refresh(*v.ejected_pilot->body);
+    }
     if (v.current_vehicle_flag && app().vehicle_shader_pass) vehicle_render_shadow_map(v);
 }
 

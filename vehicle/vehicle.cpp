@@ -27,6 +27,10 @@ const SceneFrame* VehicleWorld::road_frame() { return nullptr; }
 
 void VehicleWorld::play_scene_sound(int) {}
 
+void VehicleWorld::chase_frame(VehicleObject&, SceneFrame&, float) {}
+
+void VehicleWorld::forget_frame(SceneFrame&) {}
+
 int32_t VehicleWorld::table_count() { return 0; }
 
 VehicleObject* VehicleWorld::table_vehicle(int32_t) { return nullptr; }
@@ -52,6 +56,8 @@ void VehicleObject::vehicle_update(bool player) {
 }
 
 void vehicle_release_all(VehicleObject& v) {
+    // The ejected figure hangs in the land's effects frame, not in the vehicle's tree.
+    vehicle_remove_ejected_pilot(v, hub_vehicle_world());
     if (v.mass_frame) {
         // The figures' models hang in the frame tree: they go before it.
         for (CrewFigure*& c : v.crew) crew_figure_release(c);
@@ -61,7 +67,6 @@ void vehicle_release_all(VehicleObject& v) {
             delete w;
             w = nullptr;
         }
-        v.ejected_pilot = nullptr;
         v.gear_model = v.anim_model = v.engine_model = v.wheels_model = nullptr;
         v.wing_model = v.pilot_model = nullptr;
         if (v.panel) {

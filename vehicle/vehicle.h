@@ -62,6 +62,10 @@ public:
     VehicleWaypoints shared_route;
     /// [loop_waypoints]: after the last waypoint the route starts again at the first.
     bool loop_waypoints = false;
+    /// The camera of the current vehicle leaves it and chases the frame from `distance` metres.
+    virtual void chase_frame(VehicleObject& vehicle, SceneFrame& frame, float distance);
+    /// Before the frame is deleted: a camera following it goes free where it is.
+    virtual void forget_frame(SceneFrame& frame);
     /// Entries of the scene's vehicle table, for the ties between vehicles; none by default.
     virtual int32_t table_count();
     /// Table entry `index` (0..table_count() - 1), null for an empty one.

@@ -284,6 +284,7 @@ public:
     // A new vehicle flies itself; the player's own starts with its autopilot off.
     void vehicle_set_computer_pilot(bool on) override { autopilot_on = on; }  // See: Vehicle
     void vehicle_undock() override;                                        // See: Vehicle
+    SceneFrame* vehicle_ejected_pilot() override;                          // See: Vehicle
 
     // ---- Script (the own route is the scene-facing `waypoints`; its `next` is the
     // waypoint being flown to, 1-based, 0 while not navigating) ----
@@ -1211,8 +1212,9 @@ void vehicle_update_sails(VehicleObject& v, bool automatic);
 bool vehicle_read_stores_cfg(VehicleObject& v);
 /// The next station in turn, then none; says which on the message line.
 void vehicle_select_station(VehicleObject& v);
-/// Once a frame in every mode: aims and moves the stations' weapons.
-void vehicle_update_weapons(VehicleObject& v);
+/// Once a frame in every mode: aims and moves the stations' weapons; ends an ejection
+/// whose figure has landed.
+void vehicle_update_weapons(VehicleObject& v, VehicleWorld& world);
 
 /// Adds the stations' store masses to the element tree (store_masses.cpp).
 void vehicle_add_store_masses(VehicleObject& v);
@@ -1243,6 +1245,15 @@ void vehicle_update_dock_cables(VehicleObject& v, VehicleWorld& world);
 void vehicle_set_dock_cables(VehicleObject& v, VehicleWorld& world, int32_t mask);
 /// Before the element tree goes (removal or reload): the anchors go, the cables let go.
 void vehicle_drop_ties(VehicleObject& v);
+/// The first call ejects the pilot: a figure under a parachute leaves the eye point at the
+/// vehicle's velocity + 25 m/s along the eye's up axis, and the player's camera chases it
+/// ("Ejected Safely"). The second, once it has landed, ends the ejection: the player's
+/// camera goes free where it is ("Landed Safely") and the figure is deleted (ejected_pilot.cpp).
+void vehicle_eject_pilot(VehicleObject& v, VehicleWorld& world);
+/// Deletes the ejected figure, a camera chasing it going free first.
+void vehicle_remove_ejected_pilot(VehicleObject& v, VehicleWorld& world);
+/// Once a frame: a figure that has finished its landing ends the ejection.
+void vehicle_check_ejected_pilot(VehicleObject& v, VehicleWorld& world);
 /// Draws the tow cable while it holds something and the dock lines as sagging ropes,
 /// once in each render pass (cables.cpp).
 void vehicle_draw_cables(VehicleObject& v);

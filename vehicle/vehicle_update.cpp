@@ -44,13 +44,13 @@ void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world) {
         neighbours().net->net_remote_step(v);
         shared_block(v, world, false);
         present(v, world, vehicle_update_remote_sounds);
-        vehicle_update_weapons(v);
+        vehicle_update_weapons(v, world);
         vehicle_record_track(v, world);
     } else if (v.replay_active) {
         vehicle_replay_step(v, world);
         shared_block(v, world, false);
         present(v, world, vehicle_update_remote_sounds);
-        vehicle_update_weapons(v);
+        vehicle_update_weapons(v, world);
     } else {
         vehicle_check_waypoint(v, world);
         mission_script_execute_step(v.script, v);
@@ -65,7 +65,7 @@ void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world) {
         vehicle_update_sails(v, v.automatic_sails);
         vehicle_detect_impacts(v, world);
         present(v, world, vehicle_update_sounds);
-        vehicle_update_weapons(v);
+        vehicle_update_weapons(v, world);
         vehicle_record_track(v, world);
     }
 

@@ -13,7 +13,7 @@ void vehicle_select_station(VehicleObject& v) {
     (void)v;
 }
 
-void vehicle_update_weapons(VehicleObject& v) {
-    // Not built yet: with no stations there is nothing to aim or move.
-    (void)v;
+void vehicle_update_weapons(VehicleObject& v, VehicleWorld& world) {
+    // The ejected pilot's end comes with this step, with stations or without.
+    vehicle_check_ejected_pilot(v, world);
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+class Vehicle;
+
 /// Width and height of every shot, pixels.
 inline constexpr uint32_t kShotWidth = 1280, kShotHeight = 720;
 
@@ -28,6 +30,8 @@ struct ShotPose {
     bool cockpit = false;
     /// Frames run before the picture when the pose needs time (smoke and fire columns rise); 0: the usual.
     int settle_frames = 0;
+    /// With a vehicle: run once it is placed and the camera set, before the frames (keys, ties, an ejection).
+    void (*prepare)(Vehicle& vehicle) = nullptr;
 };
 
 /// One of the land's passes drawn again alone over a shot's frame.

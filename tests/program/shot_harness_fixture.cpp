@@ -230,6 +230,7 @@ bool ShotHarness::take(const ShotPose& pose, ShotResult& out, int settle_frames)
                 s.chase_heading = s.target->scene_frame_heading(), s.chase_pitch = s.target->scene_frame_pitch();
             s.look_pitch = s.view_control.look_pitch = -pose.pitch / kDegreesPerRadian;
         }
+        if (pose.prepare) pose.prepare(*s.current_vehicle);
     } else {
         scene_proxy_start_free_flight(s, lon, lat, std::max(pose.height, 0.0f) + kStartAltitude, heading, "");
         if (p.low_altitude) scene_proxy_set_world_position(lon, lat, surface_below_camera(s) + pose.height);

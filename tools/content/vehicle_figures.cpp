@@ -221,6 +221,75 @@ std::string sailor_x() {
     return x;
 }
 
+// The ejected pilot: the figure with a canopy on a bone of its own 6 m above the hips (a
+// flattened dome of 3.3 m radius, 35 m2 across, and four risers down to the shoulders).
+// "stand" opens the canopy from a bundle to its full span while the arms reach up to the
+// risers; "stop" lands: the knees bend and the canopy sinks into a heap beside the pilot.
+constexpr ShapeColour kCanopy{0.95f, 0.35f, 0.1f}, kRiser{0.85f, 0.85f, 0.8f};
+constexpr float kCanopyHeight = 6.0f;
+
+std::string canopy_animation(const std::vector<float>& scales, const std::vector<float>& drops) {
+    const size_t n = scales.size();
+    std::string s = " Animation {\n  { canopy }\n  AnimationKey { 0; 1; 0; 4; 1,0,0,0;;; }\n  AnimationKey { 1; " +
+                    std::to_string(n) + ";\n";
+    for (size_t k = 0; k < n; ++k) {
+        char key[120];
+        std::snprintf(key, sizeof key, "   %d; 3; %.3f,%.3f,%.3f;;%s\n", int(10 * k / (n > 1 ? n - 1 : 1)), scales[k],
+                      std::fmax(0.2f, scales[k]), scales[k], k + 1 < n ? "," : ";");
+        s += key;
+    }
+    s += "  }\n  AnimationKey { 2; " + std::to_string(n) + ";\n";
+    for (size_t k = 0; k < n; ++k) {
+        char key[120];
+        std::snprintf(key, sizeof key, "   %d; 3; 0,%.3f,%.3f;;%s\n", int(10 * k / (n > 1 ? n - 1 : 1)),
+                      kCanopyHeight - drops[k], 0.5f * drops[k], k + 1 < n ? "," : ";");
+        s += key;
+    }
+    return s + "  }\n }\n";
+}
+
+// A set of the figure's bones with the canopy's keys added before its closing brace.
+std::string with_canopy(const std::string& set, const std::string& canopy) {
+    const size_t close = set.rfind('}');
+    return set.substr(0, close) + canopy + "}\n";
+}
+
+std::string eject_pilot_x() {
+    ShapeMesh m = figure_mesh();
+    m.bones.push_back(ShapeBone{"canopy", {0, kCanopyHeight, 0}, {}});
+    const int canopy = static_cast<int>(m.bones.size()) - 1;
+    const uint32_t first = static_cast<uint32_t>(m.positions.size());
+    // The dome about the bone's y axis: profile along z turned upright.
+    m.lathe(matrix_rotation_x(-1.5707964f) * matrix_translation(0, kCanopyHeight - 0.6f, 0),
+            {0.0f, 3.3f, 0.5f, 3.0f, 1.0f, 2.1f, 1.25f, 0.0f}, 24, kCanopy, 1.0f, 1.0f);
+    for (int side : {-1, 1})
+        for (int end : {-1, 1}) {
+            const Vec3 top{2.6f * float(side), kCanopyHeight - 0.6f, 1.6f * float(end)};
+            const Vec3 foot{0.2f * float(side), 0.55f, 0};
+            const Vec3 mid = 0.5f * (top + foot);
+            m.box(mid, {0.03f, vec3_length(top - foot), 0.03f}, kRiser);
+        }
+    for (uint32_t i = first; i < m.positions.size(); ++i) m.bones[size_t(canopy)].vertices.push_back(i);
+    ShapeFrame root{"figure", {0, 0, 0}, m, {}};
+    std::string x = shape_to_x(root);
+    const size_t close = x.rfind('}');
+    char frame[200];
+    std::snprintf(frame, sizeof frame, " Frame canopy {\n  FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,%.4f,0,1;; }\n }\n",
+                  kCanopyHeight);
+    x = x.substr(0, close) + bone_frames(-1, 1) + frame + "}\n";
+    Pose hanging, reaching, knees, standing;
+    reaching.x[kArmL] = reaching.x[kArmR] = -2.7f;
+    reaching.z[kArmL] = 0.25f, reaching.z[kArmR] = -0.25f;
+    knees = reaching;
+    knees.x[kLegL] = knees.x[kLegR] = -0.9f, knees.x[kChest] = 0.4f;
+    hanging.x[kLegL] = 0.15f, hanging.x[kLegR] = -0.1f;
+    return x + "AnimTicksPerSecond { 10; }\n" +
+           with_canopy(animation_set("stand", {hanging, reaching, reaching}),
+                       canopy_animation({0.05f, 0.6f, 1.0f}, {0, 0, 0})) +
+           with_canopy(animation_set("stop", {reaching, knees, standing}),
+                       canopy_animation({1.0f, 0.8f, 0.5f}, {0, 3.0f, 5.5f}));
+}
+
 bool write_binary(const std::string& path, const std::string& text) {
     std::vector<uint8_t> binary;
     if (!xfile_text_to_binary(text, binary)) {
@@ -254,5 +323,6 @@ bool write_vehicle_figures(const char* world) {
         const std::string folder = base + "/" + p.name;
         if (!make_folders(folder.c_str()) || !write_binary(folder + "/pilot.x", pilot_x(p.hips, p.carriage))) return false;
     }
-    return write_binary(base + "/sailor.x", sailor_x());
+    return write_binary(base + "/sailor.x", sailor_x()) && make_folders((base + "/eject_pilot").c_str()) &&
+           write_binary(base + "/eject_pilot/pilot.x", eject_pilot_x());
 }
