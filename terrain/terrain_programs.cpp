@@ -76,11 +76,19 @@ const char* kLayeredVertex =
     "}\n"                                                                             \
     /* The same from an array: one layer is a bilinear read where a slice is a trilinear one. */ \
     /* Class arrays have one level, read alike magnified or not: no slope is needed. */     \
+    /* Where two classes meet, two corners share a layer: it is read once with */         \
+    /* their weights summed, and a corner that adds nothing is not read. */              \
     "vec4 land_sample(sampler2DArray s, vec2 xy, vec2 gx, vec2 gy, LandCorners c) {\n" \
     "    vec4 a = textureLod(s, vec3(xy, c.layer.x), 0.0);\n"                         \
     "    if (c.layer.y == c.layer.x && c.layer.z == c.layer.x) return a;\n"           \
-    "    return c.weight.x * a + c.weight.y * textureLod(s, vec3(xy, c.layer.y), 0.0) +\n" \
-    "           c.weight.z * textureLod(s, vec3(xy, c.layer.z), 0.0);\n"              \
+    "    vec3 w = c.weight;\n"                                                        \
+    "    if (c.layer.y == c.layer.x) { w.x += w.y; w.y = 0.0; }\n"                    \
+    "    if (c.layer.z == c.layer.x) { w.x += w.z; w.z = 0.0; }\n"                    \
+    "    else if (c.layer.z == c.layer.y) { w.y += w.z; w.z = 0.0; }\n"               \
+    "    vec4 sum = w.x * a;\n"                                                       \
+    "    if (w.y > 0.0) sum += w.y * textureLod(s, vec3(xy, c.layer.y), 0.0);\n"      \
+    "    if (w.z > 0.0) sum += w.z * textureLod(s, vec3(xy, c.layer.z), 0.0);\n"      \
+    "    return sum;\n"                                                               \
     "}\n"                                                                             \
     /* Stage 0 the level texture by class (an array or a volume), or a photo as it is. */ \
     "vec4 land_stage0(vec3 t, vec2 gx, vec2 gy, LandCorners c) {\n"                   \
