@@ -6,8 +6,10 @@
 #include "app/settings_file.h"
 #include "app/effects.h"
 #include "app/scene_proxy.h"
+#include "app/scene_proxy_resources.h"
 #include "app/scene_services.h"
 #include "app/sound_system.h"
+#include "app/speech_voice.h"
 #include "app/vehicle_index.h"
 #include "app/vehicle_table.h"
 #include "app/world_air.h"
@@ -21,6 +23,14 @@ Scene* active_scene() { return g_active_scene; }
 Scene::Scene() : Scene(app(), neighbour_factories()) {}
 
 Scene::Scene(D3DApp& application, const NeighbourFactories& factories) : app_(application) {
+    // The destructor runs the shutdown when the program left without it, and the
+    // shutdown reaches these services: made before the scene is complete, they are
+    // destroyed after it.
+    (void)sound_system();
+    (void)speech_voice();
+    (void)input_devices();
+    (void)scene_proxy();
+    (void)shared_resources();
     build_neighbours(factories);
     g_active_scene = this;
 }

@@ -90,3 +90,14 @@ BENCHMARK(BM_Frame)
     ->UseRealTime();
 
 }  // namespace
+
+// The harness's program is shut down before the process exits: its device is
+// released while the driver can still take it back.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ShotHarness::stop();
+    return 0;
+}

@@ -28,8 +28,11 @@ int main() {
     // The main window stays hidden through start-up; the loading panel shows in a splash of its own.
     open_loading_splash(*a.hwnd);
     wire_program();
-    // A failed start-up ends here: no shutdown, so nothing is saved.
+    // A failed start-up ends here. The shutdown saves nothing after it, but it
+    // releases the device while the driver can still take it back: at exit,
+    // after the driver's own exit handlers, it no longer could.
     if (!scene_startup()) {
+        scene_shutdown();
         close_loading_splash();
         return 1;
     }
