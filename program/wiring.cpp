@@ -90,6 +90,8 @@ void wire_screen_command_windows() {
     screen[kScreenCommandForecastWeather] = forecast_weather_window_proc;
     screen[kScreenCommandVideoProperties] = video_properties_window_proc;
     screen[kScreenCommandSoundProperties] = sound_properties_window_proc;
+    screen[kScreenCommandJoystickAxes] = joystick_axes_window_proc;
+    screen[kScreenCommandJoystickButtons] = joystick_buttons_window_proc;
     screen[kScreenCommandWaterSettings] = water_settings_window_proc;
     screen[kScreenCommandLandSettings] = land_settings_window_proc;
     screen[kScreenCommandAtmosphereSettings] = atmosphere_settings_window_proc;

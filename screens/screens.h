@@ -68,6 +68,8 @@ int32_t land_settings_window_proc(GuiWindow& window, int32_t message);
 int32_t atmosphere_settings_window_proc(GuiWindow& window, int32_t message);
 int32_t video_properties_window_proc(GuiWindow& window, int32_t message);
 int32_t sound_properties_window_proc(GuiWindow& window, int32_t message);
+int32_t joystick_axes_window_proc(GuiWindow& window, int32_t message);
+int32_t joystick_buttons_window_proc(GuiWindow& window, int32_t message);
 
 /// The data line, the last message for 3 s, the status words and the
 /// message log, drawn over the flight each frame; drains `message_line`.

@@ -179,6 +179,8 @@ struct SettingsWindowSteps {
     void (*child_activated)(GuiWindow&) = nullptr;
     void (*slider_moved)(GuiWindow&) = nullptr;
     void (*close)(GuiWindow&) = nullptr;
+    void (*draw)(GuiWindow&) = nullptr;
+    void (*update)(GuiWindow&) = nullptr;
 };
 /// The close of the weather and world settings windows: the weather record goes out.
 void screens_close_sends_weather(GuiWindow& w);

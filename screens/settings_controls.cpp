@@ -94,6 +94,8 @@ int32_t screens_settings_window(GuiWindow& w, int32_t message, const SettingsWin
     case kGuiClose: step = steps.close; break;
     case kGuiChildActivated: step = steps.child_activated; break;
     case kGuiChildSliderMoved: step = steps.slider_moved; break;
+    case kGuiDrawHook: step = steps.draw; break;
+    case kGuiUpdate: step = steps.update; break;
     default: break;
     }
     if (step) step(w);

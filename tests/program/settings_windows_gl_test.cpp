@@ -15,6 +15,7 @@
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "demo_world.h"
+#include "platform/joystick_local.h"
 #include "program/wiring.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
@@ -60,6 +61,11 @@ TEST(SettingsWindowsShots, EachOpensByItsCommandWithoutOverlapsAndIsSaved) {
     ASSERT_TRUE(a.create_main_window());
     a.main_window.set_placement(0, 0, kWidth, kHeight);
     wire_program();
+    // A stick for the joystick windows: its bound axes show bars, its held button a row.
+    // The offscreen window never has the focus, without which SDL holds a stick's input back.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    const int stick = joystick_virtual_attach("Quorlan Flight Stick", 7, 32, 1);
+    ASSERT_GE(stick, 0);
     Scene& s = scene();
     ASSERT_TRUE(s.scene_startup());
     RenderDevice* device = a.device.get();
@@ -86,7 +92,12 @@ TEST(SettingsWindowsShots, EachOpensByItsCommandWithoutOverlapsAndIsSaved) {
         {kScreenCommandAtmosphereSettings, atmosphere_settings_window_proc, "atmosphere_settings"},
         {kScreenCommandVideoProperties, video_properties_window_proc, "video_properties"},
         {kScreenCommandSoundProperties, sound_properties_window_proc, "sound_properties"},
+        {kScreenCommandJoystickAxes, joystick_axes_window_proc, "joystick_axes"},
+        {kScreenCommandJoystickButtons, joystick_buttons_window_proc, "joystick_buttons"},
     };
+    // An unbound button, so that holding it runs no action.
+    ASSERT_TRUE(joystick_virtual_set_axis(stick, 0, 16000));
+    ASSERT_TRUE(joystick_virtual_set_button(stick, 20, true));
     for (const auto& w : windows) {
         SCOPED_TRACE(w.name);
         overlay().pending_screen_command = w.command;
@@ -109,6 +120,7 @@ TEST(SettingsWindowsShots, EachOpensByItsCommandWithoutOverlapsAndIsSaved) {
         window->open = 0;
     }
     s.scene_shutdown();
+    joystick_virtual_detach_all();
 }
 
 }  // namespace
