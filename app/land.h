@@ -84,6 +84,9 @@ public:
     /// The loaded scenery's bounds and map lists (app/map_places.h); false, the
     /// record left empty, without a scenery.
     virtual bool land_map_places(MapPlaces& out) const { (void)out; return false; }
+    /// Height, metres as the grid holds them, at a fractional grid column and row
+    /// (the triangle of the cell that holds it); the outside height off the grid.
+    virtual float land_grid_height(float column, float row) const { (void)column, (void)row; return 0; }
     /// Ray test of the vegetation groups whose size value is above threshold;
     /// true on the first hit, with its distance.
     virtual bool ray_hit_plant(const Vec3& direction, const Vec3& origin, float threshold, float& distance) {

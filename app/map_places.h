@@ -37,6 +37,8 @@ struct MapLight {
 struct MapPlaces {
     bool scenery = false;
     float west = 0, east = 0, south = 0, north = 0;  ///< degrees
+    int32_t columns = 0, rows = 0;                   ///< of the height grid
+    float outside_height = 0;                        ///< metres off the grid
     int32_t runway_count = 0;
     const RunwayEntry* runways = nullptr;
     int32_t title_count = 0;

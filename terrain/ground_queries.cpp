@@ -71,6 +71,13 @@ float LandObject::land_height_at(float x, float z) const {
     return p.terrain_floor - p.origin_offset[1];
 }
 
+float LandObject::land_grid_height(float column, float row) const {
+    const int c = column > 0 && column < float(columns) ? int(column) : 0;
+    const int r = row > 0 && row < float(rows) ? int(row) : 0;
+    if (!heights || !(c > 0 && c < columns - 1 && r > 0 && r < rows - 1)) return scene_proxy().terrain_floor;
+    return triangle_height(cell_point(heights.get(), columns, GridPoint{column, row}));
+}
+
 float LandObject::land_height_normal_at(float x, float z, Vec3& normal) const {
     const SceneProxy& p = scene_proxy();
     const GridPoint g = grid_point(p, cell_size, x, z);

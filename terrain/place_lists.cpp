@@ -206,6 +206,8 @@ bool LandObject::land_map_places(MapPlaces& out) const {
     if (!scene_proxy().scenery_loaded) return false;
     out.scenery = true;
     out.west = west, out.east = east, out.south = south, out.north = north;
+    out.columns = columns, out.rows = rows;
+    out.outside_height = scene_proxy().terrain_floor;
     out.runway_count = runway_count, out.runways = runways;
     out.title_count = title_count, out.titles = titles;
     out.location_count = location_count, out.locations = locations;

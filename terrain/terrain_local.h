@@ -552,6 +552,7 @@ public:
     bool water_near(float radius) override;
     void scene_to_geo(float& longitude, float& latitude, float x, float z) override;
     bool land_map_places(MapPlaces& out) const override;
+    float land_grid_height(float column, float row) const override;
     void shift_terrain_origin(const Vec3& shift) override;
     void land_load_scenery(const char* name) override;
     void land_read_place_lists() override;

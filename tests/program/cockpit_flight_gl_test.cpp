@@ -23,6 +23,11 @@
 #include "cockpit/cockpit_local.h"
 #include "cockpit/echo_sounder_local.h"
 #include "cockpit/gps_local.h"
+#include "app/map_places.h"
+#include "app/neighbours.h"
+#include "app/scene_proxy_resources.h"
+#include "scene/gui/chart_overlay.h"
+#include "scene/gui/overlay.h"
 #include "demo_world.h"
 #include "headless_fixture.h"
 #include "platform/window.h"
@@ -336,4 +341,48 @@ TEST_F(CockpitFlight, TheGpsShowsPositionAndTheMovingMap) {
     EXPECT_GT(differ, 5000) << "the map page looks like the position page";
     gui_root().gui_close_window(gps_window_proc);
     scene_proxy().waypoint_count = 0;
+}
+
+// The chart overlay over the demo scenery's map, as the map window will show
+// it: the marine chart's depths and the land chart's heights with their contours.
+namespace {
+bool g_chart_marine = true;
+int32_t chart_test_window_proc(GuiWindow& w, int32_t message) {
+    constexpr float x1 = -0.9f, y1 = -0.85f, x2 = 0.9f, y2 = 0.75f;
+    if (message == kGuiBuild) {
+        w.gui_clear_window();
+        w.open = 1;
+        w.gui_build_frame(-0.92f, -0.87f, 0.92f, 0.85f, kGuiDialog);
+        w.gui_set_title(g_chart_marine ? "Marine chart" : "Land chart");
+        w.draw_hook = 1;
+        MapPlaces p;
+        if (neighbours().land->land_map_places(p)) chart_build_grid(x1, y1, x2, y2, p.west, p.south, p.east, p.north, g_chart_marine);
+    }
+    if (message == kGuiDrawHook) {
+        Overlay2D& o = overlay();
+        if (shared_resources().scenery_map_texture) o.overlay_draw_picture(x1, y1, x2, y2, 0xFFFFFFFF, shared_resources().scenery_map_texture);
+        chart_draw_overlay();
+    }
+    return 0;
+}
+}  // namespace
+
+TEST_F(CockpitFlight, TheChartOverlaysTheSceneryMap) {
+    ASSERT_NO_FATAL_FAILURE(start({1280, 720}));
+    ASSERT_TRUE(shared_resources().scenery_map_texture) << "the demo scenery has no map picture";
+    for (const bool marine : {true, false}) {
+        g_chart_marine = marine;
+        gui_root().gui_open_window(chart_test_window_proc);
+        frames(1);
+        const Picture p = draw(marine ? "chart_marine.png" : "chart_land.png");
+        EXPECT_GT(chart_overlay().line_count, 100) << "no contours";
+        ChartNumber numbers[64];
+        EXPECT_GT(chart_numbers(numbers, 64), 5) << "no soundings";
+        const uint32_t colour = chart_overlay().line_colour & 0xFFFFFF;
+        int lines = 0;
+        for (int y = 100; y < 700; ++y)
+            for (int x = 100; x < 1180; ++x) lines += p.at(x, y) == colour;
+        EXPECT_GT(lines, 200) << "the lines are not drawn";
+        gui_root().gui_close_window(chart_test_window_proc);
+    }
 }
