@@ -75,12 +75,7 @@ protected:
         }
         return nullptr;
     }
-    void move_row_slider(int k, float s) {
-        GuiWindow* slider = child_of_kind(kGuiHSlider, k);
-        slider->gui_set_slider_value(s);
-        window_.gui_make_active_child(slider);
-        window_.gui_send(kGuiChildSliderMoved);
-    }
+    void move_row_slider(int k, float s) { drag(child_of_kind(kGuiHSlider, k), s); }
     GuiWindow* action_list() { return list_at(window_, -0.7f, 0.8f); }
 
     uint32_t tick_ = 1000;

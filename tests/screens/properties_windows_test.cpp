@@ -84,6 +84,14 @@ protected:
     GuiWindow* mode_list() { return list_at(window_, -0.5f, 0.8f); }
     GuiWindow* quality_list() { return list_at(window_, -0.5f, 0.1f); }
     GuiWindow* voice_list() { return list_at(window_, -0.4f, 0.0f); }
+    /// The music's "Play >>" (the speech's is the first of that caption, on the row above).
+    GuiControl* music_test() {
+        for (int32_t i = 1; i <= window_.control_count; ++i) {
+            GuiControl* c = window_.gui_control_at(i);
+            if (c->text && std::string(c->text) == "Play >>" && c->y1 < -0.6f) return c;
+        }
+        return nullptr;
+    }
     /// Speech on a synthesiser that only records, with `voices` voices.
     NullSpeechSynth* start_speech(int voices) {
         auto synth = std::make_unique<NullSpeechSynth>();
@@ -277,10 +285,7 @@ TEST_F(PropertiesWindows, VolumeSlidersBothWays) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(sound_volume_from_slider(c.row, c.s), c.volume);
         open(sound_properties_window_proc);
-        GuiWindow* slider = screens_row_slider(window_, c.row);
-        slider->gui_set_slider_value(c.s);
-        window_.gui_make_active_child(slider);
-        window_.gui_send(kGuiChildSliderMoved);
+        drag(screens_row_slider(window_, c.row), c.s);
         EXPECT_EQ(sound_system().*c.setting, c.volume);
         open(sound_properties_window_proc);
         EXPECT_NEAR(screens_row_slider(window_, c.row)->gui_slider_value(), c.s, 0.06f);
@@ -299,13 +304,7 @@ TEST_F(PropertiesWindows, WithoutSoundOrSpeechTheSwitchesStayOffAndTheTestsOpenN
     open(sound_properties_window_proc);
     for (const char* box : {"Play Speech", "Play Music", "Play Sound"})
         EXPECT_EQ(control_with_text(window_, box)->on, 0) << box;
-    GuiControl* play_music = nullptr;
-    for (int32_t i = 1; i <= window_.control_count; ++i) {
-        GuiControl* c = window_.gui_control_at(i);
-        if (c->text && std::string(c->text) == "Play >>" && c->y1 < -0.6f) play_music = c;
-    }
-    ASSERT_NE(play_music, nullptr);
-    press(window_, play_music);
+    press(window_, music_test());
     EXPECT_TRUE(music_.opened.empty());
     EXPECT_EQ(sound.music_on, 0);
     press(window_, control_with_text(window_, "Play >>"));  // the speech test
@@ -317,13 +316,7 @@ TEST_F(PropertiesWindows, WithoutSoundOrSpeechTheSwitchesStayOffAndTheTestsOpenN
     // With sound: the music test plays the intro at the music volume.
     sound.sound_ready = 1, sound.volume_music = 700;
     open(sound_properties_window_proc);
-    press(window_, play_music = [&] {
-        for (int32_t i = 1; i <= window_.control_count; ++i) {
-            GuiControl* c = window_.gui_control_at(i);
-            if (c->text && std::string(c->text) == "Play >>" && c->y1 < -0.6f) return c;
-        }
-        return static_cast<GuiControl*>(nullptr);
-    }());
+    press(window_, music_test());
     EXPECT_EQ(music_.opened, "music\\intro.mp3");
     EXPECT_EQ(music_.volume, 700);
     EXPECT_EQ(music_.plays, 1);
@@ -388,12 +381,7 @@ TEST_F(PropertiesWindows, ChangedOptionsReachTheSettingsFileAndAreReadBack) {
     SoundSystem& sound = sound_system();
     sound.sound_ready = 1, sound.music_on = sound.sound_on = 1;
     open(sound_properties_window_proc);
-    for (const auto& [row, s] : {std::pair{0, 105.0f}, {3, 200.0f}, {4, 125.0f}}) {
-        GuiWindow* slider = screens_row_slider(window_, row);
-        slider->gui_set_slider_value(s);
-        window_.gui_make_active_child(slider);
-        window_.gui_send(kGuiChildSliderMoved);
-    }
+    for (const auto& [row, s] : {std::pair{0, 105.0f}, {3, 200.0f}, {4, 125.0f}}) drag(screens_row_slider(window_, row), s);
     control_with_text(window_, "Play Music")->on = 0;
     press(window_, control_with_text(window_, "Play Music"));
 

@@ -178,13 +178,18 @@ protected:
         const GuiWindow* s = slider(prefix);
         return s ? s->gui_slider_value() : -1;
     }
+    /// Moves a slider child of the window to s as a drag does.
+    void drag(GuiWindow* child, float s) {
+        ASSERT_NE(child, nullptr);
+        child->gui_set_slider_value(s);
+        window_.gui_make_active_child(child);
+        window_.gui_send(kGuiChildSliderMoved);
+    }
     /// Moves the slider below the label to s as a drag does; the label's text after it.
     std::string move(const char* prefix, float s) {
         GuiWindow* child = slider(prefix);
         if (!child) return std::string("no slider under ") + prefix;
-        child->gui_set_slider_value(s);
-        window_.gui_make_active_child(child);
-        window_.gui_send(kGuiChildSliderMoved);
+        drag(child, s);
         const GuiControl* l = label(prefix);
         return l ? l->text : std::string("the label lost its caption ") + prefix;
     }
