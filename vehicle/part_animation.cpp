@@ -216,4 +216,5 @@ void vehicle_animate_parts(VehicleObject& v, VehicleWorld& world) {
     animate_gear(v, k);
     animate_models(v, k);
     vehicle_animate_propulsion(v, world);
+    if (v.has_sails) vehicle_animate_sail_parts(v);
 }

@@ -553,6 +553,7 @@ public:
     float part_anim_e[3] = {};               ///< the third is the spinnaker angle, rad
     float main_sail_drive = 0, jib_drive = 0;
     float main_sail_set = 1, jib_sail_set = 1;
+    bool main_sail_side = false, jib_sail_side = false;  ///< the set sail shows its left-tack form
     float main_sail_reef = 0, jib_sail_reef = 0;  ///< 1 - the sail set, as the panel reads it
     float wind_direction = 0;                ///< heading the true wind at the vehicle blows from, rad
     float wind_speed = 0;                    ///< horizontal speed of that wind, m/s
@@ -1205,8 +1206,17 @@ bool autopilot_sail_heading(VehicleObject& v);
 bool vehicle_find_road_point(VehicleObject& v, VehicleWorld& world);
 /// Heading the wind at the vehicle blows toward, rad (0 in calm air).
 float vehicle_downwind_heading(const VehicleObject& v);
-/// Sheets the sails, trimmed to the wind when `automatic` (sails.cpp).
-void vehicle_update_sails(VehicleObject& v, bool automatic);
+/// Once a frame with sails: the sheets trimmed to the apparent wind when `automatic` and
+/// neither sheet is dragged, else moved by the pitch input (1 rad/s at full, within 1.5 rad)
+/// and eased back when let out too far forward of the beam; the spinnaker's swing, the
+/// drive readings and the luffing sound (sails.cpp).
+void vehicle_update_sails(VehicleObject& v, VehicleWorld& world, bool automatic);
+/// The set sails to the sail elements (lift scale, spinnaker active) and the sail parts
+/// shown on their tack or furled; after a record was taken or a situation loaded.
+void vehicle_set_sails(VehicleObject& v);
+/// The per-frame sail poses: the spinnaker, and each set sail swung by its sheet on the
+/// tack side, slamming over on a jibe; a furled sail keeps its visibility.
+void vehicle_animate_sail_parts(VehicleObject& v);
 
 /// Reads "stores.cfg" into the weapon stations; false when the vehicle has none (weapon_stations.cpp).
 bool vehicle_read_stores_cfg(VehicleObject& v);

@@ -30,7 +30,7 @@ void shared_block(VehicleObject& v, VehicleWorld& world, bool automatic_sails) {
     vehicle_sample_environment(v, world);
     vehicle_smooth_loads(v, world);
     vehicle_update_effects(v, world);
-    vehicle_update_sails(v, automatic_sails);
+    vehicle_update_sails(v, world, automatic_sails);
 }
 
 }  // namespace
@@ -42,12 +42,14 @@ void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world) {
 
     if (v.network_player != 0) {
         neighbours().net->net_remote_step(v);
+        vehicle_set_sails(v);
         shared_block(v, world, false);
         present(v, world, vehicle_update_remote_sounds);
         vehicle_update_weapons(v, world);
         vehicle_record_track(v, world);
     } else if (v.replay_active) {
         vehicle_replay_step(v, world);
+        vehicle_set_sails(v);
         shared_block(v, world, false);
         present(v, world, vehicle_update_remote_sounds);
         vehicle_update_weapons(v, world);
@@ -62,7 +64,7 @@ void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world) {
         }
         vehicle_smooth_loads(v, world);
         vehicle_update_effects(v, world);
-        vehicle_update_sails(v, v.automatic_sails);
+        vehicle_update_sails(v, world, v.automatic_sails);
         vehicle_detect_impacts(v, world);
         present(v, world, vehicle_update_sounds);
         vehicle_update_weapons(v, world);
