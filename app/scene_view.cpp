@@ -1,9 +1,11 @@
 // The Scene's view as a value for the folders above the application core.
 #include "app/scene_view.h"
 #include "app/scene_animals.h"
+#include "app/scene_chart.h"
 
 #include "app/d3d_app.h"
 #include "app/scene.h"
+#include "app/scene_passes.h"
 #include "app/scene_services.h"
 
 SceneView scene_view() {
@@ -39,4 +41,8 @@ Animal* const* scene_view_animals(int32_t& count) {
     const Scene* s = active_scene();
     count = s ? s->animal_count : 0;
     return s ? s->animals : nullptr;
+}
+
+void scene_view_render_chart(float x, float z, float half_width) {
+    if (Scene* s = active_scene()) scene_render_chart_texture(*s, x, z, half_width, 0);
 }

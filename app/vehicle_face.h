@@ -125,6 +125,11 @@ public:
     virtual SceneFrame* vehicle_ejected_pilot() { return nullptr; }
     /// Length of the vehicle, metres.
     virtual float vehicle_length() { return 0.0f; }
+    /// The past positions, one a second, as longitude, latitude (degrees) and 0;
+    /// returns how many (none by default).
+    virtual int32_t vehicle_past_track(const Vec3*& points) const { points = nullptr; return 0; }
+    /// The vehicle stands on the ground or floats on the water.
+    virtual bool vehicle_on_surface() const { return false; }
     /// Clears the docked flag, updates the dock cables and releases the tow
     /// cable (also a tow that holds this vehicle).
     virtual void vehicle_undock() {}

@@ -115,6 +115,13 @@ int32_t telescope_window_proc(GuiWindow& window, int32_t message);
 /// program's one receiver when the window has a parent, a private one on a panel.
 int32_t gps_window_proc(GuiWindow& window, int32_t message);
 
+// ---- Marine radar ----
+
+/// The marine radar window ("MARINE RADAR"): the coast chart around the own
+/// vessel with rings, EBL, VRM, MOB, four display modes, past tracks and the
+/// acquired target's closest point of approach.
+int32_t marine_radar_window_proc(GuiWindow& window, int32_t message);
+
 // ---- Echo sounder ----
 
 /// The echo sounder window ("ECHO SOUND"): a scrolling echogram of the water

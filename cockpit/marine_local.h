@@ -16,9 +16,9 @@ OverlayVertex* marine_scratch_vertices();
 /// nothing without a device or a whole line.
 void marine_draw_lines(Overlay2D& o, int vertices);
 
-/// Clears the window and builds the devices' grey case: a dialog frame over
-/// (-0.73, -0.69, 0.73, 0.77) with the title.
-void marine_build_case(GuiWindow& window, const char* title);
+/// Clears the window and builds the devices' grey case: a dialog frame from
+/// (left, bottom) to (0.73, 0.77) with the title.
+void marine_build_case(GuiWindow& window, const char* title, float left = -0.73f, float bottom = -0.69f);
 
 /// The position the devices measure from, scene metres: the player's vehicle's
 /// mass frame, or the camera's without a vehicle.

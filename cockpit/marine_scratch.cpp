@@ -19,10 +19,10 @@ void marine_draw_lines(Overlay2D& o, int vertices) {
     (void)o.device->draw_primitive_up(prim_line_list, static_cast<uint32_t>(n), g_scratch, sizeof(OverlayVertex));
 }
 
-void marine_build_case(GuiWindow& w, const char* title) {
+void marine_build_case(GuiWindow& w, const char* title, float left, float bottom) {
     w.gui_clear_window();
     w.open = 1;
-    w.gui_build_frame(-0.73f, -0.69f, 0.73f, 0.77f, kGuiDialog);
+    w.gui_build_frame(left, bottom, 0.73f, 0.77f, kGuiDialog);
     if (GuiControl* body = w.gui_find_control(kGuiWindowBody)) body->gui_control_set_colour(63, 63, 63, 191);
     if (GuiControl* bar = w.gui_find_control(kGuiTitleBar)) bar->gui_control_set_colour(127, 127, 127, 255);
     w.gui_set_title(title);

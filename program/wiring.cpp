@@ -114,6 +114,7 @@ void wire_display_windows() {
     DisplayWindowProcs& procs = display_window_procs();
     procs[DisplayKind::hud] = hud_overlay_window_proc;
     procs[DisplayKind::gps] = gps_window_proc;
+    procs[DisplayKind::marine_radar] = marine_radar_window_proc;
     procs[DisplayKind::echo_sounder] = echo_sounder_window_proc;
 }
 

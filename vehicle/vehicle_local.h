@@ -274,6 +274,11 @@ public:
     SceneFrame* vehicle_eye_frame() override { return view_frame; }        // See: Vehicle
     SceneFrame* vehicle_position_frame() override { return mass_frame; }   // See: Vehicle
     SceneFrame* vehicle_model_frame() override { return body_frame; }      // See: Vehicle
+    int32_t vehicle_past_track(const Vec3*& points) const override {  // See: Vehicle
+        points = track_b;
+        return track_b_count;
+    }
+    bool vehicle_on_surface() const override { return on_ground || on_water; }  // See: Vehicle
     float vehicle_length() override { return length; }                     // See: Vehicle
     float vehicle_deck_level() override { return boat_alt + deck_alt; }    // See: Vehicle
     bool vehicle_replay_state(bool& running, Vec3& recorded) override;     // See: Vehicle

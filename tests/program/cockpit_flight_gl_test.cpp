@@ -23,6 +23,7 @@
 #include "cockpit/cockpit_local.h"
 #include "cockpit/echo_sounder_local.h"
 #include "cockpit/gps_local.h"
+#include "cockpit/marine_radar_local.h"
 #include "app/map_places.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy_resources.h"
@@ -385,4 +386,29 @@ TEST_F(CockpitFlight, TheChartOverlaysTheSceneryMap) {
         EXPECT_GT(lines, 200) << "the lines are not drawn";
         gui_root().gui_close_window(chart_test_window_proc);
     }
+}
+
+// The marine radar over the flight: the coast chart around the own position
+// with its rings North Up, then Head Up, a second vehicle acquired.
+TEST_F(CockpitFlight, TheMarineRadarShowsTheCoastAndATarget) {
+    ASSERT_NO_FATAL_FAILURE(start({1280, 720}));
+    MarineRadarState& r = marine_radar();
+    r.range_index = 6, r.range = r.ranges[6], r.ring_spacing = r.rings[6];  // 5 nm: the island's coast
+    r.mode = kRadarNorthUp;
+    gui_root().gui_open_window(marine_radar_window_proc);
+    ASSERT_NE(gui_root().gui_find_window(marine_radar_window_proc), nullptr);
+    EXPECT_GT(r.target, 0);
+    frames(3);
+    EXPECT_TRUE(shared_resources().targets.chart_texture) << "no chart texture";
+    EXPECT_FLOAT_EQ(r.chart_range, r.range) << "the chart was not rendered";
+    const Picture north = draw("radar_north_up.png");
+    r.mode = kRadarHeadUp;
+    frames(3);
+    const Picture head = draw("radar_head_up.png");
+    int differ = 0;
+    for (int y = 150; y < 650; ++y)
+        for (int x = 200; x < 700; ++x) differ += north.at(x, y) != head.at(x, y);
+    EXPECT_GT(differ, 2000) << "Head Up looks like North Up";
+    gui_root().gui_close_window(marine_radar_window_proc);
+    r.mode = kRadarNorthUp;
 }

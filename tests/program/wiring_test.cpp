@@ -132,7 +132,7 @@ static_assert(std::size(kKeyWindows) == kKeyWindowCount && names_each_value_in_o
 constexpr Slot kDisplayWindows[] = {
     WAITS(DisplayKind::map, "the map window"),
     FILLED(DisplayKind::gps),
-    WAITS(DisplayKind::marine_radar, "the cockpit's marine radar"),
+    FILLED(DisplayKind::marine_radar),
     WAITS(DisplayKind::mfd_radar, "the MFD radar window"),
     FILLED(DisplayKind::hud),
     WAITS(DisplayKind::marine_autopilot, "the autopilot windows"),
