@@ -51,6 +51,10 @@ MeshNode* load_model(WeaponMount& w, SceneFrame* parent, const char* file, bool 
 
 WeaponMount::~WeaponMount() { weapon_release(); }
 
+MeshNode* WeaponMount::weapon_load_model(SceneFrame* parent, const char* file, bool with_effect) {
+    return load_model(*this, parent, file, with_effect);
+}
+
 bool WeaponMount::weapon_load(SceneFrame* parent) {
     if (!parent) return false;
     // A name that would leave the weapons folder is refused.

@@ -76,6 +76,9 @@ public:
 
     /// Frees the effects, the frame chain, the marker and the sounds.
     void weapon_release();
+    /// A model of the weapon's folder under parent at the weapon's scale; null
+    /// when the folder has no such file.
+    MeshNode* weapon_load_model(SceneFrame* parent, const char* file, bool with_effect);
     /// One sound from the weapon folder or else "sounds"; false (logged) when neither loads.
     bool weapon_load_sound(const char* file, int32_t index, float min_distance);
 
