@@ -16,6 +16,7 @@
 #include "sounds_content.h"
 #include "terrain_content.h"
 #include "vegetation_content.h"
+#include "weapons_content.h"
 #include "vehicle_controls_content.h"
 #include "vehicles_content.h"
 
@@ -32,6 +33,7 @@ bool write_demo_world(const char* folder) {
     if (!write_vehicle_sounds_content(folder) || !write_vehicle_views_content(folder)) return false;
     if (!write_terrain_content(folder) || !write_vegetation_content(folder)) return false;
     if (!write_objects_content(folder) || !write_animals_content(folder)) return false;
+    if (!write_weapons_content(folder)) return false;
     if (!write_earth_content(folder)) return false;
     if (!write_sky_content(folder) || !write_reflection_content(folder)) return false;
     if (!write_sea_content(folder)) return false;

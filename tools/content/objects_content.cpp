@@ -292,6 +292,12 @@ bool write_lists(const std::string& demo, const std::string& harbour, const Elev
     o.add("tree_array.dds", 21400, 10550, 0, 70, 7, 11, 220);
     o.add("tree_array.dds", 20200, 9300, 0, 50, 6, 9, 160);
     o.add("[Thermal]", 23500, 11800, 0, 0, 80, 160, 2.5f);
+    // Axis weapon sites at the east end of Tessaly Ridge, far from the
+    // airfield and from the ridge's launch: a flak gun from the shared
+    // weapons folder and a guided launcher from the scenery's own.
+    o.text += "\n// Ridge defences\n";
+    o.add("flak.wpn", 26000, 26450, 0, 2.8f, 1, 1, 1);
+    o.add("sam.wpn", 26600, 26300, 0, 3.0f, 1, 1, 1);
     o.add("abs_harbour.txt", 0, 0, 0, 0, 1, 1, 1);
     o.add("surf.wav", 12100, 12150, 1, 0, 20, 20, 20);
     const std::string hangars = "\n// The hangar row, metres about its first hangar\n\n" +

@@ -19,19 +19,8 @@ namespace {
 constexpr uint32_t kRate = kContentSoundRate;
 constexpr double kTwoPi = 6.283185307179586;
 
-// What one sound is made of.
-struct Recipe {
-    double seconds;   // length
-    double tone1;     // Hz, 0 none
-    double tone2;     // Hz, 0 none
-    double noise;     // share of noise, 0..1
-    double smooth;    // low-pass weight of the newest noise sample, 0..1 (1 = white)
-    double decay;     // exponential fade per second, 0 = steady
-    double tremolo;   // Hz of a slow swell, 0 none
-};
-
 // In slot order of kSceneSoundFiles.
-constexpr Recipe kRecipes[kSceneSoundsLoaded] = {
+constexpr SoundRecipe kRecipes[kSceneSoundsLoaded] = {
     {1.0, 0, 0, 1.0, 0.05, 0, 0},         // wind: soft rushing noise, loops
     {1.0, 0, 0, 1.0, 0.02, 3.0, 0},       // thunder: low rumble fading out
     {1.0, 0, 0, 1.0, 0.6, 0, 0},          // rain: bright hiss, loops
@@ -45,7 +34,10 @@ constexpr Recipe kRecipes[kSceneSoundsLoaded] = {
     {0.5, 0, 0, 1.0, 0.3, 8.0, 0},        // bang: a burst of noise
 };
 
-std::vector<int16_t> synthesise(const Recipe& r, ContentNoise& noise) {
+
+}  // namespace
+
+std::vector<int16_t> synthesise_sound(const SoundRecipe& r, ContentNoise& noise) {
     const size_t n = static_cast<size_t>(r.seconds * kRate);
     std::vector<int16_t> out(n);
     double low = 0;
@@ -73,12 +65,10 @@ std::vector<int16_t> synthesise(const Recipe& r, ContentNoise& noise) {
     return out;
 }
 
-}  // namespace
-
 bool write_sounds_content(const char* world) {
     ContentNoise noise;
     bool ok = true;
     for (int i = 0; i < kSceneSoundsLoaded; ++i)
-        ok = write_wave_content(world, kSceneSoundFiles[i], synthesise(kRecipes[i], noise)) && ok;
+        ok = write_wave_content(world, kSceneSoundFiles[i], synthesise_sound(kRecipes[i], noise)) && ok;
     return ok;
 }
