@@ -12,6 +12,7 @@
 
 #include "app/animal.h"
 #include "app/effect_nodes.h"
+#include "app/ground_weapons.h"
 #include "app/weapon.h"
 #include "app/scenery_nodes.h"
 
@@ -20,6 +21,9 @@ SceneryNodes& object_nodes();
 /// The program's effect nodes: flames, trails, smoke streams and columns,
 /// sprays (the vehicles', the hub's effects' and the scenery's way to them).
 EffectNodes& vehicle_effect_nodes();
+
+/// The program's ground weapon sites (the land's objects and the hub's impacts reach them).
+GroundWeapons& object_ground_weapons();
 
 /// The program's animals: the flocks the scene's table holds (`neighbours().fauna`).
 Fauna& animal_fauna();

@@ -53,6 +53,7 @@ void wire_neighbour_factories() {
     set_neighbour_factories(&factories);
     neighbours().scenery_nodes = &object_nodes();
     neighbours().effect_nodes = &vehicle_effect_nodes();
+    neighbours().ground_weapons = &object_ground_weapons();
     neighbours().scene_nodes = &scene_node_services();
     neighbours().vehicles = &hub_vehicles();
     neighbours().fauna = &animal_fauna();

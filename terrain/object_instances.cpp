@@ -160,7 +160,11 @@ SceneFrame* LandObject::land_make_object_node(SceneryObjectRecord& rec, float x,
         if (t) name_node(*t, name);
         return t;
     }
-    if (contains(name, ".wpn")) return nullptr;
+    if (contains(name, ".wpn")) {
+        SceneFrame* site = neighbours().ground_weapons->ground_weapon_create(objects_frame, name);
+        if (site) place(*site, v + 4, v[3], at);
+        return site;
+    }
 
     char path[kLandPathSize];
     if (!find_media_file(path, sizeof path, name)) return nullptr;

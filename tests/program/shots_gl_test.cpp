@@ -30,6 +30,8 @@ constexpr float kSouthOfBuoy[2] = {13150, 5880};
 constexpr float kBeforeTower[2] = {21640, 9940};
 // The fire burning at the quarry west of the village, from the south.
 constexpr float kSouthOfQuarry[2] = {21900, 11300};
+// The weapon sites at the east end of the ridge: the flak gun close by, the launcher beyond it.
+constexpr float kWestOfRidgeSites[2] = {28396, 25978};
 // Demo vehicles: the jet on the runway, the balloon and the helicopter at rest beside the
 // airfield and the launch off the west coast (seen with the morning sun behind the camera),
 // the hang glider over the ridge.
@@ -54,6 +56,7 @@ const ShotPose kPoses[] = {
     {"objects_chimney_1000", kBelowVillage[0], kBelowVillage[1], 50, 25, -2, 10.0f, 132, nullptr, nullptr, false, 120},
     {"objects_windsock_1000", kBesideWindsock[0], kBesideWindsock[1], 6, 45, -2, 10.0f},
     {"objects_buoy_1000", kSouthOfBuoy[0], kSouthOfBuoy[1], 6, 30, -4, 10.0f},
+    {"objects_ridge_sites_1000", kWestOfRidgeSites[0], kWestOfRidgeSites[1], 18, 170, -30, 10.0f},
     {"vehicles_jet_1000", kOnRunway[0], kOnRunway[1], 0, 90, -8, 10.0f, 132, nullptr, "jet"},
     {"vehicles_balloon_1000", kBesideAirfield[0], kBesideAirfield[1], 0, 300, -8, 10.0f, 132, nullptr, "balloon"},
     {"vehicles_helicopter_1000", kApron[0], kApron[1], 0, 300, -8, 10.0f, 132, nullptr, "helicopter"},

@@ -192,7 +192,7 @@ constexpr Member kNeighbours[] = {
     NEIGHBOUR(loading_screen, nullptr),
     NEIGHBOUR(scenery_nodes, nullptr),
     NEIGHBOUR(effect_nodes, nullptr),
-    NEIGHBOUR(ground_weapons, "weapons (the ground weapon sites)"),
+    NEIGHBOUR(ground_weapons, nullptr),
     NEIGHBOUR(scene_nodes, nullptr),
     NEIGHBOUR(pilot, nullptr),
     NEIGHBOUR(fauna, nullptr),

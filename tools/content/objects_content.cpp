@@ -296,8 +296,8 @@ bool write_lists(const std::string& demo, const std::string& harbour, const Elev
     // airfield and from the ridge's launch: a flak gun from the shared
     // weapons folder and a guided launcher from the scenery's own.
     o.text += "\n// Ridge defences\n";
-    o.add("flak.wpn", 26000, 26450, 0, 2.8f, 1, 1, 1);
-    o.add("sam.wpn", 26600, 26300, 0, 3.0f, 1, 1, 1);
+    o.add("flak.wpn", 28400, 25950, 0, 2.8f, 1, 1, 1);
+    o.add("sam.wpn", 28900, 25800, 0, 3.0f, 1, 1, 1);
     o.add("abs_harbour.txt", 0, 0, 0, 0, 1, 1, 1);
     o.add("surf.wav", 12100, 12150, 1, 0, 20, 20, 20);
     const std::string hangars = "\n// The hangar row, metres about its first hangar\n\n" +
