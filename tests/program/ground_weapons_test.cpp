@@ -29,13 +29,14 @@ void collect_sites(SceneFrame& f, std::vector<GroundWeaponNode*>& out) {
 
 }  // namespace
 
-TEST(GroundWeapons, TheRidgeSitesStandArmedAndBreakWhenHit) {
+TEST(GroundWeapons, TheRidgeSitesStandArmedFireAndBreakWhenHit) {
     TempFolder world("quorlan_ground_weapons_");
     ASSERT_TRUE(write_demo_world("."));
     ASSERT_TRUE(start_headless_program());
     Scene& s = scene();
-    // Over the east end of the ridge, 300 m up.
-    scene_proxy_start_free_flight(s, 7.1883f, 45.0329f, 300, 0, "");
+    // An ultralight of no side 300 m over the east end of the ridge.
+    scene_proxy_start_free_flight(s, 7.1883f, 45.0329f, 300, 0, "ultralight");
+    ASSERT_NE(s.current_vehicle, nullptr);
     app().front_end = 0;
     for (int i = 0; i < 5; ++i) s.scene_frame_move();
     ASSERT_NE(s.land->objects_frame, nullptr);
@@ -51,6 +52,9 @@ TEST(GroundWeapons, TheRidgeSitesStandArmedAndBreakWhenHit) {
     ASSERT_NE(flak, nullptr);
     EXPECT_TRUE(flak->weapon->gun);
     EXPECT_EQ(flak->weapon->axis_allied, 1);
+    // The sites take the aircraft: the flak fires a burst, the launcher its missile.
+    for (int i = 0; i < 10; ++i) s.scene_frame_move();
+    for (GroundWeaponNode* site : sites) EXPECT_GT(site->weapon->rounds_fired, 0) << site->name;
 
     const int children = flak->child_count;
     const Vec3 at = flak->weapon->base_frame->scene_frame_pos();
