@@ -10,6 +10,7 @@
 #include "platform/math3d.h"
 
 class SceneFrame;
+struct VehicleSituation;
 struct WindowMessage;
 
 /// Control inputs of a vehicle, in the order of its override flags.
@@ -149,6 +150,10 @@ public:
     /// Sets the attitude (heading, pitch 0, roll 0, radians) at the root frame's
     /// position, flying or at rest.
     virtual void vehicle_set_attitude(float heading, bool flying) { (void)heading, (void)flying; }
+    /// Fills `state` from the vehicle (apply false) or puts the vehicle in it
+    /// (apply true, after its position frame is placed); false when the
+    /// vehicle keeps no such state, leaving `state` and the vehicle as they are.
+    virtual bool vehicle_situation(VehicleSituation& state, bool apply) { (void)state, (void)apply; return false; }
     /// Switches the computer pilot on or off.
     /// What a round bursting at the vehicle does to its fuel.
     virtual void vehicle_hit_fuel() {}
