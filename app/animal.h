@@ -18,6 +18,8 @@ public:
     virtual void animal_apply_sound_volume() {}
     /// Stops the flock's sound.
     virtual void animal_stop_sound() {}
+    /// The flock's kind: its folder name under "animals\"; empty while absent.
+    virtual const char* animal_kind() const { return ""; }
 
     uint8_t remove = 0;           ///< the flock or its plug-in asks to be removed
     SceneFrame* frame = nullptr;  ///< the flock's frame (models; its render operation draws them)

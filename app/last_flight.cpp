@@ -47,7 +47,8 @@ void save_picture(RenderDevice& device, TextureHandle texture, const char* path)
 
 void save_last_flight(Scene& scene) {
     D3DApp& a = scene.application();
-    if (!a.direct3d || a.front_end) return;
+    // Only a world a completed start-up entered holds a flight worth keeping.
+    if (!scene.started || !a.direct3d || a.front_end) return;
 
     TextureHandle picture;
     RenderDevice* device = a.device.get();

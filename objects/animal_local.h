@@ -57,6 +57,7 @@ public:
     /// Releases the models, the frame and the sound, then the plug-in:
     /// delete_animal, the record, the library, in that order.
     ~Flock() override;
+    const char* animal_kind() const override { return name; }
     Flock(const Flock&) = delete;
     Flock& operator=(const Flock&) = delete;
 

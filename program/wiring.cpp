@@ -21,12 +21,16 @@
 
 namespace {
 
-// The pilot as the front end keeps it: kills, score and logbook.
+// The pilot as the front end keeps it: kills, score, logbook and the
+// situation file a flight ends with.
 class FrontEndPilot final : public Pilot {
 public:
     void add_pilot_kills(int32_t delta) override { pilot_record_add_kills(delta); }
     void add_pilot_score(int32_t delta) override { pilot_record_add_score(delta); }
     void append_logbook(const char* vehicle_name) override { (void)pilot_record_append_logbook(vehicle_name); }
+    bool save_situation(const char* path, const char* description) override {
+        return situation_save(path, description);
+    }
 };
 
 // The subsystems the program contains, as the scene builds them and the

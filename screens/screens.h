@@ -49,6 +49,12 @@ void pilot_record_add_score(int32_t delta);
 /// name is not a safe file name or the logbook cannot be written.
 bool pilot_record_append_logbook(const char* vehicle_name);
 
+// ---- Situation files ----
+/// Writes the running world to a situation file (content path, through a
+/// temporary file renamed over it) ending with the description as given;
+/// false (the old file kept) when it cannot be written.
+bool situation_save(const char* path, const char* description);
+
 // ---- Window procedures (GuiWindowProc) ----
 int32_t title_screen_window_proc(GuiWindow& window, int32_t message);
 int32_t free_flight_window_proc(GuiWindow& window, int32_t message);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "app/d3d_app.h"
 #include "app/effects.h"
@@ -280,10 +281,6 @@ const Entry kFilled[] = {
      }},
     {"effect nodes' sprays", [] { return made_by(&EffectNodes::create_sprinkle); }},
     {"effect nodes' smoke columns", [] { return made_by(&EffectNodes::create_smoke); }},
-};
-
-// Waiting for their subsystems (named in each group).
-const Entry kWaiting[] = {
     // situations: the file a flight ends with
     {"pilot's situation file", [] {
          TempFolder folder("quorlan_wiring_situation_");
@@ -291,6 +288,9 @@ const Entry kWaiting[] = {
          return std::filesystem::exists("situation.txt");
      }},
 };
+
+// Waiting for their subsystems (named in each group); none waits now.
+const std::vector<Entry> kWaiting = {};
 
 class WiringTest : public testing::Test {
 protected:
