@@ -134,6 +134,7 @@ TEST_F(LastFlightTest, PictureIsHalfTheBackBufferAndTheFilesAreWritten) {
     scene->vehicles[0] = cub;
     scene->vehicle_count = 1;
     scene->current_vehicle = cub;
+    scene->started = 1;  // a world a completed start-up entered
     save_last_flight(*scene);
 
     EXPECT_EQ(draw_log().width, kBackWidth / 2);
@@ -162,6 +163,7 @@ TEST_F(LastFlightTest, ALinkedPictureIsReplacedNotWrittenThrough) {
     write_text(victim, "victim");
     fs::create_directories(picture().parent_path());
     fs::create_symlink(victim, picture());
+    scene->started = 1;  // a world a completed start-up entered
     save_last_flight(*scene);
     EXPECT_EQ(read_text(victim), "victim");
     EXPECT_FALSE(fs::is_symlink(picture()));
@@ -173,6 +175,7 @@ TEST_F(LastFlightTest, WithoutAPictureTheSituationAndLogbookStillFollow) {
     // Half of a one-pixel back buffer is no picture at all.
     app().release_device();
     make_device(1, 1);
+    scene->started = 1;  // a world a completed start-up entered
     save_last_flight(*scene);
     EXPECT_FALSE(fs::exists(picture()));
     EXPECT_TRUE(fs::exists(situation()));
@@ -201,6 +204,13 @@ TEST_F(LastFlightTest, SavedAtExitFromAWorldButNotFromTheFrontEnd) {
     fs::remove(situation());
     save_last_flight(*scene);
     EXPECT_FALSE(fs::exists(situation()));
+    // Nor before a start-up has completed, the device there or not.
+    fs::remove(picture());
+    make_device();
+    scene->started = 0;
+    save_last_flight(*scene);
+    EXPECT_FALSE(fs::exists(situation()));
+    EXPECT_FALSE(fs::exists(picture()));
 }
 
 }  // namespace

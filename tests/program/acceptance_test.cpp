@@ -128,12 +128,14 @@ TEST_F(ProgramTest, FreeFlightShowsItsLoadingTextsAndLeavingSavesTheLastFlight) 
     WatchedLoadingScreen watched;
     neighbours().loading_screen = &watched;
     Scene& s = scene();
+    s.started = 1;  // only a world a completed start-up entered keeps its last flight
     scene_proxy_start_free_flight(s, 7, 46, 100, 0, nullptr);
     neighbours().loading_screen = &overlay_loading_screen();
     EXPECT_EQ(watched.texts, (std::vector<std::string>{"Loading Weather", "Loading Sea", "Loading []"}));
 
     scene_proxy_leave_world(s);
     EXPECT_TRUE(fs::exists(world.path() / "situations" / "LastFlight.jpg"));
+    EXPECT_TRUE(fs::exists(world.path() / "situations" / "LastFlight.txt"));
     EXPECT_EQ(a.front_end, 1);
     a.release_device();
     a.direct3d.reset();
