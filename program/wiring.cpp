@@ -5,6 +5,7 @@
 #include "app/scene_forwarding.h"
 #include "app/scene_music.h"
 #include "app/scene_services.h"
+#include "app/vehicle_table.h"
 #include "cockpit/cockpit.h"
 #include "environment/environment.h"
 #include "objects/objects.h"
@@ -16,6 +17,7 @@
 #include "scene/gui/overlay.h"
 #include "scene/scene_node_services.h"
 #include "screens/screens.h"
+#include "screens/situation_world.h"
 #include "terrain/terrain.h"
 #include "vehicle/vehicle.h"
 
@@ -30,6 +32,32 @@ public:
     void append_logbook(const char* vehicle_name) override { (void)pilot_record_append_logbook(vehicle_name); }
     bool save_situation(const char* path, const char* description) override {
         return situation_save(path, description);
+    }
+};
+
+// The world situation files are read into: the running scene's table,
+// flocks, scenery and camera.
+class SceneSituationWorld final : public SituationWorld {
+public:
+    void situation_clear() override {
+        scene_remove_all_vehicles(scene());
+        scene_remove_all_animal_flocks(scene());
+    }
+    void situation_load_scenery(const char* name) override { neighbours().land->land_load_scenery(name); }
+    void situation_add_flock(const char* kind) override { scene_add_animal_flock(scene(), kind); }
+    Vehicle* situation_add_vehicle(const char* text) override {
+        Scene& s = scene();
+        return scene_add_vehicle(s, text) ? s.vehicles[s.vehicle_count - 1] : nullptr;
+    }
+    void situation_seat_player(Vehicle& vehicle, bool cockpit) override {
+        Scene& s = scene();
+        for (int i = 0; i < s.vehicle_count; ++i)
+            if (s.vehicles[i] == &vehicle) scene_set_current_vehicle(s, i, cockpit ? 0 : 1);
+    }
+    void situation_set_look(float pitch, float yaw) override {
+        Scene& s = scene();
+        s.look_pitch = s.view_control.look_pitch = pitch;
+        s.look_yaw = s.view_control.look_yaw = yaw;
     }
 };
 
@@ -129,6 +157,8 @@ void wire_front_end() {
     pilot_record_init();
     static FrontEndPilot pilot;
     neighbours().pilot = &pilot;
+    static SceneSituationWorld situations;
+    set_situation_world(&situations);
     static ProgramFlightHud hud;
     set_flight_hud(&hud);
 }

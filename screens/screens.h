@@ -55,6 +55,13 @@ bool pilot_record_append_logbook(const char* vehicle_name);
 /// false (the old file kept) when it cannot be written.
 bool situation_save(const char* path, const char* description);
 
+class SituationWorld;
+/// Reads a situation file (content path) into the world: the hub's camera,
+/// time, weather and sea, the flocks, the vehicles, the player's seat, tows,
+/// radios and routes. A file that cannot be read changes nothing but the
+/// sound volumes (false); whatever can be read of a damaged one is taken.
+bool situation_load(SituationWorld& world, const char* path);
+
 // ---- Window procedures (GuiWindowProc) ----
 int32_t title_screen_window_proc(GuiWindow& window, int32_t message);
 int32_t free_flight_window_proc(GuiWindow& window, int32_t message);

@@ -35,6 +35,7 @@
 #include "scene/gui/overlay.h"
 #include "scene/mesh_node.h"
 #include "screens/screens.h"
+#include "screens/situation_world.h"
 #include "support/temp_folder.h"
 #include "terrain/terrain.h"
 #include "vehicle/vehicle.h"
@@ -282,6 +283,7 @@ const Entry kFilled[] = {
     {"effect nodes' sprays", [] { return made_by(&EffectNodes::create_sprinkle); }},
     {"effect nodes' smoke columns", [] { return made_by(&EffectNodes::create_smoke); }},
     // situations: the file a flight ends with
+    {"world situation files are read into", [] { return typeid(situation_world()) != typeid(SituationWorld); }},
     {"pilot's situation file", [] {
          TempFolder folder("quorlan_wiring_situation_");
          (void)neighbours().pilot->save_situation("situation.txt", "x");

@@ -1,5 +1,6 @@
 // The situation file on the program's scene with vehicle doubles that keep
-// whatever state they are handed: the writer's order, keys and number forms.
+// whatever state they are handed: the writer's order, keys and number forms,
+// the round trip through the reader and the reader's mended faults.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "app/vehicle_situation.h"
 #include "app/vehicle_table.h"
 #include "screens/screens.h"
+#include "screens/situation_world.h"
 #include "support/null_neighbours.h"
 #include "support/temp_folder.h"
 
@@ -159,6 +161,110 @@ TEST_F(SituationFileTest, VehiclesWriteTheirBlocksSeatTowsAndRoutes) {
 TEST_F(SituationFileTest, AnUnwritablePathFails) {
     EXPECT_FALSE(situation_save("missing/there.txt", "x"));
     EXPECT_FALSE(fs::exists("missing"));
+}
+
+// The world of the reader on the program's scene, as the program's own does it.
+struct TableWorld : SituationWorld {
+    void situation_clear() override { scene_remove_all_vehicles(scene()); }
+    Vehicle* situation_add_vehicle(const char* text) override {
+        Scene& s = scene();
+        return scene_add_vehicle(s, text) ? s.vehicles[s.vehicle_count - 1] : nullptr;
+    }
+    void situation_seat_player(Vehicle& vehicle, bool cockpit) override {
+        Scene& s = scene();
+        for (int i = 0; i < s.vehicle_count; ++i)
+            if (s.vehicles[i] == &vehicle) scene_set_current_vehicle(s, i, cockpit ? 0 : 1);
+    }
+    void situation_set_look(float pitch, float yaw) override {
+        scene().look_pitch = pitch;
+        scene().look_yaw = yaw;
+    }
+};
+
+// Saved, read into an emptied scene and saved again: the same bytes, and the
+// vehicles hold what they held (by kind, script, tow and route).
+TEST_F(SituationFileTest, ASavedWorldReadsBackToTheSameFile) {
+    for (const bool seated : {true, false}) {
+        SCOPED_TRACE(seated ? "player in the boat" : "free camera");
+        add_all();
+        if (seated) scene_set_current_vehicle(scene(), 2, 0);
+        std::snprintf(sv(3).state.follows, sizeof sv(3).state.follows, "%s", "patrol.txt");
+        sv(3).state.progress = 4;
+        sv(3).state.velocity = 61.5f;
+        sv(0).state.temperature = 95;
+        sv(1).state.docked = true;
+        sv(2).state.sail_reef[1] = 0.25f;
+        sv(2).state.tow = SituationTow::ground;
+        sv(2).state.tow_speed = 2;
+        sv(3).state.tow = SituationTow::naval;
+        sv(3).state.tow_vehicle = 2;
+        sv(1).waypoints.count = 3;
+        sv(1).waypoints.altitude[2] = -40;
+        ASSERT_TRUE(situation_save("first.txt", "round\ntrip"));
+        scene_remove_all_vehicles(scene());
+
+        TableWorld world;
+        ASSERT_TRUE(situation_load(world, "first.txt"));
+        ASSERT_EQ(scene().vehicle_count, 4);
+        EXPECT_EQ(scene().current_vehicle, seated ? scene().vehicles[2] : nullptr);
+        EXPECT_STREQ(sv(3).state.follows, "patrol.txt");
+        EXPECT_EQ(sv(3).state.tow, SituationTow::naval);
+        EXPECT_EQ(sv(3).state.tow_vehicle, 2);
+        EXPECT_EQ(sv(1).waypoints.count, 3);
+        EXPECT_EQ(sv(1).waypoints.altitude[2], -40.0f);
+        ASSERT_TRUE(situation_save("second.txt", "round\ntrip"));
+        EXPECT_EQ(read_file("first.txt"), read_file("second.txt"));
+        scene_remove_all_vehicles(scene());
+    }
+}
+
+// A file of three vehicles whose second does not load: the seat, the tow and
+// the route name the file's third, which sits in the table's second slot;
+// 70 mission points keep 64 and the entries after them still read right;
+// comments in the tail and a value that is not a number change nothing.
+TEST_F(SituationFileTest, AMissingVehicleShiftsNoReference) {
+    std::string text = "Demo\n\n0 [camera_east]\n0 [camera_north]\n100 [camera_alt]\n12 [time_of_day]\n1 [time_offset]\n"
+                       "0 [wind_beta]\n3 [wind_speed]\nnan [fog_air]\n100 [fog_sea]\n150000 [fog_max]\n";
+    for (int i = 0; i < 32; ++i) text += "0 [x]\n";  // clouds to sea level
+    text += "70 [waypoints_num]\n";
+    for (int i = 0; i < 70; ++i) text += std::to_string(i) + " [waypoint_x]\n1 [waypoint_y]\n2 [waypoint_z]\n";
+    text += "0 [num_animals]\n3 [num_vehicles]\n";
+    for (const char* name : {"Cub", "Missing", "Yacht"}) {
+        text += std::string(name) + "\n\n\n";
+        for (int i = 0; i < 30; ++i) text += "0 [v]\n";
+    }
+    text += "3 [my_index]\n1 [in_cockpit]\n0 [camera_alfa]\n0 [camera_beta]\n// additional data\n"
+            "2 [tow_index]\naerial [tow]\n0 [index]\n25 [length]\n9 [force]\n"
+            "// 1 [private_waypoints]\n"
+            "2 [private_waypoints]\n1 [waypoints_num]\n5 [waypoint_x]\n6 [waypoint_y]\n7 [waypoint_z]\n\n@\nd";
+    write_text("three.txt", text);
+    scene_proxy().fog_air = 25000;
+
+    TableWorld world;
+    ASSERT_TRUE(situation_load(world, "three.txt"));
+    ASSERT_EQ(scene().vehicle_count, 2);
+    EXPECT_EQ(sv(1).name, "Yacht");
+    EXPECT_EQ(scene().current_vehicle, scene().vehicles[1]);
+    EXPECT_EQ(sv(1).state.tow, SituationTow::aerial);
+    EXPECT_EQ(sv(1).state.tow_vehicle, 0);
+    EXPECT_EQ(sv(1).state.tow_length, 25.0f);
+    EXPECT_EQ(sv(1).waypoints.count, 1);
+    EXPECT_EQ(sv(1).waypoints.longitude[0], 5.0f);
+    EXPECT_EQ(sv(1).waypoints.latitude[0], 7.0f);
+    EXPECT_EQ(sv(0).waypoints.count, 64);  // the mission's, kept to the table
+    EXPECT_EQ(sv(0).waypoints.longitude[63], 63.0f);
+    EXPECT_EQ(scene_proxy().fog_air, 25000.0f);
+    EXPECT_EQ(scene_proxy().fog_sea, 100.0f);
+}
+
+// A file that cannot be read changes nothing.
+TEST_F(SituationFileTest, AnUnreadableFileChangesNothing) {
+    add_all();
+    scene_proxy().fog_air = 1234;
+    TableWorld world;
+    EXPECT_FALSE(situation_load(world, "absent.txt"));
+    EXPECT_EQ(scene().vehicle_count, 4);
+    EXPECT_EQ(scene_proxy().fog_air, 1234.0f);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+// fuzz-links: screens scene_gui app platform
+// The situation reader on hostile text, into a world double whose vehicles
+// keep what they are handed: nothing not finite reaches the hub or a
+// vehicle, routes and the waypoint copy stay within their tables, and every
+// tow names a vehicle of the file.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/scene_frame.h"
+#include "app/scene_proxy.h"
+#include "app/vehicle_face.h"
+#include "app/vehicle_situation.h"
+#include "fuzz_world.h"
+#include "screens/screens.h"
+#include "screens/situation_world.h"
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+struct KeptVehicle : Vehicle {
+    SceneFrame frame;
+    VehicleSituation state;
+    SceneFrame* vehicle_position_frame() override { return &frame; }
+    SceneFrame* vehicle_eye_frame() override { return &frame; }
+    bool vehicle_situation(VehicleSituation& s, bool apply) override {
+        if (apply) state = s;
+        return true;
+    }
+};
+
+// Every second vehicle loads, so the file's indices and the table's differ.
+struct HalfWorld : SituationWorld {
+    std::vector<std::unique_ptr<KeptVehicle>> vehicles;
+    int asked = 0;
+    Vehicle* situation_add_vehicle(const char*) override {
+        if (asked++ % 2 || vehicles.size() >= 64) return nullptr;
+        vehicles.push_back(std::make_unique<KeptVehicle>());
+        return vehicles.back().get();
+    }
+};
+
+bool finite_all(const float* v, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const FuzzWorld world("situation");
+    app().log_path = nullptr;
+    world.enter();
+    put_file(world.folder / "s.txt", data, size);
+    HalfWorld half;
+    (void)situation_load(half, "s.txt");
+    const SceneProxy& hub = scene_proxy();
+    check(hub.waypoint_count >= 0 && hub.waypoint_count <= kMaxWaypoints);
+    check(finite_all(hub.waypoint_x, kMaxWaypoints) && finite_all(hub.waypoint_z, kMaxWaypoints) &&
+          finite_all(hub.waypoint_alt, kMaxWaypoints));
+    check(std::isfinite(hub.fog_air) && std::isfinite(hub.fog_max) && std::isfinite(hub.wind_x) &&
+          std::isfinite(hub.wind_z) && std::isfinite(hub.time_of_day) && std::isfinite(hub.day_counter) &&
+          std::isfinite(hub.sea_level) && std::isfinite(hub.thermal_rd));
+    for (const auto& v : half.vehicles) {
+        const VehicleSituation& s = v->state;
+        check(v->waypoints.count >= 0 && v->waypoints.count <= kVehicleWaypoints);
+        check(finite_all(v->controls, kVehicleInputCount) && finite_all(&v->frame.world._41, 3));
+        check(std::isfinite(s.pitch) && std::isfinite(s.heading) && std::isfinite(s.velocity) &&
+              std::isfinite(s.tow_length) && std::isfinite(s.tow_force));
+        check(s.tow_vehicle >= -1 && s.tow_vehicle < half.asked);
+        check(s.load_name[sizeof s.load_name - 1] == '\0' && s.follows[sizeof s.follows - 1] == '\0');
+    }
+    world.leave();
+    return 0;
+}

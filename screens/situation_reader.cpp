@@ -1,0 +1,471 @@
+// The situation reader: one value and one key word per entry, whole lines
+// only for names and the keyed tail. The file's vehicles are mapped to the
+// table slots they got, so a vehicle that does not load leaves every other
+// reference (seat, tows, routes) pointing where it did.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/neighbours.h"
+#include "app/scene_forwarding.h"
+#include "app/scene_proxy.h"
+#include "app/vehicle_situation.h"
+#include "app/world_air.h"
+#include "platform/files.h"
+#include "screens/screens.h"
+#include "screens/situation_world.h"
+
+namespace {
+
+// Larger files are no situation the writer made; read only this much.
+constexpr size_t kMaxFileBytes = 4u << 20;
+// Longest line the reader keeps (names), characters.
+constexpr size_t kLineLength = 127;
+
+constexpr int32_t kTypeSubmarine = 11;
+constexpr int32_t kTypeBalloon = 12;
+
+bool contains(std::string_view text, const char* part) { return text.find(part) != std::string_view::npos; }
+
+// A value the file gives, or the fallback when it is none; a value that is
+// not finite is logged once as such.
+float parse_real(std::string_view w, float fallback, const char* what) {
+    float v = fallback;
+    const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (r.ec != std::errc() || r.ptr != w.data() + w.size()) {
+        // from_chars takes no "nan" or "inf" spelt otherwise; either way no number.
+        if (contains(w, "nan") || contains(w, "inf") || contains(w, "NAN") || contains(w, "INF"))
+            log_printf("Situation value %s is not finite: its default is kept", what);
+        return fallback;
+    }
+    if (!std::isfinite(v)) {
+        log_printf("Situation value %s is not finite: its default is kept", what);
+        return fallback;
+    }
+    return v;
+}
+
+int parse_integer(std::string_view w, int fallback) {
+    long v = fallback;
+    const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (r.ec != std::errc() || r.ptr != w.data() + w.size()) return fallback;
+    return static_cast<int>(std::clamp<long>(v, -1000000000L, 1000000000L));
+}
+
+// The file as words and lines over one buffer.
+class Cursor {
+public:
+    explicit Cursor(std::string text) : text_(std::move(text)) {}
+    bool at_end() const { return at_ >= text_.size(); }
+
+    std::string_view word() {
+        while (at_ < text_.size() && is_space(text_[at_])) ++at_;
+        const size_t start = at_;
+        while (at_ < text_.size() && !is_space(text_[at_])) ++at_;
+        return std::string_view(text_).substr(start, at_ - start);
+    }
+    // The rest of the present line (after what words took), without the newline, cut to kLineLength.
+    std::string line() {
+        const size_t end = std::min(text_.find('\n', at_), text_.size());
+        std::string out = text_.substr(at_, end - at_);
+        at_ = end < text_.size() ? end + 1 : end;
+        if (!out.empty() && out.back() == '\r') out.pop_back();
+        if (out.size() > kLineLength) out.resize(kLineLength);
+        return out;
+    }
+    // The next line holding more than blanks.
+    std::string non_empty_line() {
+        while (!at_end()) {
+            std::string l = line();
+            if (l.find_first_not_of(" \t") != std::string::npos) return l;
+        }
+        return {};
+    }
+    // Skips the end of the line the last word lay on.
+    void end_line() { (void)line(); }
+
+    // One entry: a value word, then its key (kept for the checks that compare it).
+    std::string_view pair() {
+        const std::string_view w = word();
+        key_ = word();
+        return w;
+    }
+    float real(float fallback, const char* what) { return parse_real(pair(), fallback, what); }
+    int integer(int fallback) { return parse_integer(pair(), fallback); }
+    bool flag(bool fallback) { return integer(fallback ? 1 : 0) != 0; }
+    std::string_view key() const { return key_; }
+
+private:
+    static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+    std::string text_;
+    size_t at_ = 0;
+    std::string_view key_;
+};
+
+
+// First word of a line.
+std::string first_word(const std::string& line) {
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) return {};
+    const size_t end = line.find_first_of(" \t", start);
+    return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// "folder" or "folder#skin", each part a safe name.
+bool safe_load_name(const std::string& text) {
+    const size_t hash = text.find('#');
+    if (hash == std::string::npos) return is_safe_name(text.c_str());
+    return is_safe_name(text.substr(0, hash).c_str()) && is_safe_name(text.substr(hash + 1).c_str());
+}
+
+bool read_whole(const char* path, std::string& out) {
+    FILE* f = open_file(path, "rb");
+    if (!f) return false;
+    out.resize(kMaxFileBytes);
+    out.resize(std::fread(out.data(), 1, out.size(), f));
+    std::fclose(f);
+    return true;
+}
+
+void read_weather(Cursor& in) {
+    SceneProxy& hub = scene_proxy();
+    D3DApp& a = app();
+    Sky& sky = *neighbours().sky;
+    const float direction = in.real(hub.wind_direction, "[wind_beta]");
+    const float speed = in.real(hub.wind_speed, "[wind_speed]");
+    hub.scene_proxy_set_wind(speed, direction);
+    hub.fog_air = in.real(hub.fog_air, "[fog_air]");
+    hub.fog_sea = in.real(hub.fog_sea, "[fog_sea]");
+    hub.fog_max = in.real(hub.fog_max, "[fog_max]");
+    sky.cloud_field_set_cover(in.real(0, "[low_clouds]"));
+    sky.cloud_layer_set_cover(in.real(0, "[high_clouds]"));
+    sky.cloud_field_set_size(in.real(1000, "[cloud_size]"));
+    hub.fog_alt = in.real(hub.fog_alt, "[fog_alt]");
+    hub.cloud_base = in.real(hub.cloud_base, "[cloud_base]");
+    hub.cloud_high = in.real(hub.cloud_high, "[cloud_high]");
+    sky.sky_set_precipitation(SkyPrecipitation::rain, in.real(0, "[rain]"));
+    sky.sky_set_precipitation(SkyPrecipitation::hail, in.real(0, "[hail]"));
+    sky.sky_set_precipitation(SkyPrecipitation::snow, in.real(0, "[snow]"));
+    sky.sky_set_thunder(in.flag(false));
+    sky.sky_set_volumetric_clouds(std::max(0, in.integer(sky.sky_volumetric_clouds())));
+    sky.sky_set_cloud_suck(in.real(sky.sky_cloud_suck(), "[cloud_suck]"));
+    hub.thermal_rd = in.real(hub.thermal_rd, "[thermal_rd]");
+    hub.thermal_vy = in.real(hub.thermal_vy, "[thermal_vy]");
+    hub.thermal_num = std::max(0, in.integer(hub.thermal_num));
+    scene_proxy_apply_thermal_settings();
+    hub.buffet_cell_size = in.real(hub.buffet_cell_size, "[buffet_cell_size]");
+    hub.buffet_scale_x = in.real(hub.buffet_scale_x, "[buffet_scale_x]");
+    hub.buffet_scale_y = in.real(hub.buffet_scale_y, "[buffet_scale_y]");
+    a.use_buffet = in.flag(a.use_buffet);
+    a.see_field = in.flag(a.see_field);
+    a.see_thermals = in.flag(a.see_thermals);
+    if (a.see_field) sky.sky_fill_streaks(false);
+    if (a.see_thermals) neighbours().land->land_spawn_random_thermals();
+    a.use_waves = in.flag(a.use_waves);
+    a.use_refmap = in.flag(a.use_refmap);
+    a.use_refrac = in.flag(a.use_refrac);
+    Sea& sea = *neighbours().sea;
+    const float wave_height = in.real(sea.sea_wave_height(), "[wave_height]");
+    SeaSettings settings = sea.sea_settings();
+    settings.reflection = in.real(settings.reflection, "[k_fresn]");
+    settings.min_cell = in.real(settings.min_cell, "[size_min]");
+    settings.bump = in.real(settings.bump, "[k_bump]");
+    for (float& c : hub.sea_colour) c = in.real(c, "[sea colour]");
+    hub.sea_level = in.real(hub.sea_level, "[tide_alt]");
+
+    neighbours().loading_screen->loading_text("Loading Sea");
+    sea.sea_set_settings(settings);
+    sea.sea_set_wave_height(wave_height);
+    sea.sea_init_spectrum();
+    sea.sea_build_lookup_textures();
+    neighbours().land->land_update_terrain_detail();
+}
+
+// Reads `count` points into a route of at most kMaxWaypoints; the rest are read and dropped.
+template <typename Store>
+int read_points(Cursor& in, long count, Store store) {
+    int kept = 0;
+    for (long i = 0; i < count && !in.at_end(); ++i) {
+        const float x = in.real(0, "[waypoint_x]");
+        const float y = in.real(0, "[waypoint_y]");
+        const float z = in.real(0, "[waypoint_z]");
+        if (kept < kMaxWaypoints) store(kept++, x, z, y);
+    }
+    return kept;
+}
+
+// One file vehicle: its table slot (-1 when it did not load) and its state.
+struct FileVehicle {
+    Vehicle* vehicle = nullptr;
+    VehicleSituation state;
+};
+
+// The 30 entries of a vehicle block after its two name lines.
+void read_vehicle_block(Cursor& in, VehicleSituation& s, float geo[3]) {
+    geo[0] = in.real(0, "[east]");
+    geo[1] = in.real(0, "[north]");
+    geo[2] = in.real(0, "[alt]");
+    s.pitch = in.real(0, "[gama]");
+    s.heading = in.real(0, "[beta]");
+    s.roll = in.real(0, "[phi]");
+    s.velocity = in.real(0, "[velocity]");
+    s.omega = in.real(0, "[omega]");
+    s.rpm = in.real(0, "[rpm_act]");
+    s.fuel = in.real(0, "[fuel_left]");
+    for (int i = 0; i < 3; ++i) {
+        const std::string_view value = in.pair();
+        const std::string_view key = in.key();
+        if (contains(key, "[ballast]")) s.ballast = parse_real(value, 0, "[ballast]");
+        else if (contains(key, "[volume]")) s.volume = parse_real(value, 0, "[volume]");
+        else if (contains(key, "[temp]")) s.temperature = parse_real(value, 0, "[temp]");
+        else if (contains(key, "[docked]")) s.docked = parse_integer(value, 0) != 0;
+        else if (contains(key, "[sailb_reef]")) s.sail_reef[0] = parse_real(value, 0, "[sailb_reef]");
+        else if (contains(key, "[sails_reef]")) s.sail_reef[1] = parse_real(value, 0, "[sails_reef]");
+    }
+    s.control_rpm = in.real(0, "[control_rpm]");
+    s.control_pitch = in.real(0, "[control_pitch]");
+    s.control_mixture = in.real(0, "[control_mixture]");
+    s.trim = in.real(0, "[trim_angle]");
+    s.auto_altitude = in.real(0, "[auto_alt]");
+    s.auto_heading = in.real(0, "[auto_beta]");
+    s.pilot_flags = in.integer(0);
+    s.brakes = in.flag(false);
+    s.engine = in.flag(false);
+    s.gear = in.flag(false);
+    s.pilot_figure = in.flag(false);
+    s.light = in.flag(false);
+    s.flaps_stage = std::max(0, in.integer(0));
+    s.airbrakes_stage = std::max(0, in.integer(0));
+}
+
+// Places the vehicle's root frame at the file's point and hands it the
+// values the face itself keeps.
+void place_vehicle(Vehicle& v, const float geo[3], int next_waypoint, int weapon, float control_rpm,
+                   float control_pitch, float control_mixture) {
+    if (SceneFrame* frame = v.vehicle_position_frame()) {
+        float x = 0, z = 0;
+        neighbours().land->land_geo_to_scene(geo[0], geo[1], x, z);
+        frame->scene_frame_set_position(x, geo[2] - scene_proxy().origin_offset[1], z);
+    }
+    v.waypoints.next = std::clamp(next_waypoint, 0, kVehicleWaypoints - 1);
+    v.current_weapon = std::clamp(weapon, 0, std::max(0, v.weapon_count - 1));
+    v.controls[kInputThrottle] = control_rpm;
+    // The second and third throttles follow the first, as the file keeps one.
+    v.controls[kInputThrottle1] = control_rpm;
+    v.controls[kInputThrottle2] = control_rpm;
+    v.controls[kInputPropellerPitch] = control_pitch;
+    v.controls[kInputMixture] = control_mixture;
+}
+
+// Maps a file's vehicle index to its table vehicle; null for one that did
+// not load or an index outside the file.
+Vehicle* table_vehicle(const std::vector<FileVehicle>& vehicles, long index) {
+    return index >= 0 && index < static_cast<long>(vehicles.size()) ? vehicles[index].vehicle : nullptr;
+}
+
+SituationTow tow_kind(const std::string& word) {
+    if (word == "ground") return SituationTow::ground;
+    if (word == "anchor") return SituationTow::anchor;
+    if (word == "fixed") return SituationTow::fixed;
+    if (word == "aerial") return SituationTow::aerial;
+    if (word == "naval") return SituationTow::naval;
+    return SituationTow::none;
+}
+
+// The rest of a tow entry after its kind word: for the vehicle `owner` (a file index).
+void read_tow(Cursor& in, std::vector<FileVehicle>& vehicles, long owner, SituationTow kind) {
+    VehicleSituation scratch;
+    VehicleSituation& s = owner >= 0 && owner < static_cast<long>(vehicles.size()) ? vehicles[owner].state : scratch;
+    int other = -1;
+    if (kind == SituationTow::ground) {
+        s.tow_length = in.real(0, "[length]");
+        s.tow_force = in.real(0, "[force]");
+        s.tow_speed = in.real(0, "[speed]");
+    } else if (kind != SituationTow::anchor) {
+        other = in.integer(-1);
+        s.tow_length = in.real(0, "[length]");
+        s.tow_force = in.real(0, "[force]");
+    }
+    s.tow = kind;
+    s.tow_vehicle = -1;
+    if (kind == SituationTow::fixed || kind == SituationTow::aerial || kind == SituationTow::naval) {
+        // The hooked vehicle by its table slot; a hook that did not load holds nothing.
+        Vehicle* hooked = table_vehicle(vehicles, other);
+        for (size_t i = 0; hooked && i < vehicles.size(); ++i)
+            if (vehicles[i].vehicle == hooked) s.tow_vehicle = static_cast<int>(i);
+        if (s.tow_vehicle < 0) s.tow = SituationTow::none;
+    }
+}
+
+// The keyed tail: tows, the player's eye and radios, private routes.
+void read_tail(Cursor& in, std::vector<FileVehicle>& vehicles, long player) {
+    while (!in.at_end()) {
+        const std::string line = in.line();
+        if (contains(line, "//")) continue;
+        Cursor words(line);
+        const std::string first(words.word());
+        const std::string second(words.word());
+        if (second == "[tow_index]") {
+            const long owner = parse_integer(first, -1);
+            const std::string kind(in.word());
+            (void)in.word();  // "[tow]"
+            in.end_line();
+            read_tow(in, vehicles, table_vehicle(vehicles, owner) ? owner : -1, tow_kind(kind));
+        } else if (second == "[tow]") {
+            if (table_vehicle(vehicles, player)) read_tow(in, vehicles, player, tow_kind(first));
+        } else if (second == "[private_waypoints]") {
+            const long owner = parse_integer(first, -1);
+            const long count = in.integer(0);
+            Vehicle* v = table_vehicle(vehicles, owner);
+            VehicleWaypoints scratch;
+            VehicleWaypoints& route = v ? v->waypoints : scratch;
+            route.count = read_points(in, count, [&](int k, float lon, float lat, float alt) {
+                route.longitude[k] = lon, route.latitude[k] = lat, route.altitude[k] = alt;
+            });
+            if (v) scene_proxy_copy_player_waypoints();
+        } else if (Vehicle* p = table_vehicle(vehicles, player)) {
+            const float value = parse_real(first, 0, second.c_str());
+            if (SceneFrame* eye = p->vehicle_eye_frame()) {
+                if (second == "[camera_dx]") eye->local._41 = value;
+                if (second == "[camera_dy]") eye->local._42 = value;
+                if (second == "[camera_dz]") eye->local._43 = value;
+            }
+            const int radio = second == "[nav1]" ? 1 : second == "[nav2]" ? 2 : second == "[nav3]" ? 3 : 0;
+            const int navaid = parse_integer(first, -1);
+            // The panel refuses an index outside its navaid table.
+            if (radio && navaid >= 0) (void)scene_proxy_tune_navaid(navaid, radio);
+        }
+    }
+}
+
+// The file after its fifth entry's key named the date: everything but the camera.
+void read_world(Cursor& in, SituationWorld& world) {
+    SceneProxy& hub = scene_proxy();
+    LoadingScreen& loading = *neighbours().loading_screen;
+    loading.loading_begin();
+    loading.loading_text("Loading Weather");
+    read_weather(in);
+
+    const long waypoints = in.integer(0);
+    hub.waypoint_count = read_points(in, waypoints, [&](int k, float lon, float lat, float alt) {
+        hub.waypoint_x[k] = lon, hub.waypoint_z[k] = lat, hub.waypoint_alt[k] = alt;
+    });
+    scene_proxy_refresh_waypoint_markers();
+
+    loading.loading_text("Loading Animals");
+    const long flocks = in.integer(0);
+    in.end_line();
+    for (long i = 0; i < flocks && !in.at_end(); ++i) {
+        const std::string kind = first_word(in.non_empty_line());
+        if (is_safe_name(kind.c_str())) world.situation_add_flock(kind.c_str());
+    }
+
+    const long count = in.integer(0);
+    in.end_line();
+    std::vector<FileVehicle> vehicles;
+    for (long i = 0; i < count && !in.at_end(); ++i) {
+        const std::string name = in.non_empty_line();
+        const std::string follows = first_word(in.line());
+        char text[kLoadingMessageSize];
+        std::snprintf(text, sizeof text, "Loading [%s]", name.c_str());
+        loading.loading_text(text);
+        FileVehicle fv;
+        const bool safe = safe_load_name(name) && (follows.empty() || is_safe_name(follows.c_str()));
+        fv.vehicle = safe ? world.situation_add_vehicle(name.c_str()) : nullptr;
+        if (!fv.vehicle) log_printf("Failed to load vehicle [%s]", name.c_str());
+        float geo[3] = {};
+        read_vehicle_block(in, fv.state, geo);
+        const int next_waypoint = in.integer(0);
+        const int weapon = in.integer(0);
+        fv.state.progress = std::max(0, in.integer(0));
+        std::snprintf(fv.state.load_name, sizeof fv.state.load_name, "%s", name.c_str());
+        std::snprintf(fv.state.follows, sizeof fv.state.follows, "%s", follows.c_str());
+        if (fv.vehicle)
+            place_vehicle(*fv.vehicle, geo, next_waypoint, weapon, fv.state.control_rpm, fv.state.control_pitch,
+                          fv.state.control_mixture);
+        vehicles.push_back(fv);
+    }
+
+    const long player = in.integer(0) - 1;
+    const bool cockpit = in.flag(false);
+    const float look_pitch = in.real(0, "[camera_alfa]");
+    const float look_yaw = in.real(0, "[camera_beta]");
+    world.situation_set_look(look_pitch, look_yaw);
+    if (hub.waypoint_count) {
+        for (FileVehicle& fv : vehicles) {
+            if (!fv.vehicle) continue;
+            VehicleWaypoints& route = fv.vehicle->waypoints;
+            route.count = hub.waypoint_count;
+            for (int k = 0; k < hub.waypoint_count; ++k)
+                route.longitude[k] = hub.waypoint_x[k], route.latitude[k] = hub.waypoint_z[k],
+                route.altitude[k] = hub.waypoint_alt[k];
+        }
+        scene_proxy_copy_player_waypoints();
+    }
+    in.end_line();
+    read_tail(in, vehicles, table_vehicle(vehicles, player) ? player : -1);
+
+    // Each vehicle takes its state once its tows are known.
+    for (FileVehicle& fv : vehicles)
+        if (fv.vehicle) (void)fv.vehicle->vehicle_situation(fv.state, true);
+    if (Vehicle* p = table_vehicle(vehicles, player)) world.situation_seat_player(*p, cockpit);
+    loading.loading_end();
+}
+
+}  // namespace
+
+bool situation_load(SituationWorld& world, const char* path) {
+    std::string text;
+    if (!path || !read_whole(path, text)) {
+        log_printf("Cannot read situation %s", path ? path : "(none)");
+        scene_proxy_apply_sound_volumes();
+        return false;
+    }
+    SceneProxy& hub = scene_proxy();
+    world.situation_clear();
+    hub.waypoint_count = 0;
+    std::fill(std::begin(hub.waypoint_x), std::end(hub.waypoint_x), 0.0f);
+    std::fill(std::begin(hub.waypoint_z), std::end(hub.waypoint_z), 0.0f);
+    std::fill(std::begin(hub.waypoint_alt), std::end(hub.waypoint_alt), 0.0f);
+    app().paused = 0;
+    hub.sim_rate = 1.0f;
+
+    Cursor in(std::move(text));
+    const std::string scenery = first_word(in.non_empty_line());
+    // Sceneries are folder names; the reader compares them without regard to case.
+    if (!app().use_scn_scan && is_safe_name(scenery.c_str()) && strcasecmp(scenery.c_str(), hub.scenery_name) != 0)
+        world.situation_load_scenery(scenery.c_str());
+
+    const float longitude = in.real(hub.camera_longitude, "[camera_east]");
+    const float latitude = in.real(hub.camera_latitude, "[camera_north]");
+    const float altitude = in.real(hub.camera_altitude, "[camera_alt]");
+    hub.time_of_day = in.real(hub.time_of_day, "[time_of_day]");
+    const float date = in.real(hub.day_counter, "[time_offset]");
+    if (in.key() != "[time_offset]") {
+        // A short file of the camera alone flies now, by the computer's clock.
+        (void)hub.scene_proxy_set_clock_from_pc(true, true);
+        scene_proxy_set_world_position(longitude, latitude, altitude);
+    } else {
+        hub.day_counter = date;
+        hub.wrap_time_of_day();
+        scene_proxy_set_world_position(longitude, latitude, altitude);
+        read_world(in, world);
+    }
+    scene_proxy_apply_sound_volumes();
+    return true;
+}
+
+namespace {
+SituationWorld g_absent_world;
+SituationWorld* g_world = &g_absent_world;
+}  // namespace
+
+SituationWorld& situation_world() { return *g_world; }
+
+void set_situation_world(SituationWorld* world) { g_world = world ? world : &g_absent_world; }

@@ -1,0 +1,32 @@
+// What the situation reader asks of the world beyond the hub and the
+// vehicles' face: emptying it, loading a scenery, adding flocks and
+// vehicles, and seating the player. The program's world does it on the
+// running scene; every operation does nothing by default, which is a world
+// where no vehicle loads (what the reader's tests and fuzz target use).
+#pragma once
+
+class Vehicle;
+
+/// The world a situation file is read into.
+class SituationWorld {
+public:
+    virtual ~SituationWorld() = default;
+    /// Removes every vehicle and animal flock.
+    virtual void situation_clear() {}
+    /// Loads the scenery of that folder name when it is not the loaded one.
+    virtual void situation_load_scenery(const char* name) { (void)name; }
+    /// Adds a flock of the named kind (a folder name under "animals\").
+    virtual void situation_add_flock(const char* kind) { (void)kind; }
+    /// Adds a vehicle ("folder" or "folder#skin", each a safe name); the new
+    /// vehicle, or null when it does not load.
+    virtual Vehicle* situation_add_vehicle(const char* text) { (void)text; return nullptr; }
+    /// Makes the vehicle the player's, the camera in its cockpit or chasing it.
+    virtual void situation_seat_player(Vehicle& vehicle, bool cockpit) { (void)vehicle, (void)cockpit; }
+    /// The camera's two look angles (pitch, yaw), radians.
+    virtual void situation_set_look(float pitch, float yaw) { (void)pitch, (void)yaw; }
+};
+
+/// The world the program reads situations into; the do-nothing one until the program sets its own.
+SituationWorld& situation_world();
+/// Makes `world` the program's (null: the do-nothing one again).
+void set_situation_world(SituationWorld* world);
