@@ -28,9 +28,6 @@ constexpr size_t kMaxFileBytes = 4u << 20;
 // Longest line the reader keeps (names), characters.
 constexpr size_t kLineLength = 127;
 
-constexpr int32_t kTypeSubmarine = 11;
-constexpr int32_t kTypeBalloon = 12;
-
 bool contains(std::string_view text, const char* part) { return text.find(part) != std::string_view::npos; }
 
 // A value the file gives, or the fallback when it is none; a value that is
