@@ -266,11 +266,9 @@ void ArrayNode::scene_frame_frame_move() {
 }
 
 bool ArrayNode::scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneFrame*& hit, float& distance) {
-    if (!enabled || !collidable || count <= 0) return false;
+    if (!sprite_cloud_ray_near(*this, count, dir, origin)) return false;
     const Vec3 centre = scene_frame_pos();
-    if (vec3_length(vec3_cross(centre - origin, dir)) > radius) return false;
     SceneProxy& p = scene_proxy();
-    if (!p.ray_nearest_mode) p.ray_nearest_distance = 1.0e6f;
     const Matrix yaw = camera_yaw_matrix();
     bool mine = false;
     for (int32_t i = 0; i < count; ++i) {

@@ -700,6 +700,11 @@ Vec3 camera_world_position();
 Matrix camera_world_matrix();
 /// The camera's rotation about the vertical axis (identity without one).
 Matrix camera_yaw_matrix();
+/// The cheap tests a sprite cloud's ray test starts with: the node enabled,
+/// collidable and not empty, the ray passing within its radius of the node's
+/// centre. When they pass, the hub's nearest distance starts afresh outside
+/// the nearest-hit mode.
+[[nodiscard]] bool sprite_cloud_ray_near(const SceneFrame& node, int32_t count, const Vec3& dir, const Vec3& origin);
 /// Growth of a light sprite with distance: sqrt(max(0.01 x field of view x distance, 1)).
 float light_sprite_scale(float camera_distance);
 /// World matrix of a light sprite: scale(s) x the camera's rotation, translated to `at`.

@@ -53,6 +53,14 @@ Matrix camera_world_matrix() {
     return c ? *c : matrix_identity();
 }
 
+bool sprite_cloud_ray_near(const SceneFrame& node, int32_t count, const Vec3& dir, const Vec3& origin) {
+    if (!node.enabled || !node.collidable || count <= 0) return false;
+    if (vec3_length(vec3_cross(node.scene_frame_pos() - origin, dir)) > node.radius) return false;
+    SceneProxy& p = scene_proxy();
+    if (!p.ray_nearest_mode) p.ray_nearest_distance = 1.0e6f;
+    return true;
+}
+
 Matrix camera_yaw_matrix() {
     const Matrix* c = scene_proxy().camera_heading_matrix;
     return c ? *c : matrix_identity();
