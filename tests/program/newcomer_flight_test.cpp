@@ -217,10 +217,11 @@ public:
             if (log_state && i % 50 == 0) {
                 const Vec3 at = position();
                 std::printf("  t %5.1f at %8.1f %7.1f %8.1f up %6.1f air %5.1f vs %5.1f hdg %6.1f pitch %5.1f "
-                            "bank %5.1f thr %.2f ground %d water %d broken %d\n",
+                            "bank %5.1f thr %.2f stick %5.2f %5.2f rotor %5.1f ground %d water %d broken %d\n",
                             time, at.x, at.y, at.z, height(), v->airspeed, v->vertical_speed,
                             v->heading * kDegreesPerRadian, v->pitch * kDegreesPerRadian, v->bank * kDegreesPerRadian,
-                            v->controls[kInputThrottle], int(v->on_ground), int(v->on_water), int(v->broken));
+                            v->controls[kInputThrottle], v->controls[kInputPitch], v->controls[kInputRoll], v->rotor_speed,
+                            int(v->on_ground), int(v->on_water), int(v->broken));
             }
         }
     }
@@ -292,13 +293,21 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                           int(v.broken));
         // At cruise throttle the newcomer levels off before letting go: released straight from the
         // climb, any wing first swings through a slow exchange of speed and height that its trim
-        // has no part in.
-        n.fly(10, [&] {
+        // has no part in. The stick that holds the nose level is found by easing it back or
+        // forward while the nose stays off (a rotor's cruise needs most of its travel), and T
+        // then trims it away as the controls are centred.
+        const float sign = v.weight_shift ? -1.0f : 1.0f;
+        float held = v.controls[kInputPitch];
+        const auto level_off = [&] {
             n.throttle(0.7f);
-            n.nose(0);
+            held = std::clamp(held - sign * 0.5f * kStep * v.pitch, -1.0f, 1.0f);
+            n.steer(v.controls[kInputPitch], std::clamp(held - sign * 3.0f * v.pitch, -1.0f, 1.0f), vk_up, vk_down);
             n.wings_level();
             return !v.broken;
-        });
+        };
+        n.fly(20, level_off);
+        // Each press moves the trim a quarter of the way to the stick held; the stick is let go at once after.
+        for (int i = 0; i < 8; ++i) n.press(vk_t);
         n.press(vk_space);
         n.fly(3, [&] { n.throttle(0.7f); return true; });
         float worst_bank = 0, worst_pitch = 0;
