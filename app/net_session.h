@@ -55,5 +55,20 @@ public:
     /// player of a running session with more than one player.
     virtual void net_send_weather() {}
 
+    /// Sends a chat line (at most 127 characters) to every player of a running session.
+    virtual void net_send_chat(const char* text) { (void)text; }
+
+    /// Players in the session's table, this side included (0 without a session).
+    virtual int net_player_count() const { return 0; }
+    /// The name of the table's player `index` (0..net_player_count()-1), "" outside it.
+    virtual const char* net_player_name_at(int index) const { (void)index; return ""; }
+
+    /// Fetches the tracker's session list into `buffer` (`length` bytes in, bytes
+    /// read out, the buffer always terminated); false when it cannot be reached.
+    virtual bool net_tracker_fetch(char* buffer, size_t& length) { (void)buffer, length = 0; return false; }
+    /// Hosted sessions are announced to the tracker ("Publish my IP").
+    virtual bool net_tracker_enabled() const { return false; }
+    virtual void net_set_tracker_enabled(bool on) { (void)on; }
+
     uint8_t active = 0;  ///< a session is running
 };

@@ -4,6 +4,7 @@
 // absent subsystem, and the subsystem's own folder derives from it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include "app/panel.h"
 #include "app/vehicle_readout.h"
@@ -154,6 +155,13 @@ public:
     /// (apply true, after its position frame is placed); false when the
     /// vehicle keeps no such state, leaving `state` and the vehicle as they are.
     virtual bool vehicle_situation(VehicleSituation& state, bool apply) { (void)state, (void)apply; return false; }
+    /// A peer's state record for this vehicle arrived: `state` is the `size`-byte
+    /// encoded vehicle state (checked by the network), `sender` the peer's player
+    /// id (never 0) and `sender_name` its name, `lag` the peer's one-way delay, seconds.
+    virtual void vehicle_apply_network_state(const uint8_t* state, size_t size, uint32_t sender,
+                                             const char* sender_name, float lag) {
+        (void)state, (void)size, (void)sender, (void)sender_name, (void)lag;
+    }
     /// Switches the computer pilot on or off.
     /// What a round bursting at the vehicle does to its fuel.
     virtual void vehicle_hit_fuel() {}
