@@ -7,6 +7,7 @@
 #include "app/scene_services.h"
 #include "app/vehicle_table.h"
 #include "cockpit/cockpit.h"
+#include "editors/editors.h"
 #include "environment/environment.h"
 #include "objects/objects.h"
 #include "platform/window.h"
@@ -90,6 +91,7 @@ void wire_neighbour_factories() {
     neighbours().vehicles = &hub_vehicles();
     neighbours().fauna = &animal_fauna();
     neighbours().loading_screen = &overlay_loading_screen();
+    neighbours().editor = &scenery_editor();  // the land and the vehicle index convert older content through it
 }
 
 // The in-flight layer of the GUI pass: the cockpit's HUD, then the screens' status line.

@@ -190,7 +190,7 @@ constexpr Member kNeighbours[] = {
     NEIGHBOUR(gui, nullptr),
     NEIGHBOUR(music, nullptr),
     NEIGHBOUR(net, "network play"),
-    NEIGHBOUR(editor, "the scenery editor"),
+    NEIGHBOUR(editor, nullptr),
     NEIGHBOUR(loading_screen, nullptr),
     NEIGHBOUR(scenery_nodes, nullptr),
     NEIGHBOUR(effect_nodes, nullptr),

@@ -12,6 +12,8 @@
 // laid out as the land's readers expect; the class map and the topographic
 // pictures are pre-built with the land's own writers.
 #include "terrain_content.h"
+
+#include "navaid_table_content.h"
 #include "vegetation_content.h"
 
 #include <algorithm>
@@ -466,5 +468,7 @@ bool write_terrain_content(const char* world_folder) {
     if (!write(world + "/scenery/holm/locations.txt", beach) || !write(world + "/scenery/holm/allied.txt", sides) ||
         !write(world + "/scenery/holm/axis.txt", sides))
         return false;
+    // The islet has no navaids.txt: its first load takes them from the table.
+    if (!write_navaid_table(world, demo.header, islet.header)) return false;
     return write_terrain_images(world_folder);
 }

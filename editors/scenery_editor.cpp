@@ -1,0 +1,34 @@
+// The scenery editor as the program wires it: for now its importers, which
+// convert older content on first use.
+#include <cstdio>
+
+#include "app/editor.h"
+#include "app/scene_proxy.h"
+#include "editors/editors.h"
+#include "editors/editors_local.h"
+#include "platform/files.h"
+#include "app/d3d_app.h"
+
+namespace {
+
+class EditorsSceneryEditor final : public SceneryEditor {
+public:
+    // See: SceneryEditor
+    void editor_import_navaids(float west, float east, float north, float south) override {
+        const char* scenery = scene_proxy().scenery_name;
+        if (!is_safe_name(scenery)) {
+            log_printf("Navaids not imported: scenery name %.60s", scenery);
+            return;
+        }
+        char path[kProxyNameSize + 32];
+        std::snprintf(path, sizeof path, "scenery\\%s\\navaids.txt", scenery);
+        (void)import_navaids(kNavaidDatabasePath, path, GeoBox{west, east, north, south});
+    }
+};
+
+}  // namespace
+
+SceneryEditor& scenery_editor() {
+    static EditorsSceneryEditor editor;
+    return editor;
+}
