@@ -103,9 +103,11 @@ void index_vehicle_folders() {
         const std::string cfg = "vehicles\\" + e.name + "\\vehicle.cfg";
         FILE* f = open_file(cfg.c_str(), "r");
         if (!f) {
-            // The editors' importer writes one from an older per-type file.
-            (void)neighbours().editor->editor_convert_old_vehicle_config(("vehicles\\" + e.name).c_str());
-            continue;
+            // The editors' importer writes one from an older per-type file; a
+            // converted folder is indexed in the same scan.
+            if (!neighbours().editor->editor_convert_old_vehicle_config(("vehicles\\" + e.name).c_str())) continue;
+            f = open_file(cfg.c_str(), "r");
+            if (!f) continue;
         }
         int code = 0;
         char line[kLinePiece];

@@ -25,3 +25,40 @@ struct GeoBox {
 /// writes an empty file, so the scenery loads without navaids and is not imported
 /// again. False when the output cannot be written.
 [[nodiscard]] bool import_navaids(const char* table_path, const char* out_path, const GeoBox& box);
+
+// ---- Old vehicle configuration ----
+
+/// What one older per-type vehicle file converts into.
+struct ConvertedVehicle {
+    std::string vehicle_cfg;  ///< "vehicle.cfg": header, type lines, converted pairs
+    std::string parts_cfg;    ///< "parts.cfg": part, store and wheel lines
+    std::string readme;       ///< "readme.txt": the free text after an at sign
+    int type_code = 0;        ///< the vehicle-type index's code: the type plus 1, 0 when not given
+};
+
+/// The older per-type files, in the order that decides which one a folder is converted from.
+enum class OldVehicleKind { plane, gyro, heli, boat, balloon, car };
+
+/// The file name of a kind ("plane.cfg" ...).
+const char* old_vehicle_file_name(OldVehicleKind kind);
+
+/// Largest old vehicle file read, in bytes.
+inline constexpr size_t kMaxOldVehicleFile = size_t{1} << 20;
+
+/// Converts the text of an older per-type file (value then key, keys without
+/// regard to case) of the vehicle folder `name` into the current files. A value
+/// that is not a finite number drops its pair with a log line.
+void convert_old_vehicle_text(OldVehicleKind kind, const char* name, const char* text, size_t size,
+                              ConvertedVehicle& out);
+
+/// Converts the vehicle folder at the content path `folder` ("vehicles\\<name>")
+/// from its first older per-type file: writes readme.txt, parts.cfg and then
+/// vehicle.cfg, each through a temporary file (files already there are moved
+/// aside to "<file>.old", numbered when taken), and vehicle.jpg from glider.jpg
+/// or boat.jpg (".bmp" failing them). False when the folder holds no old file;
+/// true otherwise, even when the old file could not be read (then nothing is written).
+[[nodiscard]] bool convert_old_vehicle_folder(const char* folder);
+
+/// Moves an existing file aside to "<path>.old" (".old2", ".old3"... when taken).
+/// True when nothing is in the way afterwards; false, with a log line, when the move failed.
+[[nodiscard]] bool move_file_aside(const char* path);

@@ -24,6 +24,8 @@ public:
         std::snprintf(path, sizeof path, "scenery\\%s\\navaids.txt", scenery);
         (void)import_navaids(kNavaidDatabasePath, path, GeoBox{west, east, north, south});
     }
+    // See: SceneryEditor
+    bool editor_convert_old_vehicle_config(const char* folder) override { return convert_old_vehicle_folder(folder); }
 };
 
 }  // namespace
