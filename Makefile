@@ -19,7 +19,7 @@ build: deps $(BUILD)/build.ninja
 	@ninja -C $(BUILD) -j $(JOBS) --quiet
 
 content: build
-	@$(BUILD)/tools/make_content $(BUILD)/world
+	@$(BUILD)/tools/make_content $(BUILD)/world $(BUILD)/old_content
 
 run: content
 	@cd $(BUILD)/world && ../quorlan

@@ -23,11 +23,12 @@ constexpr const char kHeader[] =
 constexpr int kTableHeaderLines = 3;
 
 // Reads one line of at most kNavaidLineLength characters into `line`, dropping the
-// rest of a longer one. False at the end of the file.
+// rest of a longer one. False at the end of the file. The table is read by
+// this thread alone, so without the stream lock.
 bool read_line(FILE* f, std::string& line) {
     line.clear();
     int c = 0;
-    while ((c = std::fgetc(f)) != EOF && c != '\n')
+    while ((c = getc_unlocked(f)) != EOF && c != '\n')
         if (line.size() < kNavaidLineLength) line.push_back(char(c));
     return c != EOF || !line.empty();
 }

@@ -26,6 +26,12 @@ constexpr double kMetresPerInch = 0.0254;
 // Longest free-text line copied to readme.txt, in characters.
 constexpr size_t kReadmeLineLength = 1023;
 
+// Longest value or key word taken, in characters; no key is near it.
+constexpr size_t kMaxWord = 63;
+
+// Largest magnitude of a value taken: beyond it a value is a broken file, not a size.
+constexpr double kMaxValue = 1e12;
+
 // Most wheels a "[n_wheels]" pair copies (four pairs each); more than any vehicle has.
 constexpr long kMaxWheels = 64;
 
@@ -36,7 +42,8 @@ void append(std::string& out, const char* format, ...) {
     va_start(args, format);
     const int n = std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    if (n > 0) out.append(line, std::min(size_t(n), sizeof line - 1));
+    // Words and numbers are bounded before they get here: a line never fills the buffer.
+    if (n > 0 && size_t(n) < sizeof line) out.append(line, size_t(n));
 }
 
 // "%4.2f\t[key]\n", the line most keys become.
@@ -294,15 +301,18 @@ void convert_old_vehicle_text(OldVehicleKind kind, const char* name, const char*
     while (!text_mode && reader.word(value_word) && reader.word(key_word)) {
         if (wheel_pairs > 0) {
             --wheel_pairs;
-            copy_pair(out.parts_cfg, value_word, key_word);
+            if (value_word.size() <= kMaxWord && key_word.size() <= kMaxWord)
+                copy_pair(out.parts_cfg, value_word, key_word);
             continue;
         }
         const std::string key = lower(key_word);
         const std::string value_text(value_word);
         const double v = std::strtod(value_text.c_str(), nullptr);
-        if (!std::isfinite(v) && !is_text_key(kind, key)) {
-            if (dropped++ < 5) log_printf("Old vehicle %.60s: %.40s is not a number, %.40s dropped", name,
-                                          value_text.c_str(), key.c_str());
+        if (key.size() > kMaxWord || value_text.size() > kMaxWord ||
+            (!(std::fabs(v) <= kMaxValue) && !is_text_key(kind, key))) {
+            if (dropped++ < 5)
+                log_printf("Old vehicle %.60s: pair %.40s %.40s is not a value and a key, dropped", name,
+                           value_text.c_str(), key.c_str());
         } else if (kind == OldVehicleKind::boat) {
             convert_boat_pair(key, value_word, v, boat, out);
         } else {
@@ -325,18 +335,13 @@ void convert_old_vehicle_text(OldVehicleKind kind, const char* name, const char*
         }
     }
     if (!text_mode) return;
+    // The rest of the at sign's line continues the key word's line (when the
+    // value held the sign); every later line is copied whole.
     std::string line;
-    bool first = true;
-    while (reader.line(line, kReadmeLineLength)) {
-        // The rest of the line the at sign stood on continues the key word's line.
-        if (first && line.empty() && out.readme.empty()) {
-            first = false;
-            continue;
-        }
-        out.readme += line;
-        out.readme += '\n';
-        first = false;
-    }
+    const bool key_first = !out.readme.empty();
+    const bool more = reader.line(line, kReadmeLineLength);
+    if (key_first || (more && !line.empty())) out.readme += line + '\n';
+    while (reader.line(line, kReadmeLineLength)) out.readme += line + '\n';
 }
 
 bool move_file_aside(const char* path) {
