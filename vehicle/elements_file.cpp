@@ -544,6 +544,7 @@ void vehicle_summarise_elements(VehicleObject& v) {
 void vehicle_delete_elements(VehicleObject& v) {
     vehicle_drop_ties(v);
     rigid_body_free_tree(&v.root_body);
+    v.motor_memories.clear();
     RigidBody** slots[] = {&v.main_gear_left, &v.main_gear_right, &v.nose_gear,     &v.nose_gear_right,
                            &v.control_frame,  &v.left_wing,       &v.right_wing,    &v.horiz_stab,
                            &v.vert_stab,      &v.horiz_body,      &v.vert_body,     &v.vert_stab_right,

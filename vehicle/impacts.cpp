@@ -18,8 +18,6 @@ constexpr float kNoStallDensity = 0.01f;
 constexpr float kFlyingRotorTip = 150.0f;
 constexpr float kEarthGravity = 9.81f;
 
-enum DamageKind { kDamageWater = 1, kDamageGround = 2, kDamageCollision = 4, kDamageBump = 5 };
-
 void say(VehicleWorld& world, const char* format, const VehicleObject& v) {
     char text[kPhysicsMessageLength];
     std::snprintf(text, sizeof(text), format, v.name);
@@ -48,7 +46,7 @@ bool surface_impact(VehicleObject& v, VehicleWorld& world, bool water, bool grou
     if (water && vy < v.sink_max) {
         say(world, "Water impact - %s", v);
         vehicle_on_crash(v, world, 1.5f);
-        vehicle_crash_damage(v, kDamageWater, vy);
+        vehicle_crash_damage(v, world, kCrashWater, vy);
         return true;
     }
     if (water) return true;
@@ -58,7 +56,7 @@ bool surface_impact(VehicleObject& v, VehicleWorld& world, bool water, bool grou
         say(world, "Ground impact - %s", v);
         // sink_max is negative (clamped away from 0 when the limits are read).
         vehicle_on_crash(v, world, 0.5f * speed / std::fmin(v.sink_max, -0.01f));
-        vehicle_crash_damage(v, kDamageGround, speed);
+        vehicle_crash_damage(v, world, kCrashGround, speed);
     }
     return true;
 }
@@ -114,7 +112,7 @@ void vehicle_detect_impacts(VehicleObject& v, VehicleWorld& world) {
             if (n[1] > v.max_g || n[1] < v.min_g) {
                 say(world, "Wing load exceeded - %s", v);
                 vehicle_on_crash(v, world, 1.5f);
-                vehicle_check_wing_overload(v);
+                vehicle_check_wing_overload(v, world);
             }
             const bool collision = root.events[kEventHardCollision];
             const bool bump = root.events[kEventBump];
@@ -122,30 +120,30 @@ void vehicle_detect_impacts(VehicleObject& v, VehicleWorld& world) {
                 if (ground && !water && speed >= v.sink_max && v.has_gear && !v.gear_down) {
                     say(world, "Gear was up - %s", v);
                     vehicle_on_crash(v, world, 0.5f);
-                    vehicle_crash_damage(v, kDamageGround, speed);
+                    vehicle_crash_damage(v, world, kCrashGround, speed);
                 }
             } else if (collision) {
                 say(world, "Object collision - %s", v);
                 vehicle_on_crash(v, world, 1.5f);
                 if (!v.impact_flags[0]) {
-                    vehicle_crash_damage(v, kDamageCollision, v.airspeed);
-                    vehicle_check_collisions(v);
+                    vehicle_crash_damage(v, world, kCrashCollision, v.airspeed);
+                    vehicle_check_collisions(v, world);
                 }
             } else if (bump && !v.impact_flags[1]) {
-                vehicle_crash_damage(v, kDamageBump, v.airspeed);
-                vehicle_check_collisions(v);
+                vehicle_crash_damage(v, world, kCrashBump, v.airspeed);
+                vehicle_check_collisions(v, world);
             }
             v.impact_flags[0] = collision;
             v.impact_flags[1] = bump;
             if (v.main_rotor && rotor_touches(*v.main_rotor)) {
                 say(world, "Rotor impact - %s", v);
                 vehicle_on_crash(v, world, 0.5f);
-                vehicle_crash_damage(v, kDamageGround, v.ground_velocity.y);
+                vehicle_crash_damage(v, world, kCrashGround, v.ground_velocity.y);
             }
             if ((v.on_ground || v.on_water) && (std::fabs(v.bank) > v.max_tilt || std::fabs(v.pitch) > v.max_tilt)) {
                 say(world, "Capsized - %s", v);
                 vehicle_on_crash(v, world, 0.5f);
-                vehicle_crash_damage(v, kDamageGround, v.ground_velocity.y);
+                vehicle_crash_damage(v, world, kCrashGround, v.ground_velocity.y);
             }
         }
     }

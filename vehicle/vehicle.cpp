@@ -99,6 +99,7 @@ void vehicle_release_all(VehicleObject& v) {
         v.body_frame = v.wing_frame = v.pilot_frame = v.view_frame = v.smoke_frame = nullptr;
         v.main_model = v.simple_model = v.broken_model = nullptr;
         for (HierNode*& d : v.damage_models) d = nullptr;
+        v.damage_parts.clear();
         for (SceneFrame*& c : v.component_frames) c = nullptr;
         v.component_count = 0;
         vehicle_release_sounds(v);

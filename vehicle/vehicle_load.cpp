@@ -182,6 +182,7 @@ void vehicle_load_models(VehicleObject& v) {
     // Without an element or component file the set-up builds the default tree instead.
     (void)vehicle_read_components_cfg(v);
     if (v.component_count == 0) load_main_model(v);
+    vehicle_read_damage_cfg(v);
     if (v.main_model) {
         scale_node(*v.main_model, v.scale_factor);
         v.main_model->scene_frame_compute_bounds();

@@ -68,8 +68,9 @@ inline constexpr int kReceivedRecords = 6;      ///< ring of records received fr
 inline constexpr int kEventQueueSize = 256;     ///< hit-event queue bytes
 inline constexpr int kRecordHitEvents = 8;      ///< hit events carried by one record
 inline constexpr int kStateRecordSize = 132;    ///< bytes of an encoded state record
-inline constexpr int kDamageEntryTable = 5120;  ///< bytes of each of the two large damage tables
-inline constexpr int kDamageSmallTable = 1024;  ///< bytes of each of the three small damage tables
+inline constexpr int kMaxDamageEntries = 256;   ///< lines of "damage.cfg" kept
+inline constexpr int kDamageNameSize = 20;      ///< part names of "damage.cfg" (19 characters and the terminator)
+inline constexpr int kDamageLevels = 5;         ///< a part at this level has broken off
 inline constexpr int kSpecialSlots = 10;        ///< first_motor .. spin_sail
 /// Track A samples every this many ms, track B every kTrackBPeriod, records every kRecordPeriod.
 inline constexpr int32_t kTrackAPeriod = 100;
@@ -231,6 +232,40 @@ void state_record_encode(const VehicleStateRecord& record, uint8_t out[kStateRec
 /// Reads a record from its 132 little-endian bytes.
 void state_record_decode(const uint8_t in[kStateRecordSize], VehicleStateRecord& record);
 
+/// What a level of damage does to a part besides swapping it ("damage.cfg" words).
+enum DamageEffect : int32_t {
+    kDamageSmoke = 0x01, kDamageFire = 0x02, kDamageExplode = 0x04, kDamageBreak = 0x08,
+    kDamageEngine = 0x10, kDamagePilot = 0x20, kDamageFuel = 0x40, kDamageContain = 0x80,
+};
+/// Index into the vehicle's damage_counters.
+enum DamageCounter : int { kPilotHits = 0, kFuelHits, kHitFlag };
+
+/// One line of "damage.cfg": what a part ("*" any part) does at a level, or which part
+/// breaks off with it (kDamageContain).
+struct DamageEntry {
+    char part[kDamageNameSize];       ///< lower case
+    int32_t level;                    ///< 1..kDamageLevels
+    int32_t shots;                    ///< hits a level takes; 0 every hit counts
+    int32_t effects;                  ///< DamageEffect bits
+    char contained[kDamageNameSize];  ///< with kDamageContain: the part that breaks off too
+};
+
+/// The damage state of one part of damage model 0 (the parts rounds are tested against).
+struct DamagePart {
+    SceneFrame* part = nullptr;   ///< not owned (in damage model 0)
+    int32_t level = 0;            ///< 0..kDamageLevels
+    int32_t shots = 0;            ///< hits toward the next level
+    bool no_replacement = false;  ///< a level found no damaged version to swap in
+};
+
+/// A motor or rotor element's values when it was first damaged or its fuel first hit.
+struct MotorMemory {
+    RigidBody* element = nullptr;  ///< not owned (in the tree)
+    float motor_hp = 0, max_thrust = 0, fuel = 0;  ///< hp, N, s (damage)
+    float hit_fuel = 0;                            ///< s at the first fuel hit
+    bool damaged = false, fuel_hit = false;        ///< which of the two is remembered
+};
+
 /// The vehicle object. See the file comment; members are grouped as the vehicle uses them.
 class VehicleObject final : public Vehicle {
 public:
@@ -290,6 +325,8 @@ public:
     void vehicle_set_computer_pilot(bool on) override { autopilot_on = on; }  // See: Vehicle
     void vehicle_undock() override;                                        // See: Vehicle
     SceneFrame* vehicle_ejected_pilot() override;                          // See: Vehicle
+    bool vehicle_test_hit(const Vec3& position, const Vec3& velocity) override;  // See: Vehicle
+    void vehicle_hit_fuel() override;                                      // See: Vehicle
 
     // ---- Script (the own route is the scene-facing `waypoints`; its `next` is the
     // waypoint being flown to, 1-based, 0 while not navigating) ----
@@ -477,7 +514,7 @@ public:
     // ---- Flight state and flags ----
     int32_t crash_time = 0;                  ///< ms of the last crash
     int32_t update_timer = 0;                ///< next crash-window time, ms
-    int32_t damage_counters[3] = {};
+    int32_t damage_counters[3] = {};         ///< pilot hits, fuel hits, hit flag (DamageCounter)
     bool on_ground = false, on_water = false;
     bool stall = false;
     bool overstress = false;
@@ -614,13 +651,13 @@ public:
     uint8_t hit_event_count = 0;             ///< bytes waiting in event_queue
     uint8_t event_queue[kEventQueueSize] = {};
 
-    // ---- Damage ----
-    int32_t damage_entry_count = 0;
-    uint8_t damage_tables[2 * kDamageEntryTable + 3 * kDamageSmallTable] = {};
-    float damage_scale = 10, damage_factor = 0.1f;
-    int32_t damage_count_limit = 25;
-    float damage_speed = 15, damage_radius = 3;
-    int32_t damage_alpha = 255;
+    // ---- Damage (the [flak] values are the face's flak_burst_*) ----
+    int32_t damage_entry_count = 0;          ///< 0..kMaxDamageEntries
+    DamageEntry damage_entries[kMaxDamageEntries] = {};
+    std::vector<DamagePart> damage_parts;    ///< state of the parts of damage model 0 hit so far
+    std::vector<MotorMemory> motor_memories; ///< motors' values at their first damage or fuel hit
+    float burst_speed = 10, burst_size = 0.1f;  ///< "[burst]": debris of a hit, m/s and metres
+    int32_t burst_count = 25;                ///< "[burst]": pieces of debris
 
     // ---- Work values and derived values ----
     Matrix work_matrices[3];
@@ -1295,10 +1332,56 @@ void vehicle_load_rope_textures(VehicleObject& v);
 /// Gives both textures back.
 void vehicle_release_rope_textures(VehicleObject& v);
 
-/// Damage of an impact of a kind (1 water, 2 ground, 4 collision, 5 bumper contact) at a
-/// speed, m/s (damage.cpp).
-void vehicle_crash_damage(VehicleObject& v, int kind, float speed);
-/// An overload of the wings breaks them.
-void vehicle_check_wing_overload(VehicleObject& v);
-/// Tells the vehicles the contact touched of it.
-void vehicle_check_collisions(VehicleObject& v);
+/// Kinds of crash damage.
+enum CrashKind : int { kCrashWater = 1, kCrashGround = 2, kCrashCollision = 4, kCrashBump = 5, kCrashRammed = 6 };
+/// Reads "damage.cfg" of the vehicle's folder into its damage table; a missing file leaves it
+/// empty (damage_file.cpp).
+void vehicle_read_damage_cfg(VehicleObject& v);
+/// The damage table from the text of a "damage.cfg": one entry a line but [burst] and [flak];
+/// a name over 19 characters skips its line and lines past 256 entries are ignored (one log
+/// line each); [burst] and [flak] values that are not finite or are negative keep the old ones.
+void vehicle_parse_damage_cfg(VehicleObject& v, const char* text, size_t length);
+/// The damage state of a part of damage model 0, made at level 0 on first use.
+DamagePart& vehicle_damage_part(VehicleObject& v, SceneFrame& part);
+/// One hit on a part of damage model 0 (effects false for crash damage): shots counted,
+/// level raised, the part swapped for its damaged version or broken off; true when the
+/// level rose and it was acted upon (damage.cpp).
+bool vehicle_on_hit(VehicleObject& v, VehicleWorld& world, SceneFrame& part, bool effects);
+/// Queues the part's place among damage model 0's children (1-based) for the peers, for the
+/// current vehicle; a part that is no child of that model is not reported.
+void vehicle_report_hit_part(VehicleObject& v, const SceneFrame& part);
+/// The first frame under root (root excluded, depth first) of the name, any case; null when none.
+SceneFrame* vehicle_find_named_frame(SceneFrame* root, const char* name);
+/// The damaged version takes the original's place in its parent and in the part slots; the
+/// original is deleted.
+void vehicle_swap_part(VehicleObject& v, VehicleWorld& world, SceneFrame& orig, SceneFrame& damaged);
+/// The part leaves the vehicle as a "falling object" in the land's effects frame at its world
+/// pose, flying off and spinning at random; the falling frame, or null when there is no
+/// effects frame (the part is deleted then).
+SceneFrame* vehicle_break_off(VehicleObject& v, VehicleWorld& world, SceneFrame& part);
+/// The parts of damage model 0 that hold a mesh, in file order.
+void vehicle_damage_part_list(const VehicleObject& v, std::vector<SceneFrame*>& out);
+/// The fourth fuel hit: with damage models 3 and 4, every intact part but the fuel's falls off
+/// burning or is dented, and the vehicle smokes and burns.
+void vehicle_break_apart(VehicleObject& v, VehicleWorld& world);
+/// The fuel of every motor and rotor element times the factor.
+void vehicle_scale_motor_fuel(VehicleObject& v, float factor);
+/// What a part's damage at a level does to the elements, the pilot and the fuel
+/// (damage_consequences.cpp).
+void vehicle_damage_part(VehicleObject& v, VehicleWorld& world, const char* name, int32_t level);
+/// A round bursting at the vehicle: the fuel hit of the damage rules.
+void vehicle_fuel_hit(VehicleObject& v, VehicleWorld& world);
+/// The pilot cannot fly any more: the autopilot spirals the player's vehicle down at the bank
+/// heading `heading` (rad) with the message.
+void vehicle_disable_pilot(VehicleObject& v, float heading);
+/// Damage of an impact of a kind at a speed, m/s: the parts near the surface or the impact
+/// point take hits (damage.cpp).
+void vehicle_crash_damage(VehicleObject& v, VehicleWorld& world, int kind, float speed);
+/// An overload of the wings breaks off every wing part damage model 4 has.
+void vehicle_check_wing_overload(VehicleObject& v, VehicleWorld& world);
+/// Every other vehicle of the table within the two radii takes crash damage at this one's
+/// impact point and airspeed.
+void vehicle_check_collisions(VehicleObject& v, VehicleWorld& world);
+/// A moving point (scene m, m/s) against the parts of damage model 0; a part hit takes a hit
+/// with effects. True on a hit.
+bool vehicle_hit_test(VehicleObject& v, VehicleWorld& world, const Vec3& point, const Vec3& velocity);
