@@ -62,7 +62,7 @@ void vehicle_on_crash(VehicleObject& v, VehicleWorld& world, float severity) {
     v.crash_time = tick;
     v.crashed_before = true;
     v.selected_station = 0;
-    v.target_vehicle = 0;
+    v.war_target = 0;
     v.autopilot_on = false;
     vehicle_reset_autopilot_state(v);
     world.reattach_view(v);

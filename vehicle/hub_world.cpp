@@ -135,6 +135,8 @@ void hub_world_begin_frame() {
     if (hub.camera_world) w.camera_position = {hub.camera_world->_41, hub.camera_world->_42, hub.camera_world->_43};
     w.camera_above_water = hub.camera_above_water != 0;
     if (hub.camera_fov) w.field_of_view = *hub.camera_fov;
+    w.look_heading = hub.camera_look_yaw ? *hub.camera_look_yaw : 0.0f;
+    w.look_pitch = hub.camera_look_pitch ? *hub.camera_look_pitch : 0.0f;
     w.visibility = hub.fog_air;
     w.cloud_base = hub.cloud_base;
     const D3DApp& a = app();
@@ -142,6 +144,7 @@ void hub_world_begin_frame() {
     w.check_limits = a.check_limits != 0;
     w.see_g_effect = a.see_g_effect != 0;
     w.limited_ammo = a.limited_ammo != 0;
+    w.hud_window_open = a.hud_visible != 0;
     w.loop_waypoints = a.loop_waypoints != 0;
     // With the vehicle shaders on, the current vehicle writes its shadow map each frame.
     w.vehicle_shader = a.use_vhc_shaders != 0;

@@ -38,6 +38,9 @@ public:
     float field_of_view = 0.785398f;     ///< the camera's present vertical field of view, rad
     float visibility = 25000.0f;         ///< the weather's visibility range, m
     float cloud_base = 800.0f;           ///< cloud base altitude; condensation trails form below it, m
+    float look_heading = 0.0f;           ///< the camera's look yaw, where the player aims, rad
+    float look_pitch = 0.0f;             ///< the camera's look pitch, rad
+    bool hud_window_open = false;        ///< the full-screen heads-up display window is open
 
     /// Camera distance and visible flag of the frame for this frame.
     virtual void cull_view(SceneFrame& frame);

@@ -327,6 +327,7 @@ public:
     SceneFrame* vehicle_ejected_pilot() override;                          // See: Vehicle
     bool vehicle_test_hit(const Vec3& position, const Vec3& velocity) override;  // See: Vehicle
     void vehicle_hit_fuel() override;                                      // See: Vehicle
+    SceneFrame* vehicle_weapon_target() override;                          // See: Vehicle
 
     // ---- Script (the own route is the scene-facing `waypoints`; its `next` is the
     // waypoint being flown to, 1-based, 0 while not navigating) ----
@@ -370,10 +371,9 @@ public:
     // ---- Weapon stations and combat ----
     int32_t station_count = 0;               ///< 0..kMaxStations
     int32_t selected_station = 0;            ///< 1-based; 0 none
-    int32_t salvo_shots_left = 0;
-    int32_t target_vehicle = 0;              ///< table slot of the target
-    int32_t next_target_test = 0;            ///< ms
-    int32_t next_shot_time = 0;              ///< ms
+    int32_t salvo_shots_left = 0;            ///< rounds left in the engagement's burst
+    int32_t next_target_test = 0;            ///< tick of the next lock search, ms
+    int32_t next_shot_time = 0;              ///< tick of the engagement's next step, ms
     int32_t horn_end_time = 0;               ///< ms until which the horn sounds
     Weapon* station_weapons[kMaxStations] = {};      ///< owned
     float station_aim_heading[kMaxStations] = {};    ///< aim heading of each station's weapon, rad
@@ -1267,6 +1267,24 @@ void vehicle_select_station(VehicleObject& v);
 /// Once a frame in every mode: aims and moves the stations' weapons; ends an ejection
 /// whose figure has landed.
 void vehicle_update_weapons(VehicleObject& v, VehicleWorld& world);
+
+/// The stations of a "stores.cfg" text: N (0..12) and N records of a weapon folder and x, y, z
+/// (m, each word followed by a label). A folder name that is unsafe or too long drops its
+/// station, a weapon that does not load too, leaving no gap; a number that is malformed or
+/// missing ends the reading with one log line. True (the vehicle's stations replaced).
+bool vehicle_parse_stores_cfg(VehicleObject& v, const char* text, size_t length);
+/// Deletes the stations' weapons; no station selected.
+void vehicle_release_stations(VehicleObject& v);
+/// Once a second while a station is selected: a guided weapon takes the vehicle best aligned
+/// within 0.5 rad as its target; the player hears the lock with the heads-up window open
+/// (weapon_engagement.cpp).
+void vehicle_check_weapon_lock(VehicleObject& v, VehicleWorld& world);
+/// While the vehicle has a war target: picks the first station that reaches it (retrying once
+/// a second), then fires bursts at it (30 rounds 200 ms apart from a gun, else 3 a second)
+/// until the burst is spent or the target broken, which ends the engagement.
+void vehicle_auto_engage(VehicleObject& v, VehicleWorld& world);
+/// Before the vehicle goes: the other vehicles' weapons and engagements let go of it.
+void vehicle_drop_weapon_targets(VehicleObject& v, VehicleWorld& world);
 
 /// Adds the stations' store masses to the element tree (store_masses.cpp).
 void vehicle_add_store_masses(VehicleObject& v);
