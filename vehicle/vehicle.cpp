@@ -59,11 +59,12 @@ void vehicle_release_all(VehicleObject& v) {
     // The ejected figure hangs in the land's effects frame, not in the vehicle's tree.
     vehicle_remove_ejected_pilot(v, hub_vehicle_world());
     vehicle_drop_weapon_targets(v, hub_vehicle_world());
+    // The weapons' frames hang under the effects frame: they go before it.
+    vehicle_release_stations(v);
     if (v.mass_frame) {
         // The figures' models hang in the frame tree: they go before it.
         for (CrewFigure*& c : v.crew) crew_figure_release(c);
         v.crew_count = 0;
-        vehicle_release_stations(v);
         v.gear_model = v.anim_model = v.engine_model = v.wheels_model = nullptr;
         v.wing_model = v.pilot_model = nullptr;
         if (v.panel) {
