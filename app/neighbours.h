@@ -14,6 +14,7 @@
 #include "app/editor.h"
 #include "app/effect_nodes.h"
 #include "app/gui.h"
+#include "app/instrument_host.h"
 #include "app/ground_weapons.h"
 #include "app/land.h"
 #include "app/loading_screen.h"
@@ -73,6 +74,8 @@ public:
     virtual Vehicle* vehicle_construct() const { return nullptr; }
     /// A new weapon for a station or a site, owned by the caller; null (the default): there are no weapons.
     virtual Weapon* weapon_construct() const { return nullptr; }
+    /// A new instrument plug-in host for a plug-in window, owned by the window; null (the default): no plug-ins.
+    virtual InstrumentPlugin* instrument_plugin_construct() const { return nullptr; }
 };
 
 /// The factories the program's scenes and vehicle table build with: the

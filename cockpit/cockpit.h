@@ -36,6 +36,11 @@ inline constexpr int kPlayerNameSize = 40;
 /// A new, empty cockpit panel (the scene's panel factory).
 Panel* cockpit_panel_construct();
 
+class InstrumentPlugin;
+/// A new instrument plug-in host (the plug-in windows' factory); it loads the
+/// plug-in of the display the panel is opening.
+InstrumentPlugin* cockpit_instrument_plugin_construct();
+
 /// The windows a panel's display instruments open on the panel, by the
 /// instrument's display type.
 enum class DisplayKind : uint8_t {

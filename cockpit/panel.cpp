@@ -338,7 +338,13 @@ void CockpitPanel::panel_open_display(int i) {
     ++display_count;
     if (t == kTypeDll) {
         plugin_panel = this;
-        std::snprintf(plugin_name, sizeof plugin_name, "%.39s", instruments[i]->name);
+        // A name cut short could name another folder: one too long names none.
+        const char* name = instruments[i]->name;
+        if (std::strlen(name) < sizeof plugin_name) std::snprintf(plugin_name, sizeof plugin_name, "%s", name);
+        else {
+            plugin_name[0] = '\0';
+            log_printf("Plug-in instrument name too long: %s", name);
+        }
     }
     w->gui_set_root_screen(window_proc(t, surface != 0));
     if (t != kTypeDll) w->gui_unhighlight_frame();

@@ -76,6 +76,7 @@ public:
     Music* music_construct() const override { return scene_music_construct(); }
     Vehicle* vehicle_construct() const override { return vehicle_construct_object(); }
     Weapon* weapon_construct() const override { return weapon_mount_construct(); }
+    InstrumentPlugin* instrument_plugin_construct() const override { return cockpit_instrument_plugin_construct(); }
 };
 
 // The world's neighbours: the factories the scene builds its own with, and
@@ -151,6 +152,7 @@ void wire_display_windows() {
     procs[DisplayKind::gps] = gps_window_proc;
     procs[DisplayKind::marine_radar] = marine_radar_window_proc;
     procs[DisplayKind::echo_sounder] = echo_sounder_window_proc;
+    procs[DisplayKind::plugin] = instrument_window_proc;
 }
 
 // What the front end keeps between flights: the pilot record with its

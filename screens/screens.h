@@ -72,6 +72,9 @@ int32_t keys_help_window_proc(GuiWindow& window, int32_t message);
 int32_t about_window_proc(GuiWindow& window, int32_t message);
 int32_t quit_window_proc(GuiWindow& window, int32_t message);
 int32_t message_box_window_proc(GuiWindow& window, int32_t message);
+/// A cockpit panel's plug-in instrument window: the picture its plug-in
+/// paints every 30 ms, with the pointer passed on to the plug-in.
+int32_t instrument_window_proc(GuiWindow& window, int32_t message);
 int32_t weather_time_window_proc(GuiWindow& window, int32_t message);
 int32_t date_time_window_proc(GuiWindow& window, int32_t message);
 int32_t forecast_weather_window_proc(GuiWindow& window, int32_t message);

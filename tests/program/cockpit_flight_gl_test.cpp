@@ -19,7 +19,9 @@
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
+#include "app/vehicle_face.h"
 #include "app/vehicle_index.h"
+#include "app/vehicle_table.h"
 #include "cockpit/cockpit_local.h"
 #include "cockpit/echo_sounder_local.h"
 #include "cockpit/gps_local.h"
@@ -34,6 +36,7 @@
 #include "platform/window.h"
 #include "program/wiring.h"
 #include "scene/gui/gui.h"
+#include "screens/screens.h"
 #include "support/gl_device_fixture.h"
 #include "support/temp_folder.h"
 
@@ -411,4 +414,59 @@ TEST_F(CockpitFlight, TheMarineRadarShowsTheCoastAndATarget) {
     EXPECT_GT(differ, 2000) << "Head Up looks like North Up";
     gui_root().gui_close_window(marine_radar_window_proc);
     r.mode = kRadarNorthUp;
+}
+
+// The airplane's own cockpit opens the sample plug-in's clock and heading
+// rose on its panel, which paints it; the same plug-in opened over the flight
+// shows it, and a drag on the rose moves its heading bug.
+TEST_F(CockpitFlight, ThePlugInClockPaintsAndItsBugFollowsADrag) {
+    ASSERT_NO_FATAL_FAILURE(start({1280, 720}));
+    scene_set_current_vehicle(scene(), 0, 0);
+    Vehicle* jet = scene().current_vehicle;
+    ASSERT_NE(jet, nullptr);
+    auto* own = dynamic_cast<CockpitPanel*>(jet->vehicle_own_panel());
+    ASSERT_NE(own, nullptr) << "the airplane has no cockpit of its own";
+    GuiWindow* on_panel = nullptr;
+    for (int k = 0; k < own->display_count; ++k)
+        if (std::string(own->instruments[own->display_instrument[k]]->name) == "dllclock") on_panel = own->display_windows[k];
+    ASSERT_NE(on_panel, nullptr) << "no plug-in window on the cockpit panel";
+    auto* host = static_cast<InstrumentPlugin*>(on_panel->user[0].ptr);
+    ASSERT_NE(host, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        scene_proxy().tick += 40;  // past each window's 30 ms
+        frames(1);
+    }
+    ASSERT_TRUE(static_cast<bool>(host->instrument_plugin_texture())) << "the plug-in on the panel has not painted";
+
+    // The panel recorded its plug-in as it opened it: a window over the flight loads the same.
+    gui_root().gui_open_window(instrument_window_proc);
+    GuiWindow* clock = gui_root().gui_find_window(instrument_window_proc);
+    ASSERT_NE(clock, nullptr);
+    clock->gui_set_window_scale(1.6f, 1.2f);  // 4:3, two thirds of the screen's height
+    for (int i = 0; i < 2; ++i) {
+        scene_proxy().tick += 40;
+        frames(1);
+    }
+    const Picture before = draw("plugin_clock_before.png");
+
+    // A press on the rose's north rim, dragged round to its south-east.
+    GuiControl* pad = clock->gui_find_control(kGuiPad);
+    ASSERT_NE(pad, nullptr);
+    clock->pressed_control = clock->gui_control_index(pad);
+    pad->offset_x = 0.74f, pad->offset_y = 0.8f;
+    clock->gui_send(kGuiPress);
+    pad->offset_x = 0.86f, pad->offset_y = 0.3f;
+    clock->gui_send(kGuiDrag);
+    clock->gui_window_release();
+    for (int i = 0; i < 2; ++i) {
+        scene_proxy().tick += 40;
+        frames(1);
+    }
+    const Picture after = draw("plugin_clock_after.png");
+    // The rose's half of the picture (the clock's hands move on their own).
+    int changed = 0;
+    for (int y = 150; y < 570; ++y)
+        for (int x = 660; x < 1060; ++x) changed += before.at(x, y) != after.at(x, y);
+    EXPECT_GT(changed, 100) << "the drag did not move the bug";
+    gui_root().gui_close_window(instrument_window_proc);
 }

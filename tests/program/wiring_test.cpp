@@ -141,7 +141,7 @@ constexpr Slot kDisplayWindows[] = {
     WAITS(DisplayKind::aviation_autopilot, "the autopilot windows"),
     WAITS(DisplayKind::nav_settings, "the navigation settings window"),
     FILLED(DisplayKind::echo_sounder),
-    WAITS(DisplayKind::plugin, "the instrument plug-in window"),
+    FILLED(DisplayKind::plugin),
 };
 static_assert(std::size(kDisplayWindows) == kDisplayKindCount && names_each_value_in_order(kDisplayWindows, 0));
 
@@ -220,7 +220,7 @@ struct Factory {
      }}
 
 // The scene's eight (each also a neighbour above, where a new one cannot be
-// forgotten), the vehicle table's and the weapons'.
+// forgotten), the vehicle table's, the weapons' and the plug-in windows'.
 const Factory kFactories[] = {
     FACTORY(sky_construct, nullptr),
     FACTORY(sea_construct, nullptr),
@@ -232,6 +232,7 @@ const Factory kFactories[] = {
     FACTORY(net_construct, "network play"),
     FACTORY(vehicle_construct, nullptr),
     FACTORY(weapon_construct, nullptr),
+    FACTORY(instrument_plugin_construct, nullptr),
 };
 
 // ---- Other entries, by name ----

@@ -556,5 +556,19 @@ bool write_cockpit_instruments(const char* world) {
         f.write("dial.x", dial.text());
         ok = ok && f.ok && paint_plate(f.path("face.png"), r.caption, 0x0C1410, 0x80A080, false);
     }
+#ifdef QUORLAN_INSTRUMENT_PLUGIN
+    // The clock plug-in is the sample the build made.
+    {
+        const Folder f{world, "dllclock"};
+        std::error_code ec;
+        std::filesystem::create_directories(std::string(world) + "/instruments/dllclock", ec);
+        std::filesystem::copy_file(QUORLAN_INSTRUMENT_PLUGIN, f.path("instrument.so"),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            std::fprintf(stderr, "make_content: cannot copy the instrument plug-in: %s\n", ec.message().c_str());
+            ok = false;
+        }
+    }
+#endif
     return ok;
 }
