@@ -1,4 +1,5 @@
 #include "program/wiring.h"
+#include "program/network_world.h"
 
 #include "app/neighbours.h"
 #include "app/scene.h"
@@ -9,6 +10,7 @@
 #include "cockpit/cockpit.h"
 #include "editors/editors.h"
 #include "environment/environment.h"
+#include "network/network.h"
 #include "objects/objects.h"
 #include "platform/window.h"
 #include "scene/gui/flight_hud.h"
@@ -64,7 +66,7 @@ public:
 
 // The subsystems the program contains, as the scene builds them and the
 // vehicle table makes its vehicles. One not made here is its do-nothing
-// object and waits for its subsystem, as the network session does.
+// object and waits for its subsystem.
 class ProgramFactories final : public NeighbourFactories {
 public:
     Sky* sky_construct() const override { return sky_object_construct(); }
@@ -74,6 +76,7 @@ public:
     Panel* panel_construct() const override { return cockpit_panel_construct(); }
     Gui* gui_construct() const override { return ::gui_construct(); }
     Music* music_construct() const override { return scene_music_construct(); }
+    NetSession* net_construct() const override { return network_session_construct(program_net_world()); }
     Vehicle* vehicle_construct() const override { return vehicle_construct_object(); }
     Weapon* weapon_construct() const override { return weapon_mount_construct(); }
     InstrumentPlugin* instrument_plugin_construct() const override { return cockpit_instrument_plugin_construct(); }

@@ -1,0 +1,48 @@
+// Little-endian fields at fixed offsets of a byte buffer: how the records and
+// the mesh's own messages are laid out on the wire, whatever the machine.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+/// Writes a 32-bit integer little-endian at `at`.
+inline void pack_u32(uint8_t* out, size_t at, uint32_t v) {
+    out[at] = static_cast<uint8_t>(v);
+    out[at + 1] = static_cast<uint8_t>(v >> 8);
+    out[at + 2] = static_cast<uint8_t>(v >> 16);
+    out[at + 3] = static_cast<uint8_t>(v >> 24);
+}
+/// Reads a 32-bit integer little-endian at `at`.
+inline uint32_t unpack_u32(const uint8_t* in, size_t at) {
+    return static_cast<uint32_t>(in[at]) | static_cast<uint32_t>(in[at + 1]) << 8 |
+           static_cast<uint32_t>(in[at + 2]) << 16 | static_cast<uint32_t>(in[at + 3]) << 24;
+}
+inline void pack_i32(uint8_t* out, size_t at, int32_t v) { pack_u32(out, at, static_cast<uint32_t>(v)); }
+inline int32_t unpack_i32(const uint8_t* in, size_t at) { return static_cast<int32_t>(unpack_u32(in, at)); }
+/// Writes an IEEE float little-endian at `at`.
+inline void pack_f32(uint8_t* out, size_t at, float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    pack_u32(out, at, bits);
+}
+inline float unpack_f32(const uint8_t* in, size_t at) {
+    const uint32_t bits = unpack_u32(in, at);
+    float v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+/// Writes `text` into a fixed field of `size` bytes, cut and zero-filled.
+inline void pack_text(uint8_t* out, size_t at, size_t size, const char* text) {
+    std::memset(out + at, 0, size);
+    if (!text) return;
+    const size_t n = strnlen(text, size - 1);
+    std::memcpy(out + at, text, n);
+}
+/// Copies a fixed text field into `out` (`size` bytes); false when the field has no terminator.
+inline bool unpack_text(const uint8_t* in, size_t at, size_t size, char* out) {
+    const void* end = std::memchr(in + at, 0, size);
+    if (!end) return false;
+    std::memcpy(out, in + at, static_cast<const uint8_t*>(end) - (in + at) + 1);
+    return true;
+}

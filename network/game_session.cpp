@@ -1,0 +1,447 @@
+// The network session: starting and closing, the mesh's player events, the
+// records sent and received, and the frame step that applies what waits.
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/vehicle_face.h"
+#include "network/game_session_local.h"
+#include "network/tracker_local.h"
+#include "platform/files.h"
+#include "platform/platform_log.h"
+
+namespace {
+
+constexpr int kSessionSound = 8;
+constexpr int kWaitSound = 7;
+constexpr uint32_t kNoticeInterval = 1001;  // ms between "Please wait" boxes
+constexpr int32_t kMaxRoundTrip = 500;      // ms a lag is computed from at most
+constexpr int kMessageLineChars = 127;
+
+bool reliable(int32_t type) {
+    return type != kRecordVehicleState && type != kRecordPing && type != kRecordPong;
+}
+
+uint16_t port_of(const char* text) {
+    const long p = text ? std::strtol(text, nullptr, 10) : 0;
+    return p >= 1 && p <= 65535 ? static_cast<uint16_t>(p) : kMeshDefaultPort;
+}
+
+// The first pair of the trackers file names the tracker; without a script there the local one serves.
+void read_tracker_url(char* url, size_t size) {
+    std::snprintf(url, size, "%s", kDefaultTrackerUrl);
+    std::vector<uint8_t> bytes;
+    if (!is_file("network\\trackers.txt") || !read_file("network\\trackers.txt", bytes)) return;
+    std::string text(bytes.begin(), bytes.end());
+    std::string lines[2];
+    size_t at = 0;
+    for (std::string& line : lines) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        line = text.substr(at, end - at);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        at = end + 1;
+        if (at > text.size()) break;
+    }
+    if (lines[1].find(".cgi") != std::string::npos && lines[1].size() < 128)
+        std::snprintf(url, size, "%s", lines[1].c_str());
+}
+
+}  // namespace
+
+GameSession::GameSession(NetWorld& world, std::unique_ptr<NetLink> link) : world_(world), mesh_(std::move(link)) {
+    read_tracker_url(tracker_url_, sizeof tracker_url_);
+}
+
+GameSession::~GameSession() { net_close_session(); }
+
+void GameSession::say(const char* format, ...) {
+    char line[kMessageLineChars + 1];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    world_.net_world_say(line, -1);
+}
+
+const char* GameSession::name_of(uint32_t player) const {
+    const MeshPlayer* p = mesh_.mesh_player(player);
+    return p ? p->name : "";
+}
+
+bool GameSession::net_start_session(bool host, const char* call_sign, const char* address, const char* port) {
+    net_close_session();
+    host_ = host;
+    queue_.clear();
+    store_.clear();
+    departed_.clear();
+    lag_.clear();
+    list_received_ = false;
+    std::snprintf(port_text_, sizeof port_text_, "%s", port ? port : "");
+    if (host) {
+        if (!mesh_.mesh_host(port_of(port), call_sign, *this)) return false;
+        active = 1;
+        world_.net_world_say("Session is active you are the host", kSessionSound);
+        if (!tracker_update(port_text_)) platform_log("Could not update tracker [%s]", tracker_url_);
+        return true;
+    }
+    if (!mesh_.mesh_join(address, port_of(port), call_sign, world_.net_world_tick(), *this)) return false;
+    joining_ = true;
+    last_notice_ = world_.net_world_tick();
+    world_.net_world_join_timer(true);
+    return true;
+}
+
+void GameSession::net_poll_join(uint64_t timer_id) {
+    if (timer_id != kJoinTimerId || !joining_) return;
+    mesh_.mesh_step(world_.net_world_tick());
+    if (joining_ && world_.net_world_tick() - last_notice_ >= kNoticeInterval) {
+        world_.net_world_notice("Please wait", "Trying to connect", kWaitSound);
+        last_notice_ = world_.net_world_tick();
+    }
+}
+
+void GameSession::mesh_joined() {
+    joining_ = false;
+    world_.net_world_join_timer(false);
+    active = 1;
+    host_ = false;
+    world_.net_world_enter_flight();
+    world_.net_world_say("Session is active you are logged in", kSessionSound);
+}
+
+void GameSession::mesh_join_failed(const char* why) {
+    platform_log("netplay: the join failed: %s", why);
+    joining_ = false;
+    world_.net_world_join_timer(false);
+    net_close_session();
+    world_.net_world_notice("Cennection Failed", "No session was found", kSessionSound);
+}
+
+void GameSession::mesh_player_added(const MeshPlayer& player, bool local) {
+    char line[kMessageLineChars + 1];
+    std::snprintf(line, sizeof line, "%s has joined the game", player.name);
+    world_.net_world_say(line, kSessionSound);
+    if (!local && mesh_.mesh_is_host()) send_world_to(player.id);
+}
+
+void GameSession::mesh_player_removed(const MeshPlayer& player) {
+    char line[kMessageLineChars + 1];
+    std::snprintf(line, sizeof line, "%s has left the game", player.name);
+    world_.net_world_say(line, kSessionSound);
+    departed_.push_back(player.id);
+    lag_.erase(player.id);
+}
+
+void GameSession::mesh_became_host() {
+    host_ = true;
+    world_.net_world_say("You are now the host", kSessionSound);
+}
+
+void GameSession::net_close_session() {
+    if (joining_) world_.net_world_join_timer(false);
+    joining_ = false;
+    if (!mesh_.mesh_open() && !active) return;
+    mesh_.mesh_close();
+    active = 0;
+    queue_.clear();
+    store_.clear();
+    list_received_ = false;
+    if (!tracker_update(nullptr)) platform_log("Could not update tracker [%s]", tracker_url_);
+}
+
+// ---- Sending ----
+
+void GameSession::send(uint32_t target, const NetRecord& record) {
+    if (!active || mesh_.mesh_players().size() < 2) return;
+    uint8_t bytes[kMaxRecordSize];
+    const size_t size = net_record_write(record, bytes);
+    if (size) (void)mesh_.mesh_send(target, bytes, size, reliable(record.type));
+}
+
+void GameSession::send_signal(uint32_t target, int32_t type) {
+    NetRecord r;
+    r.type = type;
+    send(target, r);
+}
+
+void GameSession::send_world_to(uint32_t player) {
+    auto r = std::make_unique<NetRecord>();
+    r->type = kRecordCamera;
+    world_.net_world_camera(r->longitude, r->latitude, r->altitude);
+    send(player, *r);
+    r->type = kRecordWeather;
+    world_.net_world_weather(r->weather, false);
+    send(player, *r);
+    r->type = kRecordWaypoints;
+    world_.net_world_waypoints(r->waypoint_count, r->waypoint_x, r->waypoint_y, r->waypoint_z, false);
+    r->waypoint_count = std::clamp(r->waypoint_count, 0, kMaxWaypoints);
+    send(player, *r);
+    r->type = kRecordVehicleList;
+    r->vehicle_count = 0;
+    const int n = std::min(world_.net_world_vehicle_count(), kMaxRecordVehicles);
+    for (int i = 0; i < n; ++i) {
+        Vehicle* v = world_.net_world_vehicle(i);
+        if (!v) continue;
+        RecordVehicle& e = r->vehicles[r->vehicle_count++];
+        world_.net_world_describe(*v, e);
+        e.owner = static_cast<int32_t>(v->net_player ? v->net_player : mesh_.mesh_local_id());
+    }
+    // The receiver's place in the table: joiners start that many lengths apart.
+    const auto& players = mesh_.mesh_players();
+    r->receiver_slot = 0;
+    for (size_t k = 0; k < players.size(); ++k)
+        if (players[k].id == player) r->receiver_slot = static_cast<int32_t>(std::min<size_t>(k, kMaxRecordVehicles - 1));
+    send(player, *r);
+}
+
+void GameSession::net_send_state_record(Vehicle& vehicle, const uint8_t* record, size_t size) {
+    if (!active || vehicle.net_player != 0 || !record) return;
+    NetRecord r;
+    r.type = kRecordVehicleState;
+    const int n = world_.net_world_vehicle_count();
+    for (int i = 0; i < n; ++i)
+        if (world_.net_world_vehicle(i) == &vehicle) r.vehicle_index = i;
+    std::memcpy(r.state, record, std::min(size, kVehicleStateBytes));
+    send(0, r);
+}
+
+void GameSession::net_send_respawn(Vehicle& vehicle) {
+    if (vehicle.net_player == 0) send_signal(0, kRecordRespawned);
+}
+
+void GameSession::net_ping() {
+    ping_sent_ = world_.net_world_tick();
+    send_signal(0, kRecordPing);
+}
+
+void GameSession::net_send_kill_report(uint32_t player) { send_signal(player, kRecordKill); }
+
+void GameSession::net_send_waypoints() {
+    NetRecord r;
+    r.type = kRecordWaypoints;
+    world_.net_world_waypoints(r.waypoint_count, r.waypoint_x, r.waypoint_y, r.waypoint_z, false);
+    r.waypoint_count = std::clamp(r.waypoint_count, 0, kMaxWaypoints);
+    send(0, r);
+}
+
+void GameSession::net_send_weather() {
+    NetRecord r;
+    r.type = kRecordWeather;
+    world_.net_world_weather(r.weather, false);
+    send(0, r);
+}
+
+void GameSession::net_send_chat(const char* text) {
+    NetRecord r;
+    r.type = kRecordChat;
+    std::snprintf(r.chat, sizeof r.chat, "%s", text ? text : "");
+    send(0, r);
+}
+
+int GameSession::net_player_count() const { return static_cast<int>(mesh_.mesh_players().size()); }
+
+const char* GameSession::net_player_name_at(int index) const {
+    const auto& players = mesh_.mesh_players();
+    return index >= 0 && index < static_cast<int>(players.size()) ? players[static_cast<size_t>(index)].name : "";
+}
+
+float GameSession::lag_of(uint32_t player) const {
+    const auto it = lag_.find(player);
+    return it == lag_.end() ? 0.0f : it->second;
+}
+
+// ---- Receiving ----
+
+void GameSession::receive(uint32_t sender, const uint8_t* bytes, size_t size) {
+    if (!active || world_.net_world_leaving()) return;
+    if (sender == 0 || sender == mesh_.mesh_local_id() || !mesh_.mesh_player(sender)) {
+        platform_log("netplay: dropped a record from %u, who is no player", static_cast<unsigned>(sender));
+        return;
+    }
+    auto r = std::make_unique<NetRecord>();
+    if (!net_record_read(bytes, size, *r)) return;
+    const char* name = name_of(sender);
+    switch (r->type) {
+    case kRecordChat: say("%.39s - %s", name, r->chat); break;
+    case kRecordCamera:
+    case kRecordWeather:
+    case kRecordWaypoints:
+    case kRecordVehicleList:
+    case kRecordRemoveVehicle: queue(sender, *r); break;
+    case kRecordNewVehicle:
+        if (static_cast<int>(store_.size()) < kRecordQueueSize) store_.push_back({sender, std::move(r)});
+        else platform_log("netplay: the new-vehicle store is full; a vehicle of [%s] dropped", name);
+        break;
+    case kRecordVehicleState:
+        if (Vehicle* v = first_owned_by(sender))
+            v->vehicle_apply_network_state(r->state, kVehicleStateBytes, sender, name, lag_of(sender));
+        break;
+    case kRecordPicture: break;  // pictures are not taken from peers
+    case kRecordPing: send_signal(sender, kRecordPong); break;
+    case kRecordPong: {
+        const int32_t trip = static_cast<int32_t>(world_.net_world_tick() - ping_sent_);
+        say("[%.39s] - Roundtrip Latency - %d ms", name, trip);
+        lag_[sender] = static_cast<float>(std::clamp(trip, 0, kMaxRoundTrip)) * 0.5f / 1000.0f;
+        break;
+    }
+    case kRecordKill:
+        if (world_.net_world_count_kill(name)) say("Congratulations, you have killed [%.39s]", name);
+        break;
+    case kRecordRespawned:
+        for (int i = 0; i < world_.net_world_vehicle_count(); ++i)
+            if (Vehicle* v = world_.net_world_vehicle(i); v && v->net_player == sender) v->respawn_pending = 1;
+        break;
+    default: break;
+    }
+}
+
+void GameSession::queue(uint32_t sender, const NetRecord& record) {
+    // A newer camera, weather, waypoint or list record of a sender replaces its queued one,
+    // so a burst of weather cannot push the join's records out.
+    if (record.type != kRecordRemoveVehicle)
+        for (Queued& q : queue_)
+            if (q.sender == sender && q.record->type == record.type) {
+                *q.record = record;
+                return;
+            }
+    if (static_cast<int>(queue_.size()) >= kRecordQueueSize) queue_.pop_front();
+    queue_.push_back({sender, std::make_unique<NetRecord>(record)});
+}
+
+Vehicle* GameSession::first_owned_by(uint32_t player) {
+    for (int i = 0; i < world_.net_world_vehicle_count(); ++i)
+        if (Vehicle* v = world_.net_world_vehicle(i); v && v->net_player == player) return v;
+    return nullptr;
+}
+
+// ---- The frame step ----
+
+void GameSession::net_frame_step() {
+    if (mesh_.mesh_open()) mesh_.mesh_step(world_.net_world_tick());
+    if (active) {
+        if (!store_.empty()) {
+            Queued q = std::move(store_.back());
+            store_.pop_back();
+            apply(q.sender, *q.record);
+        }
+        if (!queue_.empty()) {
+            Queued q = std::move(queue_.front());
+            queue_.pop_front();
+            apply(q.sender, *q.record);
+        }
+    }
+    for (const uint32_t id : departed_)
+        while (Vehicle* v = first_owned_by(id)) world_.net_world_remove(*v);
+    departed_.clear();
+    if (list_received_) place_own_vehicle();
+}
+
+void GameSession::apply(uint32_t sender, const NetRecord& r) {
+    if (!mesh_.mesh_player(sender)) return;  // it left while its record waited
+    switch (r.type) {
+    case kRecordCamera:
+        world_.net_world_loading("Loading Position");
+        world_.net_world_set_position(r.longitude, r.latitude, r.altitude);
+        world_.net_world_loading(nullptr);
+        break;
+    case kRecordWeather: {
+        WeatherValues w = r.weather;
+        world_.net_world_weather(w, true);
+        break;
+    }
+    case kRecordWaypoints: {
+        int32_t count = r.waypoint_count;
+        float x[kMaxWaypoints], y[kMaxWaypoints], z[kMaxWaypoints];
+        std::copy(std::begin(r.waypoint_x), std::end(r.waypoint_x), x);
+        std::copy(std::begin(r.waypoint_y), std::end(r.waypoint_y), y);
+        std::copy(std::begin(r.waypoint_z), std::end(r.waypoint_z), z);
+        world_.net_world_waypoints(count, x, y, z, true);
+        break;
+    }
+    case kRecordVehicleList: apply_vehicle_list(r); break;
+    case kRecordNewVehicle: {
+        char line[kMessageLineChars + 1];
+        std::snprintf(line, sizeof line, "Loading Vehicle [%s]", r.vehicles[0].load_name);
+        world_.net_world_loading(line);
+        (void)world_.net_world_add(r.vehicles[0], sender);
+        world_.net_world_loading(nullptr);
+        break;
+    }
+    case kRecordRemoveVehicle:
+        if (Vehicle* v = first_owned_by(sender)) world_.net_world_remove(*v);
+        break;
+    default: break;
+    }
+}
+
+void GameSession::apply_vehicle_list(const NetRecord& r) {
+    world_.net_world_loading("Loading Vehicles");
+    world_.net_world_clear();
+    for (int i = 0; i < r.vehicle_count; ++i) {
+        const RecordVehicle& v = r.vehicles[i];
+        // The receiver's own vehicles come back under its own id: it keeps driving them itself.
+        if (static_cast<uint32_t>(v.owner) == mesh_.mesh_local_id()) continue;
+        char line[kMessageLineChars + 1];
+        std::snprintf(line, sizeof line, "Loading Vehicle [%s]", v.load_name);
+        world_.net_world_loading(line);
+        (void)world_.net_world_add(v, static_cast<uint32_t>(v.owner));
+    }
+    world_.net_world_loading(nullptr);
+    list_received_ = true;
+    receiver_slot_ = r.receiver_slot;
+}
+
+void GameSession::place_own_vehicle() {
+    list_received_ = false;
+    Vehicle* v = world_.net_world_add_own(receiver_slot_);
+    if (!v) return;
+    NetRecord r;
+    r.type = kRecordNewVehicle;
+    world_.net_world_describe(*v, r.vehicles[0]);
+    send(0, r);
+}
+
+// ---- The tracker ----
+
+void GameSession::net_set_tracker_url(const char* url) {
+    if (url && url[0]) std::snprintf(tracker_url_, sizeof tracker_url_, "%s", url);
+}
+
+bool GameSession::tracker_request(const char* url, char* reply, size_t& length) {
+    if (tracker_get_) return tracker_get_(url, reply, length, tracker_context_);
+    return tracker_http_get(url, reply, length);
+}
+
+bool GameSession::tracker_update(const char* port) {
+    if (!tracker_enabled_ || !host_) return true;
+    char url[kTrackerRequestSize];
+    const MeshPlayer* self = mesh_.mesh_player(mesh_.mesh_local_id());
+    if (!tracker_build_request(url, sizeof url, tracker_url_, active != 0, self ? self->name : "",
+                               world_.net_world_session_name(), port))
+        return false;
+    char reply[1];
+    size_t length = 0;
+    return tracker_request(url, reply, length);
+}
+
+bool GameSession::net_tracker_fetch(char* buffer, size_t& length) {
+    if (!buffer || length == 0) return false;
+    std::memset(buffer, 0, length);
+    size_t got = length - 1;  // room for the terminator the parser relies on
+    if (!tracker_request(tracker_url_, buffer, got)) {
+        length = 0;
+        return false;
+    }
+    length = got;
+    buffer[got] = '\0';
+    return true;
+}
+
+NetSession* network_session_construct(NetWorld& world) { return new GameSession(world, net_link_enet()); }
+
+NetSession* network_session_construct(NetWorld& world, std::unique_ptr<NetLink> link) {
+    return new GameSession(world, link ? std::move(link) : net_link_enet());
+}

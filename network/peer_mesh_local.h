@@ -1,0 +1,118 @@
+// The session's peer mesh: every player linked to every other, the host
+// giving out player ids and telling a joiner where the others listen, and
+// the earliest joiner taking over when the host leaves. It runs on one
+// thread, stepped by its owner, over any `NetLink` backend.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/net_link.h"
+
+/// Players a session holds at most, this side included.
+inline constexpr int kMeshMaxPlayers = 24;
+/// Bytes of a player name, with the terminator.
+inline constexpr int kMeshNameSize = 40;
+/// The version of the mesh and record protocol; peers of another version are refused.
+inline constexpr uint32_t kMeshProtocolVersion = 0x51520001u;
+/// A join that has no answer after this long fails, ms.
+inline constexpr uint32_t kMeshJoinTimeout = 10000;
+/// Interval between the broadcast searches of a join without an address, ms.
+inline constexpr uint32_t kMeshSearchInterval = 500;
+/// The port a session uses when none is given.
+inline constexpr uint16_t kMeshDefaultPort = 2502;
+
+/// One player of the mesh.
+struct MeshPlayer {
+    uint32_t id = 0;                 ///< never 0, never reused within a session
+    char name[kMeshNameSize] = {};
+    NetAddress address;              ///< where it listens
+    uint32_t link = 0;               ///< this side's link to it (0: itself, or not yet linked)
+};
+
+/// What the mesh reports, in the order it happened.
+class MeshListener {
+public:
+    virtual ~MeshListener() = default;
+    /// A player entered the table (`local`: this side's own entry).
+    virtual void mesh_player_added(const MeshPlayer& player, bool local) { (void)player, (void)local; }
+    /// A player left the table.
+    virtual void mesh_player_removed(const MeshPlayer& player) { (void)player; }
+    /// The host left and this side hosts now.
+    virtual void mesh_became_host() {}
+    /// The join was taken: this side has its id and the table.
+    virtual void mesh_joined() {}
+    /// The join was refused, found nobody or had no answer in time; the mesh is closed.
+    virtual void mesh_join_failed(const char* why) { (void)why; }
+    /// A record (type 10 and up) arrived from a player of the table.
+    virtual void mesh_received(uint32_t sender, const uint8_t* bytes, size_t size) {
+        (void)sender, (void)bytes, (void)size;
+    }
+};
+
+/// The mesh of one program.
+class PeerMesh {
+public:
+    explicit PeerMesh(std::unique_ptr<NetLink> link);
+    ~PeerMesh();
+    PeerMesh(const PeerMesh&) = delete;
+    PeerMesh& operator=(const PeerMesh&) = delete;
+
+    /// Hosts on `port` (0: the default) under `name`; false when it cannot listen.
+    [[nodiscard]] bool mesh_host(uint16_t port, const char* name, MeshListener& listener);
+    /// Joins the host at `address` (null: searches the network at `broadcast`)
+    /// on `port` (0: the default); the answer comes through the listener's
+    /// `mesh_joined` or `mesh_join_failed`. False when it cannot even start.
+    [[nodiscard]] bool mesh_join(const char* address, uint16_t port, const char* name, uint32_t now,
+                                 MeshListener& listener, const char* broadcast = kNetBroadcastAddress);
+    /// Takes in what arrived and checks the join's time-out (`now`, ms); reports to the listener.
+    void mesh_step(uint32_t now);
+    /// Sends a record to one player (0: every other player); false when nobody got it.
+    bool mesh_send(uint32_t player, const uint8_t* bytes, size_t size, bool reliable);
+    /// Leaves at once: every link closed, the table emptied.
+    void mesh_close();
+
+    bool mesh_open() const { return open_; }
+    bool mesh_joined() const { return state_ == State::joined; }
+    bool mesh_is_host() const { return state_ == State::joined && host_id_ == local_id_; }
+    uint32_t mesh_local_id() const { return local_id_; }
+    uint32_t mesh_host_id() const { return host_id_; }
+    /// The table, this side included, in joining order.
+    const std::vector<MeshPlayer>& mesh_players() const { return players_; }
+    /// The player with that id, null when it is not in the table.
+    const MeshPlayer* mesh_player(uint32_t id) const;
+    /// The round trip to a player, ms (0 unknown).
+    uint32_t mesh_round_trip(uint32_t id) const;
+    /// The port this side listens on (0 closed).
+    uint16_t mesh_port() const { return link_->link_port(); }
+
+private:
+    enum class State { idle, searching, connecting, joined };
+    void on_connected(const NetLinkEvent& e);
+    void on_disconnected(uint32_t link);
+    void on_received(uint32_t link, const uint8_t* bytes, size_t size);
+    void on_discovery(const NetLinkEvent& e);
+    void on_control(uint32_t link, uint32_t kind, const uint8_t* bytes, size_t size);
+    void take_hello(uint32_t link, const uint8_t* bytes, size_t size);
+    void take_welcome(uint32_t link, const uint8_t* bytes, size_t size);
+    MeshPlayer* add_player(const MeshPlayer& p, bool local);
+    void remove_player(uint32_t id);
+    MeshPlayer* by_link(uint32_t link);
+    void fail_join(const char* why);
+    void send_control(uint32_t link, const std::vector<uint8_t>& bytes);
+
+    std::unique_ptr<NetLink> link_;
+    std::unique_ptr<NetLinkEvent> event_;  // one event's room, kept between steps
+    MeshListener* listener_ = nullptr;
+    bool open_ = false;
+    State state_ = State::idle;
+    char name_[kMeshNameSize] = {};
+    uint32_t local_id_ = 0, host_id_ = 0, next_id_ = 1;
+    uint32_t host_link_ = 0;
+    uint32_t join_start_ = 0, last_search_ = 0;
+    NetAddress search_to_;
+    std::vector<MeshPlayer> players_;
+    std::vector<uint32_t> unbound_;  // links whose player has not said who it is
+};

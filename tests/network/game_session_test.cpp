@@ -1,0 +1,265 @@
+// A session as two and three programs see it over the null backend: the
+// join brings the host's world one record a frame, vehicles follow their
+// owners, and a hostile peer's records change nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "network/byte_pack_local.h"
+#include "tests/network/session_fixture.h"
+
+namespace {
+
+constexpr const char* kPort = "2600";
+
+struct Session : ::testing::Test {
+    std::shared_ptr<NullNetwork> network = null_network_create();
+    std::vector<std::unique_ptr<StubProgram>> programs;
+
+    StubProgram& program() {
+        programs.push_back(std::make_unique<StubProgram>(network));
+        return *programs.back();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            for (auto& p : programs) p->frame();
+    }
+    bool until(const std::function<bool()>& done, int limit = 100) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            frames(1);
+        }
+        return done();
+    }
+    // A hosts with its airplane; B joins and takes in the host's world.
+    void host_and_join(StubProgram& a, StubProgram& b) {
+        a.world.add_local("airplane");
+        ASSERT_TRUE(a.session->net_start_session(true, "alpha", "", kPort));
+        ASSERT_TRUE(b.session->net_start_session(false, "bravo", "127.0.0.1", kPort));
+        ASSERT_TRUE(until([&] { return b.world.in_flight; }));
+    }
+};
+
+TEST_F(Session, AJoinerTakesTheWorldOneRecordAFrameAndItsVehicleAppearsOnTheHost) {
+    StubProgram& a = program();
+    StubProgram& b = program();
+    a.world.waypoint_count = 3;
+    a.world.weather.wind_speed = 7;
+    host_and_join(a, b);
+    EXPECT_TRUE(a.world.heard("Session is active you are the host"));
+    EXPECT_TRUE(b.world.heard("Session is active you are logged in"));
+    EXPECT_TRUE(a.world.heard("bravo has joined the game"));
+    EXPECT_FALSE(b.world.timer) << "the poll stops once joined";
+    EXPECT_EQ(b.session->queued(), 4);
+
+    // Camera, weather, waypoints, then the vehicle list: one a frame, in that order.
+    b.frame();
+    EXPECT_EQ(b.world.positions, 1);
+    EXPECT_FLOAT_EQ(b.world.longitude, 10.5f);
+    EXPECT_EQ(b.world.weathers, 0);
+    b.frame();
+    EXPECT_EQ(b.world.weathers, 1);
+    EXPECT_FLOAT_EQ(b.world.weather.wind_speed, 7);
+    b.frame();
+    EXPECT_EQ(b.world.waypoint_count, 3);
+    EXPECT_TRUE(b.world.vehicles.empty());
+    b.frame();
+    ASSERT_EQ(b.world.vehicles.size(), 2u) << "the host's airplane, then the joiner's own glider";
+    EXPECT_EQ(b.world.vehicles[0]->name, "airplane");
+    EXPECT_EQ(b.world.vehicles[0]->net_player, 1u);
+    EXPECT_EQ(b.world.vehicles[1]->name, "glider");
+    EXPECT_EQ(b.world.vehicles[1]->net_player, 0u);
+    EXPECT_FLOAT_EQ(b.world.own_offset, 10.0f) << "second in the host's table: one length along";
+
+    ASSERT_TRUE(until([&] { return a.world.owned_by(2) != nullptr; }));
+    EXPECT_EQ(a.world.owned_by(2)->name, "glider");
+
+    // The joiner's state records drive its vehicle on the host.
+    const uint8_t state[kVehicleStateBytes] = {1, 2, 3};
+    b.session->net_send_state_record(*b.world.vehicles[1], state, sizeof state);
+    ASSERT_TRUE(until([&] { return a.world.owned_by(2)->states == 1; }));
+    EXPECT_EQ(a.world.owned_by(2)->last_sender, 2u);
+    EXPECT_EQ(a.world.vehicles[0]->states, 0) << "the host's own airplane is not moved by peers";
+    b.session->net_send_state_record(*b.world.vehicles[0], state, sizeof state);
+    frames(3);
+    EXPECT_EQ(a.world.vehicles[0]->states, 0) << "nobody sends for a vehicle it does not drive";
+}
+
+TEST_F(Session, ChatPingRespawnAndDepartureReachTheOthers) {
+    StubProgram& a = program();
+    StubProgram& b = program();
+    host_and_join(a, b);
+    ASSERT_TRUE(until([&] { return a.world.owned_by(2) != nullptr; }));
+
+    b.session->net_send_chat("hello there");
+    a.session->net_send_chat(std::string(300, 'x').c_str());
+    frames(2);
+    EXPECT_TRUE(a.world.heard("bravo - hello there"));
+    EXPECT_EQ(b.world.lines.back().size(), 127u) << "a long line is cut to the message line";
+
+    a.session->net_ping();
+    a.world.now += 1300;  // a slow answer: reported as measured, lag from 500 ms
+    frames(2);
+    bool reported = false;
+    for (const std::string& l : a.world.lines) reported |= l.rfind("[bravo] - Roundtrip Latency - ", 0) == 0;
+    EXPECT_TRUE(reported);
+    EXPECT_FLOAT_EQ(a.session->lag_of(2), 0.25f);
+
+    b.session->net_send_respawn(*b.world.vehicles[1]);
+    frames(2);
+    EXPECT_EQ(a.world.owned_by(2)->respawn_pending, 1);
+    EXPECT_EQ(a.world.vehicles[0]->respawn_pending, 0);
+
+    b.session->net_send_kill_report(1);
+    frames(2);
+    EXPECT_EQ(a.world.kills, 1);
+    EXPECT_TRUE(a.world.heard("Congratulations, you have killed [bravo]"));
+
+    b.session->net_close_session();
+    frames(2);
+    EXPECT_TRUE(a.world.heard("bravo has left the game"));
+    EXPECT_EQ(a.world.owned_by(2), nullptr);
+    EXPECT_EQ(a.world.vehicles.size(), 1u);
+}
+
+TEST_F(Session, TheHostLeavesTheFirstJoinerHostsAndServesAThirdWithItsWorld) {
+    StubProgram& a = program();
+    StubProgram& b = program();
+    StubProgram& c = program();
+    host_and_join(a, b);
+    ASSERT_TRUE(c.session->net_start_session(false, "charlie", "127.0.0.1", kPort));
+    ASSERT_TRUE(until([&] { return c.world.owned_by(0) != nullptr && b.world.owned_by(3) != nullptr; }));
+
+    std::vector<std::string> urls;
+    b.session->set_tracker_get(
+        [](const char* url, char*, size_t& n, void* ctx) {
+            static_cast<std::vector<std::string>*>(ctx)->push_back(url);
+            return n = 0, true;
+        },
+        &urls);
+    a.session->net_close_session();
+    ASSERT_TRUE(until([&] { return b.session->net_is_host(); }));
+    EXPECT_TRUE(b.world.heard("You are now the host"));
+    EXPECT_FALSE(c.session->net_is_host());
+    ASSERT_TRUE(until([&] { return !b.world.owned_by(1) && !c.world.owned_by(1); }));
+
+    StubProgram& d = program();
+    d.world.own_vehicle = "boat";
+    const std::string port = std::to_string(b.session->mesh().mesh_port());
+    ASSERT_TRUE(d.session->net_start_session(false, "delta", "127.0.0.1", port.c_str()));
+    ASSERT_TRUE(until([&] { return d.world.owned_by(0) && b.world.owned_by(4) && c.world.owned_by(4); }));
+    EXPECT_EQ(d.session->mesh().mesh_local_id(), 4u);
+    EXPECT_TRUE(d.world.owned_by(2) && d.world.owned_by(3)) << "the new host listed both players' vehicles";
+
+    b.session->net_close_session();
+    ASSERT_EQ(urls.size(), 1u) << "the new host tells the tracker when its session ends";
+    EXPECT_NE(urls[0].find("?End"), std::string::npos);
+}
+
+TEST_F(Session, AFailedJoinSaysSoAndLeavesTheWorldAsItWas) {
+    StubProgram& b = program();
+    b.world.add_local("airplane");
+    ASSERT_TRUE(b.session->net_start_session(false, "bravo", "127.0.0.1", "2999"));
+    ASSERT_TRUE(until([&] { return !b.world.timer; }, 200));
+    EXPECT_FALSE(b.world.in_flight);
+    EXPECT_EQ(b.world.vehicles.size(), 1u);
+    EXPECT_FALSE(b.world.heard("Session is active you are logged in"));
+    ASSERT_FALSE(b.world.notices.empty());
+    EXPECT_EQ(b.world.notices.back(), "Cennection Failed/No session was found");
+    EXPECT_EQ(b.session->active, 0);
+}
+
+// ---- A hostile peer ----
+
+std::vector<uint8_t> sized(int32_t type, size_t size) {
+    std::vector<uint8_t> r(size, 0);
+    pack_i32(r.data(), 0, type);
+    return r;
+}
+std::vector<uint8_t> list_with_name(const char* name) {
+    auto r = sized(kRecordVehicleList, kVehicleListRecordSize);
+    pack_i32(r.data(), 4, 1);
+    pack_text(r.data(), 8, kLoadNameSize, name);
+    return r;
+}
+
+TEST_F(Session, HostileRecordsAreDroppedAndChangeNothing) {
+    StubProgram& a = program();
+    StubProgram& b = program();
+    host_and_join(a, b);
+    ASSERT_TRUE(until([&] { return a.world.owned_by(2) != nullptr && b.session->queued() == 0; }));
+
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
+        {"empty", {}},
+        {"unknown type", sized(9, 4)},
+        {"type 23", sized(23, 4)},
+        {"chat short", sized(kRecordChat, kChatRecordSize - 1)},
+        {"chat long", sized(kRecordChat, kChatRecordSize + 1)},
+        {"chat unterminated", [] { auto r = sized(kRecordChat, kChatRecordSize); std::fill(r.begin() + 4, r.end(), 'a'); return r; }()},
+        {"camera NaN", [&] { auto r = sized(kRecordCamera, kCameraRecordSize); pack_f32(r.data(), 4, nan); return r; }()},
+        {"camera latitude 1000", [] { auto r = sized(kRecordCamera, kCameraRecordSize); pack_f32(r.data(), 8, 1000); return r; }()},
+        {"weather inf", [&] { auto r = sized(kRecordWeather, kWeatherRecordSize); pack_f32(r.data(), 16, inf); return r; }()},
+        {"weather short", sized(kRecordWeather, kWeatherRecordSize - 1)},
+        {"waypoints count 65", [] { auto r = sized(kRecordWaypoints, kWaypointsRecordSize); pack_i32(r.data(), 4, 65); return r; }()},
+        {"waypoints count -1", [] { auto r = sized(kRecordWaypoints, kWaypointsRecordSize); pack_i32(r.data(), 4, -1); return r; }()},
+        {"list count 25", [] { auto r = sized(kRecordVehicleList, kVehicleListRecordSize); pack_i32(r.data(), 4, 25); return r; }()},
+        {"list slot 24", [] { auto r = list_with_name("glider"); pack_i32(r.data(), 2312, 2); pack_i32(r.data(), 2408, 24); return r; }()},
+        {"list owner 0", list_with_name("glider")},
+        {"list traversal", list_with_name("..\\x")},
+        {"list separator", list_with_name("a/b")},
+        {"list drive", list_with_name("C:")},
+        {"list skin traversal", list_with_name("glider#..")},
+        {"list unterminated", [] { auto r = list_with_name(""); std::fill(r.begin() + 8, r.begin() + 88, 'a'); return r; }()},
+        {"new vehicle 300 characters", [] { auto r = sized(kRecordNewVehicle, kNewVehicleRecordSize); std::fill(r.begin() + 4, r.begin() + 84, 'a'); return r; }()},
+        {"new vehicle NaN", [&] { auto r = sized(kRecordNewVehicle, kNewVehicleRecordSize); pack_text(r.data(), 4, kLoadNameSize, "glider"); pack_f32(r.data(), 96, nan); return r; }()},
+        {"state index 24", [] { auto r = sized(kRecordVehicleState, kVehicleStateRecordSize); pack_i32(r.data(), 4, 24); return r; }()},
+        {"state short", sized(kRecordVehicleState, kVehicleStateRecordSize - 1)},
+        {"picture length -1", [] { auto r = sized(kRecordPicture, 8); pack_i32(r.data(), 4, -1); return r; }()},
+        {"picture length 10^6", [] { auto r = sized(kRecordPicture, 8); pack_i32(r.data(), 4, 1000000); return r; }()},
+        {"ping long", sized(kRecordPing, 5)},
+        {"remove short", sized(kRecordRemoveVehicle, 4)},
+    };
+    auto snapshot = [&] {
+        std::string s = std::to_string(a.world.vehicles.size()) + "/" + std::to_string(a.world.lines.size()) + "/" +
+                        std::to_string(a.session->queued()) + "/" + std::to_string(a.session->stored()) + "/" +
+                        std::to_string(a.world.positions) + "/" + std::to_string(a.world.weathers);
+        for (auto& v : a.world.vehicles) s += "/" + std::to_string(v->states);
+        return s;
+    };
+    const std::string before = snapshot();
+    for (auto& [name, bytes] : cases) {
+        a.session->receive(2, bytes.data(), bytes.size());
+        a.frame();
+        EXPECT_EQ(snapshot(), before) << name;
+    }
+    // Good records from strangers and from id 0 change nothing either.
+    const auto chat = [] { auto r = sized(kRecordChat, kChatRecordSize); pack_text(r.data(), 4, 128, "hi"); return r; }();
+    for (uint32_t stranger : {0u, 7u, 1u}) {
+        a.session->receive(stranger, chat.data(), chat.size());
+        EXPECT_EQ(snapshot(), before) << "sender " << stranger;
+    }
+    a.session->receive(2, chat.data(), chat.size());
+    EXPECT_NE(snapshot(), before) << "the same record from a player is taken";
+}
+
+TEST_F(Session, ANewerWorldRecordReplacesTheQueuedOneAndTheQueueKeepsCopies) {
+    StubProgram& a = program();
+    StubProgram& b = program();
+    host_and_join(a, b);
+    ASSERT_TRUE(until([&] { return b.session->queued() == 0 && b.world.owned_by(0); }));
+    for (int i = 0; i < 20; ++i) {
+        a.world.weather.wind_speed = static_cast<float>(i);
+        a.session->net_send_weather();
+    }
+    a.session->net_send_waypoints();
+    const int applied = b.world.weathers;
+    b.session->net_frame_step();  // takes all in, applies the one weather record left
+    EXPECT_EQ(b.world.weathers, applied + 1);
+    EXPECT_FLOAT_EQ(b.world.weather.wind_speed, 19.0f) << "the newest weather, not a slot read later";
+    EXPECT_EQ(b.session->queued(), 1) << "the waypoints still wait";
+}
+
+}  // namespace
