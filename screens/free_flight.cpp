@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
@@ -26,6 +28,7 @@
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 #include "screens/start_lists_local.h"
+#include "screens/tracker_list_local.h"
 #include "screens/world_map_local.h"
 
 namespace {
@@ -40,6 +43,13 @@ constexpr int kSkinNameSize = 120;
 constexpr int kMaxSkins = 256;
 
 FreeFlightState g_state;
+// The Join Session window is this window with a join in place of the hosting
+// controls; it keeps its own chooser state and the sessions of the last list.
+FreeFlightState g_join_state;
+bool g_join = false;  // the window built last is Join Session
+TrackerSession g_sessions[kTrackerSessions];
+int g_session_count = 0;
+char g_join_port[16] = "2502";
 
 // The controls and lists of the window built last.
 struct Controls {
@@ -63,6 +73,11 @@ struct Controls {
     GuiControl* start = nullptr;
     GuiControl* host = nullptr;
     GuiControl* host_only = nullptr;
+    GuiControl* cancel = nullptr;
+    GuiControl* sessions_title = nullptr;
+    GuiWindow* session_list = nullptr;
+    GuiControl* call_sign = nullptr;
+    GuiControl* host_entry = nullptr;
 };
 Controls g_ui;
 // The runways and vehicles of the side read last.
@@ -358,8 +373,8 @@ GuiControl* button(GuiWindow& w, float x1, float y1, float x2, float y2, const c
 void build(GuiWindow& w, FreeFlightState& s) {
     w.gui_clear_window();
     w.open = 1;
-    w.gui_build_frame(-1.22f, -1.22f, 1.22f, 1.25f, kGuiDialog);
-    w.gui_set_title("Free Flight");
+    w.gui_build_frame(-1.22f, g_join ? -1.25f : -1.22f, 1.22f, 1.25f, kGuiDialog);
+    w.gui_set_title(g_join ? "Join Session" : "Free Flight");
     g_ui = Controls{};
     title(w, -1.15f, 0.35f, -0.7f, 0.45f, "Scenery");
     g_ui.scenery_list = list(w, -1.15f, -0.1f, -0.7f, 0.35f);
@@ -370,13 +385,19 @@ void build(GuiWindow& w, FreeFlightState& s) {
     title(w, -0.1f, 1.02f, 0.4f, 1.12f, "Skin");
     g_ui.skin_list = list(w, -0.1f, 0.5f, 0.4f, 1.02f);
     g_ui.picture = screens_add_control(w, 0.45f, 0.5f, 1.16f, 1.12f, kGuiPicture);
-    g_ui.start = button(w, 0.3f, -1.15f, 1.15f, -1.0f, "Start Single Player >>");
+    const float bottom = g_join ? -1.18f : -1.15f, low = g_join ? -1.03f : -1.0f;
+    if (g_join) {
+        g_ui.start = button(w, 0.75f, -1.18f, 1.15f, -1.03f, "Start >>");
+        g_ui.cancel = button(w, 0.3f, -1.18f, 0.7f, -1.03f, "Cancel");
+    } else {
+        g_ui.start = button(w, 0.3f, -1.15f, 1.15f, -1.0f, "Start Single Player >>");
+    }
     // Never drawn: it only holds the selected scenery's topographic picture.
     g_ui.topo = screens_add_control(w, 100.0f, 100.0f, 100.1f, 100.1f, kGuiPicture);
     g_ui.topo->visible = 0;
     g_ui.map = screens_add_control(w, -0.1f, -0.75f, 1.16f, 0.45f, kGuiPad);
-    g_ui.zoom_in = button(w, -0.1f, -1.15f, 0.05f, -1.0f);
-    g_ui.zoom_out = button(w, 0.1f, -1.15f, 0.25f, -1.0f);
+    g_ui.zoom_in = button(w, -0.1f, bottom, 0.05f, low);
+    g_ui.zoom_out = button(w, 0.1f, bottom, 0.25f, low);
     for (GuiControl* z : {g_ui.zoom_in, g_ui.zoom_out}) {
         // The push button's pictures are the toolkit's shared ones: let go of them, not release them.
         z->picture = {};
@@ -387,18 +408,28 @@ void build(GuiWindow& w, FreeFlightState& s) {
     g_ui.allied = button(w, -1.15f, 0.9f, -0.7f, 1.1f, "Allied");
     g_ui.axis = button(w, -1.15f, 0.65f, -0.7f, 0.85f, "Axis");
     g_ui.allied->toggles = g_ui.axis->toggles = 1;
-    g_ui.time_label = screens_add_control(w, 0.52f, -0.87f, 1.16f, -0.77f, kGuiLabel);
-    g_ui.time_slider = screens_add_child(w, 0.52f, -0.97f, 1.16f, -0.87f, kGuiHSlider);
-    g_ui.time_slider->gui_set_slider_value(scene_proxy().time_of_day * kTimeSliderPerHour);
-    g_ui.cloud_label = screens_add_control(w, -0.1f, -0.87f, 0.48f, -0.77f, kGuiLabel);
-    g_ui.cloud_slider = screens_add_child(w, -0.1f, -0.97f, 0.48f, -0.87f, kGuiHSlider);
-    g_ui.cloud_slider->gui_set_slider_value(neighbours().sky->cloud_field_get_cover() * kCloudSliderFull);
-    title(w, -1.15f, -0.65f, -0.15f, -0.55f, "Name of session");
-    g_ui.session = screens_add_control(w, -1.15f, -0.75f, -0.15f, -0.65f, kGuiTextEntry);
-    g_ui.host = button(w, -1.15f, -0.95f, -0.15f, -0.8f, "Host Netplay Session >>");
-    g_ui.host_only = button(w, -1.15f, -1.15f, -0.15f, -1.0f, "Host Without Player >>");
+    if (g_join) {
+        g_ui.sessions_title = title(w, -1.15f, -0.7f, -0.15f, -0.6f, "Available sessions");
+        g_ui.session_list = list(w, -1.15f, -1.18f, -0.15f, -0.7f);
+        screens_add_control(w, -0.1f, -0.95f, 0.25f, -0.85f, kGuiLabel, "My Call Sign");
+        g_ui.call_sign = screens_add_control(w, 0.25f, -0.95f, 0.5f, -0.85f, kGuiTextEntry, pilot_record().call_sign);
+        screens_add_control(w, 0.55f, -0.95f, 0.8f, -0.85f, kGuiLabel, "Host IP");
+        g_ui.host_entry = screens_add_control(w, 0.8f, -0.95f, 1.15f, -0.85f, kGuiTextEntry, "127.0.0.1");
+        std::snprintf(g_join_port, sizeof g_join_port, "2502");
+    } else {
+        g_ui.time_label = screens_add_control(w, 0.52f, -0.87f, 1.16f, -0.77f, kGuiLabel);
+        g_ui.time_slider = screens_add_child(w, 0.52f, -0.97f, 1.16f, -0.87f, kGuiHSlider);
+        g_ui.time_slider->gui_set_slider_value(scene_proxy().time_of_day * kTimeSliderPerHour);
+        g_ui.cloud_label = screens_add_control(w, -0.1f, -0.87f, 0.48f, -0.77f, kGuiLabel);
+        g_ui.cloud_slider = screens_add_child(w, -0.1f, -0.97f, 0.48f, -0.87f, kGuiHSlider);
+        g_ui.cloud_slider->gui_set_slider_value(neighbours().sky->cloud_field_get_cover() * kCloudSliderFull);
+        title(w, -1.15f, -0.65f, -0.15f, -0.55f, "Name of session");
+        g_ui.session = screens_add_control(w, -1.15f, -0.75f, -0.15f, -0.65f, kGuiTextEntry);
+        g_ui.host = button(w, -1.15f, -0.95f, -0.15f, -0.8f, "Host Netplay Session >>");
+        g_ui.host_only = button(w, -1.15f, -1.15f, -0.15f, -1.0f, "Host Without Player >>");
+    }
     title(w, -1.15f, -0.25f, -0.15f, -0.15f, "Available trackers");
-    g_ui.tracker_list = list(w, -1.15f, -0.5f, -0.15f, -0.25f);
+    g_ui.tracker_list = list(w, -1.15f, g_join ? -0.55f : -0.5f, -0.15f, -0.25f);
     set_time_label();
     set_cloud_label();
 
@@ -416,7 +447,8 @@ void build(GuiWindow& w, FreeFlightState& s) {
     const char* url = neighbours().net->net_tracker_url();
     for (int i = 0; i < s.tracker_count; ++i) {
         g_ui.tracker_list->gui_add_list_item(s.trackers[i].name);
-        if (url && url[0] && std::strcmp(url, s.trackers[i].url) == 0) g_ui.tracker_list->gui_select_list_item(i);
+        if (!g_join && url && url[0] && std::strcmp(url, s.trackers[i].url) == 0)
+            g_ui.tracker_list->gui_select_list_item(i);
     }
 
     w.draw_hook = 1;
@@ -426,9 +458,43 @@ void build(GuiWindow& w, FreeFlightState& s) {
     vehicle_selected();
 }
 
+// The join's tracker list: that tracker's sessions, listed by name.
+void join_tracker_chosen(GuiWindow& w, FreeFlightState& s) {
+    const int i = g_ui.tracker_list->gui_selected_list_index();
+    if (i < 0 || i >= s.tracker_count) return;
+    NetSession& net = *neighbours().net;
+    net.net_set_tracker_url(s.trackers[i].url);
+    char title_text[160];
+    std::snprintf(title_text, sizeof title_text, "Sessions on %s", s.trackers[i].name);
+    if (g_ui.sessions_title) g_ui.sessions_title->gui_set_text(title_text);
+    std::vector<char> reply(kTrackerReplySize + 1);
+    size_t length = reply.size();
+    if (!net.net_tracker_fetch(reply.data(), length) || !std::strstr(reply.data(), "<pre>")) {
+        gui_message_box(gui_root(), &w, "Connection Error", "Could not connect to tracker", kMessageBoxMessage, 0, "");
+        return;
+    }
+    g_ui.session_list->gui_clear_list();
+    scene_proxy_play_scene_sound(4);
+    g_session_count = tracker_parse(reply.data(), length, g_sessions, kTrackerSessions);
+    for (int k = 0; k < g_session_count; ++k) g_ui.session_list->gui_add_list_item(g_sessions[k].name);
+}
+
+// A session of the list: its host, its name for the flight, and its own port.
+void join_session_chosen() {
+    const int i = g_ui.session_list->gui_selected_list_index();
+    if (i < 0 || i >= g_session_count) return;
+    const TrackerSession& t = g_sessions[i];
+    if (g_ui.host_entry) g_ui.host_entry->gui_set_text(t.address);
+    std::snprintf(scene_proxy().flight_description, sizeof scene_proxy().flight_description, "%s", t.name);
+    const long port = std::strtol(t.port, nullptr, 10);
+    std::snprintf(g_join_port, sizeof g_join_port, "%ld", port >= 1 && port <= 65535 ? port : 2502L);
+}
+
 void child_selection(GuiWindow& w, FreeFlightState& s) {
     GuiWindow* child = w.gui_active_child();
     if (!child) return;
+    if (g_join && child == g_ui.tracker_list) return join_tracker_chosen(w, s);
+    if (g_join && child == g_ui.session_list) return join_session_chosen();
     if (child == g_ui.scenery_list) scenery_selected(s);
     else if (child == g_ui.runway_list) runway_selected(s);
     else if (child == g_ui.vehicle_list) vehicle_selected();
@@ -453,11 +519,6 @@ void slider_moved(GuiWindow& w) {
 void start(GuiWindow& w, FreeFlightState& s, const GuiControl* pressed) {
     const bool host = pressed == g_ui.host || pressed == g_ui.host_only;
     NetSession& net = *neighbours().net;
-    if (host && !net.net_available()) {
-        gui_message_box(gui_root(), &w, "Network", "Network play is not available in this program.",
-                        kMessageBoxMessage, 0, "");
-        return;
-    }
     SceneProxy& hub = scene_proxy();
     (void)hub.scene_proxy_set_clock_from_pc(true, false);
     char path[2 * kVehicleListNameSize + 2] = {};
@@ -468,6 +529,19 @@ void start(GuiWindow& w, FreeFlightState& s, const GuiControl* pressed) {
     if (!s.has_choice) {
         gui_message_box(gui_root(), &w, "Selection Error", "You have to select your\nrunway before flight.",
                         kMessageBoxMessage, 0, "");
+        return;
+    }
+    if (g_join) {
+        std::snprintf(hub.network_vehicle_name, sizeof hub.network_vehicle_name, "%s", path);
+        hub.network_start[0] = s.choice.longitude;
+        hub.network_start[1] = s.choice.latitude;
+        hub.network_start[2] = 0;
+        hub.network_start[3] = s.choice.heading;
+        const char* call_sign = g_ui.call_sign && g_ui.call_sign->text ? g_ui.call_sign->text : "";
+        const char* address = g_ui.host_entry && g_ui.host_entry->text ? g_ui.host_entry->text : "";
+        // The connection, the flight and the world follow in the join's poll.
+        if (net.net_start_session(false, call_sign, address, g_join_port)) w.open = 0;
+        else net.net_close_session();
         return;
     }
     const bool with_vehicle = pressed != g_ui.host_only && path[0] != '\0';
@@ -503,6 +577,8 @@ void activate(GuiWindow& w, FreeFlightState& s) {
         side_refresh(s);
     } else if (c == g_ui.start || c == g_ui.host || c == g_ui.host_only) {
         start(w, s, c);
+    } else if (c == g_ui.cancel) {
+        w.open = 0;
     }
 }
 
@@ -510,9 +586,14 @@ void activate(GuiWindow& w, FreeFlightState& s) {
 
 FreeFlightState& free_flight_state() { return g_state; }
 
+FreeFlightState& join_session_state() { return g_join_state; }
 
-int32_t free_flight_window_proc(GuiWindow& window, int32_t message) {
-    FreeFlightState& s = g_state;
+
+namespace {
+
+int32_t start_window_proc(GuiWindow& window, int32_t message, bool join) {
+    if (message == kGuiBuild) g_join = join;
+    FreeFlightState& s = g_join ? g_join_state : g_state;
     switch (message) {
     case kGuiBuild: build(window, s); break;
     case kGuiPress:
@@ -526,9 +607,21 @@ int32_t free_flight_window_proc(GuiWindow& window, int32_t message) {
     case kGuiMessageBoxAnswer:
         if (message_box_request == kSideRefreshBox && overlay().message_box_answer == 1) side_refresh(s);
         break;
-    case kGuiChildSelection: child_selection(window, s); break;
+    // The join's lists act when an item is activated, the free flight's when one is selected.
+    case kGuiChildSelection:
+        if (!g_join) child_selection(window, s);
+        break;
+    case kGuiChildActivated:
+        if (g_join) child_selection(window, s);
+        break;
     case kGuiChildSliderMoved: slider_moved(window); break;
     default: break;
     }
     return 0;
 }
+
+}  // namespace
+
+int32_t free_flight_window_proc(GuiWindow& window, int32_t message) { return start_window_proc(window, message, false); }
+
+int32_t join_session_window_proc(GuiWindow& window, int32_t message) { return start_window_proc(window, message, true); }

@@ -25,3 +25,5 @@ struct FreeFlightState {
 
 /// The window's state (lives as long as the program).
 FreeFlightState& free_flight_state();
+/// The Join Session window's own chooser state.
+FreeFlightState& join_session_state();

@@ -65,6 +65,8 @@ bool situation_load(SituationWorld& world, const char* path);
 // ---- Window procedures (GuiWindowProc) ----
 int32_t title_screen_window_proc(GuiWindow& window, int32_t message);
 int32_t free_flight_window_proc(GuiWindow& window, int32_t message);
+/// The Join Session window: the free flight's choices, a tracker's sessions and a host to join.
+int32_t join_session_window_proc(GuiWindow& window, int32_t message);
 int32_t pilot_logbook_window_proc(GuiWindow& window, int32_t message);
 int32_t flight_menu_window_proc(GuiWindow& window, int32_t message);
 int32_t crash_window_proc(GuiWindow& window, int32_t message);

@@ -98,7 +98,7 @@ void activate(GuiWindow& w) {
     else if (c == g_buttons[kSettings]) open_window(w, links.screen[kScreenCommandVideoProperties], "Video properties");
     else if (c == g_buttons[kHelp]) open_window(w, keys_help_window_proc, "Keys and controls");
     else if (c == g_buttons[kExit]) open_window(w, quit_window_proc, "quit");
-    else if (c == g_buttons[kNetwork]) open_window(w, nullptr, "Join Session");
+    else if (c == g_buttons[kNetwork]) open_window(w, join_session_window_proc, "Join Session");
 }
 
 }  // namespace

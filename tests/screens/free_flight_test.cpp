@@ -125,15 +125,16 @@ TEST_F(FreeFlightWindow, ARunwayStartsAtTheRunwayEvenWhenTheMapShowsStartPoints)
     EXPECT_FLOAT_EQ(s.choice.longitude, 0.5f);
 }
 
-TEST_F(FreeFlightWindow, NoRunwayNoStartAndHostingWithoutNetworkIsRefused) {
+TEST_F(FreeFlightWindow, NoRunwayNoStartAndNoHosting) {
     ASSERT_NE(window_, nullptr);
     GuiWindow& w = *window_;
     gui_links().message_box = message_box_window_proc;
     press(w, control_with_text(w, "Start Single Player >>"));
     EXPECT_STREQ(overlay().message_box_text, "You have to select your\nrunway before flight.");
     EXPECT_TRUE(w.open);
+    overlay().message_box_text[0] = '\0';
     press(w, control_with_text(w, "Host Netplay Session >>"));
-    EXPECT_NE(std::string(overlay().message_box_text).find("not available"), std::string::npos);
+    EXPECT_STREQ(overlay().message_box_text, "You have to select your\nrunway before flight.");
     EXPECT_TRUE(w.open);
     gui_links().message_box = nullptr;
 }

@@ -62,7 +62,7 @@ TEST_F(TitleScreen, AButtonWithoutItsWindowClicksAndLogsOneLine) {
     const struct {
         Button button;
         const char* window;
-    } missing[] = {{kMission, "Load Situation"}, {kSettings, "Video properties"}, {kNetwork, "Join Session"}};
+    } missing[] = {{kMission, "Load Situation"}, {kSettings, "Video properties"}};
     for (const auto& m : missing) {
         SCOPED_TRACE(m.window);
         const std::string log = press(m.button);
@@ -74,9 +74,15 @@ TEST_F(TitleScreen, AButtonWithoutItsWindowClicksAndLogsOneLine) {
 }
 
 TEST_F(TitleScreen, AButtonWithItsWindowClicksOnceAndOpensIt) {
-    EXPECT_EQ(press(kHelp), "");
-    EXPECT_EQ(sounds_.played(), std::vector<int32_t>{kSceneSoundClick});
-    EXPECT_NE(root_.gui_find_window(keys_help_window_proc), nullptr);
+    const struct {
+        Button button;
+        GuiWindowProc proc;
+    } present[] = {{kHelp, keys_help_window_proc}, {kNetwork, join_session_window_proc}};
+    for (const auto& p : present) {
+        EXPECT_EQ(press(p.button), "");
+        EXPECT_EQ(sounds_.played(), std::vector<int32_t>{kSceneSoundClick});
+        EXPECT_NE(root_.gui_find_window(p.proc), nullptr);
+    }
 }
 
 }  // namespace
