@@ -11,6 +11,7 @@
 #include "support/temp_folder.h"
 #include "tools/content/vehicle_shapes.h"
 #include "vehicle/vehicle_local.h"
+#include "demo_vehicles.h"
 #include "vehicle_fixture.h"
 
 namespace {
@@ -300,6 +301,30 @@ TEST_F(DamageTest, AWingOverloadBreaksTheWingsDamageModelFourHas) {
     EXPECT_EQ(shown("wingl"), nullptr);
     EXPECT_NE(shown("wingr"), nullptr);
     EXPECT_EQ(level("wingr"), 0);
+}
+
+TEST(DemoDamage, TheJetsWingTakesRoundsUntilItBreaksOff) {
+    DemoVehicles demo;
+    FlatVehicleWorld world;
+    auto jet = demo.load(kAirplane, world, Vec3{0, 300, 0}, 0, true);
+    ASSERT_TRUE(jet);
+    for (HierNode* m : jet->damage_models) EXPECT_NE(m, nullptr);
+    EXPECT_EQ(jet->damage_entry_count, 13);
+    SceneFrame* wing = vehicle_find_named_frame(jet->damage_models[0], "wingl");
+    ASSERT_NE(wing, nullptr);
+    jet->damage_models[0]->enabled = 1;
+    jet->damage_models[0]->scene_frame_update_transform();
+    jet->damage_models[0]->enabled = 0;
+    const Vec3 c = (wing->box_min + wing->box_max) * 0.5f;
+    const Vec3 at = wing->scene_frame_world_point(c.x, c.y, c.z);
+    int hits = 0;
+    for (int i = 0; i < 5; ++i) hits += vehicle_hit_test(*jet, world, at, Vec3{0, 0, 0}) ? 1 : 0;
+    EXPECT_EQ(hits, 5);
+    EXPECT_EQ(vehicle_find_named_frame(jet->main_model, "wingl"), nullptr);
+    EXPECT_EQ(vehicle_find_named_frame(jet->main_model, "aileronl"), nullptr);  // contained
+    EXPECT_NE(vehicle_find_named_frame(jet->main_model, "wingr"), nullptr);
+    EXPECT_FALSE(vehicle_hit_test(*jet, world, at, Vec3{0, 0, 0}) &&
+                 vehicle_find_named_frame(jet->damage_models[0], "wingl")->enabled);
 }
 
 }  // namespace

@@ -307,6 +307,9 @@ prop [engine_type]
 1.6 [nose_gear_z]
 0.4 [camera_y]
 0.3 [camera_z]
+0 [cable_x]
+0.2 [cable_y]
+-3.4 [cable_z]
 )", {}, {}, {}};
     v.model = ShapeFrame{"dragonfly", {}, {}, {}};
     monoplane(v.model, 10, 6, kWhite, kRed, true);
@@ -337,6 +340,9 @@ glider [type]
 1.8 [nose_gear_z]
 0.3 [camera_y]
 0.8 [camera_z]
+0 [hook_x]
+-0.2 [hook_y]
+2.3 [hook_z]
 )", {}, {}, {}};
     v.model = ShapeFrame{"albatross", {}, {}, {}};
     monoplane(v.model, 15, 7, kWhite, kBlue, false);
@@ -348,6 +354,82 @@ glider [type]
 
 // The wing's incidence trims it to about 85 m/s with the fuselage level, where 70 %
 // throttle holds it near level; full throttle lights the afterburner and climbs.
+// A colour darkened toward soot as a part's damage rises (level 0..4).
+ShapeColour scorched(ShapeColour c, int level) {
+    const float k = 1.0f - 0.2f * static_cast<float>(level);
+    return {c.r * k + 0.08f * (1 - k), c.g * k + 0.07f * (1 - k), c.b * k + 0.06f * (1 - k), c.a};
+}
+
+// The jet's wings and control surfaces, each on its own frame so that damage can swap or break
+// it: intact (level 0) or as the damage models show them, darker and, from level 3, bent.
+void jet_parts(ShapeFrame& root, int level) {
+    const float droop = level >= 3 ? -0.06f * static_cast<float>(level) : 0.0f;
+    const ShapeColour grey = scorched(kGrey, level), red = scorched(kRed, level);
+    ShapeFrame& wl = root.child("wingl", {0, 0, 0});
+    wl.mesh.wing(-0.6f, -4.0f, 1.2f, -1.6f, -0.4f, -1.3f, -0.1f + droop, 0.16f, grey);
+    ShapeFrame& wr = root.child("wingr", {0, 0, 0});
+    wr.mesh.wing(0.6f, 4.0f, 1.2f, -1.6f, -0.4f, -1.3f, -0.1f + droop, 0.16f, grey);
+    ShapeFrame& al = root.child("aileronl", {-3.0f, -0.1f + droop, -1.4f});
+    al.mesh.wing(0.8f, -0.9f, 0.0f, -0.3f, 0.0f, -0.25f, 0, 0.06f, red);
+    ShapeFrame& ar = root.child("aileronr", {3.0f, -0.1f + droop, -1.4f});
+    ar.mesh.wing(-0.8f, 0.9f, 0.0f, -0.3f, 0.0f, -0.25f, 0, 0.06f, red);
+    ShapeFrame& fl = root.child("flapl", {-1.3f, -0.1f, -1.55f});
+    fl.mesh.wing(0.6f, -0.8f, 0.0f, -0.35f, 0.0f, -0.3f, 0, 0.06f, grey);
+    ShapeFrame& fr = root.child("flapr", {1.3f, -0.1f, -1.55f});
+    fr.mesh.wing(-0.6f, 0.8f, 0.0f, -0.35f, 0.0f, -0.3f, 0, 0.06f, grey);
+    ShapeFrame& el = root.child("elevatorl", {-1.0f, 0.1f, -4.05f});
+    el.mesh.wing(0.7f, -0.8f, 0.0f, -0.4f, 0.0f, -0.35f, 0, 0.05f, red);
+    ShapeFrame& er = root.child("elevatorr", {1.0f, 0.1f, -4.05f});
+    er.mesh.wing(-0.7f, 0.8f, 0.0f, -0.4f, 0.0f, -0.35f, 0, 0.05f, red);
+    ShapeFrame& ru = root.child("rudderm", {0, 0.4f, -4.1f});
+    ru.mesh.wing(0, 1.7f, 0.0f, -0.5f, 0.0f, -0.4f, 0, 0.05f, red, true);
+}
+
+// Damage model N of the jet: the parts at level N; model 0, which rounds are tested against,
+// adds the fuselage, whose hits count but never change the picture.
+ShapeFrame jet_damage_model(int level) {
+    ShapeFrame root{"damage", {}, {}, {}};
+    jet_parts(root, level);
+    // Last, so that a round near a wing root is the wing's: rounds take the first part in reach.
+    if (level == 0) {
+        ShapeFrame& body = root.child("fuselage", {0, 0, 0});
+        body.mesh.box({0, 0, 0.2f}, {1.4f, 1.3f, 9.4f}, kGrey);
+    }
+    return root;
+}
+
+// What each of the jet's parts does as it is hit, in every form a line may take.
+const char* const kJetDamage = R"(// Hornet: the ailerons take two hits a level, the wings smoke and then burn and
+// take their control surfaces with them, the fuselage stops the engine and at last explodes.
+[burst] 12 0.15 30
+[flak] 15 3 255
+aileronl 2 shots
+aileronr 2 shots
+wingl 2 smoke
+wingr 2 smoke
+wingl 4 fire
+wingr 4 fire
+wingl contain aileronl
+wingl contain flapl
+wingr contain aileronr
+wingr contain flapr
+fuselage 3 smoke engine
+fuselage 5 explode break
+* 5 smoke
+)";
+
+// The jet's stations: rocket pods under each wing, fired together, and a bomb on the centre line.
+const char* const kJetStores = R"(3 [stations]
+rockets [weapon] -2.4 [x] -0.4 [y] -0.4 [z]
+bomb [weapon] 0 [x] -0.75 [y] 0.2 [z]
+rockets [weapon] 2.4 [x] -0.4 [y] -0.4 [z]
+)";
+
+// The launch's flak gun on the foredeck, turning as a turret.
+const char* const kBoatStores = R"(1 [stations]
+flak [weapon] 0 [x] 0.6 [y] 1.8 [z]
+)";
+
 Vehicle airplane() {
     Vehicle v{"jet", R"(// Hornet: a small single-engine jet with an afterburner and retracting gear.
 airplane [type]
@@ -384,25 +466,10 @@ plane_cockpit [panel_name]
     m.texture = "livery.dds";
     m.lathe(along_z(0, 0, 0), {-4.6f, 0.45f, -3.5f, 0.6f, -1.0f, 0.75f, 1.5f, 0.7f, 3.5f, 0.45f, 5.0f, 0.0f}, 16, kWhite, 0.9f, 1.0f);
     m.lathe(along_z(0, 0.55f, 2.0f), {-1.2f, 0.0f, -0.6f, 0.35f, 0.6f, 0.35f, 1.4f, 0.0f}, 12, kGlass, 0.9f, 0.8f);
-    m.wing(0.6f, 4.0f, 1.2f, -1.6f, -0.4f, -1.3f, -0.1f, 0.16f, kGrey);
-    m.wing(-0.6f, -4.0f, 1.2f, -1.6f, -0.4f, -1.3f, -0.1f, 0.16f, kGrey);
-    ShapeFrame& al = root.child("aileronl", {-3.0f, -0.1f, -1.4f});
-    al.mesh.wing(0.8f, -0.9f, 0.0f, -0.3f, 0.0f, -0.25f, 0, 0.06f, kRed);
-    ShapeFrame& ar = root.child("aileronr", {3.0f, -0.1f, -1.4f});
-    ar.mesh.wing(-0.8f, 0.9f, 0.0f, -0.3f, 0.0f, -0.25f, 0, 0.06f, kRed);
-    ShapeFrame& fl = root.child("flapl", {-1.3f, -0.1f, -1.55f});
-    fl.mesh.wing(0.6f, -0.8f, 0.0f, -0.35f, 0.0f, -0.3f, 0, 0.06f, kGrey);
-    ShapeFrame& fr = root.child("flapr", {1.3f, -0.1f, -1.55f});
-    fr.mesh.wing(-0.6f, 0.8f, 0.0f, -0.35f, 0.0f, -0.3f, 0, 0.06f, kGrey);
     m.wing(0.3f, 1.8f, -3.0f, -4.0f, -3.8f, -4.3f, 0.1f, 0.08f, kGrey);
     m.wing(-0.3f, -1.8f, -3.0f, -4.0f, -3.8f, -4.3f, 0.1f, 0.08f, kGrey);
-    ShapeFrame& el = root.child("elevatorl", {-1.0f, 0.1f, -4.05f});
-    el.mesh.wing(0.7f, -0.8f, 0.0f, -0.4f, 0.0f, -0.35f, 0, 0.05f, kRed);
-    ShapeFrame& er = root.child("elevatorr", {1.0f, 0.1f, -4.05f});
-    er.mesh.wing(-0.7f, 0.8f, 0.0f, -0.4f, 0.0f, -0.35f, 0, 0.05f, kRed);
     m.wing(0.4f, 2.2f, -2.6f, -4.1f, -3.9f, -4.5f, 0, 0.08f, kGrey, true);
-    ShapeFrame& ru = root.child("rudderm", {0, 0.4f, -4.1f});
-    ru.mesh.wing(0, 1.7f, 0.0f, -0.5f, 0.0f, -0.4f, 0, 0.05f, kRed, true);
+    jet_parts(root, 0);
     ShapeFrame& flame = root.child("flamem", {0, 0, -4.6f});
     flame.mesh.lathe(along_z(0, 0, 0), {-1.6f, 0.0f, -0.3f, 0.3f, 0.0f, 0.38f}, 12, kFlame);
     derived_models(v, {-4, -1.6f, -4.6f}, {4, 2.3f, 5}, kWhite);
@@ -951,6 +1018,9 @@ bool write_vehicles_content(const char* world) {
     if (!xfile_text_to_binary(jet_gear(), gear) || !write_text(jet + "/gear.x", std::string(gear.begin(), gear.end())))
         return false;
     if (!write_text(jet + "/flames.cfg", kJetFlames) || !write_text(jet + "/lights.cfg", kJetLights)) return false;
+    for (int level = 0; level <= 4; ++level)
+        if (!write_shape(jet + "/damage" + std::to_string(level) + ".x", jet_damage_model(level))) return false;
+    if (!write_text(jet + "/damage.cfg", kJetDamage) || !write_text(jet + "/stores.cfg", kJetStores)) return false;
     if (!write_texture(jet + "/livery.dds", 32, livery) || !make_folders((jet + "/skins/red").c_str()) ||
         !write_texture(jet + "/skins/red/livery.dds", 32, livery_red))
         return false;
@@ -979,7 +1049,7 @@ bool write_vehicles_content(const char* world) {
     propeller(prop.mesh, 0.25f, kYellow);
     if (!write_shape(launch + "/wheel.x", helm) || !write_shape(launch + "/rudder.x", rudder) ||
         !write_shape(launch + "/prop.x", prop) || !write_text(launch + "/parts.cfg", kBoatParts) ||
-        !write_text(launch + "/pilot0.cfg", kHelmsman))
+        !write_text(launch + "/pilot0.cfg", kHelmsman) || !write_text(launch + "/stores.cfg", kBoatStores))
         return false;
     // The boat's anchor chain and mooring rope (the cables' own textures) and the common anchor.
     const std::string common = std::string(world) + "/common";

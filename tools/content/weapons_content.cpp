@@ -223,7 +223,8 @@ void stores(Writer& w, const std::string& weapons) {
     w.model(torpedo, "shell.x", missile("torpedo", 5.0f, 0.27f, kGunMetal));
 
     w.text(rockets, "weapon.cfg",
-           "// A pod of eight unguided rockets fired one by one.\n"
+           "// A pod of eight unguided rockets fired one by one; the pods of a vehicle fire together.\n"
+           "2 [weapon_group]\n"
            "10 [mass]\n0.008 [cross_section]\n0.4 [cd0]\n60 [launch_vel]\n2500 [thrust]\n1.2 [burn_time]\n"
            "8 [time_max]\n40 [damage]\n8 [max_rounds]\n0.3 [reload_time]\n0.4 [launch_z]\n");
     ShapeFrame pod;

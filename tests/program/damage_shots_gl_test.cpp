@@ -1,0 +1,63 @@
+// What a player sees of damage and stores, drawn by the program on llvmpipe:
+// the jet with its left wing shot off, and the jet carrying its rocket pods and
+// bomb with a station selected. Saved as damage_*.png in /tmp/quorlan_shots
+// (or $QUORLAN_SHOTS): look at them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/d3d_app.h"
+#include "app/scene.h"
+#include "scene/hier_node.h"
+#include "shot_harness.h"
+#include "vehicle/vehicle_local.h"
+#include "vehicles_content.h"
+
+namespace {
+
+// Over the demo island's airfield, metres east and north of the grid's south-west corner.
+constexpr float kOverAirfield[2] = {21000, 9300};
+
+VehicleObject& object(Vehicle& v) { return static_cast<VehicleObject&>(v); }
+
+// What the preparation found: the message line and the stations.
+std::string said;
+int32_t stations = -1;
+
+TEST(DamageShots, AWingShotOffAndLoadedStations) {
+    ASSERT_TRUE(ShotHarness::start());
+    ShotPose broken{"damage_wing_off", kOverAirfield[0], kOverAirfield[1], 600, 60, -10};
+    broken.settle_frames = 90;  // the wing falls clear of the jet
+    broken.prepare = [](Vehicle& v) {
+        VehicleObject& jet = object(v);
+        SceneFrame* wing = vehicle_find_named_frame(jet.damage_models[0], "wingl");
+        for (int i = 0; i < 5 && wing; ++i) (void)vehicle_on_hit(jet, hub_vehicle_world(), *wing, true);
+        said = message_line;
+    };
+    ShotPose loaded{"damage_stations", kOverAirfield[0], kOverAirfield[1], 600, 120, -20};
+    loaded.prepare = [](Vehicle& v) {
+        VehicleObject& jet = object(v);
+        stations = jet.station_count;
+        vehicle_select_station(jet);
+        said = message_line;
+    };
+    struct Shot {
+        ShotPose* pose;
+        const char* message;
+    };
+    Shot shots[] = {{&broken, "hit = wingl   orig = wingl   damage = 5"}, {&loaded, "rockets station 1 selected"}};
+    for (Shot& s : shots) {
+        s.pose->vehicle = kDemoVehicles[kAirplane];
+        said.clear();
+        ShotResult r;
+        ASSERT_TRUE(ShotHarness::take(*s.pose, r, 20)) << s.pose->name;
+        std::printf("%-16s %s\n", s.pose->name, r.picture.c_str());
+        EXPECT_GT(r.distinct_colours, 4u) << s.pose->name;
+        EXPECT_EQ(said, s.message) << s.pose->name;
+    }
+    EXPECT_EQ(stations, 3);
+    ShotHarness::stop();
+}
+
+}  // namespace
