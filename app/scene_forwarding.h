@@ -165,6 +165,15 @@ bool scene_proxy_leave_vehicle(Vehicle& vehicle);
 /// Makes the vehicle of the table current with the camera in its cockpit.
 /// Nothing for a vehicle the table does not hold.
 void scene_proxy_enter_vehicle(Vehicle& vehicle);
+/// Loads a vehicle ("name" or "name#skin") and seats the player in its
+/// cockpit: the camera leaves the current vehicle, the new one is put where
+/// the camera is with its heading, at rest on the ground or water below for a
+/// car, boat or submarine or with the camera less than 10 m above them, else
+/// flying there, its computer pilot off. False, the camera free where it was,
+/// when it does not load (the table is full or the name is no vehicle folder).
+[[nodiscard]] bool scene_proxy_add_vehicle_at_camera(const char* name);
+/// Removes the current vehicle unless another player drives it; true when removed.
+bool scene_proxy_remove_player_vehicle();
 /// World position (scene metres) of the current vehicle's root frame, or of
 /// the camera without a vehicle.
 void scene_proxy_viewpoint_position(Vec3& position);

@@ -135,6 +135,7 @@ void wire_screen_command_windows() {
     screen[kScreenCommandLandSettings] = land_settings_window_proc;
     screen[kScreenCommandAtmosphereSettings] = atmosphere_settings_window_proc;
     screen[kScreenCommandCrash] = crash_window_proc;
+    screen[kScreenCommandSelectVehicle] = select_vehicle_window_proc;
 }
 
 // The windows the command keys and joystick buttons toggle over the flight.
@@ -146,6 +147,7 @@ void wire_key_windows() {
     links.key_window(KeyWindow::date_time) = date_time_window_proc;
     links.key_window(KeyWindow::advanced_weather) = advanced_weather_window_proc;
     links.key_window(KeyWindow::telescope) = telescope_window_proc;  // TELESCOPE and the in-flight menu
+    links.key_window(KeyWindow::select_vehicle) = select_vehicle_window_proc;  // V
 }
 
 // The windows a cockpit panel's display instruments open on the panel.

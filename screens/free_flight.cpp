@@ -39,8 +39,6 @@ constexpr float kHoursPerTimeStep = 0.09412f;
 constexpr float kCloudSliderFull = 255.0f;
 // The message-box number the side toggles answer themselves with.
 constexpr int32_t kSideRefreshBox = 10;
-constexpr int kSkinNameSize = 120;
-constexpr int kMaxSkins = 256;
 
 FreeFlightState g_state;
 // The Join Session window is this window with a join in place of the hosting
@@ -166,15 +164,7 @@ void vehicle_selected() {
     char path[256];
     std::snprintf(path, sizeof path, "vehicles\\%s\\vehicle.jpg", vehicle);
     show_picture(path, vehicle);
-    std::snprintf(path, sizeof path, "vehicles\\%s\\skins\\*", vehicle);
-    std::vector<FolderEntry> skins;
-    (void)list_folder(path, skins, ListKind::folders);
-    int added = 0;
-    for (const FolderEntry& e : skins) {
-        if (e.name.size() <= 2 || e.name.size() >= kSkinNameSize || added >= kMaxSkins) continue;
-        if (g_ui.skin_list) g_ui.skin_list->gui_add_list_item(e.name.c_str());
-        ++added;
-    }
+    if (g_ui.skin_list) screens_list_skins(vehicle, *g_ui.skin_list);
 }
 
 void skin_selected() {

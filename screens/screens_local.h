@@ -58,6 +58,12 @@ float flight_messages_top(const GuiWindow& root);
 /// The half width and half height of the visible screen, toolkit units.
 void screens_half_size(float& w, float& h);
 
+// ---- Vehicle folders ----
+/// Fills the list with the skin folders of "vehicles\<vehicle>\skins\" in the
+/// listing's order (at most 256, names under 120 characters); the list is
+/// cleared first.
+void screens_list_skins(const char* vehicle, GuiWindow& list);
+
 // ---- Pilot record ----
 /// Hours between two times of day; a flight over midnight counts into the next day (0..24).
 float flight_hours(float start, float end);
@@ -211,6 +217,9 @@ extern const SettingsTab kSettingsTabs[kSettingsTabCount];
 /// The water window's: those and "Video", which sends nothing.
 inline constexpr int kWaterTabCount = 5;
 extern const SettingsTab kWaterTabs[kWaterTabCount];
+/// The tab bar of the vehicle windows: "Index", "Vehicles", "Adjust", "Design".
+inline constexpr int kVehicleTabCount = 4;
+extern const SettingsTab kVehicleTabs[kVehicleTabCount];
 /// Sends the weather record to the other players of a session.
 void screens_send_weather();
 /// The tab bar of the video, sound and joystick windows: "Video", "Sound", "Axes", "Buttons".

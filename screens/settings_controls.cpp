@@ -32,6 +32,13 @@ const SettingsTab kWaterTabs[kWaterTabCount] = {
     {"Video", 0.55f, 0.85f, kScreenCommandVideoProperties, false, "Video properties"},
 };
 
+const SettingsTab kVehicleTabs[kVehicleTabCount] = {
+    {"Index", -0.8f, -0.5f, kScreenCommandSelectVehicle, false, "Select Vehicle"},
+    {"Vehicles", -0.45f, -0.15f, kScreenCommandManageVehicles, false, "Manage Vehicles"},
+    {"Adjust", -0.1f, 0.2f, kScreenCommandAdjustVehicles, false, "Adjust Vehicles"},
+    {"Design", 0.25f, 0.55f, kScreenCommandVehicleEditor, false, "the vehicle editor"},
+};
+
 const SettingsTab kPropertiesTabs[kPropertiesTabCount] = {
     {"Video", -0.75f, -0.45f, kScreenCommandVideoProperties, false, "Video properties"},
     {"Sound", -0.4f, -0.1f, kScreenCommandSoundProperties, false, "Sound properties"},

@@ -94,6 +94,7 @@ TEST(SettingsWindowsShots, EachOpensByItsCommandWithoutOverlapsAndIsSaved) {
         {kScreenCommandSoundProperties, sound_properties_window_proc, "sound_properties"},
         {kScreenCommandJoystickAxes, joystick_axes_window_proc, "joystick_axes"},
         {kScreenCommandJoystickButtons, joystick_buttons_window_proc, "joystick_buttons"},
+        {kScreenCommandSelectVehicle, select_vehicle_window_proc, "select_vehicle"},
     };
     // An unbound button, so that holding it runs no action.
     ASSERT_TRUE(joystick_virtual_set_axis(stick, 0, 16000));

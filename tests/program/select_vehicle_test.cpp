@@ -1,0 +1,130 @@
+// "Select Vehicle" through the program: V opens it on the demo world with the
+// player's vehicle chosen; a type narrows the list; "Add Vehicle" puts the
+// chosen vehicle at the camera, at rest near the ground and flying high up,
+// and seats the player; "Remove Vehicle" takes it away; a short skin name is
+// listed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/d3d_app.h"
+#include "app/main_loop.h"
+#include "app/scene.h"
+#include "app/scene_proxy.h"
+#include "app/vehicle_table.h"
+#include "demo_world.h"
+#include "headless_fixture.h"
+#include "platform/files.h"
+#include "platform/window.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
+#include "screens/screens.h"
+#include "screens/window_fixture.h"
+#include "support/temp_folder.h"
+#include "vehicle/vehicle_local.h"
+
+namespace {
+
+// The window's lists by the top-left corners of their areas.
+constexpr float kVehicleList[2] = {-0.8f, 0.75f};
+constexpr float kTypeList[2] = {-0.8f, -0.25f};
+constexpr float kSkinList[2] = {0.3f, -0.25f};
+
+void key(uint32_t vk) {
+    Window& w = *app().hwnd;
+    (void)w.post_message(msg_keydown, vk, 0);
+    (void)w.post_message(msg_keyup, vk, 0);
+    WindowMessage m;
+    while (w.peek_message(m)) (void)main_window_proc(m);
+    scene().scene_frame_move();
+}
+
+std::vector<std::string> items(GuiWindow& list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.gui_list_count(); ++i) out.push_back(item(list, i));
+    return out;
+}
+
+int index_of(GuiWindow& list, const char* text) {
+    for (int i = 0; i < list.gui_list_count(); ++i)
+        if (item(list, i) == text) return i;
+    return -1;
+}
+
+// Chooses type `index` as a click on the type list does (the window hears of it as its child activated).
+void choose_type(GuiWindow& w, int index) {
+    GuiWindow* types = list_at(w, kTypeList[0], kTypeList[1]);
+    ASSERT_NE(types, nullptr);
+    types->gui_select_list_item(index);
+    w.gui_make_active_child(types);
+    w.gui_send(kGuiChildActivated);
+}
+
+TEST(SelectVehicle, AddsAtTheCameraRemovesAndNarrowsByType) {
+    TempFolder world("quorlan_select_vehicle_");
+    ASSERT_TRUE(write_demo_world("."));
+    // A skin whose name is two characters long is a skin like any other.
+    ASSERT_TRUE(make_folders("vehicles/glider/skins/ab"));
+    ASSERT_TRUE(start_headless_program());
+    ASSERT_TRUE(start_free_flight_in_window("car", nullptr, "demo"));
+    Scene& s = scene();
+    s.scene_frame_move();  // the in-flight menu takes over from the title screen
+
+    key(vk_v);
+    GuiWindow* w = gui_root().gui_find_window(select_vehicle_window_proc);
+    ASSERT_TRUE(w && w->open) << "V opens Select Vehicle";
+    GuiWindow* vehicles = list_at(*w, kVehicleList[0], kVehicleList[1]);
+    ASSERT_NE(vehicles, nullptr);
+    EXPECT_EQ(std::string(vehicles->gui_selected_text()), "car") << "the player's vehicle is chosen";
+    EXPECT_EQ(vehicles->gui_list_count(), 13);
+
+    choose_type(*w, 12);  // "Submarine"
+    EXPECT_EQ(items(*vehicles), std::vector<std::string>{"submarine"});
+    choose_type(*w, 0);  // "All types"
+    EXPECT_EQ(vehicles->gui_list_count(), 13);
+
+    // Nothing chosen: a message, nothing added.
+    vehicles->gui_clear_list();
+    press(*w, control_with_text(*w, "Add Vehicle"));
+    EXPECT_EQ(s.vehicle_count, 1);
+    GuiWindow* box = gui_root().gui_find_window(gui_links().message_box);
+    EXPECT_TRUE(box && box->open) << "Selection Error";
+    if (box) box->open = 0;
+    choose_type(*w, 0);
+
+    select_item(*w, vehicles, index_of(*vehicles, "glider"));
+    GuiWindow* skins = list_at(*w, kSkinList[0], kSkinList[1]);
+    ASSERT_NE(skins, nullptr);
+    EXPECT_EQ(items(*skins), std::vector<std::string>{"ab"});
+
+    // On the runway the camera is low: the glider rests there, and the player sits in it.
+    press(*w, control_with_text(*w, "Add Vehicle"));
+    ASSERT_EQ(s.vehicle_count, 2);
+    auto* glider = static_cast<VehicleObject*>(s.vehicles[1]);
+    EXPECT_EQ(s.current_vehicle, glider);
+    EXPECT_EQ(glider->velocity.x, 0.0f);
+    EXPECT_EQ(glider->velocity.z, 0.0f);
+    EXPECT_TRUE(glider->on_ground);
+
+    // 600 m up, the same glider starts flying along the camera's heading.
+    scene_leave_current_vehicle(s, false);
+    float lon = 0, lat = 0;
+    neighbours().land->scene_to_geo(lon, lat, s.scene_frame_pos().x, s.scene_frame_pos().z);
+    scene_proxy_set_world_position(lon, lat, 800);
+    s.scene_frame_move();
+    vehicles->gui_select_list_item(index_of(*vehicles, "glider"));
+    skins->gui_clear_list();
+    press(*w, control_with_text(*w, "Add Vehicle"));
+    ASSERT_EQ(s.vehicle_count, 3);
+    auto* flying = static_cast<VehicleObject*>(s.vehicles[2]);
+    EXPECT_EQ(s.current_vehicle, flying);
+    EXPECT_GT(flying->airspeed, 10.0f);
+    EXPECT_FALSE(flying->on_ground);
+
+    press(*w, control_with_text(*w, "Remove Vehicle"));
+    EXPECT_EQ(s.vehicle_count, 2);
+    EXPECT_EQ(s.current_vehicle, nullptr);
+    s.scene_shutdown();
+}
+
+}  // namespace
