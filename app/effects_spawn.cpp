@@ -2,6 +2,7 @@
 // and the hand-over of new objects to the land's effects and managed frames.
 #include <cmath>
 
+#include "app/d3d_app.h"
 #include "app/effects.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
@@ -35,10 +36,20 @@ float surface_height(float x, float z) {
     return std::fmax(ground, sea);
 }
 
+// A spawner called with a place or size that is not a number makes nothing:
+// a node at such a place would poison every bound and sort it enters.
+bool finite_request(const char* what, float x, float y, float z, float a, float b) {
+    if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(a) && std::isfinite(b)) return true;
+    log_printf("No %s made: its place or size is not a number", what);
+    return false;
+}
+
 // Creates, positions, initialises and starts one spray. The spray node checks
 // its own parameters; a spray that cannot be created leaves no effect.
 void spawn_spray(SceneFrame* parent, float x, float y, float z, int count, float speed, float size,
                  const char* texture, int32_t kind, Start start, const Vec3& direction = Vec3{0, 0, 1}) {
+    if (!finite_request("spray", x, y, z, speed, size)) return;
+    if (!std::isfinite(direction.x) || !std::isfinite(direction.y) || !std::isfinite(direction.z)) return;
     EffectNodes& nodes = *neighbours().effect_nodes;
     if (!parent) parent = effects_frame();
     if (!parent) return;
@@ -55,6 +66,7 @@ void spawn_spray(SceneFrame* parent, float x, float y, float z, int count, float
 }
 
 void spawn_column(float x, float y, float z, SceneFrame* parent, float s, const int32_t (&colour)[3], bool fire) {
+    if (!finite_request("smoke column", x, y, z, s, 0)) return;
     EffectNodes& nodes = *neighbours().effect_nodes;
     if (!parent) {
         y = surface_height(x, z);

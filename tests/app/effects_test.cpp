@@ -2,6 +2,7 @@
 // stands, and the hand-over of objects to the effects and managed frames.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,40 @@ TEST_F(EffectsTest, NodesThatCannotBeCreatedLeaveNoEffect) {
     scene->land = land;
     EXPECT_TRUE(spawned().empty());
     EXPECT_EQ(loose.parent, nullptr);
+}
+
+// A place, size or speed that is not a number makes no node at all, with
+// the parent or on the surface.
+TEST_F(EffectsTest, NoEffectAtAPlaceOrSizeThatIsNotANumber) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    using Spawn = void (*)(SceneFrame*, float, float);
+    const struct {
+        const char* name;
+        Spawn spawn;
+    } spawners[] = {
+        {"burst", [](SceneFrame* p, float v, float s) { spawn_smoke_burst(v, 2, 3, p, s); }},
+        {"coloured", [](SceneFrame* p, float v, float s) { spawn_coloured_burst(1, v, 3, p, s, 1, 8); }},
+        {"fragments", [](SceneFrame* p, float v, float s) { spawn_fragments(1, 2, v, p, 5, s, 8); }},
+        {"plume", [](SceneFrame* p, float v, float s) { spawn_smoke_plume(v, 2, 3, p, s); }},
+        {"fire", [](SceneFrame* p, float v, float s) { spawn_fire_smoke(1, v, 3, p, s); }},
+        {"column", [](SceneFrame* p, float v, float s) { spawn_smoke_column(1, 2, v, p, s); }},
+    };
+    for (const auto& sp : spawners) {
+        for (SceneFrame* p : {&parent, static_cast<SceneFrame*>(nullptr)}) {
+            for (const float bad : {nan, inf, -inf}) {
+                sp.spawn(p, bad, 1);
+                sp.spawn(p, 1, bad);
+            }
+            EXPECT_TRUE(spawned().empty()) << sp.name;
+            sp.spawn(p, 1, 1);
+            EXPECT_EQ(spawned().size(), 1u) << sp.name << ": a sane one is still made";
+            spawned().clear();
+        }
+    }
+    SceneFrame lost;
+    lost.scene_frame_set_position(nan, 0, 0);
+    spawn_smoke_jet(lost, 10, 1);
+    EXPECT_TRUE(spawned().empty());
 }
 
 TEST_F(EffectsTest, HandOverToEffectsKeepsWorldPositionAndToManagedKeepsLocal) {

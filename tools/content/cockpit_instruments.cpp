@@ -556,6 +556,14 @@ bool write_cockpit_instruments(const char* world) {
         f.write("dial.x", dial.text());
         ok = ok && f.ok && paint_plate(f.path("face.png"), r.caption, 0x0C1410, 0x80A080, false);
     }
+    // The display instruments open their windows on the panel and read no
+    // file of their own: each folder holds an empty instrument.cfg, so that
+    // every instrument a panel names is a folder under instruments\.
+    for (const char* name : {"dggps", "dgradar", "dgecho"}) {
+        Folder f{world, name};
+        f.write("instrument.cfg", "");
+        ok = ok && f.ok;
+    }
 #ifdef QUORLAN_INSTRUMENT_PLUGIN
     // The clock plug-in is the sample the build made.
     {

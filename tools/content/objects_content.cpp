@@ -184,6 +184,17 @@ bool write_models(const std::string& world, const std::string& demo) {
     silo.mesh.lathe(matrix_rotation_x(float(-kPi / 2)), {0, 3, 12, 3, 14, 0.01f}, 12, kGrey);
     save(demo + "/farm_group.x", farm);
 
+    // A fishing boat's wreck on the harbour floor, listing to port with its
+    // mast broken off above the deck; the echo sounder shows it as a mark
+    // above the bottom.
+    ShapeFrame wreck;
+    wreck.name = "wreck";
+    const Matrix list = matrix_rotation_z(0.6f) * matrix_translation(0, 1.1f, 0);
+    wreck.mesh.lathe(list, {-7, 0.2f, -5, 1.5f, 3, 1.8f, 6.5f, 0.3f}, 10, {0.34f, 0.22f, 0.15f}, 1.3f, 0.8f);
+    wreck.mesh.lathe(matrix_rotation_x(float(-kPi / 2)) * matrix_rotation_z(0.6f) * matrix_translation(-0.9f, 2.2f, 1),
+                     {0, 0.15f, 3.2f, 0.1f}, 6, {0.3f, 0.28f, 0.25f});
+    save(demo + "/wreck.x", wreck);
+
     // The windsock: the wind turns and lifts the whole node, so the sock is a
     // model of its own (an orange cone streaming along +z from its ring at the
     // origin) and stands on a pole that stays upright (a name without
@@ -299,6 +310,8 @@ bool write_lists(const std::string& demo, const std::string& harbour, const Elev
     o.add("flak.wpn", 28400, 25950, 0, 2.8f, 1, 1, 1);
     o.add("sam.wpn", 28900, 25800, 0, 3.0f, 1, 1, 1);
     o.add("abs_harbour.txt", 0, 0, 0, 0, 1, 1, 1);
+    // A wreck on the floor of Port Averly's harbour, a short way from the boats' start.
+    o.add("wreck.x", 14260, 5860, 0, 0.7f, 1, 1, 1);
     o.add("surf.wav", 12100, 12150, 1, 0, 20, 20, 20);
     const std::string hangars = "\n// The hangar row, metres about its first hangar\n\n" +
                                 relative("hangar.x", 0, 0, 0, 0, 1, 1, 1) + relative("hangar.x", 55, 0, 0, 0, 1, 1, 1) +
