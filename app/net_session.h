@@ -69,6 +69,9 @@ public:
     /// Hosted sessions are announced to the tracker ("Publish my IP").
     virtual bool net_tracker_enabled() const { return false; }
     virtual void net_set_tracker_enabled(bool on) { (void)on; }
+    /// Sends the world's camera, weather, waypoints and vehicle list to every
+    /// player of a running session (after a situation was loaded).
+    virtual void net_send_state() {}
 
     uint8_t active = 0;  ///< a session is running
 };

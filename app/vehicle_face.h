@@ -39,6 +39,30 @@ struct VehicleWaypoints {
     int32_t next = 0;                           ///< next-waypoint index
 };
 
+/// A vehicle's replay buffer and playback, as the replay window drives them.
+struct VehicleReplay {
+    int32_t count = 0;       ///< records held, 0..6400 (one each 200 ms)
+    int32_t position = 0;    ///< index of the record played, 0..count-1
+    bool replaying = false;  ///< follows its records instead of its physics
+    bool advancing = false;  ///< the position moves on with the simulation time
+    bool from_file = false;  ///< the records came from a replay file: it always replays
+};
+
+/// Bytes of a mission script's file name and of its status text, with the terminator.
+inline constexpr int kVehicleScriptNameSize = 40;
+inline constexpr int kVehicleScriptTextSize = 128;
+
+/// What the script manager shows of a vehicle's mission script.
+struct VehicleScriptState {
+    int32_t step_count = 0;                          ///< steps loaded
+    int32_t current_step = 0;                        ///< index of the step being executed
+    char file_name[kVehicleScriptNameSize] = {};     ///< the name inside "scripts\"
+    float elapsed = 0;                               ///< seconds since the step started
+    float distance = 0;                              ///< metres travelled since the step started
+    int32_t weapons_fired = 0;                       ///< rounds fired in the current step
+    char status[kVehicleScriptTextSize] = {};        ///< what the computer pilot is doing
+};
+
 /// Vehicle type code of a boat.
 inline constexpr int32_t kVehicleTypeBoat = 10;
 
@@ -166,6 +190,26 @@ public:
     /// What a round bursting at the vehicle does to its fuel.
     virtual void vehicle_hit_fuel() {}
     virtual void vehicle_set_computer_pilot(bool on) { (void)on; }
+
+    // ---- What the replay and script windows read and ask ----
+    /// Fills `state` (apply false) or takes its replaying and advancing flags
+    /// and its position, clamped to the records (apply true); false when the
+    /// vehicle keeps no replay.
+    virtual bool vehicle_replay(VehicleReplay& state, bool apply) { (void)state, (void)apply; return false; }
+    /// Moves the vehicle to record `position` (clamped) and leaves it standing there.
+    virtual void vehicle_replay_seek(int32_t position) { (void)position; }
+    /// Lets go of the tow cable; a tow that holds this vehicle lets go too.
+    virtual void vehicle_release_tow() {}
+    /// Fills `state` from the vehicle's mission script; false when it has none.
+    virtual bool vehicle_script(VehicleScriptState& state) { (void)state; return false; }
+    /// Makes `step` (clamped to the steps) the current one, from its start,
+    /// without running the steps on the way; the autopilot starts afresh.
+    virtual void vehicle_script_set_step(int32_t step) { (void)step; }
+    /// Loads "scripts\<name>" as the vehicle's mission script (an unsafe or
+    /// missing name leaves it empty); the autopilot starts afresh.
+    virtual void vehicle_script_load(const char* name) { (void)name; }
+    /// Empties the vehicle's mission script.
+    virtual void vehicle_script_clear() {}
 
     float controls[kVehicleInputCount] = {};  ///< control inputs (VehicleInput order)
     uint8_t overrides[kVehicleInputCount] = {};  ///< the input is held by the autopilot or another owner

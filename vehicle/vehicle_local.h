@@ -328,6 +328,14 @@ public:
     bool vehicle_test_hit(const Vec3& position, const Vec3& velocity) override;  // See: Vehicle
     void vehicle_hit_fuel() override;                                      // See: Vehicle
     SceneFrame* vehicle_weapon_target() override;                          // See: Vehicle
+    // What the replay and script windows read and ask (vehicle/window_access.cpp).
+    bool vehicle_replay(VehicleReplay& state, bool apply) override;        // See: Vehicle
+    void vehicle_replay_seek(int32_t position) override;                   // See: Vehicle
+    void vehicle_release_tow() override;                                   // See: Vehicle
+    bool vehicle_script(VehicleScriptState& state) override;               // See: Vehicle
+    void vehicle_script_set_step(int32_t step) override;                   // See: Vehicle
+    void vehicle_script_load(const char* name) override;                   // See: Vehicle
+    void vehicle_script_clear() override;                                  // See: Vehicle
 
     // ---- Script (the own route is the scene-facing `waypoints`; its `next` is the
     // waypoint being flown to, 1-based, 0 while not navigating) ----

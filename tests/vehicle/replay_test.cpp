@@ -276,4 +276,36 @@ TEST_F(ReplayPlayback, PausedKeepsThePose) {
     EXPECT_EQ(position(), p);
 }
 
+// The replay window's jump: onto the record itself, the last one too (which
+// playing never reaches as a lower record), clamped to the buffer, standing still.
+TEST_F(ReplayPlayback, SeekStandsOnTheRecord) {
+    play({flown(0), flown(1), flown(2)});
+    v->replay_playing = false;
+    const struct {
+        int32_t asked, index;
+    } cases[] = {{1, 1}, {2, 2}, {99, 2}, {-5, 0}};
+    for (const auto& c : cases) {
+        v->vehicle_replay_seek(c.asked);
+        EXPECT_EQ(v->replay_index, c.index) << c.asked;
+        EXPECT_EQ(v->replay_clock, flown(c.index).time) << c.asked;
+        EXPECT_NEAR(position().z, 10.0f * static_cast<float>(c.index), 1e-4f) << c.asked;
+    }
+    EXPECT_FALSE(v->replay_playing);
+    VehicleReplay state;
+    ASSERT_TRUE(v->vehicle_replay(state, false));
+    EXPECT_EQ(state.count, 3);
+    EXPECT_TRUE(state.replaying && state.from_file);
+    state.position = 7;
+    state.advancing = true;
+    state.replaying = false;
+    ASSERT_TRUE(v->vehicle_replay(state, true));
+    EXPECT_EQ(v->replay_index, 2);
+    EXPECT_TRUE(v->replay_playing);
+    EXPECT_FALSE(v->replay_active);
+    // An empty buffer keeps position 0.
+    v->replay_count = 0;
+    v->vehicle_replay_seek(3);
+    EXPECT_EQ(v->replay_index, 0);
+}
+
 }  // namespace
