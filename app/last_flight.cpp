@@ -1,11 +1,13 @@
 // The last flight, saved when the program closes or the world is left: a
-// half-size picture of the view, the situation file and a logbook line.
+// half-size picture of the view, the situation file and a logbook line. The
+// same half-size picture serves the windows that save a situation.
 #include <cstdint>
 #include <vector>
 
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
+#include "app/scene_forwarding.h"
 #include "app/scene_passes.h"
 #include "app/scene_services.h"
 #include "platform/image.h"
@@ -23,8 +25,15 @@ void back_buffer_size(RenderDevice& device, uint32_t& w, uint32_t& h) {
     }
 }
 
+// Half the back buffer, as every saved situation's picture is.
+bool render_half_view(Scene& scene, RenderDevice& device, TextureHandle& picture) {
+    uint32_t w = 0, h = 0;
+    back_buffer_size(device, w, h);
+    return scene_render_to_texture(scene, picture, w / 2, h / 2);
+}
+
 // Reads the texture back and writes it as a JPEG; logged when it fails.
-void save_picture(RenderDevice& device, TextureHandle texture, const char* path) {
+bool save_picture(RenderDevice& device, TextureHandle texture, const char* path) {
     std::vector<uint8_t> rgba;
     uint32_t w = 0, h = 0;
     Image image;
@@ -41,9 +50,26 @@ void save_picture(RenderDevice& device, TextureHandle texture, const char* path)
         ok = save_jpeg(path, image, kLastFlightJpegQuality);
     }
     if (!ok) log_printf("Failed to save %s", path);
+    return ok;
 }
 
 }  // namespace
+
+bool scene_proxy_render_view_picture(TextureHandle& texture) {
+    Scene* scene = active_scene();
+    RenderDevice* device = scene ? scene->application().device.get() : nullptr;
+    return device && render_half_view(*scene, *device, texture);
+}
+
+bool scene_proxy_save_picture(TextureHandle texture, const char* path) {
+    Scene* scene = active_scene();
+    RenderDevice* device = scene ? scene->application().device.get() : nullptr;
+    if (!device || !texture) {
+        log_printf("Failed to save %s", path);
+        return false;
+    }
+    return save_picture(*device, texture, path);
+}
 
 void save_last_flight(Scene& scene) {
     D3DApp& a = scene.application();
@@ -52,13 +78,7 @@ void save_last_flight(Scene& scene) {
 
     TextureHandle picture;
     RenderDevice* device = a.device.get();
-    if (device) {
-        uint32_t w = 0, h = 0;
-        back_buffer_size(*device, w, h);
-        if (scene_render_to_texture(scene, picture, w / 2, h / 2)) {
-            save_picture(*device, picture, kLastFlightPicture);
-        }
-    }
+    if (device && render_half_view(scene, *device, picture)) (void)save_picture(*device, picture, kLastFlightPicture);
     Pilot& pilot = *neighbours().pilot;
     if (!pilot.save_situation(kLastFlightSituation, kLastFlightDescription)) {
         log_printf("Failed to save %s", kLastFlightSituation);

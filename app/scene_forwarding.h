@@ -21,6 +21,7 @@ class Scene;
 class SceneFrame;
 class Vehicle;
 struct JoystickState;
+struct TextureHandle;
 
 /// Scene sound slots; 0..kSceneSoundsLoaded-1 are loaded from kSceneSoundFiles (app/scene_services.h).
 inline constexpr int kSceneSoundWind = 0;
@@ -191,6 +192,12 @@ void scene_proxy_separate_vehicle(int index);
 void scene_proxy_start_free_flight(float longitude, float latitude, float height, float heading, const char* vehicle);
 /// Ends the flight and returns to the title screen.
 void scene_proxy_leave_world();
+/// Renders the current view into a new texture of half the back buffer's
+/// width and height (a saved situation's picture; the caller releases it).
+/// False, nothing made, without a scene or a device.
+[[nodiscard]] bool scene_proxy_render_view_picture(TextureHandle& texture);
+/// Writes a picture texture as a JPEG (content path); false, logged, when it fails.
+bool scene_proxy_save_picture(TextureHandle texture, const char* path);
 
 // ---- Joystick buttons ----
 

@@ -146,6 +146,8 @@ void wire_key_windows() {
     links.key_window(KeyWindow::weather_time) = weather_time_window_proc;  // W
     links.key_window(KeyWindow::date_time) = date_time_window_proc;
     links.key_window(KeyWindow::advanced_weather) = advanced_weather_window_proc;
+    links.key_window(KeyWindow::load_situation) = load_situation_window_proc;  // Ctrl+L
+    links.key_window(KeyWindow::save_situation) = save_situation_window_proc;  // Ctrl+S
     links.key_window(KeyWindow::telescope) = telescope_window_proc;  // TELESCOPE and the in-flight menu
     links.key_window(KeyWindow::select_vehicle) = select_vehicle_window_proc;  // V
 }

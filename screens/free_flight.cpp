@@ -83,32 +83,6 @@ SideRunway g_runways[kMaxStartPoints];
 int g_runway_count = 0;
 char g_vehicles[kMaxSideVehicles][kVehicleListNameSize];
 
-// The scenery index of the land as the map uses it.
-std::vector<MapScenery> scenery_index() {
-    std::vector<MapScenery> out;
-    Land& land = *neighbours().land;
-    const int32_t n = land.land_scenery_count();
-    for (int32_t i = 0; i < n; ++i) {
-        MapScenery s;
-        if (land.land_scenery_entry(i, s.name, s.west, s.south, s.east, s.north)) out.push_back(s);
-    }
-    return out;
-}
-
-const char* item_text(GuiWindow* list, int index) {
-    if (!list || index < 0) return nullptr;
-    int n = 0;
-    for (int32_t i = 1; i <= list->control_count; ++i) {
-        const GuiControl* c = list->gui_control_at(i);
-        if (c->kind == kGuiListItem && n++ == index) return c->text;
-    }
-    return nullptr;
-}
-
-const char* selected_text(GuiWindow* list) {
-    return list ? item_text(list, list->gui_selected_list_index()) : nullptr;
-}
-
 void set_time_label() {
     const float t = scene_proxy().time_of_day;
     const int hours = static_cast<int>(t);
@@ -155,7 +129,7 @@ void show_picture(const char* path, const char* caption) {
 }
 
 void vehicle_selected() {
-    const char* vehicle = selected_text(g_ui.vehicle_list);
+    const char* vehicle = screens_selected_item(g_ui.vehicle_list);
     if (g_ui.skin_list) g_ui.skin_list->gui_clear_list();
     if (!vehicle) {
         show_picture(nullptr, "");
@@ -168,8 +142,8 @@ void vehicle_selected() {
 }
 
 void skin_selected() {
-    const char* vehicle = selected_text(g_ui.vehicle_list);
-    const char* skin = selected_text(g_ui.skin_list);
+    const char* vehicle = screens_selected_item(g_ui.vehicle_list);
+    const char* skin = screens_selected_item(g_ui.skin_list);
     if (!vehicle || !skin) return;
     char path[256];
     std::snprintf(path, sizeof path, "vehicles\\%s\\skins\\%s\\vehicle.jpg", vehicle, skin);
@@ -185,7 +159,7 @@ void runway_selected(FreeFlightState& s) {
 
 void set_session_name(const FreeFlightState& s) {
     if (!g_ui.session) return;
-    const std::vector<MapScenery> index = scenery_index();
+    const std::vector<MapScenery> index = map_scenery_index();
     char text[kGuiTextEntrySize];
     if (s.selected_scenery > 0 && s.selected_scenery <= static_cast<int>(index.size()))
         std::snprintf(text, sizeof text, "Free Flight in %s", index[s.selected_scenery - 1].name);
@@ -195,8 +169,8 @@ void set_session_name(const FreeFlightState& s) {
 }
 
 void scenery_selected(FreeFlightState& s) {
-    const char* name = selected_text(g_ui.scenery_list);
-    const std::vector<MapScenery> index = scenery_index();
+    const char* name = screens_selected_item(g_ui.scenery_list);
+    const std::vector<MapScenery> index = map_scenery_index();
     for (size_t i = 0; name && i < index.size(); ++i) {
         if (strcasecmp(index[i].name, name) != 0) continue;
         s.selected_scenery = static_cast<int>(i) + 1;
@@ -218,7 +192,7 @@ void side_refresh(FreeFlightState& s) {
     clear_tables(s);
     g_runway_count = 0;
     if (g_ui.runway_list) g_ui.runway_list->gui_clear_list();
-    const std::vector<MapScenery> index = scenery_index();
+    const std::vector<MapScenery> index = map_scenery_index();
     if (side && s.selected_scenery > 0 && s.selected_scenery <= static_cast<int>(index.size())) {
         char path[128];
         std::snprintf(path, sizeof path, "scenery\\%s\\%s.txt", index[s.selected_scenery - 1].name, side);
@@ -256,7 +230,7 @@ void map_press(FreeFlightState& s) {
     m.pointer_y = g_ui.map->offset_y;
     float lon = 0, lat = 0;
     map_pointer_geo(m, lon, lat);
-    const std::vector<MapScenery> index = scenery_index();
+    const std::vector<MapScenery> index = map_scenery_index();
     const int found = map_pick_scenery(index.data(), static_cast<int>(index.size()), s.selected_scenery, lon, lat);
     if (found && found != s.selected_scenery) {
         s.selected_scenery = found;
@@ -303,7 +277,7 @@ void draw_map(const FreeFlightState& s) {
     map_geo_to_window(m, -180, -90, x1, y1);
     map_geo_to_window(m, 180, 90, x2, y2);
     if (TextureHandle earth = shared_resources().earth_map_texture) o.overlay_draw_picture(x1, y1, x2, y2, o.gui_draw_color, earth);
-    const std::vector<MapScenery> index = scenery_index();
+    const std::vector<MapScenery> index = map_scenery_index();
     o.overlay_begin_font(0);
     for (size_t i = 0; i < index.size(); ++i) {
         const MapScenery& sc = index[i];
@@ -423,7 +397,7 @@ void build(GuiWindow& w, FreeFlightState& s) {
     set_time_label();
     set_cloud_label();
 
-    for (const MapScenery& sc : scenery_index()) g_ui.scenery_list->gui_add_list_item(sc.name);
+    for (const MapScenery& sc : map_scenery_index()) g_ui.scenery_list->gui_add_list_item(sc.name);
     g_ui.scenery_list->gui_sort_list();
     g_ui.scenery_list->gui_select_list_item(0);
 
@@ -512,8 +486,8 @@ void start(GuiWindow& w, FreeFlightState& s, const GuiControl* pressed) {
     SceneProxy& hub = scene_proxy();
     (void)hub.scene_proxy_set_clock_from_pc(true, false);
     char path[2 * kVehicleListNameSize + 2] = {};
-    const char* vehicle = selected_text(g_ui.vehicle_list);
-    const char* skin = selected_text(g_ui.skin_list);
+    const char* vehicle = screens_selected_item(g_ui.vehicle_list);
+    const char* skin = screens_selected_item(g_ui.skin_list);
     if (vehicle && skin) std::snprintf(path, sizeof path, "%s#%s", vehicle, skin);
     else if (vehicle) std::snprintf(path, sizeof path, "%s", vehicle);
     if (!s.has_choice) {

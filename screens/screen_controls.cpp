@@ -26,6 +26,17 @@ GuiWindow* screens_add_child(GuiWindow& w, float x1, float y1, float x2, float y
     return child;
 }
 
+const char* screens_selected_item(const GuiWindow* list) {
+    const int32_t index = list ? list->gui_selected_list_index() : -1;
+    if (index < 0) return nullptr;
+    int32_t n = 0;
+    for (int32_t i = 1; i <= list->control_count; ++i) {
+        const GuiControl* c = list->gui_control_at(i);
+        if (c->kind == kGuiListItem && n++ == index) return c->text;
+    }
+    return nullptr;
+}
+
 bool screens_load_picture_file(const char* path, TextureHandle& slot) {
     Overlay2D& o = overlay();
     if (slot && o.device) o.device->release(slot);

@@ -90,6 +90,9 @@ int32_t joystick_axes_window_proc(GuiWindow& window, int32_t message);
 int32_t joystick_buttons_window_proc(GuiWindow& window, int32_t message);
 /// "Select Vehicle": a vehicle type and skin chosen, added at the camera or removed.
 int32_t select_vehicle_window_proc(GuiWindow& window, int32_t message);
+int32_t mission_window_proc(GuiWindow& window, int32_t message);
+int32_t load_situation_window_proc(GuiWindow& window, int32_t message);
+int32_t save_situation_window_proc(GuiWindow& window, int32_t message);
 
 /// The data line, the last message for 3 s, the status words and the
 /// message log, drawn over the flight each frame; drains `message_line`.

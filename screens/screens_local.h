@@ -45,6 +45,8 @@ GuiControl* screens_add_control(GuiWindow& w, float x1, float y1, float x2, floa
                                 const char* text = nullptr);
 /// Appends a child window built as a frame of a kind; returns it.
 GuiWindow* screens_add_child(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind);
+/// The text of the list's selected item; null without a list, a selection or a text.
+const char* screens_selected_item(const GuiWindow* list);
 /// Plays the toolkit's click.
 void screens_click();
 /// Writes one log line for a window that is not part of this program yet.

@@ -19,6 +19,7 @@
 #include "app/world_air.h"
 #include "platform/files.h"
 #include "screens/screens.h"
+#include "screens/situation_windows_local.h"
 #include "screens/situation_world.h"
 
 namespace {
@@ -455,6 +456,19 @@ bool situation_load(SituationWorld& world, const char* path) {
         read_world(in, world);
     }
     scene_proxy_apply_sound_volumes();
+    neighbours().net->net_send_state();
+    return true;
+}
+
+bool situation_head(const char* path, std::string& scenery, std::string& key, float& longitude, float& latitude) {
+    std::string text;
+    if (!path || !read_whole(path, text)) return false;
+    Cursor in(std::move(text));
+    Cursor first(in.non_empty_line());
+    scenery = std::string(first.word());
+    key = std::string(first.word());
+    longitude = in.real(0.0f, "[camera_east]");
+    latitude = in.real(0.0f, "[camera_north]");
     return true;
 }
 

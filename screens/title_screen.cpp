@@ -93,7 +93,7 @@ void activate(GuiWindow& w) {
     const GuiLinks& links = gui_links();
     if (!c) return;
     if (c == g_buttons[kLogbook]) open_window(w, pilot_logbook_window_proc, "Pilot's Logbook");
-    else if (c == g_buttons[kMission]) open_window(w, nullptr, "Load Situation");
+    else if (c == g_buttons[kMission]) open_window(w, mission_window_proc, "Load Situation");
     else if (c == g_buttons[kFreeFlight]) open_window(w, free_flight_window_proc, "Free Flight");
     else if (c == g_buttons[kSettings]) open_window(w, links.screen[kScreenCommandVideoProperties], "Video properties");
     else if (c == g_buttons[kHelp]) open_window(w, keys_help_window_proc, "Keys and controls");

@@ -2,7 +2,20 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/land.h"
+#include "app/neighbours.h"
 #include "screens/world_map_local.h"
+
+std::vector<MapScenery> map_scenery_index() {
+    std::vector<MapScenery> out;
+    Land& land = *neighbours().land;
+    const int32_t n = land.land_scenery_count();
+    for (int32_t i = 0; i < n; ++i) {
+        MapScenery s;
+        if (land.land_scenery_entry(i, s.name, s.west, s.south, s.east, s.north)) out.push_back(s);
+    }
+    return out;
+}
 
 void map_view_place(MapView& view, float x1, float y1, float x2, float y2) {
     view.mid_x = (x1 + x2) / 2;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 /// Zoom limits of the zoom buttons.
 inline constexpr float kMapZoomMin = 1.0f;
@@ -25,6 +26,9 @@ struct MapScenery {
     const char* name = "";
     float west = 0, south = 0, east = 0, north = 0;
 };
+
+/// The land's scenery index, in its order.
+std::vector<MapScenery> map_scenery_index();
 
 /// Fits the view to the control (x1, y1)-(x2, y2) and computes the scales.
 void map_view_place(MapView& view, float x1, float y1, float x2, float y2);

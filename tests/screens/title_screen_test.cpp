@@ -62,7 +62,7 @@ TEST_F(TitleScreen, AButtonWithoutItsWindowClicksAndLogsOneLine) {
     const struct {
         Button button;
         const char* window;
-    } missing[] = {{kMission, "Load Situation"}, {kSettings, "Video properties"}};
+    } missing[] = {{kSettings, "Video properties"}};
     for (const auto& m : missing) {
         SCOPED_TRACE(m.window);
         const std::string log = press(m.button);
@@ -76,12 +76,13 @@ TEST_F(TitleScreen, AButtonWithoutItsWindowClicksAndLogsOneLine) {
 TEST_F(TitleScreen, AButtonWithItsWindowClicksOnceAndOpensIt) {
     const struct {
         Button button;
-        GuiWindowProc proc;
-    } present[] = {{kHelp, keys_help_window_proc}, {kNetwork, join_session_window_proc}};
+        GuiWindowProc window;
+    } present[] = {{kHelp, keys_help_window_proc}, {kNetwork, join_session_window_proc}, {kMission, mission_window_proc}};
     for (const auto& p : present) {
+        SCOPED_TRACE(p.button);
         EXPECT_EQ(press(p.button), "");
         EXPECT_EQ(sounds_.played(), std::vector<int32_t>{kSceneSoundClick});
-        EXPECT_NE(root_.gui_find_window(p.proc), nullptr);
+        EXPECT_NE(root_.gui_find_window(p.window), nullptr);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -69,4 +70,10 @@ inline void write_text(const std::filesystem::path& path, std::string_view text)
     std::ofstream out(path, std::ios::binary);
     out.write(text.data(), std::streamsize(text.size()));
     if (!out) ADD_FAILURE() << "cannot write " << path;
+}
+
+/// The whole content of the file at `path` (give paths with '/'); empty when it cannot be read.
+inline std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -1,0 +1,170 @@
+// The in-flight "Load Situation" window (Ctrl+L): every situation, or those
+// of one scenery, with its picture and description; Start, Delete (original
+// situations refuse) and New, which opens the Free Flight window.
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <string>
+
+#include "app/d3d_app.h"
+#include "app/screen_commands.h"
+#include "platform/files.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
+#include "screens/screens.h"
+#include "screens/screens_local.h"
+#include "screens/situation_windows_local.h"
+#include "screens/world_map_local.h"
+
+namespace {
+
+constexpr const char* kAllSituations = "# All situations";
+
+struct Controls {
+    GuiWindow* sceneries = nullptr;
+    GuiWindow* situations = nullptr;
+    GuiWindow* description = nullptr;
+    GuiControl* picture = nullptr;
+    GuiControl* start = nullptr;
+    GuiControl* cancel = nullptr;
+    GuiControl* remove = nullptr;
+    GuiControl* create = nullptr;
+};
+Controls g_ui;
+// The situation the delete question names, between the question and its answer.
+std::string g_deleting;
+
+void situation_selected(GuiWindow& w) {
+    const char* name = screens_selected_item(g_ui.situations);
+    if (!name) return;
+    char title[kGuiTextSize];
+    std::snprintf(title, sizeof title, "Load Situation - %s", name);
+    w.gui_set_title(title);
+    (void)screens_load_picture_file(situation_path("", name, ".jpg").c_str(), g_ui.picture->picture);
+    g_ui.description->gui_load_text_file(situation_path("", name, ".txt").c_str(), true);
+}
+
+void scenery_selected(GuiWindow& w) {
+    g_ui.situations->gui_clear_list();
+    const char* chosen = screens_selected_item(g_ui.sceneries);
+    const std::string scenery = chosen ? chosen : "";
+    const bool all = g_ui.sceneries->gui_selected_list_index() <= 0;
+    for (const std::string& name : situation_names("")) {
+        std::string first, key;
+        float lon = 0, lat = 0;
+        // Scenery names are folder names: matched without regard to case, as the reader does.
+        if (all || (situation_head(situation_path("", name.c_str(), ".txt").c_str(), first, key, lon, lat) &&
+                    strcasecmp(first.c_str(), scenery.c_str()) == 0))
+            g_ui.situations->gui_add_list_item(name.c_str());
+    }
+    if (!all && g_ui.situations->gui_list_count() == 0) {
+        for (const MapScenery& m : map_scenery_index())
+            if (scenery == m.name && situation_write_minimal(m.name, m.west, m.south, m.east, m.north))
+                g_ui.situations->gui_add_list_item(m.name);
+    }
+    g_ui.situations->gui_sort_list();
+    g_ui.situations->gui_select_list_item(0);
+    situation_selected(w);
+}
+
+void refresh(GuiWindow& w) {
+    g_ui.sceneries->gui_select_list_item(0);
+    w.gui_make_active_child(g_ui.sceneries);
+    scenery_selected(w);
+}
+
+void build(GuiWindow& w) {
+    w.gui_clear_window();
+    w.open = 1;
+    w.gui_build_frame(-1.22f, -1.22f, 1.22f, 1.25f, kGuiDialog);
+    w.gui_set_title("Load Situation");
+    g_ui = Controls{};
+    screens_add_control(w, -1.18f, 0.02f, -0.66f, 0.12f, kGuiTitleText, "Scenery");
+    g_ui.sceneries = screens_add_child(w, -1.18f, -0.9f, -0.66f, 0.02f, kGuiListBox);
+    screens_add_control(w, -1.18f, 1.02f, -0.02f, 1.12f, kGuiTitleText, "Situation");
+    g_ui.situations = screens_add_child(w, -1.18f, 0.21f, -0.02f, 1.02f, kGuiListBox);
+    screens_add_control(w, -0.6f, 0.02f, 1.16f, 0.12f, kGuiTitleText, "Description");
+    g_ui.description = screens_add_child(w, -0.6f, -0.9f, 1.16f, 0.02f, kGuiTextView);
+    g_ui.picture = screens_add_control(w, 0.04f, 0.2f, 1.16f, 1.12f, kGuiPicture);
+    g_ui.start = screens_add_control(w, 0.65f, -1.15f, 1.15f, -1.0f, kGuiPushButton, "Start >>");
+    g_ui.cancel = screens_add_control(w, 0.1f, -1.15f, 0.6f, -1.0f, kGuiPushButton, "Cancel");
+    g_ui.remove = screens_add_control(w, -1.18f, -1.14f, -0.66f, -1.0f, kGuiPushButton, "Delete");
+    g_ui.create = screens_add_control(w, -0.6f, -1.14f, -0.1f, -1.0f, kGuiPushButton, "New");
+    g_ui.sceneries->gui_add_list_item(kAllSituations);
+    for (const MapScenery& m : map_scenery_index()) g_ui.sceneries->gui_add_list_item(m.name);
+    g_ui.sceneries->gui_sort_list();
+    refresh(w);
+}
+
+void ask_delete(GuiWindow& w, const char* name) {
+    std::string first, key;
+    float lon = 0, lat = 0;
+    if (situation_head(situation_path("", name, ".txt").c_str(), first, key, lon, lat) &&
+        key.find("original") != std::string::npos) {
+        gui_message_box(gui_root(), &w, "Delete Situation", "This is an original situation and cannot be deleted",
+                        kMessageBoxMessage, 0, "");
+        return;
+    }
+    g_deleting = name;
+    char text[kGuiTextSize + 16];
+    std::snprintf(text, sizeof text, "Ok to delete [%s]", name);
+    gui_message_box(gui_root(), &w, "Delete Situation", text, kMessageBoxQuestion, kDeleteSituationBox, "");
+}
+
+void activate(GuiWindow& w) {
+    const GuiControl* c = w.gui_active_control();
+    if (!c) return;
+    if (c == g_ui.cancel) {
+        w.open = 0;
+        return;
+    }
+    if (c == g_ui.create) {
+        overlay().pending_screen_command = kScreenCommandFreeFlight;
+        w.gui_send(kGuiClose);
+        w.open = 0;
+        return;
+    }
+    if (c != g_ui.start && c != g_ui.remove) return;
+    const char* selected = screens_selected_item(g_ui.situations);
+    if (!selected) {
+        gui_message_box(gui_root(), &w, "Selection Error", "No situation was selected", kMessageBoxMessage, 0, "");
+        return;
+    }
+    const std::string name = selected;
+    if (c == g_ui.remove) {
+        ask_delete(w, name.c_str());
+        return;
+    }
+    w.open = 0;
+    situation_start(situation_path("", name.c_str(), ".txt").c_str(), name.c_str());
+}
+
+void answered(GuiWindow& w) {
+    if (message_box_request != kDeleteSituationBox || overlay().message_box_answer != 1 || g_deleting.empty()) return;
+    for (const char* extension : {".jpg", ".txt"}) {
+        const std::string path = situation_path("", g_deleting.c_str(), extension);
+        if (is_file(path.c_str()) && !delete_file(path.c_str())) log_printf("Cannot delete %s", path.c_str());
+    }
+    g_deleting.clear();
+    refresh(w);
+}
+
+void child_selection(GuiWindow& w) {
+    const GuiWindow* child = w.gui_active_child();
+    if (child == g_ui.sceneries) scenery_selected(w);
+    else if (child == g_ui.situations) situation_selected(w);
+}
+
+}  // namespace
+
+int32_t load_situation_window_proc(GuiWindow& window, int32_t message) {
+    switch (message) {
+    case kGuiBuild: build(window); break;
+    case kGuiReactivated: refresh(window); break;
+    case kGuiActivate: activate(window); break;
+    case kGuiMessageBoxAnswer: answered(window); break;
+    case kGuiChildSelection: child_selection(window); break;
+    default: break;
+    }
+    return 0;
+}

@@ -1,0 +1,102 @@
+// The "Save situation" window (Ctrl+S): a picture of the view, a name and a
+// description. The simulation stands still while it is open; Save writes the
+// picture, the situation file and the logbook's line.
+#include <cstdio>
+#include <string>
+
+#include "app/d3d_app.h"
+#include "app/scene_forwarding.h"
+#include "app/vehicle_face.h"
+#include "platform/files.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
+#include "screens/screens.h"
+#include "screens/screens_local.h"
+#include "screens/situation_windows_local.h"
+
+namespace {
+
+struct Controls {
+    GuiControl* picture = nullptr;
+    GuiControl* save = nullptr;
+    GuiControl* cancel = nullptr;
+    GuiControl* name = nullptr;
+    GuiControl* description = nullptr;
+};
+Controls g_ui;
+
+void opened() {
+    TextureHandle view;
+    if (scene_proxy_render_view_picture(view)) {
+        // The picture is the window's own: the old one goes before the new takes its place.
+        Overlay2D& o = overlay();
+        if (g_ui.picture->picture && o.device) o.device->release(g_ui.picture->picture);
+        g_ui.picture->picture = view;
+    }
+    const int n = situation_free_number();
+    char text[kGuiTextSize];
+    std::snprintf(text, sizeof text, "Situation number %03d", n);
+    g_ui.name->gui_set_text(text);
+    std::snprintf(text, sizeof text, "This is situation number %03d.", n);
+    g_ui.description->gui_set_text(text);
+    app().paused = 1;
+}
+
+void build(GuiWindow& w) {
+    w.gui_clear_window();
+    w.open = 1;
+    w.gui_build_frame(-0.7f, -1.25f, 0.7f, 1.33f, kGuiDialog);
+    w.gui_set_title("Save situation");
+    g_ui = Controls{};
+    g_ui.picture = screens_add_control(w, -0.65f, -0.2f, 0.65f, 1.2f, kGuiPicture);
+    g_ui.save = screens_add_control(w, -0.65f, -1.18f, -0.1f, -1.05f, kGuiPushButton, "Save");
+    g_ui.cancel = screens_add_control(w, 0.1f, -1.18f, 0.65f, -1.05f, kGuiPushButton, "Cancel");
+    screens_add_control(w, -0.65f, -0.35f, -0.3f, -0.25f, kGuiLabel, "Situation name");
+    g_ui.name = screens_add_control(w, -0.25f, -0.35f, 0.65f, -0.25f, kGuiTextEntry);
+    g_ui.description = screens_add_control(w, -0.65f, -1.0f, 0.65f, -0.4f, kGuiTextEntry);
+    g_ui.description->multi_line = 1;
+    opened();
+}
+
+void close(GuiWindow& w) {
+    w.open = 0;
+    app().paused = 0;
+}
+
+// False, with the refusal shown, when the typed name cannot be a file name.
+bool save(GuiWindow& w) {
+    const std::string name = g_ui.name->text ? g_ui.name->text : "";
+    if (!is_safe_name(name.c_str(), kSituationNameLength)) {
+        gui_message_box(gui_root(), &w, "Selection Error", "Situation name is not valid", kMessageBoxMessage, 0, "");
+        return false;
+    }
+    (void)scene_proxy_save_picture(g_ui.picture->picture, situation_path("", name.c_str(), ".jpg").c_str());
+    const std::string path = situation_path("", name.c_str(), ".txt");
+    if (!situation_save(path.c_str(), g_ui.description->text ? g_ui.description->text : ""))
+        log_printf("Failed to save %s", path.c_str());
+    const Vehicle* v = player_vehicle();
+    (void)pilot_record_append_logbook(v ? v->vehicle_name() : "[NULL]");
+    return true;
+}
+
+void activate(GuiWindow& w) {
+    const GuiControl* c = w.gui_active_control();
+    if (c == g_ui.save) {
+        if (save(w)) close(w);
+    } else if (c == g_ui.cancel) {
+        close(w);
+    }
+}
+
+}  // namespace
+
+int32_t save_situation_window_proc(GuiWindow& window, int32_t message) {
+    switch (message) {
+    case kGuiBuild: build(window); break;
+    case kGuiReactivated: opened(); break;
+    case kGuiActivate: activate(window); break;
+    case kGuiClose: app().paused = 0; break;
+    default: break;
+    }
+    return 0;
+}
