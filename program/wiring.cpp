@@ -136,6 +136,7 @@ void wire_screen_command_windows() {
     screen[kScreenCommandAtmosphereSettings] = atmosphere_settings_window_proc;
     screen[kScreenCommandCrash] = crash_window_proc;
     screen[kScreenCommandSelectVehicle] = select_vehicle_window_proc;
+    screen[kScreenCommandInstantReplay] = instant_replay_window_proc;
 }
 
 // The windows the command keys and joystick buttons toggle over the flight.
@@ -148,6 +149,7 @@ void wire_key_windows() {
     links.key_window(KeyWindow::advanced_weather) = advanced_weather_window_proc;
     links.key_window(KeyWindow::load_situation) = load_situation_window_proc;  // Ctrl+L
     links.key_window(KeyWindow::save_situation) = save_situation_window_proc;  // Ctrl+S
+    links.key_window(KeyWindow::instant_replay) = instant_replay_window_proc;  // F8
     links.key_window(KeyWindow::telescope) = telescope_window_proc;  // TELESCOPE and the in-flight menu
     links.key_window(KeyWindow::select_vehicle) = select_vehicle_window_proc;  // V
 }

@@ -15,13 +15,12 @@
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
+#include "screens/replay_local.h"
 #include "screens/screens_local.h"
 
 namespace {
 
 constexpr uint32_t kMessageShowMs = 3000;
-// Records of a replay are 200 ms apart.
-constexpr float kReplaySecondsPerRecord = 0.2f;
 // Text flags: placed from the corner, or centred in the rectangle.
 constexpr uint32_t kFromCorner = 0;
 constexpr uint32_t kCentred = 1;
@@ -136,7 +135,10 @@ void status_line_draw(GuiWindow& root) {
     const bool data_on = hub.status_mode != 0;
     if (v && data_on) word(v->vehicle_name());
     const char* controller = readout && readout->player_id != 0 ? readout->player_name : nullptr;
-    format_status_word(a.paused != 0, false, 0, 0, controller, hub.sim_rate, text, sizeof text);
+    VehicleReplay replay;
+    const bool replaying = v && v->vehicle_replay(replay, false) && replay.replaying;
+    format_status_word(a.paused != 0, replaying, static_cast<float>(replay.position), static_cast<float>(replay.count),
+                       controller, hub.sim_rate, text, sizeof text);
     if (text[0]) word(text);
     if (!a.use_joystick && data_on) word("Joystick");
     if (!sound_system().sound_on && data_on) word("Sound");
