@@ -1,0 +1,80 @@
+// The "Chat Input" line (Enter in flight): what is typed goes to the other
+// players of the session and comes back on the message line; the recent
+// messages show as a column while typing.
+#include <cstdio>
+#include <cstring>
+
+#include "app/d3d_app.h"
+#include "app/neighbours.h"
+#include "app/scene_proxy.h"
+#include "scene/gui/gui.h"
+#include "screens/screens.h"
+#include "screens/screens_local.h"
+
+namespace {
+
+// Characters a chat record carries, without its terminator.
+constexpr size_t kChatLength = 127;
+// The echo's own words before the text, and the text's room on the message line after them.
+constexpr const char* kEchoFormat = "me - %.*s";
+constexpr int kEchoRoom = kMessageLineSize - 6;
+
+GuiControl* g_entry = nullptr;
+
+void empty_entry() {
+    if (g_entry) g_entry->gui_set_text("");
+    scene_proxy().gui_edit_text[0] = '\0';
+}
+
+void opened(GuiWindow& w) {
+    SceneProxy& hub = scene_proxy();
+    empty_entry();
+    hub.gui_text_entry_focus = 1;
+    hub.gui_text_entry_window = &w;
+    w.selected_control = w.gui_control_index(g_entry);
+    hub.message_area_on = 1;
+}
+
+void build(GuiWindow& w) {
+    w.gui_clear_window();
+    w.open = 1;
+    w.gui_build_frame(-0.8f, -0.1f, 0.8f, 0.18f, kGuiDialog);
+    float sx = 0, sy = 0;
+    screens_half_size(sx, sy);
+    // Along the bottom of the screen.
+    w.gui_set_window_position(0, 0.15f - sy);
+    w.gui_set_title("Chat Input");
+    g_entry = screens_add_control(w, -0.78f, -0.08f, 0.78f, 0.08f, kGuiTextEntry);
+    g_entry->centred = 0;
+    g_entry->left = 1;
+    g_entry->gui_control_set_pressed_colour(255, 255, 225, 255);
+    opened(w);
+}
+
+void leave(GuiWindow& w) {
+    empty_entry();
+    w.open = 0;
+    scene_proxy().message_area_on = 0;
+}
+
+void send(GuiWindow& w) {
+    char text[kChatLength + 1] = {};
+    std::snprintf(text, sizeof text, "%s", g_entry && g_entry->text ? g_entry->text : "");
+    neighbours().net->net_send_chat(text);
+    // The echo is cut to the message line, as any message is.
+    std::snprintf(message_line, sizeof message_line, kEchoFormat, kEchoRoom, text);
+    leave(w);
+}
+
+}  // namespace
+
+int32_t chat_input_window_proc(GuiWindow& window, int32_t message) {
+    switch (message) {
+    case kGuiBuild: build(window); break;
+    case kGuiReactivated: opened(window); break;
+    case kGuiEnter: send(window); break;
+    case kGuiClose: leave(window); break;
+    default: break;
+    }
+    return 0;
+}
