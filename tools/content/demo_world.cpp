@@ -8,6 +8,7 @@
 #include "earth_content.h"
 #include "effects_content.h"
 #include "help_content.h"
+#include "missions_content.h"
 #include "objects_content.h"
 #include "reflection_content.h"
 #include "sea_content.h"
@@ -38,5 +39,6 @@ bool write_demo_world(const char* folder) {
     if (!write_sky_content(folder) || !write_reflection_content(folder)) return false;
     if (!write_sea_content(folder)) return false;
     if (!write_screens_content(folder) || !write_help_content(folder)) return false;
+    if (!write_missions_content(folder)) return false;
     return write_cockpit_content(folder);
 }

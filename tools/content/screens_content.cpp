@@ -600,6 +600,69 @@ SoundSamples tune(unsigned seed, int bars, double tempo, int root) {
     return s;
 }
 
+// ---- The replay buttons' icons: pause 222, play 223, stop 224 ----
+
+Picture replay_icon(int kind) {
+    const int n = 64;
+    Picture p(n, n);
+    p.paint(circle(32, 32, 29), Rgba{28, 44, 80, 0.92});
+    p.paint(ring(32, 32, 29, 3), Rgba{210, 220, 236});
+    const Rgba ink{250, 244, 220};
+    if (kind == 0) {
+        p.paint(box(20, 18, 28, 46, 2), ink);
+        p.paint(box(36, 18, 44, 46, 2), ink);
+    } else if (kind == 1) {
+        p.paint(polygon({{23, 16}, {48, 32}, {23, 48}}), ink);
+    } else {
+        p.paint(box(19, 19, 45, 45, 3), Rgba{230, 70, 60});
+    }
+    return p;
+}
+
+// ---- A mission's picture: aircraft lined up on a runway ----
+
+Picture mission_picture(bool dawn) {
+    const int w = 512, h = 384;
+    Picture p(w, h);
+    const double horizon = 0.55 * h;
+    const Rgba top = dawn ? Rgba{40, 56, 110} : Rgba{70, 120, 190};
+    const Rgba low = dawn ? Rgba{248, 178, 120} : Rgba{196, 218, 236};
+    const Rgba field{88, 120, 64}, far{120, 140, 120};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (y < horizon) {
+                p.at(x, y) = mix(top, low, y / horizon);
+            } else {
+                const double t = (y - horizon) / (h - horizon);
+                const double n = terrain_fbm(x / 40.0, y / 12.0, 4, dawn ? 811 : 977);
+                p.at(x, y) = mix(mix(far, field, t), Rgba{60, 84, 44}, 0.3 + 0.2 * n);
+            }
+        }
+    // Hills on the horizon and the sun.
+    p.paint(polygon({{0, horizon}, {90, horizon - 34}, {170, horizon - 12}, {260, horizon - 46}, {380, horizon - 18},
+                     {512, horizon - 30}, {512, horizon + 2}, {0, horizon + 2}}),
+            Rgba{78, 96, 100, 0.9});
+    if (dawn) p.paint(circle(390, horizon - 20, 26), Rgba{255, 220, 160, 0.9});
+    // The runway running away to the horizon, with its centre line.
+    p.paint(polygon({{150, h}, {362, h}, {268, horizon + 4}, {244, horizon + 4}}), Rgba{70, 70, 74});
+    for (int i = 0; i < 7; ++i) {
+        const double y1 = h - i * 24.0, y2 = y1 - 12;
+        if (y2 < horizon + 8) break;
+        p.paint(segment(256, y1, 256, y2, 5 - i * 0.6), Rgba{236, 236, 220});
+    }
+    // Three aircraft from behind: the nearest the player's.
+    auto aircraft = [&](double cx, double cy, double s, const Rgba& c) {
+        p.paint(segment(cx - 40 * s, cy, cx + 40 * s, cy, 5 * s), c);
+        p.paint(box(cx - 5 * s, cy - 14 * s, cx + 5 * s, cy + 8 * s, 3 * s), c);
+        p.paint(segment(cx - 14 * s, cy - 16 * s, cx + 14 * s, cy - 16 * s, 3 * s), c);
+        p.paint(segment(cx, cy - 14 * s, cx, cy - 26 * s, 2.5 * s), c);
+    };
+    aircraft(214, horizon + 40, 0.8, Rgba{150, 40, 36});
+    aircraft(300, horizon + 44, 0.9, Rgba{40, 60, 130});
+    aircraft(256, h - 70, 2.2, Rgba{230, 226, 214});
+    return p;
+}
+
 }  // namespace
 
 bool write_screens_content(const char* world) {
@@ -642,6 +705,8 @@ bool write_screens_content(const char* world) {
     Picture strip(8 * 128, 128);
     for (int i = 0; i < 8; ++i) menu_icon(strip, i);
     if (!save(pictures + "/245.png", strip)) return false;
+    for (int k = 0; k < 3; ++k)
+        if (!save(pictures + "/" + std::to_string(222 + k) + ".png", replay_icon(k))) return false;
     const std::string medal = base + "/profiles/graphics/medal.dds";
     if (!save_dds(medal.c_str(), medal_picture().image())) {
         std::fprintf(stderr, "make_content: cannot write %s\n", medal.c_str());
@@ -662,6 +727,14 @@ bool write_screens_content(const char* world) {
             std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
             return false;
         }
+    }
+    return true;
+}
+
+bool write_mission_picture(const std::string& path, bool dawn) {
+    if (!save_jpeg(path.c_str(), mission_picture(dawn).image(), 90)) {
+        std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
+        return false;
     }
     return true;
 }

@@ -199,7 +199,7 @@ double natural_height(double x, double z) {
 double island_height(double xm, double zm) {
     const double x = xm / 1000, z = zm / 1000;
     // The airfield floor at the lowland's own height, blended into its surroundings.
-    static const double floor_height = std::round(natural_height(kAirfield.x, kAirfield.z));
+    static const double floor_height = demo_airfield_height();
     const double fx = std::max(0.0, std::fabs(x - kAirfield.x) - kAirfieldHalfLength);
     const double fz = std::max(0.0, std::fabs(z - kAirfield.z) - kAirfieldHalfWidth);
     return lerp(floor_height, natural_height(x, z), smoothstep(0.0, 0.8, std::hypot(fx, fz)));
@@ -439,6 +439,8 @@ bool write_scenery(const std::string& world, Grid& g, const ElevationHeader* dem
 }
 
 }  // namespace
+
+double demo_airfield_height() { return std::round(natural_height(kAirfield.x, kAirfield.z)); }
 
 void demo_geo(const ElevationHeader& d, double xm, double zm, double& lon, double& lat) {
     lat = d.south + (d.north - d.south) * (zm / kDemoCell) / d.rows;

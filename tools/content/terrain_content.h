@@ -26,6 +26,9 @@ double terrain_fbm(double x, double y, int octaves, unsigned seed, int period = 
 /// of the grid's south-west corner), as the land converts over the demo grid.
 void demo_geo(const ElevationHeader& d, double xm, double zm, double& lon, double& lat);
 
+/// Height of Brannock Field's levelled floor, metres above the sea.
+double demo_airfield_height();
+
 /// Writes the demo scenery's photo "airfield.jpg" and its "photos.txt" into
 /// the scenery folder. False (reported on stderr) on a write error.
 [[nodiscard]] bool write_demo_photos(const std::string& folder, const ElevationHeader& demo);
