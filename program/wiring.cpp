@@ -137,6 +137,8 @@ void wire_screen_command_windows() {
     screen[kScreenCommandCrash] = crash_window_proc;
     screen[kScreenCommandSelectVehicle] = select_vehicle_window_proc;
     screen[kScreenCommandInstantReplay] = instant_replay_window_proc;
+    screen[kScreenCommandScriptManager] = script_manager_window_proc;
+    screen[kScreenCommandChat] = chat_input_window_proc;
 }
 
 // The windows the command keys and joystick buttons toggle over the flight.
@@ -150,6 +152,7 @@ void wire_key_windows() {
     links.key_window(KeyWindow::load_situation) = load_situation_window_proc;  // Ctrl+L
     links.key_window(KeyWindow::save_situation) = save_situation_window_proc;  // Ctrl+S
     links.key_window(KeyWindow::instant_replay) = instant_replay_window_proc;  // F8
+    links.key_window(KeyWindow::script_manager) = script_manager_window_proc;  // Shift+F8
     links.key_window(KeyWindow::telescope) = telescope_window_proc;  // TELESCOPE and the in-flight menu
     links.key_window(KeyWindow::select_vehicle) = select_vehicle_window_proc;  // V
 }

@@ -103,8 +103,8 @@ constexpr Slot kScreenCommands[] = {
     NO_WINDOW(kScreenCommandVehicleEditor),  // opens one of the vehicle editor's four windows
     WAITS(kScreenCommandNewVehicle, "the vehicle editor"),
     FILLED(kScreenCommandCrash),
-    WAITS(kScreenCommandScriptManager, "the chat input and script manager windows"),
-    WAITS(kScreenCommandChat, "the chat input and script manager windows"),
+    FILLED(kScreenCommandScriptManager),
+    FILLED(kScreenCommandChat),
 };
 static_assert(std::size(kScreenCommands) == kScreenCommandCount &&
               names_each_value_in_order(kScreenCommands, kScreenCommandFlightMenu));
@@ -123,7 +123,7 @@ constexpr Slot kKeyWindows[] = {
     FILLED(KeyWindow::weather_time),
     FILLED(KeyWindow::date_time),
     FILLED(KeyWindow::advanced_weather),
-    WAITS(KeyWindow::script_manager, "the chat input and script manager windows"),
+    FILLED(KeyWindow::script_manager),
     FILLED(KeyWindow::instant_replay),
     WAITS(KeyWindow::marine_autopilot, "the autopilot windows"),
     WAITS(KeyWindow::aviation_autopilot, "the autopilot windows"),
