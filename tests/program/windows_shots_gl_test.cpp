@@ -1,0 +1,113 @@
+// The situation, mission and replay windows through the program's own
+// start-up on llvmpipe: Select Mission from the title, the mission flown,
+// Ctrl+S saving "test", Ctrl+L listing it and F8 replaying with the path
+// shown. Each step is saved as a PNG to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/d3d_app.h"
+#include "app/gui.h"
+#include "app/neighbours.h"
+#include "app/scene.h"
+#include "demo_world.h"
+#include "program/wiring.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
+#include "screens/screens.h"
+#include "screens/window_fixture.h"
+#include "support/gl_device_fixture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+std::string shot_path(const char* name) {
+    const char* env = std::getenv("QUORLAN_SHOTS");
+    const std::string folder = env && env[0] ? env : "/tmp/quorlan_windows";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder + "/" + name;
+}
+
+void frames(Scene& s, int n) {
+    for (int i = 0; i < n; ++i) {
+        s.scene_frame_move();
+        s.scene_render();
+    }
+}
+
+GuiWindow* shown(GuiWindowProc proc) {
+    GuiWindow* w = gui_root().gui_find_window(proc);
+    if (w) w->alpha = 255, w->fade_in = 0;
+    return w && w->open ? w : nullptr;
+}
+
+TEST(WindowsShots, AMissionFlownSavedLoadedAndReplayed) {
+    keep_sdl_video_loaded();
+    TempFolder world("quorlan_windows_shots_");
+    ASSERT_TRUE(write_demo_world("."));
+    D3DApp& a = app();
+    a.log_path = nullptr;
+    a.window_backend = WindowBackend::sdl;
+    a.render_backend = RenderBackendKind::gl;
+    ASSERT_TRUE(a.create_main_window());
+    a.main_window.set_placement(0, 0, kWidth, kHeight);
+    wire_program();
+    Scene& s = scene();
+    ASSERT_TRUE(s.scene_startup());
+    RenderDevice* device = a.device.get();
+    ASSERT_NE(device, nullptr);
+    frames(s, 1);
+
+    gui_root().gui_open_window(mission_window_proc);
+    GuiWindow* mission = shown(mission_window_proc);
+    ASSERT_NE(mission, nullptr);
+    press(*mission, control_with_text(*mission, "Allied"));
+    frames(s, 1);
+    EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path("select_mission.png").c_str()));
+    press(*mission, control_with_text(*mission, "Start >>"));
+    frames(s, 90);
+    EXPECT_FALSE(a.front_end);
+    EXPECT_EQ(s.vehicle_count, 3);
+    EXPECT_NE(s.current_vehicle, nullptr);
+    EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path("mission_started.png").c_str()));
+
+    ASSERT_TRUE(s.gui->gui_toggle_window(KeyWindow::save_situation));
+    GuiWindow* save = shown(save_situation_window_proc);
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(a.paused);
+    control_with_text(*save, "Situation number 000")->gui_set_text("test");
+    press(*save, control_with_text(*save, "Save"));
+    EXPECT_FALSE(a.paused);
+    EXPECT_TRUE(std::filesystem::exists("situations/test.txt"));
+    EXPECT_TRUE(std::filesystem::exists("situations/test.jpg"));
+
+    ASSERT_TRUE(s.gui->gui_toggle_window(KeyWindow::load_situation));
+    GuiWindow* load = shown(load_situation_window_proc);
+    ASSERT_NE(load, nullptr);
+    frames(s, 1);
+    EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path("load_situation.png").c_str()));
+    press(*load, control_with_text(*load, "Cancel"));
+
+    ASSERT_TRUE(s.gui->gui_toggle_window(KeyWindow::instant_replay));
+    GuiWindow* replay = shown(instant_replay_window_proc);
+    ASSERT_NE(replay, nullptr);
+    press(*replay, control_with_text(*replay, "Stop"));
+    press(*replay, control_with_text(*replay, "Play"));
+    frames(s, 30);
+    GuiWindow* slider = replay->gui_find_window_of_kind(kGuiHSlider);
+    ASSERT_NE(slider, nullptr);
+    slider->gui_set_slider_value(127);
+    replay->gui_make_active_child(slider);
+    replay->gui_send(kGuiChildSliderMoved);
+    frames(s, 2);
+    EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path("instant_replay.png").c_str()));
+    s.gui->gui_close_window(KeyWindow::instant_replay);
+    s.scene_shutdown();
+}
+
+}  // namespace
