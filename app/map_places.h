@@ -7,7 +7,7 @@
 /// Bytes of a title's text, with the terminator (39 characters).
 inline constexpr int kTitleTextSize = 40;
 
-/// A geographic point with a heading (locations, axis and allied lists).
+/// A geographic point with a heading (locations, axis and allied airfield lists).
 struct PlacePoint {
     float longitude = 0, latitude = 0;  ///< degrees
     float heading = 0;                  ///< radians for locations
@@ -47,4 +47,8 @@ struct MapPlaces {
     const PlacePoint* locations = nullptr;
     int32_t light_count = 0;
     const MapLight* lights = nullptr;
+    int32_t axis_count = 0;                ///< airfields of the axis side
+    const PlacePoint* axis = nullptr;      ///< heading: the runway's angle, radians
+    int32_t allied_count = 0;              ///< airfields of the allied side
+    const PlacePoint* allied = nullptr;    ///< heading: the runway's angle, radians
 };

@@ -38,9 +38,6 @@ public:
     virtual void net_poll_join(uint64_t timer_id) { (void)timer_id; }
     /// Tells the network player who destroyed the player's vehicle of the kill.
     virtual void net_send_kill_report(uint32_t player) { (void)player; }
-    /// The remote mode's step of a vehicle a peer drives: it follows the state
-    /// records received for it.
-    virtual void net_remote_step(Vehicle& vehicle) { (void)vehicle; }
     /// The player's vehicle recorded a state record (`size` bytes, encoded):
     /// every peer of a running session gets it.
     virtual void net_send_state_record(Vehicle& vehicle, const uint8_t* record, size_t size) {

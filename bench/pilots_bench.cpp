@@ -1,10 +1,12 @@
-// Cost of the pilots' share of a frame: the waypoint step and the control law
-// (with terrain look-ahead) of 23 vehicles, one replay step a vehicle, and a
-// full 6400-record replay file written and read.
+// Cost of the pilots' share of a frame: the waypoint step, the computer pilot's
+// order and the control law (with terrain look-ahead) of 23 vehicles, one
+// replay or remote step a vehicle, and a full 6400-record replay file written
+// and read.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,6 +35,12 @@ std::unique_ptr<VehicleObject> piloted(int i, int32_t type) {
     v->waypoints.longitude[0] = v->waypoints.longitude[1] = 7.0f;
     v->waypoints.latitude[0] = 46.05f;
     v->waypoints.next = 1;
+    // Half the fleet flies orders: a climb out and a round of the two waypoints, hunting as it goes.
+    if (i % 2) {
+        const char* orders = "engage all air range 5 fire 1\nfly waypoint b altitude 2000\nfly waypoint a\nrestart\n";
+        mission_script_parse(v->script, orders, std::strlen(orders), "bench.txt");
+    }
+    v->side = 1 + i % 2;
     return v;
 }
 
@@ -40,10 +48,12 @@ void BM_LawsOfTwentyThree(benchmark::State& state) {
     FlatVehicleWorld world;
     std::vector<std::unique_ptr<VehicleObject>> fleet;
     for (int i = 0; i < kFleet; ++i) fleet.push_back(piloted(i, kHangGlider + i % (kBalloon + 1)));
+    for (auto& v : fleet) world.table.push_back(v.get());
     for (auto _ : state) {
         world.next_frame();
         for (auto& v : fleet) {
             vehicle_check_waypoint(*v, world);
+            mission_script_execute_step(v->script, *v, world);
             vehicle_autopilot(*v, world);
         }
     }
@@ -77,6 +87,29 @@ void BM_ReplayStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ReplayStep)->Unit(benchmark::kMicrosecond);
+
+// A peer's vehicle: a record arrives every 12th frame (200 ms at 60 Hz) and each frame steps it.
+void BM_RemoteStep(benchmark::State& state) {
+    FlatVehicleWorld world;
+    auto v = piloted(0, kAirplane);
+    int32_t k = 0;
+    for (auto _ : state) {
+        world.next_frame();
+        if (world.frame.tick_ms % 200 < 17) {
+            VehicleStateRecord r{};
+            r.time = 200 * k;
+            r.position[2] = 10.0f * static_cast<float>(k++);
+            r.velocity[2] = 50.0f;
+            uint8_t bytes[kStateRecordSize];
+            state_record_encode(r, bytes);
+            (void)vehicle_receive_record(*v, 7, "peer", bytes, sizeof bytes, 0.05f);
+        }
+        vehicle_take_inbox(*v, world);
+        vehicle_remote_step(*v, world);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RemoteStep)->Unit(benchmark::kMicrosecond);
 
 // A private folder for the replay files, current from the first use on.
 bool replay_folder() {

@@ -212,5 +212,7 @@ bool LandObject::land_map_places(MapPlaces& out) const {
     out.title_count = title_count, out.titles = titles;
     out.location_count = location_count, out.locations = locations;
     out.light_count = map_light_count, out.lights = map_lights;
+    out.axis_count = axis_count, out.axis = axis;
+    out.allied_count = allied_count, out.allied = allied;
     return true;
 }

@@ -5,11 +5,14 @@
 #include <cstdio>
 
 #include "app/d3d_app.h"
+#include "app/land.h"
+#include "app/map_places.h"
 #include "app/neighbours.h"
 #include "app/scene_chase.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
+#include "app/speech_voice.h"
 #include "app/world_air.h"
 #include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"
@@ -97,6 +100,22 @@ public:
         return deck_is_vehicle ? table_vehicle(scene_proxy().deck_vehicle - 1) : nullptr;
     }
     void message(const char* text) override { std::snprintf(message_line, sizeof(message_line), "%s", text); }
+    void speak(const char* text) override { speech_voice().speak(text); }
+    void airfields(int32_t side, std::vector<VehicleAirfield>& out) override {
+        out.clear();
+        MapPlaces places;
+        if (!neighbours().land->land_map_places(places)) return;
+        // The sides' lists give the angle from north, the runway table the direction itself.
+        const auto side_list = [&](const PlacePoint* list, int32_t count) {
+            for (int32_t i = 0; list && i < count; ++i)
+                out.push_back({list[i].longitude, list[i].latitude, 1.5707963f - list[i].heading});
+        };
+        if (side == 1) side_list(places.axis, places.axis_count);
+        else if (side == 2) side_list(places.allied, places.allied_count);
+        else
+            for (int32_t i = 0; places.runways && i < places.runway_count; ++i)
+                out.push_back({places.runways[i].longitude, places.runways[i].latitude, -places.runways[i].heading});
+    }
     void sound_position(SceneFrame& frame, Vec3& position, Vec3& velocity) override {
         scene_proxy_sound_position(frame, position, velocity);
     }

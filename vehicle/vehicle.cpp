@@ -27,6 +27,10 @@ const SceneFrame* VehicleWorld::road_frame() { return nullptr; }
 
 void VehicleWorld::play_scene_sound(int) {}
 
+void VehicleWorld::airfields(int32_t, std::vector<VehicleAirfield>& out) { out.clear(); }
+
+void VehicleWorld::speak(const char*) {}
+
 void VehicleWorld::chase_frame(VehicleObject&, SceneFrame&, float) {}
 
 void VehicleWorld::forget_frame(SceneFrame&) {}

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/neighbours.h"
 #include "physics/physics.h"
@@ -22,6 +23,12 @@ class VehicleObject;
 /// reads of the application (frame time, draw range, options, view cull, collision
 /// threat, screen commands). The defaults describe the calm flat world of PhysicsWorld
 /// with nothing to warn about.
+/// An airfield as the computer pilots land on it.
+struct VehicleAirfield {
+    float longitude = 0, latitude = 0;  ///< degrees
+    float runway_direction = 0;         ///< the runway's direction as (cos, sin) in scene x and z, rad
+};
+
 class VehicleWorld : public PhysicsWorld {
 public:
     float frame_time = 1.0f / 60.0f;     ///< smoothed real frame time, s
@@ -77,6 +84,11 @@ public:
     virtual VehicleObject* deck_vehicle();
     /// Plays one of the scene's sounds (8 the waypoint mark).
     virtual void play_scene_sound(int sound);
+    /// The land's airfields of a side (1 axis, 2 allied) or, for any other side, its runways;
+    /// none by default.
+    virtual void airfields(int32_t side, std::vector<VehicleAirfield>& out);
+    /// Speaks a computer pilot's report; silent by default.
+    virtual void speak(const char* text);
 
     /// Position (m) and velocity (m/s) of the frame relative to the listener, for its 3D
     /// sounds. By default the frame's world position less camera_position, and its velocity.

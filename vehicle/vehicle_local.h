@@ -18,8 +18,10 @@
 // Besides, the helpers shared inside the vehicle library.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "app/neighbours.h"
@@ -266,6 +268,20 @@ struct MotorMemory {
     bool damaged = false, fuel_hit = false;        ///< which of the two is remembered
 };
 
+/// Records a peer's vehicle holds between two of its frames; a fuller inbox drops its oldest.
+inline constexpr int kRemoteInboxSize = 16;
+
+/// What the network's receive thread hands a remote vehicle: whole records under the
+/// lock, taken by the vehicle's own frame on the main thread.
+struct RemoteInbox {
+    std::mutex lock;
+    std::atomic<int32_t> count{0};              ///< records waiting, 0..kRemoteInboxSize
+    VehicleStateRecord records[kRemoteInboxSize] = {};  ///< oldest first
+    uint32_t sender = 0;                        ///< the peer's player id of the newest record
+    char sender_name[kVehicleNameSize] = {};    ///< its call sign
+    float lag = 0;                              ///< half the round trip to it, s
+};
+
 /// The vehicle object. See the file comment; members are grouped as the vehicle uses them.
 class VehicleObject final : public Vehicle {
 public:
@@ -336,6 +352,9 @@ public:
     void vehicle_script_set_step(int32_t step) override;                   // See: Vehicle
     void vehicle_script_load(const char* name) override;                   // See: Vehicle
     void vehicle_script_clear() override;                                  // See: Vehicle
+    bool vehicle_situation(VehicleSituation& state, bool apply) override;  // See: Vehicle
+    void vehicle_apply_network_state(const uint8_t* state, size_t size, uint32_t sender, const char* sender_name,
+                                     float lag) override;  // See: Vehicle
 
     // ---- Script (the own route is the scene-facing `waypoints`; its `next` is the
     // waypoint being flown to, 1-based, 0 while not navigating) ----
@@ -655,6 +674,14 @@ public:
     VehicleStateRecord received[kReceivedRecords] = {};
     int32_t network_player = 0;              ///< non-zero while a peer drives the vehicle
     int32_t network_ring[5] = {};
+    RemoteInbox inbox;                       ///< records received, waiting for the main thread
+    int32_t remote_fill = 0;                 ///< records received, 0..5
+    int32_t remote_index = 0;                ///< ring slot interpolated from, 0..4
+    int32_t remote_clock = 0;                ///< playback time on the sender's clock, ms
+    float remote_clock_rest = 0;             ///< its fraction of a millisecond, ms
+    int32_t remote_receive_time = 0;         ///< tick the last record was taken, ms
+    float remote_lag = 0;                    ///< half the round trip to the sender, s
+    int32_t kills_seen = 0;                  ///< the scene's kill count the script has taken in
     char network_player_name[kVehicleNameSize] = {};
     uint8_t hit_event_count = 0;             ///< bytes waiting in event_queue
     uint8_t event_queue[kEventQueueSize] = {};
@@ -1228,14 +1255,48 @@ void vehicle_take_record_events(VehicleObject& v, VehicleWorld& world, const Veh
 int32_t clock_advance_ms(float seconds, float& rest);
 /// The root body takes the mass frame's local matrix and is refreshed.
 void vehicle_sync_root_to_frame(VehicleObject& v);
+/// Fills the situation's vehicle values from the vehicle: attitude, speed along the nose,
+/// engine, balloon and sail values, controls, autopilot targets, switches, the script or
+/// replay it follows with its progress, and its tow (situation.cpp).
+void vehicle_read_situation(VehicleObject& v, VehicleWorld& world, VehicleSituation& s);
+/// Puts the situation's values back on a vehicle whose mass frame stands where the file
+/// places it: the attitude turns the frame, the root body follows it with the saved speed,
+/// a saved script or replay (looked for in "replays\\") is loaded and advanced, the tow
+/// is fastened again. Values that are not finite leave the vehicle's own.
+void vehicle_apply_situation(VehicleObject& v, VehicleWorld& world, const VehicleSituation& s);
+/// Checks an encoded record a peer sent and puts it in the vehicle's inbox; false (nothing
+/// kept) for a null or short record, sender 0, or a record that is not valid. Any thread.
+[[nodiscard]] bool vehicle_receive_record(VehicleObject& v, uint32_t sender, const char* sender_name,
+                                         const uint8_t* record, size_t size, float lag);
+/// Moves the inbox's records into the received ring on the main thread, each as one arrival:
+/// the ring moves down, the fill count grows to 5, the clock follows the newest record until
+/// the ring is full and is nudged toward two records behind it after that (remote.cpp).
+void vehicle_take_inbox(VehicleObject& v, VehicleWorld& world);
+/// The remote mode's step: with five records and one within the last 10 s, the clock moves
+/// by the real frame time and the vehicle is placed between ring slots i and i + 1, past the
+/// newest by extrapolation, blended with dead reckoning; discrete values from the newer slot.
+void vehicle_remote_step(VehicleObject& v, VehicleWorld& world);
 /// Sends record `index` of the buffer to the network session's peers, for a local vehicle.
 void vehicle_send_state_record(VehicleObject& v, int32_t index);
 /// Bearing, distance and altitude of the next waypoint of the vehicle's route (the scene's
 /// while it has none); past its closest approach inside max(2 x airspeed, 50 m) the route
 /// moves on, says so for the current vehicle and, after the last, ends or loops (waypoints.cpp).
 void vehicle_check_waypoint(VehicleObject& v, VehicleWorld& world);
-/// Carries out the script's present order for the vehicle (computer_pilot.cpp).
-void mission_script_execute_step(MissionScript& script, VehicleObject& v);
+/// Carries out the script's present order for the vehicle once a frame: the autopilot on
+/// with altitude and heading hold, the route's next waypoint cleared, then the order's own
+/// targets and discrete controls, and the status reported when it changed (computer_pilot.cpp).
+void mission_script_execute_step(MissionScript& script, VehicleObject& v, VehicleWorld& world);
+/// Target search and attack: the last eligible vehicle of the table is pursued (lead of
+/// min(0.005 x distance, 2) s) and, within the fire range, shot at by the first station that may.
+void ai_engage(MissionScript& script, VehicleObject& v, VehicleWorld& world);
+/// Ends the present step when an until condition holds; true then.
+bool mission_script_check_until(MissionScript& script, VehicleObject& v);
+/// The nearest airfield of the vehicle's side (all runways without a side) by ground distance,
+/// longitude wrapped, becomes the destination with its runway direction; the origin and the
+/// present heading without one.
+void ai_nearest_airfield(MissionScript& script, VehicleObject& v, VehicleWorld& world);
+/// The landing pattern's set-up: the points and heights of the legs about the nearest runway.
+void ai_landing_pattern_setup(MissionScript& script, VehicleObject& v, VehicleWorld& world);
 /// The control law of the vehicle's type, while the autopilot or a script flies it: writes
 /// the inputs it owns and raises their override flags (autopilot.cpp).
 void vehicle_autopilot(VehicleObject& v, VehicleWorld& world);

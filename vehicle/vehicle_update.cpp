@@ -40,8 +40,9 @@ void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world) {
     v.deck = v.hide_water != 0 && v.on_water && !v.cockpit;
     if (v.panel && v.panel->frame) v.panel->frame->enabled = v.cockpit || world.panels_outside;
 
+    vehicle_take_inbox(v, world);
     if (v.network_player != 0) {
-        neighbours().net->net_remote_step(v);
+        vehicle_remote_step(v, world);
         vehicle_set_sails(v);
         shared_block(v, world, false);
         present(v, world, vehicle_update_remote_sounds);
@@ -55,7 +56,7 @@ void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world) {
         vehicle_update_weapons(v, world);
     } else {
         vehicle_check_waypoint(v, world);
-        mission_script_execute_step(v.script, v);
+        mission_script_execute_step(v.script, v, world);
         vehicle_sample_environment(v, world);
         if (v.type >= kHangGlider && v.type <= kBalloon) {
             vehicle_autopilot(v, world);

@@ -14,9 +14,8 @@ namespace {
 
 std::vector<std::string> calls;
 
-// The network session's side of the update: the remote step and the records sent.
+// The network session's side of the update: the records sent.
 struct RecordingSession : NetSession {
-    void net_remote_step(Vehicle&) override { calls.push_back("remote"); }
     void net_send_state_record(Vehicle&, const uint8_t* record, size_t size) override {
         VehicleStateRecord r;
         if (size == kStateRecordSize) state_record_decode(record, r);
@@ -65,8 +64,8 @@ TEST_F(UpdateTest, ModesAndTheirOrder) {
     world.frame.tick_ms += 1000;
     EXPECT_EQ(run(), "");
     EXPECT_EQ(v->replay_count, records + 2);  // no recording in replay
-    v->network_player = 3;  // network-driven and in replay: remote wins
-    EXPECT_EQ(run(), "remote;");
+    v->network_player = 3;  // network-driven and in replay: remote wins, and it records
+    EXPECT_EQ(run(), "");
     EXPECT_EQ(v->replay_count, records + 3);
 }
 

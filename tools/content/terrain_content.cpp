@@ -14,6 +14,7 @@
 #include "terrain_content.h"
 
 #include "navaid_table_content.h"
+#include "scripts_content.h"
 #include "vegetation_content.h"
 
 #include <algorithm>
@@ -452,6 +453,12 @@ bool write_terrain_content(const char* world_folder) {
     const std::string world = world_folder;
     Grid demo{"demo", kDemoSide, kDemoCell, kDemoSouth, kDemoWest, {}, {}};
     if (!write_scenery(world, demo, nullptr) || !write_lists(world + "/scenery/demo", demo.header)) return false;
+    // The demo scripts sail from the harbour water out through the bay to the sound.
+    ScriptPlaces places;
+    demo_geo(demo.header, kHarbourWater.x * 1000, kHarbourWater.z * 1000, places.harbour[0], places.harbour[1]);
+    demo_geo(demo.header, 12.0 * 1000, 7.5 * 1000, places.bay[0], places.bay[1]);
+    demo_geo(demo.header, 10.0 * 1000, 9.0 * 1000, places.sound[0], places.sound[1]);
+    if (!write_scripts_content(world_folder, places)) return false;
     if (!write_demo_photos(world + "/scenery/demo", demo.header)) return false;
 
     // The islet's grid: centred on it, sampled from the demo's heights.

@@ -1,0 +1,130 @@
+// Vehicles a peer drives: the records its peer sends are checked and handed
+// over from the receive thread, and each frame the vehicle is placed about two
+// records behind the newest, between them or past them by extrapolation.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/d3d_app.h"
+#include "app/scene_frame.h"
+#include "vehicle/vehicle.h"
+#include "vehicle/vehicle_local.h"
+
+namespace {
+
+// A peer silent this long leaves its vehicle where it is, ms.
+constexpr int32_t kRemoteSilence = 10000;
+// Records closer than this are interpolated over this span, ms.
+constexpr int32_t kRemoteMinSpan = 200;
+// Each record nudges the clock by this much per slot the index lags behind slot 3, ms.
+constexpr int32_t kRemoteNudge = 5;
+// The newest record's place is aimed this far ahead of the sender's lag, s.
+constexpr float kRemoteLead = 0.4f;
+// Share of the dead-reckoned place in the new position; the rest is the records' place.
+constexpr float kDeadReckoning = 0.8f;
+constexpr int32_t kRingFull = kReceivedRecords - 1;
+
+float blend(float older, float newer, float u, float t) { return u * older + t * newer; }
+
+// From the newer angle back toward the older along the shorter arc.
+float blend_angle(float older, float newer, float u) { return newer + u * wrap_angle(older - newer); }
+
+void take_one(VehicleObject& v, const VehicleStateRecord& r) {
+    std::memmove(v.received, v.received + 1, sizeof(VehicleStateRecord) * kRingFull);
+    v.received[kRingFull] = r;
+    std::memcpy(v.event_queue, r.hit_events, kRecordHitEvents);
+    v.hit_event_count = kRecordHitEvents;
+    v.remote_fill = std::min(v.remote_fill + 1, kRingFull);
+    v.remote_index = std::max(v.remote_index - 1, 0);
+    // Until the ring is full the clock is the newest record's; after that it is nudged so
+    // that playback runs about two records behind the newest.
+    if (v.remote_fill < kRingFull) {
+        v.remote_clock = r.time;
+        v.remote_clock_rest = 0;
+    } else {
+        v.remote_clock += (3 - v.remote_index) * kRemoteNudge;
+    }
+}
+
+}  // namespace
+
+bool vehicle_receive_record(VehicleObject& v, uint32_t sender, const char* sender_name, const uint8_t* record,
+                            size_t size, float lag) {
+    if (!record || size < kStateRecordSize || sender == 0) return false;
+    VehicleStateRecord r;
+    state_record_decode(record, r);
+    if (!state_record_valid(r, v.station_count)) return false;
+    std::lock_guard<std::mutex> hold(v.inbox.lock);
+    RemoteInbox& in = v.inbox;
+    int32_t n = in.count.load(std::memory_order_relaxed);
+    if (n == kRemoteInboxSize) {
+        std::memmove(in.records, in.records + 1, sizeof(VehicleStateRecord) * (kRemoteInboxSize - 1));
+        --n;
+    }
+    in.records[n] = r;
+    in.sender = sender;
+    std::snprintf(in.sender_name, sizeof in.sender_name, "%s", sender_name ? sender_name : "");
+    in.lag = std::isfinite(lag) ? std::clamp(lag, 0.0f, 10.0f) : 0.0f;
+    in.count.store(n + 1, std::memory_order_release);
+    return true;
+}
+
+void VehicleObject::vehicle_apply_network_state(const uint8_t* state, size_t size, uint32_t sender,
+                                                const char* sender_name, float lag) {
+    // Called on the receive thread: a refused record leaves no trace but this line.
+    if (!vehicle_receive_record(*this, sender, sender_name, state, size, lag))
+        log_printf("%s: a record from player %u is refused", name, static_cast<unsigned>(sender));
+}
+
+void vehicle_take_inbox(VehicleObject& v, VehicleWorld& world) {
+    if (v.inbox.count.load(std::memory_order_acquire) == 0) return;
+    VehicleStateRecord records[kRemoteInboxSize];
+    int32_t n;
+    {
+        std::lock_guard<std::mutex> hold(v.inbox.lock);
+        n = v.inbox.count.load(std::memory_order_relaxed);
+        std::copy(v.inbox.records, v.inbox.records + n, records);
+        v.network_player = static_cast<int32_t>(v.inbox.sender);
+        std::snprintf(v.network_player_name, sizeof v.network_player_name, "%s", v.inbox.sender_name);
+        v.remote_lag = v.inbox.lag;
+        v.inbox.count.store(0, std::memory_order_relaxed);
+    }
+    v.net_player = static_cast<uint32_t>(v.network_player);
+    for (int32_t i = 0; i < n; ++i) take_one(v, records[i]);
+    v.remote_receive_time = world.frame.tick_ms;
+}
+
+void vehicle_remote_step(VehicleObject& v, VehicleWorld& world) {
+    if (v.remote_fill < kRingFull || tick_difference(world.frame.tick_ms, v.remote_receive_time) > kRemoteSilence)
+        return;
+    v.remote_clock += clock_advance_ms(world.frame_time, v.remote_clock_rest);
+    int32_t i = v.remote_index;
+    if (v.remote_clock < v.received[i].time) i = std::max(i - 1, 0);
+    else if (v.received[i + 1].time < v.remote_clock) i = std::min(i + 1, kRingFull - 1);
+    v.remote_index = i;
+    const VehicleStateRecord& a = v.received[i];
+    const VehicleStateRecord& b = v.received[i + 1];
+    // Not limited to 1: past the newest record the motion goes on.
+    const float t = static_cast<float>(std::max(v.remote_clock - a.time, 0)) /
+                    static_cast<float>(std::max(b.time - a.time, kRemoteMinSpan));
+    const float u = 1.0f - t;
+
+    // Hits the peer's vehicle took were counted there; here they only leave the queue.
+    v.hit_event_count = 0;
+    std::memset(v.event_queue, 0, kRecordHitEvents);
+
+    const Vec3 velocity = v.velocity;  // the previous frame's, for dead reckoning
+    vehicle_take_record_values(v, a, b, t);
+    if (v.mass_frame) {
+        const Vec3 recorded{blend(a.position[0], b.position[0], u, t), blend(a.position[1], b.position[1], u, t),
+                            blend(a.position[2], b.position[2], u, t)};
+        const Vec3 target = recorded - world.frame.origin_offset + (v.remote_lag + kRemoteLead) * velocity;
+        const Vec3 reckoned = v.mass_frame->scene_frame_pos() + world.frame_time * velocity;
+        const Vec3 at = kDeadReckoning * reckoned + (1.0f - kDeadReckoning) * target;
+        vehicle_take_record_pose(v, at, blend_angle(a.heading, b.heading, u), blend_angle(a.pitch, b.pitch, u),
+                                 blend_angle(a.bank, b.bank, u));
+    }
+    vehicle_take_record_events(v, world, b);
+    vehicle_sync_root_to_frame(v);
+}
