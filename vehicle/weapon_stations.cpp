@@ -66,13 +66,14 @@ bool vehicle_parse_stores_cfg(VehicleObject& v, const char* text, size_t length)
                        v.name, i + 1);
             break;
         }
-        if (!safe_folder_name(name)) {
+        const size_t length = std::strlen(name);
+        if (!safe_folder_name(name) || length >= sizeof(Weapon::name)) {
             log_printf("vehicles\\%s\\stores.cfg: weapon folder %.40s refused", v.name, name);
             continue;
         }
         Weapon* w = neighbour_factories().weapon_construct();
         if (!w) continue;
-        std::snprintf(w->name, sizeof(w->name), "%s", name);
+        std::memcpy(w->name, name, length + 1);
         if (v.scale_factor != 0.0f) {
             at = at * v.scale_factor;
             w->scale *= v.scale_factor;
