@@ -340,7 +340,8 @@ void CockpitPanel::panel_open_display(int i) {
         plugin_panel = this;
         // A name cut short could name another folder: one too long names none.
         const char* name = instruments[i]->name;
-        if (std::strlen(name) < sizeof plugin_name) std::snprintf(plugin_name, sizeof plugin_name, "%s", name);
+        const size_t length = std::strlen(name);
+        if (length < sizeof plugin_name) std::memcpy(plugin_name, name, length + 1);
         else {
             plugin_name[0] = '\0';
             log_printf("Plug-in instrument name too long: %s", name);
