@@ -496,7 +496,14 @@ void start(GuiWindow& w, FreeFlightState& s, const GuiControl* pressed) {
         return;
     }
     if (g_join) {
-        std::snprintf(hub.network_vehicle_name, sizeof hub.network_vehicle_name, "%s", path);
+        // A name cut short could name another vehicle: one too long joins without one.
+        const size_t length = std::strlen(path);
+        if (length < sizeof hub.network_vehicle_name) {
+            std::memcpy(hub.network_vehicle_name, path, length + 1);
+        } else {
+            hub.network_vehicle_name[0] = '\0';
+            log_printf("Vehicle name too long to join with: %.60s", path);
+        }
         hub.network_start[0] = s.choice.longitude;
         hub.network_start[1] = s.choice.latitude;
         hub.network_start[2] = 0;
