@@ -36,7 +36,9 @@ inline float unpack_f32(const uint8_t* in, size_t at) {
 inline void pack_text(uint8_t* out, size_t at, size_t size, const char* text) {
     std::memset(out + at, 0, size);
     if (!text) return;
-    const size_t n = strnlen(text, size - 1);
+    // Counted by hand: the text may be shorter than the field, and a literal shorter than the bound.
+    size_t n = 0;
+    while (n + 1 < size && text[n] != '\0') ++n;
     std::memcpy(out + at, text, n);
 }
 /// Copies a fixed text field into `out` (`size` bytes); false when the field has no terminator.
