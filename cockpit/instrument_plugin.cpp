@@ -169,7 +169,7 @@ void CockpitInstrumentPlugin::instrument_plugin_update() {
     if (!update_instrument_ex && !update_instrument) return;
     if (!make_picture()) return;
     reset_drawing_state(canvas);
-    InstrumentCanvas handle{INSTRUMENT_CANVAS_ABI, kGdiSurfaceWidth, kGdiSurfaceHeight, &kCanvasOps, canvas};
+    handle = InstrumentCanvas{INSTRUMENT_CANVAS_ABI, kGdiSurfaceWidth, kGdiSurfaceHeight, &kCanvasOps, canvas};
     if (update_instrument_ex) update_instrument_ex(reinterpret_cast<const InstrumentFeeds*>(user_data), &handle);
     else update_instrument(&handle);
     handle.host = nullptr;  // a handle kept past the call draws nothing

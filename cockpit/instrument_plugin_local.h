@@ -36,6 +36,10 @@ public:
 
     const PanelFeeds* user_data = nullptr;  ///< the panel's feeds, handed to the plug-in
     Canvas* canvas = nullptr;               ///< what the plug-in paints, R5G6B5
+    /// The handle the plug-in paints through. It lives as long as the host, so
+    /// that one a plug-in keeps past a repaint still reads as a handle: one
+    /// whose canvas is gone, drawing nothing.
+    InstrumentCanvas handle{};
     TextureHandle texture;                  ///< the picture shown, R5G6B5, managed
     RenderDevice* device = nullptr;         ///< the device `texture` belongs to
     DynLibHandle module = nullptr;
