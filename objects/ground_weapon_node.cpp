@@ -38,6 +38,14 @@ int32_t side_of(Vehicle& v) {
 // does not stop a site.
 bool past(uint32_t tick, int32_t moment) { return static_cast<int32_t>(tick - static_cast<uint32_t>(moment)) > 0; }
 
+// The target is a vehicle's frame, and the vehicle may have left the table
+// since the last frame: only a frame some vehicle still owns is aimed at.
+bool still_in_table(const SceneView& view, const SceneFrame* target) {
+    for (int32_t i = 0; view.vehicles && i < view.vehicle_count; ++i)
+        if (view.vehicles[i] && view.vehicles[i]->vehicle_position_frame() == target) return true;
+    return false;
+}
+
 }  // namespace
 
 bool is_hostile_side(int32_t vehicle_side, int32_t weapon_side) {
@@ -90,6 +98,8 @@ void GroundWeaponNode::scene_frame_frame_move() {
 void GroundWeaponNode::engage() {
     WeaponMount& w = *weapon;
     const uint32_t tick = scene_proxy().tick;
+    const SceneView view = scene_view();
+    if (w.target && !still_in_table(view, w.target)) w.target = nullptr;
     if (past(tick, next_search) && !w.round_in_flight) {
         if (w.target && past(tick, next_shot)) {
             w.weapon_fire();
@@ -98,7 +108,6 @@ void GroundWeaponNode::engage() {
             // A target still reloading for is dropped: the search may take it again.
             w.target = nullptr;
             if (w.weapon_guided) next_search = static_cast<int32_t>(tick) + kGuidedSearchIntervalMs;
-            const SceneView view = scene_view();
             const Vec3 at = w.base_frame ? w.base_frame->scene_frame_pos() : scene_frame_pos();
             // The first suitable vehicle in table order, not the nearest.
             for (int32_t i = 0; view.vehicles && i < view.vehicle_count; ++i) {

@@ -2,6 +2,7 @@
 // searches, firing at the reload interval, the folder a site loads from and
 // the broken site.
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/scene.h"
@@ -123,6 +124,21 @@ TEST_F(GroundWeaponTest, FiresAtTheReloadIntervalAndDropsATargetWhileReloading) 
     EXPECT_EQ(site->weapon->target, &target.frame) << "the search took the same vehicle again";
     frame_at(202100);
     EXPECT_EQ(site->weapon->rounds_fired, 2);
+}
+
+TEST_F(GroundWeaponTest, AVehicleThatLeavesTheTableIsNoLongerAimedAt) {
+    write_weapon("", "sam", std::string(kFreeMount) + "1 [axis_allied] 1 [weapon_guided] 300 [launch_vel] 5 [reload_time]");
+    ASSERT_TRUE(make_site("sam.wpn"));
+    auto target = std::make_unique<Aircraft>(2, Vec3{0, 500, 1000});
+    add(*target);
+    frame_at(200000);
+    ASSERT_EQ(site->weapon->target, &target->frame);
+    // Removed and freed between two frames, before the next search: the
+    // sanitizer build sees any read through the old frame.
+    clear_table();
+    target.reset();
+    frame_at(200100);
+    EXPECT_EQ(site->weapon->target, nullptr);
 }
 
 TEST_F(GroundWeaponTest, LoadsFromTheSceneryFolderFirstAndWithoutAWeaponDoesNothing) {
