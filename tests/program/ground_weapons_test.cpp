@@ -43,17 +43,28 @@ TEST(GroundWeapons, TheRidgeSitesStandArmedFireAndBreakWhenHit) {
     std::vector<GroundWeaponNode*> sites;
     collect_sites(*s.land->objects_frame, sites);
     ASSERT_EQ(sites.size(), 2u);
-    GroundWeaponNode* flak = nullptr;
+    GroundWeaponNode *flak = nullptr, *launcher = nullptr;
     for (GroundWeaponNode* site : sites) {
         ASSERT_NE(site->weapon, nullptr) << site->name;
         if (!std::strcmp(site->name, "flak.wpn")) flak = site;
-        else EXPECT_NE(std::strstr(site->weapon->folder, "scenery"), nullptr) << site->weapon->folder;
+        else launcher = site;
     }
     ASSERT_NE(flak, nullptr);
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_NE(std::strstr(launcher->weapon->folder, "scenery"), nullptr) << launcher->weapon->folder;
+    // The weapon files as the content writes them read as each kind's own.
     EXPECT_TRUE(flak->weapon->gun);
     EXPECT_EQ(flak->weapon->axis_allied, 1);
+    EXPECT_TRUE(launcher->weapon->weapon_guided);
+    EXPECT_EQ(launcher->weapon->axis_allied, 1);
+    EXPECT_FLOAT_EQ(launcher->weapon->max_engage, 5000.0f);
     // The sites take the aircraft: the flak fires a burst, the launcher its missile.
-    for (int i = 0; i < 10; ++i) s.scene_frame_move();
+    // A guided site fires at its second search, a second after the first.
+    const uint32_t start = scene_proxy().tick;
+    for (int i = 0; i < 100000 && (flak->weapon->rounds_fired == 0 || launcher->weapon->rounds_fired == 0); ++i) {
+        s.scene_frame_move();
+        if (i >= 10 && scene_proxy().tick - start > 3000) break;
+    }
     for (GroundWeaponNode* site : sites) EXPECT_GT(site->weapon->rounds_fired, 0) << site->name;
 
     const int children = flak->child_count;

@@ -104,7 +104,6 @@ void sounds(Writer& w, const std::string& content_folder, const WeaponSounds& s,
 // whose tube recoils at each shot, a crew figure; wrecked, a scorched heap.
 void flak(Writer& w, const std::string& folder) {
     w.text(folder, "weapon.cfg",
-           "// Flak gun: a rapid-firing gun on a turning pedestal, axis side.\n"
            "0 [fixed_rotation]\n0 [fixed_elevation]\n"
            "0.4 [turret_y]\n1.3 [barrel_y]\n3.6 [launch_z]\n"
            "-3.1 [beta_base_min]\n3.1 [beta_base_max]\n-1.45 [gama_base_min]\n0.05 [gama_base_max]\n"
@@ -169,7 +168,6 @@ ShapeFrame missile(const char* name, float length, float radius, ShapeColour bod
 // The guided launcher: a turntable on a trailer and a launch rail carrying one missile.
 void sam(Writer& w, const std::string& folder) {
     w.text(folder, "weapon.cfg",
-           "// Guided surface-to-air launcher on a trailer, axis side.\n"
            "1 [weapon_guided]\n0 [fixed_rotation]\n0 [fixed_elevation]\n"
            "1.1 [turret_y]\n0.6 [barrel_y]\n0.35 [launch_y]\n0.5 [launch_z]\n-0.5 [gama_base]\n"
            "-3.1 [beta_base_min]\n3.1 [beta_base_max]\n-1.0 [gama_base_min]\n0.45 [gama_base_max]\n"
@@ -210,20 +208,22 @@ void sam(Writer& w, const std::string& folder) {
 void stores(Writer& w, const std::string& weapons) {
     const std::string bomb = weapons + "/bomb", torpedo = weapons + "/torpedo", rockets = weapons + "/rockets";
     if (!w.folder(bomb) || !w.folder(torpedo) || !w.folder(rockets)) return;
+    // A weapon file is read as value and key word pairs with no comment form:
+    // a note in it would shift every pair after it.
+    // A 250 kg bomb: it falls free and shows where it would land.
     w.text(bomb, "weapon.cfg",
-           "// A 250 kg bomb: it falls free and shows where it would land.\n"
            "250 [mass]\n0.12 [cross_section]\n0.2 [cd0]\n200 [damage]\n30 [time_max]\n");
     ShapeFrame b = missile("bomb", 1.8f, 0.17f, kOlive);
     w.model(bomb, "shell.x", b);
 
+    // A torpedo: dropped into the sea, it runs under the surface to what it hits.
     w.text(torpedo, "weapon.cfg",
-           "// A torpedo: dropped into the sea, it runs under the surface to what it hits.\n"
            "0 [explodes_in_water]\n800 [mass]\n0.2 [cross_section]\n0.1 [cd0]\n12 [launch_vel]\n"
            "1600 [thrust]\n90 [burn_time]\n95 [time_max]\n300 [damage]\n");
     w.model(torpedo, "shell.x", missile("torpedo", 5.0f, 0.27f, kGunMetal));
 
+    // A pod of eight unguided rockets fired one by one; the pods of a vehicle fire together.
     w.text(rockets, "weapon.cfg",
-           "// A pod of eight unguided rockets fired one by one; the pods of a vehicle fire together.\n"
            "2 [weapon_group]\n"
            "10 [mass]\n0.008 [cross_section]\n0.4 [cd0]\n60 [launch_vel]\n2500 [thrust]\n1.2 [burn_time]\n"
            "8 [time_max]\n40 [damage]\n8 [max_rounds]\n0.3 [reload_time]\n0.4 [launch_z]\n");
