@@ -11,8 +11,8 @@
 namespace {
 
 // Reads a text file for display: with skip_to_marker everything up to and
-// including the first '@' and the two characters after it (its line break)
-// are dropped; tabs become spaces up to the next multiple of 16 columns. At
+// including the first '@' and the line break after it are dropped (a file
+// saved with bare line feeds loses no character of its text); tabs become spaces up to the next multiple of 16 columns. At
 // most `limit` characters are stored, then the terminator. False when the
 // file cannot be opened.
 bool load_text(const char* path, bool skip_to_marker, char* out, int32_t limit) {
@@ -21,8 +21,9 @@ bool load_text(const char* path, bool skip_to_marker, char* out, int32_t limit) 
     int c = 0;
     if (skip_to_marker) {
         while ((c = fgetc(f)) != EOF && c != '@') {}
-        fgetc(f);
-        fgetc(f);
+        c = fgetc(f);
+        if (c == '\r') c = fgetc(f);
+        if (c != '\n' && c != EOF) ungetc(c, f);
     }
     int32_t n = 0, column = 0;
     while (n < limit && (c = fgetc(f)) != EOF) {

@@ -181,6 +181,8 @@ TEST_F(GuiListTest, TextFilesLoadWithMarkerAndTabs) {
         std::string expected;
     } cases[] = {
         {"head@\r\nbody", true, "body"},
+        {"head\n@\nbody", true, "body"},  // bare line feeds: the text's first character stays
+        {"head@body", true, "body"},
         {"no marker", true, ""},
         {"ab\tc", false, "ab" + std::string(14, ' ') + "c"},
         {"abcde\tx", false, "abcde" + std::string(11, ' ') + "x"},
