@@ -12,6 +12,7 @@
 #include "app/gui.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
+#include "app/vehicle_readout.h"
 #include "demo_world.h"
 #include "program/wiring.h"
 #include "scene/gui/gui.h"
@@ -73,7 +74,13 @@ TEST(WindowsShots, AMissionFlownSavedLoadedAndReplayed) {
     frames(s, 90);
     EXPECT_FALSE(a.front_end);
     EXPECT_EQ(s.vehicle_count, 3);
-    EXPECT_NE(s.current_vehicle, nullptr);
+    ASSERT_NE(s.current_vehicle, nullptr);
+    // The player's aircraft is in the player's hands; the others fly their scripts.
+    for (int i = 0; i < s.vehicle_count; ++i) {
+        const VehicleReadout* r = s.vehicles[i]->vehicle_readout();
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->autopilot_on, s.vehicles[i] != s.current_vehicle) << i;
+    }
     EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path("mission_started.png").c_str()));
 
     ASSERT_TRUE(s.gui->gui_toggle_window(KeyWindow::save_situation));
