@@ -87,8 +87,7 @@ void position(std::ostringstream& o, double v, const char* key) {
     entry(o, text, key);
 }
 
-void vehicle_block(std::ostringstream& o, const Aircraft& a, double lon, double lat, double alt, double heading,
-                   bool computer) {
+void vehicle_block(std::ostringstream& o, const Aircraft& a, double lon, double lat, double alt, double heading) {
     o << a.folder << '\n' << a.script << "\n\n";
     position(o, lon, "[east]");
     position(o, lat, "[north]");
@@ -98,7 +97,9 @@ void vehicle_block(std::ostringstream& o, const Aircraft& a, double lon, double 
     real(o, 0, "[phi]");
     real(o, 0, "[velocity]");
     real(o, 0, "[omega]");
-    real(o, computer ? 2000 : 0, "[rpm_act]");
+    // Every engine runs at the start, the player's idling at the head of the
+    // runway: a stopped propeller would stand across the cockpit view.
+    real(o, 2000, "[rpm_act]");
     real(o, 60, "[fuel_left]");
     for (int i = 0; i < 3; ++i) entry(o, "0", "[null]");
     real(o, 0, "[control_rpm]");
@@ -109,7 +110,7 @@ void vehicle_block(std::ostringstream& o, const Aircraft& a, double lon, double 
     real(o, heading, "[auto_beta]");
     entry(o, "0", "[pilot_flags]");
     entry(o, "0", "[brakes_on]");
-    entry(o, computer ? "1" : "0", "[engine_on]");
+    entry(o, "1", "[engine_on]");
     entry(o, "1", "[gear_down]");
     entry(o, "1", "[pilot_on]");
     entry(o, "0", "[light_on]");
@@ -162,8 +163,7 @@ std::string mission_text(const Mission& m, double lon, double lat, double headin
     o << '\n';
     for (int i = 0; i < 3; ++i) {
         const Aircraft& a = m.aircraft[i];
-        vehicle_block(o, a, lon + a.east_km * kLonPerKm, lat + a.north_km * kLatPerKm, floor + kStandHeight, heading,
-                      i > 0);
+        vehicle_block(o, a, lon + a.east_km * kLonPerKm, lat + a.north_km * kLatPerKm, floor + kStandHeight, heading);
     }
     entry(o, "1", "[my_index]");
     entry(o, "1", "[in_cockpit]");
