@@ -82,17 +82,9 @@ class CockpitFlight : public testing::Test {
 protected:
     // The program started on a window of the size, a flight in the jet at the runway.
     void start(WindowSize size) {
-        keep_sdl_video_loaded();
         size_ = size;
         ASSERT_TRUE(write_demo_world("."));
-        D3DApp& a = app();
-        a.log_path = nullptr;
-        a.window_backend = WindowBackend::sdl;
-        a.render_backend = RenderBackendKind::gl;
-        ASSERT_TRUE(a.create_main_window());
-        a.main_window.set_placement(0, 0, size.width, size.height);
-        wire_program();
-        ASSERT_TRUE(scene().scene_startup());
+        ASSERT_TRUE(start_gl_program(size.width, size.height));
         ASSERT_TRUE(start_free_flight_in_window("jet", "Brannock runway 09"));
         frames(2);
     }

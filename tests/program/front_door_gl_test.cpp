@@ -19,6 +19,7 @@
 #include "app/scene_proxy.h"
 #include "app/vehicle_table.h"
 #include "demo_world.h"
+#include "headless_fixture.h"
 #include "program/wiring.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
@@ -60,18 +61,11 @@ GuiWindow* open_child(GuiWindowProc proc) {
 }
 
 TEST(FrontDoor, FreeFlightFromTheTitleScreenReachesAFlightAtTheRunway) {
-    keep_sdl_video_loaded();
     TempFolder world("quorlan_front_door_");
     ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(start_gl_program(kWidth, kHeight));
     D3DApp& a = app();
-    a.log_path = nullptr;
-    a.window_backend = WindowBackend::sdl;
-    a.render_backend = RenderBackendKind::gl;
-    ASSERT_TRUE(a.create_main_window());
-    a.main_window.set_placement(0, 0, kWidth, kHeight);
-    wire_program();
     Scene& s = scene();
-    ASSERT_TRUE(s.scene_startup());
     RenderDevice* device = a.device.get();
     ASSERT_NE(device, nullptr);
 

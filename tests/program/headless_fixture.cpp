@@ -15,6 +15,7 @@
 #include "screens/screens.h"
 #include "screens/window_fixture.h"
 #include "program/wiring.h"
+#include "support/gl_device_fixture.h"
 #include "support/temp_folder.h"
 
 void write_island() {
@@ -51,6 +52,20 @@ bool start_headless_program() {
     wire_program();
     return scene().scene_startup();
 }
+
+bool open_gl_program_window(int width, int height) {
+    keep_sdl_video_loaded();
+    D3DApp& a = app();
+    a.log_path = nullptr;
+    a.window_backend = WindowBackend::sdl;
+    a.render_backend = RenderBackendKind::gl;
+    if (!a.create_main_window()) return false;
+    a.main_window.set_placement(0, 0, width, height);
+    wire_program();
+    return true;
+}
+
+bool start_gl_program(int width, int height) { return open_gl_program_window(width, height) && scene().scene_startup(); }
 
 namespace {
 

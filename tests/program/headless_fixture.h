@@ -10,6 +10,15 @@ void write_island();
 /// render device, with no log file; false when the start-up failed.
 [[nodiscard]] bool start_headless_program();
 
+/// Wires the program as main does on an SDL window of `width` x `height`
+/// pixels with the OpenGL device (llvmpipe in the tests) and no log file,
+/// without starting the scene, so that a test can attach devices first;
+/// false when the window cannot be made.
+[[nodiscard]] bool open_gl_program_window(int width, int height);
+
+/// The same, then the program's start-up; false when a step failed.
+[[nodiscard]] bool start_gl_program(int width, int height);
+
 /// As a player starts a flight from the title screen: opens the Free Flight
 /// window, picks the scenery named `scenery` (the list's first when null),
 /// turns on the side whose list names `vehicle`, picks the runway named

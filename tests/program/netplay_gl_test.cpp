@@ -22,6 +22,7 @@
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "demo_world.h"
+#include "headless_fixture.h"
 #include "program/wiring.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
@@ -56,15 +57,7 @@ GuiWindow* open_child(GuiWindowProc proc) {
 }
 
 bool start_program() {
-    if (!write_demo_world(".")) return false;
-    D3DApp& a = app();
-    a.log_path = nullptr;
-    a.window_backend = WindowBackend::sdl;
-    a.render_backend = RenderBackendKind::gl;
-    if (!a.create_main_window()) return false;
-    a.main_window.set_placement(0, 0, kWidth, kHeight);
-    wire_program();
-    return scene().scene_startup();
+    return write_demo_world(".") && start_gl_program(kWidth, kHeight);
 }
 
 void frame() {

@@ -15,6 +15,7 @@
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "demo_world.h"
+#include "headless_fixture.h"
 #include "platform/joystick_local.h"
 #include "program/wiring.h"
 #include "scene/gui/gui.h"
@@ -51,16 +52,10 @@ bool shows_text(const GuiControl& c) {
 }
 
 TEST(SettingsWindowsShots, EachOpensByItsCommandWithoutOverlapsAndIsSaved) {
-    keep_sdl_video_loaded();
     TempFolder world("quorlan_settings_shots_");
     ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(open_gl_program_window(kWidth, kHeight));
     D3DApp& a = app();
-    a.log_path = nullptr;
-    a.window_backend = WindowBackend::sdl;
-    a.render_backend = RenderBackendKind::gl;
-    ASSERT_TRUE(a.create_main_window());
-    a.main_window.set_placement(0, 0, kWidth, kHeight);
-    wire_program();
     // A stick for the joystick windows: its bound axes show bars, its held button a row.
     // The offscreen window never has the focus, without which SDL holds a stick's input back.
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);

@@ -24,6 +24,7 @@
 #include "app/settings_file.h"
 #include "app/vehicle_table.h"
 #include "demo_world.h"
+#include "headless_fixture.h"
 #include "platform/files.h"
 #include "program/wiring.h"
 #include "scene/gui/overlay.h"
@@ -160,15 +161,10 @@ bool ShotHarness::start() {
     std::filesystem::create_directories(shots_folder(), ec);
 
     D3DApp& a = app();
-    a.log_path = nullptr;
-    a.window_backend = WindowBackend::sdl;
-    a.render_backend = RenderBackendKind::gl;
-    if (!a.create_main_window()) {
+    if (!open_gl_program_window(int(kShotWidth), int(kShotHeight))) {
         ADD_FAILURE() << "no main window";
         return false;
     }
-    a.main_window.set_placement(0, 0, int(kShotWidth), int(kShotHeight));
-    wire_program();
     Scene& s = scene();
     if (!s.scene_startup()) {
         ADD_FAILURE() << "the program's start-up failed";

@@ -14,6 +14,7 @@
 #include "app/scene.h"
 #include "app/vehicle_readout.h"
 #include "demo_world.h"
+#include "headless_fixture.h"
 #include "program/wiring.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
@@ -48,18 +49,11 @@ GuiWindow* shown(GuiWindowProc proc) {
 }
 
 TEST(WindowsShots, AMissionFlownSavedLoadedAndReplayed) {
-    keep_sdl_video_loaded();
     TempFolder world("quorlan_windows_shots_");
     ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(start_gl_program(kWidth, kHeight));
     D3DApp& a = app();
-    a.log_path = nullptr;
-    a.window_backend = WindowBackend::sdl;
-    a.render_backend = RenderBackendKind::gl;
-    ASSERT_TRUE(a.create_main_window());
-    a.main_window.set_placement(0, 0, kWidth, kHeight);
-    wire_program();
     Scene& s = scene();
-    ASSERT_TRUE(s.scene_startup());
     RenderDevice* device = a.device.get();
     ASSERT_NE(device, nullptr);
     frames(s, 1);
