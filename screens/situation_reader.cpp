@@ -301,8 +301,10 @@ void read_tow(Cursor& in, std::vector<FileVehicle>& vehicles, long owner, Situat
     }
 }
 
-// The keyed tail: tows, the player's eye and radios, private routes.
-void read_tail(Cursor& in, std::vector<FileVehicle>& vehicles, long player) {
+// The keyed tail: tows, the player's eye and radios, private routes. The
+// radios are only noted in `radios` (navaid by radio 1-3, -1 none): they are
+// tuned on the player's panel, which exists once the player is seated.
+void read_tail(Cursor& in, std::vector<FileVehicle>& vehicles, long player, int (&radios)[4]) {
     while (!in.at_end()) {
         const std::string line = in.line();
         if (contains(line, "//")) continue;
@@ -336,8 +338,7 @@ void read_tail(Cursor& in, std::vector<FileVehicle>& vehicles, long player) {
             }
             const int radio = second == "[nav1]" ? 1 : second == "[nav2]" ? 2 : second == "[nav3]" ? 3 : 0;
             const int navaid = parse_integer(first, -1);
-            // The panel refuses an index outside its navaid table.
-            if (radio && navaid >= 0) (void)scene_proxy_tune_navaid(navaid, radio);
+            if (radio && navaid >= 0) radios[radio] = navaid;
         }
     }
 }
@@ -407,12 +408,18 @@ void read_world(Cursor& in, SituationWorld& world) {
         scene_proxy_copy_player_waypoints();
     }
     in.end_line();
-    read_tail(in, vehicles, table_vehicle(vehicles, player) ? player : -1);
+    int radios[4] = {-1, -1, -1, -1};
+    read_tail(in, vehicles, table_vehicle(vehicles, player) ? player : -1, radios);
 
     // Each vehicle takes its state once its tows are known.
     for (FileVehicle& fv : vehicles)
         if (fv.vehicle) (void)fv.vehicle->vehicle_situation(fv.state, true);
-    if (Vehicle* p = table_vehicle(vehicles, player)) world.situation_seat_player(*p, cockpit);
+    if (Vehicle* p = table_vehicle(vehicles, player)) {
+        world.situation_seat_player(*p, cockpit);
+        // The panel refuses an index outside its navaid table.
+        for (int radio = 1; radio <= 3; ++radio)
+            if (radios[radio] >= 0) (void)scene_proxy_tune_navaid(radios[radio], radio);
+    }
     loading.loading_end();
 }
 

@@ -160,6 +160,10 @@ void vehicle_apply_situation(VehicleObject& v, VehicleWorld& world, const Vehicl
         const float heading = std::isfinite(s.heading) ? s.heading : 0.0f;
         vehicle_take_record_pose(v, at, heading, std::isfinite(s.pitch) ? s.pitch : 0.0f,
                                  std::isfinite(s.roll) ? s.roll : 0.0f);
+        // The attitude as read back at once: a save before the next frame writes what was applied.
+        v.heading = heading;
+        v.pitch = std::isfinite(s.pitch) ? s.pitch : 0.0f;
+        v.bank = std::isfinite(s.roll) ? s.roll : 0.0f;
         v.start_position = at + world.frame.origin_offset;
         v.start_heading = heading;
         v.velocity = (std::isfinite(s.velocity) ? s.velocity : 0.0f) * nose_axis(*v.mass_frame);
@@ -170,9 +174,13 @@ void vehicle_apply_situation(VehicleObject& v, VehicleWorld& world, const Vehicl
     if (v.main_rotor) v.main_rotor->rotor_speed = v.rotor_speed, v.main_rotor->fuel_left = v.fuel_left;
     if (v.first_motor) v.first_motor->rpm = v.rpm, v.first_motor->fuel_left = v.fuel_left;
 
-    take(v.ballast, s.ballast);
-    take(v.gas_temperature, s.temperature);
-    take(v.volume, s.volume);
+    // A situation file carries these for the balloon and the submarine only;
+    // another kind keeps its own rather than taking the absent values' zeros.
+    if (v.type == kBalloon || v.type == kSub) take(v.ballast, s.ballast);
+    if (v.type == kBalloon) {
+        take(v.gas_temperature, s.temperature);
+        take(v.volume, s.volume);
+    }
     for (int32_t i = 0; i < v.element_count; ++i) {
         RigidBody* e = v.elements[i];
         if (e && e->kind == ElementKind::balloon) e->temp_gas = v.gas_temperature, e->volume = v.volume;

@@ -47,7 +47,8 @@ TEST_F(SituationTest, RoundTripOnLoadedDemoVehicles) {
         const Vec3 nose{a.mass_frame->world._31, a.mass_frame->world._32, a.mass_frame->world._33};
         a.velocity = 42.0f * nose;
         a.rotor_speed = 3.5f, a.rpm = 2400, a.fuel_left = 1234;
-        a.ballast = 0.4f, a.gas_temperature = 88, a.volume = 2500;
+        // Only a balloon's file carries these: another kind keeps its own.
+        if (type == kBalloon) a.ballast = 0.4f, a.gas_temperature = 88, a.volume = 2500;
         a.main_sail_reef = a.has_sails ? 0.25f : 0.0f, a.jib_sail_reef = a.has_sails ? 0.5f : 0.0f;
         a.controls[kInputThrottle] = 0.7f, a.controls[kInputPropellerPitch] = 0.3f, a.controls[kInputMixture] = 0.9f;
         a.trim = 0.05f, a.target_altitude = 777, a.commanded_heading = 2.1f;
@@ -68,7 +69,6 @@ TEST_F(SituationTest, RoundTripOnLoadedDemoVehicles) {
         b.controls[kInputPropellerPitch] = saved.control_pitch;
         b.controls[kInputMixture] = saved.control_mixture;
         vehicle_apply_situation(b, world, saved);
-        b.heading = saved.heading, b.pitch = saved.pitch, b.bank = saved.roll;  // the next frame's sampling
 
         VehicleSituation again;
         vehicle_read_situation(b, world, again);
