@@ -12,6 +12,7 @@
 #include "app/gui.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
+#include "app/scene_services.h"
 #include "app/vehicle_readout.h"
 #include "demo_world.h"
 #include "headless_fixture.h"
@@ -19,6 +20,7 @@
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
+#include "screens/situation_world.h"
 #include "screens/window_fixture.h"
 #include "support/gl_device_fixture.h"
 #include "support/temp_folder.h"
@@ -92,7 +94,29 @@ TEST(WindowsShots, AMissionFlownSavedLoadedAndReplayed) {
     ASSERT_NE(load, nullptr);
     frames(s, 1);
     EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path("load_situation.png").c_str()));
-    press(*load, control_with_text(*load, "Cancel"));
+    // "test" loads back: the same vehicles, the player in the same seat (the
+    // picture beside mission_started.png).
+    GuiWindow* situations = list_at(*load, -1.18f, 1.02f);
+    ASSERT_NE(situations, nullptr);
+    int test_row = -1;
+    for (int i = 0; i < situations->gui_list_count(); ++i)
+        if (item(*situations, i) == "test") test_row = i;
+    ASSERT_GE(test_row, 0);
+    select_item(*load, situations, test_row);
+    press(*load, control_with_text(*load, "Start >>"));
+    frames(s, 30);
+    EXPECT_EQ(s.vehicle_count, 3);
+    ASSERT_NE(s.current_vehicle, nullptr);
+    EXPECT_FALSE(s.current_vehicle->vehicle_readout()->autopilot_on);
+    EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path("situation_loaded.png").c_str()));
+    // Leaving the world keeps the flight as LastFlight, which loads back too.
+    save_last_flight(s);
+    EXPECT_TRUE(std::filesystem::exists("situations/LastFlight.txt"));
+    EXPECT_TRUE(std::filesystem::exists("situations/LastFlight.jpg"));
+    ASSERT_TRUE(situation_load(situation_world(), "situations/LastFlight.txt"));
+    EXPECT_EQ(s.vehicle_count, 3);
+    frames(s, 2);
+    EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path("last_flight_loaded.png").c_str()));
 
     ASSERT_TRUE(s.gui->gui_toggle_window(KeyWindow::instant_replay));
     GuiWindow* replay = shown(instant_replay_window_proc);
@@ -107,6 +131,15 @@ TEST(WindowsShots, AMissionFlownSavedLoadedAndReplayed) {
     replay->gui_send(kGuiChildSliderMoved);
     frames(s, 2);
     EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path("instant_replay.png").c_str()));
+    // "Hide" lets the window fade out of the picture within a few seconds.
+    GuiControl* hide = control_with_text(*replay, "Hide");
+    ASSERT_NE(hide, nullptr);
+    hide->on = 1;  // a click ticks the box before the window hears of it
+    press(*replay, hide);
+    replay->pressed_control = replay->hovered_control = 0;  // the button let go, the pointer elsewhere
+    for (int i = 0; i < 400 && replay->alpha > 0; ++i) frames(s, 1);
+    EXPECT_EQ(replay->alpha, 0.0f);
+    EXPECT_TRUE(replay->open) << "a hidden window stays open";
     s.gui->gui_close_window(KeyWindow::instant_replay);
     s.scene_shutdown();
 }
