@@ -76,6 +76,10 @@ TEST(WindowsShots, AMissionFlownSavedLoadedAndReplayed) {
         const VehicleReadout* r = s.vehicles[i]->vehicle_readout();
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->autopilot_on, s.vehicles[i] != s.current_vehicle) << i;
+        // The computer aircraft are rolling for their take-off.
+        if (s.vehicles[i] != s.current_vehicle) {
+            EXPECT_GT(r->airspeed, 5.0f) << i;
+        }
     }
     EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path("mission_started.png").c_str()));
 
