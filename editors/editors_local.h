@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 /// The world navaid table, a content path: three header lines, then one navaid a line.
@@ -62,3 +64,67 @@ void convert_old_vehicle_text(OldVehicleKind kind, const char* name, const char*
 /// Moves an existing file aside to "<path>.old" (".old2", ".old3"... when taken).
 /// True when nothing is in the way afterwards; false, with a log line, when the move failed.
 [[nodiscard]] bool move_file_aside(const char* path);
+
+// ---- Old scenery import ----
+
+/// What the older scenery's description file says, shared by the import's steps.
+struct ImportContext {
+    char name[40] = {};          ///< folder under "scenery\" being imported
+    bool cfg_format = true;      ///< described by scenery.cfg (else scenery.ini)
+    int ratio = 1;               ///< tile grid ratio of scenery.ini; 1 for scenery.cfg
+    float cell = 0;              ///< metres per bitmap pixel
+    float vertical_scale = 0;    ///< metres per grey level
+    float lon0 = 0;              ///< longitude of the grid's western edge, degrees
+    float lat0 = 0;              ///< the file's latitude value: minus the northern edge, degrees
+    float dlat = 0;              ///< degrees of latitude per pixel
+    float dlon = 0;              ///< degrees of longitude per pixel
+};
+
+/// The box an imported grid covers, degrees.
+struct GridBounds {
+    float west = 0, south = 0, east = 0, north = 0;
+};
+
+/// Reads the six values of a description file (value then key word; scenery.cfg:
+/// two unused, cell, vertical scale, lon0, lat0; scenery.ini: cell, ratio,
+/// vertical scale, unused, lon0, lat0, the cell then divided by the ratio) and
+/// works out the steps per pixel. False, with a log line, for fewer than six
+/// values, a cell not above 0, a value that is not finite, a ratio below 1 or a
+/// latitude beyond 89 degrees. `c.name` names the scenery in the log.
+[[nodiscard]] bool parse_scenery_description(const char* text, size_t size, bool cfg_format, ImportContext& c);
+
+/// Reads an uncompressed 8-bit bitmap of 1 to 1024 pixels each way into the
+/// rows of a 1024 x 1024 byte buffer (row i from the file offset of the pixel
+/// data + i x width + 1). False, with a log line, for another kind of file or
+/// data past its end; false without one when it does not open.
+[[nodiscard]] bool read_bmp_rows(const char* path, uint8_t* buffer, int* width = nullptr, int* height = nullptr);
+
+/// Rows of the imported grid: trunc(4096 cos(mid-latitude)).
+[[nodiscard]] int elevation_rows(const ImportContext& c);
+
+/// Converts the height bitmap (map.bmp, or dtm.bmp for scenery.ini) and the
+/// optional depth.bmp into map.bin and map.hdr (rows x 4096 heights, metres,
+/// clamped to 16 bits), grey 0 giving `sea_floor` (metres). Fills the box the
+/// grid covers. False, with a log line, when the pair cannot be written.
+[[nodiscard]] bool write_scenery_elevation(const ImportContext& c, float sea_floor, GridBounds& bounds);
+
+/// The line of an older list that names a nested list: where its lines go.
+struct ParentLine {
+    float px = 0, pz = 0;         ///< position, metres east and north
+    float ph = 0;                 ///< height added, metres
+    float heading = 0;            ///< turn, radians
+    float sx = 1, sy = 1, sz = 1; ///< scales east, up and north
+};
+
+/// The file name formed from `name` and the first of `extensions` that exists
+/// in "scenery\<scenery>" ("name.ext"); the first extension when none does.
+/// Sets `found` (when not null) to whether one existed.
+std::string resolve_object_file_name(const char* scenery, const std::string& name,
+                                     std::initializer_list<const char*> extensions, bool* found);
+
+/// The current object name of an older one (the first rule whose word the name
+/// holds, case-sensitive), converting its seven values in place.
+std::string convert_old_object_name(const char* scenery, const std::string& name, float (&v)[7]);
+
+/// Moves, turns and scales a nested list's line by the line naming its list.
+void apply_parent_line(const std::string& name, const ParentLine& p, float (&v)[7]);

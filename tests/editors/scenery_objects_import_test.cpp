@@ -1,0 +1,73 @@
+// Older object names to the land's kinds, and a nested list's line placed by
+// the line naming its list.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "editors/editors_local.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+TEST(SceneryObjectsImport, OldNamesBecomeCurrentKindsWithTheirValues) {
+    TempFolder folder("quorlan_object_names_");
+    write_text("scenery/old/BlinkRed.def", "x");
+    write_text("scenery/old/TreeArray.dds", "x");
+    const struct {
+        const char* old_name;
+        float in[7];
+        const char* name;
+        float out[7];
+    } kCases[] = {
+        {"BigSphere", {1, 2, 10, 3, 0, 0, 0}, "[Decal]", {1, 2, 4, 6, 0, 0, 0}},
+        {"BlinkRed", {1, 2, 3, 4, 5, 6, 7}, "blinkred.def", {1, 2, 3, 4, 5, 6, 7}},
+        {"BlinkGreen", {1, 2, 3, 4, 5, 6, 7}, "[Blink]", {1, 2, 3, 4, 5, 6, 7}},
+        {"NightHouse", {1, 2, 3, 4, 5, 6, 7}, "nighthouse.x", {1, 2, 3, 4, 5, 6, 7}},
+        {"Beam1", {0, 0, 10, 0, 1, 1, 1}, "[Beam]", {0, 0, 10, 0, 2, 2, 2}},
+        {"LightArray2", {0, 0, 1, 0, 1, 1, 9}, "[LightArray]", {0, 0, 9, 0, 255, 255, 255}},
+        {"Light", {0, 0, 1, 0, 255, 51, 0}, "[Light]", {0, 0, 1, 0, 1, 0.2f, 0}},
+        {"Thermal", {1, 2, 3, 4, 5, 6, 7}, "[Thermal]", {1, 2, 3, 4, 5, 6, 7}},
+        {"Smoke", {0, 0, 0, 1.5f, 0, 0, 0}, "[Smoke]", {0, 0, 0, 15, 0, 0, 0}},
+        {"TreeArray", {1, 2, 3, 4, 5, 6, 7}, "treearray.dds", {1, 2, 3, 4, 5, 6, 7}},
+        {"RoadStrobe", {1, 2, 3, 4, 5, 6, 7}, "[PathStrobe]", {1, 2, 3, 4, 5, 6, 7}},
+        {"RoadVasi", {1, 2, 3, 4, 5, 6, 7}, "[PathVASI]", {1, 2, 3, 4, 5, 6, 7}},
+        {"RoadAsphalt", {1, 2, 3, 4, 5, 6, 7}, "roadasphalt.bmp", {1, 2, 3, 5, 4, 3, 6}},
+        {"Patch", {1, 2, 300, 400, 5, 6, 7}, "patch.bmp", {1, 2, 300, 5, 3, 1, 4}},
+        {"house", {0, 0, 0, 1, 0, 0, 0}, "house.x", {0, 0, 0, 0, 0, 0, 0}},
+        {"house", {0, 0, 0, 0.5f, 0, 0, 0}, "house.x", {0, 0, 0, 0.5f, 0, 0, 0}},
+        {"tower", {0, 0, 0, -8, 0, 0, 0}, "tower.x", {0, 0, 0, 0, 0, 0, 0}},
+        {"GroupDock", {0, 0, 0, 1, 0, 0, 0}, "fixed_groupdock.x", {0, 0, 0, 1, 0, 0, 0}},
+        {"FloatBuoy", {0, 0, 0, 1, 3.28084f, 0, 0}, "floatbuoy.x", {0, 0, 0, 1, 1, 0, 0}},
+    };
+    for (const auto& c : kCases) {
+        float v[7];
+        for (int i = 0; i < 7; ++i) v[i] = c.in[i];
+        EXPECT_EQ(convert_old_object_name("old", c.old_name, v), c.name) << c.old_name;
+        for (int i = 0; i < 7; ++i) EXPECT_NEAR(v[i], c.out[i], 1e-5f) << c.old_name << " v" << i;
+    }
+}
+
+TEST(SceneryObjectsImport, NestedLinesFollowTheirParentLine) {
+    // Heading pi/2 and scales 2: a child one metre east goes two metres north.
+    const ParentLine parent{10, 20, 5, float(M_PI / 2), 2, 3, 2};
+    const struct {
+        const char* name;
+        float in[7];
+        float out[7];
+    } kCases[] = {
+        {"house", {1, 0, 1, 0.5f, 1, 1, 1}, {10, 22, 8, 0.5f - float(M_PI / 2), 2, 3, 2}},
+        {"BigSphere", {1, 0, 1, 0.5f, 1, 1, 1}, {10, 22, 8, 0.5f, 1, 1, 1}},
+        {"Light", {1, 0, 1, 0.5f, 1, 1, 1}, {10, 22, 8, 1, 1, 1, 1}},
+        {"TreeArray", {1, 0, 1, 0.5f, 1, 1, 1}, {10, 22, 8, 0.5f, 2, 3, 2}},
+        {"RoadAsphalt", {1, 0, 1, 0.5f, 1, 1, 1}, {10, 22, 2, 1.5f, 1 + float(M_PI / 2), 1, 2}},
+    };
+    for (const auto& c : kCases) {
+        float v[7];
+        for (int i = 0; i < 7; ++i) v[i] = c.in[i];
+        apply_parent_line(c.name, parent, v);
+        for (int i = 0; i < 7; ++i) EXPECT_NEAR(v[i], c.out[i], 1e-5f) << c.name << " v" << i;
+    }
+}
+
+}  // namespace
