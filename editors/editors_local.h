@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 /// The world navaid table, a content path: three header lines, then one navaid a line.
 inline constexpr const char* kNavaidDatabasePath = "tools\\earth_nav.dat";
@@ -128,3 +129,23 @@ std::string convert_old_object_name(const char* scenery, const std::string& name
 
 /// Moves, turns and scales a nested list's line by the line naming its list.
 void apply_parent_line(const std::string& name, const ParentLine& p, float (&v)[7]);
+
+/// The object lines of an older sound list (radio.txt): for each two-line
+/// record (eight numbers, then the file name up to its first control character)
+/// naming a ".wav", "name f1 f2 0 0 f7 f7 f7" with tabs. Records with a number
+/// missing or a name that is not one safe path component are left out (log line).
+std::string convert_sound_list(const char* text, size_t size);
+
+/// One entry of an older tile object file: a name of at most 31 characters and seven values.
+struct TileEntry {
+    std::string name;  ///< object name as the file gives it
+    float v[7] = {};   ///< position in tile cells, height, heading, sizes
+};
+
+/// Most tile entries taken over all the tile files of a scenery.
+inline constexpr size_t kMaxTileEntries = 10000;
+
+/// Reads a tile file (a count, then that many entries) onto `out`, taking at
+/// most `budget` entries (lowered by those taken). False for a missing count or
+/// an entry cut short or not finite; the entries before it stay.
+[[nodiscard]] bool parse_tile_file(const char* text, size_t size, std::vector<TileEntry>& out, size_t& budget);
