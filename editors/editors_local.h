@@ -149,3 +149,21 @@ inline constexpr size_t kMaxTileEntries = 10000;
 /// most `budget` entries (lowered by those taken). False for a missing count or
 /// an entry cut short or not finite; the entries before it stay.
 [[nodiscard]] bool parse_tile_file(const char* text, size_t size, std::vector<TileEntry>& out, size_t& budget);
+
+/// The three lines that open every block an import writes to objects.txt; the
+/// land takes the comment as the mark of an imported scenery.
+inline constexpr const char kImportedBlock[] = "\n// Imported Scenery - objects are placed above water\n\n";
+
+/// Flattens the older "objects.txt" of the scenery and the lists it names
+/// (nested at most 12 deep, each line placed by the line naming its list,
+/// shifted by (0.5 dlon, 1.5 dlat) and converted to the current kinds) into
+/// object lines after the imported block. `read_lists` gets every list read.
+/// False when objects.txt does not open.
+[[nodiscard]] bool flatten_old_object_list(const ImportContext& c, std::string& out,
+                                           std::vector<std::string>& read_lists);
+
+/// The imported block and, for every cell of the n x n index (n = 1024 /
+/// ratio, rows of a 1024-wide buffer) holding a tile number 1 to 200, that
+/// tile's entries placed in the cell (longitude and latitude, degrees).
+void place_tile_objects(const ImportContext& c, const std::vector<TileEntry> (&tiles)[201], const uint8_t* index,
+                        std::string& out);

@@ -1,10 +1,13 @@
 // The older scenery's object names and nested lists: each old object kind
 // becomes the land's current one, with its values in the current sense, and a
 // nested list's lines are moved, turned and scaled by the line naming it.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "editors/editors_local.h"
 #include "platform/files.h"
@@ -121,4 +124,84 @@ void apply_parent_line(const std::string& name, const ParentLine& p, float (&v)[
         v[3] -= p.heading;
         scale_size();
     }
+}
+
+namespace {
+
+// Deepest nesting of older lists followed; a list naming itself stops here too.
+constexpr int kMaxListDepth = 12;
+
+// Largest older list read, in bytes.
+constexpr size_t kMaxOldList = size_t{16} << 20;
+
+void object_line(std::string& out, const std::string& name, const float (&v)[7]) {
+    char line[512];
+    const int n = std::snprintf(line, sizeof line, "%.200s\t%f\t%f\t%f\t%f\t%f\t%f\t%f\n", name.c_str(), v[0], v[1],
+                                v[2], v[3], v[4], v[5], v[6]);
+    if (n > 0 && size_t(n) < sizeof line) out.append(line, size_t(n));
+}
+
+bool flatten_list(const ImportContext& c, const std::string& list, const ParentLine* parent, int depth,
+                  std::string& out, std::vector<std::string>& read_lists) {
+    const std::string path = std::string("scenery\\") + c.name + "\\" + list;
+    std::vector<uint8_t> data;
+    if (!read_file(path.c_str(), data, kMaxOldList)) return false;
+    read_lists.push_back(list);
+    const char* p = reinterpret_cast<const char*>(data.data());
+    const char* end = p + data.size();
+    std::string line;
+    while (p < end) {
+        const char* start = p;
+        while (p < end && *p != '\n') ++p;
+        line.assign(start, size_t(p - start));
+        if (p < end) ++p;
+        // A line beginning with an at sign or anything below it is a comment.
+        if (line.empty() || uint8_t(line[0]) <= '@') continue;
+        char name[64] = {};
+        float v[7];
+        if (std::sscanf(line.c_str(), "%63s %f %f %f %f %f %f %f", name, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
+                        &v[6]) != 8)
+            continue;
+        bool finite = true;
+        for (float f : v) finite = finite && std::isfinite(f);
+        if (!finite) continue;
+        const std::string n = name;
+        if (parent) apply_parent_line(n, *parent, v);
+        if (n.find(".txt") == std::string::npos) {
+            v[0] -= 0.5f * c.dlon;
+            v[1] -= 1.5f * c.dlat;
+            const std::string current = convert_old_object_name(c.name, n, v);
+            object_line(out, current, v);
+            continue;
+        }
+        if (depth + 1 >= kMaxListDepth || !is_safe_name(name)) continue;
+        const ParentLine next{v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
+        (void)flatten_list(c, n, &next, depth + 1, out, read_lists);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool flatten_old_object_list(const ImportContext& c, std::string& out, std::vector<std::string>& read_lists) {
+    out += kImportedBlock;
+    return flatten_list(c, "objects.txt", nullptr, 0, out, read_lists);
+}
+
+void place_tile_objects(const ImportContext& c, const std::vector<TileEntry> (&tiles)[201], const uint8_t* index,
+                        std::string& out) {
+    const int n = 1024 / std::max(1, c.ratio);
+    const double dlon = double(c.ratio) * c.dlon, dlat = double(c.ratio) * c.dlat;
+    const double south0 = -double(c.lat0) - 1024.0 * c.dlat;
+    out += kImportedBlock;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const uint8_t t = index[size_t(y) * 1024 + x];
+            if (t < 1 || t > 200) continue;
+            for (const TileEntry& e : tiles[t]) {
+                float v[7] = {float((x + e.v[0]) * dlon + c.lon0), float((y + e.v[1]) * dlat + south0),
+                              e.v[2], e.v[3], e.v[4], e.v[5], e.v[6]};
+                object_line(out, e.name, v);
+            }
+        }
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 #include <string>
 
 #include "editors/editors_local.h"
@@ -68,6 +71,60 @@ TEST(SceneryObjectsImport, NestedLinesFollowTheirParentLine) {
         apply_parent_line(c.name, parent, v);
         for (int i = 0; i < 7; ++i) EXPECT_NEAR(v[i], c.out[i], 1e-5f) << c.name << " v" << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+ImportContext cell_context() {
+    ImportContext c;
+    std::snprintf(c.name, sizeof c.name, "old");
+    c.ratio = 4, c.cell = 100, c.lon0 = 10, c.lat0 = -60, c.dlat = 0.01f, c.dlon = 0.02f;
+    return c;
+}
+
+// A list naming a list naming itself: the second level is placed by both parent
+// lines, the self-reference ends at the depth limit, comments are skipped.
+TEST(SceneryObjectsImport, NestedListsFlattenIntoOneBlock) {
+    TempFolder folder("quorlan_flatten_");
+    const float half_pi = float(M_PI / 2);
+    write_text("scenery/old/objects.txt",
+               "// comment\n@ also a comment\n5 digits start a comment too\n"
+               "house 1 2 3 0.5 1 1 1\n"
+               "town.txt 100 200 5 " + std::to_string(half_pi) + " 2 1 2\n");
+    write_text("scenery/old/town.txt", "Tower 1 0 1 0 1 1 1\nself.txt 0 0 0 0 1 1 1\n");
+    write_text("scenery/old/self.txt", "self.txt 1 0 0 0 1 1 1\n");
+    const ImportContext c = cell_context();
+    std::string out;
+    std::vector<std::string> read;
+    ASSERT_TRUE(flatten_old_object_list(c, out, read));
+    EXPECT_EQ(read.size(), size_t(2 + 10));  // objects, town, then self until the depth limit
+    const std::string block(kImportedBlock);
+    ASSERT_EQ(out.substr(0, block.size()), block);
+    float x = 0, z = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find("tower.x"), "tower.x %f %f", &x, &z), 2);
+    // (1, 0) scaled by 2 and turned a quarter: parent point plus (0, 2), then the shift.
+    EXPECT_NEAR(x, 100 - 0.5f * c.dlon, 1e-4f);
+    EXPECT_NEAR(z, 202 - 1.5f * c.dlat, 1e-4f);
+    EXPECT_NE(out.find("house.x\t0.990000\t1.985000\t3.000000\t0.500000"), std::string::npos) << out;
+    EXPECT_EQ(out.find(".txt"), std::string::npos);
+}
+
+TEST(SceneryObjectsImport, TileObjectsArePlacedInTheirIndexCells) {
+    const ImportContext c = cell_context();
+    std::vector<TileEntry> tiles[201];
+    tiles[7].push_back(TileEntry{"hut.x", {0.5f, 0.25f, 1, 0, 1, 1, 1}});
+    std::vector<uint8_t> index(1024 * 1024, 0);
+    index[2 * 1024 + 3] = 7;    // row 2, column 3
+    index[0] = 201;             // past the tile numbers: nothing
+    std::string out;
+    place_tile_objects(c, tiles, index.data(), out);
+    float lon = 0, lat = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + std::strlen(kImportedBlock), "hut.x %f %f", &lon, &lat), 2) << out;
+    EXPECT_NEAR(lon, 10 + 3.5f * 4 * 0.02f, 1e-4f);
+    EXPECT_NEAR(lat, 60 - 1024 * 0.01f + 2.25f * 4 * 0.01f, 1e-4f);
+    EXPECT_EQ(out.find("hut.x", out.find("hut.x") + 1), std::string::npos);
 }
 
 }  // namespace
