@@ -167,3 +167,16 @@ inline constexpr const char kImportedBlock[] = "\n// Imported Scenery - objects 
 /// tile's entries placed in the cell (longitude and latitude, degrees).
 void place_tile_objects(const ImportContext& c, const std::vector<TileEntry> (&tiles)[201], const uint8_t* index,
                         std::string& out);
+
+/// True when an object list is in the older form: it carries no imported mark
+/// and names no file with an extension (other than nested ".txt" lists) and no
+/// bracketed kind.
+[[nodiscard]] bool is_old_object_list(const char* text, size_t size);
+
+/// Turns the older scenery folder into the current layout: models\ and
+/// graphics\ lifted into it, group models renamed, objects.txt flattened and
+/// converted (in mode 1 only when it is an older list) with radio.txt's sounds,
+/// ports.txt as titles.txt, tile objects appended; whatever is replaced or
+/// consumed moves into "import_backup" (numbered when taken), nothing is
+/// deleted. False, with a log line, when a move or a write fails.
+[[nodiscard]] bool reorganise_scenery_folder(const ImportContext& c, int mode);
