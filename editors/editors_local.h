@@ -180,3 +180,11 @@ void place_tile_objects(const ImportContext& c, const std::vector<TileEntry> (&t
 /// consumed moves into "import_backup" (numbered when taken), nothing is
 /// deleted. False, with a log line, when a move or a write fails.
 [[nodiscard]] bool reorganise_scenery_folder(const ImportContext& c, int mode);
+
+/// Imports the older scenery "scenery\<name>": its description, in mode 0 the
+/// elevation pair from its bitmaps, then the folder's re-organisation. False,
+/// with a log line, at the first step that fails.
+[[nodiscard]] bool import_old_scenery(const char* name, int mode);
+
+/// The question, answered as set_scenery_import_answer says, then the import.
+[[nodiscard]] bool ask_import_old_scenery(const char* name, int mode);

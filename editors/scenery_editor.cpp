@@ -25,6 +25,10 @@ public:
         (void)import_navaids(kNavaidDatabasePath, path, GeoBox{west, east, north, south});
     }
     // See: SceneryEditor
+    bool editor_ask_import_scenery(const char* folder, int old_configuration) override {
+        return ask_import_old_scenery(folder, old_configuration);
+    }
+    // See: SceneryEditor
     bool editor_convert_old_vehicle_config(const char* folder) override { return convert_old_vehicle_folder(folder); }
 };
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/editor.h"
+#include "editors/editors.h"
 #include "editors/editors_local.h"
 #include "support/temp_folder.h"
 
@@ -101,6 +103,34 @@ TEST(SceneryFolderImport, CurrentListsAreTold) {
     for (const char* current : {"house.x 1 2 3 4 5 6 7\n", "[Light] 1 2 3 4 5 6 7\n",
                                 "\n// Imported Scenery - objects are placed above water\n\nhut 1 2 3 4 5 6 7\n"})
         EXPECT_FALSE(is_old_object_list(current, std::strlen(current))) << current;
+}
+
+}  // namespace
+
+namespace {
+
+// The question's answer decides: No changes nothing, Yes converts the folder
+// into an elevation pair and a current layout.
+TEST(SceneryFolderImport, TheAnswerDecidesAndYesConvertsTheFolder) {
+    TempFolder folder("quorlan_scenery_answer_");
+    const fs::path s = "scenery/old";
+    write_text(s / "scenery.cfg", "1 a 2 b 40 cell 2 scale 10 lon -60 lat\n");
+    write_text(s / "map.bmp", index_bitmap(4, std::vector<uint8_t>(16, 9)));
+    write_text(s / "objects.txt", "hut 1 2 0 0 1 1 1\n");
+    SceneryEditor& editor = scenery_editor();
+    EXPECT_FALSE(editor.editor_ask_import_scenery("old", 0));
+    EXPECT_FALSE(fs::exists(s / "map.hdr"));
+    EXPECT_EQ(read_all(s / "objects.txt"), "hut 1 2 0 0 1 1 1\n");
+
+    set_scenery_import_answer(SceneryImportAnswer::yes);
+    EXPECT_TRUE(editor.editor_ask_import_scenery("old", 0));
+    EXPECT_FALSE(editor.editor_ask_import_scenery("../old", 0));
+    set_scenery_import_answer(SceneryImportAnswer::no);
+    EXPECT_TRUE(fs::exists(s / "map.hdr"));
+    EXPECT_TRUE(fs::exists(s / "map.bin"));
+    EXPECT_TRUE(fs::exists(s / "import_backup/scenery.cfg"));
+    EXPECT_TRUE(fs::exists(s / "import_backup/map.bmp"));
+    EXPECT_NE(read_all(s / "objects.txt").find("hut.x\t"), std::string::npos);
 }
 
 }  // namespace
