@@ -157,8 +157,11 @@ inline constexpr const char kImportedBlock[] = "\n// Imported Scenery - objects 
 /// Flattens the older "objects.txt" of the scenery and the lists it names
 /// (nested at most 12 deep, each line placed by the line naming its list,
 /// shifted by (0.5 dlon, 1.5 dlat) and converted to the current kinds) into
-/// object lines after the imported block. `read_lists` gets every list read.
-/// False when objects.txt does not open.
+/// object lines after the imported block. `read_lists` gets every list read,
+/// once. Lines whose name is not one safe file name are left out (log line);
+/// at most 1024 list files and a million lines are read, so that a list
+/// naming itself ends. False when objects.txt does not open or its own lines
+/// were cut short.
 [[nodiscard]] bool flatten_old_object_list(const ImportContext& c, std::string& out,
                                            std::vector<std::string>& read_lists);
 
@@ -186,5 +189,14 @@ void place_tile_objects(const ImportContext& c, const std::vector<TileEntry> (&t
 /// with a log line, at the first step that fails.
 [[nodiscard]] bool import_old_scenery(const char* name, int mode);
 
-/// The question, answered as set_scenery_import_answer says, then the import.
-[[nodiscard]] bool ask_import_old_scenery(const char* name, int mode);
+/// Keeps the older scenery "scenery\<name>" (mode 0: it has no elevation
+/// pair; 1: an older description file beside one) for a question once the
+/// title screen runs; a folder already asked or waiting in this run is not
+/// kept twice. The folder is listed, if at all, by the scan after its Yes.
+void queue_scenery_import(const char* name, int mode);
+
+/// Folders whose import question waits (the open one first).
+[[nodiscard]] int waiting_scenery_imports();
+
+/// Forgets the questions of this run, waiting or asked, as a new start would.
+void forget_scenery_import_questions();

@@ -26,7 +26,8 @@ public:
     }
     // See: SceneryEditor
     bool editor_ask_import_scenery(const char* folder, int old_configuration) override {
-        return ask_import_old_scenery(folder, old_configuration);
+        queue_scenery_import(folder, old_configuration);
+        return false;  // asked once the title screen runs; a scan after its Yes lists it
     }
     // See: SceneryEditor
     bool editor_convert_old_vehicle_config(const char* folder) override { return convert_old_vehicle_folder(folder); }

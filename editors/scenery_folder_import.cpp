@@ -162,6 +162,7 @@ bool reorganise_scenery_folder(const ImportContext& c, int mode) {
     // Tile objects, placed by the index bitmap.
     std::vector<TileEntry> tiles[201];
     size_t budget = kMaxTileEntries;
+    int refused = 0;
     for (int k = 1; k <= 200; ++k) {
         char name[16];
         std::snprintf(name, sizeof name, "p%03d.def", k);
@@ -169,6 +170,12 @@ bool reorganise_scenery_folder(const ImportContext& c, int mode) {
         const std::string text = f.read(name, kMaxTileFile, tile);
         if (tile && !parse_tile_file(text.data(), text.size(), tiles[k], budget))
             log_printf("Scenery %s: %s is cut short", c.name, name);
+        // Each name becomes a model's file name in the scenery.
+        std::erase_if(tiles[k], [&](const TileEntry& e) {
+            if (is_safe_name(e.name.c_str())) return false;
+            if (refused++ < 5) log_printf("Scenery %s: %s names %.40s, not a file name; left out", c.name, name, e.name.c_str());
+            return true;
+        });
         for (TileEntry& e : tiles[k]) {
             e.v[2] *= float(c.ratio) * c.cell;
             e.name = convert_old_object_name(c.name, e.name, e.v);

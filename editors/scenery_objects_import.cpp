@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/d3d_app.h"
 #include "editors/editors_local.h"
 #include "platform/files.h"
 
@@ -134,6 +135,11 @@ constexpr int kMaxListDepth = 12;
 // Largest older list read, in bytes.
 constexpr size_t kMaxOldList = size_t{16} << 20;
 
+// Most list files read and lines taken in one flattening: a list naming
+// itself on many lines would otherwise be read many times over at every depth.
+constexpr int kMaxListReads = 1024;
+constexpr size_t kMaxListLines = 1000000;
+
 void object_line(std::string& out, const std::string& name, const float (&v)[7]) {
     char line[512];
     const int n = std::snprintf(line, sizeof line, "%.200s\t%f\t%f\t%f\t%f\t%f\t%f\t%f\n", name.c_str(), v[0], v[1],
@@ -141,51 +147,83 @@ void object_line(std::string& out, const std::string& name, const float (&v)[7])
     if (n > 0 && size_t(n) < sizeof line) out.append(line, size_t(n));
 }
 
-bool flatten_list(const ImportContext& c, const std::string& list, const ParentLine* parent, int depth,
-                  std::string& out, std::vector<std::string>& read_lists) {
-    const std::string path = std::string("scenery\\") + c.name + "\\" + list;
-    std::vector<uint8_t> data;
-    if (!read_file(path.c_str(), data, kMaxOldList)) return false;
-    read_lists.push_back(list);
-    const char* p = reinterpret_cast<const char*>(data.data());
-    const char* end = p + data.size();
-    std::string line;
-    while (p < end) {
-        const char* start = p;
-        while (p < end && *p != '\n') ++p;
-        line.assign(start, size_t(p - start));
-        if (p < end) ++p;
+class Flattening {
+public:
+    Flattening(const ImportContext& c, std::string& out, std::vector<std::string>& lists)
+        : c_(c), out_(out), lists_(lists) {}
+
+    bool flatten(const std::string& list, const ParentLine* parent, int depth) {
+        if (reads_ >= kMaxListReads) return cut_short("list files");
+        const std::string path = std::string("scenery\\") + c_.name + "\\" + list;
+        std::vector<uint8_t> data;
+        if (!read_file(path.c_str(), data, kMaxOldList)) return false;
+        ++reads_;
+        if (std::find(lists_.begin(), lists_.end(), list) == lists_.end()) lists_.push_back(list);
+        const char* p = reinterpret_cast<const char*>(data.data());
+        const char* end = p + data.size();
+        std::string line;
+        while (p < end) {
+            if (++lines_ > kMaxListLines) return cut_short("lines");
+            const char* start = p;
+            while (p < end && *p != '\n') ++p;
+            line.assign(start, size_t(p - start));
+            if (p < end) ++p;
+            take_line(line, parent, depth);
+        }
+        return true;
+    }
+
+private:
+    void take_line(const std::string& line, const ParentLine* parent, int depth) {
         // A line beginning with an at sign or anything below it is a comment.
-        if (line.empty() || uint8_t(line[0]) <= '@') continue;
+        if (line.empty() || uint8_t(line[0]) <= '@') return;
         char name[64] = {};
         float v[7];
         if (std::sscanf(line.c_str(), "%63s %f %f %f %f %f %f %f", name, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
                         &v[6]) != 8)
-            continue;
+            return;
         bool finite = true;
         for (float f : v) finite = finite && std::isfinite(f);
-        if (!finite) continue;
+        // The name becomes a file name of the scenery: a model, a list or a picture.
+        if (!finite || !is_safe_name(name)) {
+            if (refused_++ < 5) log_printf("Scenery %s: object line refused: %.60s", c_.name, line.c_str());
+            return;
+        }
         const std::string n = name;
         if (parent) apply_parent_line(n, *parent, v);
         if (n.find(".txt") == std::string::npos) {
-            v[0] -= 0.5f * c.dlon;
-            v[1] -= 1.5f * c.dlat;
-            const std::string current = convert_old_object_name(c.name, n, v);
-            object_line(out, current, v);
-            continue;
+            v[0] -= 0.5f * c_.dlon;
+            v[1] -= 1.5f * c_.dlat;
+            const std::string current = convert_old_object_name(c_.name, n, v);
+            object_line(out_, current, v);
+            return;
         }
-        if (depth + 1 >= kMaxListDepth || !is_safe_name(name)) continue;
+        if (depth + 1 >= kMaxListDepth) return;
         const ParentLine next{v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
-        (void)flatten_list(c, n, &next, depth + 1, out, read_lists);
+        (void)flatten(n, &next, depth + 1);
     }
-    return true;
-}
+
+    bool cut_short(const char* what) {
+        if (!cut_) log_printf("Scenery %s: the object lists name too many %s; the rest is left out", c_.name, what);
+        cut_ = true;
+        return false;
+    }
+
+    const ImportContext& c_;
+    std::string& out_;
+    std::vector<std::string>& lists_;
+    int reads_ = 0;
+    size_t lines_ = 0;
+    int refused_ = 0;
+    bool cut_ = false;
+};
 
 }  // namespace
 
 bool flatten_old_object_list(const ImportContext& c, std::string& out, std::vector<std::string>& read_lists) {
     out += kImportedBlock;
-    return flatten_list(c, "objects.txt", nullptr, 0, out, read_lists);
+    Flattening f(c, out, read_lists);
+    return f.flatten("objects.txt", nullptr, 0);
 }
 
 void place_tile_objects(const ImportContext& c, const std::vector<TileEntry> (&tiles)[201], const uint8_t* index,

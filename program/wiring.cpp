@@ -107,12 +107,20 @@ public:
     void status_line_draw(GuiWindow& root) override { ::status_line_draw(root); }
 };
 
+// The title screen; while it runs, the older sceneries the land's scan found
+// are offered for import, one question at a time.
+int32_t title_screen_asking_imports(GuiWindow& window, int32_t message) {
+    const int32_t result = title_screen_window_proc(window, message);
+    if (message == kGuiUpdate) ask_scenery_import_questions(window);
+    return result;
+}
+
 // The root screens and the toolkit's own dialogs: the title screen in the
 // front end, the menu bar in flight, the quit window Escape opens with no
 // dialog left, and the message box every window asks its questions with.
 void wire_toolkit_windows() {
     GuiLinks& links = gui_links();
-    links.title_screen = title_screen_window_proc;
+    links.title_screen = title_screen_asking_imports;
     links.flight_menu = flight_menu_window_proc;
     links.quit = quit_window_proc;
     links.message_box = message_box_window_proc;

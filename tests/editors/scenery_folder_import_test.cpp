@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "app/land.h"
+#include "app/neighbours.h"
 #include "editors/editors.h"
 #include "editors/editors_local.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -109,28 +113,59 @@ TEST(SceneryFolderImport, CurrentListsAreTold) {
 
 namespace {
 
-// The question's answer decides: No changes nothing, Yes converts the folder
-// into an elevation pair and a current layout.
-TEST(SceneryFolderImport, TheAnswerDecidesAndYesConvertsTheFolder) {
+// Counts the scans that list the sceneries again.
+struct ScanningLand : Land {
+    int scans = 0;
+    void land_scan_sceneries() override { ++scans; }
+};
+
+// The scan's offers wait for the title screen, which asks one folder at a
+// time: No changes nothing, Yes converts the folder into an elevation pair
+// and a current layout and scans again; a folder is asked once a run.
+TEST(SceneryFolderImport, TheTitleAsksOneFolderAtATimeAndYesConvertsIt) {
     TempFolder folder("quorlan_scenery_answer_");
     const fs::path s = "scenery/old";
     write_text(s / "scenery.cfg", "1 a 2 b 40 cell 2 scale 10 lon -60 lat\n");
     write_text(s / "map.bmp", index_bitmap(4, std::vector<uint8_t>(16, 9)));
     write_text(s / "objects.txt", "hut 1 2 0 0 1 1 1\n");
+    ScanningLand land;
+    Land* const before = neighbours().land;
+    neighbours().land = &land;
     SceneryEditor& editor = scenery_editor();
-    EXPECT_FALSE(editor.editor_ask_import_scenery("old", 0));
+    for (const char* name : {"old", "other", "old"}) EXPECT_FALSE(editor.editor_ask_import_scenery(name, 0));
+    ASSERT_EQ(waiting_scenery_imports(), 2);
+
+    GuiWindow root, box;
+    ask_scenery_import_questions(root);
+    EXPECT_STREQ(overlay().message_box_text, "Ok to import the [old] scenery");
+    EXPECT_NE(std::strstr(overlay().message_box_title, "Scenery Import Required"), nullptr);
+    gui_message_box_answer(box, 0);
     EXPECT_FALSE(fs::exists(s / "map.hdr"));
     EXPECT_EQ(read_all(s / "objects.txt"), "hut 1 2 0 0 1 1 1\n");
+    EXPECT_EQ(land.scans, 0);
 
-    set_scenery_import_answer(SceneryImportAnswer::yes);
-    EXPECT_TRUE(editor.editor_ask_import_scenery("old", 0));
-    EXPECT_FALSE(editor.editor_ask_import_scenery("../old", 0));
-    set_scenery_import_answer(SceneryImportAnswer::no);
+    // The same folder found again in this run waits no more; the next start asks again.
+    editor.editor_ask_import_scenery("old", 0);
+    ask_scenery_import_questions(root);
+    EXPECT_STREQ(overlay().message_box_text, "Ok to import the [other] scenery");
+    gui_message_box_answer(box, 1);  // a folder with nothing to import from: nothing changes
+    EXPECT_EQ(land.scans, 0);
+    EXPECT_EQ(waiting_scenery_imports(), 0);
+    ask_scenery_import_questions(root);  // nothing waits: no box
+
+    // As at the next start: Yes converts the folder, and the scan lists it.
+    forget_scenery_import_questions();
+    editor.editor_ask_import_scenery("old", 0);
+    ask_scenery_import_questions(root);
+    gui_message_box_answer(box, 1);
+    EXPECT_EQ(land.scans, 1);
     EXPECT_TRUE(fs::exists(s / "map.hdr"));
     EXPECT_TRUE(fs::exists(s / "map.bin"));
     EXPECT_TRUE(fs::exists(s / "import_backup/scenery.cfg"));
     EXPECT_TRUE(fs::exists(s / "import_backup/map.bmp"));
     EXPECT_NE(read_all(s / "objects.txt").find("hut.x\t"), std::string::npos);
+    EXPECT_FALSE(import_old_scenery("../old", 0));
+    neighbours().land = before;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 #include <string>
 
+#include "app/d3d_app.h"
 #include "editors/editors_local.h"
 #include "support/temp_folder.h"
 
@@ -94,12 +95,15 @@ TEST(SceneryObjectsImport, NestedListsFlattenIntoOneBlock) {
                "house 1 2 3 0.5 1 1 1\n"
                "town.txt 100 200 5 " + std::to_string(half_pi) + " 2 1 2\n");
     write_text("scenery/old/town.txt", "Tower 1 0 1 0 1 1 1\nself.txt 0 0 0 0 1 1 1\n");
-    write_text("scenery/old/self.txt", "self.txt 1 0 0 0 1 1 1\n");
+    write_text("scenery/old/self.txt", "hut 0 0 0 0 1 1 1\nself.txt 1 0 0 0 1 1 1\n");
     const ImportContext c = cell_context();
     std::string out;
     std::vector<std::string> read;
     ASSERT_TRUE(flatten_old_object_list(c, out, read));
-    EXPECT_EQ(read.size(), size_t(2 + 10));  // objects, town, then self until the depth limit
+    EXPECT_EQ(read, (std::vector<std::string>{"objects.txt", "town.txt", "self.txt"}));
+    size_t huts = 0;  // self.txt is read at every depth under the limit: 10 times
+    for (size_t at = out.find("hut.x"); at != std::string::npos; at = out.find("hut.x", at + 1)) ++huts;
+    EXPECT_EQ(huts, 10u);
     const std::string block(kImportedBlock);
     ASSERT_EQ(out.substr(0, block.size()), block);
     float x = 0, z = 0;
@@ -109,6 +113,26 @@ TEST(SceneryObjectsImport, NestedListsFlattenIntoOneBlock) {
     EXPECT_NEAR(z, 202 - 1.5f * c.dlat, 1e-4f);
     EXPECT_NE(out.find("house.x\t0.990000\t1.985000\t3.000000\t0.500000"), std::string::npos) << out;
     EXPECT_EQ(out.find(".txt"), std::string::npos);
+}
+
+// A list naming itself on many lines would be read 40^11 times: the reading
+// budget ends it with a log line, and names that are no file name are refused.
+TEST(SceneryObjectsImport, AListNamingItselfManyTimesEnds) {
+    TempFolder folder("quorlan_flatten_loop_");
+    std::string loop = "hut\\..\\escape 1 2 3 4 5 6 7\n";
+    for (int i = 0; i < 40; ++i) loop += "objects.txt 0 0 0 0 1 1 1\n";
+    write_text("scenery/old/objects.txt", loop);
+    std::string out;
+    std::vector<std::string> read;
+    app().log.clear();
+    (void)flatten_old_object_list(cell_context(), out, read);
+    EXPECT_EQ(out, kImportedBlock);
+    EXPECT_EQ(read, std::vector<std::string>{"objects.txt"});
+    std::vector<char> log(kLogBufferSize);
+    app().log.copy_text(log.data(), log.size());
+    const std::string text = log.data();
+    EXPECT_NE(text.find("name too many list files"), std::string::npos) << text;
+    EXPECT_NE(text.find("object line refused: hut\\..\\escape"), std::string::npos) << text;
 }
 
 TEST(SceneryObjectsImport, TileObjectsArePlacedInTheirIndexCells) {

@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!write_demo_world(argv[1])) return 1;
-    return argc == 3 && !write_old_vehicle_fixtures(argv[2]) ? 1 : 0;
+    return argc == 3 && !(write_old_vehicle_fixtures(argv[2]) && write_old_scenery_fixture(argv[2])) ? 1 : 0;
 }

@@ -1,0 +1,160 @@
+// The older scenery fixture through the program on llvmpipe: the title screen
+// asks about it; No changes nothing and the next start asks again; Yes
+// converts it, a new scan lists it, and it loads with its terrain and objects,
+// every current file as it was and every old one in the backup. The question
+// and a view over the island are saved as PNGs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "app/d3d_app.h"
+#include "app/land.h"
+#include "app/loading_threads.h"
+#include "app/neighbours.h"
+#include "app/scene.h"
+#include "app/scene_proxy.h"
+#include "demo_world.h"
+#include "editors/editors_local.h"
+#include "old_content.h"
+#include "program/wiring.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
+#include "support/gl_device_fixture.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+std::string shot_path(const char* name) {
+    const char* env = std::getenv("QUORLAN_SHOTS");
+    const std::string folder = env && env[0] ? env : "/tmp/quorlan_import";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return folder + "/" + name;
+}
+
+std::string read_all(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Every file of a folder tree by its path inside it, with its bytes.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = read_all(e.path());
+    return files;
+}
+
+void frame(Scene& s) {
+    s.scene_frame_move();
+    s.scene_render();
+}
+
+// The open message box, null when none is open.
+GuiWindow* open_box() {
+    GuiWindow* w = gui_root().gui_find_window(gui_links().message_box);
+    return w && w->open ? w : nullptr;
+}
+
+bool listed(const char* folder) {
+    Land& land = *neighbours().land;
+    for (int i = 0; i < land.land_scenery_count(); ++i) {
+        const char* name = nullptr;
+        float w = 0, s = 0, e = 0, n = 0;
+        if (land.land_scenery_entry(i, name, w, s, e, n) && std::strcmp(name, folder) == 0) return true;
+    }
+    return false;
+}
+
+TEST(OldScenery, TheTitleAsksAndYesImportsAFolderThatLoadsWithItsObjects) {
+    keep_sdl_video_loaded();
+    TempFolder world("quorlan_old_scenery_");
+    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(write_old_scenery_fixture("."));
+    const fs::path folder = "scenery/oldvale";
+    const std::map<std::string, std::string> before = snapshot(folder);
+
+    D3DApp& a = app();
+    a.log_path = nullptr;
+    a.window_backend = WindowBackend::sdl;
+    a.render_backend = RenderBackendKind::gl;
+    ASSERT_TRUE(a.create_main_window());
+    a.main_window.set_placement(0, 0, kWidth, kHeight);
+    wire_program();
+    Scene& s = scene();
+    ASSERT_TRUE(s.scene_startup());
+    RenderDevice* device = a.device.get();
+    ASSERT_NE(device, nullptr);
+    EXPECT_FALSE(listed("oldvale"));
+
+    // The title screen runs and asks; No changes nothing.
+    frame(s);
+    GuiWindow* box = open_box();
+    ASSERT_NE(box, nullptr) << "no question over the title screen";
+    EXPECT_STREQ(overlay().message_box_text, "Ok to import the [oldvale] scenery");
+    EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path("old_scenery_question.png").c_str()));
+    gui_message_box_answer(*box, 0);
+    frame(s);
+    EXPECT_EQ(open_box(), nullptr) << "a folder is asked once a run";
+    EXPECT_TRUE(snapshot(folder) == before) << "No changed the folder";
+
+    // The next start asks again; Yes imports, and the scan lists the folder.
+    forget_scenery_import_questions();
+    neighbours().land->land_scan_sceneries();
+    frame(s);
+    box = open_box();
+    ASSERT_NE(box, nullptr) << "the next start did not ask again";
+    gui_message_box_answer(*box, 1);
+    EXPECT_TRUE(listed("oldvale"));
+
+    // Current files as they were; every old file in the backup.
+    for (const char* current : {"scenery.txt", "locations.txt", "harbour.wav", "p001.def", "p002.def"})
+        EXPECT_EQ(read_all(folder / current), before.at(current)) << current;
+    for (const auto& [from, to] : {std::pair{"models/hut.x", "hut.x"}, {"graphics/sign.bmp", "sign.bmp"},
+                                   {"GroupFarm.x", "fixed_groupfarm.x"}})
+        EXPECT_EQ(read_all(folder / to), before.at(from)) << from;
+    for (const char* old : {"scenery.cfg", "map.bmp", "depth.bmp", "obj.bmp", "objects.txt", "village.txt",
+                            "street.txt", "radio.txt", "ports.txt"})
+        EXPECT_EQ(read_all(folder / "import_backup" / old), before.at(old)) << old;
+    EXPECT_EQ(read_all(folder / "titles.txt"), before.at("ports.txt"));
+
+    // A second start asks nothing.
+    forget_scenery_import_questions();
+    neighbours().land->land_scan_sceneries();
+    EXPECT_EQ(waiting_scenery_imports(), 0);
+
+    // Over the island: its terrain and its objects load. The camera stands
+    // 700 m south-south-west of the harbour, 150 m over the ground, looking at it.
+    const float lon = 8.1288f, lat = 45.2015f, heading = 0.25f;
+    scene_proxy_start_free_flight(s, lon, lat, 600, heading, "");
+    EXPECT_STREQ(scene_proxy().scenery_name, "oldvale");
+    float x = 0, z = 0, ground = 0;
+    neighbours().land->land_geo_to_scene(lon, lat, x, z);
+    neighbours().land->ground_height(x, z, ground);
+    scene_proxy_set_world_position(lon, lat, ground + 150);
+    a.front_end = 0;
+    s.look_yaw = s.view_control.look_yaw = -heading;
+    s.look_pitch = s.view_control.look_pitch = -0.2f;
+    scene_proxy().time_of_day = 11;
+    for (int i = 0; i < 4; ++i) frame(s);
+    int32_t total = 0, created = 0;
+    neighbours().land->land_object_counts(total, created);
+    EXPECT_GT(total, 1000) << "the imported objects did not load";
+    EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path("old_scenery_flown_over.png").c_str()));
+    s.scene_shutdown();
+}
+
+}  // namespace
