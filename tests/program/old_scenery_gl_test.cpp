@@ -22,8 +22,8 @@
 #include "app/scene_proxy.h"
 #include "demo_world.h"
 #include "editors/editors_local.h"
+#include "headless_fixture.h"
 #include "old_content.h"
-#include "program/wiring.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "support/gl_device_fixture.h"
@@ -80,22 +80,15 @@ bool listed(const char* folder) {
 }
 
 TEST(OldScenery, TheTitleAsksAndYesImportsAFolderThatLoadsWithItsObjects) {
-    keep_sdl_video_loaded();
     TempFolder world("quorlan_old_scenery_");
     ASSERT_TRUE(write_demo_world("."));
     ASSERT_TRUE(write_old_scenery_fixture("."));
     const fs::path folder = "scenery/oldvale";
     const std::map<std::string, std::string> before = snapshot(folder);
 
+    ASSERT_TRUE(start_gl_program(kWidth, kHeight));
     D3DApp& a = app();
-    a.log_path = nullptr;
-    a.window_backend = WindowBackend::sdl;
-    a.render_backend = RenderBackendKind::gl;
-    ASSERT_TRUE(a.create_main_window());
-    a.main_window.set_placement(0, 0, kWidth, kHeight);
-    wire_program();
     Scene& s = scene();
-    ASSERT_TRUE(s.scene_startup());
     RenderDevice* device = a.device.get();
     ASSERT_NE(device, nullptr);
     EXPECT_FALSE(listed("oldvale"));
