@@ -21,24 +21,33 @@ namespace {
 
 void quiet(const char*) {}
 
-// A private world folder with "scenery\fz\", made current once.
-bool enter_world() {
-    static const bool entered = [] {
-        const std::filesystem::path world =
+// A private world folder with "scenery\\fz\\": the lists are read relative to
+// the current folder, which is this one only while an input runs (libFuzzer
+// writes its corpus relative to where it started).
+const std::filesystem::path& world() {
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path w =
             std::filesystem::temp_directory_path() / ("quorlan_list_fuzz_" + std::to_string(::getpid()));
         std::error_code ec;
-        std::filesystem::create_directories(world / "scenery" / "fz", ec);
-        std::filesystem::current_path(world, ec);
-        return !ec;
+        std::filesystem::create_directories(w / "scenery" / "fz", ec);
+        return w;
     }();
-    return entered;
+    return folder;
 }
+
+struct InWorld {
+    InWorld() : home(std::filesystem::current_path(ec)) { std::filesystem::current_path(world(), ec); }
+    ~InWorld() { std::filesystem::current_path(home, ec); }
+    std::error_code ec;
+    std::filesystem::path home;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     set_platform_log_sink(quiet);
-    if (!enter_world()) return 0;
+    const InWorld in_world;
+    if (in_world.ec) return 0;
     const char* text = reinterpret_cast<const char*>(data);
     const void* nul = std::memchr(data, 0, size);
     const size_t first = nul ? size_t(static_cast<const uint8_t*>(nul) - data) : size;
