@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/d3d_app.h"
+#include "app/land.h"
+#include "app/loading_threads.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
@@ -190,4 +193,67 @@ bool scene_proxy_remove_player_vehicle() {
     if (i < 0 || s->vehicles[i]->net_player != 0) return false;
     scene_remove_vehicle(*s, i);
     return true;
+}
+
+bool scene_proxy_show_default_panel(const char* file) {
+    Scene* s = active_scene();
+    if (!s) return false;
+    const bool loaded = select_default_panel(*s, file);
+    s->panel_shown = 1;
+    if (s->panel->frame) s->panel->frame->enabled = 1;
+    return loaded;
+}
+
+void scene_proxy_hide_default_panel() {
+    Scene* s = active_scene();
+    if (!s) return;
+    s->panel_shown = 0;
+    if (s->panel->frame) s->panel->frame->enabled = 0;
+}
+
+void scene_proxy_leave_current_vehicle() {
+    if (Scene* s = active_scene()) scene_leave_current_vehicle(*s, false);
+}
+
+void scene_proxy_change_scenery(const char* name) {
+    Scene* s = active_scene();
+    if (!s || !name || !name[0]) return;
+    Land& land = *s->land;
+    Vehicle* v = s->current_vehicle;
+    SceneFrame* root = v ? v->vehicle_position_frame() : nullptr;
+    float longitude = 0, latitude = 0, height = 0;
+    const SceneProxy& hub = scene_proxy();
+    if (root) {
+        const Vec3 at = root->scene_frame_pos();
+        land.scene_to_geo(longitude, latitude, at.x, at.z);
+        height = at.y + hub.origin_offset[1];
+    } else {
+        longitude = hub.camera_longitude, latitude = hub.camera_latitude, height = hub.camera_altitude;
+    }
+    // The camera's place chose the scenery so far; it would choose the old one again.
+    app().use_scn_scan = 0;
+    load_scenery_threaded(name);
+    if (!root) {
+        scene_proxy_set_world_position(longitude, latitude, height);
+        return;
+    }
+    float x = 0, z = 0;
+    land.land_geo_to_scene(longitude, latitude, x, z);
+    root->scene_frame_set_position(x, height - scene_proxy().origin_offset[1], z);
+    root->scene_frame_update_transform();
+    v->vehicle_sync_bodies();
+    v->vehicle_clear_track();
+}
+
+void scene_proxy_toggle_flood_light() {
+    if (Scene* s = active_scene()) scene_toggle_flood_light(*s);
+}
+
+void scene_proxy_add_animal_flock(const char* kind) {
+    if (Scene* s = active_scene()) scene_add_animal_flock(*s, kind ? kind : "");
+}
+
+void scene_proxy_remove_animal_flock(int index) {
+    Scene* s = active_scene();
+    if (s && index >= 0 && index < s->animal_count) scene_remove_animal_flock(*s, index);
 }

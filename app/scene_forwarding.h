@@ -133,6 +133,12 @@ void scene_proxy_clear_tracks();
 /// Shows or hides the default panel; shown, it is the one that fits the
 /// current vehicle (loaded unless it is the one loaded last).
 void scene_proxy_toggle_default_panel();
+/// Shows the default panel from a panel list file ("panels\\x.cfg"; null: the
+/// list of the current vehicle's type) and enables its frame; false, logged,
+/// when the panel does not load (the panel-shown flag is on all the same).
+bool scene_proxy_show_default_panel(const char* file);
+/// Hides the default panel and disables its frame.
+void scene_proxy_hide_default_panel();
 /// The panel aligns its heading bugs.
 void scene_proxy_reset_course_selectors();
 /// The panel clears every radio's tuning.
@@ -173,6 +179,9 @@ void scene_proxy_enter_vehicle(Vehicle& vehicle);
 /// flying there, its computer pilot off. False, the camera free where it was,
 /// when it does not load (the table is full or the name is no vehicle folder).
 [[nodiscard]] bool scene_proxy_add_vehicle_at_camera(const char* name);
+/// The camera leaves the current vehicle and becomes free where it is; the
+/// vehicle stays in the table.
+void scene_proxy_leave_current_vehicle();
 /// Removes the current vehicle unless another player drives it; true when removed.
 bool scene_proxy_remove_player_vehicle();
 /// World position (scene metres) of the current vehicle's root frame, or of
@@ -190,6 +199,17 @@ void scene_proxy_separate_vehicle(int index);
 /// the surface (metres) and a heading (radians) in the named vehicle folder
 /// (null or empty: the free camera).
 void scene_proxy_start_free_flight(float longitude, float latitude, float height, float heading, const char* vehicle);
+/// Loads another scenery (a name of the land's scenery index) and keeps the
+/// current vehicle, or the camera without one, at the same longitude, latitude
+/// and height; the scenery scan stays off afterwards, so the camera's place
+/// does not choose the scenery again. Nothing for a name the land refuses.
+void scene_proxy_change_scenery(const char* name);
+/// Switches the camera's flood light (click, sky relit, message line).
+void scene_proxy_toggle_flood_light();
+/// Adds a flock of the kind (a folder under "animals\\"); the table refuses past its capacity.
+void scene_proxy_add_animal_flock(const char* kind);
+/// Removes flock `index` (the last one moves into its place); nothing outside the table.
+void scene_proxy_remove_animal_flock(int index);
 /// Ends the flight and returns to the title screen.
 void scene_proxy_leave_world();
 /// Renders the current view into a new texture of half the back buffer's

@@ -433,6 +433,7 @@ void gui_root_destroy();
 struct GuiLinks {
     GuiWindowProc title_screen = nullptr;  ///< root screen of the front end (kind 10)
     GuiWindowProc flight_menu = nullptr;   ///< root screen in flight (kind 8)
+    GuiWindowProc main_menu = nullptr;     ///< the other root screen in flight, the main menu bar (kind 8, F11)
     GuiWindowProc quit = nullptr;          ///< opened by Escape with no dialog left
     GuiWindowProc message_box = nullptr;   ///< the message box window
     /// Windows opened by screen commands 5..35 (index = command); 9 the weather
