@@ -122,6 +122,7 @@ void wire_toolkit_windows() {
     GuiLinks& links = gui_links();
     links.title_screen = title_screen_asking_imports;
     links.flight_menu = flight_menu_window_proc;
+    links.main_menu = main_menu_window_proc;  // F11 in flight
     links.quit = quit_window_proc;
     links.message_box = message_box_window_proc;
 }
@@ -178,6 +179,17 @@ void wire_display_windows() {
     procs[DisplayKind::plugin] = instrument_window_proc;
 }
 
+// The windows of the cockpit and the scenery editor that the main menu bar
+// opens: the panels' display windows as the panels have them.
+void wire_main_menu_windows() {
+    MainMenuWindows& bar = main_menu_windows();
+    const DisplayWindowProcs& displays = display_window_procs();
+    bar.gps = displays[DisplayKind::gps];
+    bar.echo_sounder = displays[DisplayKind::echo_sounder];
+    bar.marine_radar = displays[DisplayKind::marine_radar];
+    bar.mfd_radar = displays[DisplayKind::mfd_radar];
+}
+
 // What the front end keeps between flights: the pilot record with its
 // logbook and counters; and the in-flight layer of the GUI pass.
 void wire_front_end() {
@@ -202,6 +214,7 @@ void wire_program() {
     wire_screen_command_windows();
     wire_key_windows();
     wire_display_windows();
+    wire_main_menu_windows();
     wire_front_end();
     // The model render paths', the terrain's, the sea's, the sky's, the heads-up and the heat-shimmer programs, before the device
     // that builds them is made (a refused one is named in the log and its paths draw with the fixed function).

@@ -69,6 +69,8 @@ int32_t free_flight_window_proc(GuiWindow& window, int32_t message);
 int32_t join_session_window_proc(GuiWindow& window, int32_t message);
 int32_t pilot_logbook_window_proc(GuiWindow& window, int32_t message);
 int32_t flight_menu_window_proc(GuiWindow& window, int32_t message);
+/// The main menu bar (F11 in flight): seven drop-down menus and a toolbar of 20 icons that reach every window.
+int32_t main_menu_window_proc(GuiWindow& window, int32_t message);
 int32_t crash_window_proc(GuiWindow& window, int32_t message);
 int32_t keys_help_window_proc(GuiWindow& window, int32_t message);
 int32_t about_window_proc(GuiWindow& window, int32_t message);
@@ -100,3 +102,17 @@ int32_t script_manager_window_proc(GuiWindow& window, int32_t message);
 /// The data line, the last message for 3 s, the status words and the
 /// message log, drawn over the flight each frame; drains `message_line`.
 void status_line_draw(GuiWindow& root);
+
+/// The windows of the subsystems beside this one that the main menu bar
+/// opens: the program's wiring fills them, and an entry whose window is
+/// missing clicks and is named in the log once.
+struct MainMenuWindows {
+    int32_t (*gps)(GuiWindow&, int32_t) = nullptr;
+    int32_t (*echo_sounder)(GuiWindow&, int32_t) = nullptr;
+    int32_t (*marine_radar)(GuiWindow&, int32_t) = nullptr;
+    int32_t (*mfd_radar)(GuiWindow&, int32_t) = nullptr;
+    int32_t (*texture_design)(GuiWindow&, int32_t) = nullptr;     ///< "Scenery Texture Design"
+    int32_t (*vegetation_design)(GuiWindow&, int32_t) = nullptr;  ///< "Scenery Vegetation Design"
+};
+/// The program's one table of them.
+MainMenuWindows& main_menu_windows();

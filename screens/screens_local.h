@@ -30,6 +30,7 @@ enum ScreenPicture : int32_t {
     kPictureMenuIcons = 245,
     kPictureExitButton = 271,
     kPictureNetworkButton = 272,
+    kPictureToolbar = 274,
 };
 /// Loads picture `id` into the slot: "graphics\pictures\<id>.png" of the
 /// content when present, else the program's own resource of that number.
@@ -59,6 +60,15 @@ inline constexpr float kDataLineHeight = 0.08f;
 float flight_messages_top(const GuiWindow& root);
 /// The half width and half height of the visible screen, toolkit units.
 void screens_half_size(float& w, float& h);
+
+// ---- Main menu bar ----
+/// Drop-down menus of the main menu bar, and the icons of its toolbar.
+inline constexpr int kMainMenuCount = 7;
+inline constexpr int kToolbarIcons = 20;
+/// Width of a toolbar icon, toolkit units; the toolbar ends at the right edge.
+inline constexpr float kToolbarIconWidth = 0.1f;
+/// The toolbar icon (0..19) under a pointer x (toolkit units), -1 outside the toolbar.
+int toolbar_icon_at(float x);
 
 // ---- Vehicle folders ----
 /// Fills the list with the skin folders of "vehicles\<vehicle>\skins\" in the

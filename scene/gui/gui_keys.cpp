@@ -21,7 +21,7 @@ void start_type_ahead() {
 void escape(GuiWindow& root) {
     const GuiLinks& links = gui_links();
     if (!root.open) {
-        root.gui_set_root_screen(links.flight_menu);
+        root.gui_set_root_screen(gui_flight_root(root));
         return;
     }
     for (;;) {
@@ -49,6 +49,8 @@ void gui_on_key(uint32_t message, uint32_t param) {
         if (param == vk_escape) {
             gui_play_sound(4);
             escape(root);
+        } else if (param == vk_f11) {
+            gui_switch_flight_root(root);
         } else {
             root.gui_on_nav_key(param);
         }

@@ -31,6 +31,13 @@ void gui_dispose(GuiControl* control);
 void gui_play_sound(int32_t sound);
 // The application's clock of this frame, ms.
 int32_t gui_now();
+// The root screen in flight the root is now: the main menu bar while it is
+// the root, else the in-flight menu (what a rebuild of a flight's root builds).
+GuiWindowProc gui_flight_root(const GuiWindow& root);
+// F11 in flight: the in-flight menu and the main menu bar take each other's
+// place as the root; each open window gets kGuiClose first, as from its close
+// button. Nothing in the front end or without a main menu bar.
+void gui_switch_flight_root(GuiWindow& root);
 // Clamps v to lo..hi (lo wins when hi < lo).
 inline float gui_clamp(float v, float lo, float hi) { return v > hi ? (hi < lo ? lo : hi) : (v < lo ? lo : v); }
 // Sets the mouse cursor when the program has a window.

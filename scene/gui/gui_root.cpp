@@ -151,8 +151,29 @@ static void match_root_to_mode(GuiWindow& root) {
     const GuiLinks& links = gui_links();
     if (!links.title_screen || !links.flight_menu || links.title_screen == links.flight_menu) return;
     const bool front_end = app().front_end != 0;
+    const bool in_flight_root = root.procedure == links.flight_menu || (links.main_menu && root.procedure == links.main_menu);
     if (!front_end && root.procedure == links.title_screen) root.gui_set_root_screen(links.flight_menu);
-    else if (front_end && root.procedure == links.flight_menu) root.gui_set_root_screen(links.title_screen);
+    else if (front_end && in_flight_root) root.gui_set_root_screen(links.title_screen);
+}
+
+GuiWindowProc gui_flight_root(const GuiWindow& root) {
+    const GuiLinks& links = gui_links();
+    return links.main_menu && root.procedure == links.main_menu ? links.main_menu : links.flight_menu;
+}
+
+void gui_switch_flight_root(GuiWindow& root) {
+    const GuiLinks& links = gui_links();
+    if (!links.main_menu || !links.flight_menu || app().front_end) return;
+    const bool bar = root.procedure == links.main_menu;
+    if (!bar && root.procedure != links.flight_menu) return;
+    GuiWalk walk;
+    // A window that holds part of the world (a replay holds the vehicles)
+    // hands it back on its close; the new root's build deletes them all.
+    for (int32_t i = 1; i <= root.child_count; ++i) {
+        GuiWindow* child = root.gui_child_at(i);
+        if (child->open && child->kind != kGuiDropDown) child->gui_send(kGuiClose);
+    }
+    root.gui_set_root_screen(bar ? links.flight_menu : links.main_menu);
 }
 
 void gui_run_pending_command(GuiWindow& root) {
@@ -221,7 +242,7 @@ void gui_resize() {
     o.gui_scale_y = g_viewport_height / 480.0f;
     gui_view_matrix = matrix_scaling(640.0f / g_viewport_width, 480.0f / g_viewport_height, 1.0f);
     if (root.kind == kGuiMenuBar) {
-        root.gui_set_root_screen(gui_links().flight_menu);
+        root.gui_set_root_screen(gui_flight_root(root));
     } else {
         root.kind = kGuiPlainPanel;
         root.gui_set_root_screen(gui_links().title_screen);

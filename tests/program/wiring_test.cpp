@@ -253,6 +253,12 @@ bool made_by(bool (EffectNodes::*create)(SceneFrame*, SceneFrame*&)) {
 
 const Entry kFilled[] = {
     LINK(gui_links, quit),
+    LINK(gui_links, main_menu),
+    LINK(main_menu_windows, gps),
+    LINK(main_menu_windows, echo_sounder),
+    LINK(main_menu_windows, marine_radar),
+    {"main menu bar's MFD radar, as the panels have it",
+     [] { return main_menu_windows().mfd_radar == display_window_procs()[DisplayKind::mfd_radar]; }},
     LINK(gui_links, message_box),
     {"pilot record", [] { return pilot_record().port[0] != '\0'; }},
     {"in-flight layer of the GUI pass", [] { return typeid(flight_hud()) != typeid(FlightHud); }},
@@ -292,8 +298,12 @@ const Entry kFilled[] = {
      }},
 };
 
-// Waiting for their subsystems (named in each group); none waits now.
-const std::vector<Entry> kWaiting = {};
+// Waiting for their subsystems (named in each group).
+const std::vector<Entry> kWaiting = {
+    // the scenery editor
+    LINK(main_menu_windows, texture_design),
+    LINK(main_menu_windows, vegetation_design),
+};
 
 class WiringTest : public testing::Test {
 protected:

@@ -381,6 +381,30 @@ void menu_icon(Picture& p, int i) {
     }
 }
 
+// ---- The main menu bar's toolbar: twenty 64-pixel icons in a row ----
+
+// Each icon a plate in its group's colour with a short mark: situations,
+// world, vehicles, instruments, replay and help, in the toolbar's order.
+void toolbar_icon(Picture& p, int k) {
+    struct Mark {
+        const char* word;
+        Rgba plate;
+    };
+    const Rgba files{38, 70, 130, 0.9}, world{36, 110, 70, 0.9}, tools{120, 70, 30, 0.9}, misc{90, 50, 120, 0.9};
+    const Mark marks[20] = {
+        {"LD", files}, {"SV", files}, {"WX", world},  {"OPT", world}, {"VEH", world}, {"ANI", world}, {"GPS", tools},
+        {"MAP", tools}, {"HUD", tools}, {"TEL", tools}, {"PNL", tools}, {"ECH", tools}, {"AV", tools},  {"MA", tools},
+        {"AP", tools},  {"SCR", misc}, {"RPL", misc},  {"LGT", misc},  {"CHT", misc},  {"?", misc},
+    };
+    const double x0 = k * 64.0;
+    p.paint(box(x0 + 3, 3, x0 + 61, 61, 10), marks[k].plate);
+    p.paint([&](double x, double y) { return std::fabs(box(x0 + 3, 3, x0 + 61, 61, 10)(x, y)) - 1; },
+            Rgba{220, 226, 240, 0.9});
+    const int pixels = std::strlen(marks[k].word) > 2 ? 18 : 24;
+    words(p, marks[k].word, x0 + 33, 33, pixels, Rgba{0, 0, 0, 0.6});
+    words(p, marks[k].word, x0 + 32, 32, pixels, Rgba{255, 255, 255});
+}
+
 Picture zoom_picture(bool in) {
     Picture p(64, 48);
     p.paint(ring(26, 21, 13, 5), Rgba{40, 40, 48});
@@ -705,6 +729,9 @@ bool write_screens_content(const char* world) {
     Picture strip(8 * 128, 128);
     for (int i = 0; i < 8; ++i) menu_icon(strip, i);
     if (!save(pictures + "/245.png", strip)) return false;
+    Picture toolbar(20 * 64, 64);
+    for (int k = 0; k < 20; ++k) toolbar_icon(toolbar, k);
+    if (!save(pictures + "/274.png", toolbar)) return false;
     for (int k = 0; k < 3; ++k)
         if (!save(pictures + "/" + std::to_string(222 + k) + ".png", replay_icon(k))) return false;
     const std::string medal = base + "/profiles/graphics/medal.dds";
