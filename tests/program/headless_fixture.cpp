@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,8 @@
 
 #include "app/d3d_app.h"
 #include "app/scene.h"
+#include "app/scene_proxy.h"
+#include "platform/clock.h"
 #include "platform/platform_log.h"
 #include "scene/gui/gui.h"
 #include "screens/free_flight_local.h"
@@ -136,4 +139,28 @@ bool start_free_flight_in_window(const char* vehicle, const char* runway, const 
         return false;
     }
     return true;
+}
+
+namespace {
+
+std::atomic<uint32_t> g_fixed_ticks{0};
+uint32_t fixed_ticks() { return g_fixed_ticks; }
+
+}  // namespace
+
+FixedStepClock::FixedStepClock() {
+    g_fixed_ticks = tick_count();
+    set_tick_source(fixed_ticks);
+}
+
+FixedStepClock::~FixedStepClock() { set_tick_source(nullptr); }
+
+void FixedStepClock::frame(float step) {
+    SceneProxy& p = scene_proxy();
+    const uint32_t ms = uint32_t(step * 1000 + 0.5f);
+    // Every frame one step long whatever the machine's load: the clock moves a step a frame.
+    g_fixed_ticks += ms;
+    p.last_tick = g_fixed_ticks - ms;
+    p.frame_time = step;
+    scene().scene_frame_move();
 }

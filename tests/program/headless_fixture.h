@@ -27,3 +27,16 @@ void write_island();
 /// false when one fails or no vehicle was loaded.
 [[nodiscard]] bool start_free_flight_in_window(const char* vehicle, const char* runway,
                                                const char* scenery = nullptr);
+
+/// The program's clock for flights that must be the same on every machine:
+/// while it lives, each frame() moves the tick count by one fixed step and
+/// runs the program's frame move over exactly that step.
+class FixedStepClock {
+public:
+    FixedStepClock();
+    ~FixedStepClock();
+    FixedStepClock(const FixedStepClock&) = delete;
+    FixedStepClock& operator=(const FixedStepClock&) = delete;
+    /// One frame of `step` seconds (a whole number of milliseconds reads best).
+    void frame(float step);
+};

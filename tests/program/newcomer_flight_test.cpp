@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +26,6 @@
 #include "app/scene_proxy.h"
 #include "demo_world.h"
 #include "headless_fixture.h"
-#include "platform/clock.h"
 #include "platform/window.h"
 #include "support/temp_folder.h"
 #include "vehicle/vehicle_local.h"
@@ -36,10 +34,6 @@
 namespace {
 
 constexpr float kStep = 0.02f;  // s, a whole number of the timer's milliseconds
-
-// The program's clock while the newcomer flies: a step a frame.
-std::atomic<uint32_t> g_ticks{0};
-uint32_t stepped_ticks() { return g_ticks; }
 
 enum Status { kLive, kPending };
 
@@ -198,20 +192,11 @@ public:
 
     /// Runs the program's frame for the seconds, calling `pilot` before each; stops when it returns false.
     void fly(float seconds, const std::function<bool()>& pilot = [] { return true; }) {
-        Scene& s = scene();
         SceneProxy& p = scene_proxy();
-        g_ticks = tick_count();
-        set_tick_source(stepped_ticks);
-        struct Restore {
-            ~Restore() { set_tick_source(nullptr); }
-        } restore;
+        FixedStepClock clock;
         for (int i = 0; i < int(seconds / kStep); ++i) {
             if (!pilot()) return;
-            // Every frame one step long whatever the machine's load: the clock moves a step a frame.
-            g_ticks += uint32_t(kStep * 1000 + 0.5f);
-            p.last_tick = g_ticks - uint32_t(kStep * 1000 + 0.5f);
-            p.frame_time = kStep;
-            s.scene_frame_move();
+            clock.frame(kStep);
             time += p.sim_step;
             track += std::hypot(v->velocity.x, v->velocity.z) * p.sim_step;
             if (log_state && i % 50 == 0) {

@@ -430,6 +430,10 @@ const char* const kBoatStores = R"(1 [stations]
 flak [weapon] 0 [x] 0.6 [y] 1.8 [z]
 )";
 
+// The autopilot's gain of 2 lets the pitch follow the flare's target within the last
+// 20 m (at 1 the nose stayed near level and the jet met the runway at 5 m/s down), and
+// light spoilers slow it in the flare without dropping it: fully out, at the default
+// drag, they took 11 m/s from the reference speed in five seconds.
 Vehicle airplane() {
     Vehicle v{"jet", R"(// Hornet: a small single-engine jet with an afterburner and retracting gear.
 airplane [type]
@@ -460,6 +464,8 @@ plane_cockpit [panel_name]
 9 [max_g]
 -4 [min_g]
 -4 [sink_max]
+2 [auto_pilot_gain]
+0.06 [cd_spoilers]
 )", {}, {}, {}};
     ShapeFrame& root = v.model = ShapeFrame{"hornet", {}, {}, {}};
     ShapeMesh& m = root.mesh;
