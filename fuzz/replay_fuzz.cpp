@@ -5,12 +5,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <new>
 
-#include "app/scene_frame.h"
-#include "vehicle/vehicle_local.h"
+#include "fuzz_vehicle.h"
 
 namespace {
 
@@ -19,13 +16,9 @@ class FuzzWorld : public VehicleWorld {};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // One vehicle's storage, rebuilt in place for every input: the object is large.
     static VehicleObject* v = new VehicleObject;
     static FuzzWorld world;
-    v->~VehicleObject();
-    new (v) VehicleObject;
-    std::snprintf(v->name, sizeof(v->name), "plane");
-    if (!scene_frame_create_child(nullptr, v->mass_frame, "mass")) return 0;
+    if (!fresh_vehicle(v, "plane")) return 0;
     world.frame.sim_step = size > 0 ? static_cast<float>(data[0] % 8) / 60.0f : 1.0f / 60.0f;
     if (!vehicle_parse_replay(*v, data, size, "fuzz.rep")) {
         if (v->replay_active || v->replay_count != 0) std::abort();

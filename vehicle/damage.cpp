@@ -175,10 +175,11 @@ DamagePart& vehicle_damage_part(VehicleObject& v, SceneFrame& part) {
 }
 
 void vehicle_report_hit_part(VehicleObject& v, const SceneFrame& part) {
-    const SceneFrame* model = v.damage_models[0];
-    if (!v.current_vehicle_flag || !model) return;
-    for (int32_t k = 0; k < model->child_count && k < 255; ++k)
-        if (model->children[k] == &part) {
+    if (!v.current_vehicle_flag || !v.damage_models[0]) return;
+    std::vector<SceneFrame*> parts;
+    vehicle_damage_part_list(v, parts);
+    for (size_t k = 0; k < parts.size() && k < 255; ++k)
+        if (parts[k] == &part) {
             (void)vehicle_queue_hit_event(v, static_cast<uint8_t>(k + 1));
             return;
         }

@@ -3,8 +3,10 @@
 // records behind the newest, between them or past them by extrapolation.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/d3d_app.h"
 #include "app/scene_frame.h"
@@ -27,6 +29,12 @@ constexpr int32_t kRingFull = kReceivedRecords - 1;
 
 float blend(float older, float newer, float u, float t) { return u * older + t * newer; }
 
+// The clock moved on by `ms`: a sender's times are its own and may sit near the end of the
+// range, where the clock wraps rather than overflows.
+int32_t clock_plus(int32_t clock, int32_t ms) {
+    return static_cast<int32_t>(static_cast<uint32_t>(clock) + static_cast<uint32_t>(ms));
+}
+
 // From the newer angle back toward the older along the shorter arc.
 float blend_angle(float older, float newer, float u) { return newer + u * wrap_angle(older - newer); }
 
@@ -43,8 +51,23 @@ void take_one(VehicleObject& v, const VehicleStateRecord& r) {
         v.remote_clock = r.time;
         v.remote_clock_rest = 0;
     } else {
-        v.remote_clock += (3 - v.remote_index) * kRemoteNudge;
+        v.remote_clock = clock_plus(v.remote_clock, (3 - v.remote_index) * kRemoteNudge);
     }
+}
+
+// The parts the peer's vehicle took hits on, one-based places in its damage model's part
+// list as the peer numbered them: each is hit here once and leaves the queue.
+void take_hits(VehicleObject& v, VehicleWorld& world) {
+    const int32_t n = std::min<int32_t>(v.hit_event_count, kEventQueueSize);
+    std::vector<SceneFrame*> parts;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t part = v.event_queue[i] - 1;
+        v.event_queue[i] = 0;
+        if (part < 0 || !v.damage_models[0]) continue;
+        if (parts.empty()) vehicle_damage_part_list(v, parts);
+        if (part < static_cast<int32_t>(parts.size())) (void)vehicle_on_hit(v, world, *parts[part], true);
+    }
+    v.hit_event_count = 0;
 }
 
 }  // namespace
@@ -98,7 +121,7 @@ void vehicle_take_inbox(VehicleObject& v, VehicleWorld& world) {
 void vehicle_remote_step(VehicleObject& v, VehicleWorld& world) {
     if (v.remote_fill < kRingFull || tick_difference(world.frame.tick_ms, v.remote_receive_time) > kRemoteSilence)
         return;
-    v.remote_clock += clock_advance_ms(world.frame_time, v.remote_clock_rest);
+    v.remote_clock = clock_plus(v.remote_clock, clock_advance_ms(world.frame_time, v.remote_clock_rest));
     int32_t i = v.remote_index;
     if (v.remote_clock < v.received[i].time) i = std::max(i - 1, 0);
     else if (v.received[i + 1].time < v.remote_clock) i = std::min(i + 1, kRingFull - 1);
@@ -106,13 +129,13 @@ void vehicle_remote_step(VehicleObject& v, VehicleWorld& world) {
     const VehicleStateRecord& a = v.received[i];
     const VehicleStateRecord& b = v.received[i + 1];
     // Not limited to 1: past the newest record the motion goes on.
-    const float t = static_cast<float>(std::max(v.remote_clock - a.time, 0)) /
-                    static_cast<float>(std::max(b.time - a.time, kRemoteMinSpan));
+    const int64_t past = static_cast<int64_t>(v.remote_clock) - a.time;
+    const int64_t span = static_cast<int64_t>(b.time) - a.time;
+    const float t = static_cast<float>(std::max<int64_t>(past, 0)) /
+                    static_cast<float>(std::max<int64_t>(span, kRemoteMinSpan));
     const float u = 1.0f - t;
 
-    // Hits the peer's vehicle took were counted there; here they only leave the queue.
-    v.hit_event_count = 0;
-    std::memset(v.event_queue, 0, kRecordHitEvents);
+    take_hits(v, world);
 
     const Vec3 velocity = v.velocity;  // the previous frame's, for dead reckoning
     vehicle_take_record_values(v, a, b, t);

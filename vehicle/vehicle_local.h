@@ -1434,8 +1434,8 @@ DamagePart& vehicle_damage_part(VehicleObject& v, SceneFrame& part);
 /// level raised, the part swapped for its damaged version or broken off; true when the
 /// level rose and it was acted upon (damage.cpp).
 bool vehicle_on_hit(VehicleObject& v, VehicleWorld& world, SceneFrame& part, bool effects);
-/// Queues the part's place among damage model 0's children (1-based) for the peers, for the
-/// current vehicle; a part that is no child of that model is not reported.
+/// Queues the part's place in vehicle_damage_part_list (1-based, up to 255) for the peers, for
+/// the current vehicle; a part that is not in that list is not reported.
 void vehicle_report_hit_part(VehicleObject& v, const SceneFrame& part);
 /// The first frame under root (root excluded, depth first) of the name, any case; null when none.
 SceneFrame* vehicle_find_named_frame(SceneFrame* root, const char* name);

@@ -153,6 +153,39 @@ TEST_F(DamageTest, APartNeedingThreeShotsRisesOnEveryThird) {
     EXPECT_EQ(level("aileronl"), 1);
 }
 
+// The player's vehicle queues the place of each part it is hit on in its damage model's part
+// list; a peer's copy of it, given the record, hits that part once when the record is played
+// and not again on later frames. A number past the list hits nothing.
+TEST_F(DamageTest, AHitCarriedInAPeersRecordHitsThatPartOnce) {
+    rules("* 3 shots\n");
+    v->current_vehicle_flag = true;
+    (void)hit("aileronl");
+    ASSERT_EQ(v->hit_event_count, 1);
+    const uint8_t reported = v->event_queue[0];
+    EXPECT_EQ(reported, 3) << "fuselage, wingl, aileronl";
+    v->current_vehicle_flag = false;
+    vehicle_damage_part(*v, part("aileronl")).shots = 0;
+    for (int k = 0; k < kReceivedRecords; ++k) {
+        VehicleStateRecord r{};
+        r.time = 1000 + 200 * k;
+        r.position[1] = 50.0f;
+        if (k == kReceivedRecords - 1) r.hit_events[0] = reported, r.hit_events[1] = 0, r.hit_events[2] = 200;
+        uint8_t bytes[kStateRecordSize];
+        state_record_encode(r, bytes);
+        ASSERT_TRUE(vehicle_receive_record(*v, 7, "far pilot", bytes, sizeof bytes, 0.0f));
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        world.frame_time = 0.02f;
+        world.frame.tick_ms += 20;
+        vehicle_take_inbox(*v, world);
+        vehicle_remote_step(*v, world);
+    }
+    for (const PartShape& p : kParts)
+        EXPECT_EQ(vehicle_damage_part(*v, part(p.name)).shots, std::strcmp(p.name, "aileronl") == 0 ? 1 : 0) << p.name;
+    EXPECT_STREQ(message_line, "hit = aileronl   shots = 1 of 3");
+    EXPECT_EQ(v->hit_event_count, 0);
+}
+
 TEST_F(DamageTest, ALevelSwapsTheShownPartForItsDamagedVersion) {
     load_damage_model(1, {"wingl"});
     v->part_models[kSlotAileronL] = shown("wingl");  // any slot holding the part
