@@ -145,6 +145,9 @@ void hud_draw_status_line(Overlay2D& o, const OverlayInput& in) {
         for (int i = 0; i < in.vehicle_count && i < kOverlayVehicles; ++i) {
             const VehicleReadout* v = in.vehicles[i];
             float x = 0, y = 0;
+            // The labels name the other vehicles: from a cockpit whose eye sits
+            // behind the vehicle's centre, its own label would stand over the panel.
+            if (in.camera_attached && v == in.current) continue;
             if (!v || !label_point(in, v->position, x, y)) continue;
             vehicle_label(*v, i, text, sizeof text);
             o.overlay_draw_text_at(x - 0.1f, y - 0.1f, text, kYellow, 1, 1, 0);

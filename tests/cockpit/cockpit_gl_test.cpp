@@ -277,6 +277,19 @@ TEST_F(CockpitGl, OverlayFlagsLabelsAndNavaidMarkers) {
             if ((c >> 16 & 0xFF) > 0x60 && (c >> 8 & 0xFF) > 0x70 && (c & 0xFF) < 0x30) ++marker;
         }
     EXPECT_GT(marker, 500);
+    // From its own cockpit the vehicle carries no label of its own: the camera
+    // rides on a frame (here one at the origin, so the view stays the same).
+    SceneFrame seat;
+    scene->parent = &seat;
+    frame("/tmp/quorlan_cockpit_overlay_own_cockpit.png");
+    yellow = 0;
+    for (int py = 300; py < 400; ++py)
+        for (int px = 600; px < 800; ++px) {
+            const uint32_t c = pixel(rgba, px, py);
+            if ((c >> 16 & 0xFF) > 0xF0 && (c >> 8 & 0xFF) > 0xF0 && (c & 0xFF) < 0x40) ++yellow;
+        }
+    EXPECT_LT(yellow, 5);
+    scene->parent = nullptr;
     scene->vehicles[0] = nullptr;
     scene->vehicle_count = 0;
     scene->current_vehicle = nullptr;
