@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include "app/map_places.h"
 #include "platform/math3d.h"
 
 class SceneFrame;
-struct MapPlaces;
 
 /// The scenery: terrain, scenery objects and their five frames.
 class Land {
@@ -87,6 +87,26 @@ public:
     /// Height, metres as the grid holds them, at a fractional grid column and row
     /// (the triangle of the cell that holds it); the outside height off the grid.
     virtual float land_grid_height(float column, float row) const { (void)column, (void)row; return 0; }
+    /// Scenery object records the map may mark (deleted ones among them).
+    virtual int32_t land_map_object_count() const { return 0; }
+    /// Geographic point (degrees) and kind of object record i; false for a
+    /// deleted record or an i out of range.
+    virtual bool land_map_object(int32_t i, float& longitude, float& latitude, MapObjectKind& kind) const {
+        (void)i, (void)longitude, (void)latitude, (void)kind;
+        return false;
+    }
+    /// Appends a start point (degrees, heading radians) to the loaded scenery's
+    /// list and its "locations.txt"; false outside a scenery, with a full list
+    /// or on top of one already there.
+    virtual bool land_append_location(float longitude, float latitude, float heading) {
+        (void)longitude, (void)latitude, (void)heading;
+        return false;
+    }
+    /// Appends a place name to the list and "titles.txt"; as land_append_location.
+    virtual bool land_append_title(float longitude, float latitude, const char* text) {
+        (void)longitude, (void)latitude, (void)text;
+        return false;
+    }
     /// Ray test of the vegetation groups whose size value is above threshold;
     /// true on the first hit, with its distance.
     virtual bool ray_hit_plant(const Vec3& direction, const Vec3& origin, float threshold, float& distance) {

@@ -32,6 +32,13 @@ struct MapLight {
     uint32_t colour = 0;                ///< ARGB
 };
 
+/// How the map marks a scenery object.
+enum class MapObjectKind : uint8_t {
+    automatic,  ///< from an automatic list (trees, houses)
+    weapon,     ///< a ground weapon site (".wpn")
+    other,      ///< any other placed object
+};
+
 /// The loaded scenery's map: bounds in degrees and its lists, valid until the
 /// next scenery load. Without a scenery every count is 0 and `scenery` false.
 struct MapPlaces {

@@ -48,6 +48,10 @@ public:
     /// (after the GPS added or removed a waypoint).
     virtual void net_send_waypoints() {}
 
+    /// Sends the camera's geographic position to every player of a running
+    /// session (after the map moved the player to another scenery).
+    virtual void net_send_camera_position() {}
+
     /// Sends the weather (wind, sea, clouds, visibility, thermals, time) to every
     /// player of a running session with more than one player.
     virtual void net_send_weather() {}

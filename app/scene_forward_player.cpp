@@ -257,3 +257,11 @@ void scene_proxy_remove_animal_flock(int index) {
     Scene* s = active_scene();
     if (s && index >= 0 && index < s->animal_count) scene_remove_animal_flock(*s, index);
 }
+
+void scene_proxy_place_camera(float x, float y, float z, float heading) {
+    Scene* s = active_scene();
+    if (!s || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || !std::isfinite(heading)) return;
+    s->scene_frame_set_position(x, y, z);
+    s->heading = heading;
+    s->chase_heading = heading;
+}

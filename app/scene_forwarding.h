@@ -218,6 +218,9 @@ void scene_proxy_leave_world();
 [[nodiscard]] bool scene_proxy_render_view_picture(TextureHandle& texture);
 /// Writes a picture texture as a JPEG (content path); false, logged, when it fails.
 bool scene_proxy_save_picture(TextureHandle texture, const char* path);
+/// Puts the free camera at scene point (x, y, z), metres, facing `heading`
+/// (radians, both its own and its chase heading). Nothing without a scene.
+void scene_proxy_place_camera(float x, float y, float z, float heading);
 
 // ---- Joystick buttons ----
 

@@ -46,3 +46,7 @@ Animal* const* scene_view_animals(int32_t& count) {
 void scene_view_render_chart(float x, float z, float half_width) {
     if (Scene* s = active_scene()) scene_render_chart_texture(*s, x, z, half_width, 0);
 }
+
+void scene_view_render_map_photo(float x, float y, float z, float half_width, bool coloured) {
+    if (Scene* s = active_scene()) scene_render_map_texture(*s, x, y, z, half_width, coloured);
+}

@@ -5,7 +5,17 @@
 #include "app/d3d_app.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
+#include "platform/clock.h"
 #include "platform/math3d.h"
+
+namespace {
+// One mouse: the last press and whether it came soon after the one before.
+uint32_t g_last_press = 0;
+bool g_have_press = false;
+bool g_double_click = false;
+}  // namespace
+
+bool view_control_double_click() { return g_double_click; }
 
 ViewControl::ViewControl() {
     SceneProxy& hub = scene_proxy();
@@ -60,7 +70,11 @@ void ViewControl::view_control_on_message(const Window* window, const WindowMess
 
     switch (m) {
         case msg_lbuttondown:
-        case msg_rbuttondown:
+        case msg_rbuttondown: {
+            const uint32_t now = tick_count();
+            g_double_click = g_have_press && now - g_last_press <= kDoubleClickMs;
+            g_last_press = now;
+            g_have_press = true;
             drag_dx = drag_dy = 0;
             press_x = cursor_x;
             press_y = cursor_y;
@@ -69,6 +83,7 @@ void ViewControl::view_control_on_message(const Window* window, const WindowMess
             buttons = flags;
             view_control_mouse_down(cursor_x, cursor_y);
             break;
+        }
         case msg_mousemove:
             buttons = flags;
             drag_dx = static_cast<float>(cursor_x - press_x);

@@ -14,6 +14,11 @@
 /// Look-angle step of one keypad or Ctrl+arrow press, radians.
 inline constexpr float kViewKeyStep = 0.1f;
 
+/// A press that follows the previous mouse-button press within this many milliseconds is a double click.
+inline constexpr uint32_t kDoubleClickMs = 300;
+/// The last mouse-button press was a double click (any view control's).
+bool view_control_double_click();
+
 /// The view control. See the file comment.
 class ViewControl {
 public:

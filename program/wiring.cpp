@@ -167,6 +167,7 @@ void wire_key_windows() {
     links.key_window(KeyWindow::script_manager) = script_manager_window_proc;  // Shift+F8
     links.key_window(KeyWindow::telescope) = telescope_window_proc;  // TELESCOPE and the in-flight menu
     links.key_window(KeyWindow::select_vehicle) = select_vehicle_window_proc;  // V
+    links.key_window(KeyWindow::map) = map_window_proc;  // M, MAP and the in-flight menu
 }
 
 // The windows a cockpit panel's display instruments open on the panel.
@@ -177,6 +178,7 @@ void wire_display_windows() {
     procs[DisplayKind::marine_radar] = marine_radar_window_proc;
     procs[DisplayKind::echo_sounder] = echo_sounder_window_proc;
     procs[DisplayKind::plugin] = instrument_window_proc;
+    procs[DisplayKind::map] = map_window_proc;
 }
 
 // The windows of the cockpit and the scenery editor that the main menu bar

@@ -46,7 +46,7 @@ void menu_press(GuiWindow& w) {
         if (net.active && !net.net_is_host()) break;
         toggle(w, links.screen[kScreenCommandWeatherTime], "Weather and Time");
         break;
-    case 2: toggle(w, nullptr, "map"); break;
+    case 2: toggle(w, links.key_windows[static_cast<int>(KeyWindow::map)], "map"); break;
     case 3: scene_proxy_toggle_default_panel(); break;
     case 4: toggle(w, links.screen[kScreenCommandInstantReplay], "Instant Replay"); break;
     case 5: toggle(w, links.key_windows[static_cast<int>(KeyWindow::telescope)], "telescope"); break;

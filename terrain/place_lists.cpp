@@ -201,6 +201,17 @@ bool LandObject::land_append_title(float longitude, float latitude, const char* 
     return true;
 }
 
+bool LandObject::land_map_object(int32_t i, float& longitude, float& latitude, MapObjectKind& kind) const {
+    if (i < 0 || i >= record_count || size_t(i) >= records.size()) return false;
+    const SceneryObjectRecord& r = records[size_t(i)];
+    if (r.name[0] == '\0' || !land_scenery_metres_to_geo(longitude, latitude, r.v[0], r.v[1])) return false;
+    if (!std::isfinite(longitude) || !std::isfinite(latitude)) return false;
+    kind = r.automatic ? MapObjectKind::automatic
+           : std::strstr(r.name, ".wpn") ? MapObjectKind::weapon
+                                         : MapObjectKind::other;
+    return true;
+}
+
 bool LandObject::land_map_places(MapPlaces& out) const {
     out = MapPlaces{};
     if (!scene_proxy().scenery_loaded) return false;

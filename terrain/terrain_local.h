@@ -552,6 +552,8 @@ public:
     bool water_near(float radius) override;
     void scene_to_geo(float& longitude, float& latitude, float x, float z) override;
     bool land_map_places(MapPlaces& out) const override;
+    int32_t land_map_object_count() const override { return record_count; }
+    bool land_map_object(int32_t i, float& longitude, float& latitude, MapObjectKind& kind) const override;
     float land_grid_height(float column, float row) const override;
     void shift_terrain_origin(const Vec3& shift) override;
     void land_load_scenery(const char* name) override;
@@ -667,9 +669,9 @@ public:
     void land_write_locations();
     /// Appends a location (degrees, heading radians) to the list and the file;
     /// false outside a scenery, with a full list or within kSameSpotDegrees of one.
-    bool land_append_location(float longitude, float latitude, float heading);
+    bool land_append_location(float longitude, float latitude, float heading) override;
     /// Appends a title to the list and the file; as land_append_location.
-    bool land_append_title(float longitude, float latitude, const char* text);
+    bool land_append_title(float longitude, float latitude, const char* text) override;
 
     // ---- Scenery objects (reached through the loading jobs) ----
     bool land_read_auto_objects() override;

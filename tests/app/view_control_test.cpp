@@ -40,6 +40,7 @@ struct ViewRig {
     float fov = 0.785f;
     float camera_pitch = 0, camera_yaw = 0;
     std::vector<char> dispatched;  // 'd' down, 'm' move, 'u' up, as the toolkit heard them
+    std::vector<bool> double_clicks;  // the double-click mark each press reached the toolkit with
 
     ViewRig() {
         EXPECT_TRUE(window.create(WindowBackend::null, "view", 0, 0, 640, 480));
@@ -74,6 +75,7 @@ struct ViewRig {
 
 bool DispatchGui::gui_mouse_down(int, int) {
     g_rig->dispatched.push_back('d');
+    g_rig->double_clicks.push_back(view_control_double_click());
     return false;
 }
 void DispatchGui::gui_mouse_move(int, int, uint32_t) { g_rig->dispatched.push_back('m'); }
@@ -159,4 +161,24 @@ TEST(ViewControl, DragPastHalfATurnWrapsWithTheCamera) {
     EXPECT_GE(r.view.look_yaw, -kPi);
 }
 
+uint32_t g_now = 0;
+
+TEST(ViewControl, APressSoonAfterTheLastIsADoubleClick) {
+    set_tick_source([] { return g_now; });
+    ViewRig r;
+    // Milliseconds since the previous press, either button.
+    const uint32_t gaps[] = {5000, 120, 300, 301, 0};
+    const bool marked[] = {false, true, true, false, true};
+    for (size_t i = 0; i < std::size(gaps); ++i) {
+        g_now += gaps[i];
+        const bool right = i == 2;
+        r.send(right ? msg_rbuttondown : msg_lbuttondown, right ? mk_rbutton : mk_lbutton, at(10, 10));
+        r.send(right ? msg_rbuttonup : msg_lbuttonup, 0, at(10, 10));
+        EXPECT_EQ(view_control_double_click(), marked[i]) << "press " << i;
+    }
+    EXPECT_EQ(r.double_clicks, std::vector<bool>({false, true, false, true})) << "the toolkit hears left presses, marked";
+    set_tick_source(nullptr);
+}
+
 }  // namespace
+

@@ -114,7 +114,7 @@ constexpr Slot kKeyWindows[] = {
     FILLED(KeyWindow::hud_overlay),
     FILLED(KeyWindow::keys_help),
     FILLED(KeyWindow::load_situation),
-    WAITS(KeyWindow::map, "the map window"),
+    FILLED(KeyWindow::map),
     WAITS(KeyWindow::panel_selection, "the panel selection window"),
     FILLED(KeyWindow::save_situation),
     FILLED(KeyWindow::select_vehicle),
@@ -132,7 +132,7 @@ constexpr Slot kKeyWindows[] = {
 static_assert(std::size(kKeyWindows) == kKeyWindowCount && names_each_value_in_order(kKeyWindows, 0));
 
 constexpr Slot kDisplayWindows[] = {
-    WAITS(DisplayKind::map, "the map window"),
+    FILLED(DisplayKind::map),
     FILLED(DisplayKind::gps),
     FILLED(DisplayKind::marine_radar),
     WAITS(DisplayKind::mfd_radar, "the MFD radar window"),

@@ -342,3 +342,44 @@ TEST_F(ObjectListFiles, SubSceneriesRunwayClearingAndForgetting) {
 }
 
 }  // namespace
+
+TEST_F(ObjectListFiles, TheMapMarksEachLiveRecordByItsKind) {
+    give_grid(8, 8, 100, std::vector<int16_t>(64, 0));
+    land->west = 8, land->east = 8.02f, land->south = 47, land->north = 47.0072f;
+    scene_proxy().geographic_scenery = 1;
+    struct Case {
+        const char* name;
+        uint8_t automatic;
+        bool marked;
+        MapObjectKind kind;
+    };
+    const Case cases[] = {
+        {"tree.x", 1, true, MapObjectKind::automatic},
+        {"ridge\\flak.wpn", 0, true, MapObjectKind::weapon},
+        {"house.x", 0, true, MapObjectKind::other},
+        {"", 0, false, MapObjectKind::other},  // deleted in the editor
+    };
+    land->records.assign(std::size(cases), SceneryObjectRecord{});
+    land->record_count = int32_t(std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::snprintf(land->records[i].name, sizeof land->records[i].name, "%s", cases[i].name);
+        land->records[i].automatic = cases[i].automatic;
+        land->records[i].v[0] = land->records[i].v[1] = 400;
+    }
+    float lon = 0, lat = 0;
+    ASSERT_TRUE(land->land_scenery_metres_to_geo(lon, lat, 400, 400));
+    ASSERT_EQ(land->land_map_object_count(), 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        float x = 0, y = 0;
+        MapObjectKind kind = MapObjectKind::other;
+        ASSERT_EQ(land->land_map_object(i, x, y, kind), cases[i].marked) << cases[i].name;
+        if (!cases[i].marked) continue;
+        EXPECT_EQ(kind, cases[i].kind) << cases[i].name;
+        EXPECT_FLOAT_EQ(x, lon);
+        EXPECT_FLOAT_EQ(y, lat);
+    }
+    float x = 0, y = 0;
+    MapObjectKind kind{};
+    EXPECT_FALSE(land->land_map_object(4, x, y, kind));
+    EXPECT_FALSE(land->land_map_object(-1, x, y, kind));
+}

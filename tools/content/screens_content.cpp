@@ -414,6 +414,78 @@ Picture zoom_picture(bool in) {
     return p;
 }
 
+// The map window's button icons, 32 x 32 dark marks on a clear ground: the
+// glyph of each command drawn from a few strokes.
+Picture map_button_icon(int id) {
+    Picture p(32, 32);
+    const Rgba ink{36, 36, 44}, red{190, 40, 40};
+    switch (id) {
+    case 194:  // add a waypoint: a flag and a plus
+        p.paint(segment(9, 4, 9, 28, 2.5), ink);
+        p.paint(polygon({{10, 4}, {22, 8}, {10, 12}}), red);
+        p.paint(segment(18, 22, 28, 22, 3), ink);
+        p.paint(segment(23, 17, 23, 27, 3), ink);
+        break;
+    case 196:  // the camera's position: a cross hair
+        p.paint(ring(16, 16, 9, 2.5), ink);
+        p.paint(segment(16, 2, 16, 30, 2), ink);
+        p.paint(segment(2, 16, 30, 16, 2), ink);
+        break;
+    case 198:  // measure: a ruler
+        p.paint(polygon({{3, 22}, {22, 3}, {29, 10}, {10, 29}}), Rgba{214, 190, 90});
+        for (int k = 0; k < 5; ++k) p.paint(segment(8 + 4 * k, 21 - 4 * k, 11 + 4 * k, 24 - 4 * k, 1.5), ink);
+        break;
+    case 199:  // move the selection: four arrows
+        p.paint(segment(16, 3, 16, 29, 2.5), ink);
+        p.paint(segment(3, 16, 29, 16, 2.5), ink);
+        p.paint(polygon({{16, 1}, {21, 7}, {11, 7}}), ink);
+        p.paint(polygon({{16, 31}, {21, 25}, {11, 25}}), ink);
+        p.paint(polygon({{1, 16}, {7, 11}, {7, 21}}), ink);
+        p.paint(polygon({{31, 16}, {25, 11}, {25, 21}}), ink);
+        break;
+    case 200:  // go to a point: an arrow to a pin
+        p.paint(circle(22, 10, 6), red);
+        p.paint(segment(4, 28, 18, 14, 3), ink);
+        break;
+    case 202:  // the next waypoint: a flag with an arrow
+        p.paint(segment(20, 4, 20, 28, 2.5), ink);
+        p.paint(polygon({{21, 4}, {30, 8}, {21, 12}}), red);
+        p.paint(segment(3, 20, 14, 20, 3), ink);
+        p.paint(polygon({{17, 20}, {12, 15}, {12, 25}}), ink);
+        break;
+    case 204:  // delete a waypoint: a flag and a minus
+        p.paint(segment(9, 4, 9, 28, 2.5), ink);
+        p.paint(polygon({{10, 4}, {22, 8}, {10, 12}}), red);
+        p.paint(segment(18, 22, 28, 22, 3), ink);
+        break;
+    case 205:  // moving map: a circle arrow
+        p.paint(ring(16, 16, 10, 3), ink);
+        p.paint(polygon({{26, 4}, {30, 14}, {20, 12}}), ink);
+        break;
+    case 207:  // add a location: a box with a dot
+        p.paint(ring(16, 16, 11, 2.5), ink);
+        p.paint(circle(16, 16, 4), red);
+        break;
+    case 208:  // add a title: a letter T
+        p.paint(segment(6, 6, 26, 6, 4), ink);
+        p.paint(segment(16, 6, 16, 28, 4), ink);
+        break;
+    case 225:  // photographic map: a camera
+        p.paint(box(3, 10, 29, 27, 3), ink);
+        p.paint(box(10, 6, 20, 11), ink);
+        p.paint(circle(16, 18, 6), Rgba{150, 190, 230});
+        break;
+    case 244:  // another scenery: a globe
+        p.paint(ring(16, 16, 12, 2.5), ink);
+        p.paint(segment(4, 16, 28, 16, 2), ink);
+        p.paint(segment(16, 4, 16, 28, 2), ink);
+        p.paint(ring(16, 16, 6, 2), ink);
+        break;
+    default: break;
+    }
+    return p;
+}
+
 Picture medal_picture() {
     Picture p(64, 64);
     p.paint(polygon({{18, 0}, {30, 0}, {36, 26}, {24, 26}}), Rgba{40, 70, 170});
@@ -726,6 +798,8 @@ bool write_screens_content(const char* world) {
     }
     if (!save(pictures + "/203.png", zoom_picture(true)) || !save(pictures + "/195.png", zoom_picture(false)))
         return false;
+    for (int id : {194, 196, 198, 199, 200, 202, 204, 205, 207, 208, 225, 244})
+        if (!save(pictures + "/" + std::to_string(id) + ".png", map_button_icon(id))) return false;
     Picture strip(8 * 128, 128);
     for (int i = 0; i < 8; ++i) menu_icon(strip, i);
     if (!save(pictures + "/245.png", strip)) return false;

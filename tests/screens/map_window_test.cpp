@@ -1,0 +1,359 @@
+// The map window's rules: what a press selects, what a drag moves, what the
+// update decides, the scale bar and the measure; and the window itself
+// built, answered and closed over a small world.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "app/d3d_app.h"
+#include "app/land.h"
+#include "app/neighbours.h"
+#include "app/net_session.h"
+#include "app/scene_frame.h"
+#include "app/vehicle_face.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
+#include "screens/map_window_local.h"
+#include "screens/screens.h"
+#include "support/null_neighbours.h"
+#include "support/temp_folder.h"
+#include "window_fixture.h"
+
+namespace {
+
+// A flat land 100 m high where a kilometre is a thousandth of a degree.
+struct FlatLand : Land {
+    void scene_to_geo(float& lon, float& lat, float x, float z) override { lon = x / 1000, lat = z / 1000; }
+    void land_geo_to_scene(float lon, float lat, float& x, float& z) override { x = lon * 1000, z = lat * 1000; }
+    void ground_height(float, float, float& h) override { h = 100; }
+    int32_t land_scenery_count() const override { return 2; }
+    bool land_scenery_entry(int32_t i, const char*& name, float& w, float& s, float& e, float& n) const override {
+        static const char* names[2] = {"wide", "island"};
+        static const float bounds[2][4] = {{-10, -10, 10, 10}, {-1, -0.25f, 1, 0.25f}};
+        if (i < 0 || i >= 2) return false;
+        name = names[i];
+        w = bounds[i][0], s = bounds[i][1], e = bounds[i][2], n = bounds[i][3];
+        return true;
+    }
+};
+
+// A vehicle standing at a geographic point of the flat land.
+struct Parked : NullVehicle {
+    VehicleReadout readout;
+    SceneFrame root;
+    Parked(float lon, float lat, int32_t kind = 0, float height = 0) {
+        readout.position = Vec3{lon * 1000, height, lat * 1000};
+        type = kind;
+        root.world._41 = lon * 1000, root.world._42 = height, root.world._43 = lat * 1000;
+    }
+    const VehicleReadout* vehicle_readout() const override { return &readout; }
+    SceneFrame* vehicle_position_frame() override { return &root; }
+    void route(std::initializer_list<std::pair<float, float>> points) {
+        waypoints.count = 0;
+        for (auto [lon, lat] : points) {
+            waypoints.longitude[waypoints.count] = lon;
+            waypoints.latitude[waypoints.count] = lat;
+            ++waypoints.count;
+        }
+    }
+};
+
+const MapScenery kSceneries[2] = {{"wide", -10, -10, 10, 10}, {"island", -1, -0.25f, 1, 0.25f}};
+
+struct MapRules : testing::Test {
+    FlatLand land;
+    MapViewState m;
+    MapSources s;
+    Vehicle* table[4] = {};
+    void SetUp() override {
+        s.land = &land;
+        s.vehicles = table;
+        s.sceneries = kSceneries;
+        s.scenery_count = 2;
+        map_view_place(m.view, -0.85f, -0.78f, 0.4f, 0.78f);
+        m.view.centre_lon = m.view.centre_lat = 0;
+        m.view.zoom = 1000;
+        map_view_rescale(m.view);
+    }
+    // Puts the pointer on a geographic point.
+    void point_at(float lon, float lat) {
+        m.view.pointer_x = (lon - m.view.centre_lon) * m.view.scale_x + m.view.half_w;
+        m.view.pointer_y = (lat - m.view.centre_lat) * m.view.scale_y + m.view.half_h;
+    }
+    float tol_lon() const { return kMapHitX / m.view.scale_x; }
+};
+
+TEST_F(MapRules, PressesSelectVehiclesWaypointsAndLocationsInTheirOrder) {
+    Parked a(0.1f, 0.1f), b(0.1f + 0.3f * tol_lon(), 0.1f), c(0.5f, 0.5f);
+    c.route({{0.3f, 0.3f}, {0.3f + 0.2f * tol_lon(), 0.3f}, {0.7f, 0.3f}});
+    table[0] = &a, table[1] = &b, table[2] = &c;
+    s.vehicle_count = 3;
+    m.location_count = 2;
+    m.locations[0] = {-0.4f, -0.4f, 0};
+    m.locations[1] = {-0.4f + 0.1f * tol_lon(), -0.4f, 0};
+    m.world_view = false;
+    struct Case {
+        float lon, lat;
+        bool edit, double_click;
+        int32_t vehicle, waypoint, location;  // before the press: a selected vehicle
+        int32_t want_vehicle, want_waypoint, want_location;
+    };
+    const Case cases[] = {
+        {0.1f, 0.1f, false, false, 0, 0, 0, 1, 0, 0},      // two within reach: the lower slot
+        {0.3f, 0.3f, false, false, 0, 0, 0, 3, 2, 0},      // two waypoints: the later one
+        {0.3f, 0.3f, false, false, 1, 0, 0, 1, 0, 0},      // only the selected vehicle's waypoints count
+        {-0.4f, -0.4f, false, false, 0, 0, 0, 0, 0, 1},    // locations in order
+        {0.9f, -0.9f, false, false, 2, 3, 1, 2, 0, 0},     // nothing hit: the vehicle stays without edit
+        {0.9f, -0.9f, true, false, 2, 3, 1, 0, 0, 0},      // and goes with it
+        {0.1f, 0.1f, false, true, 2, 3, 1, 0, 0, 0},       // a double click clears all
+    };
+    for (const Case& k : cases) {
+        m.selected_vehicle = k.vehicle, m.selected_waypoint = k.waypoint, m.selected_location = k.location;
+        point_at(k.lon, k.lat);
+        (void)map_press(m, s, false, k.edit, k.double_click);
+        EXPECT_EQ(m.selected_vehicle, k.want_vehicle) << k.lon << " " << k.lat;
+        EXPECT_EQ(m.selected_waypoint, k.want_waypoint) << k.lon << " " << k.lat;
+        EXPECT_EQ(m.selected_location, k.want_location) << k.lon << " " << k.lat;
+        EXPECT_TRUE(m.pressed);
+        EXPECT_EQ(m.panning, !k.edit);
+    }
+    (void)map_press(m, s, true, false, false);
+    EXPECT_FALSE(m.panning) << "measuring does not pan";
+}
+
+TEST_F(MapRules, TheOverviewPicksTheNarrowestUnlessTheSelectedHoldsThePoint) {
+    m.world_view = true;
+    point_at(0.5f, 0.1f);
+    EXPECT_TRUE(map_press(m, s, false, false, false).scenery_changed);
+    EXPECT_EQ(m.selected_scenery, 2) << "the island is narrower";
+    m.selected_scenery = 1;
+    m.location_count = 3;
+    EXPECT_FALSE(map_press(m, s, false, false, false).scenery_changed);
+    EXPECT_EQ(m.selected_scenery, 1) << "a single press keeps the picked one";
+    EXPECT_EQ(m.location_count, 3);
+    EXPECT_TRUE(map_press(m, s, false, false, true).scenery_changed);
+    EXPECT_EQ(m.selected_scenery, 2) << "a double click picks the narrowest";
+    EXPECT_EQ(m.location_count, 0);
+    point_at(50, 50);
+    m.view.centre_lon = m.view.centre_lat = 0;
+    m.location_count = 2;
+    (void)map_press(m, s, false, false, false);
+    EXPECT_EQ(m.selected_scenery, 0) << "outside every scenery";
+    EXPECT_EQ(m.location_count, 0);
+}
+
+TEST_F(MapRules, DragsPanOrMoveTheSelection) {
+    // Panning: the centre moves against the pointer.
+    point_at(0, 0);
+    (void)map_press(m, s, false, false, false);
+    point_at(0.2f, -0.1f);
+    map_drag(m, s, false);
+    EXPECT_NEAR(m.view.centre_lon, -0.2f, 1e-4f);
+    EXPECT_NEAR(m.view.centre_lat, 0.1f, 1e-4f);
+
+    // A waypoint takes the ground (plus the origin's height) or the sea, whichever is higher.
+    m.view.centre_lon = m.view.centre_lat = 0;
+    Parked car(0.5f, 0.5f, 9, 40), plane(-0.5f, -0.5f, 4, 400), low(-0.6f, 0.6f, 4, 20);
+    car.route({{0.1f, 0.1f}});
+    table[0] = &car, table[1] = &plane, table[2] = &low;
+    s.vehicle_count = 3;
+    struct WaypointCase {
+        float origin_height, sea_level, want;
+    };
+    for (const WaypointCase& k : {WaypointCase{0, 0, 100}, WaypointCase{30, 0, 130}, WaypointCase{0, 150, 150}}) {
+        s.origin_height = k.origin_height, s.sea_level = k.sea_level;
+        point_at(0.1f, 0.1f);
+        (void)map_press(m, s, false, true, false);
+        ASSERT_EQ(m.selected_waypoint, 1);
+        point_at(0.15f, 0.1f);
+        map_drag(m, s, true);
+        EXPECT_NEAR(car.waypoints.longitude[0], 0.15f, 1e-4f);
+        EXPECT_FLOAT_EQ(car.waypoints.altitude[0], k.want);
+        EXPECT_TRUE(m.waypoints_changed);
+        car.route({{0.1f, 0.1f}});
+    }
+
+    // Vehicles by type: surface ones on the ground or the sea, others 50 m over the ground at least.
+    s.origin_height = 0, s.sea_level = 0;
+    struct VehicleCase {
+        Parked* v;
+        float lon, lat, want_height;
+    };
+    for (const VehicleCase& k : {VehicleCase{&car, 0.5f, 0.5f, 100}, VehicleCase{&plane, -0.5f, -0.5f, 400},
+                                 VehicleCase{&low, -0.6f, 0.6f, 150}}) {
+        point_at(k.lon, k.lat);
+        (void)map_press(m, s, false, true, false);
+        point_at(k.lon + 0.05f, k.lat);
+        map_drag(m, s, true);
+        EXPECT_FLOAT_EQ(k.v->root.world._42, k.want_height) << "type " << k.v->type;
+        EXPECT_NEAR(k.v->root.world._41, (k.lon + 0.05f) * 1000, 0.5f);
+    }
+    EXPECT_FLOAT_EQ(map_vehicle_drop_height(10, 5, -20, 0), 0) << "a boat floats on the sea";
+    EXPECT_FLOAT_EQ(map_vehicle_drop_height(11, 5, 30, 0), 30);
+    EXPECT_FLOAT_EQ(map_vehicle_drop_height(12, 5, 30, 0), 80) << "a balloon flies";
+}
+
+TEST_F(MapRules, TheFirstUpdateCentresAndFitsTheScenery) {
+    s.scenery = "island";
+    s.scenery_loaded = true;
+    s.camera_lon = 0.3f, s.camera_lat = 0.1f;
+    s.places.scenery = true;
+    s.places.west = -1, s.places.east = 1, s.places.south = -0.25f, s.places.north = 0.25f;
+    EXPECT_TRUE(map_update_state(m, s));
+    EXPECT_FLOAT_EQ(m.fit_zoom, 360) << "narrower than a degree counts as one";
+    EXPECT_FLOAT_EQ(m.view.zoom, 1440);
+    EXPECT_FLOAT_EQ(m.view.centre_lon, 0.3f);
+    EXPECT_TRUE(m.chart_rebuild);
+    EXPECT_FALSE(map_update_state(m, s)) << "the same scenery";
+    EXPECT_TRUE(m.scenery_map_visible);
+    EXPECT_TRUE(m.world_view) << "the view reaches past the island's north";
+    m.view.zoom = 100000;
+    map_view_rescale(m.view);
+    (void)map_update_state(m, s);
+    EXPECT_FALSE(m.world_view);
+    m.view.zoom = 300;
+    map_view_rescale(m.view);
+    (void)map_update_state(m, s);
+    EXPECT_FALSE(m.scenery_map_visible) << "zoomed out below the fit";
+    s.scenery_loaded = false;
+    s.places = MapPlaces{};
+    EXPECT_TRUE(map_update_state(m, s));
+    EXPECT_TRUE(m.world_view);
+    EXPECT_FALSE(m.scenery_map_visible);
+    m.photo = true;
+    EXPECT_FALSE(map_photo_due(m));
+    EXPECT_FALSE(m.photo) << "the photograph switches itself off";
+}
+
+TEST_F(MapRules, ChartAndPhotographAreRebuiltOnlyPastAHundredthOfAUnit) {
+    m.topo = true;
+    m.chart_rebuild = true;
+    EXPECT_TRUE(map_chart_due(m));
+    EXPECT_FALSE(map_chart_due(m));
+    const float step = 0.01f / m.view.scale_x;
+    m.view.centre_lon += 0.9f * step;
+    EXPECT_FALSE(map_chart_due(m));
+    m.view.centre_lat += 1.1f * step;
+    EXPECT_TRUE(map_chart_due(m));
+
+    m.photo = true;
+    m.scenery_map_visible = true;
+    m.photo_refresh = true;
+    EXPECT_TRUE(map_photo_due(m));
+    m.photo_refresh = false;
+    EXPECT_FALSE(map_photo_due(m));
+    m.view.centre_lon += 1.1f * step;
+    EXPECT_TRUE(map_photo_due(m));
+    EXPECT_NEAR(m.photo_half_size, (m.view.half_h / m.view.scale_y + step) * kMetresPerDegree, 1e-2f);
+}
+
+TEST(MapScale, BarLengthsByZoomAndLatitude) {
+    struct Case {
+        float zoom, latitude, miles;
+    };
+    // The map area is 1.25 units wide.
+    const Case cases[] = {
+        {1, 0, 2000}, {1024, 0, 5}, {4000, 47, 1}, {20000, 0, 0.2f}, {1000000, 0, 0.1f}, {64, 89.9f, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(map_scale_bar_miles(1.25f, c.zoom, c.latitude), c.miles) << c.zoom << " at " << c.latitude;
+    EXPECT_FLOAT_EQ(map_units_per_mile(1.25f, 64, 89.9f), 1.25f * 64 / (0.01f * 21600)) << "near the pole c = 0.01";
+}
+
+TEST(MapScale, MeasureBetweenKnownPoints) {
+    MapView v;
+    v.zoom = 2000;
+    map_view_place(v, -0.85f, -0.78f, 0.4f, 0.78f);
+    struct Case {
+        float lon1, lat1, lon2, lat2, miles, bearing;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0.5f, 30, 0},              // half a degree north: 30 NM
+        {10, 47, 10.5f, 47, 20.46f, 90},     // east at 47 N: cos 47 x 30
+        {0, 0, -0.2f, -0.2f, 16.97f, 225},   // south-west
+        {0, 0, 0, 2, 120.0f, 0},            // past 60 NM: the great circle
+    };
+    for (const Case& c : cases) {
+        v.centre_lon = c.lon1, v.centre_lat = c.lat1;
+        float cx, cy, xp, yp, miles = 0, bearing = 0;
+        map_geo_to_window(v, c.lon1, c.lat1, cx, cy);
+        map_geo_to_window(v, c.lon2, c.lat2, xp, yp);
+        map_measure(v, cx, cy, c.lon1, c.lat1, xp, yp, c.lon2, c.lat2, miles, bearing);
+        EXPECT_NEAR(miles, c.miles, 0.1f) << c.lon2 << " " << c.lat2;
+        EXPECT_NEAR(bearing, c.bearing, 0.01f) << c.lon2 << " " << c.lat2;
+    }
+}
+
+// A session that counts the waypoint records it sends.
+struct CountingNet : NetSession {
+    int waypoints = 0;
+    void net_send_waypoints() override { ++waypoints; }
+};
+
+class MapWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        neighbours().land = &land_;
+        neighbours().net = &net_;
+        app().log_path = nullptr;
+        map_view_state() = MapViewState{};
+        root_.kind = kGuiPlainPanel;
+        root_.gui_open_window(map_window_proc);
+        window_ = root_.gui_find_window(map_window_proc);
+    }
+    TempFolder folder_{"quorlan_map_window_"};
+    NeighboursScope scope_;
+    FlatLand land_;
+    CountingNet net_;
+    GuiWindow root_;
+    GuiWindow* window_ = nullptr;
+};
+
+TEST_F(MapWindow, BuildsItsControlsAndClosingSendsEditedRoutesOnce) {
+    ASSERT_NE(window_, nullptr);
+    GuiWindow& w = *window_;
+    for (const char* caption : {"in", "out", "pos", "mov", "photo", "msr", "edit", "goto", "add", "del", "set", "loc",
+                                "ttl", "scn", "Marine", "Topo", "Path", "Objects"})
+        EXPECT_NE(control_with_text(w, caption), nullptr) << caption;
+    for (const char* toggle : {"mov", "photo", "msr", "edit"}) EXPECT_TRUE(control_with_text(w, toggle)->toggles) << toggle;
+    EXPECT_FALSE(control_with_text(w, "goto")->toggles);
+    const GuiControl* pad = w.gui_find_control(kGuiPad);
+    ASSERT_NE(pad, nullptr);
+    EXPECT_FLOAT_EQ(map_view_state().view.half_w, (pad->x2 - pad->x1) / 2);
+
+    w.gui_send(kGuiUpdate);
+    EXPECT_STREQ(map_view_state().known_scenery, "") << "the first update takes the scenery (none)";
+
+    press(w, control_with_text(w, "Objects"));
+    EXPECT_TRUE(map_view_state().objects);
+    press(w, control_with_text(w, "Marine"));
+    EXPECT_TRUE(map_view_state().marine);
+    EXPECT_TRUE(map_view_state().topo) << "the marine chart turns Topo on";
+    EXPECT_TRUE(control_with_text(w, "photo")->on);
+
+    // "in" from 900000 stops at the limit.
+    map_view_state().view.zoom = 900000;
+    press(w, control_with_text(w, "in"));
+    EXPECT_FLOAT_EQ(map_view_state().view.zoom, kMapZoomMax);
+
+    map_view_state().waypoints_changed = true;
+    w.gui_send(kGuiClose);
+    w.gui_send(kGuiClose);
+    EXPECT_EQ(net_.waypoints, 1);
+}
+
+TEST_F(MapWindow, AddingAPlaceWithoutASceneryIsRefused) {
+    ASSERT_NE(window_, nullptr);
+    GuiWindow& w = *window_;
+    press(w, control_with_text(w, "loc"));
+    EXPECT_STREQ(overlay().message_box_text, "No scenery loaded, cannot add location");
+    press(w, control_with_text(w, "ttl"));
+    EXPECT_STREQ(overlay().message_box_text, "No scenery loaded, cannot add title");
+    press(w, control_with_text(w, "goto"));
+    EXPECT_STREQ(overlay().message_box_text, "OK to move to this point");
+    EXPECT_EQ(overlay().message_box_check, 1);
+}
+
+}  // namespace
