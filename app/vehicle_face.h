@@ -66,6 +66,32 @@ struct VehicleScriptState {
 /// Vehicle type code of a boat.
 inline constexpr int32_t kVehicleTypeBoat = 10;
 
+/// Autopilot mode bits as the autopilot panels set them.
+inline constexpr int32_t kAutopilotAltitude = 1;   ///< hold the target altitude (surface: the target speed)
+inline constexpr int32_t kAutopilotHeading = 2;    ///< hold the commanded heading
+inline constexpr int32_t kAutopilotNav = 4;        ///< fly to the next waypoint
+inline constexpr int32_t kAutopilotCollision = 8;  ///< terrain look-ahead
+inline constexpr int32_t kAutopilotLift = 16;      ///< slope banking (seek lift)
+inline constexpr int32_t kAutopilotClimb = 32;     ///< hold the target vertical speed
+
+/// What the autopilot panels read and set of a vehicle's autopilot.
+struct AutopilotSettings {
+    bool on = false;                  ///< the autopilot flies the vehicle
+    bool auto_sail = false;           ///< sails trimmed (boats) or the road followed (cars)
+    int32_t mode = 0;                 ///< kAutopilot* bits
+    float target_altitude = 0;        ///< m; surface vehicles read it as the target speed, m/s
+    float commanded_heading = 0;      ///< radians
+    float target_vertical_speed = 0;  ///< m/s
+};
+
+/// The step a vehicle's script runs, as the aviation autopilot panel shows it.
+struct ScriptStep {
+    int32_t opcode = 0;     ///< 0..22 (none, takeoff ... remove)
+    int32_t phase = 0;      ///< landing pattern phase 0..7
+    float elapsed = 0;      ///< seconds in the step
+    float distance = 0;     ///< metres flown in the step
+};
+
 /// One simulated vehicle. The scene creates it on the heap and deletes it.
 class Vehicle {
 public:
@@ -190,6 +216,15 @@ public:
     /// What a round bursting at the vehicle does to its fuel.
     virtual void vehicle_hit_fuel() {}
     virtual void vehicle_set_computer_pilot(bool on) { (void)on; }
+    /// The autopilot's settings; false (nothing written) without an autopilot.
+    virtual bool vehicle_autopilot_settings(AutopilotSettings& out) const { (void)out; return false; }
+    /// Sets the autopilot's settings; `reset` also clears its controller terms.
+    virtual void vehicle_set_autopilot_settings(const AutopilotSettings& in, bool reset) { (void)in, (void)reset; }
+    /// The script step under way; false when the script has none left.
+    virtual bool vehicle_script_step(ScriptStep& out) const { (void)out; return false; }
+    /// Empties the script, then with an opcode other than 0 gives it that one
+    /// step, spoken (the autopilot panel's TO and LAND).
+    virtual void vehicle_set_single_step_script(int32_t opcode) { (void)opcode; }
 
     // ---- What the replay and script windows read and ask ----
     /// Fills `state` (apply false) or takes its replaying and advancing flags

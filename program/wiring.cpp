@@ -168,6 +168,8 @@ void wire_key_windows() {
     links.key_window(KeyWindow::telescope) = telescope_window_proc;  // TELESCOPE and the in-flight menu
     links.key_window(KeyWindow::select_vehicle) = select_vehicle_window_proc;  // V
     links.key_window(KeyWindow::map) = map_window_proc;  // M, MAP and the in-flight menu
+    links.key_window(KeyWindow::marine_autopilot) = marine_autopilot_window_proc;  // the vehicle's autopilot key
+    links.key_window(KeyWindow::aviation_autopilot) = aviation_autopilot_window_proc;
 }
 
 // The windows a cockpit panel's display instruments open on the panel.
@@ -179,6 +181,8 @@ void wire_display_windows() {
     procs[DisplayKind::echo_sounder] = echo_sounder_window_proc;
     procs[DisplayKind::plugin] = instrument_window_proc;
     procs[DisplayKind::map] = map_window_proc;
+    procs[DisplayKind::marine_autopilot] = marine_autopilot_window_proc;
+    procs[DisplayKind::aviation_autopilot] = aviation_autopilot_window_proc;
 }
 
 // The windows of the cockpit and the scenery editor that the main menu bar

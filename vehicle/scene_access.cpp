@@ -2,6 +2,7 @@
 // vehicle beyond drawing and stepping it: creation and loading, its replay
 // state and motion, its placement and body sync. Docking and the computer
 // pilot stay with their own code.
+#include <cmath>
 #include <new>
 
 #include "vehicle/vehicle.h"
@@ -28,6 +29,45 @@ void VehicleObject::vehicle_body_motion(Vec3& linear, Vec3& angular) {
 }
 
 void VehicleObject::vehicle_sync_bodies() { vehicle_sync_root_body(*this); }
+
+bool VehicleObject::vehicle_autopilot_settings(AutopilotSettings& out) const {
+    out.on = autopilot_on;
+    out.auto_sail = automatic_sails;
+    out.mode = autopilot_mode;
+    out.target_altitude = target_altitude;
+    out.commanded_heading = commanded_heading;
+    out.target_vertical_speed = target_vertical_speed;
+    return true;
+}
+
+void VehicleObject::vehicle_set_autopilot_settings(const AutopilotSettings& in, bool reset) {
+    autopilot_on = in.on;
+    automatic_sails = in.auto_sail;
+    autopilot_mode = in.mode;
+    // A value that is not a number (a peer's, a script's) keeps the old target.
+    if (std::isfinite(in.target_altitude)) target_altitude = in.target_altitude;
+    if (std::isfinite(in.commanded_heading)) commanded_heading = in.commanded_heading;
+    if (std::isfinite(in.target_vertical_speed)) target_vertical_speed = in.target_vertical_speed;
+    if (reset) vehicle_reset_autopilot_state(*this);
+}
+
+bool VehicleObject::vehicle_script_step(ScriptStep& out) const {
+    if (script.current_step < 0 || script.current_step >= script.step_count || script.current_step >= kScriptSteps)
+        return false;
+    out.opcode = script.opcodes[script.current_step];
+    out.phase = script.step_active;
+    out.elapsed = script.elapsed_time;
+    out.distance = script.distance_travelled;
+    return true;
+}
+
+void VehicleObject::vehicle_set_single_step_script(int32_t opcode) {
+    mission_script_clear(script);
+    if (opcode == 0) return;
+    script.opcodes[0] = opcode;
+    script.step_count = 1;
+    script.verbal = true;
+}
 
 void VehicleObject::vehicle_set_attitude(float heading, bool flying) {
     hub_world_begin_frame();  // placed between frames, on the hub's values as they are now

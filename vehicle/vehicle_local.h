@@ -339,6 +339,10 @@ public:
     void vehicle_set_attitude(float heading, bool flying) override;        // See: Vehicle
     // A new vehicle flies itself; the player's own starts with its autopilot off.
     void vehicle_set_computer_pilot(bool on) override { autopilot_on = on; }  // See: Vehicle
+    bool vehicle_autopilot_settings(AutopilotSettings& out) const override;  // See: Vehicle
+    void vehicle_set_autopilot_settings(const AutopilotSettings& in, bool reset) override;  // See: Vehicle
+    bool vehicle_script_step(ScriptStep& out) const override;             // See: Vehicle
+    void vehicle_set_single_step_script(int32_t opcode) override;         // See: Vehicle
     void vehicle_undock() override;                                        // See: Vehicle
     SceneFrame* vehicle_ejected_pilot() override;                          // See: Vehicle
     bool vehicle_test_hit(const Vec3& position, const Vec3& velocity) override;  // See: Vehicle

@@ -125,8 +125,8 @@ constexpr Slot kKeyWindows[] = {
     FILLED(KeyWindow::advanced_weather),
     FILLED(KeyWindow::script_manager),
     FILLED(KeyWindow::instant_replay),
-    WAITS(KeyWindow::marine_autopilot, "the autopilot windows"),
-    WAITS(KeyWindow::aviation_autopilot, "the autopilot windows"),
+    FILLED(KeyWindow::marine_autopilot),
+    FILLED(KeyWindow::aviation_autopilot),
     FILLED(KeyWindow::telescope),
 };
 static_assert(std::size(kKeyWindows) == kKeyWindowCount && names_each_value_in_order(kKeyWindows, 0));
@@ -137,8 +137,8 @@ constexpr Slot kDisplayWindows[] = {
     FILLED(DisplayKind::marine_radar),
     WAITS(DisplayKind::mfd_radar, "the MFD radar window"),
     FILLED(DisplayKind::hud),
-    WAITS(DisplayKind::marine_autopilot, "the autopilot windows"),
-    WAITS(DisplayKind::aviation_autopilot, "the autopilot windows"),
+    FILLED(DisplayKind::marine_autopilot),
+    FILLED(DisplayKind::aviation_autopilot),
     WAITS(DisplayKind::nav_settings, "the navigation settings window"),
     FILLED(DisplayKind::echo_sounder),
     FILLED(DisplayKind::plugin),
