@@ -150,7 +150,7 @@ bool map_photo_due(MapViewState& m) {
     if (near && !m.photo_refresh) return false;
     m.photo_lon = m.view.centre_lon;
     m.photo_lat = m.view.centre_lat;
-    m.photo_half_size = (m.view.half_h / m.view.scale_y + step) * kMetresPerDegree;
+    m.photo_half_size = (m.view.half_h / m.view.scale_y + step) * kMapMetresPerDegree;
     return true;
 }
 

@@ -75,31 +75,12 @@ bool down(const GuiWindow& w, int b) { return button(w, b) && button(w, b)->on; 
 std::vector<MapScenery> g_index;  // the land's scenery index as last read
 
 MapSources sources() {
-    MapSources s;
-    Land& land = *neighbours().land;
-    const SceneProxy& hub = scene_proxy();
     const SceneView v = scene_view();
-    s.land = &land;
-    s.vehicle_count = v.vehicle_count;
-    s.vehicles = v.vehicles;
+    MapSources s = map_sources(*neighbours().land, v.vehicles, v.vehicle_count);
     s.player = v.current_vehicle;
     s.camera_x = v.camera_position.x, s.camera_y = v.camera_position.y, s.camera_z = v.camera_position.z;
     s.camera_heading = v.heading;
-    land.scene_to_geo(s.camera_lon, s.camera_lat, s.camera_x, s.camera_z);
-    s.scenery = hub.scenery_name;
-    s.scenery_loaded = hub.scenery_loaded != 0;
-    (void)land.land_map_places(s.places);
-    g_index.clear();
-    for (int32_t i = 0; i < land.land_scenery_count(); ++i) {
-        MapScenery e;
-        if (!land.land_scenery_entry(i, e.name, e.west, e.south, e.east, e.north)) continue;
-        if (!std::isfinite(e.west) || !std::isfinite(e.east) || !std::isfinite(e.south) || !std::isfinite(e.north)) continue;
-        g_index.push_back(e);
-    }
-    s.sceneries = g_index.data();
-    s.scenery_count = static_cast<int32_t>(g_index.size());
-    s.sea_level = hub.sea_level;
-    s.origin_height = hub.origin_offset[1];
+    s.land->scene_to_geo(s.camera_lon, s.camera_lat, s.camera_x, s.camera_z);
     return s;
 }
 
@@ -186,9 +167,8 @@ void build(GuiWindow& w) {
     w.update = 1;
 }
 
-void update(GuiWindow& w) {
+void update(GuiWindow& w, const MapSources& s) {
     MapViewState& m = map_view_state();
-    const MapSources s = sources();
     take_pointer(w, m);
     if (map_update_state(m, s)) {
         set_title(w, s);
@@ -309,7 +289,7 @@ void draw_runways(const Painter& p) {
             !std::isfinite(r.length))
             continue;
         if (!(std::fabs(r.longitude - v.centre_lon) < reach && std::fabs(r.latitude - v.centre_lat) < reach)) continue;
-        const float s = std::max(r.length * 0.5f * v.scale_y / kMetresPerDegree, 0.025f);
+        const float s = std::max(r.length * 0.5f * v.scale_y / kMapMetresPerDegree, 0.025f);
         const float a = -r.heading;
         float x, y;
         p.at(r.longitude, r.latitude, x, y);
@@ -545,12 +525,11 @@ void draw_vehicles(const Painter& p) {
     o.overlay_end_font(5);
 }
 
-void draw(GuiWindow& w) {
+void draw(GuiWindow& w, const MapSources& s) {
     MapViewState& m = map_view_state();
     const GuiControl* area = area_of(w);
     if (!area) return;
     take_pointer(w, m);
-    const MapSources s = sources();
     const Painter p{m, s, *area};
     Overlay2D& o = p.o;
     o.overlay_set_clip_rect(area->x1, area->y1, area->x2, area->y2);
@@ -787,14 +766,43 @@ void close() {
 
 }  // namespace
 
+MapSources map_sources(Land& land, Vehicle* const* vehicles, int32_t vehicle_count) {
+    MapSources s;
+    const SceneProxy& hub = scene_proxy();
+    s.land = &land;
+    s.vehicle_count = vehicles ? vehicle_count : 0;
+    s.vehicles = vehicles;
+    s.scenery = hub.scenery_name;
+    s.scenery_loaded = hub.scenery_loaded != 0;
+    (void)land.land_map_places(s.places);
+    g_index.clear();
+    for (int32_t i = 0; i < land.land_scenery_count(); ++i) {
+        MapScenery e;
+        if (!land.land_scenery_entry(i, e.name, e.west, e.south, e.east, e.north)) continue;
+        // A scenery without a sound box (not a number, or west past east) is left off the overview.
+        if (!std::isfinite(e.west) || !std::isfinite(e.east) || !std::isfinite(e.south) || !std::isfinite(e.north) ||
+            !(e.west < e.east) || !(e.south < e.north))
+            continue;
+        g_index.push_back(e);
+    }
+    s.sceneries = g_index.data();
+    s.scenery_count = static_cast<int32_t>(g_index.size());
+    s.sea_level = hub.sea_level;
+    s.origin_height = hub.origin_offset[1];
+    return s;
+}
+
+void map_window_update(GuiWindow& window, const MapSources& sources) { update(window, sources); }
+void map_window_draw(GuiWindow& window, const MapSources& sources) { draw(window, sources); }
+
 int32_t map_window_proc(GuiWindow& window, int32_t message) {
     switch (message) {
     case kGuiBuild: build(window); break;
     case kGuiPress: press(window); break;
     case kGuiActivate: activate(window); break;
     case kGuiDrag: drag(window); break;
-    case kGuiDrawHook: draw(window); break;
-    case kGuiUpdate: update(window); break;
+    case kGuiDrawHook: draw(window, sources()); break;
+    case kGuiUpdate: update(window, sources()); break;
     case kGuiReactivated: {
         MapViewState& m = map_view_state();
         map_centre_on_camera(m, sources());

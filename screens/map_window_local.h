@@ -25,7 +25,7 @@ inline constexpr int kMapSceneryNameSize = 40;
 inline constexpr float kMapHitX = 0.02f;
 inline constexpr float kMapHitY = 0.025f;
 /// Metres of one minute of latitude, and the earth radius of the great-circle distance.
-inline constexpr float kMetresPerDegree = 111120.0f;
+inline constexpr float kMapMetresPerDegree = 111120.0f;
 inline constexpr float kMapEarthRadius = 6366707.0f;
 
 /// The map's state: it outlives the window and is shared with a panel's map.
@@ -72,6 +72,14 @@ struct MapSources {
     float sea_level = 0;                ///< absolute, metres
     float origin_height = 0;            ///< the floating origin's vertical offset, metres
 };
+
+/// The sources over a land and a vehicle table, with the hub's scenery, sea
+/// and origin; the camera and the player are left to the caller.
+MapSources map_sources(Land& land, Vehicle* const* vehicles, int32_t vehicle_count);
+class GuiWindow;
+/// A map window's per-frame update and its drawing from the sources given.
+void map_window_update(GuiWindow& window, const MapSources& sources);
+void map_window_draw(GuiWindow& window, const MapSources& sources);
 
 /// Geographic point (degrees) of a vehicle's position; false without a readout or land.
 bool map_vehicle_geo(const MapSources& s, const Vehicle* v, float& lon, float& lat);

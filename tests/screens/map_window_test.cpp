@@ -246,7 +246,7 @@ TEST_F(MapRules, ChartAndPhotographAreRebuiltOnlyPastAHundredthOfAUnit) {
     EXPECT_FALSE(map_photo_due(m));
     m.view.centre_lon += 1.1f * step;
     EXPECT_TRUE(map_photo_due(m));
-    EXPECT_NEAR(m.photo_half_size, (m.view.half_h / m.view.scale_y + step) * kMetresPerDegree, 1e-2f);
+    EXPECT_NEAR(m.photo_half_size, (m.view.half_h / m.view.scale_y + step) * kMapMetresPerDegree, 1e-2f);
 }
 
 TEST(MapScale, BarLengthsByZoomAndLatitude) {
@@ -292,6 +292,15 @@ struct CountingNet : NetSession {
     void net_send_waypoints() override { ++waypoints; }
 };
 
+// A check box flips on its release whatever its toggle flag.
+void tick(GuiWindow& w, const char* caption) {
+    GuiControl* c = control_with_text(w, caption);
+    ASSERT_NE(c, nullptr) << caption;
+    c->on = !c->on;
+    w.pressed_control = w.gui_control_index(c);
+    w.gui_send(kGuiActivate);
+}
+
 class MapWindow : public testing::Test {
 protected:
     void SetUp() override {
@@ -326,9 +335,9 @@ TEST_F(MapWindow, BuildsItsControlsAndClosingSendsEditedRoutesOnce) {
     w.gui_send(kGuiUpdate);
     EXPECT_STREQ(map_view_state().known_scenery, "") << "the first update takes the scenery (none)";
 
-    press(w, control_with_text(w, "Objects"));
+    tick(w, "Objects");
     EXPECT_TRUE(map_view_state().objects);
-    press(w, control_with_text(w, "Marine"));
+    tick(w, "Marine");
     EXPECT_TRUE(map_view_state().marine);
     EXPECT_TRUE(map_view_state().topo) << "the marine chart turns Topo on";
     EXPECT_TRUE(control_with_text(w, "photo")->on);
