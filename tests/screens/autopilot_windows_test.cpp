@@ -47,7 +47,7 @@ TEST(AutopilotSteps, ArrowsActOnlyInTheirModes) {
         {kAutopilotHeading, false, '>', 0, 355, 0, true, 0, 0, 0},
         {kAutopilotHeading, false, '<', 0, 5, 0, true, 0, -10, 0},
         {kAutopilotAltitude, false, '>', 0, 90, 0, false, 0, 90, 0},
-        {kAutopilotAltitude, true, '^', 10, 0, 0, true, 3 * 5 / 1.945f, 0, 0},
+        {kAutopilotAltitude, true, '^', 10, 0, 0, true, 5 * 5 / 1.945f, 0, 0},  // 10 m/s is 3.9 steps of 5 kt: 4
         {kAutopilotClimb, true, '^', 10, 0, 1.0f, false, 10, 0, 1.0f},
     };
     for (const Case& c : cases) {

@@ -183,6 +183,7 @@ TEST_F(MapRules, DragsPanOrMoveTheSelection) {
     };
     for (const VehicleCase& k : {VehicleCase{&car, 0.5f, 0.5f, 100}, VehicleCase{&plane, -0.5f, -0.5f, 400},
                                  VehicleCase{&low, -0.6f, 0.6f, 150}}) {
+        m.selected_waypoint = 0;  // a press on a vehicle keeps a waypoint picked before
         point_at(k.lon, k.lat);
         (void)map_press(m, s, false, true, false);
         point_at(k.lon + 0.05f, k.lat);
@@ -198,7 +199,7 @@ TEST_F(MapRules, DragsPanOrMoveTheSelection) {
 TEST_F(MapRules, TheFirstUpdateCentresAndFitsTheScenery) {
     s.scenery = "island";
     s.scenery_loaded = true;
-    s.camera_lon = 0.3f, s.camera_lat = 0.1f;
+    s.camera_lon = 0.3f, s.camera_lat = 0.2f;
     s.places.scenery = true;
     s.places.west = -1, s.places.east = 1, s.places.south = -0.25f, s.places.north = 0.25f;
     EXPECT_TRUE(map_update_state(m, s));
