@@ -11,6 +11,7 @@
 #include "platform/math3d.h"
 
 class SceneFrame;
+class Weapon;
 struct VehicleSituation;
 struct WindowMessage;
 
@@ -225,6 +226,20 @@ public:
     /// Empties the script, then with an opcode other than 0 gives it that one
     /// step, spoken (the autopilot panel's TO and LAND).
     virtual void vehicle_set_single_step_script(int32_t opcode) { (void)opcode; }
+
+    // ---- What the MFD's weapons page reads and asks ----
+    /// Weapon stations carried, 0..12.
+    virtual int32_t vehicle_station_count() const { return 0; }
+    /// The weapon at station 0..count-1; null for one out of range or without a vehicle's stores.
+    virtual const Weapon* vehicle_station_weapon(int32_t station) const { (void)station; return nullptr; }
+    /// The selected station, 1-based; 0 none.
+    virtual int32_t vehicle_selected_station() const { return 0; }
+    /// Selects station 1..count, or none with 0 (clamped into 0..count).
+    virtual void vehicle_set_selected_station(int32_t station) { (void)station; }
+    /// Wing span, metres ("[wing_span]"); 0 without one.
+    virtual float vehicle_wing_span() const { return 0; }
+    /// Fires the selected station as the fire button does (nothing without one).
+    virtual void vehicle_fire_selected_station() {}
 
     // ---- What the replay and script windows read and ask ----
     /// Fills `state` (apply false) or takes its replaying and advancing flags

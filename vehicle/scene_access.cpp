@@ -2,6 +2,7 @@
 // vehicle beyond drawing and stepping it: creation and loading, its replay
 // state and motion, its placement and body sync. Docking and the computer
 // pilot stay with their own code.
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -68,6 +69,16 @@ void VehicleObject::vehicle_set_single_step_script(int32_t opcode) {
     script.step_count = 1;
     script.verbal = true;
 }
+
+const Weapon* VehicleObject::vehicle_station_weapon(int32_t station) const {
+    return station >= 0 && station < station_count ? station_weapons[station] : nullptr;
+}
+
+void VehicleObject::vehicle_set_selected_station(int32_t station) {
+    selected_station = std::clamp(station, 0, station_count);
+}
+
+void VehicleObject::vehicle_fire_selected_station() { vehicle_fire_weapon(*this); }
 
 void VehicleObject::vehicle_set_attitude(float heading, bool flying) {
     hub_world_begin_frame();  // placed between frames, on the hub's values as they are now

@@ -343,6 +343,12 @@ public:
     void vehicle_set_autopilot_settings(const AutopilotSettings& in, bool reset) override;  // See: Vehicle
     bool vehicle_script_step(ScriptStep& out) const override;             // See: Vehicle
     void vehicle_set_single_step_script(int32_t opcode) override;         // See: Vehicle
+    int32_t vehicle_station_count() const override { return station_count; }  // See: Vehicle
+    const Weapon* vehicle_station_weapon(int32_t station) const override;  // See: Vehicle
+    int32_t vehicle_selected_station() const override { return selected_station; }  // See: Vehicle
+    void vehicle_set_selected_station(int32_t station) override;          // See: Vehicle
+    float vehicle_wing_span() const override { return wing_span; }         // See: Vehicle
+    void vehicle_fire_selected_station() override;                         // See: Vehicle
     void vehicle_undock() override;                                        // See: Vehicle
     SceneFrame* vehicle_ejected_pilot() override;                          // See: Vehicle
     bool vehicle_test_hit(const Vec3& position, const Vec3& velocity) override;  // See: Vehicle
