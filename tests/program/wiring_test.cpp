@@ -139,7 +139,7 @@ constexpr Slot kDisplayWindows[] = {
     FILLED(DisplayKind::hud),
     FILLED(DisplayKind::marine_autopilot),
     FILLED(DisplayKind::aviation_autopilot),
-    WAITS(DisplayKind::nav_settings, "the navigation settings window"),
+    FILLED(DisplayKind::nav_settings),
     FILLED(DisplayKind::echo_sounder),
     FILLED(DisplayKind::plugin),
 };
