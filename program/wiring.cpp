@@ -184,6 +184,7 @@ void wire_display_windows() {
     procs[DisplayKind::marine_autopilot] = marine_autopilot_window_proc;
     procs[DisplayKind::aviation_autopilot] = aviation_autopilot_window_proc;
     procs[DisplayKind::nav_settings] = nav_settings_window_proc;
+    procs[DisplayKind::mfd_radar] = mfd_radar_window_proc;
 }
 
 // The windows of the cockpit and the scenery editor that the main menu bar

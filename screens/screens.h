@@ -103,6 +103,8 @@ int32_t aviation_autopilot_window_proc(GuiWindow& window, int32_t message);
 int32_t marine_autopilot_window_proc(GuiWindow& window, int32_t message);
 /// "Navigation Settings": the scenery's navaids tuned onto the active panel's radios.
 int32_t nav_settings_window_proc(GuiWindow& window, int32_t message);
+/// "MFD RADAR": the other vehicles about the camera, and the current vehicle's stations.
+int32_t mfd_radar_window_proc(GuiWindow& window, int32_t message);
 
 /// The data line, the last message for 3 s, the status words and the
 /// message log, drawn over the flight each frame; drains `message_line`.

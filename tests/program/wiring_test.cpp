@@ -135,7 +135,7 @@ constexpr Slot kDisplayWindows[] = {
     FILLED(DisplayKind::map),
     FILLED(DisplayKind::gps),
     FILLED(DisplayKind::marine_radar),
-    WAITS(DisplayKind::mfd_radar, "the MFD radar window"),
+    FILLED(DisplayKind::mfd_radar),
     FILLED(DisplayKind::hud),
     FILLED(DisplayKind::marine_autopilot),
     FILLED(DisplayKind::aviation_autopilot),
