@@ -13,6 +13,7 @@
 #include "scene/gui/overlay.h"
 #include "screens/autopilot_local.h"
 #include "screens/screens.h"
+#include "screens/display_window_local.h"
 #include "screens/screens_local.h"
 
 namespace {
@@ -21,7 +22,6 @@ constexpr float kFeetStep = 152.4f;          // 500 ft, m
 constexpr float kClimbStep = 0.508f;         // 100 ft/min, m/s
 constexpr float kKnotStep = 5.0f / 1.945f;   // 5 kt, m/s
 constexpr uint32_t kOrange = 0xFFFF8000;
-constexpr int32_t kButtonFace = 227;
 
 constexpr const char* kOpcodeNames[23] = {"NONE", "TAKEOFF", "ENGAGE", "DISENGAGE", "UNTIL", "DONE", "FLY", "BOMB",
                                           "LANDING", "TURN", "STAY", "REFUEL", "BREAK", "REPAIR", "EJECT", "LIGHTS",
@@ -63,20 +63,12 @@ void light(const GuiWindow& w, int i, bool on) {
 }
 
 void build(GuiWindow& w, const Key* keys, int count, float x2, const char* title, float panel_x2) {
-    w.gui_clear_window();
-    w.open = 1;
-    w.gui_build_frame(-0.9f, -0.3f, x2, 0.48f, kGuiDialog);
-    w.gui_set_title(title);
-    if (GuiControl* body = w.gui_first_control()) body->gui_control_set_colour(63, 63, 63, 191);
-    if (GuiControl* bar = w.gui_find_control(kGuiTitleBar)) bar->gui_control_set_colour(127, 127, 127, 255);
+    display_build_frame(w, -0.9f, -0.3f, x2, 0.48f, title);
     GuiControl* panel = screens_add_control(w, -0.85f, -0.1f, panel_x2, 0.35f, kGuiPanel);
     panel->gui_control_set_colour(31, 31, 31, 191);
     for (int i = 0; i < count; ++i) {
         const Key& k = keys[i];
-        GuiControl* c = screens_add_control(w, k.x1, k.y1, k.x2, k.y2, kGuiPushButton, k.caption);
-        c->picture = {};
-        c->pressed_picture = {};
-        (void)screens_load_picture(kButtonFace, c->picture);
+        GuiControl* c = display_add_key(w, k.x1, k.y1, k.x2, k.y2, k.caption);
         c->toggles = k.toggles ? 1 : 0;
         w.user[i].ptr = c;
     }

@@ -27,6 +27,7 @@
 #include "scene/gui/overlay.h"
 #include "screens/map_window_local.h"
 #include "screens/screens.h"
+#include "screens/display_window_local.h"
 #include "screens/screens_local.h"
 
 namespace {
@@ -123,12 +124,8 @@ void load_topo(const GuiWindow& w, const char* scenery) {
 
 void build(GuiWindow& w) {
     MapViewState& m = map_view_state();
-    w.gui_clear_window();
-    w.open = 1;
     for (GuiUserSlot& u : w.user) u.ptr = nullptr;
-    w.gui_build_frame(-0.89f, -0.88f, 0.65f, 0.91f, kGuiDialog);
-    if (GuiControl* body = w.gui_first_control()) body->gui_control_set_colour(63, 63, 63, 191);
-    if (GuiControl* bar = w.gui_find_control(kGuiTitleBar)) bar->gui_control_set_colour(127, 127, 127, 255);
+    display_build_frame(w, -0.89f, -0.88f, 0.65f, 0.91f, "");
     set_title(w, sources());
     GuiControl* topo = screens_add_control(w, 1000000, 1000000, 1000000, 1000000, kGuiPicture);
     topo->visible = 0;
@@ -193,24 +190,7 @@ void update(GuiWindow& w, const MapSources& s) {
 // ---- Drawing ----
 
 // The line list of the marks, drawn and emptied as it fills.
-struct LineBatch {
-    OverlayVertex v[kMapLineBatch];
-    int n = 0;
-    void line(float x1, float y1, uint32_t c1, float x2, float y2, uint32_t c2) {
-        if (n + 2 > kMapLineBatch) flush();
-        v[n++] = {x1, y1, 0, c1};
-        v[n++] = {x2, y2, 0, c2};
-    }
-    void flush() {
-        RenderDevice* d = overlay().device;
-        if (d && n >= 2) {
-            d->set_fvf(kOverlayVertexFormat);
-            (void)d->draw_primitive_up(prim_line_list, static_cast<uint32_t>(n / 2), v, sizeof(OverlayVertex));
-        }
-        n = 0;
-    }
-};
-LineBatch g_lines;
+DisplayLineBatch<kMapLineBatch> g_lines;
 
 struct Painter {
     const MapViewState& m;

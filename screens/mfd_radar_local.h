@@ -38,8 +38,6 @@ struct MfdSources {
 /// The running scene's vehicles and camera.
 MfdSources mfd_sources();
 
-/// Degrees 0..360 of an angle in radians.
-float mfd_bearing_degrees(float radians);
 /// The first vehicle in table order that is not the current one; the vehicle
 /// count when every vehicle is current.
 int32_t mfd_first_target(const MfdSources& s);

@@ -15,18 +15,18 @@
 #include "scene/gui/d3d_font.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
+#include "screens/autopilot_local.h"
+#include "screens/display_window_local.h"
 #include "screens/mfd_radar_local.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kMetresPerMile = 1852.0f;
 constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr uint32_t kDimGreen = 0x8000FF00;
 constexpr uint32_t kFaintGreen = 0x4000FF00;
-constexpr int32_t kButtonFace = 227;
 constexpr int32_t kSilhouette = 232;
 constexpr int kRings = 5;
 constexpr int kRingSegments = 36;
@@ -62,25 +62,6 @@ void text(float x1, float y1, float x2, float y2, const char* t, uint32_t colour
     overlay().overlay_draw_text_font(x1, y1, x2, y2, t, colour, 1, 1, font, flags);
 }
 
-// The heading lines of the marks, drawn at once as a line list.
-struct LineBatch {
-    OverlayVertex v[kMfdLineBatch];
-    int n = 0;
-    void line(float x1, float y1, float x2, float y2) {
-        if (n + 2 > kMfdLineBatch) return;
-        v[n++] = {x1, y1, 0, kGreen};
-        v[n++] = {x2, y2, 0, kGreen};
-    }
-    void draw() {
-        RenderDevice* d = overlay().device;
-        if (d && n >= 2) {
-            d->set_fvf(kOverlayVertexFormat);
-            (void)d->draw_primitive_up(prim_line_list, static_cast<uint32_t>(n / 2), v, sizeof(OverlayVertex));
-        }
-        n = 0;
-    }
-};
-
 void draw_radar(const MfdRadarState& m, const MfdSources& s, float x1, float y1, float x2, float y2) {
     Overlay2D& o = overlay();
     const float cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, hh = (y2 - y1) / 2;
@@ -93,7 +74,7 @@ void draw_radar(const MfdRadarState& m, const MfdSources& s, float x1, float y1,
         text(cx, cy + r * k - 0.1f, cx + 0.1f, cy + r * k, t, kDimGreen, 1, kFontCentred);
     }
     o.overlay_draw_cross(cx, cy, (hh - 0.05f) * kAspect, hh - 0.05f, kDimGreen);
-    static LineBatch lines;
+    static DisplayLineBatch<kMfdLineBatch> lines;
     for (int32_t i = 0; i < s.vehicle_count; ++i) {
         MfdContact c;
         if (!mfd_contact(m, s, i, cx, cy, k, c)) continue;
@@ -109,9 +90,9 @@ void draw_radar(const MfdRadarState& m, const MfdSources& s, float x1, float y1,
         if (!c.in_range) continue;
         if (i == m.target) o.overlay_draw_rect(c.x - 0.02f, c.y - 0.025f, c.x + 0.02f, c.y + 0.025f, kGreen);
         else o.overlay_draw_cross(c.x, c.y, 0.02f, 0.025f, kGreen);
-        lines.line(c.x, c.y, c.x + std::cos(c.line_angle) * 0.06f, c.y + std::sin(c.line_angle) * 0.08f);
+        lines.line(c.x, c.y, kGreen, c.x + std::cos(c.line_angle) * 0.06f, c.y + std::sin(c.line_angle) * 0.08f, kGreen);
     }
-    lines.draw();
+    lines.flush();
 }
 
 void draw_weapons(const MfdSources& s, TextureHandle silhouette, float x1, float y1, float x2, float y2) {
@@ -144,12 +125,7 @@ void draw_weapons(const MfdSources& s, TextureHandle silhouette, float x1, float
 }
 
 void build(GuiWindow& w) {
-    w.gui_clear_window();
-    w.open = 1;
-    w.gui_build_frame(-0.7f, -0.75f, 0.55f, 0.77f, kGuiDialog);
-    w.gui_set_title("MFD RADAR");
-    if (GuiControl* body = w.gui_first_control()) body->gui_control_set_colour(63, 63, 63, 191);
-    if (GuiControl* bar = w.gui_find_control(kGuiTitleBar)) bar->gui_control_set_colour(127, 127, 127, 255);
+    display_build_frame(w, -0.7f, -0.75f, 0.55f, 0.77f, "MFD RADAR");
     GuiControl* screen = screens_add_control(w, -0.65f, -0.7f, 0.32f, 0.65f, kGuiPanel);
     screen->gui_control_set_colour(0, 80, 0, 255);
     w.user[kSlotScreen].ptr = screen;
@@ -158,12 +134,7 @@ void build(GuiWindow& w) {
     picture->visible = 0;
     (void)screens_load_picture(kSilhouette, picture->picture);
     w.user[kSlotSilhouette].ptr = picture;
-    for (const Key& k : kKeys) {
-        GuiControl* c = screens_add_control(w, 0.35f, k.y1, 0.52f, k.y2, kGuiPushButton, k.caption);
-        c->picture = {};
-        c->pressed_picture = {};
-        (void)screens_load_picture(kButtonFace, c->picture);
-    }
+    for (const Key& k : kKeys) display_add_key(w, 0.35f, k.y1, 0.52f, k.y2, k.caption);
     mfd_radar_state().target = mfd_first_target(mfd_sources());
     w.draw_hook = 1;
 }
@@ -223,7 +194,7 @@ void mfd_target_texts(const MfdSources& s, int32_t i, const MfdContact& c, MfdTa
     std::snprintf(out.altitude, sizeof out.altitude, "%3.1f kft",
                   double(screens_shown(r ? r->altitude * 0.001f * 3.28084f : 0)));
     std::snprintf(out.distance, sizeof out.distance, "%3.1f nm %d ~", double(c.distance),
-                  screens_trunc(mfd_bearing_degrees(kPi / 2 - c.bearing)));
+                  screens_trunc(autopilot_heading_degrees(kPi / 2 - c.bearing)));
     const Weapon* w = selected_weapon(s.player);
     out.lock[0] = 0;
     if (w && w->weapon_guided && w->target && w->target == v->vehicle_position_frame())
@@ -241,13 +212,6 @@ void mfd_station_text(const Vehicle& v, int32_t station, char* out, size_t size)
     } else {
         std::snprintf(out, size, "%d. %.63s (%d)", station, w->name, w->max_rounds - w->rounds_fired);
     }
-}
-
-float mfd_bearing_degrees(float radians) {
-    float d = radians * 57.29578f;
-    if (d < 0) d += 360;
-    if (d > 360) d -= 360;
-    return d;
 }
 
 int32_t mfd_first_target(const MfdSources& s) {

@@ -10,13 +10,13 @@
 #include "app/vehicle_index.h"
 #include "scene/gui/gui.h"
 #include "screens/nav_settings_local.h"
+#include "screens/display_window_local.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 
 namespace {
 
 constexpr float kMetresPerMile = 1852.0f;
-constexpr int32_t kButtonFace = 227;
 
 // User slots: the three frequency fields (radio - 1), the two DME fields, the list.
 enum Slot : int { kSlotAdf = 0, kSlotNav1, kSlotNav2, kSlotDme1, kSlotDme2, kSlotList };
@@ -41,14 +41,6 @@ void add_label(GuiWindow& w, float y1, const char* text) {
     c->gui_control_set_third_colour(255, 255, 255, 255);
 }
 
-GuiControl* add_button(GuiWindow& w, float x1, float y1, float x2, float y2, const char* text) {
-    GuiControl* c = screens_add_control(w, x1, y1, x2, y2, kGuiPushButton, text);
-    c->picture = {};
-    c->pressed_picture = {};
-    (void)screens_load_picture(kButtonFace, c->picture);
-    return c;
-}
-
 // The frequency a radio's field shows: the tuned navaid's, else none.
 void show_tuned(GuiWindow& w, int row) {
     const NavaidRecord* table = navaids();
@@ -60,24 +52,19 @@ void show_tuned(GuiWindow& w, int row) {
 }
 
 void build(GuiWindow& w) {
-    w.gui_clear_window();
-    w.open = 1;
-    w.gui_build_frame(-0.73f, -0.4f, 0.63f, 0.48f, kGuiDialog);
-    w.gui_set_title("Navigation Settings");
-    if (GuiControl* body = w.gui_first_control()) body->gui_control_set_colour(63, 63, 63, 191);
-    if (GuiControl* bar = w.gui_find_control(kGuiTitleBar)) bar->gui_control_set_colour(127, 127, 127, 255);
+    display_build_frame(w, -0.73f, -0.4f, 0.63f, 0.48f, "Navigation Settings");
     for (int row = 0; row < 3; ++row) {
         const float y = kRowY[row];
         add_label(w, y, kRowNames[row]);
         w.user[kSlotAdf + row].ptr = add_field(w, -0.43f, y, -0.22f, y + 0.1f, "000.00");
-        add_button(w, -0.16f, y, 0.1f, y + 0.1f, "<< Select");
+        display_add_key(w, -0.16f, y, 0.1f, y + 0.1f, "<< Select");
         show_tuned(w, row);
     }
     add_label(w, -0.2f, "DME 1/2");
     w.user[kSlotDme1].ptr = add_field(w, -0.43f, -0.2f, -0.22f, -0.1f, "0.0 nm");
     w.user[kSlotDme2].ptr = add_field(w, -0.16f, -0.2f, 0.1f, -0.1f, "0.0 nm");
-    add_button(w, -0.16f, -0.35f, 0.1f, -0.25f, "Reset");
-    add_button(w, -0.69f, -0.35f, -0.2f, -0.25f, "Calibrate Gyro/ADF");
+    display_add_key(w, -0.16f, -0.35f, 0.1f, -0.25f, "Reset");
+    display_add_key(w, -0.69f, -0.35f, -0.2f, -0.25f, "Calibrate Gyro/ADF");
     GuiWindow* list = screens_add_child(w, 0.17f, -0.35f, 0.59f, 0.35f, kGuiListBox);
     w.user[kSlotList].ptr = list;
     const NavaidRecord* table = navaids();
@@ -86,7 +73,7 @@ void build(GuiWindow& w) {
     for (int32_t i = 0; i < n; ++i) {
         nav_settings_item_text(table[i], text, sizeof text);
         list->gui_add_list_item(text);
-        if (GuiControl* item = list->gui_last_control()) item->font2 = 1;
+        if (GuiControl* item = list->gui_find_control_last(kGuiListItem)) item->font2 = 1;
     }
     w.draw_hook = 1;
 }

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 // A vehicle at a scene point with a heading, speed, altitude and stations.
 struct Contact : Vehicle {
