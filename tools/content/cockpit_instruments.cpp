@@ -559,7 +559,7 @@ bool write_cockpit_instruments(const char* world) {
     // The display instruments open their windows on the panel and read no
     // file of their own: each folder holds an empty instrument.cfg, so that
     // every instrument a panel names is a folder under instruments\.
-    for (const char* name : {"dggps", "dgradar", "dgecho"}) {
+    for (const char* name : {"dggps", "dgradar", "dgecho", "dgmap", "dgap", "dgnav"}) {
         Folder f{world, name};
         f.write("instrument.cfg", "");
         ok = ok && f.ok;

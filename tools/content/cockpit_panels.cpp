@@ -48,9 +48,10 @@ const std::vector<PanelSpec>& panel_specs() {
         {"compass", 1, 0.15f, 0.14f, {"comp", "alt", "speed", "dgcomp"}},
         {"plane_cockpit", 2, 0.09f, 0.08f, {"speed", "adi", "alt", "nsd", "rmi", "yoke", "rudder", "accel", "hand", "string",
                                             "pthrot", "ppitch", "pmixt", "reverse", "autos", "dgstrip", "dghoriz", "dgfuel",
-                                            "dgrpm", "ball", "stall", "dgnav", "dllclock"}},
+                                            "dgrpm", "ball", "stall", "dgnav", "dllclock", "dgmap", "dgradar", "dgap"}},
         {"boat_cockpit", 2, 0.09f, 0.08f, {"speed", "comp", "ball", "depth", "thrust1", "thrust2", "winchb", "dgdepth",
-                                           "dgflow", "dgwind", "dgballast", "reverse", "anchor", "dock", "engine_switch", "dgradar", "dgecho", "dggps"}},
+                                           "dgflow", "dgwind", "dgballast", "reverse", "anchor", "dock", "engine_switch", "dgradar", "dgecho", "dggps",
+                                           "dgap"}},
     };
     return specs;
 }
@@ -100,7 +101,7 @@ bool write_panel(const char* world, const PanelSpec& p) {
         // A display window's picture spans twice its scale across: half the
         // scale keeps it within its slot.
         const bool window = name == "dghud" || name == "dgnav" || name == "dgradar" || name == "dgecho" || name == "dggps" ||
-                            name == "dllclock";
+                            name == "dllclock" || name == "dgmap" || name == "dgap";
         cfg += name + " [name]\n" + number(x) + " [xpos]\n" + number(y) + " [ypos]\n" + "-0.005 [zpos]\n" +
                number(window ? p.size / 2 : p.size) + " [scale]\n0 [alfa]\n0 [beta]\n0 [gama]\n\n";
     }

@@ -486,6 +486,30 @@ Picture map_button_icon(int id) {
     return p;
 }
 
+// The face of the cockpit displays' push buttons (autopilot, MFD, navigation):
+// a dark grey key, lighter at the top, with a thin rim.
+Picture key_face_picture() {
+    Picture p(64, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const double cover = std::clamp(0.5 - box(1, 1, 63, 31, 5)(x + 0.5, y + 0.5), 0.0, 1.0);
+            if (cover > 0) Picture::over(p.at(x, y), mix(Rgba{120, 124, 130}, Rgba{48, 50, 54}, y / 31.0), cover);
+        }
+    p.paint([](double x, double y) { return std::fabs(box(1, 1, 63, 31, 5)(x, y)) - 1.0; }, Rgba{170, 174, 180});
+    return p;
+}
+
+// A jet seen from above, nose up, white on a clear ground (the MFD tints it):
+// fuselage, swept wings and tailplanes, 128 x 128 with the wing tips at the edges.
+Picture jet_plan_picture() {
+    Picture p(128, 128);
+    const Rgba ink{255, 255, 255};
+    p.paint(polygon({{64, 4}, {70, 18}, {72, 108}, {64, 122}, {56, 108}, {58, 18}}), ink);
+    p.paint(polygon({{60, 52}, {68, 52}, {126, 84}, {126, 90}, {68, 74}, {60, 74}, {2, 90}, {2, 84}}), ink);
+    p.paint(polygon({{60, 102}, {68, 102}, {92, 118}, {92, 122}, {64, 116}, {36, 122}, {36, 118}}), ink);
+    return p;
+}
+
 Picture medal_picture() {
     Picture p(64, 64);
     p.paint(polygon({{18, 0}, {30, 0}, {36, 26}, {24, 26}}), Rgba{40, 70, 170});
@@ -800,6 +824,8 @@ bool write_screens_content(const char* world) {
         return false;
     for (int id : {194, 196, 198, 199, 200, 202, 204, 205, 207, 208, 225, 244})
         if (!save(pictures + "/" + std::to_string(id) + ".png", map_button_icon(id))) return false;
+    if (!save(pictures + "/227.png", key_face_picture()) || !save(pictures + "/232.png", jet_plan_picture()))
+        return false;
     Picture strip(8 * 128, 128);
     for (int i = 0; i < 8; ++i) menu_icon(strip, i);
     if (!save(pictures + "/245.png", strip)) return false;
