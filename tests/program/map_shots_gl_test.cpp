@@ -22,7 +22,6 @@
 #include "app/vehicle_table.h"
 #include "demo_world.h"
 #include "headless_fixture.h"
-#include "program/wiring.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "screens/map_window_local.h"
@@ -73,18 +72,10 @@ void point_at(GuiWindow& map, float lon, float lat) {
 }
 
 TEST(MapShots, MapAutopilotNavigationAndRadarOverTheDemoWorld) {
-    keep_sdl_video_loaded();
     TempFolder world("quorlan_map_shots_");
     ASSERT_TRUE(write_demo_world("."));
-    D3DApp& a = app();
-    a.log_path = nullptr;
-    a.window_backend = WindowBackend::sdl;
-    a.render_backend = RenderBackendKind::gl;
-    ASSERT_TRUE(a.create_main_window());
-    a.main_window.set_placement(0, 0, kWidth, kHeight);
-    wire_program();
+    ASSERT_TRUE(start_gl_program(kWidth, kHeight));
     Scene& s = scene();
-    ASSERT_TRUE(s.scene_startup());
     ASSERT_TRUE(start_free_flight_in_window("jet", "Brannock runway 09"));
     frames(s, 2);
     Vehicle* jet = s.current_vehicle;
