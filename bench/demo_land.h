@@ -35,10 +35,11 @@ struct DemoLand {
         scene_proxy().camera_world = &camera;
         if (objects) neighbours().scenery_nodes = &object_nodes();
         land = std::make_unique<LandObject>();
+        // The hub reaches the land as the program's land, already while it
+        // loads: the navaids' heights are read from it.
+        neighbours().land = land.get();
         land->land_init();
         land->land_load("demo");
-        // The hub reaches the land as the program's land.
-        neighbours().land = land.get();
     }
 
     /// Whether the scenery is loaded; otherwise `state` is skipped with the reason.

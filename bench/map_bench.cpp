@@ -99,6 +99,8 @@ struct MapBench {
         sources = map_sources(*busy, table.data(), static_cast<int32_t>(table.size()));
     }
     ~MapBench() {
+        // The fonts go with the device they were made on.
+        overlay().overlay_release();
         navaid_count() = 0;
         glyphs_use_builtin(false);
     }
