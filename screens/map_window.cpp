@@ -191,6 +191,8 @@ void update(GuiWindow& w, const MapSources& s) {
 
 // The line list of the marks, drawn and emptied as it fills.
 DisplayLineBatch<kMapLineBatch> g_lines;
+// The filled marks (waypoints, vehicles), drawn before their letters.
+DisplayFillBatch<kMapLineBatch> g_fills;
 
 struct Painter {
     const MapViewState& m;
@@ -317,9 +319,19 @@ void draw_places(const Painter& p) {
         const StartPoint& l = m.locations[i];
         if (!p.near(l.longitude, l.latitude)) continue;
         p.at(l.longitude, l.latitude, x, y);
-        if (i + 1 == m.selected_location) p.o.overlay_fill_rect(x - 0.01f, y - 0.015f, x + 0.01f, y + 0.015f, 0xFFFF0000);
-        else p.o.overlay_draw_rect(x - 0.01f, y - 0.015f, x + 0.01f, y + 0.015f, 0xFFFFFF00);
+        if (i + 1 == m.selected_location) {
+            g_fills.rect(x - 0.01f, y - 0.015f, x + 0.01f, y + 0.015f, 0xFFFF0000);
+        } else {
+            const float x1 = x - 0.01f, y1 = y - 0.015f, x2 = x + 0.01f, y2 = y + 0.015f;
+            constexpr uint32_t c = 0xFFFFFF00;
+            g_lines.line(x1, y1, c, x2, y1, c);
+            g_lines.line(x2, y1, c, x2, y2, c);
+            g_lines.line(x2, y2, c, x1, y2, c);
+            g_lines.line(x1, y2, c, x1, y1, c);
+        }
     }
+    g_fills.flush();
+    g_lines.flush();
     if (m.marine) {
         for (int32_t i = 0; i < p.s.places.light_count; ++i) {
             const MapLight& l = p.s.places.lights[i];
@@ -401,20 +413,32 @@ void draw_navaids(const Painter& p) {
         if (!(x > a.x1 && x < a.x2 && y > a.y1 && y < a.y2)) continue;
         if (r.type == kNavaidAdf || r.type == kNavaidVor) {
             if (r.type == kNavaidAdf) {
-                o.overlay_draw_ellipse(x, y, 0.015f, 0xFFFFFFFF, 18, 0, 0.75f);
-                o.overlay_draw_ellipse(x, y, 0.035f, 0xFFFFFFFF, 18, 0, 0.75f);
+                g_lines.ellipse(x, y, 0.015f, 0xFFFFFFFF, 18, 0.75f);
+                g_lines.ellipse(x, y, 0.035f, 0xFFFFFFFF, 18, 0.75f);
             } else {
-                o.overlay_draw_ellipse(x, y, 0.035f, 0xFFFFFFFF, 18, 0, 0.75f);
-                o.overlay_draw_ticks(x, y, 0.035f, 0.05f, 0xFFFFFFFF);
+                g_lines.ellipse(x, y, 0.035f, 0xFFFFFFFF, 18, 0.75f);
+                // Eight ticks about the VOR's ring.
+                for (int t = 0; t < 8; ++t) {
+                    const float c = std::cos(float(t) * kPi / 4), sn = std::sin(float(t) * kPi / 4);
+                    g_lines.line(x + 0.75f * 0.035f * c, y + 0.035f * sn, 0xFFFFFFFF, x + 0.75f * 0.05f * c,
+                                 y + 0.05f * sn, 0xFFFFFFFF);
+                }
             }
             o.overlay_draw_text_at(x - 0.03f, y - 0.1f, r.name, 0xFFFFFFFF, 1, 1, 5);
         } else if (r.type == kNavaidIls) {
             const float h = r.heading / kDegreesPerRadian;
-            o.overlay_draw_pointer(x, y, 0.1f, -h, 0xFFFFFFFF, 3.0f);
+            // The localiser's wedge: out along the course's back, 3 radians wide.
+            const float d0 = -h - 3.0f, d1 = -h + 3.0f;
+            const float ax = x - 0.1f * std::sin(d0), ay = y + 0.1f * std::cos(d0) * 1.3333334f;
+            const float bx = x - 0.1f * std::sin(d1), by = y + 0.1f * std::cos(d1) * 1.3333334f;
+            g_lines.line(x, y, 0xFFFFFFFF, ax, ay, 0xFFFFFFFF);
+            g_lines.line(ax, ay, 0xFFFFFFFF, bx, by, 0xFFFFFFFF);
+            g_lines.line(bx, by, 0xFFFFFFFF, x, y, 0xFFFFFFFF);
             const float xl = x - std::cos(kPi / 2 - h) * 0.18f, yl = y - std::sin(kPi / 2 - h) * 0.18f;
             o.overlay_draw_text_at(xl - 0.03f, yl - 0.02f, r.name, 0xFFFFFFFF, 1, 1, 5);
         }
     }
+    g_lines.flush();
     o.overlay_end_font(5);
 }
 
@@ -441,16 +465,17 @@ void draw_routes(const Painter& p) {
             if (k > 0) g_lines.line(px, py, 0xFF0000FF, x, y, 0xFF0000FF);
             px = x, py = y;
         }
-        g_lines.flush();
         for (int32_t k = 0; k < count; ++k) {
             if (!std::isfinite(w.longitude[k]) || !std::isfinite(w.latitude[k])) continue;
             p.at(w.longitude[k], w.latitude[k], x, y);
-            o.overlay_fill_rect(x - 0.02f, y - 0.025f, x + 0.02f, y + 0.025f,
-                                k + 1 == m.selected_waypoint ? 0x80FF0000 : 0x800080FF);
+            g_fills.rect(x - 0.02f, y - 0.025f, x + 0.02f, y + 0.025f, k + 1 == m.selected_waypoint ? 0x80FF0000 : 0x800080FF);
             const char letter[2] = {static_cast<char>('A' + k % 26), 0};
             o.overlay_draw_text_at(x - 0.01f, y - 0.03f, letter, 0xFFFFFFFF, 1, 1, 5);
         }
     }
+    // The route lines under the marks, the marks under their letters.
+    g_lines.flush();
+    g_fills.flush();
     o.overlay_end_font(5);
 }
 
@@ -495,13 +520,13 @@ void draw_vehicles(const Painter& p) {
         const VehicleReadout* r = v ? v->vehicle_readout() : nullptr;
         if (!r || !map_vehicle_geo(p.s, v, lon, lat)) continue;
         p.at(lon, lat, x, y);
-        o.overlay_fill_rect(x - 0.02f, y - 0.025f, x + 0.02f, y + 0.025f,
-                            i + 1 == m.selected_vehicle ? 0xFFFF0000 : 0xFF00A000);
+        g_fills.rect(x - 0.02f, y - 0.025f, x + 0.02f, y + 0.025f, i + 1 == m.selected_vehicle ? 0xFFFF0000 : 0xFF00A000);
         const char* name = r->player_id != 0 && r->player_name[0] ? r->player_name : r->vehicle_name;
         std::snprintf(text, sizeof text, "%d\n%s\n%d kt\n%d ft", i + 1, name,
                       screens_trunc(r->airspeed * kKnotsPerMetreSecond), screens_trunc(r->altitude * kFeetPerMetre));
         o.overlay_draw_text_at(x - 0.01f, y - 0.03f, text, 0xFFFFFFFF, 1, 1, 5);
     }
+    g_fills.flush();
     o.overlay_end_font(5);
 }
 

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/d3d_app.h"
 #include "app/land.h"
@@ -13,6 +15,8 @@
 #include "app/net_session.h"
 #include "app/scene_frame.h"
 #include "app/vehicle_face.h"
+#include "platform/render_device.h"
+#include "platform/window.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "screens/map_window_local.h"
@@ -367,3 +371,71 @@ TEST_F(MapWindow, AddingAPlaceWithoutASceneryIsRefused) {
 }
 
 }  // namespace
+
+// The flat land with placed objects, all marked as crosses of four vertices.
+struct BusyLand : FlatLand {
+    int32_t objects = 0;
+    int32_t land_map_object_count() const override { return objects; }
+    bool land_map_object(int32_t i, float& lon, float& lat, MapObjectKind& kind) const override {
+        lon = 0.0002f * float(i % 40) - 0.004f, lat = 0.0002f * float(i / 40) - 0.002f;
+        kind = MapObjectKind::other;
+        return true;
+    }
+};
+
+// Draws by layer on the null device: the object marks go in 1024-vertex
+// batches flushed above 1016, so 600 crosses (2400 vertices) take three
+// draws; 23 routes of 64 waypoints and the vehicles take a few batches, not one
+// draw a mark.
+TEST(MapDraw, MarksAreBatchedPerLayer) {
+    NeighboursScope scope;
+    app().log_path = nullptr;
+    Window window;
+    ASSERT_TRUE(window.create(WindowBackend::null, "map", 0, 0, 640, 480));
+    RenderAdapter adapter(RenderBackendKind::null);
+    std::unique_ptr<RenderDevice> device = adapter.create_device(&window, PresentParameters{});
+    ASSERT_TRUE(device);
+    Overlay2D& o = overlay();
+    RenderDevice* saved = o.device;
+    o.device = device.get();
+    BusyLand land;
+    neighbours().land = &land;
+    map_view_state() = MapViewState{};
+    GuiWindow root;
+    root.kind = kGuiPlainPanel;
+    root.gui_open_window(map_window_proc);
+    GuiWindow* w = root.gui_find_window(map_window_proc);
+    ASSERT_NE(w, nullptr);
+    MapSources s = map_sources(land, nullptr, 0);
+    s.scenery_loaded = true;
+    MapViewState& m = map_view_state();
+    m.view.centre_lon = m.view.centre_lat = 0;
+    m.view.zoom = 20000;
+    map_view_rescale(m.view);
+    m.world_view = false;
+    auto draws = [&](bool objects) {
+        m.objects = objects;
+        device->reset_stats();
+        map_window_draw(*w, s);
+        return device->stats().draws;
+    };
+    land.objects = 600;
+    EXPECT_EQ(draws(true) - draws(false), 3u) << "2400 vertices in batches flushed above 1016";
+    std::vector<std::unique_ptr<Parked>> parked;
+    std::vector<Vehicle*> table;
+    for (int i = 0; i < 23; ++i) {
+        parked.push_back(std::make_unique<Parked>(0.0001f * float(i), 0));
+        Parked& v = *parked.back();
+        v.waypoints.count = kVehicleWaypoints;
+        for (int k = 0; k < kVehicleWaypoints; ++k) {
+            v.waypoints.longitude[k] = 0.0001f * float(k);
+            v.waypoints.latitude[k] = 0.0001f * float(i);
+        }
+        table.push_back(&v);
+    }
+    const uint64_t empty = draws(false);
+    s = map_sources(land, table.data(), 23);
+    s.scenery_loaded = true;
+    EXPECT_LT(draws(false) - empty, 20u) << "1472 waypoint marks and 23 vehicles";
+    o.device = saved;
+}
