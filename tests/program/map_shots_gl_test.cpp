@@ -115,12 +115,21 @@ TEST(MapShots, MapAutopilotNavigationAndRadarOverTheDemoWorld) {
     GuiWindow* ap = shown(aviation_autopilot_window_proc);
     ASSERT_NE(ap, nullptr);
     frames(s, 1);
-    for (const char* b : {"AP", "ALT", "HDG", "NAV", "^"}) press(*ap, control_with_text(*ap, b));
+    // Each hold lit once (a vehicle may hold some modes already), then the altitude raised.
+    for (const char* b : {"AP", "ALT", "HDG", "NAV"}) {
+        GuiControl* c = control_with_text(*ap, b);
+        ASSERT_NE(c, nullptr) << b;
+        if (!c->on) press(*ap, c);
+    }
+    AutopilotSettings before;
+    ASSERT_TRUE(jet->vehicle_autopilot_settings(before));
+    press(*ap, control_with_text(*ap, "^"));
     AutopilotSettings held;
     ASSERT_TRUE(jet->vehicle_autopilot_settings(held));
     EXPECT_TRUE(held.on);
     EXPECT_EQ(held.mode & (kAutopilotAltitude | kAutopilotHeading | kAutopilotNav),
               kAutopilotAltitude | kAutopilotHeading | kAutopilotNav);
+    EXPECT_GT(held.target_altitude, before.target_altitude) << "^ raises the held altitude";
     frames(s, 2);
     save("autopilot.png");
     EXPECT_FALSE(s.gui->gui_toggle_window(KeyWindow::aviation_autopilot));
@@ -152,10 +161,12 @@ TEST(MapShots, MapAutopilotNavigationAndRadarOverTheDemoWorld) {
     } others[] = {{"glider", 0, 900}, {"ultralight", 1400, -300}};
     for (const auto& o : others) {
         ASSERT_TRUE(scene_add_vehicle(s, o.name));
-        SceneFrame* root = s.vehicles[s.vehicle_count - 1]->vehicle_position_frame();
+        Vehicle* v = s.vehicles[s.vehicle_count - 1];
+        SceneFrame* root = v->vehicle_position_frame();
         ASSERT_NE(root, nullptr);
         root->scene_frame_set_position(at.x + o.dx, at.y + 300, at.z + o.dz);
         root->scene_frame_update_transform();
+        v->vehicle_set_attitude(0, true);  // its bodies follow the frame, flying north
     }
     mfd_radar_state() = MfdRadarState{};
     gui_root().gui_open_window(mfd_radar_window_proc);
