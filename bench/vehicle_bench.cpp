@@ -5,7 +5,9 @@
 // per-frame visuals of 23 demo vehicles (part animation, propulsion, figures,
 // effects) with the draws each of their passes makes on the null device; and of
 // one frame of the thirteen kinds in view on llvmpipe at 1280 x 720, with the
-// vehicle shaders and shadows off and on.
+// vehicle shaders and shadows off and on. Also the demo jet's hit test for a
+// round that misses and one that hits, its crash damage test, and its weapons
+// step with twelve stations.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -20,8 +22,10 @@
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
+#include "app/weapon.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
+#include "scene/hier_node.h"
 #include "scene/light_node.h"
 #include "tests/vehicle/vehicle_scenes.h"
 #include "tools/content/vehicles_content.h"
@@ -62,6 +66,78 @@ bool demo_world() {
     }();
     return written;
 }
+
+// The demo jet loaded and placed in a flat world, flying at 500 m or at rest on the ground.
+std::unique_ptr<VehicleObject> demo_jet(FlatVehicleWorld& world, bool flying) {
+    auto v = std::make_unique<VehicleObject>();
+    if (!vehicle_load(*v, kDemoVehicles[kAirplane], 0)) return nullptr;
+    v->mass_frame->scene_frame_set_position(0, flying ? 500.0f : 0.0f, 0);
+    vehicle_place(*v, world, 0, 0, 0, flying);
+    return v;
+}
+
+// A round's hit test against the demo jet in flight: one passing 30 m over it (a miss), or
+// one through the left aileron (a hit; the aileron takes two a level, so each hit only
+// counts and reports, and the count is cleared for the next).
+void BM_JetHitTest(benchmark::State& state) {
+    if (!demo_world()) return state.SkipWithError("demo vehicles not written");
+    FlatVehicleWorld world;
+    auto v = demo_jet(world, true);
+    SceneFrame* aileron = v ? vehicle_find_named_frame(v->damage_models[0], "aileronl") : nullptr;
+    if (!aileron) return state.SkipWithError("no jet with a left aileron to hit");
+    const bool hit = state.range(0) != 0;
+    v->damage_models[0]->enabled = 1;
+    v->damage_models[0]->scene_frame_update_transform();
+    const Vec3 centre = 0.5f * (aileron->box_min + aileron->box_max);
+    const Vec3 on_part = aileron->scene_frame_world_point(centre.x, centre.y, centre.z);
+    v->damage_models[0]->enabled = 0;
+    const Vec3 at = hit ? on_part : v->mass_frame->scene_frame_pos() + Vec3{0, 30, 0};
+    int64_t hits = 0;
+    for (auto _ : state) {
+        hits += vehicle_hit_test(*v, world, at, Vec3{0, 0, 300}) ? 1 : 0;
+        if (hit) v->damage_parts.clear();
+    }
+    if (hits != (hit ? state.iterations() : 0)) state.SkipWithError("the round did not do what it should");
+}
+BENCHMARK(BM_JetHitTest)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The crash damage test of the demo jet at rest touching the ground at 0.9 m/s: every part
+// is posed and its corners tested against the surface; no level rises at that speed.
+void BM_JetCrashDamage(benchmark::State& state) {
+    if (!demo_world()) return state.SkipWithError("demo vehicles not written");
+    FlatVehicleWorld world;
+    auto v = demo_jet(world, false);
+    if (!v || !v->damage_models[0]) return state.SkipWithError("no jet with a damage model");
+    for (auto _ : state) vehicle_crash_damage(*v, world, kCrashGround, 0.9f);
+    if (v->broken || !v->damage_parts.empty()) state.SkipWithError("the touch damaged the jet");
+}
+BENCHMARK(BM_JetCrashDamage)->Unit(benchmark::kMicrosecond);
+
+// A weapon that does nothing, as a station holds it.
+class IdleWeapon : public Weapon {};
+
+// The weapons step of the demo jet with twelve idle stations in one group, the player aboard
+// aiming the selected one, so that all twelve slew and update each frame.
+void BM_WeaponsStepTwelveStations(benchmark::State& state) {
+    if (!demo_world()) return state.SkipWithError("demo vehicles not written");
+    FlatVehicleWorld world;
+    auto v = demo_jet(world, true);
+    if (!v) return state.SkipWithError("jet not loaded");
+    vehicle_release_stations(*v);
+    for (int i = 0; i < kMaxStations; ++i) {
+        v->station_weapons[i] = new IdleWeapon;
+        v->station_weapons[i]->weapon_group = 1;
+    }
+    v->station_count = kMaxStations;
+    v->selected_station = 1;
+    v->cockpit = true;
+    for (auto _ : state) {
+        world.look_heading += 0.001f;
+        vehicle_update_weapons(*v, world);
+    }
+    state.SetItemsProcessed(state.iterations() * kMaxStations);
+}
+BENCHMARK(BM_WeaponsStepTwelveStations)->Unit(benchmark::kMicrosecond);
 
 // A demo vehicle under way: flying kinds at 500 m, surface kinds on a sea with the engine
 // running, the balloon burning; each goes back to its start every ten seconds.

@@ -4,6 +4,7 @@
 // (or $QUORLAN_SHOTS): look at them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -57,6 +58,19 @@ TEST(DamageShots, AWingShotOffAndLoadedStations) {
         EXPECT_EQ(said, s.message) << s.pose->name;
     }
     EXPECT_EQ(stations, 3);
+    // The broken jet again, from a camera held still off its left side as it passes: no chase
+    // view turning with the roll, so the stump and the falling wing read as they are.
+    broken.name = "damage_wing_off_still";
+    broken.settle_frames = 0;
+    ShotResult r;
+    ASSERT_TRUE(ShotHarness::take(broken, r, 1));
+    const Vec3 at = object(*scene().current_vehicle).mass_frame->scene_frame_pos();
+    const float heading = broken.heading / kDegreesPerRadian;
+    const Vec3 ahead{std::sin(heading), 0, std::cos(heading)};
+    const Vec3 left{-ahead.z, 0, ahead.x};
+    const Vec3 look = at + 25.0f * ahead;
+    ASSERT_TRUE(ShotHarness::hold_camera(look + 45.0f * left + Vec3{0, 8, 0}, look));
+    EXPECT_TRUE(ShotHarness::save("damage_wing_off_still", 6));
     ShotHarness::stop();
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/math3d.h"
+
 class Vehicle;
 
 /// Width and height of every shot, pixels.
@@ -69,6 +71,13 @@ public:
     /// program (frame move and render) and saves the last one as
     /// <folder>/<name>.png, folder being $QUORLAN_SHOTS or /tmp/quorlan_shots.
     [[nodiscard]] static bool take(const ShotPose& pose, ShotResult& out, int settle_frames = 1);
+    /// After a pose with a vehicle: lets the camera go from the vehicle it follows and holds it
+    /// still at `eye`, looking at `target` (both scene positions, metres); the vehicles fly on.
+    /// False before a start.
+    [[nodiscard]] static bool hold_camera(const Vec3& eye, const Vec3& target);
+    /// Runs `frames` frames of the program (frame move and render) and saves the last as
+    /// <folder>/<name>.png; false when it could not be saved.
+    [[nodiscard]] static bool save(const char* name, int frames = 1);
     /// Runs the program's shutdown and removes the world folder.
     static void stop();
     /// Geographic position (degrees) of a point on the demo grid (metres).

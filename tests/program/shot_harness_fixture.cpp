@@ -276,6 +276,32 @@ bool ShotHarness::take(const ShotPose& pose, ShotResult& out, int settle_frames)
     return read && saved_png && w == kShotWidth && h == kShotHeight;
 }
 
+bool ShotHarness::hold_camera(const Vec3& eye, const Vec3& target) {
+    if (!state().started) return false;
+    Scene& s = scene();
+    // As when the frame the camera chases goes away: the camera stays where it is put.
+    s.target = nullptr;
+    s.padlock = 0;
+    s.scene_frame_set_position(eye.x, eye.y, eye.z);
+    s.scene_frame_update_transform();
+    const Vec3 d = target - eye;
+    s.look_yaw = s.view_control.look_yaw = -std::atan2(d.x, d.z);
+    s.look_pitch = s.view_control.look_pitch = std::atan2(d.y, std::hypot(d.x, d.z));
+    return true;
+}
+
+bool ShotHarness::save(const char* name, int frames) {
+    RenderDevice* device = app().device.get();
+    if (!state().started || !device) return false;
+    Scene& s = scene();
+    for (int i = 0; i < frames; ++i) {
+        s.scene_frame_move();
+        s.scene_render();
+    }
+    const std::string path = shots_folder() + "/" + name + ".png";
+    return device->save_png(back_buffer_surface(), path.c_str());
+}
+
 void ShotHarness::stop() {
     HarnessState& h = state();
     if (h.started) scene().scene_shutdown();
