@@ -109,7 +109,10 @@ void BM_JetCrashDamage(benchmark::State& state) {
     auto v = demo_jet(world, false);
     if (!v || !v->damage_models[0]) return state.SkipWithError("no jet with a damage model");
     for (auto _ : state) vehicle_crash_damage(*v, world, kCrashGround, 0.9f);
-    if (v->broken || !v->damage_parts.empty()) state.SkipWithError("the touch damaged the jet");
+    bool damaged = v->broken;
+    for (const DamagePart& d : v->damage_parts) damaged = damaged || d.level > 0;
+    if (damaged) state.SkipWithError("the touch damaged the jet");
+    state.counters["parts_touching"] = static_cast<double>(v->damage_parts.size());
 }
 BENCHMARK(BM_JetCrashDamage)->Unit(benchmark::kMicrosecond);
 
