@@ -1,6 +1,7 @@
 // The cockpit in the running program: the heads-up window and its program,
 // and the inputs of the heads-up picture and the in-flight overlay gathered
 // from the scene and the hub.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -154,7 +155,14 @@ OverlayInput overlay_input_from_scene() {
             (void)p->panel_picked_name(in.vehicle_panel_tip, sizeof in.vehicle_panel_tip);
         }
     }
-    in.players_shown = false;  // the session's player table is not on its face yet
+    // The session's players stand beside the message log.
+    const NetSession& net = *neighbours().net;
+    in.players_shown = hub.message_area_on && net.active;
+    if (in.players_shown) {
+        in.player_count = std::clamp(net.net_player_count(), 0, kOverlayPlayers);
+        for (int k = 0; k < in.player_count; ++k)
+            std::snprintf(in.player_names[k], kPlayerNameSize, "%s", net.net_player_name_at(k));
+    }
     return in;
 }
 

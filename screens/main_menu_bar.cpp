@@ -19,7 +19,6 @@ namespace {
 constexpr GuiWindowProc kSelectAnimals = nullptr;
 constexpr GuiWindowProc kScenerySelection = nullptr;
 constexpr GuiWindowProc kVehiclePictures = nullptr;
-constexpr GuiWindowProc kNetplaySession = nullptr;
 
 GuiControl* g_toolbar = nullptr;
 
@@ -149,7 +148,7 @@ const MenuEntry kDesignEntries[] = {
 };
 
 const MenuEntry kNetworkEntries[] = {
-    {"Connect", [](GuiWindow& b) { open(b, kNetplaySession, "netplay session"); }},
+    {"Connect", [](GuiWindow& b) { open(b, netplay_session_window_proc, "netplay session"); }},
     {"Chat",
      [](GuiWindow& b) {
          open(b, screen(kScreenCommandChat), "Chat Input");

@@ -97,6 +97,8 @@ int32_t load_situation_window_proc(GuiWindow& window, int32_t message);
 int32_t save_situation_window_proc(GuiWindow& window, int32_t message);
 int32_t instant_replay_window_proc(GuiWindow& window, int32_t message);
 int32_t chat_input_window_proc(GuiWindow& window, int32_t message);
+/// The netplay session window of the main menu bar: host, join, find sessions on a tracker, close.
+int32_t netplay_session_window_proc(GuiWindow& window, int32_t message);
 int32_t script_manager_window_proc(GuiWindow& window, int32_t message);
 int32_t map_window_proc(GuiWindow& window, int32_t message);
 int32_t aviation_autopilot_window_proc(GuiWindow& window, int32_t message);

@@ -1,0 +1,182 @@
+// The netplay session window of the main menu bar: host or join by address
+// and port, find sessions on a tracker, publish or hide one's address, and
+// close the session. It hides itself when a session starts or ends, so that
+// it opens again with the words of the new state.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/neighbours.h"
+#include "app/scene_forwarding.h"
+#include "platform/net_link.h"
+#include "scene/gui/gui.h"
+#include "screens/screens.h"
+#include "screens/screens_local.h"
+#include "screens/start_lists_local.h"
+#include "screens/tracker_list_local.h"
+
+namespace {
+
+constexpr const char* kHostText = "Host a new session";
+constexpr const char* kJoinText = "Join an existing session";
+constexpr const char* kCloseText = "Disconnect and close session";
+constexpr const char* kFindText = "Find sessions";
+
+struct NetplayWindow {
+    GuiControl* own_address = nullptr;
+    GuiControl* own_port = nullptr;
+    GuiControl* name = nullptr;
+    GuiControl* remote_address = nullptr;
+    GuiControl* remote_port = nullptr;
+    GuiControl* host = nullptr;
+    GuiControl* publish = nullptr;
+    GuiControl* join = nullptr;
+    GuiControl* sessions_title = nullptr;
+    GuiWindow* session_list = nullptr;
+    GuiWindow* tracker_list = nullptr;
+    bool active = false;  // the session's state at the last build or redraw
+    Tracker trackers[kMaxTrackers];
+    int tracker_count = 0;
+    int selected_tracker = 0;  // 1-based, 0 none
+    TrackerSession sessions[kTrackerSessions];
+    int session_count = 0;
+};
+NetplayWindow g_w;
+
+NetSession& net() { return *neighbours().net; }
+
+// The title and the two buttons' words for a session running or not.
+void show_state(GuiWindow& w, bool active) {
+    w.gui_set_title(active ? "Netplay session is active" : "Start a netplay session");
+    g_w.host->gui_set_text(active ? kCloseText : kHostText);
+    g_w.join->gui_set_text(active ? kCloseText : kJoinText);
+    g_w.active = active;
+}
+
+GuiControl* label(GuiWindow& w, float y1, float y2, const char* text) {
+    return screens_add_control(w, -0.59f, y1, -0.2f, y2, kGuiLabel, text);
+}
+
+void build(GuiWindow& w) {
+    w.gui_clear_window();
+    w.open = 1;
+    w.gui_build_frame(-0.63f, -1.0f, 0.63f, 1.2f, kGuiDialog);
+    label(w, 0.98f, 1.08f, "My IP & Port");
+    char address[64] = "127.0.0.1";
+    if (!local_ipv4_address(address, sizeof address)) std::snprintf(address, sizeof address, "127.0.0.1");
+    g_w.own_address = screens_add_control(w, -0.17f, 0.98f, 0.25f, 1.08f, kGuiComboField, address);
+    g_w.own_port = screens_add_control(w, 0.29f, 0.98f, 0.59f, 1.08f, kGuiTextEntry, kPilotDefaultPort);
+    label(w, 0.83f, 0.93f, "My Name");
+    g_w.name = screens_add_control(w, -0.17f, 0.83f, 0.59f, 0.93f, kGuiTextEntry, pilot_record().call_sign);
+    label(w, 0.48f, 0.58f, "Remote IP & Port");
+    g_w.remote_address = screens_add_control(w, -0.17f, 0.48f, 0.25f, 0.58f, kGuiTextEntry, "127.0.0.1");
+    g_w.remote_port = screens_add_control(w, 0.29f, 0.48f, 0.59f, 0.58f, kGuiTextEntry, kPilotDefaultPort);
+    g_w.host = screens_add_control(w, -0.17f, 0.66f, 0.59f, 0.78f, kGuiPushButton, kHostText);
+    g_w.publish = screens_add_control(w, -0.63f, 0.66f, -0.2f, 0.78f, kGuiCheckBox, "Publish my IP");
+    g_w.publish->on = net().net_tracker_enabled() ? 1 : 0;
+    g_w.join = screens_add_control(w, -0.17f, 0.3f, 0.59f, 0.42f, kGuiPushButton, kJoinText);
+    screens_add_control(w, -0.59f, 0.3f, -0.2f, 0.42f, kGuiPushButton, kFindText);
+    g_w.sessions_title =
+        screens_add_control(w, -0.59f, 0.17f, 0.59f, 0.25f, kGuiTitleText, "Sessions on default tracker");
+    g_w.session_list = screens_add_child(w, -0.59f, -0.34f, 0.59f, 0.17f, kGuiListBox);
+    screens_add_control(w, -0.59f, -0.48f, 0.59f, -0.4f, kGuiTitleText, "Available trackers");
+    g_w.tracker_list = screens_add_child(w, -0.59f, -0.95f, 0.59f, -0.48f, kGuiListBox);
+    g_w.tracker_count = read_trackers("network\\trackers.txt", g_w.trackers, kMaxTrackers);
+    for (int i = 0; i < g_w.tracker_count; ++i) g_w.tracker_list->gui_add_list_item(g_w.trackers[i].name);
+    show_state(w, net().active != 0);
+    w.draw_hook = 1;
+}
+
+const char* text_of(const GuiControl* c) { return c && c->text ? c->text : ""; }
+
+void empty_sessions() {
+    g_w.session_list->gui_clear_list();
+    g_w.session_count = 0;
+}
+
+void start(bool host) {
+    const char* port = text_of(host ? g_w.own_port : g_w.remote_port);
+    if (!net().net_start_session(host, text_of(g_w.name), text_of(g_w.remote_address), port)) net().net_close_session();
+    // A join empties this world only when the host takes it: a refused one leaves it as it was.
+    empty_sessions();
+}
+
+// "Find sessions": the chosen tracker's (or the session's own) list, a line a session.
+void find_sessions(GuiWindow& w) {
+    if (g_w.selected_tracker >= 1 && g_w.selected_tracker <= g_w.tracker_count) {
+        char title[160];
+        std::snprintf(title, sizeof title, "Sessions on %s", g_w.trackers[g_w.selected_tracker - 1].name);
+        g_w.sessions_title->gui_set_text(title);
+    }
+    std::vector<char> reply(kTrackerReplySize + 1);
+    size_t length = kTrackerReplySize;
+    if (!net().net_tracker_fetch(reply.data(), length)) {
+        gui_message_box(gui_root(), &w, "Connection Error", "Could not connect to tracker", kMessageBoxMessage, 0, "");
+        return;
+    }
+    empty_sessions();
+    g_w.session_count = tracker_parse(reply.data(), length, g_w.sessions, kTrackerSessions);
+    for (int i = 0; i < g_w.session_count; ++i) {
+        const TrackerSession& t = g_w.sessions[i];
+        char line[256];
+        std::snprintf(line, sizeof line, "%s:%s GMT - %s - %s - %s - %s", t.hour, t.minute, t.name, t.note, t.address,
+                      t.port);
+        g_w.session_list->gui_add_list_item(line);
+    }
+}
+
+void activate(GuiWindow& w) {
+    const GuiControl* c = w.gui_active_control();
+    if (!c) return;
+    const bool active = net().active != 0;
+    if (c == g_w.host || c == g_w.join) {
+        if (active) {
+            net().net_close_session();
+            std::snprintf(message_line, sizeof message_line, "Session is closed");
+            empty_sessions();
+        } else {
+            start(c == g_w.host);
+        }
+    } else if (w.gui_active_control_is(kFindText)) {
+        find_sessions(w);
+    }
+    net().net_set_tracker_enabled(g_w.publish->on != 0);
+}
+
+void child_activated(GuiWindow& w) {
+    const GuiWindow* child = w.gui_active_child();
+    if (child == g_w.session_list) {
+        const int i = g_w.session_list->gui_selected_list_index();
+        if (i < 0 || i >= g_w.session_count) return;
+        g_w.remote_address->gui_set_text(g_w.sessions[i].address);
+        g_w.remote_port->gui_set_text(g_w.sessions[i].port);
+    } else if (child == g_w.tracker_list && !net().active) {
+        const int i = g_w.tracker_list->gui_selected_list_index();
+        if (i < 0 || i >= g_w.tracker_count) return;
+        g_w.selected_tracker = i + 1;
+        net().net_set_tracker_url(g_w.trackers[i].url);
+    }
+}
+
+// A session started or ended since the window was built: it takes the new
+// state's words and steps aside.
+void watch_state(GuiWindow& w) {
+    const bool active = net().active != 0;
+    if (active == g_w.active) return;
+    show_state(w, active);
+    w.open = 0;
+}
+
+}  // namespace
+
+int32_t netplay_session_window_proc(GuiWindow& window, int32_t message) {
+    switch (message) {
+    case kGuiBuild: build(window); break;
+    case kGuiActivate: activate(window); break;
+    case kGuiDrawHook: watch_state(window); break;
+    case kGuiChildActivated: child_activated(window); break;
+    default: break;
+    }
+    return 0;
+}
