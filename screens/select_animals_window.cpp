@@ -1,0 +1,109 @@
+// "Select animals": the flocks in the scene and the animal kinds installed,
+// a kind's picture and description, a flock of the chosen kind added and a
+// flock of the scene removed. The scene's list follows the flock table once
+// a frame, so it shows what the table holds after every change.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "app/animal.h"
+#include "app/scene_animals.h"
+#include "app/scene_forwarding.h"
+#include "platform/files.h"
+#include "scene/gui/gui.h"
+#include "screens/screens.h"
+#include "screens/screens_local.h"
+
+namespace {
+
+struct AnimalsWindow {
+    GuiWindow* scene_list = nullptr;
+    GuiWindow* kinds = nullptr;
+    GuiControl* picture = nullptr;
+    GuiControl* add = nullptr;
+    GuiControl* remove = nullptr;
+    GuiWindow* description = nullptr;
+    int32_t shown_flocks = 0;  // flocks the scene list shows
+};
+AnimalsWindow g_w;
+
+// A kind's picture and the description after the first '@' line of its animal.cfg.
+void show_kind(const char* kind) {
+    if (!kind) kind = "";
+    char path[300];
+    std::snprintf(path, sizeof path, "animals\\%s\\animal.jpg", kind);
+    (void)screens_load_picture_file(path, g_w.picture->picture);
+    std::snprintf(path, sizeof path, "animals\\%s\\animal.cfg", kind);
+    g_w.description->gui_set_text("");  // a kind without animal.cfg shows nothing
+    g_w.description->gui_load_text_file(path, true);
+}
+
+const char* flock_kind(int index) {
+    int32_t count = 0;
+    Animal* const* flocks = scene_view_animals(count);
+    return flocks && index >= 0 && index < count && flocks[index] ? flocks[index]->animal_kind() : "";
+}
+
+void build(GuiWindow& w) {
+    w.gui_clear_window();
+    w.open = 1;
+    w.gui_build_frame(-0.83f, -0.83f, 0.83f, 0.91f, kGuiDialog);
+    w.gui_set_title("Select animals");
+    screens_add_control(w, -0.8f, 0.68f, -0.38f, 0.78f, kGuiTitleText, "Animals in scene");
+    g_w.scene_list = screens_add_child(w, -0.8f, -0.09f, -0.38f, 0.68f, kGuiListBox);
+    screens_add_control(w, 0.38f, 0.68f, 0.8f, 0.78f, kGuiTitleText, "Available animals");
+    g_w.kinds = screens_add_child(w, 0.38f, -0.09f, 0.8f, 0.68f, kGuiListBox);
+    g_w.picture = screens_add_control(w, -0.36f, 0.06f, 0.35f, 0.78f, kGuiPicture);
+    g_w.add = screens_add_control(w, 0.04f, -0.09f, 0.35f, 0.02f, kGuiPushButton, "<< Add");
+    g_w.remove = screens_add_control(w, -0.36f, -0.09f, -0.05f, 0.02f, kGuiPushButton, "Remove >>");
+    g_w.description = screens_add_child(w, -0.8f, -0.78f, 0.8f, -0.13f, kGuiTextView);
+    // The listing names no "." or "..", so every folder it gives is a kind.
+    std::vector<FolderEntry> folders;
+    (void)list_folder("animals\\*", folders, ListKind::folders);
+    for (const FolderEntry& f : folders) g_w.kinds->gui_add_list_item(f.name.c_str());
+    g_w.kinds->gui_sort_list();
+    show_kind(screens_selected_item(g_w.kinds));
+    w.update = 1;
+    g_w.shown_flocks = 0;
+}
+
+// The scene's list follows the flock table, its last line selected.
+void update(GuiWindow&) {
+    int32_t count = 0;
+    (void)scene_view_animals(count);
+    if (count == g_w.shown_flocks) return;
+    g_w.scene_list->gui_clear_list();
+    for (int i = 0; i < count; ++i) g_w.scene_list->gui_add_list_item(flock_kind(i));
+    g_w.shown_flocks = count;
+    if (count > 0) g_w.scene_list->gui_select_list_item(count - 1);
+}
+
+void child_activated(GuiWindow& w) {
+    const GuiWindow* child = w.gui_active_child();
+    if (child == g_w.kinds) show_kind(screens_selected_item(g_w.kinds));
+    else if (child == g_w.scene_list) show_kind(flock_kind(g_w.scene_list->gui_selected_list_index()));
+}
+
+void activate(GuiWindow& w) {
+    const GuiControl* c = w.gui_active_control();
+    if (c == g_w.add) {
+        const char* kind = screens_selected_item(g_w.kinds);
+        scene_proxy_add_animal_flock(kind ? kind : "");
+    } else if (c == g_w.remove) {
+        const int i = g_w.scene_list->gui_selected_list_index();
+        if (i >= 0) scene_proxy_remove_animal_flock(i);
+    }
+}
+
+}  // namespace
+
+int32_t select_animals_window_proc(GuiWindow& window, int32_t message) {
+    switch (message) {
+    case kGuiBuild: build(window); break;
+    case kGuiActivate: activate(window); break;
+    case kGuiUpdate: update(window); break;
+    case kGuiChildActivated: child_activated(window); break;
+    default: break;
+    }
+    return 0;
+}
