@@ -170,6 +170,7 @@ void wire_key_windows() {
     links.key_window(KeyWindow::map) = map_window_proc;  // M, MAP and the in-flight menu
     links.key_window(KeyWindow::marine_autopilot) = marine_autopilot_window_proc;  // the vehicle's autopilot key
     links.key_window(KeyWindow::aviation_autopilot) = aviation_autopilot_window_proc;
+    links.key_window(KeyWindow::panel_selection) = panel_selection_window_proc;  // Ctrl+P
 }
 
 // The windows a cockpit panel's display instruments open on the panel.

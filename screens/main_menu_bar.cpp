@@ -15,10 +15,6 @@
 
 namespace {
 
-// The windows of this folder still to come.
-constexpr GuiWindowProc kSelectAnimals = nullptr;
-constexpr GuiWindowProc kScenerySelection = nullptr;
-constexpr GuiWindowProc kVehiclePictures = nullptr;
 
 GuiControl* g_toolbar = nullptr;
 
@@ -119,9 +115,9 @@ const MenuEntry kChangeEntries[] = {
      }},
     {"Views", [](GuiWindow& b) { open(b, screen(kScreenCommandVehicleViews), "Vehicle Views"); }},
     {"Scripts", [](GuiWindow& b) { open(b, screen(kScreenCommandScriptManager), "Script Manager"); }},
-    {"Animals", [](GuiWindow& b) { open(b, kSelectAnimals, "Select animals"); }},
+    {"Animals", [](GuiWindow& b) { open(b, select_animals_window_proc, "Select animals"); }},
     {"Panels", [](GuiWindow& b) { open(b, key_window(KeyWindow::panel_selection), "Panel Selection"); }},
-    {"Scenery", [](GuiWindow& b) { open(b, kScenerySelection, "Scenery Selection"); }},
+    {"Scenery", [](GuiWindow& b) { open(b, scenery_selection_window_proc, "Scenery Selection"); }},
 };
 
 const MenuEntry kToolsEntries[] = {
@@ -203,8 +199,8 @@ const ToolbarIcon kIcons[kToolbarIcons] = {
     {"Save", [](GuiWindow& b) { toggle(b, key_window(KeyWindow::save_situation), "Save situation"); }},
     {"Weather", [](GuiWindow& b) { toggle(b, screen(kScreenCommandWeatherTime), "Weather and Time"); }},
     {"Options", [](GuiWindow& b) { toggle(b, screen(kScreenCommandWaterSettings), "Water Settings"); }},
-    {"Vehicles", [](GuiWindow& b) { toggle(b, kVehiclePictures, "vehicle pictures"); }},
-    {"Animals", [](GuiWindow& b) { toggle(b, kSelectAnimals, "Select animals"); }},
+    {"Vehicles", [](GuiWindow& b) { toggle(b, vehicle_pictures_window_proc, "vehicle pictures"); }},
+    {"Animals", [](GuiWindow& b) { toggle(b, select_animals_window_proc, "Select animals"); }},
     {"GPS", [](GuiWindow& b) { toggle(b, main_menu_windows().gps, "GPS"); }},
     {"Map", [](GuiWindow& b) { toggle(b, key_window(KeyWindow::map), "map"); }},
     {"HUD", [](GuiWindow& b) { toggle(b, key_window(KeyWindow::hud_overlay), "HUD"); }},

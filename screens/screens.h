@@ -97,6 +97,14 @@ int32_t load_situation_window_proc(GuiWindow& window, int32_t message);
 int32_t save_situation_window_proc(GuiWindow& window, int32_t message);
 int32_t instant_replay_window_proc(GuiWindow& window, int32_t message);
 int32_t chat_input_window_proc(GuiWindow& window, int32_t message);
+/// "Select animals": the scene's flocks and the installed kinds; a flock added or removed.
+int32_t select_animals_window_proc(GuiWindow& window, int32_t message);
+/// The vehicle pictures window: the installed vehicles' pictures by category; one pressed takes the current one's place.
+int32_t vehicle_pictures_window_proc(GuiWindow& window, int32_t message);
+/// "Panel Selection" (Ctrl+P): a panel list of "panels\*.cfg" or the vehicle type's own.
+int32_t panel_selection_window_proc(GuiWindow& window, int32_t message);
+/// "Scenery Selection": another scenery loaded with the vehicle or camera kept at its place.
+int32_t scenery_selection_window_proc(GuiWindow& window, int32_t message);
 /// The netplay session window of the main menu bar: host, join, find sessions on a tracker, close.
 int32_t netplay_session_window_proc(GuiWindow& window, int32_t message);
 int32_t script_manager_window_proc(GuiWindow& window, int32_t message);

@@ -30,6 +30,7 @@ enum ScreenPicture : int32_t {
     kPictureMenuIcons = 245,
     kPictureExitButton = 271,
     kPictureNetworkButton = 272,
+    kPictureRemoveVehicle = 257,
     kPictureToolbar = 274,
 };
 /// Loads picture `id` into the slot: "graphics\pictures\<id>.png" of the
@@ -69,6 +70,17 @@ inline constexpr int kToolbarIcons = 20;
 inline constexpr float kToolbarIconWidth = 0.1f;
 /// The toolbar icon (0..19) under a pointer x (toolkit units), -1 outside the toolbar.
 int toolbar_icon_at(float x);
+
+// ---- Vehicle pictures ----
+/// Categories of the vehicle pictures window; the last holds every vehicle.
+inline constexpr int kVehicleCategories = 7;
+/// The category (1..6) of a vehicle-index type value (type + 1): fixed wing,
+/// rotary wing, marine, land, flex wing, balloon; 0 for an unknown type.
+int vehicle_category(uint8_t stored_type);
+/// The list position picture 0..13 shows: down each column (top, bottom), then across.
+int picture_list_position(int scroll, int picture);
+/// The scroll after a slide of `step` positions over a list: within the list, never below 0.
+int slide_scroll(int scroll, int step, int list_length, bool forward);
 
 // ---- Vehicle folders ----
 /// Fills the list with the skin folders of "vehicles\<vehicle>\skins\" in the

@@ -115,7 +115,7 @@ constexpr Slot kKeyWindows[] = {
     FILLED(KeyWindow::keys_help),
     FILLED(KeyWindow::load_situation),
     FILLED(KeyWindow::map),
-    WAITS(KeyWindow::panel_selection, "the panel selection window"),
+    FILLED(KeyWindow::panel_selection),
     FILLED(KeyWindow::save_situation),
     FILLED(KeyWindow::select_vehicle),
     WAITS(KeyWindow::manage_vehicles, "the Manage Vehicles window"),

@@ -1,0 +1,99 @@
+// "Panel Selection" and "Scenery Selection": two small lists that change
+// what the flight shows, the cockpit panel from "panels\*.cfg" or the
+// vehicle type's own, and the scenery, kept at the same place.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/land.h"
+#include "app/neighbours.h"
+#include "app/scene_forwarding.h"
+#include "platform/files.h"
+#include "scene/gui/gui.h"
+#include "screens/screens.h"
+#include "screens/screens_local.h"
+
+namespace {
+
+GuiWindow* build_list_window(GuiWindow& w, const char* title, const char* button) {
+    w.gui_clear_window();
+    w.open = 1;
+    w.gui_build_frame(-0.3f, -0.65f, 0.3f, 0.58f, kGuiDialog);
+    w.gui_set_title(title);
+    GuiWindow* list = screens_add_child(w, -0.25f, -0.45f, 0.25f, 0.45f, kGuiListBox);
+    screens_add_control(w, -0.25f, -0.6f, 0.25f, -0.48f, kGuiPushButton, button);
+    return list;
+}
+
+// ---- Panel Selection ----
+
+GuiWindow* g_panels = nullptr;
+
+void build_panels(GuiWindow& w) {
+    g_panels = build_list_window(w, "Panel Selection", "Default Panel");
+    std::vector<FolderEntry> files;
+    (void)list_folder("panels\\*.cfg", files, ListKind::files);
+    for (const FolderEntry& f : files) {
+        const std::string name = f.name.substr(0, f.name.size() - 4);
+        if (!name.empty()) g_panels->gui_add_list_item(name.c_str());
+    }
+    g_panels->gui_sort_list();
+}
+
+// A panel list chosen (null: the vehicle type's own): the panel shows.
+void show_panel(const char* file) {
+    (void)scene_proxy_show_default_panel(file);  // a list that does not load is logged
+    screens_click();
+}
+
+void panel_chosen(GuiWindow& w) {
+    if (w.gui_active_child() != g_panels) return;
+    const char* name = screens_selected_item(g_panels);
+    if (!name) return;
+    char file[300];
+    std::snprintf(file, sizeof file, "panels\\%s.cfg", name);
+    show_panel(file);
+}
+
+// ---- Scenery Selection ----
+
+GuiWindow* g_sceneries = nullptr;
+
+void build_sceneries(GuiWindow& w) {
+    g_sceneries = build_list_window(w, "Scenery Selection", "Load Scenery");
+    Land& land = *neighbours().land;
+    const int32_t n = land.land_scenery_count();
+    for (int32_t i = 0; i < n; ++i) {
+        const char* name = nullptr;
+        float west = 0, south = 0, east = 0, north = 0;
+        if (land.land_scenery_entry(i, name, west, south, east, north) && name) g_sceneries->gui_add_list_item(name);
+    }
+    g_sceneries->gui_sort_list();
+}
+
+}  // namespace
+
+int32_t panel_selection_window_proc(GuiWindow& window, int32_t message) {
+    switch (message) {
+    case kGuiBuild: build_panels(window); break;
+    case kGuiActivate:
+        if (window.gui_active_control_is("Default Panel")) show_panel(nullptr);
+        break;
+    case kGuiChildActivated: panel_chosen(window); break;
+    default: break;
+    }
+    return 0;
+}
+
+int32_t scenery_selection_window_proc(GuiWindow& window, int32_t message) {
+    switch (message) {
+    case kGuiBuild: build_sceneries(window); break;
+    case kGuiActivate:
+        if (window.gui_active_control_is("Load Scenery")) {
+            if (const char* name = screens_selected_item(g_sceneries)) scene_proxy_change_scenery(name);
+        }
+        break;
+    default: break;
+    }
+    return 0;
+}
