@@ -1,0 +1,116 @@
+// The main menu bar and its windows as a player sees them, over the demo
+// world on llvmpipe at 1280 x 720: F11 brings the bar, the pointer on
+// "Change" opens its menu, and the netplay session, Select animals and Panel
+// Selection windows open from it; each picture is saved to /tmp/quorlan_menu
+// (or $QUORLAN_SHOTS) to be looked at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/d3d_app.h"
+#include "app/land.h"
+#include "app/loading_threads.h"
+#include "app/neighbours.h"
+#include "app/scene.h"
+#include "app/scene_proxy.h"
+#include "demo_world.h"
+#include "headless_fixture.h"
+#include "platform/window.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
+#include "screens/screens.h"
+#include "support/gl_device_fixture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+std::string shot_path(const std::string& name) {
+    const char* env = std::getenv("QUORLAN_SHOTS");
+    const std::string folder = env && env[0] ? env : "/tmp/quorlan_menu";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder + "/" + name + ".png";
+}
+
+void frame(Scene& s) {
+    s.scene_frame_move();
+    s.scene_render();
+}
+
+// The control of the root's drop-down `title` whose caption is `entry`, activated as a click would.
+void choose(GuiWindow& bar, const char* title, const char* entry) {
+    int32_t menu = 0;
+    for (int32_t i = 1; i <= bar.control_count; ++i) {
+        const GuiControl* c = bar.gui_control_at(i);
+        if (c->kind != kGuiMenuEntry) continue;
+        ++menu;
+        if (c->text && std::string(c->text) == title) break;
+    }
+    GuiWindow* drop_down = bar.gui_child_at(menu);
+    ASSERT_NE(drop_down, nullptr);
+    for (int32_t i = 1; i <= drop_down->control_count; ++i) {
+        const GuiControl* c = drop_down->gui_control_at(i);
+        if (c->kind == kGuiMenuEntry && c->text && std::string(c->text) == entry) {
+            drop_down->pressed_control = i;
+            drop_down->gui_send(kGuiActivate);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no entry " << entry;
+}
+
+TEST(MainMenuShots, TheBarOpensOnAMenuAndItsWindowsAreSaved) {
+    TempFolder world("quorlan_menu_shots_");
+    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(open_gl_program_window(kWidth, kHeight));
+    D3DApp& a = app();
+    Scene& s = scene();
+    ASSERT_TRUE(s.scene_startup());
+    RenderDevice* device = a.device.get();
+    ASSERT_NE(device, nullptr);
+    const char* name = nullptr;
+    float west = 0, south = 0, east = 0, north = 0;
+    ASSERT_TRUE(neighbours().land->land_scenery_entry(0, name, west, south, east, north));
+    scene_proxy_start_free_flight(s, (west + east) / 2, (south + north) / 2, 300, 1.57f, "");
+    a.front_end = 0;
+    frame(s);
+    GuiWindow& root = gui_root();
+    gui_on_key(msg_keydown, vk_f11);
+    ASSERT_EQ(root.procedure, main_menu_window_proc);
+    // The pointer on "Change", the second title 0.24 wide from the left edge.
+    const int x = static_cast<int>((0.24f * 1.5f) / (2 * overlay().gui_scale_x) * kWidth);
+    gui_mouse_move(x, 8, 0);
+    frame(s);
+    EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path("menu_bar_change").c_str()));
+
+    const struct {
+        const char* title;
+        const char* entry;
+        GuiWindowProc proc;
+        const char* shot;
+    } windows[] = {
+        {"Network", "Connect", netplay_session_window_proc, "netplay_session"},
+        {"Change", "Animals", select_animals_window_proc, "select_animals"},
+        {"Change", "Panels", panel_selection_window_proc, "panel_selection"},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.shot);
+        choose(root, w.title, w.entry);
+        GuiWindow* window = root.gui_find_window(w.proc);
+        ASSERT_NE(window, nullptr);
+        window->alpha = 255;
+        window->fade_in = 0;
+        gui_mouse_move(kWidth / 2, kHeight - 4, 0);
+        frame(s);
+        frame(s);
+        EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path(w.shot).c_str()));
+        window->open = 0;
+    }
+    s.scene_shutdown();
+}
+
+}  // namespace
