@@ -78,6 +78,7 @@ protected:
     }
 
     TempFolder folder_{"quorlan_select_animals_"};
+    bool scene_built_ = (scene(), true);  // first: the scene publishes its own neighbours
     NeighboursScope scope_;
     KindFauna fauna_;
     GuiWindow root_;
@@ -115,6 +116,7 @@ TEST_F(SelectAnimals, ShowsTheDescriptionAfterTheMarker) {
 
 TEST(SelectAnimalsWithoutFolder, ListsNothingAndAddsNothingNamed) {
     TempFolder folder("quorlan_no_animals_");
+    (void)scene();
     NeighboursScope scope;
     KindFauna fauna;
     neighbours().fauna = &fauna;
