@@ -840,6 +840,15 @@ bool write_screens_content(const char* world) {
         return false;
     }
     if (!write_vehicle_cards(base)) return false;
+    // The trackers the session windows offer: the small tracker of tools/tracker on this machine.
+    if (!make_folders((base + "/network").c_str())) return false;
+    if (std::FILE* f = std::fopen((base + "/network/trackers.txt").c_str(), "wb")) {
+        std::fputs("Local tracker\nhttp://127.0.0.1:8502/cgi-bin/sessions.cgi\n", f);
+        std::fclose(f);
+    } else {
+        std::fprintf(stderr, "make_content: cannot write %s/network/trackers.txt\n", world);
+        return false;
+    }
     struct Track {
         const char* name;
         unsigned seed;
