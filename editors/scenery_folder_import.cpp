@@ -164,7 +164,7 @@ bool reorganise_scenery_folder(const ImportContext& c, int mode) {
     size_t budget = kMaxTileEntries;
     int refused = 0;
     for (int k = 1; k <= 200; ++k) {
-        char name[16];
+        char name[24];  // room for any int the compiler cannot bound
         std::snprintf(name, sizeof name, "p%03d.def", k);
         bool tile = false;
         const std::string text = f.read(name, kMaxTileFile, tile);
