@@ -191,9 +191,15 @@ TEST(Netplay, TwoProgramsPlayTogetherOverLoopback) {
     shot("host_sees_joiner.png");
 
     EXPECT_TRUE(until([] { return heard("bravo - hello alpha"); }));
+    // Pings travel unreliably: asked again until one comes back, before the
+    // chat that lets the joiner leave.
+    bool answered = false;
+    for (int k = 0; k < 10 && !answered; ++k) {
+        net.net_ping();
+        answered = until([] { return heard("[bravo] - Roundtrip Latency - "); }, 5);
+    }
+    EXPECT_TRUE(answered);
     net.net_send_chat("hello bravo");
-    net.net_ping();
-    EXPECT_TRUE(until([] { return heard("[bravo] - Roundtrip Latency - "); }));
     frame();
     shot("host_chat_and_ping.png");
 
