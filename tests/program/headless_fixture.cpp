@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/d3d_app.h"
@@ -163,4 +165,26 @@ void FixedStepClock::frame(float step) {
     p.last_tick = g_fixed_ticks - ms;
     p.frame_time = step;
     scene().scene_frame_move();
+}
+
+std::string shot_file(const char* folder, const std::string& file) {
+    const char* env = std::getenv("QUORLAN_SHOTS");
+    const std::string chosen = env && env[0] ? env : folder;
+    std::error_code ec;
+    std::filesystem::create_directories(chosen, ec);
+    return chosen + "/" + file;
+}
+
+void run_frames(int n) {
+    Scene& s = scene();
+    for (int i = 0; i < n; ++i) {
+        s.scene_frame_move();
+        s.scene_render();
+    }
+}
+
+GuiWindow* shown_window(GuiWindowProc proc) {
+    GuiWindow* w = gui_root().gui_find_window(proc);
+    if (w) w->alpha = 255, w->fade_in = 0;
+    return w && w->open ? w : nullptr;
 }

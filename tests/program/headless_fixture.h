@@ -2,6 +2,10 @@
 // written into the current folder, and the program started as main starts it.
 #pragma once
 
+#include <string>
+
+#include "scene/gui/gui.h"
+
 /// "scenery\isle\": a 64 x 64 grid of 100 m cells from 7 E 45 N, a round
 /// island 300 m high in the middle and sea around it, with its class table.
 void write_island();
@@ -40,3 +44,14 @@ public:
     /// One frame of `step` seconds (a whole number of milliseconds reads best).
     void frame(float step);
 };
+
+/// Path of the picture `file` in the folder $QUORLAN_SHOTS names, else in
+/// `folder`; the folder is made when missing.
+std::string shot_file(const char* folder, const std::string& file);
+
+/// The program's own frames: `n` frame moves, each drawn.
+void run_frames(int n);
+
+/// The open window the root's procedure `proc` runs, shown at once at full
+/// opacity (no fade-in); null when none is open.
+GuiWindow* shown_window(GuiWindowProc proc);

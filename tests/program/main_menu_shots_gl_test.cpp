@@ -28,18 +28,9 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-std::string shot_path(const std::string& name) {
-    const char* env = std::getenv("QUORLAN_SHOTS");
-    const std::string folder = env && env[0] ? env : "/tmp/quorlan_menu";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return folder + "/" + name + ".png";
-}
+std::string shot_path(const std::string& name) { return shot_file("/tmp/quorlan_menu", name + ".png"); }
 
-void frame(Scene& s) {
-    s.scene_frame_move();
-    s.scene_render();
-}
+void frame(Scene&) { run_frames(1); }
 
 // The control of the root's drop-down `title` whose caption is `entry`, activated as a click would.
 void choose(GuiWindow& bar, const char* title, const char* entry) {

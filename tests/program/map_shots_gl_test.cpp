@@ -35,26 +35,11 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-std::string shot_path(const char* name) {
-    const char* env = std::getenv("QUORLAN_SHOTS");
-    const std::string folder = env && env[0] ? env : "/tmp/quorlan_map";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return folder + "/" + name;
-}
+std::string shot_path(const char* name) { return shot_file("/tmp/quorlan_map", name); }
 
-void frames(Scene& s, int n) {
-    for (int i = 0; i < n; ++i) {
-        s.scene_frame_move();
-        s.scene_render();
-    }
-}
+void frames(Scene&, int n) { run_frames(n); }
 
-GuiWindow* shown(GuiWindowProc proc) {
-    GuiWindow* w = gui_root().gui_find_window(proc);
-    if (w) w->alpha = 255, w->fade_in = 0;
-    return w && w->open ? w : nullptr;
-}
+GuiWindow* shown(GuiWindowProc proc) { return shown_window(proc); }
 
 void save(const char* name) {
     RenderDevice* d = app().device.get();

@@ -28,18 +28,9 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-std::string shot_path(const std::string& name) {
-    const char* env = std::getenv("QUORLAN_SHOTS");
-    const std::string folder = env && env[0] ? env : "/tmp/quorlan_settings";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return folder + "/" + name + ".png";
-}
+std::string shot_path(const std::string& name) { return shot_file("/tmp/quorlan_settings", name + ".png"); }
 
-void frame(Scene& s) {
-    s.scene_frame_move();
-    s.scene_render();
-}
+void frame(Scene&) { run_frames(1); }
 
 bool overlap(const GuiControl& a, const GuiControl& b) {
     constexpr float kTouch = 1e-3f;  // controls that share an edge do not overlap
