@@ -27,7 +27,7 @@ std::string bitmap(int width, int height, const std::vector<uint8_t>& rows, uint
     b[0] = 'B', b[1] = 'M';
     put32(2, uint32_t(b.size())), put32(10, offset), put32(14, 40), put32(18, uint32_t(width));
     put32(22, uint32_t(height)), b[26] = 1, b[28] = char(bits), b[29] = char(bits >> 8), put32(30, compression);
-    std::memcpy(&b[offset + 1], rows.data(), rows.size());
+    if (!rows.empty()) std::memcpy(&b[offset + 1], rows.data(), rows.size());
     return b;
 }
 
