@@ -12,6 +12,9 @@
 
 #include "app/d3d_app.h"
 #include "app/scene.h"
+#include "app/land.h"
+#include "app/loading_threads.h"
+#include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "platform/clock.h"
 #include "platform/platform_log.h"
@@ -187,4 +190,13 @@ GuiWindow* shown_window(GuiWindowProc proc) {
     GuiWindow* w = gui_root().gui_find_window(proc);
     if (w) w->alpha = 255, w->fade_in = 0;
     return w && w->open ? w : nullptr;
+}
+
+bool fly_over_first_scenery(float height, float heading) {
+    const char* name = nullptr;
+    float west = 0, south = 0, east = 0, north = 0;
+    if (!neighbours().land->land_scenery_entry(0, name, west, south, east, north)) return false;
+    scene_proxy_start_free_flight(scene(), (west + east) / 2, (south + north) / 2, height, heading, "");
+    app().front_end = 0;
+    return true;
 }

@@ -55,3 +55,8 @@ void run_frames(int n);
 /// The open window the root's procedure `proc` runs, shown at once at full
 /// opacity (no fade-in); null when none is open.
 GuiWindow* shown_window(GuiWindowProc proc);
+
+/// A free flight with no vehicle `height` metres over the middle of the first
+/// scenery the land lists, looking along `heading` (radians), with the title
+/// screen gone; false when the land lists no scenery.
+[[nodiscard]] bool fly_over_first_scenery(float height, float heading);

@@ -63,11 +63,7 @@ TEST(MainMenuShots, TheBarOpensOnAMenuAndItsWindowsAreSaved) {
     ASSERT_TRUE(s.scene_startup());
     RenderDevice* device = a.device.get();
     ASSERT_NE(device, nullptr);
-    const char* name = nullptr;
-    float west = 0, south = 0, east = 0, north = 0;
-    ASSERT_TRUE(neighbours().land->land_scenery_entry(0, name, west, south, east, north));
-    scene_proxy_start_free_flight(s, (west + east) / 2, (south + north) / 2, 300, 1.57f, "");
-    a.front_end = 0;
+    ASSERT_TRUE(fly_over_first_scenery(300, 1.57f));
     frame(s);
     GuiWindow& root = gui_root();
     gui_on_key(msg_keydown, vk_f11);

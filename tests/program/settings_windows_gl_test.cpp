@@ -57,11 +57,7 @@ TEST(SettingsWindowsShots, EachOpensByItsCommandWithoutOverlapsAndIsSaved) {
     RenderDevice* device = a.device.get();
     ASSERT_NE(device, nullptr);
     // 300 m over the middle of the demo scenery, looking east.
-    const char* name = nullptr;
-    float west = 0, south = 0, east = 0, north = 0;
-    ASSERT_TRUE(neighbours().land->land_scenery_entry(0, name, west, south, east, north));
-    scene_proxy_start_free_flight(s, (west + east) / 2, (south + north) / 2, 300, 1.57f, "");
-    a.front_end = 0;
+    ASSERT_TRUE(fly_over_first_scenery(300, 1.57f));
     frame(s);
 
     const struct {
