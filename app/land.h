@@ -10,6 +10,20 @@
 
 class SceneFrame;
 
+/// A scenery's height grid over its box: columns by rows, degrees east and north.
+struct MapGrid {
+    int32_t columns = 0, rows = 0;
+    float west = 0, east = 0, south = 0, north = 0;
+};
+
+/// The column and row of the grid at a longitude and latitude, degrees: the
+/// longitude foreshortened by cos(latitude) about the middle meridian, as the
+/// land's own conversion does, the latitude linear; each truncated toward zero
+/// and held to the int32 range. A point off the grid gives a column or row
+/// outside 0..columns, 0..rows (callers test the range); a grid or box of no
+/// extent, or a position that is not finite, gives -1, -1.
+void geo_to_map_pixel(const MapGrid& grid, float longitude, float latitude, int32_t& column, int32_t& row);
+
 /// The scenery: terrain, scenery objects and their five frames.
 class Land {
 public:
@@ -57,6 +71,12 @@ public:
     virtual void land_geo_to_scene(float longitude, float latitude, float& x, float& z) {
         (void)longitude, (void)latitude;
         x = z = 0;
+    }
+    /// Column and row of the loaded scenery's height grid at a longitude and
+    /// latitude, degrees (geo_to_map_pixel); -1, -1 without a scenery.
+    virtual void land_geo_to_map_pixel(float longitude, float latitude, int32_t& column, int32_t& row) const {
+        (void)longitude, (void)latitude;
+        column = row = -1;
     }
 
 

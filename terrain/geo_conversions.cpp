@@ -49,6 +49,14 @@ void LandObject::land_geo_to_scene(float longitude, float latitude, float& x, fl
     z = (latitude - p.origin_latitude) * kGeoEarthRadius / kDegreesPerRadian;
 }
 
+void LandObject::land_geo_to_map_pixel(float longitude, float latitude, int32_t& column, int32_t& row) const {
+    if (!active(scene_proxy(), columns, rows)) {
+        column = row = -1;
+        return;
+    }
+    geo_to_map_pixel(MapGrid{columns, rows, west, east, south, north}, longitude, latitude, column, row);
+}
+
 bool LandObject::land_scenery_metres_to_geo(float& longitude, float& latitude, float x, float z) const {
     if (!active(scene_proxy(), columns, rows)) return false;
     latitude = south + (north - south) * ((z / cell_size) / float(rows));

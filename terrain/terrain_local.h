@@ -544,6 +544,7 @@ public:
     void land_release() override;
     void land_restore_render_textures() override;
     void land_geo_to_scene(float longitude, float latitude, float& x, float& z) override;
+    void land_geo_to_map_pixel(float longitude, float latitude, int32_t& column, int32_t& row) const override;
     void ground_height(float x, float z, float& height) override;
     void ground_height_normal(float x, float z, float& height, Vec3& normal) override;
     void ground_normal(float x, float z, Vec3& normal) override;
