@@ -260,6 +260,11 @@ public:
     void overlay_draw_cross_3d(float x, float y, float z, float s, uint32_t color);
     /// Yellow edges of the box between two corners and a drop line from its centre to height -h.
     void overlay_draw_wire_box(float x1, float y1, float z1, float x2, float y2, float z2, float h);
+    /// A flat marker centred at (x, y) in the plane z = 0 of the current transforms, of size s
+    /// (the units of that plane), by shape: 0 axis cross of half-length s, 1 arrow of size s
+    /// pointing at angle 0, 2 circle of radius s (12 segments), 3 arrow pointing at pi/2,
+    /// 4 eight ticks from radius s to 2s, 5 rectangle 4s wide and 2s high. Other shapes draw nothing.
+    void overlay_draw_marker(float x, float y, float s, int32_t shape, uint32_t color);
     /// Clips later drawing to the rectangle under the current world transform (user clip planes 0..3).
     void overlay_set_clip_rect(float x1, float y1, float x2, float y2);
     /// Ends the clip rectangle.

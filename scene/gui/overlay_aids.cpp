@@ -64,6 +64,18 @@ void Overlay2D::overlay_draw_wire_box(float x1, float y1, float z1, float x2, fl
     draw_scratch(prim_line_list, 1);
 }
 
+void Overlay2D::overlay_draw_marker(float x, float y, float s, int32_t shape, uint32_t color) {
+    switch (shape) {
+    case 0: overlay_draw_cross_3d(x, y, 0, s, color); break;
+    case 1: overlay_draw_arrow(x, y, s, 0, color); break;
+    case 2: overlay_draw_ellipse(x, y, s, color, 12, 0, 1); break;
+    case 3: overlay_draw_arrow(x, y, s, kPi / 2, color); break;
+    case 4: overlay_draw_ticks(x, y, s, 2 * s, color); break;
+    case 5: overlay_draw_rect(x - 2 * s, y - s, x + 2 * s, y + s, color); break;
+    default: break;  // a shape the callers do not know draws nothing
+    }
+}
+
 void Overlay2D::overlay_set_clip_rect(float x1, float y1, float x2, float y2) {
     if (!device) return;
     const Matrix m = device->transform(transform_world);

@@ -177,6 +177,32 @@ TEST_F(OverlayFixture, DirectionsRunAnticlockwiseFromUp) {
     }
 }
 
+// The design-mode markers by shape: what each draws, on the null device.
+TEST_F(OverlayFixture, MarkersDrawTheirShapeAndUnknownShapesNothing) {
+    struct Case {
+        int32_t shape;
+        uint64_t primitives;
+    } cases[] = {{0, 3}, {1, 3}, {2, 23}, {3, 3}, {4, 8}, {5, 4}, {6, 0}, {-1, 0}};
+    for (const Case& c : cases) {
+        const uint64_t before = primitives();
+        o.overlay_draw_marker(0.5f, 0.25f, 0.1f, c.shape, 0xFFFF0000);
+        EXPECT_EQ(primitives() - before, c.primitives) << "shape " << c.shape;
+    }
+    // Shape 5 of size s is 4s wide and 2s high about its centre.
+    o.overlay_draw_marker(0.5f, 0.25f, 0.1f, 5, 0xFFFF0000);
+    float minx = 9, maxx = -9, miny = 9, maxy = -9;
+    for (int i = 0; i < 5; ++i) {
+        minx = std::min(minx, o.scratch[i].x), maxx = std::max(maxx, o.scratch[i].x);
+        miny = std::min(miny, o.scratch[i].y), maxy = std::max(maxy, o.scratch[i].y);
+    }
+    EXPECT_NEAR(maxx - minx, 0.4f, 1e-6f);
+    EXPECT_NEAR(maxy - miny, 0.2f, 1e-6f);
+    EXPECT_NEAR((maxx + minx) / 2, 0.5f, 1e-6f);
+    // The cross lies in the plane z = 0 through the centre.
+    o.overlay_draw_marker(0.5f, 0.25f, 0.1f, 0, 0xFFFF0000);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(o.scratch[i].z, 0.0f) << i;
+}
+
 TEST_F(OverlayFixture, HeadingTapeShowsTheHeadingUnderItsCentre) {
     // Major ticks run from yb + 0.1 h to yb + 0.15 h; each carries a label.
     auto majors = [&](float x, float size) {
