@@ -73,6 +73,12 @@ public:
     /// Sends the world's camera, weather, waypoints and vehicle list to every
     /// player of a running session (after a situation was loaded).
     virtual void net_send_state() {}
+    /// Tells every peer of a running session that this side added the vehicle
+    /// (it loads the same vehicle type where this one stands).
+    virtual void net_send_new_vehicle(Vehicle& vehicle) { (void)vehicle; }
+    /// Tells every peer of a running session that this side removes its vehicle
+    /// `index` of the table (sent before the removal).
+    virtual void net_send_remove_vehicle(int index) { (void)index; }
 
     uint8_t active = 0;  ///< a session is running
 };

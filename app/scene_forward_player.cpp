@@ -164,35 +164,17 @@ bool scene_proxy_add_vehicle_at_camera(const char* name) {
     Scene* s = active_scene();
     if (!s || !name) return false;
     scene_leave_current_vehicle(*s, false);
-    if (!scene_add_vehicle(*s, name)) return false;
-    const int i = s->vehicle_count - 1;
-    Vehicle& v = *s->vehicles[i];
-    // Vehicle types that only rest on a surface: car, boat, submarine.
-    constexpr int32_t kCar = 9, kSubmarine = 11;
-    constexpr float kFlyingHeight = 10.0f;  // m over the ground or water below the camera
-    const Vec3 at = s->scene_frame_pos();
-    const SceneProxy& p = scene_proxy();
-    float ground = -1.0e6f;
-    scene_proxy_ground_height(at.x, at.z, ground);
-    const float surface = std::max(ground, p.sea_level - p.origin_offset[1]);
-    const bool rests = v.type == kCar || v.type == kVehicleTypeBoat || v.type == kSubmarine;
-    if (SceneFrame* root = v.vehicle_position_frame()) {
-        root->scene_frame_set_position(at.x, at.y, at.z);
-        root->scene_frame_update_transform();
-    }
-    v.vehicle_set_attitude(s->heading, !rests && at.y - surface >= kFlyingHeight);
-    v.vehicle_set_computer_pilot(false);
-    scene_set_current_vehicle(*s, i, 0);
+    Vehicle* v = scene_proxy_add_vehicle(name);
+    if (!v) return false;
+    scene_proxy_place_vehicle(*v, s->scene_frame_pos(), s->heading);
+    v->vehicle_set_computer_pilot(false);
+    scene_set_current_vehicle(*s, s->vehicle_count - 1, 0);
     return true;
 }
 
 bool scene_proxy_remove_player_vehicle() {
     Scene* s = active_scene();
-    const int i = s ? scene_current_vehicle_index(*s) : -1;
-    // A vehicle another player drives is his to remove.
-    if (i < 0 || s->vehicles[i]->net_player != 0) return false;
-    scene_remove_vehicle(*s, i);
-    return true;
+    return s && scene_proxy_remove_vehicle(scene_current_vehicle_index(*s));
 }
 
 bool scene_proxy_show_default_panel(const char* file) {

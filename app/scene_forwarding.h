@@ -184,6 +184,29 @@ void scene_proxy_enter_vehicle(Vehicle& vehicle);
 void scene_proxy_leave_current_vehicle();
 /// Removes the current vehicle unless another player drives it; true when removed.
 bool scene_proxy_remove_player_vehicle();
+/// Loads a vehicle ("name" or "name#skin") and appends it to the table,
+/// nowhere in particular yet; null when refused, as scene_proxy_add_vehicle_at_camera.
+Vehicle* scene_proxy_add_vehicle(const char* name);
+/// Puts the vehicle at `position` (scene metres) turned to `heading` (rad),
+/// at rest on the ground or water below for a car, boat or submarine or with
+/// the camera less than 10 m above them, else flying.
+void scene_proxy_place_vehicle(Vehicle& vehicle, const Vec3& position, float heading);
+/// Removes vehicle `index` of the table unless another player drives it; true when removed.
+bool scene_proxy_remove_vehicle(int index);
+/// Makes vehicle `index` current in view 0 cockpit, 1 chase or 2 padlock
+/// (nothing while the camera sits in a cockpit).
+void scene_proxy_set_current_vehicle(int index, int view);
+/// The camera leaves the current vehicle: stay keeps it current in the chase view.
+void scene_proxy_leave_current_vehicle(bool stay);
+/// Cockpit to padlock view, or padlock on and off outside the cockpit.
+void scene_proxy_toggle_chase_view();
+/// The camera's auto-zoom switch (the padlock view narrows with distance).
+bool scene_proxy_auto_zoom();
+/// Sets the auto-zoom switch; the field of view goes back to the normal one.
+void scene_proxy_set_auto_zoom(bool on);
+/// With the camera in the current vehicle's cockpit, its horizon stays level
+/// when the vehicle is a boat and "[camera_upright]" is on, else not.
+void scene_proxy_apply_upright_view();
 /// World position (scene metres) of the current vehicle's root frame, or of
 /// the camera without a vehicle.
 void scene_proxy_viewpoint_position(Vec3& position);

@@ -93,6 +93,36 @@ struct ScriptStep {
     float distance = 0;     ///< metres flown in the step
 };
 
+/// What the vehicle windows read of a vehicle.
+struct VehicleStatus {
+    float heading = 0;               ///< rad
+    float airspeed = 0;              ///< m/s
+    float altitude = 0;              ///< above sea level, m
+    float mass = 0;                  ///< "[mass]", kg
+    float weight = 0;                ///< N
+    float reference_speed = 0;       ///< m/s
+    float fuel_fraction = 0;         ///< fuel left over a full tank, 0..1
+    bool autopilot_on = false;       ///< the computer pilot flies it
+    bool engine_on = false;
+    bool broken = false;             ///< crashed and not yet repaired
+    bool cable_in_use = false;       ///< the tow cable is out
+    bool has_tow_cable = false;      ///< it has a tow cable element
+    bool has_hook = false;           ///< it has a hook element
+    Vec3 cable_position{0, 0, 0};    ///< world position of the tow cable element, scene m
+    Vec3 hook_position{0, 0, 0};     ///< world position of the hook element, scene m
+};
+
+/// How a tow cable is set up when it is tied.
+struct VehicleCable {
+    bool constant_tension = true;    ///< pulls with the full force and pays out as it stretches
+    bool constant_length = false;    ///< a rod: pushes as well as pulls
+    float max_force = 0;             ///< N
+    float rest_length = 0;           ///< m
+};
+
+/// Models whose parts the damage tester lists: 0..4 the damage models, this one the main model.
+inline constexpr int kVehicleMainModel = 5;
+
 /// One simulated vehicle. The scene creates it on the heap and deletes it.
 class Vehicle {
 public:
@@ -248,8 +278,6 @@ public:
     virtual bool vehicle_replay(VehicleReplay& state, bool apply) { (void)state, (void)apply; return false; }
     /// Moves the vehicle to record `position` (clamped) and leaves it standing there.
     virtual void vehicle_replay_seek(int32_t position) { (void)position; }
-    /// Lets go of the tow cable; a tow that holds this vehicle lets go too.
-    virtual void vehicle_release_tow() {}
     /// Fills `state` from the vehicle's mission script; false when it has none.
     virtual bool vehicle_script(VehicleScriptState& state) { (void)state; return false; }
     /// Makes `step` (clamped to the steps) the current one, from its start,
@@ -260,6 +288,67 @@ public:
     virtual void vehicle_script_load(const char* name) { (void)name; }
     /// Empties the vehicle's mission script.
     virtual void vehicle_script_clear() {}
+
+    // ---- What the vehicle windows read and ask ----
+    /// Fills `status`; false when the vehicle has none to give.
+    virtual bool vehicle_status(VehicleStatus& status) { (void)status; return false; }
+    /// Switches the autopilot on or off; its control state starts afresh.
+    virtual void vehicle_set_autopilot(bool on) { (void)on; }
+    virtual void vehicle_set_engine(bool on) { (void)on; }
+    /// Fills the tanks and reloads the stores.
+    virtual void vehicle_refuel_and_reload() {}
+    /// Puts the vehicle right where it is: level, intact, out of its wreck.
+    virtual void vehicle_repair() {}
+    /// Moves the vehicle to the altitude (m above sea level), which the autopilot then holds.
+    virtual void vehicle_set_height(float altitude) { (void)altitude; }
+    /// Turns the vehicle level to the heading (rad), flying on along it; the autopilot steers it.
+    virtual void vehicle_set_heading(float heading) { (void)heading; }
+    /// Sets the airspeed (m/s) along the nose.
+    virtual void vehicle_set_speed(float airspeed) { (void)airspeed; }
+    /// Writes the replay buffer and tracks to the file; false, logged, when it cannot.
+    virtual bool vehicle_write_replay(const char* path) { (void)path; return false; }
+    /// Reads a replay file of this vehicle and plays it; false, logged, for a missing or bad one.
+    virtual bool vehicle_read_replay(const char* path) { (void)path; return false; }
+    /// Viewpoints of the vehicle, 0..23.
+    virtual int32_t vehicle_viewpoint_count() { return 0; }
+    /// Appends the eye's present place as a viewpoint while the vehicle is current and the list not full.
+    virtual void vehicle_add_viewpoint() {}
+    /// Deletes viewpoint `index` (any other index deletes nothing).
+    virtual void vehicle_delete_viewpoint(int32_t index) { (void)index; }
+    /// Puts the eye at viewpoint `index`, or at the configured eye for any other index.
+    virtual void vehicle_select_viewpoint(int32_t index) { (void)index; }
+    /// Writes the viewpoints to the vehicle folder's views.cfg; false, logged, when it cannot.
+    virtual bool vehicle_write_views_cfg() { return false; }
+    /// Lets go of what the tow cable holds; with also_release_tow, when it holds nothing,
+    /// a tow that holds this vehicle lets go. True when something was released.
+    virtual bool vehicle_release_cable(bool also_release_tow) { (void)also_release_tow; return false; }
+    /// The tow that holds this vehicle's hook lets go; true when one did.
+    virtual bool vehicle_release_towed() { return false; }
+    /// Ties the tow cable to `tug`'s hook (tug non-null) or to `anchor`: the cable's flags,
+    /// force and rest length from `cable`, stiffness the vehicle's weight per metre and
+    /// damping a quarter of it. False, nothing tied, without a tow cable, or a hook on the tug.
+    virtual bool vehicle_tie_cable(Vehicle* tug, SceneFrame* anchor, const VehicleCable& cable) {
+        (void)tug, (void)anchor, (void)cable;
+        return false;
+    }
+    /// Starts being towed: parking brakes off, the cable in use, the autopilot off and
+    /// afresh, "Cable attached, press C to release" and the check sound.
+    virtual void vehicle_begin_tow() {}
+    /// Ground tow: a tow truck ("common\tow_truck.x") at the rest length ahead on the
+    /// ground drives off along the heading at `speed` (m/s) with the cable tied to it,
+    /// then vehicle_begin_tow. False, nothing changed and one log line, when the truck
+    /// cannot be made or the vehicle has no tow cable.
+    virtual bool vehicle_ground_tow(const VehicleCable& cable, float speed) { (void)cable, (void)speed; return false; }
+    /// Starts towing: autopilot and engine on, parking brakes off, the autopilot's target
+    /// (an altitude in m, or for a car, boat or submarine a speed in m/s) and its state afresh.
+    virtual void vehicle_start_tug(float target) { (void)target; }
+    /// Damage model `model` (0..4) or the main model (kVehicleMainModel); null when absent.
+    virtual SceneFrame* vehicle_damage_model(int model) { (void)model; return nullptr; }
+    /// A hit on `part`, a child frame of one of the vehicle's damage models: counts toward
+    /// the part's shot limit, raises its damage and breaks it off at the last level; with
+    /// effects, fragments and the hit sound. True when the part's damage level rose;
+    /// false for a frame that is not such a part.
+    virtual bool vehicle_on_hit(SceneFrame& part, bool effects) { (void)part, (void)effects; return false; }
 
     float controls[kVehicleInputCount] = {};  ///< control inputs (VehicleInput order)
     uint8_t overrides[kVehicleInputCount] = {};  ///< the input is held by the autopilot or another owner

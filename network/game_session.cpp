@@ -241,6 +241,22 @@ void GameSession::net_send_chat(const char* text) {
     send(0, r);
 }
 
+void GameSession::net_send_new_vehicle(Vehicle& vehicle) {
+    if (!active || vehicle.net_player != 0) return;
+    NetRecord r;
+    r.type = kRecordNewVehicle;
+    world_.net_world_describe(vehicle, r.vehicles[0]);
+    send(0, r);
+}
+
+void GameSession::net_send_remove_vehicle(int index) {
+    if (!active || index < 0 || index >= kMaxRecordVehicles) return;
+    NetRecord r;
+    r.type = kRecordRemoveVehicle;
+    r.vehicle_index = index;
+    send(0, r);
+}
+
 int GameSession::net_player_count() const { return static_cast<int>(mesh_.mesh_players().size()); }
 
 const char* GameSession::net_player_name_at(int index) const {
@@ -398,10 +414,7 @@ void GameSession::place_own_vehicle() {
     list_received_ = false;
     Vehicle* v = world_.net_world_add_own(receiver_slot_);
     if (!v) return;
-    NetRecord r;
-    r.type = kRecordNewVehicle;
-    world_.net_world_describe(*v, r.vehicles[0]);
-    send(0, r);
+    net_send_new_vehicle(*v);
 }
 
 // ---- The tracker ----

@@ -42,6 +42,8 @@ public:
     void net_send_waypoints() override;
     void net_send_weather() override;
     void net_send_chat(const char* text) override;
+    void net_send_new_vehicle(Vehicle& vehicle) override;
+    void net_send_remove_vehicle(int index) override;
     int net_player_count() const override;
     const char* net_player_name_at(int index) const override;
     bool net_tracker_fetch(char* buffer, size_t& length) override;

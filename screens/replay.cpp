@@ -44,7 +44,7 @@ void replay_enter(const ReplayTable& t) {
             set_modes(*v, r, true, true);
         } else if (t.chosen(v)) {
             set_modes(*v, r, true, false);
-            v->vehicle_release_tow();
+            (void)v->vehicle_release_cable(true);
         } else {
             set_modes(*v, r, false, false);
             v->vehicle_sync_bodies();

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr const char* kAnchorModel = "common\\anchor.x";
+constexpr const char* kTowTruckModel = "common\\tow_truck.x";
 // The anchor's rope is a quarter longer than the drop, so the boat can swing round it.
 constexpr float kAnchorScope = 1.25f;
 // Damping of the anchor rope and of the dock lines, per newton of weight.
@@ -162,6 +163,56 @@ bool vehicle_release_towed(VehicleObject& v, VehicleWorld& world) {
     return false;
 }
 
+bool vehicle_tie_cable(VehicleObject& v, VehicleObject* tug, SceneFrame* anchor, const VehicleCable& cable) {
+    if (!v.tow_cable || (tug && !tug->hook_cable) || (!tug && !anchor)) return false;
+    RigidBody& t = *v.tow_cable;
+    if (tug) rigid_body_attach_element(t, tug->hook_cable);
+    else rigid_body_attach_frame(t, anchor);
+    t.cable_follow = cable.constant_tension;
+    t.cable_rod = cable.constant_length;
+    t.cable_max_force = cable.max_force;
+    t.cable_rest_length = cable.rest_length;
+    t.cable_k = v.weight;
+    t.cable_c = kCableDamping * v.weight;
+    v.cable_out = true;
+    if (tug) tug->hook_out = true;
+    return true;
+}
+
+void vehicle_begin_tow(VehicleObject& v) {
+    v.parking_brakes = false;
+    v.cable_out = true;
+    v.autopilot_on = false;
+    vehicle_reset_autopilot_state(v);
+    tie_message("Cable attached, press C to release");
+}
+
+bool vehicle_ground_tow(VehicleObject& v, VehicleWorld& world, const VehicleCable& cable, float speed) {
+    if (!v.tow_cable || !v.mass_frame) return false;
+    // The truck is made first: one that cannot be loaded leaves the cable as it was.
+    MeshNode* truck = nullptr;
+    if (mesh_node_create(truck) != 0 || !truck) return false;
+    if (!truck->mesh_node_load(kTowTruckModel)) {
+        log_printf("Failed to load %s", kTowTruckModel);
+        delete truck;
+        return false;
+    }
+    (void)vehicle_release_cable(v, world, false);
+    const SceneFrame& m = *v.mass_frame;
+    Vec3 at = m.scene_frame_pos() + cable.rest_length * vec3_normalize(matrix_row(m.world, 2));
+    at.y = world.ground_height(at.x, at.z);
+    truck->scene_frame_set_rotation(v.heading, 0, 0);
+    truck->scene_frame_set_position(at.x, at.y, at.z);
+    truck->opaque = 0;
+    truck->scene_frame_set_velocity(0, 0, speed);
+    truck->terrain_align = 1;
+    truck->scene_frame_update_transform();
+    add_to_effects_frame(*truck);
+    (void)vehicle_tie_cable(v, nullptr, truck, cable);
+    vehicle_begin_tow(v);
+    return true;
+}
+
 void vehicle_attach_hook(VehicleObject& v, VehicleWorld& world) {
     VehicleObject* below = world.deck_vehicle();
     if (!v.hook_cable || !below || below == &v || !below->tow_cable) return;
@@ -230,5 +281,5 @@ void VehicleObject::vehicle_undock() {
     VehicleWorld& world = hub_vehicle_world();
     docked = false;
     vehicle_update_dock_cables(*this, world);
-    (void)vehicle_release_cable(*this, world, true);
+    (void)::vehicle_release_cable(*this, world, true);
 }

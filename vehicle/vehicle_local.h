@@ -357,12 +357,35 @@ public:
     // What the replay and script windows read and ask (vehicle/window_access.cpp).
     bool vehicle_replay(VehicleReplay& state, bool apply) override;        // See: Vehicle
     void vehicle_replay_seek(int32_t position) override;                   // See: Vehicle
-    void vehicle_release_tow() override;                                   // See: Vehicle
+    bool vehicle_release_cable(bool also_release_tow) override;            // See: Vehicle
     bool vehicle_script(VehicleScriptState& state) override;               // See: Vehicle
     void vehicle_script_set_step(int32_t step) override;                   // See: Vehicle
     void vehicle_script_load(const char* name) override;                   // See: Vehicle
     void vehicle_script_clear() override;                                  // See: Vehicle
     bool vehicle_situation(VehicleSituation& state, bool apply) override;  // See: Vehicle
+    // What the vehicle windows read and ask (vehicle/vehicle_windows_access.cpp).
+    bool vehicle_status(VehicleStatus& status) override;                   // See: Vehicle
+    void vehicle_set_autopilot(bool on) override;                          // See: Vehicle
+    void vehicle_set_engine(bool on) override { engine_on = on; }          // See: Vehicle
+    void vehicle_refuel_and_reload() override;                             // See: Vehicle
+    void vehicle_repair() override;                                        // See: Vehicle
+    void vehicle_set_height(float h) override;                             // See: Vehicle
+    void vehicle_set_heading(float psi) override;                          // See: Vehicle
+    void vehicle_set_speed(float speed) override;                          // See: Vehicle
+    bool vehicle_write_replay(const char* path) override;                  // See: Vehicle
+    bool vehicle_read_replay(const char* path) override;                   // See: Vehicle
+    int32_t vehicle_viewpoint_count() override { return viewpoint_count; } // See: Vehicle
+    void vehicle_add_viewpoint() override;                                 // See: Vehicle
+    void vehicle_delete_viewpoint(int32_t index) override;                 // See: Vehicle
+    void vehicle_select_viewpoint(int32_t index) override;                 // See: Vehicle
+    bool vehicle_write_views_cfg() override;                               // See: Vehicle
+    bool vehicle_release_towed() override;                                 // See: Vehicle
+    bool vehicle_tie_cable(Vehicle* tug, SceneFrame* anchor, const VehicleCable& cable) override;  // See: Vehicle
+    void vehicle_begin_tow() override;                                     // See: Vehicle
+    bool vehicle_ground_tow(const VehicleCable& cable, float speed) override;  // See: Vehicle
+    void vehicle_start_tug(float target) override;                         // See: Vehicle
+    SceneFrame* vehicle_damage_model(int model) override;                  // See: Vehicle
+    bool vehicle_on_hit(SceneFrame& part, bool effects) override;          // See: Vehicle
     void vehicle_apply_network_state(const uint8_t* state, size_t size, uint32_t sender, const char* sender_name,
                                      float lag) override;  // See: Vehicle
 
@@ -1385,6 +1408,17 @@ bool vehicle_release_towed(VehicleObject& v, VehicleWorld& world);
 /// The vehicle's hook is taken by the tow cable of the vehicle whose deck it reached, the
 /// rope as long as the gap ("Hook Attached").
 void vehicle_attach_hook(VehicleObject& v, VehicleWorld& world);
+/// Ties the tow cable to the tug's hook (tug non-null) or to the anchor frame with the
+/// cable's flags, force and rest length, stiffness the weight per metre and a quarter
+/// of that as damping; the cable is out and the tug's hook taken. False, nothing tied,
+/// without a tow cable, a hook on the tug or anything to tie to.
+bool vehicle_tie_cable(VehicleObject& v, VehicleObject* tug, SceneFrame* anchor, const VehicleCable& cable);
+/// Parking brakes off, the cable out, the autopilot off and afresh, and the tie's message.
+void vehicle_begin_tow(VehicleObject& v);
+/// The ground tow: a tow truck on the ground the rest length ahead, turned to the heading,
+/// driving on at `speed` m/s over the ground, holds the tow cable (released first); then
+/// vehicle_begin_tow. False, nothing changed, without a tow cable or a truck model (logged).
+bool vehicle_ground_tow(VehicleObject& v, VehicleWorld& world, const VehicleCable& cable, float speed);
 /// Undocks, else releases the cable, else lowers or raises the hook.
 void vehicle_toggle_hook(VehicleObject& v, VehicleWorld& world);
 /// Sets the dock lines to the docked flag: all four, or none.

@@ -1,5 +1,5 @@
 // What the replay and script windows read of a vehicle and ask of it: its
-// replay buffer's flags and position, a jump to one record, its tow, and its
+// replay buffer's flags and position, a jump to one record, and its
 // mission script's progress, step, loading and clearing.
 #include <algorithm>
 #include <cstdio>
@@ -42,8 +42,6 @@ void VehicleObject::vehicle_replay_seek(int32_t position) {
     vehicle_take_record_pose(*this, replay_position - world.frame.origin_offset, r.heading, r.pitch, r.bank);
     vehicle_sync_root_to_frame(*this);
 }
-
-void VehicleObject::vehicle_release_tow() { (void)vehicle_release_cable(*this, hub_vehicle_world(), true); }
 
 bool VehicleObject::vehicle_script(VehicleScriptState& state) {
     state.step_count = script.step_count;

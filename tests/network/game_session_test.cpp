@@ -124,6 +124,33 @@ TEST_F(Session, ChatPingRespawnAndDepartureReachTheOthers) {
     EXPECT_EQ(a.world.vehicles.size(), 1u);
 }
 
+TEST_F(Session, AVehicleAddedOrRemovedByHandAppearsAndGoesOnThePeer) {
+    StubProgram& a = program();
+    StubProgram& b = program();
+    host_and_join(a, b);
+    ASSERT_TRUE(until([&] { return a.world.owned_by(2) != nullptr; }));
+
+    StubVehicle& tug = b.world.add_local("ultralight", 11.f, 51.f);
+    b.session->net_send_new_vehicle(tug);
+    ASSERT_TRUE(until([&] { return a.world.vehicles.size() == 3; }));
+    EXPECT_EQ(a.world.vehicles[2]->name, "ultralight");
+    EXPECT_EQ(a.world.vehicles[2]->net_player, 2u);
+    EXPECT_FLOAT_EQ(a.world.vehicles[2]->placed.longitude, 11.f);
+
+    // A peer's vehicle held here is not this side's to announce.
+    a.session->net_send_new_vehicle(*a.world.vehicles[2]);
+    frames(3);
+    EXPECT_EQ(b.world.vehicles.size(), 3u);
+
+    b.session->net_send_remove_vehicle(1);
+    ASSERT_TRUE(until([&] { return a.world.vehicles.size() == 2; }));
+    EXPECT_EQ(a.world.vehicles[0]->name, "airplane") << "the host's own vehicle stays";
+    b.session->net_send_remove_vehicle(-1);
+    b.session->net_send_remove_vehicle(kMaxRecordVehicles);
+    frames(3);
+    EXPECT_EQ(a.world.vehicles.size(), 2u) << "an index outside the table sends nothing";
+}
+
 TEST_F(Session, TheHostLeavesTheFirstJoinerHostsAndServesAThirdWithItsWorld) {
     StubProgram& a = program();
     StubProgram& b = program();

@@ -30,7 +30,10 @@ struct Recorder : Vehicle {
         return true;
     }
     void vehicle_replay_seek(int32_t p) override { state.position = std::clamp(p, 0, std::max(state.count - 1, 0)); }
-    void vehicle_release_tow() override { ++tows_released; }
+    bool vehicle_release_cable(bool also_release_tow) override {
+        tows_released += also_release_tow;
+        return true;
+    }
     void vehicle_sync_bodies() override { ++syncs; }
 };
 

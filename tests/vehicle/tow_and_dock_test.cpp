@@ -17,6 +17,7 @@ public:
     using ControlsTest::v;
     using ControlsTest::world;
     std::unique_ptr<VehicleObject> other;  // a glider with a hook, second in the table
+    RigidBody* hook = nullptr;             // the glider's hook, which a row may take away
 
     TiesTest() {
         fresh(kBoat);
@@ -26,6 +27,7 @@ public:
         other->weight = 3000.0f;
         world.table = {v.get(), other.get()};
         world.ground = 92.0f;  // the boat 8 m up
+        hook = other->hook_cable;
     }
     ~TiesTest() override { vehicle_release_sounds(*other); }
 
@@ -148,6 +150,34 @@ const Row kRows[] = {
      },
      "Cable released", kCommandCheck,
      [](const TiesTest& t) { return holds_nothing(*t.v) && !t.other->hook_out && !t.v->hook_out; }},
+    {"a tie to the glider's hook takes the window's values, the boat's weight and starts the tow", none,
+     [](TiesTest& t) {
+         t.v->parking_brakes = true;
+         const bool tied = vehicle_tie_cable(*t.v, t.other.get(), nullptr, VehicleCable{false, true, 500.0f, 20.0f});
+         if (tied) vehicle_begin_tow(*t.v);
+         return std::string(tied ? "" : "not tied ") + t.message();
+     },
+     "Cable attached, press C to release", kCommandCheck,
+     [](const TiesTest& t) {
+         const RigidBody& c = *t.v->tow_cable;
+         return c.attached_element == t.other->hook_cable && !c.cable_follow && c.cable_rod &&
+                c.cable_max_force == 500.0f && c.cable_rest_length == 20.0f && c.cable_k == 1000.0f &&
+                c.cable_c == 250.0f && t.v->cable_out && t.other->hook_out && !t.v->parking_brakes &&
+                !t.v->autopilot_on;
+     }},
+    {"a tie to a vehicle without a hook ties nothing", [](TiesTest& t) { t.other->hook_cable = nullptr; },
+     [](TiesTest& t) {
+         const bool tied = vehicle_tie_cable(*t.v, t.other.get(), nullptr, VehicleCable{});
+         return std::string(tied ? "tied " : "") + t.message();
+     },
+     "", -1, [](const TiesTest& t) { return holds_nothing(*t.v); }},
+    {"a ground tow whose truck cannot be loaded keeps the tow it had", [](TiesTest& t) { t.tow_other(); },
+     [](TiesTest& t) {
+         const bool towed = vehicle_ground_tow(*t.v, t.world, VehicleCable{true, false, 500.0f, 50.0f}, 15.0f);
+         return std::string(towed ? "towed " : "") + t.message();
+     },
+     "", -1,
+     [](const TiesTest& t) { return t.v->tow_cable->attached_element == t.other->hook_cable && t.v->cable_out; }},
     {"a release with nothing held or holding says nothing", none,
      [](TiesTest& t) {
          const bool released = vehicle_release_cable(*t.v, t.world, true);
@@ -164,6 +194,7 @@ TEST_F(TiesTest, EachCallLeavesItsMessageSoundCablesAndFlags) {
         v->model_box_min = {-1, -1, -4}, v->model_box_max = {1, 1, 4};
         v->autopilot_on = true;
         other->hook_out = false;
+        other->hook_cable = hook;
         world.table = {v.get(), other.get()};
         world.deck_is_vehicle = false;
         r.setup(*this);
