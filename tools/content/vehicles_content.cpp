@@ -925,6 +925,23 @@ ShapeFrame anchor_model() {
     return root;
 }
 
+// The ground tow's truck: a red cab and flat bed on six wheels with a winch
+// post at the back, facing +z, its origin on the ground under its middle.
+ShapeFrame tow_truck_model() {
+    constexpr ShapeColour kRed{0.7f, 0.12f, 0.1f};
+    ShapeFrame root{"tow_truck", {}, {}, {}};
+    ShapeMesh& m = root.mesh;
+    m.box({0, 0.85f, 0}, {2.2f, 0.4f, 6.4f}, kDark);
+    m.box({0, 1.75f, 2.2f}, {2.2f, 1.5f, 1.8f}, kRed);
+    m.box({0, 1.6f, 3.25f}, {2.1f, 0.8f, 0.4f}, kRed);
+    m.box({0, 2.1f, 2.75f}, {2.0f, 0.6f, 0.7f}, kGrey);
+    m.box({0, 1.2f, -1.2f}, {2.2f, 0.3f, 4.0f}, kRed);
+    m.box({0, 1.85f, -2.9f}, {0.3f, 1.0f, 0.3f}, kGrey);
+    for (float z : {2.3f, -1.2f, -2.5f})
+        for (float side : {-1.0f, 1.0f}) wheel(root.child("wheel", {side * 0.95f, 0.5f, z}).mesh, 0.5f, 0.4f);
+    return root;
+}
+
 // A soft round light spot, white in the middle.
 uint32_t light(uint32_t x, uint32_t y) {
     const float dx = (float(x) - 15.5f) / 16.0f, dy = (float(y) - 15.5f) / 16.0f;
@@ -1060,7 +1077,8 @@ bool write_vehicles_content(const char* world) {
     // The boat's anchor chain and mooring rope (the cables' own textures) and the common anchor.
     const std::string common = std::string(world) + "/common";
     if (!write_bmp(launch + "/chain_a.bmp", 32, 256, chain) || !write_bmp(launch + "/rope.bmp", 32, 32, rope) ||
-        !make_folders(common.c_str()) || !write_shape(common + "/anchor.x", anchor_model()))
+        !make_folders(common.c_str()) || !write_shape(common + "/anchor.x", anchor_model()) ||
+        !write_shape(common + "/tow_truck.x", tow_truck_model()))
         return false;
     if (!write_vehicle_figures(world)) return false;
 
