@@ -24,6 +24,9 @@ static Slot* find_slot(Slot* slots, uint32_t capacity, uint32_t id) {
     if (slot >= capacity) return nullptr;
     Slot* s = &slots[slot];
     if ((s->generation.load(std::memory_order_acquire) & 0xFFFF) != (id >> 16)) return nullptr;
+    // A free slot keeps its generation: a handle of another device, or one made
+    // up, would otherwise name a slot with no storage.
+    if (!s->used) return nullptr;
     return s;
 }
 

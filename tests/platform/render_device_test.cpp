@@ -189,6 +189,22 @@ TEST(RenderDeviceNull, PoolsFillToCapacityAndDoubleReleaseIsHarmless) {
     EXPECT_FALSE(dev.create_vertex_buffer(4, 0, 0, pool_managed, vb));
 }
 
+TEST(RenderDeviceNull, AHandleOfAnotherDeviceNamesNothingHere) {
+    // A handle kept past its device: a fresh device's unused slot carries the
+    // same first generation, and has no storage to lock.
+    TextureHandle stale;
+    {
+        NullDevice first;
+        for (int i = 0; i < 10; ++i) ASSERT_TRUE(first.dev->create_texture(8, 8, 1, 0, fmt_a8r8g8b8, pool_managed, stale));
+    }
+    NullDevice second;
+    LockedRect rect;
+    EXPECT_FALSE(second.dev->alive(stale));
+    EXPECT_FALSE(second.dev->lock_rect(stale, 0, 0, nullptr, 0, rect));
+    EXPECT_FALSE(second.dev->set_texture(0, stale));
+    EXPECT_EQ(second.dev->release(stale), 0u);
+}
+
 TEST(RenderDeviceNull, LocksRoundTripAndUploadOnceAtFirstUse) {
     NullDevice d;
     RenderDevice& dev = *d.dev;
