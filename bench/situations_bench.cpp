@@ -19,6 +19,7 @@
 #include "app/vehicle_table.h"
 #include "screens/replay_local.h"
 #include "screens/screens.h"
+#include "screens/situation_file_local.h"
 #include "screens/situation_world.h"
 
 namespace {
@@ -81,6 +82,15 @@ void BM_SituationSave(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(situation_save("situations.txt", "bench"));
 }
 BENCHMARK(BM_SituationSave)->Unit(benchmark::kMillisecond);
+
+// The same save without the file: what the world costs to write out, apart
+// from the disk's sync, which the save waits for so that a crash keeps the
+// last good file.
+void BM_SituationText(benchmark::State& state) {
+    BenchWorld world;
+    for (auto _ : state) benchmark::DoNotOptimize(situation_text("bench"));
+}
+BENCHMARK(BM_SituationText)->Unit(benchmark::kMillisecond);
 
 void BM_SituationRead(benchmark::State& state) {
     BenchWorld world;

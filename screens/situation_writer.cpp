@@ -244,6 +244,11 @@ std::string situation_text(const char* description) {
 
     const SceneView view = scene_view();
     const int count = view.vehicles ? view.vehicle_count : 0;
+    // A full world runs to a few hundred kilobytes; growing the text line by
+    // line copied it over and over, most of the save's time.
+    constexpr size_t kPointBytes = 100, kVehicleBytes = 2048;
+    out.reserve(out.size() + size_t(waypoints) * kPointBytes +
+                size_t(count) * (kVehicleBytes + size_t(kVehicleWaypoints) * kPointBytes) + 4096);
     situation_put_int(out, count, "[num_vehicles]");
     out += '\n';
     std::vector<VehicleSituation> states(static_cast<size_t>(count));
