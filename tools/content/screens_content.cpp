@@ -666,6 +666,66 @@ bool write_vehicle_cards(const std::string& base) {
     return true;
 }
 
+// ---- The vehicle pictures window's category buttons and the players' pictures ----
+
+// A category button: the outline of a kind the category holds over the sky
+// and ground of a vehicle card, without a name (the button carries its caption).
+Picture category_picture(int type) {
+    const int w = 320, h = 240;
+    Picture p(w, h);
+    const Rgba ground = type == 10 || type == 11 ? Rgba{40, 86, 128} : Rgba{84, 112, 58};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.at(x, y) = y < 0.72 * h ? mix(Rgba{60, 100, 170}, Rgba{200, 220, 240}, y / (0.72 * h))
+                                      : mix(ground, mix(ground, Rgba{0, 0, 0}, 0.5), (y - 0.72 * h) / (0.28 * h));
+    vehicle_outline(p, type);
+    return p;
+}
+
+// "All Types": four kinds, each a quarter-size card in its own corner.
+Picture all_types_picture() {
+    const int kinds[4] = {4, 8, 10, 12};
+    Picture p(320, 240);
+    for (int q = 0; q < 4; ++q) {
+        const Picture card = category_picture(kinds[q]);
+        const int ox = (q % 2) * 160, oy = (q / 2) * 120;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x) {
+                Rgba sum{0, 0, 0, 0};
+                for (int k = 0; k < 4; ++k) {
+                    const Rgba& c = card.px[size_t(2 * y + k / 2) * 320 + size_t(2 * x + k % 2)];
+                    sum.r += c.r / 4, sum.g += c.g / 4, sum.b += c.b / 4, sum.a += c.a / 4;
+                }
+                p.at(ox + x, oy + y) = sum;
+            }
+    }
+    return p;
+}
+
+// The window's "Remove Vehicle" picture: a vehicle card struck through.
+Picture remove_vehicle_picture() {
+    Picture p = category_picture(4);
+    const Rgba red{200, 36, 30, 0.9};
+    p.paint(segment(70, 40, 250, 200, 18), red);
+    p.paint(segment(250, 40, 70, 200, 18), red);
+    return p;
+}
+
+// A player's picture in the session list: a pilot's head and shoulders in a
+// helmet of the given colour. Small, as a peer's picture record carries at
+// most 16 KB.
+Picture pilot_picture(const Rgba& helmet, const Rgba& backdrop) {
+    const int n = 96;
+    Picture p(n, n, backdrop);
+    const Rgba skin{226, 184, 150}, visor{40, 48, 60, 0.95}, suit{60, 72, 58};
+    p.paint(box(14, 70, 82, 110, 18), suit);
+    p.paint(circle(48, 46, 22), skin);
+    p.paint(polygon({{24, 44}, {30, 22}, {48, 16}, {66, 22}, {72, 44}, {66, 40}, {48, 34}, {30, 40}}), helmet);
+    p.paint(box(30, 38, 66, 50, 6), visor);
+    p.paint(segment(40, 62, 56, 62, 3), Rgba{150, 90, 80});
+    return p;
+}
+
 // ---- Music ----
 
 // A gentle tune of sine voices over a slow chord progression: `bars` bars of
@@ -840,8 +900,24 @@ bool write_screens_content(const char* world) {
         return false;
     }
     if (!write_vehicle_cards(base)) return false;
+    // The vehicle pictures window's categories, by the kind each shows.
+    const std::pair<int, int> categories[] = {{247, 4}, {254, 8}, {251, 10}, {249, 9}, {253, 0}, {250, 12}};
+    for (const auto& [id, type] : categories)
+        if (!save(pictures + "/" + std::to_string(id) + ".png", category_picture(type))) return false;
+    if (!save(pictures + "/262.png", all_types_picture()) || !save(pictures + "/257.png", remove_vehicle_picture()))
+        return false;
     // The trackers the session windows offer: the small tracker of tools/tracker on this machine.
     if (!make_folders((base + "/network").c_str())) return false;
+    // The local player's picture and the one a player without their own shows.
+    for (const auto& [file, picture] :
+         {std::pair<const char*, Picture>{"me.jpg", pilot_picture(Rgba{220, 190, 40}, Rgba{70, 110, 170})},
+          std::pair<const char*, Picture>{"user.jpg", pilot_picture(Rgba{200, 200, 204}, Rgba{90, 100, 110})}}) {
+        const std::string path = base + "/network/" + file;
+        if (!save_jpeg(path.c_str(), picture.image(), 85)) {
+            std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
     if (std::FILE* f = std::fopen((base + "/network/trackers.txt").c_str(), "wb")) {
         std::fputs("Local tracker\nhttp://127.0.0.1:8502/cgi-bin/sessions.cgi\n", f);
         std::fclose(f);
