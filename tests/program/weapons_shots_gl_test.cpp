@@ -1,10 +1,12 @@
-// The weapons as a player meets them, drawn by the program on llvmpipe: an
-// airplane of no side (which the axis sites take) flown past the ridge's flak gun (tracers climbing at it) and past
-// the guided launcher (launch smoke, flame and trail), and a bomb dropped by a
-// test owner from 100 m at 50 m/s (its marker ahead, the burst, the column it
-// leaves). The pictures go to /tmp/quorlan_shots (or $QUORLAN_SHOTS): look at them.
+// The weapons as a player meets them, drawn by the program on llvmpipe: a bomb
+// dropped by a test owner from 100 m at 50 m/s (falling, its burst, the column
+// it leaves), then an airplane of no side (which the axis sites take) flown at
+// the ridge's flak gun (its tracers, seen from beside the gun) and at the guided
+// launcher (the missile's flame and trail, then its burst in the air). The
+// pictures go to /tmp/quorlan_shots (or $QUORLAN_SHOTS): look at them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +20,9 @@
 #include "app/scene_frame_type.h"
 #include "app/scene_proxy.h"
 #include "objects/ground_weapon_node.h"
+#include "objects/objects_local.h"
 #include "objects/weapons_local.h"
+#include "headless_fixture.h"
 #include "shot_harness.h"
 
 namespace {
@@ -34,37 +38,38 @@ void collect_sites(SceneFrame& f, std::vector<GroundWeaponNode*>& out) {
     for (int i = 0; i < f.child_count; ++i) collect_sites(*f.children[i], out);
 }
 
-int rounds_fired(const char* site_name) {
+WeaponMount* site_weapon(const char* site_name) {
     std::vector<GroundWeaponNode*> sites;
     if (SceneFrame* objects = scene().land->objects_frame) collect_sites(*objects, sites);
     for (GroundWeaponNode* s : sites)
-        if (std::strcmp(s->name, site_name) == 0 && s->weapon) return s->weapon->rounds_fired;
-    return -1;
+        if (std::strcmp(s->name, site_name) == 0) return s->weapon;
+    return nullptr;
+}
+
+Vec3 position_of(SceneFrame& f) { return f.scene_frame_pos(); }
+
+// A place 50 m off the line from the site to the airplane, a little behind the site, on the side where
+// the ground lies lower, 10 m over the ground and the site: rounds seen from the side
+// against the ground read as streaks (from the chase camera they fly head-on, a pixel).
+Vec3 beside(const Vec3& site, const Vec3& airplane) {
+    const Vec3 d = vec3_normalize(Vec3{airplane.x - site.x, 0, airplane.z - site.z});
+    Vec3 best{};
+    float lowest = 1.0e9f;
+    for (float side : {-1.0f, 1.0f}) {
+        const Vec3 at = site + Vec3{-d.z, 0, d.x} * (50.0f * side) - d * 30.0f;
+        float ground = 0;
+        scene_proxy_ground_height(at.x, at.z, ground);
+        if (ground < lowest) lowest = ground, best = at;
+    }
+    best.y = std::max(lowest, site.y) + 10.0f;
+    return best;
 }
 
 TEST(WeaponShots, SitesFireAtAnAirplaneAndABombFallsBurstsAndSmokes) {
     ASSERT_TRUE(ShotHarness::start());
-    // West of each site, flying east towards it, the chase camera above and behind.
-    struct Pass {
-        const char* name;
-        const float* site;
-        const char* site_name;
-        int frames;
-    };
-    const Pass passes[] = {{"weapons_flak_tracers", kFlak, "flak.wpn", 40},
-                           {"weapons_missile_launch", kLauncher, "sam.wpn", 60}};
-    for (const Pass& p : passes) {
-        ShotPose pose{p.name, p.site[0] - 700, p.site[1], 180, 90, -15};
-        pose.vehicle = "jet";
-        ShotResult r;
-        ASSERT_TRUE(ShotHarness::take(pose, r, p.frames)) << p.name;
-        std::printf("%-24s %s\n", p.name, r.picture.c_str());
-        EXPECT_GT(rounds_fired(p.site_name), 0) << p.name << ": the site did not fire";
-    }
-
     // A test owner's bomb: a carrier frame 100 m over the fields at 50 m/s east,
     // watched from the south.
-    ShotPose watch{"weapons_bomb_release", kFields[0] + 150, kFields[1] - 260, 30, 0, -4};
+    ShotPose watch{"weapons_bomb_release", kFields[0] + 150, kFields[1] - 110, 20, 0, 4};
     ShotResult r;
     ASSERT_TRUE(ShotHarness::take(watch, r, 1));
     Scene& s = scene();
@@ -72,9 +77,9 @@ TEST(WeaponShots, SitesFireAtAnAirplaneAndABombFallsBurstsAndSmokes) {
                                                        scene_proxy().camera_world->_43}
                                                 : Vec3{};
     float ground = 0;
-    scene_proxy_ground_height(eye.x - 150, eye.z + 260, ground);
+    scene_proxy_ground_height(eye.x - 200, eye.z + 110, ground);
     auto carrier = std::make_unique<SceneFrame>();
-    carrier->scene_frame_set_position(eye.x - 200, ground + 100, eye.z + 260);
+    carrier->scene_frame_set_position(eye.x - 200, ground + 100, eye.z + 110);
     carrier->scene_frame_set_velocity(50, 0, 0);
     WeaponMount bomb;
     std::snprintf(bomb.name, sizeof bomb.name, "bomb");
@@ -104,11 +109,75 @@ TEST(WeaponShots, SitesFireAtAnAirplaneAndABombFallsBurstsAndSmokes) {
     // The fall takes about 4.5 s of the simulation.
     for (int i = 0; i < 400 && bomb.round_in_flight; ++i) step(1);
     EXPECT_FALSE(bomb.round_in_flight) << "the bomb never landed";
+    // The burst a few frames on, spread out.
+    step(2);
     save("weapons_bomb_burst");
     step(40);
     save("weapons_bomb_column");
     bomb.weapon_release();
     carrier->scene_frame_release_objects();
+
+    // Towards each site from 1.2 to 1.5 km off. Once the site has fired, the
+    // camera is held still south of the site and above it, looking across the
+    // line from the site to the airplane: rounds seen from the side, against
+    // the ground, read as streaks; seen head-on from the chase camera they
+    // would shrink to a pixel.
+    struct Pass {
+        const char* name;
+        const float* site;
+        const char* site_name;
+        float from[2];  // where the airplane starts, metres west and south of the site
+        float heading;  // degrees
+    };
+    // The missile meets the airplane coming from the north: its guidance measures
+    // the climb in the north-south plane, which an east-west course leaves ill-defined.
+    const Pass passes[] = {{"weapons_flak_tracers", kFlak, "flak.wpn", {1200, 0}, 90},
+                           {"weapons_missile_launch", kLauncher, "sam.wpn", {0, -1500}, 180}};
+    for (const Pass& p : passes) {
+        ShotPose pose{p.name, p.site[0] - p.from[0], p.site[1] - p.from[1], 180, p.heading, -15};
+        pose.vehicle = "jet";
+        ShotResult r;
+        ASSERT_TRUE(ShotHarness::take(pose, r, 1)) << p.name;
+        WeaponMount* w = site_weapon(p.site_name);
+        ASSERT_TRUE(w && w->base_frame) << p.name << ": the site has no weapon";
+        SceneFrame* jet = s.current_vehicle ? s.current_vehicle->vehicle_position_frame() : nullptr;
+        ASSERT_TRUE(jet);
+        // On a fixed 30 Hz clock, so that the rounds' steps and the guidance's turns
+        // agree however slowly the frames draw; undrawn until the site fires (a
+        // guided site searches once a second and fires a second after it found).
+        FixedStepClock clock;
+        const float step = 1.0f / 30;
+        for (int i = 0; i < 900 && w->rounds_fired == 0; ++i) clock.frame(step);
+        ASSERT_GT(w->rounds_fired, 0) << p.name << ": the site did not fire";
+        const Vec3 site = position_of(*w->base_frame);
+        ASSERT_TRUE(ShotHarness::hold_camera(beside(site, position_of(*jet)),
+                                             site + vec3_normalize(position_of(*jet) - site) * 60.0f));
+        auto drawn = [&](int frames) {
+            for (int i = 0; i < frames; ++i) clock.frame(step), s.scene_render();
+        };
+        if (w->gun) {
+            // Rounds climbing from the barrel half a second into the burst.
+            drawn(15);
+            EXPECT_GT(w->spray->count, 0) << "no rounds in the air";
+            EXPECT_TRUE(ShotHarness::save(p.name, 0));
+            std::printf("%-26s %d rounds\n", p.name, w->spray->count);
+            continue;
+        }
+        // The missile a moment after launch (flame and trail), then where it ends.
+        drawn(10);
+        EXPECT_TRUE(w->round_in_flight);
+        EXPECT_TRUE(ShotHarness::save(p.name, 0));
+        Vec3 last = position_of(*w->shell_frame);
+        for (int i = 0; i < 30 * 30 && w->round_in_flight; ++i) {
+            last = position_of(*w->shell_frame);
+            clock.frame(step);
+        }
+        EXPECT_FALSE(w->round_in_flight) << "the missile never ended";
+        ASSERT_TRUE(ShotHarness::hold_camera(last + Vec3{-50, 20, -120}, last));
+        drawn(3);
+        EXPECT_TRUE(ShotHarness::save("weapons_missile_burst", 0));
+        std::printf("%-26s %.0f m from the airplane\n", "weapons_missile_burst", vec3_length(last - position_of(*jet)));
+    }
     ShotHarness::stop();
 }
 

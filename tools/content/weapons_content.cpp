@@ -102,11 +102,15 @@ void sounds(Writer& w, const std::string& content_folder, const WeaponSounds& s,
 
 // The flak gun: a sandbagged platform, a pedestal turning the gun, a cradle
 // whose tube recoils at each shot, a crew figure; wrecked, a scorched heap.
+// The elevation limits of a turning mount are the same both ways about a level
+// rest: the barrel's turn counts elevation upward and the engagement test counts
+// it downward, so a one-sided range would either never take a target above or
+// never raise the barrel to it.
 void flak(Writer& w, const std::string& folder) {
     w.text(folder, "weapon.cfg",
            "0 [fixed_rotation]\n0 [fixed_elevation]\n"
            "0.4 [turret_y]\n1.3 [barrel_y]\n3.6 [launch_z]\n"
-           "-3.1 [beta_base_min]\n3.1 [beta_base_max]\n-1.45 [gama_base_min]\n0.05 [gama_base_max]\n"
+           "-3.1 [beta_base_min]\n3.1 [beta_base_max]\n-1.45 [gama_base_min]\n1.45 [gama_base_max]\n"
            "1 [axis_allied]\n2500 [max_engage]\n3 [reload_time]\n"
            "10 [salvo_rate]\n1.5 [burn_time]\n800 [launch_vel]\n4 [time_max]\n0.8 [salvo_size]\n"
            "4 [damage]\n400 [max_rounds]\n1 [mass]\n");
@@ -169,8 +173,8 @@ ShapeFrame missile(const char* name, float length, float radius, ShapeColour bod
 void sam(Writer& w, const std::string& folder) {
     w.text(folder, "weapon.cfg",
            "1 [weapon_guided]\n0 [fixed_rotation]\n0 [fixed_elevation]\n"
-           "1.1 [turret_y]\n0.6 [barrel_y]\n0.35 [launch_y]\n0.5 [launch_z]\n-0.5 [gama_base]\n"
-           "-3.1 [beta_base_min]\n3.1 [beta_base_max]\n-1.0 [gama_base_min]\n0.45 [gama_base_max]\n"
+           "1.1 [turret_y]\n0.6 [barrel_y]\n0.35 [launch_y]\n0.5 [launch_z]\n"
+           "-3.1 [beta_base_min]\n3.1 [beta_base_max]\n-1.0 [gama_base_min]\n1.0 [gama_base_max]\n"
            "1 [axis_allied]\n5000 [max_engage]\n15 [reload_time]\n"
            "40 [launch_vel]\n9000 [thrust]\n5 [burn_time]\n70 [mass]\n0.03 [cross_section]\n0.3 [cd0]\n"
            "25 [time_max]\n80 [damage]\n4 [max_rounds]\n");
