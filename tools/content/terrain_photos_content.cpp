@@ -99,11 +99,11 @@ bool paint_photo(const std::string& path) {
         for (uint32_t x = 0; x < kWidth; ++x) {
             const Field& f = fields[size_t(field_at(int(x), int(y)))];
             Rgb c = crop_colour(f, x, y);
-            // Hedges along field edges: a texel within two texels of another field, wider where trees grow.
+            // Hedges along field edges, one texel on the field's east or south side: a texel spans
+            // five metres, about a hedge with its trees, and seen from low over the land each texel
+            // more spreads into a band tens of metres wide.
             const int16_t here = field_at(int(x), int(y));
-            const int reach = terrain_noise(x / 9.0, y / 9.0, 7601) > 0.15 ? 3 : 1;
-            const bool edge = field_at(int(x) + reach, int(y)) != here || field_at(int(x), int(y) + reach) != here ||
-                              field_at(int(x) - 1, int(y)) != here || field_at(int(x), int(y) - 1) != here;
+            const bool edge = field_at(int(x) + 1, int(y)) != here || field_at(int(x), int(y) + 1) != here;
             if (edge) {
                 const double n = terrain_noise(x / 6.0, y / 6.0, 7201);
                 // Every few fields' edges are farm tracks instead of hedges.
