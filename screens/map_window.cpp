@@ -144,9 +144,7 @@ void build(GuiWindow& w) {
     for (int b = 0; b < kButtons; ++b) {
         const float y2 = 0.81f - 0.116f * b;
         GuiControl* c = screens_add_control(w, 0.42f, y2 - 0.1f, 0.62f, y2, kGuiPushButton, kButtonSpecs[b].caption);
-        // The push button's pictures are the toolkit's shared ones: let go of them, not release them.
-        c->picture = {};
-        c->pressed_picture = {};
+        // The toolkit's button face stays: the icon is drawn over it at the right end.
         c->icon = {};
         (void)screens_load_picture(kButtonSpecs[b].picture, c->icon);
         c->hover_sensitive = 1;
