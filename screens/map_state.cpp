@@ -251,7 +251,9 @@ void map_drag(MapViewState& m, const MapSources& s, bool edit) {
 float map_units_per_mile(float area_width, float zoom, float latitude) {
     float c = std::cos(latitude / kDegreesPerRadian);
     if (c < 0.01f) c = 0.01f;
-    return area_width * zoom / (c * 21600.0f);
+    // The bar lies along x, so it carries the 0.75 of scale_x: a mile of it
+    // spans as much of the map as a mile of longitude does.
+    return 0.75f * area_width * zoom / (c * 21600.0f);
 }
 
 float map_scale_bar_miles(float area_width, float zoom, float latitude) {

@@ -264,7 +264,22 @@ TEST(MapScale, BarLengthsByZoomAndLatitude) {
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(map_scale_bar_miles(1.25f, c.zoom, c.latitude), c.miles) << c.zoom << " at " << c.latitude;
-    EXPECT_FLOAT_EQ(map_units_per_mile(1.25f, 64, 89.9f), 1.25f * 64 / (0.01f * 21600)) << "near the pole c = 0.01";
+    EXPECT_FLOAT_EQ(map_units_per_mile(1.25f, 64, 89.9f), 0.75f * 1.25f * 64 / (0.01f * 21600)) << "near the pole c = 0.01";
+
+    // The bar lies along x: its miles span the map as far as the same miles of longitude do.
+    MapView v;
+    for (const float zoom : {1.0f, 45.0f, 1440.0f, 20000.0f})
+        for (const float latitude : {0.0f, 45.0f, 60.0f}) {
+            v.zoom = zoom;
+            v.centre_lon = 7, v.centre_lat = latitude;
+            map_view_place(v, -0.85f, -0.78f, 0.4f, 0.78f);
+            const float miles = map_scale_bar_miles(1.25f, zoom, latitude);
+            float x1, y1, x2, y2;
+            map_geo_to_window(v, 7, latitude, x1, y1);
+            map_geo_to_window(v, 7 + miles / (60 * std::cos(latitude / kDegreesPerRadian)), latitude, x2, y2);
+            EXPECT_NEAR(map_units_per_mile(1.25f, zoom, latitude) * miles, x2 - x1, 1e-4f * (x2 - x1))
+                << zoom << " at " << latitude;
+        }
 }
 
 TEST(MapScale, MeasureBetweenKnownPoints) {
@@ -291,20 +306,55 @@ TEST(MapScale, MeasureBetweenKnownPoints) {
     }
 }
 
+// A scenery's own lists read by the overview pick, hostile: each bad line is
+// logged and skipped or ends the list, the counts stay within the window's
+// tables, and every kept entry is finite with its text ended in its slot.
+TEST(MapLists, HostileLocationsAndTitlesAreSkippedWithALogLine) {
+    app().log_path = nullptr;
+    std::string many_points, many_titles;
+    for (int i = 0; i < 10000; ++i) many_points += "7.1 45.1 0.5\n", many_titles += "7.1 45.1 Holm Isle\n";
+    const std::string long_title = "7 45 " + std::string(200, 'x') + "\n";
+    struct Case {
+        const char* name;
+        std::string locations, titles;
+        int points, labels;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"garbage", "\x01\xff abc 1 2\n7 45 1\n", "\x01\xff abc\n7 45 Brannock\n", 0, 1, true},
+        {"ten thousand lines", many_points, many_titles, kMapListSize, kMapListSize, false},
+        {"not a number", "nan 45 1\n7 45 1\n", "nan 45 Foo\n7 nan Bar\n7 45 Baz\n", 0, 1, true},
+        {"infinite", "7 inf 1\n", "-inf 45 Foo\n", 0, 0, true},
+        {"no final newline", "7 45 1.0", "7 45 Last", 1, 1, false},
+        {"long titles are cut", "", long_title, 0, 1, false},
+        {"empty", "", "", 0, 0, false},
+    };
+    auto m = std::make_unique<MapViewState>();
+    for (const Case& c : cases) {
+        TempFolder folder("quorlan_map_lists_");
+        write_text("scenery/bad/locations.txt", c.locations);
+        write_text("scenery/bad/titles.txt", c.titles);
+        const size_t log_before = app().log.length();
+        map_read_scenery_lists(*m, "bad");
+        EXPECT_EQ(m->location_count, c.points) << c.name;
+        EXPECT_EQ(m->title_count, c.labels) << c.name;
+        EXPECT_EQ(app().log.length() > log_before, c.logged) << c.name;
+        for (int i = 0; i < m->location_count; ++i)
+            EXPECT_TRUE(std::isfinite(m->locations[i].longitude) && std::isfinite(m->locations[i].latitude) &&
+                        std::isfinite(m->locations[i].heading))
+                << c.name;
+        for (int i = 0; i < m->title_count; ++i) {
+            ASSERT_NE(std::memchr(m->titles[i].text, 0, sizeof m->titles[i].text), nullptr) << c.name;
+            EXPECT_TRUE(std::isfinite(m->titles[i].longitude) && std::isfinite(m->titles[i].latitude)) << c.name;
+        }
+    }
+}
+
 // A session that counts the waypoint records it sends.
 struct CountingNet : NetSession {
     int waypoints = 0;
     void net_send_waypoints() override { ++waypoints; }
 };
-
-// A check box flips on its release whatever its toggle flag.
-void tick(GuiWindow& w, const char* caption) {
-    GuiControl* c = control_with_text(w, caption);
-    ASSERT_NE(c, nullptr) << caption;
-    c->on = !c->on;
-    w.pressed_control = w.gui_control_index(c);
-    w.gui_send(kGuiActivate);
-}
 
 class MapWindow : public testing::Test {
 protected:

@@ -27,6 +27,15 @@ inline void press(GuiWindow& w, GuiControl* c) {
     w.gui_send(kGuiActivate);
 }
 
+/// Releases a check box as the toolkit does: it flips whatever its toggle flag, then activates.
+inline void tick(GuiWindow& w, const char* caption) {
+    GuiControl* c = control_with_text(w, caption);
+    ASSERT_NE(c, nullptr) << caption;
+    c->on = !c->on;
+    w.pressed_control = w.gui_control_index(c);
+    w.gui_send(kGuiActivate);
+}
+
 /// The list child whose area's top-left corner is (x1, y2), or null.
 inline GuiWindow* list_at(GuiWindow& w, float x1, float y2) {
     for (int32_t i = 1; i <= w.child_count; ++i) {
