@@ -29,6 +29,7 @@ constexpr uint32_t kDimGreen = 0x8000FF00;
 constexpr uint32_t kFaintGreen = 0x4000FF00;
 constexpr int32_t kSilhouette = 232;
 constexpr int kRings = 5;
+constexpr float kDistanceWidth = 0.42f;  // the target's distance and bearing field, window units
 constexpr int kRingSegments = 36;
 constexpr float kAspect = 0.75f;  // x units per y unit of a round shape
 
@@ -84,7 +85,8 @@ void draw_radar(const MfdRadarState& m, const MfdSources& s, float x1, float y1,
             text(x1 + 0.05f, y1 + 0.05f, x1 + 0.5f, y1 + 0.15f, tt.name, kGreen, 1);
             text(x2 - 0.2f, y1 + 0.05f, x2, y1 + 0.15f, tt.speed, kGreen, 1);
             text(x1 + 0.05f, y2 - 0.1f, x1 + 0.35f, y2, tt.altitude, kGreen, 1);
-            text(x2 - 0.25f, y2 - 0.1f, x2, y2, tt.distance, kGreen, 1);
+            // Wide enough that "99.9 nm 359 ~" ends inside the screen.
+            text(x2 - kDistanceWidth, y2 - 0.1f, x2, y2, tt.distance, kGreen, 1);
             if (tt.lock[0]) text(x1 + 0.05f, y1 + 0.15f, x1 + 0.5f, y1 + 0.25f, tt.lock, kGreen, 1);
         }
         if (!c.in_range) continue;
