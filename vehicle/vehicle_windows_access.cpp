@@ -106,10 +106,12 @@ SceneFrame* VehicleObject::vehicle_damage_model(int model) {
 }
 
 bool VehicleObject::vehicle_on_hit(SceneFrame& part, bool effects) {
-    // Only a part of one of its own damage models: a frame left from another vehicle breaks nothing.
+    // Only a part of one of its own damage models, at any depth below it (a
+    // model file holds its parts under a root frame): a frame left from another
+    // vehicle breaks nothing.
     bool own = false;
-    for (const SceneFrame* model : damage_models)
-        own = own || (model && part.parent == model);
+    for (const SceneFrame* above = part.parent; above && !own; above = above->parent)
+        for (const SceneFrame* model : damage_models) own = own || (model && above == model);
     if (!own) return false;
     hub_world_begin_frame();
     return ::vehicle_on_hit(*this, hub_vehicle_world(), part, effects);
