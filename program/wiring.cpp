@@ -148,6 +148,10 @@ void wire_screen_command_windows() {
     screen[kScreenCommandAtmosphereSettings] = atmosphere_settings_window_proc;
     screen[kScreenCommandCrash] = crash_window_proc;
     screen[kScreenCommandSelectVehicle] = select_vehicle_window_proc;
+    screen[kScreenCommandManageVehicles] = manage_vehicles_window_proc;
+    screen[kScreenCommandVehicleOptions] = vehicle_options_window_proc;
+    screen[kScreenCommandVehicleViews] = vehicle_views_window_proc;
+    screen[kScreenCommandAdjustVehicles] = adjust_vehicles_window_proc;
     screen[kScreenCommandInstantReplay] = instant_replay_window_proc;
     screen[kScreenCommandScriptManager] = script_manager_window_proc;
     screen[kScreenCommandChat] = chat_input_window_proc;
@@ -167,6 +171,9 @@ void wire_key_windows() {
     links.key_window(KeyWindow::script_manager) = script_manager_window_proc;  // Shift+F8
     links.key_window(KeyWindow::telescope) = telescope_window_proc;  // TELESCOPE and the in-flight menu
     links.key_window(KeyWindow::select_vehicle) = select_vehicle_window_proc;  // V
+    links.key_window(KeyWindow::manage_vehicles) = manage_vehicles_window_proc;
+    links.key_window(KeyWindow::vehicle_options) = vehicle_options_window_proc;
+    links.key_window(KeyWindow::damage_tester) = damage_tester_window_proc;  // D
     links.key_window(KeyWindow::map) = map_window_proc;  // M, MAP and the in-flight menu
     links.key_window(KeyWindow::marine_autopilot) = marine_autopilot_window_proc;  // the vehicle's autopilot key
     links.key_window(KeyWindow::aviation_autopilot) = aviation_autopilot_window_proc;

@@ -92,6 +92,16 @@ int32_t joystick_axes_window_proc(GuiWindow& window, int32_t message);
 int32_t joystick_buttons_window_proc(GuiWindow& window, int32_t message);
 /// "Select Vehicle": a vehicle type and skin chosen, added at the camera or removed.
 int32_t select_vehicle_window_proc(GuiWindow& window, int32_t message);
+/// "Manage Vehicles": the scene's vehicles added, chosen and removed, and the tows tied and released.
+int32_t manage_vehicles_window_proc(GuiWindow& window, int32_t message);
+/// "Vehicle Options": the vehicle, camera and display switches, the settings windows' "Vehicle" page.
+int32_t vehicle_options_window_proc(GuiWindow& window, int32_t message);
+/// "Adjust Vehicles": the chosen vehicle's replay, autopilot, engine, fuel, repair, height, heading and speed.
+int32_t adjust_vehicles_window_proc(GuiWindow& window, int32_t message);
+/// "Vehicle Views": the current vehicle's views and its viewpoints kept in views.cfg.
+int32_t vehicle_views_window_proc(GuiWindow& window, int32_t message);
+/// "Damage Tester" (D): a part of one of the current vehicle's models broken by hand.
+int32_t damage_tester_window_proc(GuiWindow& window, int32_t message);
 int32_t mission_window_proc(GuiWindow& window, int32_t message);
 int32_t load_situation_window_proc(GuiWindow& window, int32_t message);
 int32_t save_situation_window_proc(GuiWindow& window, int32_t message);

@@ -85,10 +85,10 @@ constexpr Slot kScreenCommands[] = {
     FILLED(kScreenCommandWaterSettings),
     FILLED(kScreenCommandLandSettings),
     FILLED(kScreenCommandSelectVehicle),
-    WAITS(kScreenCommandManageVehicles, "the Manage Vehicles window"),
-    WAITS(kScreenCommandVehicleOptions, "the Vehicle Options and Adjust Vehicles windows"),
+    FILLED(kScreenCommandManageVehicles),
+    FILLED(kScreenCommandVehicleOptions),
     FILLED(kScreenCommandAtmosphereSettings),
-    WAITS(kScreenCommandVehicleViews, "the vehicle views window"),
+    FILLED(kScreenCommandVehicleViews),
     WAITS(kScreenCommandObjectsDesign, "the scenery editor"),
     WAITS(kScreenCommandObjectsManagement, "the scenery editor"),
     WAITS(kScreenCommandSceneryFiles, "the scenery editor"),
@@ -99,7 +99,7 @@ constexpr Slot kScreenCommands[] = {
     WAITS(kScreenCommandVehicleElements, "the vehicle editor"),
     WAITS(kScreenCommandVehicleComponents, "the vehicle editor"),
     FILLED(kScreenCommandFreeFlight),
-    WAITS(kScreenCommandAdjustVehicles, "the Vehicle Options and Adjust Vehicles windows"),
+    FILLED(kScreenCommandAdjustVehicles),
     NO_WINDOW(kScreenCommandVehicleEditor),  // opens one of the vehicle editor's four windows
     WAITS(kScreenCommandNewVehicle, "the vehicle editor"),
     FILLED(kScreenCommandCrash),
@@ -110,7 +110,7 @@ static_assert(std::size(kScreenCommands) == kScreenCommandCount &&
               names_each_value_in_order(kScreenCommands, kScreenCommandFlightMenu));
 
 constexpr Slot kKeyWindows[] = {
-    WAITS(KeyWindow::damage_tester, "the damage tester window"),
+    FILLED(KeyWindow::damage_tester),
     FILLED(KeyWindow::hud_overlay),
     FILLED(KeyWindow::keys_help),
     FILLED(KeyWindow::load_situation),
@@ -118,8 +118,8 @@ constexpr Slot kKeyWindows[] = {
     FILLED(KeyWindow::panel_selection),
     FILLED(KeyWindow::save_situation),
     FILLED(KeyWindow::select_vehicle),
-    WAITS(KeyWindow::manage_vehicles, "the Manage Vehicles window"),
-    WAITS(KeyWindow::vehicle_options, "the Vehicle Options and Adjust Vehicles windows"),
+    FILLED(KeyWindow::manage_vehicles),
+    FILLED(KeyWindow::vehicle_options),
     FILLED(KeyWindow::weather_time),
     FILLED(KeyWindow::date_time),
     FILLED(KeyWindow::advanced_weather),

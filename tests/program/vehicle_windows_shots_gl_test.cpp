@@ -1,0 +1,185 @@
+// The vehicle windows as a player sees them, over the demo world on llvmpipe
+// at 1280 x 720: each opens through its screen command or key, its labels,
+// boxes and buttons keep clear of one another, and its picture is saved to
+// /tmp/quorlan_vehicle_windows (or $QUORLAN_SHOTS) to be looked at. Then the
+// tows as a player makes them: the glider pulled into the air by the ground
+// truck and towed up behind the jet, and a part broken by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/d3d_app.h"
+#include "app/neighbours.h"
+#include "app/scene.h"
+#include "app/scene_proxy.h"
+#include "demo_world.h"
+#include "headless_fixture.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
+#include "scene/hier_node.h"
+#include "screens/screens.h"
+#include "screens/window_fixture.h"
+#include "support/gl_device_fixture.h"
+#include "support/temp_folder.h"
+#include "vehicle/vehicle_local.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr float kStep = 0.02f;  // s, one fixed frame of the tows
+
+std::string shot_path(const std::string& name) { return shot_file("/tmp/quorlan_vehicle_windows", name + ".png"); }
+
+bool save(const std::string& name) {
+    run_frames(1);
+    return app().device->save_png(back_buffer_surface(), shot_path(name).c_str());
+}
+
+bool overlap(const GuiControl& a, const GuiControl& b) {
+    constexpr float kTouch = 1e-3f;  // controls that share an edge do not overlap
+    return a.x1 < b.x2 - kTouch && b.x1 < a.x2 - kTouch && a.y1 < b.y2 - kTouch && b.y1 < a.y2 - kTouch;
+}
+
+bool shows_text(const GuiControl& c) {
+    return c.kind == kGuiLabel || c.kind == kGuiCheckBox || c.kind == kGuiPushButton || c.kind == kGuiTextEntry;
+}
+
+// The demo world on the GL window, the player in `vehicle` on the first runway.
+Scene& start(const char* vehicle) {
+    EXPECT_TRUE(write_demo_world("."));
+    EXPECT_TRUE(start_gl_program(kWidth, kHeight));
+    EXPECT_TRUE(start_free_flight_in_window(vehicle, nullptr, "demo"));
+    run_frames(1);
+    return scene();
+}
+
+GuiWindow* open_by_command(int32_t command, GuiWindowProc proc) {
+    overlay().pending_screen_command = command;
+    run_frames(1);
+    return shown_window(proc);
+}
+
+float height_over_ground(VehicleObject& v) {
+    const Vec3 p = v.mass_frame->scene_frame_pos();
+    float ground = 0;
+    scene_proxy_ground_height(p.x, p.z, ground);
+    return p.y - ground;
+}
+
+void fly(float seconds) {
+    FixedStepClock clock;
+    for (int i = 0; i < static_cast<int>(seconds / kStep); ++i) clock.frame(kStep);
+}
+
+TEST(VehicleWindowsShots, EachOpensWithoutOverlapsAndIsSaved) {
+    TempFolder world("quorlan_vehicle_windows_shots_");
+    Scene& s = start("jet");
+    const struct {
+        int32_t command;  // -1: the D key's window
+        GuiWindowProc proc;
+        const char* name;
+    } windows[] = {
+        {kScreenCommandManageVehicles, manage_vehicles_window_proc, "manage_vehicles"},
+        {kScreenCommandVehicleOptions, vehicle_options_window_proc, "vehicle_options"},
+        {kScreenCommandAdjustVehicles, adjust_vehicles_window_proc, "adjust_vehicles"},
+        {kScreenCommandVehicleViews, vehicle_views_window_proc, "vehicle_views"},
+        {-1, damage_tester_window_proc, "damage_tester"},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.name);
+        GuiWindow* window = nullptr;
+        if (w.command >= 0) {
+            window = open_by_command(w.command, w.proc);
+        } else {
+            ASSERT_TRUE(s.gui->gui_toggle_window(KeyWindow::damage_tester));
+            window = shown_window(w.proc);
+        }
+        ASSERT_NE(window, nullptr);
+        for (int32_t i = 1; i <= window->control_count; ++i)
+            for (int32_t j = i + 1; j <= window->control_count; ++j) {
+                const GuiControl& c = *window->gui_control_at(i);
+                const GuiControl& d = *window->gui_control_at(j);
+                if (shows_text(c) && shows_text(d)) {
+                    EXPECT_FALSE(overlap(c, d)) << (c.text ? c.text : "") << " over " << (d.text ? d.text : "");
+                }
+            }
+        if (w.proc == adjust_vehicles_window_proc) select_item(*window, window->gui_child_at(1), 0);
+        run_frames(1);
+        EXPECT_TRUE(save(w.name));
+        window->open = 0;
+    }
+    s.scene_shutdown();
+}
+
+TEST(VehicleWindowsShots, TheGroundTowPullsTheGliderIntoTheAir) {
+    TempFolder world("quorlan_ground_tow_shots_");
+    Scene& s = start("glider");
+    VehicleObject& glider = *static_cast<VehicleObject*>(s.vehicles[0]);
+    GuiWindow* w = open_by_command(kScreenCommandManageVehicles, manage_vehicles_window_proc);
+    ASSERT_NE(w, nullptr);
+    run_frames(1);
+    press(*w, control_with_text(*w, "Ground Tow"));
+    ASSERT_NE(glider.tow_cable->attached_frame, nullptr);
+    w->open = 0;
+    float highest = 0;
+    for (int k = 0; k < 30; ++k) {
+        fly(1.0f);
+        highest = std::max(highest, height_over_ground(glider));
+    }
+    EXPECT_GT(highest, 5.0f) << "the glider leaves the ground within 30 s";
+    EXPECT_TRUE(save("ground_tow_30s"));
+    s.scene_shutdown();
+}
+
+TEST(VehicleWindowsShots, TheVehicleTowClimbsAheadAndReleaseFreesTheGlider) {
+    TempFolder world("quorlan_vehicle_tow_shots_");
+    Scene& s = start("glider");
+    VehicleObject& glider = *static_cast<VehicleObject*>(s.vehicles[0]);
+    GuiWindow* w = open_by_command(kScreenCommandManageVehicles, manage_vehicles_window_proc);
+    ASSERT_NE(w, nullptr);
+    run_frames(1);
+    GuiWindow* types = list_at(*w, 0.3f, 0.67f);
+    ASSERT_NE(types, nullptr);
+    for (int i = 0; i < types->gui_list_count(); ++i)
+        if (item(*types, i) == "jet") select_item(*w, types, i);
+    press(*w, control_with_text(*w, "Vehicle Tow"));
+    ASSERT_EQ(s.vehicle_count, 2);
+    VehicleObject& tug = *static_cast<VehicleObject*>(s.vehicles[1]);
+    ASSERT_EQ(glider.tow_cable->attached_element, tug.hook_cable);
+    EXPECT_TRUE(save("vehicle_tow_start"));
+    w->open = 0;
+    const float start_height = height_over_ground(glider);
+    fly(60.0f);
+    EXPECT_GT(height_over_ground(tug), start_height + 20.0f) << "the tug climbs";
+    EXPECT_GT(height_over_ground(glider), start_height + 20.0f) << "the glider follows on the cable";
+    EXPECT_TRUE(save("vehicle_tow_60s"));
+    w = open_by_command(kScreenCommandManageVehicles, manage_vehicles_window_proc);
+    ASSERT_NE(w, nullptr);
+    press(*w, control_with_text(*w, "Release My Tows"));
+    EXPECT_EQ(glider.tow_cable->attached_element, nullptr);
+    s.scene_shutdown();
+}
+
+TEST(VehicleWindowsShots, ABrokenPartWithItsEffects) {
+    TempFolder world("quorlan_damage_tester_shots_");
+    Scene& s = start("jet");
+    VehicleObject& jet = *static_cast<VehicleObject*>(s.vehicles[0]);
+    ASSERT_TRUE(s.gui->gui_toggle_window(KeyWindow::damage_tester));
+    GuiWindow* w = shown_window(damage_tester_window_proc);
+    ASSERT_NE(w, nullptr);
+    GuiWindow* parts = w->gui_child_at(1);
+    int wing = -1;
+    for (int i = 0; i < parts->gui_list_count() && wing < 0; ++i)
+        if (item(*parts, i).find("wing") != std::string::npos) wing = i;
+    ASSERT_GE(wing, 0);
+    select_item(*w, parts, wing);
+    SceneFrame& part = *jet.damage_models[0]->children[wing];
+    for (int i = 0; i < 100 && part.enabled; ++i) press(*w, control_with_text(*w, "Break Part"));
+    EXPECT_FALSE(part.enabled);
+    run_frames(10);
+    EXPECT_TRUE(save("damage_tester_broken"));
+    s.scene_shutdown();
+}
+
+}  // namespace
