@@ -89,6 +89,10 @@ public:
         scene_proxy_chase_frame(v, frame, distance);
     }
     void forget_frame(SceneFrame& frame) override { scene_proxy_forget_frame(frame); }
+    // A cable tied to a scene object (the ground tow's truck, an anchor) pulls toward
+    // where the scene has it, and the object moves as its frame moved.
+    Vec3 frame_position(const SceneFrame& frame) override { return frame.scene_frame_pos(); }
+    Vec3 frame_velocity(const SceneFrame& frame) override { return frame.scene_frame_velocity(); }
     // The table's vehicles are all made by this library's factory.
     int32_t table_count() override { return scene_view().vehicle_count; }
     VehicleObject* table_vehicle(int32_t index) override {
