@@ -93,7 +93,7 @@ void draw(GuiWindow& w) {
         char text[32];
         std::snprintf(text, sizeof text, kFormats[k], static_cast<double>(screens_shown(*position[k])));
         const float y1 = -0.15f - 0.15f * static_cast<float>(k);
-        overlay().overlay_draw_text_3d(-0.75f, y1, -0.55f, y1 + 0.15f, text, 1, 1, 1, 1, false, 0);
+        overlay().overlay_draw_text(-0.75f, y1, -0.55f, y1 + 0.15f, text, 1, 1, 1, 1, false, 0);
     }
     bool moved = false;
     for (int k = 0; k < 3; ++k) {
