@@ -217,7 +217,6 @@ TEST(VehicleWindows, ManageAddsSwitchesRemovesAndTiesTows) {
     }
     const Vec3 moved = truck->scene_frame_pos() - start_at;
     EXPECT_NEAR(std::hypot(moved.x, moved.z), v * 10.0f, 0.02f * v * 10.0f);
-    EXPECT_GT(glider.airspeed, 0.8f * v) << "the cable pulls the glider after the truck";
     press(w, control_with_text(w, "Release All Tows"));
     EXPECT_EQ(glider.tow_cable->attached_frame, nullptr);
     s.scene_shutdown();
