@@ -228,7 +228,8 @@ bool apply_vehicle_key(VehicleObject& v, const char* key, const char* word, floa
     return true;
 }
 
-void apply_flame_key(VehicleObject& v, RigidBody& e, const char* key, float value) {
+bool apply_flame_key(VehicleObject& v, RigidBody& e, const char* key, float value) {
+    if (std::strncmp(key, "[flame_", 7) != 0) return false;
     if (std::strcmp(key, "[flame_diam]") == 0) flame_settings.diameter = value;
     else if (std::strcmp(key, "[flame_temp]") == 0) flame_settings.temperature = value;
     else if (std::strcmp(key, "[flame_smoke]") == 0) flame_settings.smoke = value;
@@ -244,6 +245,14 @@ void apply_flame_key(VehicleObject& v, RigidBody& e, const char* key, float valu
         SceneFrame* flame = neighbours().effect_nodes->effect_flame_create(v.smoke_frame, s);
         if (flame) v.flames[v.flame_count++] = flame;
     }
+    return true;
+}
+
+// The line as the file has it, without trailing white space.
+std::string trimmed(const char* line) {
+    size_t n = std::strlen(line);
+    while (n > 0 && std::isspace(static_cast<unsigned char>(line[n - 1]))) --n;
+    return std::string(line, n);
 }
 
 void apply_element_key(RigidBody& e, const char* key, const char* word, float value) {
@@ -295,8 +304,8 @@ void apply_line(Reader& r, const char* line) {
     RigidBody& e = *v.elements[v.element_count - 1];
     const float value = to_number(word);
     apply_element_key(e, key, word, value);
-    apply_vehicle_key(v, key, word, value);
-    apply_flame_key(v, e, key, value);
+    const bool vehicle_line = apply_vehicle_key(v, key, word, value);
+    if (apply_flame_key(v, e, key, value) || vehicle_line) v.kept_lines.push_back({&e, trimmed(line)});
 }
 
 // Applies the text line by line; stops at an element overflow.
@@ -352,15 +361,27 @@ bool read_elements(VehicleObject& v, const char* component, bool& overflow) {
     return parse_elements(v, reinterpret_cast<const char*>(data.data()), data.size(), overflow);
 }
 
-// The component's elements without its models: read, then tag and move to its
-// place every element and flame the read added. False only when the element
-// list overflowed; what was read of the component is still tagged and placed.
-bool add_component_elements(VehicleObject& v, const char* component, float x, float y, float z) {
+}  // namespace
+
+void vehicle_reset_flame_settings() { flame_settings = ReaderFlame{}; }
+
+bool vehicle_parse_elements(VehicleObject& v, const char* text, size_t length) {
+    bool overflow = false;
+    return parse_elements(v, text, length, overflow);
+}
+
+bool vehicle_read_elements(VehicleObject& v, const char* component) {
+    bool overflow = false;
+    return read_elements(v, component, overflow);
+}
+
+bool vehicle_add_component_elements(VehicleObject& v, const char* component, float x, float y, float z) {
     if (v.component_count >= kMaxComponents) return true;
     const int32_t first = v.element_count;
     const int32_t first_flame = v.flame_count;
     bool overflow = false;
-    if (!read_elements(v, component, overflow) && !overflow) return true;
+    // A component without an element file still counts: its model stands alone.
+    (void)read_elements(v, component, overflow);
     const int32_t number = ++v.component_count;
     for (int32_t i = first; i < v.element_count; ++i) {
         RigidBody* e = v.elements[i];
@@ -375,20 +396,6 @@ bool add_component_elements(VehicleObject& v, const char* component, float x, fl
         v.flames[i]->scene_frame_translate(x, y, z);
     }
     return !overflow;
-}
-
-}  // namespace
-
-void vehicle_reset_flame_settings() { flame_settings = ReaderFlame{}; }
-
-bool vehicle_parse_elements(VehicleObject& v, const char* text, size_t length) {
-    bool overflow = false;
-    return parse_elements(v, text, length, overflow);
-}
-
-bool vehicle_read_elements(VehicleObject& v, const char* component) {
-    bool overflow = false;
-    return read_elements(v, component, overflow);
 }
 
 bool vehicle_read_components_cfg(VehicleObject& v) {
@@ -421,7 +428,7 @@ bool vehicle_read_components_cfg(VehicleObject& v) {
             log_printf("Failed to load %s", name);
             continue;
         }
-        if (!add_component_elements(v, name, x, y, z)) {
+        if (!vehicle_add_component(v, name, x, y, z) && v.element_count >= kMaxElements) {
             // The list is full (logged): every later component would overflow it as well.
             return false;
         }
@@ -539,12 +546,16 @@ void vehicle_summarise_elements(VehicleObject& v) {
     }
     if (a > 0) v.wing_alm = a;
     v.twin_engines = motors > 1 ? 1 : 0;
+    // The Design menu opens the page the vehicle is made for.
+    v.elements_editor = v.element_count > 0 ? 1 : 0;
+    v.components_editor = v.component_count > 0 ? 1 : 0;
 }
 
 void vehicle_delete_elements(VehicleObject& v) {
     vehicle_drop_ties(v);
     rigid_body_free_tree(&v.root_body);
     v.motor_memories.clear();
+    v.kept_lines.clear();
     RigidBody** slots[] = {&v.main_gear_left, &v.main_gear_right, &v.nose_gear,     &v.nose_gear_right,
                            &v.control_frame,  &v.left_wing,       &v.right_wing,    &v.horiz_stab,
                            &v.vert_stab,      &v.horiz_body,      &v.vert_body,     &v.vert_stab_right,
@@ -555,6 +566,7 @@ void vehicle_delete_elements(VehicleObject& v) {
     for (RigidBody** s : slots) *s = nullptr;
     v.selected_element = 0;
     v.element_count = 0;
+    v.elements_editor = 0;
     for (RigidBody*& e : v.elements) e = nullptr;
     for (RigidBody*& e : v.store_masses) e = nullptr;
     for (RigidBody*& e : v.dock_cables) e = nullptr;

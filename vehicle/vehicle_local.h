@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "app/neighbours.h"
@@ -158,6 +159,12 @@ enum CrewRange : int {
 enum CrewInput : int {
     kCrewRoll = 0, kCrewThrottleInput, kCrewMainSheetAngle, kCrewJibSheetAngle, kCrewMainSet, kCrewJibSet,
     kCrewInputs,
+};
+
+/// A line of an element file kept as read, with the element it followed (compared, never read).
+struct KeptElementLine {
+    const RigidBody* element = nullptr;
+    std::string line;
 };
 
 /// One crew figure: a keyframe-animated model on the body frame that plays parts of its
@@ -487,6 +494,10 @@ public:
     int32_t selected_element = 0;            ///< the element the editor works on
     int32_t element_count = 0;               ///< 0..kMaxElements
     RigidBody* elements[kMaxElements] = {};  ///< file order, root first; not owned
+    /// Lines of an element file that set the vehicle or its flames rather than an element
+    /// ([panel_...], [pilot_...], [camera_...], limits, [flame_...]), each with the element it
+    /// followed, so that the element writer puts them back after that element's block.
+    std::vector<KeptElementLine> kept_lines;
 
     // ---- Components, panel and names ----
     int32_t selected_component = 0;          ///< 1-based; 0 none
@@ -815,6 +826,75 @@ void vehicle_reload_elements(VehicleObject& v);
 void vehicle_move_component(VehicleObject& v, float x, float y, float z);
 /// Resets the element reader's flame settings (diameter 1, 2500 K, no smoke, offset 1).
 void vehicle_reset_flame_settings();
+
+// ---- Element and component file writers ----
+
+/// The element file's text of the tree under `root`, walked in pre-order: each element's
+/// block, the vehicle's kept lines after the block of the element they followed, "end"
+/// before the first root child after a frame group. Elements made at run time are left out
+/// with their children. False, with `unsayable` naming the element, for a tree the file
+/// cannot say: a frame under a frame, children under an element that is neither the root
+/// nor a frame, a body that is not the root.
+[[nodiscard]] bool vehicle_elements_text(const VehicleObject& v, const RigidBody* root, std::string& out,
+                                         const RigidBody** unsayable = nullptr);
+/// Writes "vehicles\<name>\elements.cfg" from the tree (a default tree's main and nose
+/// wheels first take the [main_gear_y] and [nose_gear_y] heights), through a temporary file.
+/// False without a root, for a tree the file cannot say (`unsayable` names the element; the
+/// file stays), or when the file cannot be written.
+[[nodiscard]] bool vehicle_save_elements_cfg(VehicleObject& v, const RigidBody** unsayable = nullptr);
+/// The text of "components.cfg": two comment lines, an empty line and "name\tx\ty\tz" per
+/// component (metres, two decimals).
+std::string vehicle_components_text(const VehicleObject& v);
+/// Writes "vehicles\<name>\components.cfg" through a temporary file, or deletes it when the
+/// vehicle has no components. False when it cannot be written.
+[[nodiscard]] bool vehicle_write_components_cfg(const VehicleObject& v);
+/// Drops the kept lines of the element (before it is deleted).
+void vehicle_forget_kept_lines(VehicleObject& v, const RigidBody* element);
+
+// ---- Components ----
+
+/// Reads "components\<name>.cfg" into the tree as the next component's elements and
+/// flames, tagged with its number and moved by (x, y, z) m; counts the component even
+/// without the file. False when the element list overflowed (the elements read stay).
+bool vehicle_add_component_elements(VehicleObject& v, const char* name, float x, float y, float z);
+/// Adds the component of that name at (x, y, z) m on the main model: its model (.x or .xx;
+/// the first replaces the vehicle's own model with an empty frame), its elements, flames,
+/// and the pilot and panel its file names. False, nothing changed, without a model file,
+/// with kMaxComponents present or a name that is not a plain file name; false too when the
+/// element list overflowed (the component is added with the elements read).
+bool vehicle_add_component(VehicleObject& v, const char* name, float x, float y, float z);
+/// Removes the selected component: its model, its elements (children first, every vehicle
+/// reference to them cleared), flames, panel and pilot model; later components move down one
+/// number; none is selected after. Nothing without a valid selection.
+void vehicle_remove_component(VehicleObject& v);
+/// Removes every component's model, every flame and smoke, and empties the element list
+/// (the tree is left to the caller, which reads a new one).
+void vehicle_remove_all_components(VehicleObject& v);
+/// Puts every bound part frame back into its rest pose.
+void vehicle_restore_part_poses(VehicleObject& v);
+/// Binds the part slots again to the present models, keeps their rest poses and summarises
+/// the elements; a broken vehicle is reset.
+void vehicle_rebind_parts(VehicleObject& v);
+
+// ---- Vehicle properties and the preferences block of vehicle.cfg ----
+
+/// The "// user preferences" block of the vehicle's type: one "value\t\t[key]" line per
+/// editable value, the gear converted back to the file's size; only the comment and an
+/// empty line for a type outside 0-12.
+std::string vehicle_preferences_block(const VehicleObject& v);
+/// The property page's lines: "[key] = value" by runs with an empty item between runs, or
+/// the notice that the vehicle is made of components or of elements.
+void vehicle_property_lines(const VehicleObject& v, std::vector<std::string>& out);
+/// Rewrites "vehicles\<name>\vehicle.cfg" (which must exist) through a temporary file:
+/// every line above the first that holds "user preferences" kept as it is, then a fresh
+/// block when `save`, none otherwise. False when it cannot be read or written.
+[[nodiscard]] bool vehicle_write_cfg(VehicleObject& v, bool save);
+/// Reads vehicle.cfg again and rebuilds the vehicle; false, nothing changed, when it cannot.
+[[nodiscard]] bool vehicle_reload_cfg(VehicleObject& v);
+/// Sets every property whose bracketed key the key text holds to the number the value text
+/// starts with (0 for none, "nan" or "inf"; ints truncated), remakes the deck picture for
+/// [hide_water] and [deck_alt], and rebuilds the vehicle.
+void vehicle_apply_property_line(VehicleObject& v, const char* key_text, const char* value_text);
 
 // ---- State record and tracks ----
 

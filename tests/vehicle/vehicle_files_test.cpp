@@ -56,6 +56,8 @@ TEST_F(VehicleFilesTest, ComponentsAreTaggedPlacedAndMovedAlone) {
     write("vehicles/Kite/components.cfg", "// parts\nhull 0 0 0\nfoil 1.5 -2 0.5\n../evil 0 0 0\nmissing 1 1 1\n");
     write("components/hull.cfg", "body [element]\n200 [mass]\nmotor [element]\n1 [flame_active]\n");
     write("components/foil.cfg", "wing [element]\n0.5 [x]\n4 [wing_sur]\n1 [flame_active]\n");
+    // A component is added only when its model is there.
+    for (const char* model : {"components/hull.x", "components/foil.x"}) write(model, "xof 0302txt 0032\n");
     NeighboursScope scope;
     PlainFlames flames;
     neighbours().effect_nodes = &flames;
@@ -116,6 +118,7 @@ TEST_F(VehicleFilesTest, AComponentOverflowingTheElementListIsAFailure) {
     write("components/crowd.cfg", many);
     write("components/foil.cfg", "wing [element]\n");
     write("vehicles/Kite/components.cfg", "crowd 0 1 0\nfoil 0 0 0\n");
+    for (const char* model : {"components/crowd.x", "components/foil.x"}) write(model, "xof 0302txt 0032\n");
     auto v = std::make_unique<VehicleObject>();
     ASSERT_TRUE(vehicle_set_name(*v, "kite"));
     EXPECT_FALSE(vehicle_read_components_cfg(*v));
