@@ -18,8 +18,34 @@
 
 namespace {
 
-// Every reference of the vehicle to the element is cleared before it goes.
-void forget_element(VehicleObject& v, const RigidBody* e) {
+// Takes the element out of its parent's chain, keeping its later siblings there.
+void unlink(RigidBody* e) {
+    RigidBody* parent = e->parent;
+    if (!parent) return;
+    if (parent->first_child == e) {
+        parent->first_child = e->next_sibling;
+    } else {
+        for (RigidBody* c = parent->first_child; c; c = c->next_sibling) {
+            if (c->next_sibling == e) {
+                c->next_sibling = e->next_sibling;
+                break;
+            }
+        }
+    }
+    e->next_sibling = nullptr;
+    e->parent = nullptr;
+}
+
+void release_frame(SceneFrame*& f) {
+    if (!f) return;
+    rigid_body_forget_frame(f);
+    scene_frame_release(f);
+    f = nullptr;
+}
+
+}  // namespace
+
+void vehicle_forget_element(VehicleObject& v, const RigidBody* e) {
     RigidBody** slots[] = {&v.root_body,       &v.main_gear_left,  &v.main_gear_right, &v.nose_gear,
                            &v.nose_gear_right, &v.control_frame,   &v.left_wing,       &v.right_wing,
                            &v.horiz_stab,      &v.vert_stab,       &v.horiz_body,      &v.vert_body,
@@ -39,48 +65,19 @@ void forget_element(VehicleObject& v, const RigidBody* e) {
     vehicle_forget_kept_lines(v, e);
 }
 
-// Takes the element out of its parent's chain, keeping its later siblings there.
-void unlink(RigidBody* e) {
-    RigidBody* parent = e->parent;
-    if (!parent) return;
-    if (parent->first_child == e) {
-        parent->first_child = e->next_sibling;
-    } else {
-        for (RigidBody* c = parent->first_child; c; c = c->next_sibling) {
-            if (c->next_sibling == e) {
-                c->next_sibling = e->next_sibling;
-                break;
-            }
-        }
-    }
-    e->next_sibling = nullptr;
-    e->parent = nullptr;
-}
-
-// Deletes one element alone: children it still holds move to the root (or go with it
-// when there is none), every reference to it is cleared.
-void delete_element(VehicleObject& v, RigidBody* e) {
+void vehicle_delete_element(VehicleObject& v, RigidBody* e, bool with_children) {
+    if (!e) return;
     unlink(e);
-    while (RigidBody* child = e->first_child) {
+    while (!with_children && e->first_child) {
+        // Children of another component stay in the tree, under the root.
+        RigidBody* child = e->first_child;
         unlink(child);
-        if (v.root_body && v.root_body != e) {
-            rigid_body_link_child(v.root_body, child);
-        } else {
-            rigid_body_delete(child, 1);
-        }
+        if (v.root_body && v.root_body != e) rigid_body_link_child(v.root_body, child);
+        else rigid_body_delete(child, 1);
     }
-    forget_element(v, e);
+    vehicle_forget_element(v, e);
     rigid_body_delete(e, 1);
 }
-
-void release_frame(SceneFrame*& f) {
-    if (!f) return;
-    rigid_body_forget_frame(f);
-    scene_frame_release(f);
-    f = nullptr;
-}
-
-}  // namespace
 
 bool vehicle_add_component(VehicleObject& v, const char* name, float x, float y, float z) {
     if (!name || !is_safe_name(name, kVehicleNameSize - 1)) {
@@ -102,6 +99,8 @@ bool vehicle_add_component(VehicleObject& v, const char* name, float x, float y,
             if (v.main_model) {
                 rigid_body_forget_frame(v.main_model);
                 hier_node_release(v.main_model);
+                // The part slots pointed into it: they wait for the rebind.
+                for (SceneFrame*& p : v.part_models) p = nullptr;
             }
             if (hier_node_create_child(v.body_frame, v.main_model) == 0) v.main_model->drop_to_ground = 0;
         }
@@ -126,6 +125,8 @@ void vehicle_remove_component(VehicleObject& v) {
     if (s < 1 || s > v.component_count) return;
     SceneFrame* frame = v.component_frames[s - 1];
     release_frame(frame);
+    // Part slots may point into the model that went: they wait for the rebind.
+    for (SceneFrame*& p : v.part_models) p = nullptr;
     for (int32_t i = s; i < v.component_count; ++i) v.component_frames[i - 1] = v.component_frames[i];
     v.component_frames[--v.component_count] = nullptr;
 
@@ -133,7 +134,7 @@ void vehicle_remove_component(VehicleObject& v) {
     for (int32_t i = v.element_count - 1; i >= 0; --i) {
         RigidBody* e = v.elements[i];
         if (e->component != s) continue;
-        delete_element(v, e);
+        vehicle_delete_element(v, e, false);
         for (int32_t k = i + 1; k < v.element_count; ++k) v.elements[k - 1] = v.elements[k];
         v.elements[--v.element_count] = nullptr;
     }
@@ -172,6 +173,7 @@ void vehicle_remove_component(VehicleObject& v) {
 }
 
 void vehicle_remove_all_components(VehicleObject& v) {
+    for (SceneFrame*& p : v.part_models) p = nullptr;
     for (int32_t i = 0; i < kMaxComponents; ++i) release_frame(v.component_frames[i]);
     v.component_count = 0;
     v.selected_component = 0;

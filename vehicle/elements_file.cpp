@@ -255,39 +255,6 @@ std::string trimmed(const char* line) {
     return std::string(line, n);
 }
 
-void apply_element_key(RigidBody& e, const char* key, const char* word, float value) {
-    for (const ElementFloatKey& k : kElementFloats) {
-        if (std::strcmp(key, k.key) == 0) {
-            e.*k.field = value;
-            return;
-        }
-    }
-    for (const ElementFlagKey& k : kElementFlags) {
-        if (std::strcmp(key, k.key) == 0) {
-            e.*k.field = value > 0;
-            return;
-        }
-    }
-    if (std::strcmp(key, "[x]") == 0) rigid_body_set_position(e, value, e.local._42, e.local._43);
-    else if (std::strcmp(key, "[y]") == 0) rigid_body_set_position(e, e.local._41, value, e.local._43);
-    else if (std::strcmp(key, "[z]") == 0) rigid_body_set_position(e, e.local._41, e.local._42, value);
-    else if (std::strcmp(key, "[dx]") == 0) e.cg_offset.x = value;
-    else if (std::strcmp(key, "[dy]") == 0) e.cg_offset.y = value;
-    else if (std::strcmp(key, "[dz]") == 0) e.cg_offset.z = value;
-    else if (std::strcmp(key, "[beta]") == 0) rigid_body_set_angles(e, value, e.alfa, e.gama);
-    else if (std::strcmp(key, "[alfa]") == 0) rigid_body_set_angles(e, e.beta, -value, e.gama);
-    else if (std::strcmp(key, "[gama]") == 0) rigid_body_set_angles(e, e.beta, e.alfa, value);
-    else if (std::strcmp(key, "[num_props]") == 0) e.num_props = static_cast<int32_t>(value);
-    else if (std::strcmp(key, "[num_blades]") == 0) e.num_blades = static_cast<int32_t>(value);
-    else if (std::strcmp(key, "[motor_type]") == 0) {
-        int32_t t;
-        if (last_word_value(word, kMotorWords, t)) e.motor_type = static_cast<MotorType>(t);
-    } else if (std::strcmp(key, "[control]") == 0) {
-        int32_t c;
-        if (last_word_value(word, kControlWords, c)) e.control = static_cast<ControlCode>(c);
-    }
-}
-
 void apply_line(Reader& r, const char* line) {
     char word[kWordSize], key[kWordSize];
     if (!two_words(line, word, key)) return;
@@ -303,7 +270,7 @@ void apply_line(Reader& r, const char* line) {
     if (v.element_count == 0) return;
     RigidBody& e = *v.elements[v.element_count - 1];
     const float value = to_number(word);
-    apply_element_key(e, key, word, value);
+    (void)vehicle_set_element_key(e, key, word, value);
     const bool vehicle_line = apply_vehicle_key(v, key, word, value);
     if (apply_flame_key(v, e, key, value) || vehicle_line) v.kept_lines.push_back({&e, trimmed(line)});
 }
@@ -362,6 +329,74 @@ bool read_elements(VehicleObject& v, const char* component, bool& overflow) {
 }
 
 }  // namespace
+
+bool vehicle_set_element_key(RigidBody& e, const char* key, const char* word, float value) {
+    for (const ElementFloatKey& k : kElementFloats) {
+        if (std::strcmp(key, k.key) == 0) {
+            e.*k.field = value;
+            return true;
+        }
+    }
+    for (const ElementFlagKey& k : kElementFlags) {
+        if (std::strcmp(key, k.key) == 0) {
+            e.*k.field = value > 0;
+            return true;
+        }
+    }
+    if (std::strcmp(key, "[x]") == 0) rigid_body_set_position(e, value, e.local._42, e.local._43);
+    else if (std::strcmp(key, "[y]") == 0) rigid_body_set_position(e, e.local._41, value, e.local._43);
+    else if (std::strcmp(key, "[z]") == 0) rigid_body_set_position(e, e.local._41, e.local._42, value);
+    else if (std::strcmp(key, "[dx]") == 0) e.cg_offset.x = value;
+    else if (std::strcmp(key, "[dy]") == 0) e.cg_offset.y = value;
+    else if (std::strcmp(key, "[dz]") == 0) e.cg_offset.z = value;
+    else if (std::strcmp(key, "[beta]") == 0) rigid_body_set_angles(e, value, e.alfa, e.gama);
+    else if (std::strcmp(key, "[alfa]") == 0) rigid_body_set_angles(e, e.beta, -value, e.gama);
+    else if (std::strcmp(key, "[gama]") == 0) rigid_body_set_angles(e, e.beta, e.alfa, value);
+    else if (std::strcmp(key, "[num_props]") == 0) e.num_props = static_cast<int32_t>(value);
+    else if (std::strcmp(key, "[num_blades]") == 0) e.num_blades = static_cast<int32_t>(value);
+    else if (std::strcmp(key, "[motor_type]") == 0) {
+        int32_t t;
+        if (last_word_value(word, kMotorWords, t)) e.motor_type = static_cast<MotorType>(t);
+    } else if (std::strcmp(key, "[control]") == 0) {
+        int32_t c;
+        if (last_word_value(word, kControlWords, c)) e.control = static_cast<ControlCode>(c);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool vehicle_element_key_value(const RigidBody& e, const char* key, float& out) {
+    for (const ElementFloatKey& k : kElementFloats) {
+        if (std::strcmp(key, k.key) == 0) {
+            out = e.*k.field;
+            return true;
+        }
+    }
+    for (const ElementFlagKey& k : kElementFlags) {
+        if (std::strcmp(key, k.key) == 0) {
+            out = e.*k.field ? 1.0f : 0.0f;
+            return true;
+        }
+    }
+    struct Named {
+        const char* key;
+        float value;
+    } const named[] = {
+        {"[x]", e.local._41},     {"[y]", e.local._42},     {"[z]", e.local._43},
+        {"[dx]", e.cg_offset.x},  {"[dy]", e.cg_offset.y},  {"[dz]", e.cg_offset.z},
+        // The file's [alfa] is minus the stored pitch.
+        {"[beta]", e.beta},       {"[alfa]", -e.alfa},      {"[gama]", e.gama},
+        {"[num_props]", static_cast<float>(e.num_props)},   {"[num_blades]", static_cast<float>(e.num_blades)},
+    };
+    for (const Named& n : named) {
+        if (std::strcmp(key, n.key) == 0) {
+            out = n.value;
+            return true;
+        }
+    }
+    return false;
+}
 
 void vehicle_reset_flame_settings() { flame_settings = ReaderFlame{}; }
 

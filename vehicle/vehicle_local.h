@@ -826,6 +826,13 @@ void vehicle_reload_elements(VehicleObject& v);
 void vehicle_move_component(VehicleObject& v, float x, float y, float z);
 /// Resets the element reader's flame settings (diameter 1, 2500 K, no smoke, offset 1).
 void vehicle_reset_flame_settings();
+/// Sets the element's setting of the bracketed key from the value (a word for [control]
+/// and [motor_type], where the last word found wins), as the element reader does; false for
+/// a key no element has.
+bool vehicle_set_element_key(RigidBody& e, const char* key, const char* word, float value);
+/// The element's value of the bracketed key as its file says it (flags 0 or 1, [alfa] minus
+/// the stored pitch); false for a key that is not a number of an element.
+bool vehicle_element_key_value(const RigidBody& e, const char* key, float& out);
 
 // ---- Element and component file writers ----
 
@@ -870,6 +877,13 @@ void vehicle_remove_component(VehicleObject& v);
 /// Removes every component's model, every flame and smoke, and empties the element list
 /// (the tree is left to the caller, which reads a new one).
 void vehicle_remove_all_components(VehicleObject& v);
+/// Clears every reference of the vehicle to the element (special, gear, wing, store, dock
+/// and wheel-part slots, the open frame group, motor memories, kept lines).
+void vehicle_forget_element(VehicleObject& v, const RigidBody* e);
+/// Takes the element out of the tree, forgets it and frees it: with its children, or
+/// (with_children false) with them moved under the root first. The element list is the
+/// caller's.
+void vehicle_delete_element(VehicleObject& v, RigidBody* e, bool with_children);
 /// Puts every bound part frame back into its rest pose.
 void vehicle_restore_part_poses(VehicleObject& v);
 /// Binds the part slots again to the present models, keeps their rest poses and summarises
