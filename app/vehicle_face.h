@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
+
 #include "app/panel.h"
 #include "app/vehicle_readout.h"
 #include "platform/math3d.h"
@@ -118,6 +121,49 @@ struct VehicleCable {
     bool constant_length = false;    ///< a rod: pushes as well as pulls
     float max_force = 0;             ///< N
     float rest_length = 0;           ///< m
+};
+
+/// What the vehicle editor's pages ask of a vehicle through Vehicle::vehicle_edit.
+enum class VehicleEditAction : int32_t {
+    property_lines,      ///< lines: the property list ("[key] = value", or why there is none)
+    apply_property,      ///< key: the list line, value: the typed number; the vehicle is rebuilt at once
+    reload_properties,   ///< vehicle.cfg read again and the vehicle rebuilt
+    save_properties,     ///< the present values written as vehicle.cfg's preferences block
+    restore_properties,  ///< the block removed and vehicle.cfg read again: the hand-made values
+    element_lines,       ///< lines: the element list ("1. body", "2. wheel - brake", the "[New]" items)
+    select_element,      ///< index: the element list's item; lines: its settings (none for another item)
+    apply_element,       ///< key: the settings line, value: the typed number or the chosen word
+    jog_element,         ///< key: the settings line, number: the value set at once (place, angles, radius)
+    add_element,         ///< key: the "[New] ..." item; index: the new element's list index
+    delete_element,      ///< the selected element with what hangs under it
+    element_protected,   ///< true when the selected element may not be deleted (the root, a body,
+                         ///< a frame, a cable, a hook)
+    load_elements,       ///< elements.cfg read again
+    save_elements,       ///< elements.cfg written and read again; text: the element it cannot say
+    delete_elements,     ///< elements.cfg deleted and the default tree built again
+    component_lines,     ///< lines: the components' names in their order
+    select_component,    ///< index: 1-based, 0 none; position: the selected one's place, m
+    move_component,      ///< position: the selected component's move, m
+    add_component,       ///< key: the component's name, placed at the main model's origin
+    remove_component,    ///< the selected component
+    save_components,     ///< components.cfg written (deleted without components)
+    load_components,     ///< every component removed and components.cfg read again
+    set_box_inertia,     ///< the root's mass and inertia from the main model's box and [mass]
+};
+
+/// One request of the vehicle editor and its answer. `components`, `elements` and
+/// `selected_element` are always filled in.
+struct VehicleEdit {
+    VehicleEditAction action = VehicleEditAction::property_lines;
+    std::string key, value;          ///< in: a list line or a name, and a typed text
+    float number = 0;                ///< in: a value set at once
+    int32_t index = 0;               ///< in and out: a list index, see the action
+    Vec3 position{0, 0, 0};          ///< in and out: a component's place or move, m
+    std::vector<std::string> lines;  ///< out: list lines
+    std::string text;                ///< out: what went wrong, when something did
+    int32_t components = 0;          ///< out: components of the vehicle
+    int32_t elements = 0;            ///< out: elements read from an element or component file
+    int32_t selected_element = 0;    ///< out: the element list index the editor works on
 };
 
 /// Models whose parts the damage tester lists: 0..4 the damage models, this one the main model.
@@ -288,6 +334,11 @@ public:
     virtual void vehicle_script_load(const char* name) { (void)name; }
     /// Empties the vehicle's mission script.
     virtual void vehicle_script_clear() {}
+
+    // ---- What the vehicle editor reads and asks ----
+    /// Carries out one editor request (VehicleEditAction); false when the vehicle cannot (nothing
+    /// changed, `text` may say why).
+    virtual bool vehicle_edit(VehicleEdit& edit) { (void)edit; return false; }
 
     // ---- What the vehicle windows read and ask ----
     /// Fills `status`; false when the vehicle has none to give.

@@ -392,6 +392,7 @@ public:
     bool vehicle_ground_tow(const VehicleCable& cable, float speed) override;  // See: Vehicle
     void vehicle_start_tug(float target) override;                         // See: Vehicle
     SceneFrame* vehicle_damage_model(int model) override;                  // See: Vehicle
+    bool vehicle_edit(VehicleEdit& edit) override;                         // See: Vehicle
     bool vehicle_on_hit(SceneFrame& part, bool effects) override;          // See: Vehicle
     void vehicle_apply_network_state(const uint8_t* state, size_t size, uint32_t sender, const char* sender_name,
                                      float lag) override;  // See: Vehicle
