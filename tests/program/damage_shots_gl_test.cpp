@@ -1,6 +1,6 @@
 // What a player sees of damage and stores, drawn by the program on llvmpipe:
-// the jet with its left wing shot off, and the jet carrying its rocket pods and
-// bomb with a station selected. Saved as damage_*.png in /tmp/quorlan_shots
+// the jet with its left wing shot off, the jet carrying its rocket pods and
+// bomb with a station selected, and its cannon firing. Saved as damage_*.png in /tmp/quorlan_shots
 // (or $QUORLAN_SHOTS): look at them.
 #include <gtest/gtest.h>
 
@@ -57,7 +57,29 @@ TEST(DamageShots, AWingShotOffAndLoadedStations) {
         EXPECT_GT(r.distinct_colours, 4u) << s.pose->name;
         EXPECT_EQ(said, s.message) << s.pose->name;
     }
-    EXPECT_EQ(stations, 3);
+    EXPECT_EQ(stations, 4);
+
+    // The jet's own cannon, its fourth station, selected and fired as the fire key does:
+    // it takes the command and its burst runs.
+    ShotPose firing{"damage_cannon", kOverAirfield[0], kOverAirfield[1], 600, 120, -5};
+    firing.vehicle = kDemoVehicles[kAirplane];
+    firing.prepare = [](Vehicle& v) {
+        VehicleObject& jet = object(v);
+        for (int i = 0; i < 4; ++i) vehicle_select_station(jet);
+        said = message_line;
+        vehicle_fire_weapon(jet);
+    };
+    said.clear();
+    ShotResult fired;
+    ASSERT_TRUE(ShotHarness::take(firing, fired, 4));
+    EXPECT_EQ(said, "cannon station 4 selected");
+    VehicleObject& jet = object(*scene().current_vehicle);
+    ASSERT_EQ(jet.station_count, 4);
+    const Weapon& cannon = *jet.station_weapons[3];
+    EXPECT_TRUE(cannon.gun);
+    EXPECT_EQ(cannon.weapon_group, -1) << "a fixed gun";
+    EXPECT_EQ(cannon.rounds_fired, 1) << "the fire command reached the cannon";
+    EXPECT_FALSE(cannon.out_of_rounds);
     // The broken jet again, from a camera held still off its left side as it passes: no chase
     // view turning with the roll, so the stump and the falling wing read as they are.
     broken.name = "damage_wing_off_still";

@@ -124,4 +124,37 @@ TEST_F(AutopilotFlight, BoatAndSubHoldSpeedAndHeading) {
     }
 }
 
+// The sailing boat left close to the wind (0.6 rad off it) in 8 m/s with its engine
+// off: the autopilot bears away to one rad off the wind, the sails trimmed by
+// themselves, and it sails off on that heading under sail alone.
+TEST_F(AutopilotFlight, SailingBoatBearsAwayAndSails) {
+    Flight f("sailing boat", true, {0, 0, 0}, false, demo);
+    ASSERT_NE(f.v, nullptr);
+    VehicleObject& v = *f.v;
+    ASSERT_TRUE(v.has_sails);
+    constexpr float kFrom = -0.6f;  // the wind's own heading is kFrom + pi
+    f.world.wind = Vec3{-std::sin(kFrom), 0, -std::cos(kFrom)} * 8.0f;
+    v.automatic_sails = true;
+    engage(v, kHeadingHold, 0, 0);
+    v.engine_on = false;
+    const Vec3 start = f.position();
+    f.fly(120);
+    float off_wind = 0, slowest = 1.0e9f;
+    f.fly(60, [&] {
+        off_wind = std::fmax(off_wind, std::fabs(std::fabs(wrap_angle(v.heading - kFrom)) - 1.0f));
+        slowest = std::fmin(slowest, f.speed());
+        return true;
+    });
+    const Vec3 d = f.position() - start;
+    // Made good against the wind's own direction: a boat drifting off makes none.
+    const float along = vec3_dot(d, vec3_normalize(Vec3{std::sin(v.heading), 0, std::cos(v.heading)}));
+    std::printf("sailing boat: heading %.2f rad, %.2f rad from 1 rad off the wind at most, slowest %.2f m/s, "
+                "%.0f m ahead\n", v.heading, off_wind, slowest, along);
+    EXPECT_FALSE(v.engine_on);
+    EXPECT_LE(off_wind, 0.1f) << "it holds one rad off the wind";
+    EXPECT_GT(slowest, 1.0f) << "it makes way under sail alone";
+    EXPECT_GT(along, 200.0f) << "it sails ahead";
+    f.sound();
+}
+
 }  // namespace

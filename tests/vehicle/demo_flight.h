@@ -44,8 +44,10 @@ struct Flight {
     // QUORLAN_FLIGHT_LOG=n prints the state every n frames (60 when n is not a number).
     int log_every = std::getenv("QUORLAN_FLIGHT_LOG") ? std::max(std::atoi(std::getenv("QUORLAN_FLIGHT_LOG")), 0) : -1;
 
-    Flight(int32_t type, bool sea, const Vec3& at, bool airborne, DemoVehicles& demo) : world(sea) {
-        v = demo.load(type, world, at, 0.0f, airborne);
+    Flight(int32_t type, bool sea, const Vec3& at, bool airborne, DemoVehicles& demo)
+        : Flight(kDemoVehicles[type], sea, at, airborne, demo) {}
+    Flight(const char* folder, bool sea, const Vec3& at, bool airborne, DemoVehicles& demo) : world(sea) {
+        v = demo.load(folder, world, at, 0.0f, airborne);
     }
     Vec3 position() const { return v->mass_frame->scene_frame_pos(); }
     float speed() const { return vec3_length(v->velocity); }

@@ -20,8 +20,13 @@ public:
     /// rest; null when it does not load.
     std::unique_ptr<VehicleObject> load(int32_t type, VehicleWorld& world, const Vec3& at, float heading,
                                         bool airborne) {
+        return load(kDemoVehicles[type], world, at, heading, airborne);
+    }
+    /// The same by the vehicle's folder name (the demo's vehicles beside the thirteen kinds).
+    std::unique_ptr<VehicleObject> load(const char* folder, VehicleWorld& world, const Vec3& at, float heading,
+                                        bool airborne) {
         auto v = std::make_unique<VehicleObject>();
-        if (!vehicle_load(*v, kDemoVehicles[type], 0)) return nullptr;
+        if (!vehicle_load(*v, folder, 0)) return nullptr;
         v->mass_frame->scene_frame_set_position(at.x, at.y, at.z);
         vehicle_place(*v, world, heading, 0, 0, airborne);
         v->autopilot_on = false;

@@ -418,11 +418,13 @@ fuselage 5 explode break
 * 5 smoke
 )";
 
-// The jet's stations: rocket pods under each wing, fired together, and a bomb on the centre line.
-const char* const kJetStores = R"(3 [stations]
+// The jet's stations: rocket pods under each wing, fired together, a bomb on the centre line
+// and its own cannon beside the nose.
+const char* const kJetStores = R"(4 [stations]
 rockets [weapon] -2.4 [x] -0.4 [y] -0.4 [z]
 bomb [weapon] 0 [x] -0.75 [y] 0.2 [z]
 rockets [weapon] 2.4 [x] -0.4 [y] -0.4 [z]
+cannon [weapon] 0.45 [x] -0.2 [y] 2.2 [z]
 )";
 
 // The launch's flak gun on the foredeck, turning as a turret.
@@ -734,6 +736,37 @@ car [engine_type]
     return v;
 }
 
+// The launch's wheelhouse on a frame of its own, so that damage can swap it: intact
+// (level 0) or darkened, and from level 3 with its roof torn off.
+void boat_cabin(ShapeFrame& root, int level) {
+    ShapeMesh& m = root.child("cabin", {0, 0, 0}).mesh;
+    m.box({0, 1.1f, -0.4f}, {1.8f, 0.95f, 2.2f}, scorched(kWhite, level));
+    m.box({0, 1.2f, 0.72f}, {1.6f, 0.5f, 0.05f}, scorched(kGlass, level));
+    if (level < 3) m.box({0, 1.62f, -0.4f}, {2.0f, 0.08f, 2.5f}, scorched(kTeal, level));
+}
+
+// Damage model N of the launch: the wheelhouse at level N; model 0 adds the hull,
+// whose hits count but never change the picture.
+ShapeFrame boat_damage_model(int level) {
+    ShapeFrame root{"damage", {}, {}, {}};
+    boat_cabin(root, level);
+    if (level == 0) root.child("hull", {0, 0, 0}).mesh.box({0, 0.1f, 0}, {2.5f, 1.1f, 7.8f}, kWhite);
+    return root;
+}
+
+// What the launch's parts do as they are hit: the wheelhouse takes two hits a level, smokes
+// and burns; the hull stops the engine and at last explodes.
+const char* const kBoatDamage = R"(// Tern: the wheelhouse takes two hits a level, smokes, then burns; the hull stops the engine, then explodes.
+[burst] 10 0.2 30
+[flak] 15 3 255
+cabin 2 shots
+cabin 2 smoke
+cabin 4 fire
+hull 3 smoke engine
+hull 6 explode
+* 6 smoke
+)";
+
 Vehicle boat() {
     Vehicle v{"boat", R"(// Tern: a motor launch; helm, rudder and propeller come from parts.cfg.
 boat [type]
@@ -767,10 +800,90 @@ boat_cockpit [panel_name]
     m.slab(bow, kWhite);
     m.box({0, 0.62f, -0.5f}, {2.3f, 0.04f, 6.8f}, kTan);
     m.box({0, 0.1f, -0.5f}, {2.62f, 0.12f, 7.0f}, kBlue);
-    m.box({0, 1.1f, -0.4f}, {1.8f, 0.95f, 2.2f}, kWhite);
-    m.box({0, 1.2f, 0.72f}, {1.6f, 0.5f, 0.05f}, kGlass);
-    m.box({0, 1.62f, -0.4f}, {2.0f, 0.08f, 2.5f}, kTeal);
+    boat_cabin(root, 0);
     derived_models(v, {-1.3f, -0.5f, -4.0f}, {1.3f, 1.7f, 4.0f}, kWhite);
+    return v;
+}
+
+// A sail as a fan of three triangles about a point pushed `belly` metres across the
+// plane x = 0 of its luff and foot, seen from both sides.
+void sail_cloth(ShapeMesh& m, const Vec3& tack, const Vec3& head, const Vec3& clew, float belly, ShapeColour colour) {
+    const Vec3 middle = (tack + head + clew) * (1.0f / 3.0f) + Vec3{belly, 0, 0};
+    const int c = m.material(colour);
+    const Vec3 corners[3] = {tack, head, clew};
+    for (int k = 0; k < 3; ++k)
+        for (float side : {1.0f, -1.0f}) {
+            const Vec3 n{side, 0, 0};
+            const uint32_t a = m.vertex(corners[k], n), b = m.vertex(corners[(k + 1) % 3], n), d = m.vertex(middle, n);
+            m.triangle(a, b, d, n, c);
+        }
+}
+
+// Gull: a sloop of seven metres with a main sail, a jib and a spinnaker, and a
+// small outboard for the harbour. Each sail hangs on its own frame at the foot of
+// its luff, so that the sheet swings it about there: the boom ("sailb") and the
+// forestay ("sails") show while the sail is set, the cloth bellied to either
+// side ("l", "r") on the tack the wind gives, and the furled sail alone when it
+// is taken in. The keel's weight sits low (body_cgy) so the sails' heel stays small.
+Vehicle sailing_boat() {
+    Vehicle v{"sailing boat", R"(// Gull: a seven-metre sloop; the sails drive it, the outboard is for the harbour.
+boat [type]
+1600 [mass]
+7 [boat_length]
+0.4 [body_alt]
+-0.8 [body_cgy]
+1.6 [body_area]
+0.04 [body_cd]
+1 [has_sails]
+16 [sur_sailb]
+9 [sur_sails]
+24 [sur_spin]
+1.2 [clmax_sailb]
+1.2 [clmax_sails]
+boat [engine_type]
+8 [motor_hp]
+0.3 [prop_diam]
+3000 [rpm_max]
+800 [rpm_min]
+2.0 [camera_y]
+-3.2 [camera_z]
+0.1 [deck_alt]
+)", {}, {}, {}};
+    constexpr ShapeColour kSail{0.96f, 0.95f, 0.9f}, kNavy{0.1f, 0.15f, 0.35f};
+    ShapeFrame& root = v.model = ShapeFrame{"gull", {}, {}, {}};
+    ShapeMesh& m = root.mesh;
+    const Vec3 hull[8] = {{-0.9f, -0.4f, -3.4f}, {0.9f, -0.4f, -3.4f}, {1.2f, 0.5f, -3.5f}, {-1.2f, 0.5f, -3.5f},
+                          {-0.4f, -0.45f, 2.0f}, {0.4f, -0.45f, 2.0f}, {1.1f, 0.5f, 2.0f},  {-1.1f, 0.5f, 2.0f}};
+    m.slab(hull, kNavy);
+    const Vec3 bow[8] = {{-0.4f, -0.45f, 2.0f}, {0.4f, -0.45f, 2.0f}, {1.1f, 0.5f, 2.0f}, {-1.1f, 0.5f, 2.0f},
+                         {-0.02f, 0.1f, 3.5f},  {0.02f, 0.1f, 3.5f},  {0.02f, 0.6f, 3.5f}, {-0.02f, 0.6f, 3.5f}};
+    m.slab(bow, kNavy);
+    m.box({0, 0.52f, -0.7f}, {2.1f, 0.04f, 5.4f}, kTan);
+    m.box({0, 0.8f, 0.2f}, {1.2f, 0.5f, 1.6f}, kWhite);
+    m.box({0, -1.0f, 0.0f}, {0.12f, 1.1f, 1.2f}, kDark);  // the keel
+    m.box({0, 5.3f, 0.6f}, {0.1f, 9.6f, 0.1f}, kGrey);    // the mast, 10 m over the deck
+    // The main sail from the mast's foot at the boom, the jib from the stemhead, the
+    // spinnaker ahead of the mast; the set parts first, as their names are the
+    // shortest (a part is found by the text of its frame name).
+    const Vec3 main_foot{0, 1.1f, 0.6f}, jib_foot{0, 0.6f, 3.4f};
+    ShapeFrame& boom = root.child("sailb", main_foot);
+    boom.mesh.box({0, 0, -1.6f}, {0.08f, 0.1f, 3.2f}, kGrey);
+    ShapeFrame& stay = root.child("sails", jib_foot);
+    stay.mesh.box({0, 0.2f, 0}, {0.06f, 0.06f, 0.4f}, kGrey);
+    const char* sides[2] = {"l", "r"};
+    for (int k = 0; k < 2; ++k) {
+        const float belly = k == 0 ? 0.45f : -0.45f;
+        sail_cloth(root.child(std::string("sailb") + sides[k], main_foot).mesh, {0, 0.05f, 0}, {0, 9.0f, 0},
+                   {0, 0.05f, -3.1f}, belly, kSail);
+        sail_cloth(root.child(std::string("sails") + sides[k], jib_foot).mesh, {0, 0.1f, 0}, {0, 8.4f, -2.6f},
+                   {0, 0.3f, -3.2f}, belly, kSail);
+    }
+    root.child("sailbf", main_foot).mesh.box({0, 0.12f, -1.55f}, {0.22f, 0.2f, 3.0f}, kSail);
+    ShapeFrame& rolled = root.child("sailsf", jib_foot);
+    rolled.mesh.lathe(matrix_rotation_x(-0.3f) * along_y(0, 0, 0), {0.0f, 0.1f, 8.6f, 0.03f}, 8, kSail);
+    ShapeFrame& spinnaker = root.child("spin", {0, 1.0f, 1.2f});
+    spinnaker.mesh.lathe(along_z(0, 4.5f, 2.4f), {-0.2f, 0.0f, 0.4f, 2.6f, 1.6f, 2.9f, 2.4f, 0.0f}, 16, kRed, 0.9f, 1.6f);
+    derived_models(v, {-1.2f, -1.5f, -3.5f}, {1.2f, 10.1f, 3.5f}, kNavy);
     return v;
 }
 
@@ -1024,16 +1137,19 @@ bool write_vehicles_content(const char* world) {
     Vehicle all[13] = {hang_glider(), para_glider(), ultralight(), glider(),   airplane(), trike(),  paraplane(),
                        autogyro(),    helicopter(),  automobile(), boat(),     submarine(), balloon()};
     std::string allied, axis;
-    for (int i = 0; i < 13; ++i) {
-        const Vehicle& v = all[i];
+    const auto write_vehicle = [&base](const Vehicle& v) {
         const std::string folder = base + "/" + v.name;
-        if (!make_folders(folder.c_str()) || !write_text(folder + "/vehicle.cfg", v.cfg) ||
-            !write_shape(folder + "/vehicle.x", v.model) || !write_shape(folder + "/simple.x", v.simple) ||
-            !write_shape(folder + "/broken.x", v.broken))
-            return false;
-        (i % 2 ? axis : allied) += std::string(v.name) + "\n";
+        return make_folders(folder.c_str()) && write_text(folder + "/vehicle.cfg", v.cfg) &&
+               write_shape(folder + "/vehicle.x", v.model) && write_shape(folder + "/simple.x", v.simple) &&
+               write_shape(folder + "/broken.x", v.broken);
+    };
+    for (int i = 0; i < 13; ++i) {
+        if (!write_vehicle(all[i])) return false;
+        (i % 2 ? axis : allied) += std::string(all[i].name) + "\n";
     }
     if (!write_text(base + "/allied.txt", allied) || !write_text(base + "/axis.txt", axis)) return false;
+    // The sailing boat is a boat of no side.
+    if (!write_vehicle(sailing_boat())) return false;
 
     // The jet: its gear, its livery and a red skin.
     const std::string jet = base + "/jet";
@@ -1074,6 +1190,9 @@ bool write_vehicles_content(const char* world) {
         !write_shape(launch + "/prop.x", prop) || !write_text(launch + "/parts.cfg", kBoatParts) ||
         !write_text(launch + "/pilot0.cfg", kHelmsman) || !write_text(launch + "/stores.cfg", kBoatStores))
         return false;
+    for (int level = 0; level <= 4; ++level)
+        if (!write_shape(launch + "/damage" + std::to_string(level) + ".x", boat_damage_model(level))) return false;
+    if (!write_text(launch + "/damage.cfg", kBoatDamage)) return false;
     // The boat's anchor chain and mooring rope (the cables' own textures) and the common anchor.
     const std::string common = std::string(world) + "/common";
     if (!write_bmp(launch + "/chain_a.bmp", 32, 256, chain) || !write_bmp(launch + "/rope.bmp", 32, 32, rope) ||

@@ -238,6 +238,19 @@ void stores(Writer& w, const std::string& weapons) {
     w.model(rockets, "shell.x", missile("rocket", 1.2f, 0.035f, kMissile));
 }
 
+// The jet's own cannon: fixed along the nose, firing 20 rounds a second while the
+// trigger is held and a tenth of a second after, 300 rounds a load.
+void cannon(Writer& w, const std::string& folder) {
+    if (!w.folder(folder)) return;
+    w.text(folder, "weapon.cfg",
+           "20 [salvo_rate]\n0.1 [burn_time]\n900 [launch_vel]\n3 [time_max]\n0.4 [salvo_size]\n"
+           "6 [damage]\n300 [max_rounds]\n1.5 [launch_z]\n40 [mass]\n");
+    ShapeFrame muzzle;
+    muzzle.name = "cannon_muzzle";
+    muzzle.mesh.lathe(matrix_identity(), {-0.3f, 0.05f, 1.5f, 0.04f}, 8, kGunMetal);
+    w.model(folder, "barrel.x", muzzle);
+}
+
 }  // namespace
 
 bool write_weapons_content(const char* world) {
@@ -253,5 +266,7 @@ bool write_weapons_content(const char* world) {
     sounds(w, "weapons\\bomb", kDropSounds, noise);
     sounds(w, "weapons\\torpedo", kDropSounds, noise);
     sounds(w, "weapons\\rockets", kMissileSounds, noise);
+    cannon(w, shared + "/cannon");
+    sounds(w, "weapons\\cannon", kGunSounds, noise);
     return w.ok;
 }
