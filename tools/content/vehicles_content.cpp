@@ -763,8 +763,8 @@ cabin 2 shots
 cabin 2 smoke
 cabin 4 fire
 hull 3 smoke engine
-hull 6 explode
-* 6 smoke
+hull 5 explode
+* 5 smoke
 )";
 
 Vehicle boat() {
