@@ -63,6 +63,8 @@ public:
     virtual int net_player_count() const { return 0; }
     /// The name of the table's player `index` (0..net_player_count()-1), "" outside it.
     virtual const char* net_player_name_at(int index) const { (void)index; return ""; }
+    /// Whether the table's player `index` is this side's own player.
+    virtual bool net_player_is_local(int index) const { (void)index; return false; }
 
     /// Fetches the tracker's session list into `buffer` (`length` bytes in, bytes
     /// read out, the buffer always terminated); false when it cannot be reached.

@@ -8,6 +8,7 @@
 
 #include "app/vehicle_readout.h"
 #include "platform/math3d.h"
+#include "platform/render_device.h"
 #include "scene/gui/flight_hud.h"
 
 class Panel;
@@ -161,6 +162,7 @@ struct OverlayInput {
     bool players_shown = false;       ///< message log shown and a session active
     int32_t player_count = 0;
     char player_names[kOverlayPlayers][kPlayerNameSize] = {};
+    TextureHandle player_pictures[kOverlayPlayers] = {};  ///< empty: the player has no picture
 };
 /// The tint colour of load factor and hits; false when nothing is drawn.
 bool g_effect_colour(const OverlayInput& in, uint32_t& argb);

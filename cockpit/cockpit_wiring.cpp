@@ -11,6 +11,7 @@
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "app/scene_view.h"
+#include "app/texture_load.h"
 #include "cockpit/cockpit_local.h"
 #include "cockpit/hud_local.h"
 #include "platform/canvas.h"
@@ -56,6 +57,28 @@ bool make_hud_objects(RenderDevice& d) {
         return false;
     }
     return g_hud.canvas != nullptr;
+}
+
+// The players' pictures: this side's own, network\me.jpg, and the one every
+// other player shows, network\user.jpg; read once a device. Without me.jpg
+// this side shows user.jpg too; without either a player has no picture.
+struct PlayerPictures {
+    RenderDevice* device = nullptr;
+    TextureHandle own, other;
+    bool read = false;
+};
+PlayerPictures g_players;
+
+TextureHandle player_picture(bool local) {
+    RenderDevice* d = app().device.get();
+    if (!d) return {};
+    if (g_players.device != d) g_players = PlayerPictures{d};
+    if (!g_players.read) {
+        g_players.read = true;
+        if (!load_texture(d, "network\\me.jpg", g_players.own)) g_players.own = {};
+        if (!load_texture(d, "network\\user.jpg", g_players.other)) g_players.other = {};
+    }
+    return local && g_players.own ? g_players.own : g_players.other;
 }
 
 }  // namespace
@@ -160,8 +183,10 @@ OverlayInput overlay_input_from_scene() {
     in.players_shown = hub.message_area_on && net.active;
     if (in.players_shown) {
         in.player_count = std::clamp(net.net_player_count(), 0, kOverlayPlayers);
-        for (int k = 0; k < in.player_count; ++k)
+        for (int k = 0; k < in.player_count; ++k) {
             std::snprintf(in.player_names[k], kPlayerNameSize, "%s", net.net_player_name_at(k));
+            in.player_pictures[k] = player_picture(net.net_player_is_local(k));
+        }
     }
     return in;
 }

@@ -200,7 +200,7 @@ void hud_draw_status_line(Overlay2D& o, const OverlayInput& in) {
         for (int k = 0; k < n; ++k) {
             char name[kPlayerNameSize];
             std::snprintf(name, sizeof name, "%.*s", kPlayerNameSize - 1, in.player_names[k]);
-            o.overlay_draw_picture(x1, y1, x2, y2, 0xFFFFFFFF, TextureHandle{});
+            o.overlay_draw_picture(x1, y1, x2, y2, 0xFFFFFFFF, in.player_pictures[k]);
             o.overlay_draw_text_at(x1 - static_cast<float>(std::strlen(name) + 1) * 0.021f, y1, name, kYellow, 1, 1, 1);
             y1 -= h;
             y2 -= h;

@@ -264,6 +264,12 @@ const char* GameSession::net_player_name_at(int index) const {
     return index >= 0 && index < static_cast<int>(players.size()) ? players[static_cast<size_t>(index)].name : "";
 }
 
+bool GameSession::net_player_is_local(int index) const {
+    const auto& players = mesh_.mesh_players();
+    return index >= 0 && index < static_cast<int>(players.size()) &&
+           players[static_cast<size_t>(index)].id == mesh_.mesh_local_id();
+}
+
 float GameSession::lag_of(uint32_t player) const {
     const auto it = lag_.find(player);
     return it == lag_.end() ? 0.0f : it->second;

@@ -46,6 +46,7 @@ public:
     void net_send_remove_vehicle(int index) override;
     int net_player_count() const override;
     const char* net_player_name_at(int index) const override;
+    bool net_player_is_local(int index) const override;
     bool net_tracker_fetch(char* buffer, size_t& length) override;
     bool net_tracker_enabled() const override { return tracker_enabled_; }
     void net_set_tracker_enabled(bool on) override { tracker_enabled_ = on; }

@@ -8,12 +8,16 @@
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "cockpit/cockpit.h"
+#include "cockpit_fixture.h"
+#include "platform/image.h"
 #include "support/null_neighbours.h"
 
 namespace {
 
 struct Players : NetSession {
+    int local = -1;
     int net_player_count() const override { return 3; }
+    bool net_player_is_local(int index) const override { return index == local; }
     const char* net_player_name_at(int index) const override {
         static const std::string names[] = {"host", std::string(60, 'n'), "third"};
         return index >= 0 && index < 3 ? names[index].c_str() : "";
@@ -41,6 +45,35 @@ TEST(OverlayPlayers, ShownWithTheLogWhileASessionRuns) {
         EXPECT_STREQ(in.player_names[2], "third");
     }
     hub.message_area_on = 0;
+}
+
+// Each player shows a picture: this side network\\me.jpg, the others network\\user.jpg.
+struct OverlayPlayerPictures : PanelTest {};
+
+TEST_F(OverlayPlayerPictures, ThisSideShowsItsOwnAndTheOthersTheCommonOne) {
+    Image grey;
+    grey.width = grey.height = 8;
+    grey.format = kImageFormatA8R8G8B8;
+    grey.levels = grey.faces = 1;
+    grey.bytes.assign(8 * 8 * 4, 0x80);
+    write_text("network/keep", "");
+    ASSERT_TRUE(save_jpeg("network/me.jpg", grey));
+    ASSERT_TRUE(save_jpeg("network/user.jpg", grey));
+
+    (void)scene();
+    NeighboursScope scope;
+    Players net;
+    net.active = true;
+    net.local = 1;
+    neighbours().net = &net;
+    scene_proxy().message_area_on = 1;
+    const OverlayInput in = overlay_input_from_scene();
+    scene_proxy().message_area_on = 0;
+    ASSERT_EQ(in.player_count, 3);
+    EXPECT_TRUE(in.player_pictures[1]) << "this side";
+    EXPECT_TRUE(in.player_pictures[0]) << "another player";
+    EXPECT_FALSE(in.player_pictures[1] == in.player_pictures[0]);
+    EXPECT_TRUE(in.player_pictures[2] == in.player_pictures[0]);
 }
 
 }  // namespace
