@@ -91,7 +91,10 @@ bool MeshNode::scene_frame_hit_frame(SceneFrame* other, SceneFrame*& hit) {
 }
 
 bool MeshNode::scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneFrame*& hit, float& distance) {
-    if (!enabled || !collidable || !d3dx_mesh) return false;
+    if (!enabled || !collidable) return false;
+    // A node with no mesh of its own (a vehicle's hierarchy node) only groups
+    // its parts: the ray goes on to them, or a sounder under it found no hull.
+    if (!d3dx_mesh) return SceneFrame::scene_frame_hit_ray(dir, origin, hit, distance);
     if (vec3_length(vec3_cross(scene_frame_pos() - origin, dir)) > radius) return false;
     const Mesh& mesh = *d3dx_mesh;
     float nearest = kFarDistance;

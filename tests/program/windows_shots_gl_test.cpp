@@ -16,6 +16,7 @@
 #include "app/vehicle_readout.h"
 #include "demo_world.h"
 #include "headless_fixture.h"
+#include "platform/window.h"
 #include "program/wiring.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
@@ -129,7 +130,26 @@ TEST(WindowsShots, AMissionFlownSavedLoadedAndReplayed) {
     for (int i = 0; i < 400 && replay->alpha > 0; ++i) frames(s, 1);
     EXPECT_EQ(replay->alpha, 0.0f);
     EXPECT_TRUE(replay->open) << "a hidden window stays open";
-    s.gui->gui_close_window(KeyWindow::instant_replay);
+
+    // F11 over the replay: the window closes as from its close button, handing
+    // the vehicles back to their own flight, and the bar takes the top.
+    const auto replaying = [&] {
+        int n = 0;
+        for (int i = 0; i < s.vehicle_count; ++i) {
+            VehicleReplay r;
+            if (s.vehicles[i]->vehicle_replay(r, false) && r.replaying) ++n;
+        }
+        return n;
+    };
+    EXPECT_GT(replaying(), 0);
+    gui_on_key(msg_keydown, vk_f11);
+    EXPECT_EQ(gui_root().procedure, main_menu_window_proc);
+    EXPECT_EQ(shown(instant_replay_window_proc), nullptr);
+    EXPECT_EQ(replaying(), 0) << "the replay handed its vehicles back";
+    frames(s, 3);
+    EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path("menu_bar_over_replay.png").c_str()));
+    gui_on_key(msg_keydown, vk_f11);
+    EXPECT_EQ(gui_root().procedure, flight_menu_window_proc);
     s.scene_shutdown();
 }
 

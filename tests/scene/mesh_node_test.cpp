@@ -227,6 +227,22 @@ TEST_F(MeshNodeTest, RayFindsTheNearestTriangleInFront) {
     EXPECT_EQ(hit, nullptr);
 }
 
+TEST_F(MeshNodeTest, ARayPassesANodeWithoutAMeshOnToItsParts) {
+    load();
+    // A group node with no mesh of its own, as a vehicle's hierarchy node holds its hull.
+    MeshNode* group = nullptr;
+    ASSERT_EQ(mesh_node_create(group), 0);
+    group->radius = 20;
+    group->scene_frame_add_child(node);
+    SceneFrame* hit = nullptr;
+    float distance = 0;
+    EXPECT_TRUE(group->scene_frame_hit_ray({0, -1, 0}, {1, 20, 3}, hit, distance));
+    EXPECT_EQ(hit, node);
+    EXPECT_NEAR(distance, -15.0f, 1e-4f);
+    group->scene_frame_remove_child(node);
+    (void)mesh_node_release(group);
+}
+
 TEST_F(MeshNodeTest, HeightAndPointQueries) {
     load();
     node->scene_frame_set_position(0, 1, 0);
