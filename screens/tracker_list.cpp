@@ -1,52 +1,57 @@
 // The tracker's list: the text after "<pre>", one session a line, fields
 // split at tabs.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <string>
+#include <string_view>
 
 #include "screens/tracker_list_local.h"
 
 namespace {
 
-void copy_field(const std::string& field, char* out, size_t size) { std::snprintf(out, size, "%s", field.c_str()); }
+// Copies a field, cut to fit, always terminated.
+void copy_field(std::string_view field, char* out, size_t size) {
+    const size_t n = std::min(field.size(), size - 1);
+    std::memcpy(out, field.data(), n);
+    out[n] = '\0';
+}
 
-std::string blanks_for_escapes(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s.compare(i, 3, "%20") == 0) {
-            out += ' ';
+// The session's name with each "%20" read as a blank, cut to fit.
+void copy_name(std::string_view field, char* out, size_t size) {
+    size_t n = 0;
+    for (size_t i = 0; i < field.size() && n + 1 < size; ++i) {
+        if (field.compare(i, 3, "%20") == 0) {
+            out[n++] = ' ';
             i += 2;
         } else {
-            out += s[i];
+            out[n++] = field[i];
         }
     }
-    return out;
+    out[n] = '\0';
 }
 
 }  // namespace
 
 int tracker_parse(const char* reply, size_t length, TrackerSession* out, int capacity) {
     if (!reply || !out || capacity <= 0) return 0;
-    const std::string text(reply, strnlen(reply, length));
+    const std::string_view text(reply, strnlen(reply, length));
     const size_t pre = text.find("<pre>");
-    if (pre == std::string::npos) return 0;
+    if (pre == std::string_view::npos) return 0;
     int count = 0, lines = 0;
     size_t at = pre + 5;
     while (at < text.size() && count < capacity && lines < 255) {
         const size_t end = std::min(text.find('\n', at), text.size());
-        std::string line = text.substr(at, std::min<size_t>(end - at, 254));
+        std::string_view line = text.substr(at, std::min<size_t>(end - at, 254));
         at = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) continue;
-        if (line.find('<') != std::string::npos) break;
+        if (line.find('<') != std::string_view::npos) break;
         ++lines;
-        std::string fields[16];
+        std::string_view fields[16];
         int n = 0;
         for (size_t f = 0; n < 16;) {
             const size_t tab = line.find('\t', f);
-            fields[n++] = line.substr(f, tab == std::string::npos ? std::string::npos : tab - f);
-            if (tab == std::string::npos) break;
+            fields[n++] = line.substr(f, tab == std::string_view::npos ? std::string_view::npos : tab - f);
+            if (tab == std::string_view::npos) break;
             f = tab + 1;
         }
         TrackerSession& s = out[count++];
@@ -54,9 +59,8 @@ int tracker_parse(const char* reply, size_t length, TrackerSession* out, int cap
         copy_field(fields[4], s.minute, sizeof s.minute);
         copy_field(fields[5], s.address, sizeof s.address);
         copy_field(fields[7], s.note, sizeof s.note);
-        copy_field(blanks_for_escapes(fields[8]), s.name, sizeof s.name);
+        copy_name(fields[8], s.name, sizeof s.name);
         copy_field(fields[9], s.port, sizeof s.port);
     }
     return count;
 }
-
