@@ -3,6 +3,8 @@
 // and the import questions the title screen asks.
 #pragma once
 
+#include <cstdint>
+
 class GuiWindow;
 class SceneryEditor;
 
@@ -18,3 +20,14 @@ SceneryEditor& scenery_editor();
 /// open: nothing changes. Called by the title screen every frame; it does
 /// nothing while a message box is open or no question waits.
 void ask_scenery_import_questions(GuiWindow& root);
+
+// ---- The vehicle editor's pages, opened by their screen commands ----
+
+/// "Vehicle Properties" (screen command 26): the player's vehicle's editable values.
+int32_t vehicle_properties_window_proc(GuiWindow& window, int32_t message);
+/// "Vehicle Elements" (screen command 27): the player's vehicle's elements and their settings.
+int32_t vehicle_elements_window_proc(GuiWindow& window, int32_t message);
+/// "Add Vehicle Components" (screen command 28): components added, moved, removed and saved.
+int32_t vehicle_components_window_proc(GuiWindow& window, int32_t message);
+/// "Create a new vehicle" (screen command 32): a vehicle folder from a name, type and body.
+int32_t new_vehicle_window_proc(GuiWindow& window, int32_t message);

@@ -155,6 +155,10 @@ void wire_screen_command_windows() {
     screen[kScreenCommandInstantReplay] = instant_replay_window_proc;
     screen[kScreenCommandScriptManager] = script_manager_window_proc;
     screen[kScreenCommandChat] = chat_input_window_proc;
+    screen[kScreenCommandVehicleProperties] = vehicle_properties_window_proc;
+    screen[kScreenCommandVehicleElements] = vehicle_elements_window_proc;
+    screen[kScreenCommandVehicleComponents] = vehicle_components_window_proc;
+    screen[kScreenCommandNewVehicle] = new_vehicle_window_proc;
 }
 
 // The windows the command keys and joystick buttons toggle over the flight.

@@ -16,6 +16,7 @@
 #include "app/shadow_marks.h"
 #include "app/vector_helpers.h"
 #include "scene/gui/flight_hud.h"
+#include "scene/gui/overlay.h"
 #include "scene/marker_lines.h"
 #include "vehicle/ejected_pilot_local.h"
 #include "vehicle/vehicle.h"
@@ -113,6 +114,34 @@ void draw_eye_marker(const VehicleObject& v) {
     device->set_render_state(rs_lighting, 1);
 }
 
+// While an editor page shows the current vehicle: a cross on every listed element, the
+// element being edited (or the selected component's elements) in red, and a circle round
+// each component's origin.
+void draw_design_markers(const VehicleObject& v) {
+    constexpr float kElementMarker = 0.25f;  // half-length of an element's cross, m
+    constexpr uint32_t kMarkerGreen = 0xFF00FF00u, kMarkerRed = 0xFFFF0000u, kMarkerYellow = 0xFFFFFF00u;
+    const D3DApp& a = app();
+    RenderDevice* device = a.device.get();
+    const bool elements = a.elements_editor_view != 0, components = a.components_editor_view != 0;
+    if (!device || !v.current_vehicle_flag || (!elements && !components)) return;
+    Overlay2D& o = overlay();
+    device->set_render_state(rs_lighting, 0);
+    for (int32_t i = 0; i < v.element_count; ++i) {
+        const RigidBody& e = *v.elements[i];
+        const bool chosen = elements ? i == v.selected_element : e.component == v.selected_component;
+        device->set_transform(transform_world, e.world);
+        o.overlay_draw_marker(0, 0, kElementMarker, 0, chosen ? kMarkerRed : kMarkerGreen);
+    }
+    if (components) {
+        for (int32_t c = 0; c < v.component_count; ++c) {
+            if (!v.component_frames[c]) continue;
+            device->set_transform(transform_world, v.component_frames[c]->world);
+            o.overlay_draw_marker(0, 0, 2 * kElementMarker, 2, kMarkerYellow);
+        }
+    }
+    device->set_render_state(rs_lighting, 1);
+}
+
 }  // namespace
 
 void VehicleObject::vehicle_render_model() {
@@ -137,6 +166,7 @@ void vehicle_render_parts(VehicleObject& v) {
     }
     vehicle_draw_cables(v);
     draw_eye_marker(v);
+    draw_design_markers(v);
 }
 
 void VehicleObject::vehicle_render() {

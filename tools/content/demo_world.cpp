@@ -5,6 +5,7 @@
 
 #include "animals_content.h"
 #include "cockpit_content.h"
+#include "components_content.h"
 #include "earth_content.h"
 #include "effects_content.h"
 #include "help_content.h"
@@ -30,7 +31,7 @@ bool write_demo_world(const char* folder) {
     }
     if (!write_sounds_content(folder)) return false;
     if (!write_effect_textures(folder)) return false;
-    if (!write_vehicles_content(folder)) return false;
+    if (!write_vehicles_content(folder) || !write_components_content(folder)) return false;
     if (!write_vehicle_sounds_content(folder) || !write_vehicle_views_content(folder)) return false;
     if (!write_terrain_content(folder) || !write_vegetation_content(folder)) return false;
     if (!write_objects_content(folder) || !write_animals_content(folder)) return false;

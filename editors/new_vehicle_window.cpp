@@ -1,0 +1,142 @@
+// "Create a new vehicle": a name, a type and a body component make a vehicle
+// folder (vehicle.cfg, components.cfg, picture, readme), which joins the
+// vehicle index and is put before the camera as the player's vehicle; then
+// the components page opens. A name that is no safe folder name is refused,
+// and an existing vehicle is replaced only after a question.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/scene_forwarding.h"
+#include "app/vehicle_index.h"
+#include "editors/editors.h"
+#include "editors/vehicle_editor_local.h"
+#include "platform/files.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
+
+namespace {
+
+constexpr int32_t kReplaceQuestion = 1;
+// Longest vehicle name: the folder name with room for a skin in the vehicle's name.
+constexpr size_t kMaxVehicleName = 38;
+
+const char* const kTypeItems[] = {"Hang Glider", "Para Glider", "Ultralight", "Glider",     "Airplane",
+                                  "Trike",       "Paraplane",   "Autogyro",   "Helicopter", "Automobile",
+                                  "Boat",        "Submarine",   "Balloon"};
+const char* const kTypeWords[] = {"hang_glider", "para_glider", "ultra_light", "glider",     "airplane",
+                                  "trike",       "paraplane",   "autogyro",    "helicopter", "automobile",
+                                  "boat",        "submarine",   "balloon"};
+
+struct NewVehicleWindow {
+    GuiControl* name = nullptr;
+    GuiWindow* types = nullptr;
+    GuiWindow* bodies = nullptr;
+    GuiControl* picture = nullptr;
+    std::string pending;  // the name the replace question asks about
+};
+NewVehicleWindow g_w;
+
+void show_body() {
+    const std::string body = editor_selected_text(g_w.bodies);
+    const std::string path = "components\\" + body + ".jpg";
+    editor_load_picture(path.c_str(), g_w.picture->picture);
+    g_w.picture->gui_set_text(body.c_str());
+}
+
+void build(GuiWindow& w) {
+    editor_place_wide_page(w, "Create a new vehicle");
+    editor_add_control(w, -0.95f, 0.7f, -0.65f, 0.8f, kGuiLabel, "Vehicle Name");
+    g_w.name = editor_add_control(w, -0.6f, 0.7f, -0.2f, 0.8f, kGuiTextEntry, "new_vehicle");
+    editor_add_control(w, 0.1f, 0.7f, 0.4f, 0.8f, kGuiLabel, "Vehicle Type");
+    g_w.types = editor_add_child(w, 0.5f, 0.2f, 0.9f, 0.8f, kGuiListBox);
+    for (const char* t : kTypeItems) g_w.types->gui_add_list_item(t);
+    g_w.types->gui_select_list_item(4);
+    editor_add_control(w, 0.1f, 0.0f, 0.4f, 0.1f, kGuiLabel, "Body Type");
+    g_w.bodies = editor_add_child(w, 0.5f, -0.6f, 0.9f, 0.1f, kGuiListBox);
+    editor_fill_list(g_w.bodies, editor_component_names("body"));
+    g_w.picture = editor_add_control(w, -0.9f, -0.3f, 0.0f, 0.6f, kGuiPicture);
+    g_w.picture->gui_control_set_third_colour(255, 255, 0, 255);
+    editor_add_control(w, -0.9f, -0.6f, -0.4f, -0.45f, kGuiPushButton, "Cancel");
+    editor_add_control(w, -0.2f, -0.6f, 0.3f, -0.45f, kGuiPushButton, "Next >>");
+    g_w.bodies->gui_select_list_item(0);
+    show_body();
+}
+
+bool write(const std::string& path, const std::string& text) {
+    return save_file_atomically(path.c_str(), text.data(), text.size());
+}
+
+// Makes the folder and its files, puts the vehicle before the camera and opens the
+// components page.
+void create(GuiWindow& w, const std::string& name) {
+    const std::string folder = "vehicles\\" + name;
+    (void)make_folder(folder.c_str());
+    int32_t type = g_w.types->gui_selected_list_index();
+    if (type < 0 || type > 12) type = 0;
+    const std::string body = editor_selected_text(g_w.bodies);
+    (void)write(folder + "\\vehicle.cfg", std::string("// user generated vehicle\n\n") + kTypeWords[type] + "\t[type]\n");
+    char line[160];
+    std::snprintf(line, sizeof line, "%s\t%4.2f\t%4.2f\t%4.2f\n", body.c_str(), 0.0, 0.0, 0.0);
+    (void)write(folder + "\\components.cfg", std::string("// vehicle components file\n// component name, x, y, z\n\n") + line);
+    const std::string picture = "components\\" + body + ".jpg";
+    if (!body.empty() && is_file(picture.c_str())) (void)copy_file(picture.c_str(), (folder + "\\vehicle.jpg").c_str(), true);
+    (void)write(folder + "\\readme.txt",
+                "This is a user generated vehicle,\nIt is made of standard components.\n\n"
+                "You may edit the components in this vehicle\nchanging their positions, composition and function.\n\n"
+                "The only limit is your imagination.\n");
+    scene_proxy_play_scene_sound(kSceneSoundBeep);
+    // The scene adds only vehicles the index names.
+    index_vehicle_folders();
+    if (scene_proxy_add_vehicle_at_camera(name.c_str())) {
+        if (Vehicle* v = player_vehicle()) v->vehicle_set_computer_pilot(false);
+    }
+    editor_request_screen(kScreenCommandVehicleComponents);
+    w.gui_close();
+}
+
+void next(GuiWindow& w) {
+    const std::string name = g_w.name->text ? g_w.name->text : "";
+    if (name.size() > kMaxVehicleName || name.find('#') != std::string::npos ||
+        !is_safe_name(name.c_str(), kMaxVehicleName)) {
+        const std::string text = "Not a vehicle name: [" + name + "]";
+        gui_message_box(gui_root(), &w, "Selection Error", text.c_str(), kMessageBoxMessage, 0, "");
+        return;
+    }
+    if (is_folder(("vehicles\\" + name).c_str())) {
+        g_w.pending = name;
+        char text[120];
+        std::snprintf(text, sizeof text, "Ok to replace vehicle [%s]", name.c_str());
+        gui_message_box(gui_root(), &w, "Create a new vehicle", text, kMessageBoxQuestion, kReplaceQuestion, "");
+        return;
+    }
+    create(w, name);
+}
+
+void activate(GuiWindow& w) {
+    if (w.gui_active_control_is("Cancel")) w.gui_close();
+    else if (w.gui_active_control_is("Next >>")) next(w);
+}
+
+void answered(GuiWindow& w) {
+    if (message_box_request != kReplaceQuestion || overlay().message_box_answer != 1 || g_w.pending.empty()) return;
+    const std::string name = g_w.pending;
+    g_w.pending.clear();
+    create(w, name);
+}
+
+}  // namespace
+
+int32_t new_vehicle_window_proc(GuiWindow& window, int32_t message) {
+    switch (message) {
+        case kGuiBuild: build(window); break;
+        case kGuiChildSelection:
+            if (window.gui_active_child() == g_w.bodies) show_body();
+            break;
+        case kGuiActivate: activate(window); break;
+        case kGuiMessageBoxAnswer: answered(window); break;
+        default: break;
+    }
+    return 0;
+}

@@ -1,0 +1,49 @@
+// What the vehicle editor's four pages share: building their controls, the
+// page's place at the screen's top right, the player's vehicle asked through
+// its face, lists filled from its answers and pictures loaded by path.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/vehicle_face.h"
+#include "platform/render_device.h"
+
+class GuiControl;
+class GuiWindow;
+
+/// A control of the kind at window units (x1, y1) to (x2, y2) with its text (null: none).
+GuiControl* editor_add_control(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind,
+                               const char* text = nullptr);
+/// A child window of the kind (a list box, slider, combo box) at window units.
+GuiWindow* editor_add_child(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind);
+/// A tall page at the screen's top right: its frame (-0.3, -1.76) to (0.3, 1.25), shrunk
+/// on screens lower than 780 pixels.
+void editor_place_tall_page(GuiWindow& w, const char* title);
+/// A wide page at the screen's top right: its frame (-1, -0.7) to (1, 1).
+void editor_place_wide_page(GuiWindow& w, const char* title);
+/// Replaces the list's items with the lines.
+void editor_fill_list(GuiWindow* list, const std::vector<std::string>& lines);
+/// The selected item's text of a list ("" for none).
+std::string editor_selected_text(const GuiWindow* list);
+/// Loads a picture file into the slot (the old one released); an empty slot when missing.
+void editor_load_picture(const char* path, TextureHandle& slot);
+/// Carries out the request on the player's vehicle; false without one.
+bool editor_request(VehicleEdit& edit);
+/// The player's vehicle's request of `action` alone; false without a vehicle.
+bool editor_request(VehicleEditAction action);
+/// With the camera in the player's cockpit, it moves out to the chase view on the vehicle.
+void editor_leave_cockpit();
+/// The jog value of a two-colour slider: (value - 127.5) / 127.5 cubed, 0 within 0.01 of
+/// the middle.
+float editor_jog(const GuiWindow* slider);
+/// Puts a jog slider back at its middle.
+void editor_centre_slider(GuiWindow* slider);
+/// The vehicle's folder-name text entry: the number the text starts with, 0 for none.
+float editor_number(const char* text);
+/// Asks for the screen command on the next frame.
+void editor_request_screen(int32_t command);
+/// The component names the folder offers ("components\\*.cfg", lower case, cut at the first
+/// '.'), in the folder's order, those holding `filter` (all for an empty filter).
+std::vector<std::string> editor_component_names(const std::string& filter);

@@ -1,0 +1,113 @@
+// The vehicle editor pages' shared pieces (see vehicle_editor_local.h).
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/scene_forwarding.h"
+#include "editors/vehicle_editor_local.h"
+#include "platform/files.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
+
+GuiControl* editor_add_control(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind,
+                               const char* text) {
+    w.gui_add_control();
+    GuiControl* c = w.gui_last_control()->gui_set_control(x1, y1, x2, y2, kind);
+    if (text) c->gui_set_text(text);
+    return c;
+}
+
+GuiWindow* editor_add_child(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind) {
+    w.gui_add_child_window();
+    GuiWindow* child = w.gui_top_window();
+    child->gui_build_frame(x1, y1, x2, y2, kind);
+    return child;
+}
+
+void editor_place_tall_page(GuiWindow& w, const char* title) {
+    w.gui_clear_window();
+    w.open = 1;
+    w.gui_build_frame(-0.3f, -1.76f, 0.3f, 1.25f, kGuiDialog);
+    w.gui_set_title(title);
+    const Overlay2D& o = overlay();
+    // Viewport height / 780, as the overlay's y scale is height / 480.
+    const float s = std::fmin(o.gui_scale_y * 480.0f / 780.0f, 1.0f);
+    w.gui_set_window_position(o.gui_scale_x - 0.3f * s, o.gui_scale_y - 1.25f * s);
+    w.gui_set_window_scale(s, s);
+}
+
+void editor_place_wide_page(GuiWindow& w, const char* title) {
+    w.gui_clear_window();
+    w.open = 1;
+    w.gui_build_frame(-1.0f, -0.7f, 1.0f, 1.0f, kGuiDialog);
+    w.gui_set_title(title);
+    const Overlay2D& o = overlay();
+    w.gui_set_window_position(o.gui_scale_x - 1.0f, o.gui_scale_y - 1.0f);
+}
+
+void editor_fill_list(GuiWindow* list, const std::vector<std::string>& lines) {
+    if (!list) return;
+    list->gui_clear_list();
+    for (const std::string& l : lines) list->gui_add_list_item(l.c_str());
+}
+
+std::string editor_selected_text(const GuiWindow* list) {
+    const char* text = list && list->gui_selected_list_index() >= 0 ? list->gui_selected_text() : nullptr;
+    return text ? text : "";
+}
+
+void editor_load_picture(const char* path, TextureHandle& slot) {
+    Overlay2D& o = overlay();
+    if (slot && o.device) o.device->release(slot);
+    slot = {};
+    if (path && is_file(path)) (void)o.overlay_load_texture_file(path, slot);
+}
+
+bool editor_request(VehicleEdit& edit) {
+    Vehicle* v = player_vehicle();
+    return v && v->vehicle_edit(edit);
+}
+
+bool editor_request(VehicleEditAction action) {
+    VehicleEdit edit;
+    edit.action = action;
+    return editor_request(edit);
+}
+
+void editor_leave_cockpit() {
+    const Vehicle* v = player_vehicle();
+    if (v && v->cockpit) scene_proxy_leave_current_vehicle(true);
+}
+
+float editor_jog(const GuiWindow* slider) {
+    if (!slider) return 0;
+    const float d = (slider->gui_slider_value() - 127.5f) / 127.5f;
+    return std::fabs(d) > 0.01f ? d * d * d : 0.0f;
+}
+
+void editor_centre_slider(GuiWindow* slider) {
+    if (slider) slider->gui_set_slider_value(127.5f);
+}
+
+float editor_number(const char* text) {
+    if (!text) return 0;
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    return end != text && std::isfinite(value) && std::fabs(value) < 1.0e30 ? static_cast<float>(value) : 0.0f;
+}
+
+void editor_request_screen(int32_t command) { overlay().pending_screen_command = command; }
+
+std::vector<std::string> editor_component_names(const std::string& filter) {
+    std::vector<FolderEntry> files;
+    std::vector<std::string> out;
+    if (!list_folder("components\\*.cfg", files, ListKind::files)) return out;
+    for (const FolderEntry& f : files) {
+        std::string name = f.name.substr(0, f.name.find('.'));
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (!name.empty() && (filter.empty() || name.find(filter) != std::string::npos)) out.push_back(name);
+    }
+    return out;
+}

@@ -1,0 +1,114 @@
+// Demo components for the vehicle editor: bodies, wings, a tail, a boom,
+// wheels, a mass, a hydrofoil, a rotor, an engine with its flame and a
+// balloon envelope, each a model of primitives, an element file (one body
+// names a pilot and a panel) and a picture card. The same bytes every run.
+#include <cstdio>
+#include <string>
+
+#include "components_content.h"
+#include "content_file.h"
+#include "platform/image.h"
+#include "vehicle_shapes.h"
+
+namespace {
+
+struct Component {
+    const char* name;
+    const char* elements;  // the element file's text
+    uint32_t colour;       // the card's colour, ARGB
+};
+
+const Component kComponents[] = {
+    {"light_body",
+     "body [element]\n120 [mass]\n150 [i_xx]\n150 [i_yy]\n60 [i_zz]\n"
+     "harness [pilot_name]\n0 [pilot_x]\n0.3 [pilot_y]\n0.2 [pilot_z]\n"
+     "plane_cockpit [panel_name]\n0 [panel_x]\n0.6 [panel_y]\n0.9 [panel_z]\n"
+     "point [element]\n0 [x]\n-0.5 [y]\n1.5 [z]\npoint [element]\n0 [x]\n-0.5 [y]\n-2 [z]\n"
+     "bumper [element]\n0 [x]\n0 [y]\n2.2 [z]\n",
+     0xFFD8D8E0u},
+    {"cargo_body",
+     "body [element]\n400 [mass]\n900 [i_xx]\n900 [i_yy]\n400 [i_zz]\n"
+     "point [element]\n-0.8 [x]\n-0.8 [y]\n2 [z]\npoint [element]\n0.8 [x]\n-0.8 [y]\n2 [z]\n"
+     "point [element]\n-0.8 [x]\n-0.8 [y]\n-2 [z]\npoint [element]\n0.8 [x]\n-0.8 [y]\n-2 [z]\n",
+     0xFF8A9A6Au},
+    {"main_wing",
+     "wing [element]\n-2.5 [x]\n0.5 [y]\n0 [z]\n6 [wing_sur]\n0.05 [wing_al0]\nwingl [control]\n"
+     "wing [element]\n2.5 [x]\n0.5 [y]\n0 [z]\n6 [wing_sur]\n0.05 [wing_al0]\nwingr [control]\n",
+     0xFFE0C040u},
+    {"tail",
+     "wing [element]\n0 [x]\n0.3 [y]\n-3.5 [z]\n1.5 [wing_sur]\nelevator [control]\n"
+     "wing [element]\n0 [x]\n0.6 [y]\n-3.5 [z]\n1.57 [gama]\n1 [wing_sur]\nrudder [control]\n",
+     0xFFC04040u},
+    {"boom", "mass [element]\n0 [x]\n0 [y]\n-2 [z]\n15 [mass]\n", 0xFF606060u},
+    {"wheels",
+     "wheel [element]\n-0.8 [x]\n-1 [y]\n0 [z]\n0.3 [radius]\nbrake [control]\n"
+     "wheel [element]\n0.8 [x]\n-1 [y]\n0 [z]\n0.3 [radius]\nbrake [control]\n"
+     "wheel [element]\n0 [x]\n-1 [y]\n2 [z]\n0.2 [radius]\nnosew [control]\n",
+     0xFF202020u},
+    {"ballast_mass", "mass [element]\n0 [x]\n-0.3 [y]\n0 [z]\n50 [mass]\n", 0xFF4060A0u},
+    {"hydrofoil", "wing [element]\n0 [x]\n-1.2 [y]\n0.5 [z]\n1 [wing_sur]\n1 [is_hydro]\n", 0xFF40A0A0u},
+    {"rotor",
+     "mrotor [element]\n0 [x]\n1.8 [y]\n0 [z]\n2 [num_blades]\n4 [r_blade]\n0.2 [c_blade]\n",
+     0xFF90A0B0u},
+    {"engine",
+     "motor [element]\n0 [x]\n0 [y]\n2.4 [z]\n40 [motor_hp]\n1.4 [prop_diam]\n"
+     "0.4 [flame_diam]\n1 [flame_active]\n",
+     0xFFA05020u},
+    {"balloon_envelope",
+     "balloon [element]\n0 [x]\n12 [y]\n0 [z]\n2000 [volume]\n1 [is_hot_air]\n",
+     0xFFE06090u},
+};
+
+// A box or two of the component's colour, so that each one shows where it sits.
+ShapeFrame model_of(const Component& c) {
+    ShapeFrame root{c.name, {0, 0, 0}, {}, {}};
+    const ShapeColour colour{((c.colour >> 16) & 0xFF) / 255.0f, ((c.colour >> 8) & 0xFF) / 255.0f,
+                             (c.colour & 0xFF) / 255.0f};
+    const std::string name = c.name;
+    if (name.find("body") != std::string::npos) root.mesh.box({0, 0, 0}, {1.2f, 1.2f, 4.4f}, colour);
+    else if (name == "main_wing") root.mesh.box({0, 0.5f, 0}, {10, 0.12f, 1.2f}, colour);
+    else if (name == "tail") {
+        root.mesh.box({0, 0.3f, -3.5f}, {2.4f, 0.08f, 0.6f}, colour);
+        root.mesh.box({0, 0.8f, -3.5f}, {0.08f, 1.0f, 0.6f}, colour);
+    } else if (name == "boom") root.mesh.box({0, 0, -2}, {0.2f, 0.2f, 4}, colour);
+    else if (name == "wheels") {
+        for (const Vec3& p : {Vec3{-0.8f, -1, 0}, Vec3{0.8f, -1, 0}, Vec3{0, -1, 2}})
+            root.mesh.box(p, {0.15f, 0.6f, 0.6f}, colour);
+    } else if (name == "rotor") root.mesh.box({0, 1.8f, 0}, {8, 0.05f, 0.3f}, colour);
+    else if (name == "balloon_envelope") root.mesh.box({0, 12, 0}, {14, 16, 14}, colour);
+    else root.mesh.box({0, 0, 0}, {0.6f, 0.6f, 0.6f}, colour);
+    return root;
+}
+
+// A card of the component's colour over a pale ground.
+bool write_card(const std::string& path, uint32_t colour) {
+    Image image{128, 128, kImageFormatX8R8G8B8, 1, 1, {}};
+    image.bytes.resize(size_t(image.width) * image.height * 4);
+    for (uint32_t y = 0; y < image.height; ++y)
+        for (uint32_t x = 0; x < image.width; ++x) {
+            const bool inside = x > 24 && x < 104 && y > 24 && y < 104;
+            const uint32_t c = inside ? colour : 0xFFE8ECF0u;
+            uint8_t* t = &image.bytes[(size_t(y) * image.width + x) * 4];
+            t[0] = uint8_t(c), t[1] = uint8_t(c >> 8), t[2] = uint8_t(c >> 16), t[3] = 0xFF;
+        }
+    if (!save_jpeg(path.c_str(), image, 85)) {
+        std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool write_components_content(const char* world) {
+    const std::string folder = std::string(world) + "/components/";
+    bool ok = true;
+    for (const Component& c : kComponents) {
+        const std::string base = folder + c.name;
+        const std::string text = c.elements;
+        ok = write_content_bytes(base + ".cfg", text.data(), text.size()) && ok;
+        ok = write_shape(base + ".x", model_of(c)) && ok;
+        ok = write_card(base + ".jpg", c.colour) && ok;
+    }
+    return ok;
+}
