@@ -14,6 +14,7 @@
 
 #include "app/d3d_app.h"
 #include "app/scene.h"
+#include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_table.h"
 #include "demo_world.h"
@@ -137,12 +138,8 @@ TEST(VehicleEditorShots, CreateAssembleSaveAndEditTheDemoJet) {
     EXPECT_EQ(existing->gui_list_count(), 3);
     EXPECT_EQ(player()->selected_component, 3);
     // The y slider held at its end moves the tail 1 m a frame.
-    GuiWindow* y_slider = nullptr;
-    for (int32_t i = 1; i <= parts->child_count; ++i) {
-        GuiWindow* c = parts->gui_child_at(i);
-        const GuiControl* trough = c->gui_find_control(kGuiTrough);
-        if (c->kind == kGuiHSliderTwoColour || (trough && trough->y2 == -0.4f)) y_slider = c;
-    }
+    // The children: the type, available and existing lists, then the x, y and z sliders.
+    GuiWindow* y_slider = parts->gui_child_at(5);
     ASSERT_NE(y_slider, nullptr);
     y_slider->gui_set_slider_value(255);
     run_frames(2);
