@@ -4,6 +4,7 @@
 // absent subsystem, and the subsystem's own folder derives from it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include "app/map_places.h"
 #include "platform/math3d.h"
@@ -170,6 +171,44 @@ public:
     virtual bool land_write_temp_objects() { return false; }
     /// Writes the tile list of the texture class under the camera.
     virtual bool land_save_tile_file() { return false; }
+
+    // ---- The scenery editor's objects ----
+    /// The node an object line makes (a kind tag or media name and the seven
+    /// values of a line, values[0] and values[1] unused) standing at scene point
+    /// (x, z), values[2] metres above the ground, made as the land's lists make
+    /// it but with no record: it is the user's and is saved with the others.
+    /// Null when the name makes no node.
+    virtual SceneFrame* land_make_object(const char* name, const float values[7], float x, float z) {
+        (void)name, (void)values, (void)x, (void)z;
+        return nullptr;
+    }
+    /// The name (at most size - 1 characters) and values[2]..values[6] that node
+    /// is saved with; false for a node that saves no line.
+    virtual bool land_object_line(const SceneFrame& node, char* name, size_t size, float values[7]) const {
+        (void)node, (void)name, (void)size, (void)values;
+        return false;
+    }
+    /// The record whose node this is forgets it (the editor deletes the node),
+    /// so it is neither saved nor made again.
+    virtual void land_forget_object(SceneFrame* node) { (void)node; }
+    /// Builds a road, track, patch or runway strip again from its own strip
+    /// values and its name's texture, on the ground where it now stands; false
+    /// when refused (logged).
+    virtual bool land_rebuild_strip(SceneFrame& visual) { (void)visual; return false; }
+    /// Empties the object table (every record and its node goes).
+    virtual void land_clear_objects() {}
+    /// Reads the object list `file` of the current scenery ("objects.txt",
+    /// "auto_objects.txt", "abs_<name>.txt"; one safe file name) into the table
+    /// with the lists it names; false when it cannot be read.
+    virtual bool land_read_object_file(const char* file) { (void)file; return false; }
+    /// The tile list's file name ("<image>.txt") of the texture class under
+    /// the camera; false off the grid.
+    virtual bool land_tile_list_name(char* out, size_t size) const { (void)out, (void)size; return false; }
+    /// Lays an array's line of lights again on the ground from where it stands:
+    /// heading radians from east towards north, spacing and length metres.
+    virtual void land_lay_light_line(SceneFrame& array, float heading, float spacing, float length) {
+        (void)array, (void)heading, (void)spacing, (void)length;
+    }
     /// The land's, dense and bump texture steps of the land-texture reload;
     /// the first two are false when their volume textures cannot be made.
     virtual bool land_load_textures() { return false; }

@@ -12,6 +12,7 @@
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
+#include "platform/files.h"
 #include "platform/random.h"
 #include "scene/anim_node.h"
 #include "scene/hier_node.h"
@@ -167,7 +168,8 @@ SceneFrame* LandObject::land_make_object_node(SceneryObjectRecord& rec, float x,
     }
 
     char path[kLandPathSize];
-    if (!find_media_file(path, sizeof path, name)) return nullptr;
+    // A name that is itself a content path (the editor's choice) is taken as it is.
+    if (!find_media_file(path, sizeof path, name) && !is_file(name)) return nullptr;
 
     if (contains(name, ".def")) {
         bool floats = false;

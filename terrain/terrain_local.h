@@ -686,6 +686,13 @@ public:
     bool land_save_rel_file(const char* file) override;
     bool land_write_temp_objects() override;
     bool land_save_tile_file() override;
+    SceneFrame* land_make_object(const char* name, const float values[7], float x, float z) override;
+    bool land_object_line(const SceneFrame& node, char* name, size_t size, float values[7]) const override;
+    bool land_rebuild_strip(SceneFrame& visual) override;
+    void land_lay_light_line(SceneFrame& array, float heading, float spacing, float length) override;
+    void land_clear_objects() override;
+    bool land_read_object_file(const char* file) override;
+    bool land_tile_list_name(char* out, size_t size) const override { return land_tile_file_name(out, size); }
 
     // ---- Object lists ----
     /// Appends the entries of one object list of the current scenery (or of
@@ -710,7 +717,7 @@ public:
     /// Releases every object node (the three object frames' children).
     void land_clear_object_nodes();
     /// Blanks every record whose node is `node` (the editor deleted it).
-    void land_forget_object(SceneFrame* node);
+    void land_forget_object(SceneFrame* node) override;
     /// Adds a location unless one lies within kSameSpotDegrees or the list is full.
     bool land_add_location(float longitude, float latitude, float heading);
 
