@@ -5,54 +5,12 @@
 #include <cmath>
 
 #include "app/d3d_app.h"
-#include "app/pass_flag.h"
 #include "app/pass_target.h"
+#include "app/picture_state.h"
 #include "app/scene_frame.h"
-#include "app/scene_proxy.h"
 #include "vehicle/vehicle_local.h"
 
 namespace {
-
-// Render states a picture changes, kept to be put back.
-constexpr uint32_t kSavedStates[] = {rs_lighting, rs_ambient,  rs_alphablendenable, rs_alphatestenable,
-                                     rs_fogenable, rs_zenable, rs_zwriteenable,      rs_clipplaneenable,
-                                     rs_stencilenable};
-
-// Everything a picture sets on the device, and what it puts back.
-class PictureState {
-public:
-    PictureState(RenderDevice& d, const Matrix& view, const Matrix& projection, bool depth)
-        : d_(d), view_(d.transform(transform_view)), projection_(d.transform(transform_projection)) {
-        for (size_t i = 0; i < kCount; ++i) states_[i] = d.render_state(kSavedStates[i]);
-        d.set_transform(transform_view, view);
-        d.set_transform(transform_projection, projection);
-        d.set_render_state(rs_lighting, 1);
-        // Every drawn pixel must differ from the cleared 0.
-        d.set_render_state(rs_ambient, 0xFFFFFFFFu);
-        d.set_render_state(rs_alphablendenable, 0);
-        d.set_render_state(rs_alphatestenable, 0);
-        d.set_render_state(rs_fogenable, 0);
-        d.set_render_state(rs_stencilenable, 0);
-        d.set_render_state(rs_zenable, depth ? zb_true : zb_false);
-        d.set_render_state(rs_zwriteenable, depth ? 1 : 0);
-    }
-    ~PictureState() {
-        for (size_t i = 0; i < kCount; ++i) d_.set_render_state(kSavedStates[i], states_[i]);
-        d_.set_transform(transform_view, view_);
-        d_.set_transform(transform_projection, projection_);
-    }
-    PictureState(const PictureState&) = delete;
-    PictureState& operator=(const PictureState&) = delete;
-
-private:
-    static constexpr size_t kCount = sizeof(kSavedStates) / sizeof(kSavedStates[0]);
-    RenderDevice& d_;
-    Matrix view_, projection_;
-    uint32_t states_[kCount] = {};
-    // Every frame of the model counts as visible, and every subset draws.
-    ScopedPassFlag<uint8_t> render_all_{app().render_all, 1};
-    ScopedPassFlag<int32_t> filter_{scene_proxy().subset_filter, 0};
-};
 
 // Box centre and extents of the node (own axes); an extent never below a millimetre.
 void unit_box(const SceneFrame& node, Vec3& centre, Vec3& extent) {
