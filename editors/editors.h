@@ -8,8 +8,18 @@
 class GuiWindow;
 class SceneryEditor;
 
-/// The program's scenery editor (its importers), one for the process.
+/// The program's scenery editor (its picks, drags and importers), one for the process.
 SceneryEditor& scenery_editor();
+
+/// "Objects Design" (screen command 20): design mode with its object types
+/// and files, Add, Delete and Clone, and the boxes and buttons of the drag tools.
+int32_t objects_design_window_proc(GuiWindow& window, int32_t message);
+/// "Objects Management" (screen command 21): stepping through the objects,
+/// their drawing order, hiding and ignoring them, copying the viewed point.
+int32_t objects_management_window_proc(GuiWindow& window, int32_t message);
+/// "Scenery Files" (screen command 22): the current scenery's object lists
+/// loaded, cleared and saved after a question each.
+int32_t scenery_files_window_proc(GuiWindow& window, int32_t message);
 
 /// Asks the next older scenery import question the land's scan left, as a
 /// message box over the title screen `root` ("Scenery Import Required",

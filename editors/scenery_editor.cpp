@@ -1,9 +1,10 @@
-// The scenery editor as the program wires it: for now its importers, which
-// convert older content on first use.
+// The scenery editor as the program wires it: the picks and drags of design
+// mode, and the importers, which convert older content on first use.
 #include <cstdio>
 
 #include "app/editor.h"
 #include "app/scene_proxy.h"
+#include "app/scene_view.h"
 #include "editors/editors.h"
 #include "editors/editors_local.h"
 #include "platform/files.h"
@@ -13,6 +14,21 @@ namespace {
 
 class EditorsSceneryEditor final : public SceneryEditor {
 public:
+    // See: SceneryEditor
+    void editor_pick_at(int x, int y) override { editor_click_pick(x, y); }
+    // See: SceneryEditor
+    void editor_drag_selection(int x, int y, int previous_x, int previous_y) override {
+        editor_drag(x, y, previous_x, previous_y);
+    }
+    // See: SceneryEditor
+    void editor_window_pick() override {
+        const SceneView v = scene_view();
+        editor_rectangle_pick(v.press_x, v.press_y, v.press_x + int(v.drag_x), v.press_y + int(v.drag_y));
+    }
+    // See: SceneryEditor
+    void editor_window_pick_node(SceneFrame* frame) override { editor_rectangle_pick_node(frame); }
+    // See: SceneryEditor
+    void editor_clear_selection() override { editor_clear_selection_now(); }
     // See: SceneryEditor
     void editor_import_navaids(float west, float east, float north, float south) override {
         const char* scenery = scene_proxy().scenery_name;

@@ -159,6 +159,11 @@ void wire_screen_command_windows() {
     screen[kScreenCommandVehicleElements] = vehicle_elements_window_proc;
     screen[kScreenCommandVehicleComponents] = vehicle_components_window_proc;
     screen[kScreenCommandNewVehicle] = new_vehicle_window_proc;
+    // The scenery editor's windows: the Design menu opens the first, and each
+    // reaches the others by the buttons along its bottom.
+    screen[kScreenCommandObjectsDesign] = objects_design_window_proc;
+    screen[kScreenCommandObjectsManagement] = objects_management_window_proc;
+    screen[kScreenCommandSceneryFiles] = scenery_files_window_proc;
 }
 
 // The windows the command keys and joystick buttons toggle over the flight.

@@ -1,0 +1,104 @@
+// The scenery editor on the null device over the demo scenery: a click pick
+// and a rubber-band pick among 10 000 objects, and one drag step of 50
+// selected objects over the ground and of a light array of 1000 copies.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "app/land.h"
+#include "app/neighbours.h"
+#include "app/scene_frame.h"
+#include "app/scene_proxy.h"
+#include "demo_land.h"
+#include "editors/editors_local.h"
+
+namespace {
+
+constexpr int kObjects = 10000;
+
+struct EditorBench {
+    DemoLand demo{true};
+    Matrix view, projection;
+    std::vector<SceneFrame*> objects;
+    EditorBench() {
+        if (!demo.present || !demo.land) return;
+        SceneProxy& p = scene_proxy();
+        SceneFrame* frame = demo.land->objects_frame;
+        float ground = 0;
+        demo.land->ground_height(0, 0, ground);
+        // The camera 200 m up looking down ahead over a 100 x 100 grid of objects 4 m apart.
+        const Vec3 eye{0, ground + 200, -150}, at{0, ground, 200};
+        view = matrix_look_at_lh(eye, at, {0, 1, 0});
+        (void)matrix_inverse(demo.camera, view);
+        projection = matrix_perspective_fov_lh(1.0f, 4.0f / 3, 1, 20000);
+        p.camera_view = &view, p.camera_projection = &projection;
+        p.editor_mode = 7 | 256;
+        for (int i = 0; i < kObjects; ++i) {
+            SceneFrame* f = nullptr;
+            if (!scene_frame_create_child(frame, f, "object") || !f) break;
+            const float x = 4.0f * float(i % 100 - 50), z = 4.0f * float(i / 100);
+            f->scene_frame_set_position(x, ground, z);
+            objects.push_back(f);
+        }
+    }
+};
+
+EditorBench& bench() {
+    static EditorBench b;
+    return b;
+}
+
+void BM_ClickPick10000(benchmark::State& state) {
+    EditorBench& b = bench();
+    if (!b.demo.ready(state)) return;
+    for (auto _ : state) editor_click_pick(320, 240);
+}
+BENCHMARK(BM_ClickPick10000)->Unit(benchmark::kMicrosecond);
+
+void BM_WindowPick10000(benchmark::State& state) {
+    EditorBench& b = bench();
+    if (!b.demo.ready(state)) return;
+    for (auto _ : state) {
+        editor_clear_selection_now();
+        editor_rectangle_pick(1, 1, 639, 479);
+    }
+    state.counters["selected"] = double(scene_proxy().editor_selection_count);
+}
+BENCHMARK(BM_WindowPick10000)->Unit(benchmark::kMicrosecond);
+
+void BM_DragFiftyOverTheGround(benchmark::State& state) {
+    EditorBench& b = bench();
+    if (!b.demo.ready(state) || b.objects.size() < 50) return;
+    editor_clear_selection_now();
+    for (int i = 0; i < 50; ++i) (void)editor_select_object(b.objects[size_t(i) * 7]);
+    scene_proxy().editor_mode = 7;
+    int step = 0;
+    for (auto _ : state) {
+        const int dx = (step++ & 1) ? 3 : -3;
+        editor_drag(320 + dx, 240, 320, 240);
+    }
+}
+BENCHMARK(BM_DragFiftyOverTheGround)->Unit(benchmark::kMicrosecond);
+
+void BM_DragLightArray1000(benchmark::State& state) {
+    EditorBench& b = bench();
+    if (!b.demo.ready(state)) return;
+    const float v[7] = {0, 0, 100, 1000, 255, 255, 255};
+    SceneFrame* array = neighbours().land->land_make_object("[LightArray]", v, 0, 100);
+    if (!array) {
+        state.SkipWithError("no light array");
+        return;
+    }
+    editor_clear_selection_now();
+    (void)editor_select_object(array);
+    scene_proxy().editor_mode = 7;
+    int step = 0;
+    for (auto _ : state) {
+        const int dx = (step++ & 1) ? 3 : -3;
+        editor_drag(320 + dx, 240, 320, 240);
+    }
+}
+BENCHMARK(BM_DragLightArray1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,106 @@
+// What the scenery editor's windows share: their controls added by
+// rectangle, their place at the top right of the screen, design mode turned
+// on and off, the line written when the current object changes, and the
+// preview of a model, texture or sound.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/d3d_app.h"
+#include "app/scene_frame.h"
+#include "app/scene_forwarding.h"
+#include "app/scene_proxy.h"
+#include "app/texture_cache.h"
+#include "platform/files.h"
+#include "editors/editors_local.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
+
+GuiControl* editor_add_control(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind,
+                               const char* text) {
+    w.gui_add_control();
+    GuiControl* c = w.gui_last_control()->gui_set_control(x1, y1, x2, y2, kind);
+    if (text) c->gui_set_text(text);
+    return c;
+}
+
+GuiWindow* editor_add_child(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind) {
+    w.gui_add_child_window();
+    GuiWindow* child = w.gui_top_window();
+    child->gui_build_frame(x1, y1, x2, y2, kind);
+    return child;
+}
+
+const char* editor_list_selection(const GuiWindow* list) {
+    const int32_t index = list ? list->gui_selected_list_index() : -1;
+    if (index < 0) return nullptr;
+    int32_t n = 0;
+    for (int32_t i = 1; i <= list->control_count; ++i) {
+        const GuiControl* c = list->gui_control_at(i);
+        if (c && c->kind == kGuiListItem && n++ == index) return c->text;
+    }
+    return nullptr;
+}
+
+void editor_build_window_frame(GuiWindow& w, const char* title) {
+    w.gui_clear_window();
+    w.gui_build_frame(-0.3f, -1.76f, 0.3f, 1.25f, kGuiDialog);
+    w.gui_set_title(title);
+    const Overlay2D& o = overlay();
+    // Shrunk on screens lower than 780 pixels, its top right in the screen's.
+    const float c = std::min(1.0f, kVirtualScreenHeight * o.gui_scale_y / 780.0f);
+    w.gui_set_window_position(o.gui_scale_x - 0.3f * c, o.gui_scale_y - 1.25f * c);
+    w.gui_set_window_scale(c, c);
+    w.open = 1;
+}
+
+void editor_write_message(const std::string& text) {
+    const size_t n = std::min(text.size(), sizeof message_line - 1);
+    std::memcpy(message_line, text.data(), n);
+    message_line[n] = '\0';
+}
+
+void editor_enter_design_mode() {
+    std::snprintf(message_line, sizeof message_line, "%s", "Design mode enabled");
+    scene_proxy().message_area_on = 1;
+}
+
+void editor_leave_design_mode() {
+    editor_clear_selection_now();
+    scene_proxy().editor_mode = 0;
+    scene_proxy().message_area_on = 0;
+}
+
+const char* editor_current_object_changed(GuiControl* name) {
+    const SceneFrame* current = scene_proxy().editor_picked;
+    if (!current) return nullptr;
+    const char* cut = std::strrchr(current->name, '\\');
+    const char* short_name = cut ? cut + 1 : current->name;
+    if (name) name->gui_set_text(short_name);
+    char count[32];
+    std::snprintf(count, sizeof count, "%d", scene_proxy().editor_selection_count);
+    editor_write_message(std::string(count) + " objects selected - " + short_name);
+    return current->name;
+}
+
+void editor_preview(GuiControl* picture, const char* name) {
+    if (!picture) return;
+    RenderDevice* device = app().device.get();
+    if (picture->picture && device) device->release(picture->picture);
+    picture->picture = TextureHandle{};
+    (void)scene_proxy_play_sound_file("");  // the preview sound stops
+    if (!name || !*name) return;
+    if (std::strstr(name, ".x")) {
+        (void)render_model_thumbnail(name, picture->picture);
+        return;
+    }
+    if (!std::strstr(name, ".dds")) {
+        // A sound plays as its preview; a beacon's model shows none yet.
+        if (std::strstr(name, ".wav")) (void)scene_proxy_play_sound_file(name);
+        if (std::strstr(name, ".wav") || std::strstr(name, ".def")) return;
+    }
+    // A tag in brackets is no file: the picture stays empty.
+    if (!is_file(name)) return;
+    (void)app().texture_cache.load_cached_texture(device, TextureLoadFlags{}, name, picture->picture, 0, false);
+}

@@ -1,0 +1,88 @@
+// The scenery editor as a player sees it over the demo world on llvmpipe at
+// 1280 x 720: Objects Design with a new house selected (its box drawn), the
+// readout of a drag over the ground, Objects Management and Scenery Files;
+// each picture is saved to /tmp/quorlan_sedit (or $QUORLAN_SHOTS) to be
+// looked at.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/d3d_app.h"
+#include "app/editor.h"
+#include "app/neighbours.h"
+#include "app/scene.h"
+#include "app/scene_proxy.h"
+#include "demo_world.h"
+#include "editors/editors.h"
+#include "headless_fixture.h"
+#include "platform/window.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
+#include "screens/screens.h"
+#include "screens/window_fixture.h"
+#include "support/gl_device_fixture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+std::string shot_path(const std::string& name) { return shot_file("/tmp/quorlan_sedit", name + ".png"); }
+
+GuiWindow* child_of_kind(GuiWindow& w, uint32_t kind) {
+    for (int32_t i = 1; i <= w.child_count; ++i)
+        if (w.gui_child_at(i)->kind == kind) return w.gui_child_at(i);
+    return nullptr;
+}
+
+void save(RenderDevice* device, const char* name) {
+    run_frames(2);
+    EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path(name).c_str()));
+}
+
+GuiWindow* shown(GuiWindowProc proc) {
+    GuiWindow* w = gui_root().gui_find_window(proc);
+    if (w) w->alpha = 255, w->fade_in = 0;
+    return w;
+}
+
+TEST(SceneryEditorShots, DesignModeItsWindowsAndADragReadoutAreSaved) {
+    TempFolder world("quorlan_sedit_shots_");
+    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(open_gl_program_window(kWidth, kHeight));
+    Scene& s = scene();
+    ASSERT_TRUE(s.scene_startup());
+    RenderDevice* device = app().device.get();
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(fly_over_first_scenery(60, 0));
+    *scene_proxy().camera_look_pitch = *scene_proxy().view_look_pitch = -0.5f;
+    run_frames(2);
+    gui_on_key(msg_keydown, vk_f11);
+    run_frames(1);
+    gui_root().gui_open_window(gui_links().screen[kScreenCommandObjectsDesign]);  // Design, Objects
+    GuiWindow* w = shown(objects_design_window_proc);
+    ASSERT_NE(w, nullptr);
+    GuiWindow* files = child_of_kind(*w, kGuiListBox);
+    ASSERT_NE(files, nullptr);
+    for (int i = 0; i < files->gui_list_count(); ++i)
+        if (item(*files, i) == "house.x") files->gui_select_list_item(i);
+    press(*w, control_with_text(*w, "Add Object"));
+    ASSERT_EQ(scene_proxy().editor_selection_count, 1);
+    save(device, "objects_design_selection");
+
+    neighbours().editor->editor_drag_selection(700, 360, 640, 360);
+    save(device, "drag_readout");
+
+    press(*w, control_with_text(*w, "Manage"));
+    run_frames(1);
+    ASSERT_NE(shown(objects_management_window_proc), nullptr);
+    save(device, "objects_management");
+    GuiWindow* m = shown(objects_management_window_proc);
+    press(*m, control_with_text(*m, "Files"));
+    run_frames(1);
+    ASSERT_NE(shown(scenery_files_window_proc), nullptr);
+    save(device, "scenery_files");
+    s.scene_shutdown();
+}
+
+}  // namespace
