@@ -207,32 +207,30 @@ void editor_rectangle_pick_node(SceneFrame* node) {
     (void)editor_select_object(target);
 }
 
-void editor_select_previous() {
+namespace {
+
+// Selects the object `step` places from the current one in its frame, alone;
+// without a current object, the first (step -1) or last (step 1) object.
+void select_neighbour(int step) {
     SceneProxy& p = scene_proxy();
     SceneFrame* objects = neighbours().land->objects_frame;
+    SceneFrame* next = nullptr;
     if (SceneFrame* current = p.editor_picked) {
         SceneFrame* root = current->parent ? current->scene_frame_root() : nullptr;
         const int i = root ? child_index(root, current) : -1;
         editor_clear_selection_now();
-        if (i >= 1 && editor_select_object(root->children[i - 1])) editor_notify_current_object();
+        if (i >= 0 && i + step >= 0 && i + step < root->child_count) next = root->children[i + step];
     } else if (objects && objects->child_count > 0) {
-        if (editor_select_object(objects->children[0])) editor_notify_current_object();
+        next = objects->children[step < 0 ? 0 : objects->child_count - 1];
     }
+    if (next && editor_select_object(next)) editor_notify_current_object();
 }
 
-void editor_select_next() {
-    SceneProxy& p = scene_proxy();
-    SceneFrame* objects = neighbours().land->objects_frame;
-    if (SceneFrame* current = p.editor_picked) {
-        SceneFrame* root = current->parent ? current->scene_frame_root() : nullptr;
-        const int i = root ? child_index(root, current) : -1;
-        editor_clear_selection_now();
-        if (i >= 0 && i <= root->child_count - 2 && editor_select_object(root->children[i + 1]))
-            editor_notify_current_object();
-    } else if (objects && objects->child_count > 0) {
-        if (editor_select_object(objects->children[objects->child_count - 1])) editor_notify_current_object();
-    }
-}
+}  // namespace
+
+void editor_select_previous() { select_neighbour(-1); }
+
+void editor_select_next() { select_neighbour(1); }
 
 void editor_send_selection_back() {
     SceneProxy& p = scene_proxy();
