@@ -11,7 +11,7 @@
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "demo_land.h"
-#include "editors/editors_local.h"
+#include "editors/scenery_editing_local.h"
 
 namespace {
 

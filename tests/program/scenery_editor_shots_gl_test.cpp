@@ -9,8 +9,10 @@
 
 #include "app/d3d_app.h"
 #include "app/editor.h"
+#include "app/land.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
+#include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "demo_world.h"
 #include "editors/editors.h"
@@ -55,7 +57,14 @@ TEST(SceneryEditorShots, DesignModeItsWindowsAndADragReadoutAreSaved) {
     RenderDevice* device = app().device.get();
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(fly_over_first_scenery(60, 0));
-    *scene_proxy().camera_look_pitch = *scene_proxy().view_look_pitch = -0.5f;
+    run_frames(1);
+    // 60 m over the ground, looking down ahead.
+    SceneProxy& hub = scene_proxy();
+    const Vec3 c{hub.camera_world->_41, hub.camera_world->_42, hub.camera_world->_43};
+    float ground = 0;
+    neighbours().land->ground_height(c.x, c.z, ground);
+    scene_proxy_place_camera(c.x, ground + 60, c.z, 0);
+    *hub.camera_look_pitch = *hub.view_look_pitch = -0.5f;
     run_frames(2);
     gui_on_key(msg_keydown, vk_f11);
     run_frames(1);
@@ -66,6 +75,8 @@ TEST(SceneryEditorShots, DesignModeItsWindowsAndADragReadoutAreSaved) {
     ASSERT_NE(files, nullptr);
     for (int i = 0; i < files->gui_list_count(); ++i)
         if (item(*files, i) == "house.x") files->gui_select_list_item(i);
+    w->gui_make_active_child(files);
+    w->gui_send(kGuiChildActivated);  // the name and the preview follow the list
     press(*w, control_with_text(*w, "Add Object"));
     ASSERT_EQ(scene_proxy().editor_selection_count, 1);
     save(device, "objects_design_selection");
