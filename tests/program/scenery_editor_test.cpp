@@ -303,6 +303,7 @@ TEST(SceneryEditor, DesignModeAddsPicksDragsClonesDeletesAndSaves) {
     w->gui_close();
     EXPECT_EQ(hub().editor_mode, 0);
     EXPECT_EQ(hub().editor_selection_count, 0);
+    s.scene_shutdown();
 }
 
 // The demo world in design mode, the camera looking down ahead from 120 m,
@@ -368,6 +369,7 @@ TEST(SceneryEditor, DragStepsFollowTheToolTheKindAndTheDistance) {
         editor.editor_drag_selection(400 + c.dx, 300 + c.dy, 400, 300);
         EXPECT_EQ(message(), c.readout);
     }
+    scene().scene_shutdown();
 }
 
 TEST(SceneryEditor, ObjectsManagementStepsHidesIgnoresAndCopiesThePosition) {
@@ -428,6 +430,7 @@ TEST(SceneryEditor, ObjectsManagementStepsHidesIgnoresAndCopiesThePosition) {
     EXPECT_FALSE(editor_objects_above_water());
     click_box(*w, "Objects above water");
     EXPECT_TRUE(editor_objects_above_water());
+    scene().scene_shutdown();
 }
 
 }  // namespace
