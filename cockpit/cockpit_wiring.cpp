@@ -72,7 +72,10 @@ PlayerPictures g_players;
 TextureHandle player_picture(bool local) {
     RenderDevice* d = app().device.get();
     if (!d) return {};
-    if (g_players.device != d) g_players = PlayerPictures{d};
+    if (g_players.device != d) {
+        g_players = PlayerPictures{};
+        g_players.device = d;
+    }
     if (!g_players.read) {
         g_players.read = true;
         if (!load_texture(d, "network\\me.jpg", g_players.own)) g_players.own = {};

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editors/editor_controls.h"
 #include "platform/math3d.h"
 
 // ---- Scenery object editing ----
@@ -93,11 +94,6 @@ bool& editor_objects_above_water();
 class GuiControl;
 class GuiWindow;
 
-/// A control of kind at the rectangle (window units) with its caption (may be null).
-GuiControl* editor_add_control(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind,
-                               const char* text);
-/// A child window (list or combo box) at the rectangle.
-GuiWindow* editor_add_child(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind);
 /// The text of a list's selected item, null when none is.
 [[nodiscard]] const char* editor_list_selection(const GuiWindow* list);
 /// Clears w and builds the editor windows' frame with its title, docked at

@@ -8,16 +8,12 @@
 #include <vector>
 
 #include "app/vehicle_face.h"
+#include "editors/editor_controls.h"
 #include "platform/render_device.h"
 
 class GuiControl;
 class GuiWindow;
 
-/// A control of the kind at window units (x1, y1) to (x2, y2) with its text (null: none).
-GuiControl* editor_add_control(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind,
-                               const char* text = nullptr);
-/// A child window of the kind (a list box, slider, combo box) at window units.
-GuiWindow* editor_add_child(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind);
 /// A tall page at the screen's top right: its frame (-0.3, -1.76) to (0.3, 1.25), shrunk
 /// on screens lower than 780 pixels.
 void editor_place_tall_page(GuiWindow& w, const char* title);

@@ -10,21 +10,6 @@
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 
-GuiControl* editor_add_control(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind,
-                               const char* text) {
-    w.gui_add_control();
-    GuiControl* c = w.gui_last_control()->gui_set_control(x1, y1, x2, y2, kind);
-    if (text) c->gui_set_text(text);
-    return c;
-}
-
-GuiWindow* editor_add_child(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind) {
-    w.gui_add_child_window();
-    GuiWindow* child = w.gui_top_window();
-    child->gui_build_frame(x1, y1, x2, y2, kind);
-    return child;
-}
-
 void editor_place_tall_page(GuiWindow& w, const char* title) {
     w.gui_clear_window();
     w.open = 1;
