@@ -200,3 +200,24 @@ bool fly_over_first_scenery(float height, float heading) {
     app().front_end = 0;
     return true;
 }
+
+void choose_menu_entry(GuiWindow& bar, const char* title, const char* entry) {
+    int32_t menu = 0;
+    for (int32_t i = 1; i <= bar.control_count; ++i) {
+        const GuiControl* c = bar.gui_control_at(i);
+        if (c->kind != kGuiMenuEntry) continue;
+        ++menu;
+        if (c->text && std::string(c->text) == title) break;
+    }
+    GuiWindow* drop_down = bar.gui_child_at(menu);
+    ASSERT_NE(drop_down, nullptr) << "no menu " << title;
+    for (int32_t i = 1; i <= drop_down->control_count; ++i) {
+        const GuiControl* c = drop_down->gui_control_at(i);
+        if (c->kind == kGuiMenuEntry && c->text && std::string(c->text) == entry) {
+            drop_down->pressed_control = i;
+            drop_down->gui_send(kGuiActivate);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no entry " << entry;
+}

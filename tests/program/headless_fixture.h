@@ -56,6 +56,10 @@ void run_frames(int n);
 /// opacity (no fade-in); null when none is open.
 GuiWindow* shown_window(GuiWindowProc proc);
 
+/// Activates the entry `entry` of the main menu bar's drop-down `title`, as a
+/// click on it does; adds a failure to the running test when there is none.
+void choose_menu_entry(GuiWindow& bar, const char* title, const char* entry);
+
 /// A free flight with no vehicle `height` metres over the middle of the first
 /// scenery the land lists, looking along `heading` (radians), with the title
 /// screen gone; false when the land lists no scenery.

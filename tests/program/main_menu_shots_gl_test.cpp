@@ -32,28 +32,6 @@ std::string shot_path(const std::string& name) { return shot_file("/tmp/quorlan_
 
 void frame(Scene&) { run_frames(1); }
 
-// The control of the root's drop-down `title` whose caption is `entry`, activated as a click would.
-void choose(GuiWindow& bar, const char* title, const char* entry) {
-    int32_t menu = 0;
-    for (int32_t i = 1; i <= bar.control_count; ++i) {
-        const GuiControl* c = bar.gui_control_at(i);
-        if (c->kind != kGuiMenuEntry) continue;
-        ++menu;
-        if (c->text && std::string(c->text) == title) break;
-    }
-    GuiWindow* drop_down = bar.gui_child_at(menu);
-    ASSERT_NE(drop_down, nullptr);
-    for (int32_t i = 1; i <= drop_down->control_count; ++i) {
-        const GuiControl* c = drop_down->gui_control_at(i);
-        if (c->kind == kGuiMenuEntry && c->text && std::string(c->text) == entry) {
-            drop_down->pressed_control = i;
-            drop_down->gui_send(kGuiActivate);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no entry " << entry;
-}
-
 TEST(MainMenuShots, TheBarOpensOnAMenuAndItsWindowsAreSaved) {
     TempFolder world("quorlan_menu_shots_");
     ASSERT_TRUE(write_demo_world("."));
@@ -86,7 +64,7 @@ TEST(MainMenuShots, TheBarOpensOnAMenuAndItsWindowsAreSaved) {
     };
     for (const auto& w : windows) {
         SCOPED_TRACE(w.shot);
-        choose(root, w.title, w.entry);
+        choose_menu_entry(root, w.title, w.entry);
         GuiWindow* window = root.gui_find_window(w.proc);
         ASSERT_NE(window, nullptr);
         window->alpha = 255;

@@ -35,28 +35,6 @@
 
 namespace {
 
-// The entry `entry` of the bar's drop-down `title`, activated as a click does.
-void choose(GuiWindow& bar, const char* title, const char* entry) {
-    int32_t menu = 0;
-    for (int32_t i = 1; i <= bar.control_count; ++i) {
-        const GuiControl* c = bar.gui_control_at(i);
-        if (c->kind != kGuiMenuEntry) continue;
-        ++menu;
-        if (c->text && std::string(c->text) == title) break;
-    }
-    GuiWindow* drop_down = bar.gui_child_at(menu);
-    ASSERT_NE(drop_down, nullptr);
-    for (int32_t i = 1; i <= drop_down->control_count; ++i) {
-        const GuiControl* c = drop_down->gui_control_at(i);
-        if (c->kind == kGuiMenuEntry && c->text && std::string(c->text) == entry) {
-            drop_down->pressed_control = i;
-            drop_down->gui_send(kGuiActivate);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no entry " << entry;
-}
-
 GuiWindow* child_of_kind(GuiWindow& w, uint32_t kind) {
     for (int32_t i = 1; i <= w.child_count; ++i)
         if (w.gui_child_at(i)->kind == kind) return w.gui_child_at(i);
@@ -150,7 +128,7 @@ TEST(SceneryEditor, DesignModeAddsPicksDragsClonesDeletesAndSaves) {
     GuiWindow& root = gui_root();
     gui_on_key(msg_keydown, vk_f11);
     ASSERT_EQ(root.procedure, main_menu_window_proc);
-    choose(root, "Design", "Objects");
+    choose_menu_entry(root, "Design", "Objects");
     GuiWindow* w = root.gui_find_window(objects_design_window_proc);
     ASSERT_TRUE(w && w->open) << "Design, Objects opens Objects Design";
     EXPECT_EQ(hub().editor_mode, 256) << "design mode with picking";
@@ -312,7 +290,7 @@ GuiWindow* open_objects_design() {
     if (!write_demo_world(".") || !start_headless_program() || !fly_over_first_scenery(120, 0)) return nullptr;
     look_down_from(150);
     gui_on_key(msg_keydown, vk_f11);
-    choose(gui_root(), "Design", "Objects");
+    choose_menu_entry(gui_root(), "Design", "Objects");
     return gui_root().gui_find_window(objects_design_window_proc);
 }
 

@@ -50,28 +50,6 @@ void save_shot(RenderDevice& device, GuiWindow* window, const char* name) {
     EXPECT_TRUE(device.save_png(back_buffer_surface(), shot_path(name).c_str())) << name;
 }
 
-// The control of the bar's drop-down `title` whose caption is `entry`, activated as a click would.
-void choose(GuiWindow& bar, const char* title, const char* entry) {
-    int32_t menu = 0;
-    for (int32_t i = 1; i <= bar.control_count; ++i) {
-        const GuiControl* c = bar.gui_control_at(i);
-        if (c->kind != kGuiMenuEntry) continue;
-        ++menu;
-        if (c->text && std::string(c->text) == title) break;
-    }
-    GuiWindow* drop_down = bar.gui_child_at(menu);
-    ASSERT_NE(drop_down, nullptr);
-    for (int32_t i = 1; i <= drop_down->control_count; ++i) {
-        const GuiControl* c = drop_down->gui_control_at(i);
-        if (c->kind == kGuiMenuEntry && c->text && std::string(c->text) == entry) {
-            drop_down->pressed_control = i;
-            drop_down->gui_send(kGuiActivate);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no entry " << entry;
-}
-
 int index_of(GuiWindow& list, const std::string& text) {
     for (int i = 0; i < list.gui_list_count(); ++i)
         if (item(list, i) == text) return i;
@@ -101,7 +79,7 @@ TEST(VehicleEditorShots, CreateAssembleSaveAndEditTheDemoJet) {
 
     // F11, Design, Vehicle without a vehicle: Create a new vehicle.
     gui_on_key(msg_keydown, vk_f11);
-    choose(root, "Design", "Vehicle");
+    choose_menu_entry(root, "Design", "Vehicle");
     GuiWindow* create = root.gui_find_window(new_vehicle_window_proc);
     ASSERT_TRUE(create && create->open);
     GuiWindow* bodies = list_at(*create, 0.5f, 0.1f);
