@@ -4,10 +4,12 @@
 // their readout, cloned, deleted, and saved with the user's objects.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,30 @@ void choose_object(GuiWindow& w, int type, const char* file) {
 
 SceneProxy& hub() { return scene_proxy(); }
 std::string message() { return message_line; }
+
+// Whether the message line is `format` with numbers where it has "%W.Pf":
+// a sign, digits, a point and exactly P decimals each; the rest as written.
+bool message_has_format(const char* format) {
+    const std::string m = message();
+    size_t at = 0;
+    for (const char* f = format; *f; ++f) {
+        if (*f != '%') {
+            if (at >= m.size() || m[at++] != *f) return false;
+            continue;
+        }
+        int width = 0, decimals = 0, used = 0;
+        if (std::sscanf(f, "%%%d.%df%n", &width, &decimals, &used) != 2 || used == 0) return false;
+        f += used - 1;
+        while (at < m.size() && m[at] == ' ') ++at;  // the width's padding
+        if (at < m.size() && m[at] == '-') ++at;
+        const size_t digits = at;
+        while (at < m.size() && std::isdigit(static_cast<unsigned char>(m[at]))) ++at;
+        if (at == digits || at >= m.size() || m[at++] != '.') return false;
+        for (int k = 0; k < decimals; ++k)
+            if (at >= m.size() || !std::isdigit(static_cast<unsigned char>(m[at++]))) return false;
+    }
+    return at == m.size();
+}
 
 std::vector<SceneFrame*> selection() {
     return {hub().editor_selection, hub().editor_selection + hub().editor_selection_count};
@@ -169,8 +195,7 @@ TEST(SceneryEditor, DesignModeAddsPicksDragsClonesDeletesAndSaves) {
     EXPECT_GT(std::hypot(moved.x - placed.x, moved.z - placed.z), 1.0f);
     neighbours().land->ground_height(moved.x, moved.z, ground);
     EXPECT_NEAR(moved.y, std::max(ground, hub().sea_level - hub().origin_offset[1]), 0.1f);
-    EXPECT_TRUE(std::regex_match(message(), std::regex(R"(-?\d+\.\d{6}E   -?\d+\.\d{6}N   -?\d+\.\d{2}M)")))
-        << message();
+    EXPECT_TRUE(message_has_format("%8.6fE   %8.6fN   %4.2fM")) << message();
 
     // Rotate ticks the Y box: a drag of -157 pixels turns it by 90 degrees.
     press(*w, control_with_text(*w, "Rotate"));
@@ -399,8 +424,7 @@ TEST(SceneryEditor, ObjectsManagementStepsHidesIgnoresAndCopiesThePosition) {
     EXPECT_TRUE(other->collidable);
 
     press(*w, control_with_text(*w, "Copy Coords"));
-    EXPECT_TRUE(std::regex_match(message(), std::regex(R"(Position \( -?\d+\.\d{6}, -?\d+\.\d{6} \) copied to clipboard)")))
-        << message();
+    EXPECT_TRUE(message_has_format("Position ( %8.6f, %8.6f ) copied to clipboard")) << message();
     EXPECT_EQ(hub().editor_mode, 256);
     click_box(*w, "Pick objects");
     EXPECT_EQ(hub().editor_mode, 512) << "picking off: design mode idle";
