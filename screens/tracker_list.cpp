@@ -11,7 +11,7 @@ namespace {
 // Copies a field, cut to fit, always terminated.
 void copy_field(std::string_view field, char* out, size_t size) {
     const size_t n = std::min(field.size(), size - 1);
-    std::memcpy(out, field.data(), n);
+    if (n > 0) std::memcpy(out, field.data(), n);  // a missing field's view has no data
     out[n] = '\0';
 }
 
