@@ -149,7 +149,9 @@ TEST(WeaponShots, SitesFireAtAnAirplaneAndABombFallsBurstsAndSmokes) {
         const float step = 1.0f / 30;
         for (int i = 0; i < 900 && w->rounds_fired == 0; ++i) clock.frame(step);
         ASSERT_GT(w->rounds_fired, 0) << p.name << ": the site did not fire";
-        if (!w->gun) EXPECT_TRUE(w->round_in_flight) << "the missile left its rail";
+        if (!w->gun) {
+            EXPECT_TRUE(w->round_in_flight) << "the missile left its rail";
+        }
         const Vec3 site = position_of(*w->base_frame);
         ASSERT_TRUE(ShotHarness::hold_camera(beside(site, position_of(*jet)),
                                              site + vec3_normalize(position_of(*jet) - site) * 60.0f));
