@@ -42,12 +42,6 @@ void save(RenderDevice* device, const char* name) {
     EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path(name).c_str()));
 }
 
-GuiWindow* shown(GuiWindowProc proc) {
-    GuiWindow* w = gui_root().gui_find_window(proc);
-    if (w) w->alpha = 255, w->fade_in = 0;
-    return w;
-}
-
 TEST(SceneryEditorShots, DesignModeItsWindowsAndADragReadoutAreSaved) {
     TempFolder world("quorlan_sedit_shots_");
     ASSERT_TRUE(write_demo_world("."));
@@ -69,7 +63,7 @@ TEST(SceneryEditorShots, DesignModeItsWindowsAndADragReadoutAreSaved) {
     gui_on_key(msg_keydown, vk_f11);
     run_frames(1);
     gui_root().gui_open_window(gui_links().screen[kScreenCommandObjectsDesign]);  // Design, Objects
-    GuiWindow* w = shown(objects_design_window_proc);
+    GuiWindow* w = shown_window(objects_design_window_proc);
     ASSERT_NE(w, nullptr);
     GuiWindow* files = child_of_kind(*w, kGuiListBox);
     ASSERT_NE(files, nullptr);
@@ -86,12 +80,12 @@ TEST(SceneryEditorShots, DesignModeItsWindowsAndADragReadoutAreSaved) {
 
     press(*w, control_with_text(*w, "Manage"));
     run_frames(1);
-    ASSERT_NE(shown(objects_management_window_proc), nullptr);
+    ASSERT_NE(shown_window(objects_management_window_proc), nullptr);
     save(device, "objects_management");
-    GuiWindow* m = shown(objects_management_window_proc);
+    GuiWindow* m = shown_window(objects_management_window_proc);
     press(*m, control_with_text(*m, "Files"));
     run_frames(1);
-    ASSERT_NE(shown(scenery_files_window_proc), nullptr);
+    ASSERT_NE(shown_window(scenery_files_window_proc), nullptr);
     save(device, "scenery_files");
     s.scene_shutdown();
 }
