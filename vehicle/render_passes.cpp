@@ -2,9 +2,11 @@
 // (opaque model first, translucent parts and effects after), through the
 // shader path or not; the cockpit pass of the vehicle the player is aboard;
 // the planar stencil shadow on the surface below; the current vehicle's
-// shadow map; the flight path; the eye point's marker of a vehicle watched
-// from outside; and, for the current vehicle, the cockpit's navaid markers.
+// shadow map; the flight path; the editors' aids (eye point, element glyphs)
+// on a vehicle watched from outside; and, for the current vehicle, the
+// cockpit's navaid markers.
 #include <cmath>
+#include <cstdio>
 
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
@@ -95,49 +97,109 @@ void mark_shadow_area(const RenderDevice& device, const VehicleObject& v) {
     scene_proxy_mark_shadow(left, top, right, bottom);
 }
 
-// The eye point of the current vehicle, watched from outside with the labels on: a yellow axis
-// cross on the eye frame and a circle about it facing the camera.
-void draw_eye_marker(const VehicleObject& v) {
-    constexpr float kEyeMarker = 0.1f;             // half-length of the cross and radius of the circle, m
-    constexpr uint32_t kMarkerYellow = 0xFFFFFF00u;
+// The editors' view of the element list: each element's glyph by its kind, in yellow or, for
+// the element being edited (or the selected component's elements), in red, with its number
+// on an upright card turned to the camera.
+void draw_elements(const VehicleObject& v) {
+    constexpr uint32_t kYellow = 0xFFFFFF00u, kRed = 0xFFFF0000u;
+    constexpr int32_t kCross = 0, kArrow = 1, kCircle = 2, kQuarterArrow = 3, kSpokes = 4, kSquare = 5;
+    constexpr float kHalfPi = 1.5707963f, kCardHalf = 0.05f;
     const D3DApp& a = app();
-    RenderDevice* device = a.device.get();
-    if (!device || !v.view_frame || !v.current_vehicle_flag || v.cockpit || !a.see_labels) return;
-    device->set_render_state(rs_lighting, 0);
-    device->set_transform(transform_world, v.view_frame->world);
-    node_draw_axis_cross(*device, kEyeMarker, kMarkerYellow);
-    const Matrix* camera = scene_proxy().camera_world;
-    Matrix facing = camera ? *camera : matrix_identity();
-    facing._41 = v.view_frame->world._41, facing._42 = v.view_frame->world._42, facing._43 = v.view_frame->world._43;
-    device->set_transform(transform_world, facing);
-    node_draw_circle(*device, kEyeMarker, kMarkerYellow);
-    device->set_render_state(rs_lighting, 1);
-}
-
-// While an editor page shows the current vehicle: a cross on every listed element, the
-// element being edited (or the selected component's elements) in red, and a circle round
-// each component's origin.
-void draw_design_markers(const VehicleObject& v) {
-    constexpr float kElementMarker = 0.25f;  // half-length of an element's cross, m
-    constexpr uint32_t kMarkerGreen = 0xFF00FF00u, kMarkerRed = 0xFFFF0000u, kMarkerYellow = 0xFFFFFF00u;
-    const D3DApp& a = app();
-    RenderDevice* device = a.device.get();
-    const bool elements = a.elements_editor_view != 0, components = a.components_editor_view != 0;
-    if (!device || !v.current_vehicle_flag || (!elements && !components)) return;
+    RenderDevice& device = *a.device;
     Overlay2D& o = overlay();
-    device->set_render_state(rs_lighting, 0);
+    const bool components = a.components_editor_view != 0;
+    const float heading = scene_proxy().camera_heading ? *scene_proxy().camera_heading : 0.0f;
     for (int32_t i = 0; i < v.element_count; ++i) {
         const RigidBody& e = *v.elements[i];
-        const bool chosen = elements ? i == v.selected_element : e.component == v.selected_component;
-        device->set_transform(transform_world, e.world);
-        o.overlay_draw_marker(0, 0, kElementMarker, 0, chosen ? kMarkerRed : kMarkerGreen);
-    }
-    if (components) {
-        for (int32_t c = 0; c < v.component_count; ++c) {
-            if (!v.component_frames[c]) continue;
-            device->set_transform(transform_world, v.component_frames[c]->world);
-            o.overlay_draw_marker(0, 0, 2 * kElementMarker, 2, kMarkerYellow);
+        const bool chosen = components ? v.selected_component >= 1 && e.component == v.selected_component
+                                       : i == v.selected_element;
+        const uint32_t colour = chosen ? kRed : kYellow;
+        // A: the element's x-y plane; B: its y-z plane; C: its x-z plane, all at its position.
+        Matrix planes[3] = {e.world, matrix_rotation_y(kHalfPi) * e.world, matrix_rotation_x(kHalfPi) * e.world};
+        for (int k = 1; k < 3; ++k) planes[k]._41 = e.world._41, planes[k]._42 = e.world._42, planes[k]._43 = e.world._43;
+        if (e.kind == ElementKind::body) {
+            const Vec3 shift = vec3_transform_normal(e.cg_offset, e.world);
+            for (Matrix& m : planes) m._41 += shift.x, m._42 += shift.y, m._43 += shift.z;
         }
+        const auto mark = [&](int plane, float size, int32_t shape) {
+            device.set_transform(transform_world, planes[plane]);
+            o.overlay_draw_marker(0, 0, size, shape, colour);
+        };
+        const float deflection = 2 * (e.wing_al0 + e.control_angle);
+        switch (e.kind) {
+        case ElementKind::body: mark(0, 0.2f, kCircle), mark(1, 0.2f, kCircle), mark(2, 0.2f, kCircle); break;
+        case ElementKind::point: mark(0, 0.1f, kCross); break;
+        case ElementKind::wheel: mark(1, 0.2f, kCircle), mark(1, 0.1f, kCross); break;
+        case ElementKind::bumper: mark(0, 0.05f, kSpokes), mark(1, 0.2f, kQuarterArrow); break;
+        case ElementKind::wing: mark(0, deflection, kArrow), mark(2, 0.2f, kSquare); break;
+        case ElementKind::drag: mark(0, 0.3f, kCross); break;
+        case ElementKind::motor: mark(1, 0.5f + e.throttle, kQuarterArrow), mark(0, 0.1f, kCircle); break;
+        case ElementKind::trotor: mark(1, 0.3f + deflection, kQuarterArrow), mark(0, 0.3f, kCircle); break;
+        case ElementKind::frame: mark(0, 0.3f, kCross); break;
+        case ElementKind::cable:
+        case ElementKind::hook: mark(0, 0.05f, kSpokes); break;
+        case ElementKind::mrotor: mark(0, 0.5f + deflection, kArrow), mark(2, 0.5f, kCircle); break;
+        case ElementKind::balloon:
+            mark(0, 0.5f + e.throttle, kArrow);
+            mark(0, 0.5f, kCircle), mark(1, 0.5f, kCircle), mark(2, 0.5f, kCircle);
+            break;
+        case ElementKind::mass: mark(0, 0.1f, kCircle), mark(1, 0.1f, kCircle), mark(2, 0.1f, kCircle); break;
+        default: break;
+        }
+        // Spread so that the numbers of elements at one place can still be read.
+        Matrix card = matrix_rotation_y(heading);
+        card._41 = planes[2]._41, card._42 = planes[2]._42, card._43 = planes[2]._43;
+        device.set_transform(transform_world, card);
+        const float x = float(i % 5) * 0.05f - 0.1f, y = float(int32_t(e.kind) % 5) * 0.05f - 0.1f;
+        char number[12];
+        std::snprintf(number, sizeof number, "%d", int(i + 1));
+        o.overlay_draw_text_font(x - kCardHalf, y - kCardHalf, x + kCardHalf, y + kCardHalf, number, colour, 3, 3, 0,
+                                 kFontCentred);
+    }
+}
+
+// Aids for the current vehicle watched from outside (the player ejected, or a computer pilot
+// watched): the first that applies of the views window's eye point, the components and the
+// elements pages' element glyphs, and the labels' eye-point marker.
+void draw_editor_aids(const VehicleObject& v) {
+    constexpr uint32_t kYellow = 0xFFFFFF00u;
+    constexpr float kEyeMarker = 0.1f;  // half-length of the cross and radius of the circle, m
+    const D3DApp& a = app();
+    RenderDevice* device = a.device.get();
+    if (!device || !v.view_frame || !v.current_vehicle_flag || v.cockpit) return;
+    const bool views = scene_proxy().views_window_open != 0;
+    const bool components = a.components_editor_view != 0, elements = a.elements_editor_view != 0;
+    if (!views && !components && !elements && !a.see_labels) return;
+    device->set_render_state(rs_lighting, 0);
+    device->set_texture(0, {});
+    if (views) {
+        device->set_transform(transform_world, v.view_frame->world);
+        node_draw_axis_cross(*device, 0.5f * v.length, kYellow);
+    } else if (components || elements) {
+        // Seen through the hull: the elements lie inside it.
+        device->set_render_state(rs_zenable, zb_false);
+        draw_elements(v);
+        const int32_t c = v.selected_component;
+        if (components && c >= 1 && c <= v.component_count && v.component_frames[c - 1]) {
+            const SceneFrame& f = *v.component_frames[c - 1];
+            device->set_transform(transform_world, f.world);
+            const Vec3& lo = f.model_box_min;
+            const Vec3& hi = f.model_box_max;
+            // The drop line reaches sea level, as the scenery's selection box does.
+            const float h = f.world._42 + scene_proxy().origin_offset[1];
+            overlay().overlay_draw_wire_box(lo.x, lo.y, lo.z, hi.x, hi.y, hi.z, h);
+        }
+        device->set_transform(transform_world, v.view_frame->world);
+        node_draw_axis_cross(*device, kEyeMarker, kYellow);
+        device->set_render_state(rs_zenable, zb_true);
+    } else {
+        device->set_transform(transform_world, v.view_frame->world);
+        node_draw_axis_cross(*device, kEyeMarker, kYellow);
+        const Matrix* camera = scene_proxy().camera_world;
+        Matrix facing = camera ? *camera : matrix_identity();
+        facing._41 = v.view_frame->world._41, facing._42 = v.view_frame->world._42, facing._43 = v.view_frame->world._43;
+        device->set_transform(transform_world, facing);
+        node_draw_circle(*device, kEyeMarker, kYellow);
     }
     device->set_render_state(rs_lighting, 1);
 }
@@ -165,8 +227,7 @@ void vehicle_render_parts(VehicleObject& v) {
         render_with(v.smoke_frame, kPartsPhase, false, 0);
     }
     vehicle_draw_cables(v);
-    draw_eye_marker(v);
-    draw_design_markers(v);
+    draw_editor_aids(v);
 }
 
 void VehicleObject::vehicle_render() {

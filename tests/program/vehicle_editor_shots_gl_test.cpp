@@ -136,7 +136,7 @@ TEST(VehicleEditorShots, CreateAssembleSaveAndEditTheDemoJet) {
     run_frames(1);
     ASSERT_EQ(player()->component_count, 3);
     EXPECT_NEAR(player()->component_frames[2]->local._42, moved, 0.01f);
-    parts->open = 0;
+    parts->gui_close();
 
     // The demo jet: a mass applied and saved into vehicle.cfg's block.
     ASSERT_TRUE(scene_proxy_add_vehicle_at_camera("jet"));

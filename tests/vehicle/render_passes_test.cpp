@@ -5,25 +5,31 @@
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
 #include "platform/render_device.h"
+#include "scene/gui/overlay.h"
 #include "platform/window.h"
 #include "vehicle/vehicle_local.h"
 #include "vehicle_fixture.h"
 
 namespace {
 
-// With the labels on, the eye point of the current vehicle the player is not aboard is
-// marked by a cross and a circle (two line draws); otherwise nothing is added.
-TEST(RenderPasses, TheEyePointOfAWatchedCurrentVehicleIsMarkedWhileLabelsShow) {
+// The aids drawn on the current vehicle the player is not aboard: the first that applies of
+// the views window's eye cross (one draw), the element pages' glyphs (the body's three
+// circles, then the eye cross) and the labels' cross and circle; nothing from the cockpit or
+// on another vehicle. Lighting and the depth test are back on after each.
+TEST(RenderPasses, EditorAidsOfAWatchedCurrentVehicleFollowTheFirstOpenWindow) {
     struct Case {
         const char* what;
-        bool current, aboard, labels;
+        bool current, aboard, labels, views, elements, components;
         uint64_t draws;
     };
     const Case cases[] = {
-        {"current, watched from outside", true, false, true, 2},
-        {"the player aboard", true, true, true, 0},
-        {"not the current vehicle", false, false, true, 0},
-        {"labels off", true, false, false, 0},
+        {"labels, watched from outside", true, false, true, false, false, false, 2},
+        {"the player aboard", true, true, true, true, true, true, 0},
+        {"not the current vehicle", false, false, true, true, false, false, 0},
+        {"nothing open, labels off", true, false, false, false, false, false, 0},
+        {"views window wins over all", true, false, true, true, true, true, 1},
+        {"elements page over labels", true, false, true, false, true, false, 4},
+        {"components page, none selected", true, false, false, false, false, true, 4},
     };
     Window window;
     ASSERT_TRUE(window.create(WindowBackend::null, "test", 0, 0, 320, 240));
@@ -31,6 +37,7 @@ TEST(RenderPasses, TheEyePointOfAWatchedCurrentVehicleIsMarkedWhileLabelsShow) {
     D3DApp& a = app();
     a.device = adapter.create_device(&window, PresentParameters{});
     ASSERT_TRUE(a.device);
+    overlay().device = a.device.get();  // the glyphs' lines; no fonts, so no numbers
     const uint8_t labels = a.see_labels;
     Matrix camera = matrix_rotation_y(0.5f);
     scene_proxy().camera_world = &camera;
@@ -40,13 +47,20 @@ TEST(RenderPasses, TheEyePointOfAWatchedCurrentVehicleIsMarkedWhileLabelsShow) {
         v->current_vehicle_flag = c.current;
         v->cockpit = c.aboard;
         a.see_labels = c.labels;
+        scene_proxy().views_window_open = c.views;
+        a.elements_editor_view = c.elements;
+        a.components_editor_view = c.components;
         a.device->reset_stats();
         vehicle_render_parts(*v);
         EXPECT_EQ(a.device->stats().draws, c.draws);
         EXPECT_EQ(a.device->render_state(rs_lighting), 1u) << "lighting is back on";
+        EXPECT_EQ(a.device->render_state(rs_zenable), uint32_t(zb_true)) << "depth test is back on";
     }
     scene_proxy().camera_world = nullptr;
+    scene_proxy().views_window_open = 0;
+    a.elements_editor_view = a.components_editor_view = 0;
     a.see_labels = labels;
+    overlay().device = nullptr;
     v.reset();
     a.device.reset();
 }
