@@ -42,6 +42,21 @@ void take_side(VehicleObject& v) {
         if (strcasecmp(types[i].name, v.name) == 0) v.side = types[i].side;
 }
 
+// A fixed wing without a model (an older folder converted without one) takes
+// its box from its wing and its gear. The box places the body points and gives
+// the inertia: a model's empty box counts as a 1 m cube, whose inertia is far
+// too small for the gear springs at a wing's distances, so the vehicle shook
+// itself over on its start point; and every body point sat at the centre.
+void box_from_wing_and_gear(VehicleObject& v) {
+    const Vec3 size = v.model_box_max - v.model_box_min;
+    if (size.x > 0.01f || size.y > 0.01f || size.z > 0.01f) return;
+    if (v.type != kUltraLight && v.type != kGlider && v.type != kAirplane) return;
+    const float half_span = 0.5f * std::fabs(v.wing_span);
+    const float low = std::fmin(std::fmin(v.main_gear_y, v.nose_gear_y), 0.0f);
+    v.model_box_min = {-half_span, low, std::fmin(std::fmin(v.main_gear_z, v.nose_gear_z), -half_span)};
+    v.model_box_max = {half_span, -low, std::fmax(std::fmax(v.main_gear_z, v.nose_gear_z), 0.0f)};
+}
+
 // A model of the vehicle folder that exists (or its ".xx" form): its path in `path`.
 bool model_file(const VehicleObject& v, const char* file, char (&path)[kModelPathSize]) {
     std::snprintf(path, sizeof(path), "vehicles\\%s\\%s", v.name, file);
@@ -189,6 +204,7 @@ void vehicle_load_models(VehicleObject& v) {
         v.model_box_min = v.main_model->box_min;
         v.model_box_max = v.main_model->box_max;
     }
+    box_from_wing_and_gear(v);
     if (v.body_frame) {
         v.body_frame->scene_frame_compute_radius();
         v.body_frame->scene_frame_compute_bounds();
