@@ -138,14 +138,11 @@ void activate(GuiWindow& w) {
     } else if (w.gui_active_control_is("Save Vehicle")) {
         edit.action = VehicleEditAction::save_components;
         (void)editor_request(edit);
-        // The vehicle's new picture: the view the page shows of it.
-        const Vehicle* v = player_vehicle();
+        // The vehicle's new picture: the whole vehicle alone, made even without components.
+        Vehicle* v = player_vehicle();
         const std::string path = std::string("vehicles\\") + v->vehicle_name() + "\\vehicle.jpg";
-        TextureHandle picture;
-        if (scene_proxy_render_view_picture(picture)) {
-            (void)scene_proxy_save_picture(picture, path.c_str());
-            if (overlay().device) overlay().device->release(picture);
-        }
+        (void)render_node_picture(v->vehicle_position_frame(), path.c_str(), kVehiclePictureSize,
+                                  kVehiclePictureSize);
         editor_load_picture(path.c_str(), g_w.picture->picture);
         g_w.picture->gui_set_text(editor_selected_text(g_w.existing).c_str());
         return;

@@ -13,6 +13,10 @@
 
 class GuiControl;
 class GuiWindow;
+class SceneFrame;
+
+/// Side of the vehicle picture Save Vehicle writes, pixels.
+inline constexpr uint32_t kVehiclePictureSize = 512;
 
 /// A tall page at the screen's top right: its frame (-0.3, -1.76) to (0.3, 1.25), shrunk
 /// on screens lower than 780 pixels.
@@ -43,3 +47,10 @@ void editor_request_screen(int32_t command);
 /// The component names the folder offers ("components\\*.cfg", lower case, cut at the first
 /// '.'), in the folder's order, those holding `filter` (all for an empty filter).
 std::vector<std::string> editor_component_names(const std::string& filter);
+/// The placement that fits a node's own box into the node picture: centred, scaled by the
+/// box's diagonal, turned pi/2 + 0.5 about y and -0.5 about x, 10 m before the camera.
+[[nodiscard]] Matrix node_picture_placement(const Vec3& box_min, const Vec3& box_max);
+/// Draws the node and its children over a blue ground (0xFF4080FF) into a width x height
+/// picture, lit by the preview light, and saves it as a JPEG at the content path; the node
+/// and the device are as before afterwards. False, logged, when nothing was saved.
+bool render_node_picture(SceneFrame* node, const char* path, uint32_t width, uint32_t height);

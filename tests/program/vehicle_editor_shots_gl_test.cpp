@@ -7,6 +7,7 @@
 // /tmp/quorlan_vedit (or $QUORLAN_SHOTS) to be looked at.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,7 @@
 #include "demo_world.h"
 #include "editors/editors.h"
 #include "headless_fixture.h"
+#include "platform/image.h"
 #include "platform/window.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
@@ -129,7 +131,26 @@ TEST(VehicleEditorShots, CreateAssembleSaveAndEditTheDemoJet) {
     const std::string saved = read_text("vehicles/test_glider/components.cfg");
     EXPECT_NE(saved.find("main_wing\t0.00\t0.00\t0.00\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("tail\t0.00\t"), std::string::npos) << saved;
-    EXPECT_TRUE(fs::exists("vehicles/test_glider/vehicle.jpg"));
+    // The vehicle's picture: 512 x 512, the blue ground at the corners, the vehicle in the middle.
+    Image picture;
+    ASSERT_TRUE(load_image_file("vehicles\\test_glider\\vehicle.jpg", picture));
+    EXPECT_EQ(picture.width, 512u);
+    EXPECT_EQ(picture.height, 512u);
+    if (picture.format != kImageFormatX8R8G8B8) {
+        Image converted;
+        ASSERT_TRUE(convert_image(picture, kImageFormatX8R8G8B8, converted));
+        picture = converted;
+    }
+    const auto blue = [&](uint32_t x, uint32_t y) {
+        const uint8_t* t = &picture.bytes[(size_t(y) * picture.width + x) * 4];
+        return std::abs(t[0] - 0xFF) < 12 && std::abs(t[1] - 0x80) < 12 && std::abs(t[2] - 0x40) < 12;
+    };
+    EXPECT_TRUE(blue(4, 4) && blue(507, 507));
+    int covered = 0;
+    for (uint32_t y = 128; y < 384; y += 4)
+        for (uint32_t x = 128; x < 384; x += 4) covered += blue(x, y) ? 0 : 1;
+    EXPECT_GT(covered, 200) << "the vehicle fills the middle of its picture";
+    EXPECT_TRUE(save_png(shot_path("vehicle_picture").c_str(), picture));
     player()->selected_component = 3;
     vehicle_move_component(*player(), 0, 3, 0);
     press(*parts, control_with_text(*parts, "Load Vehicle"));

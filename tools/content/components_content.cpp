@@ -3,12 +3,18 @@
 // balloon envelope, each a model of primitives, an element file (one body
 // names a pilot and a panel) and a picture card. The same bytes every run.
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "components_content.h"
 #include "content_file.h"
 #include "platform/image.h"
 #include "vehicle_shapes.h"
+
+const char* const kDemoComponentsVehicle = "component plane";
+const char* const kDemoElementsVehicle = "hand made trike";
 
 namespace {
 
@@ -110,5 +116,306 @@ bool write_components_content(const char* world) {
         ok = write_shape(base + ".x", model_of(c)) && ok;
         ok = write_card(base + ".jpg", c.colour) && ok;
     }
+    return ok;
+}
+
+namespace {
+
+const char* const kComponentsVehicleCfg = "// Kit: a light plane put together from the demo components.\nultra_light [type]\n";
+const char* const kComponentsVehicleList =
+    "// vehicle components file\n// component name, x, y, z\n\n"
+    "light_body\t0.00\t0.00\t0.00\nwheels\t0.00\t0.00\t0.00\nmain_wing\t0.00\t0.30\t0.20\n"
+    "tail\t0.00\t0.00\t-0.50\nengine\t0.00\t0.00\t0.00\n";
+
+// The demo trike's tree written out by hand: the wing, its tip points and tail surfaces
+// hang in the weight-shift frame group, the engine sits behind the seat and shows its
+// exhaust flame.
+const char* const kTrikeElements = R"(// Pelican, hand made: the trike's element tree.
+body [element]
+330 [mass]
+2495.62 [i_xx]
+2495.62 [i_yy]
+2495.62 [i_zz]
+
+// The main wheels brake, the nose wheel steers.
+wheel [element]
+-0.8 [x]
+-0.8 [y]
+-0.4 [z]
+8250 [kt]
+1650 [kd]
+1.5 [kf]
+0.01 [kw]
+825 [wkt]
+165 [wkd]
+0.1 [wkf]
+0.1 [wkw]
+8250 [max_thrust]
+1650 [max_float]
+0.5 [max_land]
+0.1 [radius]
+brake [control]
+
+wheel [element]
+0.8 [x]
+-0.8 [y]
+-0.4 [z]
+8250 [kt]
+1650 [kd]
+1.5 [kf]
+0.01 [kw]
+825 [wkt]
+165 [wkd]
+0.1 [wkf]
+0.1 [wkw]
+8250 [max_thrust]
+1650 [max_float]
+0.5 [max_land]
+0.1 [radius]
+brake [control]
+
+wheel [element]
+0 [x]
+-0.8 [y]
+1.2 [z]
+8250 [kt]
+1650 [kd]
+1.5 [kf]
+0.01 [kw]
+825 [wkt]
+165 [wkd]
+0.1 [wkf]
+0.1 [wkw]
+8250 [max_thrust]
+1650 [max_float]
+0.5 [max_land]
+0.1 [radius]
+nosew [control]
+
+bumper [element]
+0 [x]
+0 [y]
+2.05 [z]
+1 [full_bumper]
+8250 [max_thrust]
+0.5 [max_land]
+
+bumper [element]
+-5.5 [x]
+0 [y]
+1.54 [z]
+-0.7 [beta]
+8250 [max_thrust]
+0.5 [max_land]
+
+bumper [element]
+5.5 [x]
+0 [y]
+1.54 [z]
+0.7 [beta]
+8250 [max_thrust]
+0.5 [max_land]
+
+// The wing turns about its hang point with the pilot's weight.
+frame [element]
+0 [x]
+1.4 [y]
+0.35 [z]
+weight [control]
+
+point [element]
+-5.5 [x]
+0 [y]
+-1.1 [z]
+20000 [kt]
+2000 [kd]
+1 [kf]
+0.01 [kw]
+1000 [wkt]
+1000 [wkd]
+1 [wkf]
+0.1 [wkw]
+5000 [max_thrust]
+5000 [max_float]
+1 [max_land]
+
+point [element]
+5.5 [x]
+0 [y]
+-1.1 [z]
+20000 [kt]
+2000 [kd]
+1 [kf]
+0.01 [kw]
+1000 [wkt]
+1000 [wkd]
+1 [wkf]
+0.1 [wkw]
+5000 [max_thrust]
+5000 [max_float]
+1 [max_land]
+
+point [element]
+0 [x]
+0 [y]
+-2.2 [z]
+20000 [kt]
+2000 [kd]
+1 [kf]
+0.01 [kw]
+1000 [wkt]
+1000 [wkd]
+1 [wkf]
+0.1 [wkw]
+5000 [max_thrust]
+5000 [max_float]
+1 [max_land]
+
+point [element]
+0 [x]
+0 [y]
+1.65 [z]
+20000 [kt]
+2000 [kd]
+1 [kf]
+0.01 [kw]
+1000 [wkt]
+1000 [wkd]
+1 [wkf]
+0.1 [wkw]
+5000 [max_thrust]
+5000 [max_float]
+1 [max_land]
+
+point [element]
+0 [x]
+1.4 [y]
+0 [z]
+20000 [kt]
+2000 [kd]
+1 [kf]
+0.01 [kw]
+1000 [wkt]
+1000 [wkd]
+1 [wkf]
+0.1 [wkw]
+5000 [max_thrust]
+5000 [max_float]
+1 [max_land]
+
+wing [element]
+-2.75 [x]
+0 [y]
+0 [z]
+-0.25 [beta]
+1 [positive_cl]
+8 [wing_sur]
+4.5 [wing_cla]
+0.03 [wing_cd0]
+0.06 [wing_cdi]
+0.03 [wing_al0]
+0.3 [wing_alm]
+wingr [control]
+
+wing [element]
+2.75 [x]
+0 [y]
+0 [z]
+0.25 [beta]
+1 [positive_cl]
+8 [wing_sur]
+4.5 [wing_cla]
+0.03 [wing_cd0]
+0.06 [wing_cdi]
+0.03 [wing_al0]
+0.3 [wing_alm]
+wingl [control]
+
+wing [element]
+0 [x]
+0 [y]
+-11 [z]
+1.6 [wing_sur]
+4.5 [wing_cla]
+0.03 [wing_cd0]
+0.06 [wing_cdi]
+0 [wing_al0]
+0.3 [wing_alm]
+canard [control]
+
+wing [element]
+0 [x]
+0 [y]
+-5.5 [z]
+1.5708 [gama]
+1.6 [wing_sur]
+4.5 [wing_cla]
+0.03 [wing_cd0]
+0.06 [wing_cdi]
+0 [wing_al0]
+0.3 [wing_alm]
+
+end [element]
+
+motor [element]
+prop [motor_type]
+0 [x]
+0 [y]
+-1.1 [z]
+3600 [fuel_time]
+6000 [rpm_max]
+1500 [rpm_min]
+40 [motor_hp]
+1.6 [prop_diam]
+5000 [max_thrust]
+1 [num_props]
+engine [control]
+// A thin exhaust flame behind the engine.
+0.15 [flame_diam]
+1 [flame_active]
+
+cable [element]
+0 [x]
+0 [y]
+0 [z]
+
+hook [element]
+0 [x]
+0 [y]
+0 [z]
+)";
+
+bool write_text(const std::filesystem::path& path, const std::string& text) {
+    return write_content_bytes(path, text.data(), text.size());
+}
+
+}  // namespace
+
+bool write_editor_vehicles_content(const char* world) {
+    namespace fs = std::filesystem;
+    const fs::path vehicles = fs::path(world) / "vehicles";
+    const fs::path kit = vehicles / kDemoComponentsVehicle;
+    std::error_code ec;
+    fs::create_directories(kit, ec);
+    bool ok = !ec && write_text(kit / "vehicle.cfg", kComponentsVehicleCfg) &&
+              write_text(kit / "components.cfg", kComponentsVehicleList);
+    fs::copy_file(fs::path(world) / "components" / "light_body.jpg", kit / "vehicle.jpg",
+                  fs::copy_options::overwrite_existing, ec);
+    ok = ok && !ec;
+
+    // The trike's settings under their own comment, its models, and the element file.
+    const fs::path trike = vehicles / "trike", made = vehicles / kDemoElementsVehicle;
+    std::ifstream in(trike / "vehicle.cfg", std::ios::binary);
+    std::string cfg((std::istreambuf_iterator<char>(in)), {});
+    const size_t first_line = cfg.find('\n');
+    ok = ok && in.good() && first_line != std::string::npos;
+    if (ok) cfg = "// Pelican, hand made: the demo trike flown by its own element file." + cfg.substr(first_line);
+    fs::create_directories(made, ec);
+    ok = ok && !ec && write_text(made / "vehicle.cfg", cfg) && write_text(made / "elements.cfg", kTrikeElements);
+    for (const char* model : {"vehicle.x", "simple.x", "broken.x"}) {
+        fs::copy_file(trike / model, made / model, fs::copy_options::overwrite_existing, ec);
+        ok = ok && !ec;
+    }
+    if (!ok) std::fprintf(stderr, "make_content: cannot write the demo vehicles of the vehicle editor\n");
     return ok;
 }

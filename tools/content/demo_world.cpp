@@ -32,6 +32,7 @@ bool write_demo_world(const char* folder) {
     if (!write_sounds_content(folder)) return false;
     if (!write_effect_textures(folder)) return false;
     if (!write_vehicles_content(folder) || !write_components_content(folder)) return false;
+    if (!write_editor_vehicles_content(folder)) return false;
     if (!write_vehicle_sounds_content(folder) || !write_vehicle_views_content(folder)) return false;
     if (!write_terrain_content(folder) || !write_vegetation_content(folder)) return false;
     if (!write_objects_content(folder) || !write_animals_content(folder)) return false;

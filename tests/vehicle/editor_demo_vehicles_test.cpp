@@ -1,0 +1,107 @@
+// The vehicle editor's two demo vehicles: the trike flown by its hand-written
+// element file (a frame group, an exhaust flame) takes off as the built-in
+// trike does and its file survives a save; the plane of components is
+// assembled from the demo catalogue.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "demo_flight.h"
+#include "element_dump.h"
+#include "support/null_neighbours.h"
+#include "tools/content/components_content.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Flames the element reader makes, as plain frames under the parent it gives.
+struct PlainFlames : EffectNodes {
+    SceneFrame* effect_flame_create(SceneFrame* parent, const FlameSettings& s) override {
+        SceneFrame* f = nullptr;
+        if (!scene_frame_create_child(parent, f, "flame")) return nullptr;
+        f->local = s.local;
+        f->scene_frame_update_transform();
+        return f;
+    }
+};
+
+class EditorDemoVehicles : public ::testing::Test {
+protected:
+    DemoVehicles demo;
+    NeighboursScope scope;
+    PlainFlames flames;
+
+    EditorDemoVehicles() {
+        neighbours().effect_nodes = &flames;
+        EXPECT_TRUE(write_components_content("."));
+        EXPECT_TRUE(write_editor_vehicles_content("."));
+    }
+};
+
+TEST_F(EditorDemoVehicles, HandMadeTrikeReadsItsFrameGroupAndFlameAndTakesOff) {
+    Flight f(kDemoElementsVehicle, false, {0, 0, 0}, false, demo);
+    ASSERT_NE(f.v, nullptr);
+    VehicleObject& v = *f.v;
+    ASSERT_GT(v.element_count, 10) << "the element file gives the tree";
+    const RigidBody* frame = v.root_body->first_child;
+    while (frame && frame->kind != ElementKind::frame) frame = frame->next_sibling;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->control, ControlCode::weight);
+    int under_frame = 0;
+    for (const RigidBody* c = frame->first_child; c; c = c->next_sibling) ++under_frame;
+    EXPECT_EQ(under_frame, 9) << "five points and four surfaces hang in the frame group";
+    EXPECT_EQ(v.flame_count, 1);
+
+    // Saved by the editor, the file keeps the flame line after the motor and reads back the same.
+    const std::string tree = element_dump::tree(v);
+    ASSERT_TRUE(vehicle_save_elements_cfg(v));
+    const std::string saved = read_text(fs::path("vehicles") / kDemoElementsVehicle / "elements.cfg");
+    EXPECT_NE(saved.find("engine\t[control]\n0.15 [flame_diam]\n1 [flame_active]\n\ncable"), std::string::npos) << saved;
+    vehicle_reload_elements(v);
+    EXPECT_EQ(element_dump::tree(v), tree);
+
+    // Full throttle; at the reference speed the pilot pushes the bar out to 0.2 rad and keeps the wing level.
+    v.engine_on = true;
+    const auto pilot = [&] {
+        v.controls[kInputThrottle] = 1.0f;
+        const bool rotate = v.airspeed >= v.ref_speed || !v.on_ground;
+        v.controls[kInputPitch] = rotate ? -clamp_value(3.0f * (0.2f - v.pitch), -1, 1) : 0.0f;
+        v.controls[kInputRoll] = clamp_value(2.0f * v.bank, -1, 1);
+        return true;
+    };
+    f.fly(60, [&] { return pilot() && f.position().y < 5.0f; });
+    EXPECT_GE(f.position().y, 5.0f) << "not airborne after " << f.time << " s";
+    const float h0 = f.position().y;
+    f.fly(60, pilot);
+    EXPECT_GT(f.position().y - h0, 100.0f);
+    f.sound();
+}
+
+TEST_F(EditorDemoVehicles, ComponentPlaneIsAssembledFromTheCatalogue) {
+    VehicleWorld world;
+    auto v = demo.load(kDemoComponentsVehicle, world, {0, 0, 0}, 0, false);
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->component_count, 5);
+    const char* const names[] = {"light_body", "wheels", "main_wing", "tail", "engine"};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_NE(v->component_frames[i], nullptr) << i;
+        EXPECT_STREQ(v->component_frames[i]->name, names[i]);
+    }
+    EXPECT_NEAR(v->component_frames[2]->local._42, 0.3f, 1e-6f);
+    EXPECT_NE(v->first_motor, nullptr);
+    EXPECT_EQ(v->flame_count, 1) << "the engine component's flame line";
+    // Written again, the list is the same file.
+    const std::string before = read_text(fs::path("vehicles") / kDemoComponentsVehicle / "components.cfg");
+    ASSERT_TRUE(vehicle_write_components_cfg(*v));
+    EXPECT_EQ(read_text(fs::path("vehicles") / kDemoComponentsVehicle / "components.cfg"), before);
+}
+
+}  // namespace
