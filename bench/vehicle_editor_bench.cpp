@@ -34,18 +34,22 @@ bool demo_world() {
         fs::remove_all(folder, ec);
         fs::create_directories(folder, ec);
         fs::current_path(folder, ec);
-        if (ec || !write_vehicles_content(".") || !write_components_content(".")) return false;
+        if (ec || !write_vehicles_content(".") || !write_components_content(".") ||
+            !write_editor_vehicles_content("."))
+            return false;
         // A body, then wings, points, masses and drag surfaces, every fifth a frame group
-        // of four, up to the element list's 256 entries.
+        // of four, and the cables: the element list's 256 entries.
         std::string text = "body\t[element]\n300\t[mass]\n900\t[i_xx]\n1500\t[i_yy]\n700\t[i_zz]\n\n";
         const char* const kinds[] = {"wing", "point", "mass", "drag"};
-        for (int i = 1; i < kMaxElements; ++i) {
+        for (int i = 1; i < kMaxElements - 2; ++i) {
             const bool frame = i % 5 == 1;
             text += std::string(frame ? "frame" : kinds[i % 4]) + "\t[element]\n" + std::to_string(i % 7 - 3) +
                     "\t[x]\n0.2\t[y]\n" + std::to_string(i % 11 - 5) + "\t[z]\n0.1\t[beta]\n";
             if (!frame) text += "0.5\t[wing_sur]\n2\t[mass]\n";
             text += "\n";
         }
+        // The tow and hook cables, which the reader would add (and the writer then write) without them.
+        text += "cable\t[element]\n0\t[x]\n0\t[y]\n2\t[z]\n\nhook\t[element]\n0\t[x]\n0\t[y]\n-2\t[z]\n";
         fs::create_directories("vehicles/bench_256", ec);
         std::ofstream("vehicles/bench_256/vehicle.cfg") << "glider [type]\n300 [mass]\n";
         std::ofstream("vehicles/bench_256/elements.cfg") << text;
@@ -63,7 +67,11 @@ std::unique_ptr<VehicleObject> loaded(const char* name) {
 void BM_SaveAndReloadElements256(benchmark::State& state) {
     if (!demo_world()) return state.SkipWithError("demo world not written");
     auto v = loaded("bench_256");
-    if (!v || v->element_count != kMaxElements) return state.SkipWithError("256 elements not read");
+    if (!v) return state.SkipWithError("vehicle not loaded");
+    if (v->element_count != kMaxElements) {
+        const std::string error = std::to_string(v->element_count) + " elements read, not 256";
+        return state.SkipWithError(error.c_str());
+    }
     for (auto _ : state) {
         if (!vehicle_save_elements_cfg(*v)) return state.SkipWithError("not saved");
         vehicle_reload_elements(*v);
