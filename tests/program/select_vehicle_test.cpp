@@ -76,12 +76,13 @@ TEST(SelectVehicle, AddsAtTheCameraRemovesAndNarrowsByType) {
     GuiWindow* vehicles = list_at(*w, kVehicleList[0], kVehicleList[1]);
     ASSERT_NE(vehicles, nullptr);
     EXPECT_EQ(std::string(vehicles->gui_selected_text()), "car") << "the player's vehicle is chosen";
-    EXPECT_EQ(vehicles->gui_list_count(), 14);
+    // The thirteen kinds, the sailing boat and the vehicle editor's two demo vehicles.
+    EXPECT_EQ(vehicles->gui_list_count(), 16);
 
     choose_type(*w, 12);  // "Submarine"
     EXPECT_EQ(items(*vehicles), std::vector<std::string>{"submarine"});
     choose_type(*w, 0);  // "All types"
-    EXPECT_EQ(vehicles->gui_list_count(), 14);
+    EXPECT_EQ(vehicles->gui_list_count(), 16);
 
     // Nothing chosen: a message, nothing added.
     vehicles->gui_clear_list();

@@ -117,7 +117,8 @@ TEST(VehicleWindows, ManageAddsSwitchesRemovesAndTiesTows) {
     GuiWindow* scene_list = list_at(w, -0.8f, 0.67f);
     GuiWindow* types = list_at(w, 0.3f, 0.67f);
     ASSERT_TRUE(scene_list && types);
-    EXPECT_EQ(types->gui_list_count(), 14);  // the thirteen kinds and the sailing boat
+    // The thirteen kinds, the sailing boat and the vehicle editor's two demo vehicles.
+    EXPECT_EQ(types->gui_list_count(), 16);
     frames(w, 1);
     EXPECT_EQ(item(*scene_list, 0), "1 > glider");
     // The glider's defaults: half its mass, three lengths, 1.25 times its reference speed.
