@@ -3,8 +3,10 @@
 // hold them for a minute.
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "demo_flight.h"
+#include "scene/visual_node.h"
 
 namespace {
 
@@ -122,6 +124,61 @@ TEST_F(AutopilotFlight, BoatAndSubHoldSpeedAndHeading) {
         EXPECT_LE(h.heading_error, 0.05f) << kDemoVehicles[type];
         f.sound();
     }
+}
+
+// Distance from p to the polyline through `points`, on the ground plane (m).
+float distance_to_line(const std::vector<Vec3>& points, const Vec3& p) {
+    float best = 1.0e9f;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const Vec3 a = points[i - 1], ab = points[i] - a;
+        const float len2 = ab.x * ab.x + ab.z * ab.z;
+        const float t = len2 > 0 ? clamp_value(((p.x - a.x) * ab.x + (p.z - a.z) * ab.z) / len2, 0.0f, 1.0f) : 0;
+        best = std::fmin(best, std::hypot(p.x - a.x - t * ab.x, p.z - a.z - t * ab.z));
+    }
+    return best;
+}
+
+// The car at 15 m/s on a road that runs north, bends right through a quarter circle of
+// 200 m and runs east: the speed loop holds 15 m/s and the road search keeps it on the road.
+TEST_F(AutopilotFlight, CarFollowsTheRoadAtItsSpeed) {
+    std::vector<Vec3> centre;
+    for (float z = -50; z < 600; z += 5) centre.push_back({0, 0, z});
+    for (int i = 0; i <= 60; ++i) {
+        const float a = 0.5f * kPi * static_cast<float>(i) / 60.0f;
+        centre.push_back({200.0f - 200.0f * std::cos(a), 0, 600.0f + 200.0f * std::sin(a)});
+    }
+    for (float x = 205; x < 4000; x += 5) centre.push_back({x, 0, 800});
+    SceneFrame land;
+    VisualNode* road = nullptr;
+    ASSERT_EQ(visual_node_create_child(&land, road), 0);
+    ASSERT_TRUE(road->visual_node_set_points(static_cast<int32_t>(centre.size()), 1, 0, centre.data()));
+    road->road = 1;
+    road->radius = 4000;
+
+    Flight f(kAuto, false, {0, 0, 0}, false, demo);
+    ASSERT_NE(f.v, nullptr);
+    f.world.roads = &land;
+    VehicleObject& v = *f.v;
+    v.automatic_sails = true;  // the car's road following
+    engage(v, kAltitudeHold | kHeadingHold, 15, 0);
+    float off_road = 0, speed_error = 0;
+    f.fly(120, [&] {
+        off_road = std::fmax(off_road, distance_to_line(centre, f.position()));
+        return true;
+    });
+    const Vec3 settled = f.position();
+    f.fly(60, [&] {
+        off_road = std::fmax(off_road, distance_to_line(centre, f.position()));
+        speed_error = std::fmax(speed_error, std::fabs(f.speed() - 15.0f));
+        return true;
+    });
+    std::printf("car: %.1f m off the road at most, speed off by %.2f m/s, at %.0f %.0f\n", off_road, speed_error,
+                f.position().x, f.position().z);
+    EXPECT_LE(off_road, 10.0f);
+    EXPECT_LE(speed_error, 1.0f);
+    EXPECT_GT(settled.x, 300.0f) << "it took the bend and ran on east";
+    EXPECT_GT(f.position().x - settled.x, 800.0f);
+    f.sound();
 }
 
 // The sailing boat left close to the wind (0.6 rad off it) in 8 m/s with its engine

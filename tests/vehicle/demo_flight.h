@@ -23,7 +23,9 @@ inline constexpr float kHz = 60.0f;
 struct DemoWorld : FlatVehicleWorld {
     std::string messages;
     float fall_x = 0.0f, fall_z = 0.0f;
+    const SceneFrame* roads = nullptr;  ///< the land's road strips, not owned; none when null
     void message(const char* text) override { messages += std::string(text) + "; "; }
+    const SceneFrame* road_frame() override { return roads; }
     float ground_height(float x, float z) override { return ground - fall_x * x - fall_z * z; }
     Vec3 ground_normal(float, float) override { return vec3_normalize(Vec3{fall_x, 1.0f, fall_z}); }
     explicit DemoWorld(bool sea) {
