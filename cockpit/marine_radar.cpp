@@ -192,14 +192,17 @@ bool marine_radar_update(MarineRadarState& r, const RadarSources& s) {
     switch (r.mode) {
         case kRadarHeadUp: r.rotation = r.own_heading; break;
         case kRadarCourseUp: r.rotation = r.course_bearing; break;
-        case kRadarTrueMotion:
+        case kRadarTrueMotion: {
             r.rotation = 0;
-            r.offset_x += r.previous_x - r.own.x;
-            r.offset_z += r.previous_z - r.own.z;
+            // A frame without a finite fix moves nothing: the offset accumulates, so one
+            // NaN would leave the picture off its centre for as long as the mode stays.
+            const float dx = r.previous_x - r.own.x, dz = r.previous_z - r.own.z;
+            if (std::isfinite(dx) && std::isfinite(dz)) r.offset_x += dx, r.offset_z += dz;
             break;
+        }
         default: r.rotation = 0; break;
     }
-    r.previous_x = r.own.x, r.previous_z = r.own.z;
+    if (std::isfinite(r.own.x) && std::isfinite(r.own.z)) r.previous_x = r.own.x, r.previous_z = r.own.z;
     r.chart_check = false;
     const float centre_x = r.own.x + r.offset_x, centre_z = r.own.z + r.offset_z;
     const bool due = r.range != r.chart_range || std::fabs(r.chart_x - centre_x - s.origin.x) * gx > 0.05f ||

@@ -9,9 +9,11 @@
 
 #include "app/map_places.h"
 #include "app/scene_proxy.h"
+#include "app/vehicle_index.h"
 #include "cockpit/cockpit.h"
 #include "cockpit/gps_local.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
 #include "support/null_neighbours.h"
 
 namespace {
@@ -260,6 +262,51 @@ TEST_F(GpsTest, MarkAppendsThePannedCentre) {
     EXPECT_FLOAT_EQ(scene_proxy().waypoint_x[0], 0.75f);
     EXPECT_FLOAT_EQ(scene_proxy().waypoint_z[0], 1.0f);
     EXPECT_EQ(g->goto_index, 0);
+}
+
+// Hostile input to the receiver and the map page: NaN and infinite positions, a full
+// navaid table with unknown kinds and non-finite places, more waypoints and track
+// points than the lists hold, no earth picture and the extreme zooms and pans. The
+// receiver keeps its last sane fix and the page draws what is finite, or nothing.
+TEST_F(GpsTest, HostileInputKeepsTheLastFixAndTheMapDrawsOnlyWhatIsFinite) {
+    s.position = Vec3{500, 0, 1000};
+    gps_update(*g, s);
+    for (const Vec3& bad : {Vec3{NAN, 0, 0}, Vec3{0, INFINITY, 0}, Vec3{0, 0, -INFINITY}}) {
+        s.position = bad;
+        gps_update(*g, s);
+        EXPECT_FLOAT_EQ(g->longitude, 0.5f);
+        EXPECT_FLOAT_EQ(g->latitude, 1.0f);
+        EXPECT_TRUE(std::isfinite(g->speed) && std::isfinite(g->heading));
+    }
+
+    const int kept_navaids = navaid_count();
+    navaid_count() = kMaxNavaids;
+    for (int i = 0; i < kMaxNavaids; ++i) {
+        NavaidRecord& n = navaids()[i];
+        n.type = i % 6 - 1;  // -1 and 4 are no kind the map knows
+        std::snprintf(n.name, sizeof n.name, "N%03d", i);
+        n.east = i % 7 == 0 ? NAN : 0.5f + 0.001f * static_cast<float>(i % 16);
+        n.north = i % 11 == 0 ? INFINITY : 1.0f + 0.001f * static_cast<float>(i / 16);
+        n.heading = i % 13 == 0 ? NAN : 90;
+    }
+    for (int i = 0; i < kMaxWaypoints; ++i) add_waypoint(i % 5 == 0 ? NAN : 0.5f + 0.01f * float(i), 1);
+    scene_proxy().waypoint_count = kMaxWaypoints + 40;  // a count past the list reads only the list
+    g->goto_index = kMaxWaypoints + 3;
+    g->track_count = 100000;
+    g->page = kGpsMap;
+    const float pans[] = {0, 1.0e6f, -1.0e30f};
+    for (float zoom : {kGpsZoomMin, kGpsZoomMax}) {
+        for (float pan : pans) {
+            g->zoom = zoom;
+            g->pan_longitude = g->pan_latitude = pan;
+            gps_draw_map_page(*g);
+            const GpsScaleBar bar = gps_scale_bar(gps_map_view(*g));
+            // Past the window at the closest zooms, where the map's clip keeps it in.
+            EXPECT_TRUE(std::isfinite(bar.length) && bar.length > 0) << zoom << " " << pan << ": " << bar.length;
+            EXPECT_LT(std::strlen(bar.label), sizeof bar.label);
+        }
+    }
+    navaid_count() = kept_navaids;
 }
 
 TEST(GpsTexts, PrintAnglesTimesAndLetters) {

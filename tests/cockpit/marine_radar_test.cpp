@@ -213,4 +213,36 @@ TEST_F(RadarTest, TheChartIsRenderedAgainPastItsThresholds) {
     EXPECT_FLOAT_EQ(r.chart_range, 0.5f);
 }
 
+// Vessels at NaN or infinite places, with NaN headings and speeds, beside a sane one:
+// the update, the screen and the data panel keep to what is finite and print bounded texts.
+TEST_F(RadarTest, NonFiniteVesselsDrawNothingAndPrintDashes) {
+    Vessel own(0, 0, 5), ghost(NAN, 1000, 5), far(0, INFINITY, 5), spinning(300, 300, NAN);
+    spinning.readout.heading = NAN;
+    table[0] = &own, table[1] = &ghost, table[2] = &far, table[3] = &spinning;
+    use(4, &own);
+    for (int mode : {kRadarNorthUp, kRadarHeadUp, kRadarTrueMotion}) {
+        r.mode = mode;
+        r.ebl = r.vrm = true;
+        for (int target = 0; target < 4; ++target) {
+            r.target = target;
+            r.chart_check = true;
+            (void)marine_radar_update(r, s);
+            marine_radar_draw(r, s);
+            EXPECT_TRUE(std::isfinite(r.offset_x) && std::isfinite(r.offset_z)) << mode << " " << target;
+            char lines[8][32];
+            radar_target_texts(r, s, target, lines);
+            for (const auto& line : lines) EXPECT_LT(std::strlen(line), sizeof line);
+            float cpa = 0, tcpa = 0;
+            if (target == 1 || target == 2) EXPECT_FALSE(radar_compute_cpa(s, target, cpa, tcpa)) << target;
+        }
+    }
+    // The own vessel itself lost: nothing moves the picture off its centre.
+    own.readout.position = Vec3{NAN, 0, NAN};
+    r.mode = kRadarTrueMotion;
+    r.chart_check = true;
+    (void)marine_radar_update(r, s);
+    marine_radar_draw(r, s);
+    EXPECT_TRUE(std::isfinite(r.offset_x) && std::isfinite(r.offset_z));
+}
+
 }  // namespace
