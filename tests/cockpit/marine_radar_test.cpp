@@ -233,7 +233,9 @@ TEST_F(RadarTest, NonFiniteVesselsDrawNothingAndPrintDashes) {
             radar_target_texts(r, s, target, lines);
             for (const auto& line : lines) EXPECT_LT(std::strlen(line), sizeof line);
             float cpa = 0, tcpa = 0;
-            if (target == 1 || target == 2) EXPECT_FALSE(radar_compute_cpa(s, target, cpa, tcpa)) << target;
+            if (target == 1 || target == 2) {
+                EXPECT_FALSE(radar_compute_cpa(s, target, cpa, tcpa)) << target;
+            }
         }
     }
     // The own vessel itself lost: nothing moves the picture off its centre.
