@@ -42,19 +42,27 @@ void take_side(VehicleObject& v) {
         if (strcasecmp(types[i].name, v.name) == 0) v.side = types[i].side;
 }
 
-// A fixed wing without a model (an older folder converted without one) takes
-// its box from its wing and its gear. The box places the body points and gives
-// the inertia: a model's empty box counts as a 1 m cube, whose inertia is far
-// too small for the gear springs at a wing's distances, so the vehicle shook
-// itself over on its start point; and every body point sat at the centre.
-void box_from_wing_and_gear(VehicleObject& v) {
+// A fixed wing, boat or submarine without a model (an older folder converted
+// without one) takes its box from its own sizes: the wing and the gear, or the
+// hull's length and cross-section. The box places the body and hull points and
+// gives the inertia: a model's empty box counts as a 1 m cube, whose inertia is
+// far too small for the contact springs at a wing's distances, and with every
+// point at the centre the vehicle shook itself over on its start point.
+void box_from_own_sizes(VehicleObject& v) {
     const Vec3 size = v.model_box_max - v.model_box_min;
     if (size.x > 0.01f || size.y > 0.01f || size.z > 0.01f) return;
-    if (v.type != kUltraLight && v.type != kGlider && v.type != kAirplane) return;
-    const float half_span = 0.5f * std::fabs(v.wing_span);
-    const float low = std::fmin(std::fmin(v.main_gear_y, v.nose_gear_y), 0.0f);
-    v.model_box_min = {-half_span, low, std::fmin(std::fmin(v.main_gear_z, v.nose_gear_z), -half_span)};
-    v.model_box_max = {half_span, -low, std::fmax(std::fmax(v.main_gear_z, v.nose_gear_z), 0.0f)};
+    if (v.type == kUltraLight || v.type == kGlider || v.type == kAirplane) {
+        const float half_span = 0.5f * std::fabs(v.wing_span);
+        const float low = std::fmin(std::fmin(v.main_gear_y, v.nose_gear_y), 0.0f);
+        v.model_box_min = {-half_span, low, std::fmin(std::fmin(v.main_gear_z, v.nose_gear_z), -half_span)};
+        v.model_box_max = {half_span, -low, std::fmax(std::fmax(v.main_gear_z, v.nose_gear_z), 0.0f)};
+    } else if ((v.type == kBoat || v.type == kSub) && v.boat_length > 0.0f) {
+        // A round section of the cross-section's area; a tenth of the length without one.
+        const float half_length = 0.5f * v.boat_length;
+        const float half_beam = v.body_area > 0.0f ? std::sqrt(v.body_area / kPi) : 0.1f * half_length;
+        v.model_box_min = {-half_beam, -half_beam, -half_length};
+        v.model_box_max = {half_beam, half_beam, half_length};
+    }
 }
 
 // A model of the vehicle folder that exists (or its ".xx" form): its path in `path`.
@@ -204,7 +212,7 @@ void vehicle_load_models(VehicleObject& v) {
         v.model_box_min = v.main_model->box_min;
         v.model_box_max = v.main_model->box_max;
     }
-    box_from_wing_and_gear(v);
+    box_from_own_sizes(v);
     if (v.body_frame) {
         v.body_frame->scene_frame_compute_radius();
         v.body_frame->scene_frame_compute_bounds();

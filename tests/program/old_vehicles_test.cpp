@@ -128,7 +128,8 @@ TEST(OldVehicles, ConvertedVehiclesStandOnTheirStartAndTheAirplaneTakesOff) {
     const struct {
         const char* name;
         const char* start;
-    } kStarts[] = {{"oldplane", "Brannock runway 09"}, {"oldheli", "Brannock runway 09"}};
+    } kStarts[] = {
+        {"oldplane", "Brannock runway 09"}, {"oldheli", "Brannock runway 09"}, {"oldsub", "Port Averly harbour"}};
     for (const auto& c : kStarts) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(start_free_flight_in_window(c.name, c.start, "demo"));
