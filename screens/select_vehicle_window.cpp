@@ -9,6 +9,7 @@
 #include "app/file_helpers.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
+#include "app/scene_view.h"
 #include "app/vehicle_index.h"
 #include "app/scene_forwarding.h"
 #include "app/vehicle_face.h"
@@ -129,14 +130,28 @@ void add_vehicle(GuiWindow& w) {
     const char* skin = selected(*child(w, kSlotSkins));
     if (skin) std::snprintf(name, sizeof name, "%s#%s", vehicle, skin);
     else std::snprintf(name, sizeof name, "%s", vehicle);
-    (void)scene_proxy_add_vehicle_at_camera(name);
+    if (!scene_proxy_add_vehicle_at_camera(name)) return;
+    if (Vehicle* v = player_vehicle()) neighbours().net->net_send_new_vehicle(*v);
+}
+
+// The player's own vehicle goes, and the other players hear of it; one another player drives stays.
+void remove_vehicle() {
+    const Vehicle* v = player_vehicle();
+    if (!v || v->net_player != 0) return;
+    const SceneView view = scene_view();
+    for (int i = 0; i < view.vehicle_count; ++i)
+        if (view.vehicles[i] == v) {
+            neighbours().net->net_send_remove_vehicle(i);
+            (void)scene_proxy_remove_vehicle(i);
+            return;
+        }
 }
 
 void activate(GuiWindow& w) {
     if (screens_tab_activated(w, kVehicleTabs, kVehicleTabCount)) return;
     const GuiControl* c = w.gui_active_control();
     if (c == control(w, kSlotAdd)) add_vehicle(w);
-    else if (c == control(w, kSlotRemove)) (void)scene_proxy_remove_player_vehicle();
+    else if (c == control(w, kSlotRemove)) remove_vehicle();
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/d3d_app.h"
 #include "app/main_loop.h"
 #include "app/scene.h"
+#include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_table.h"
 #include "demo_world.h"
@@ -125,6 +127,60 @@ TEST(SelectVehicle, AddsAtTheCameraRemovesAndNarrowsByType) {
     press(*w, control_with_text(*w, "Remove Vehicle"));
     EXPECT_EQ(s.vehicle_count, 2);
     EXPECT_EQ(s.current_vehicle, nullptr);
+    s.scene_shutdown();
+}
+
+// The network session double: what the window sent.
+struct RecordingNet : NetSession {
+    std::vector<std::string> sent;
+    void net_send_new_vehicle(Vehicle& v) override { sent.push_back(std::string("15 ") + v.vehicle_name()); }
+    void net_send_remove_vehicle(int index) override { sent.push_back("16 " + std::to_string(index)); }
+};
+
+TEST(SelectVehicle, TellsThePeersRefusesAFullTableAndKeepsAPeersVehicle) {
+    TempFolder world("quorlan_select_vehicle_records_");
+    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(start_headless_program());
+    ASSERT_TRUE(start_free_flight_in_window("car", nullptr, "demo"));
+    Scene& s = scene();
+    s.scene_frame_move();
+    RecordingNet net;
+    NetSession* const session = neighbours().net;
+    neighbours().net = &net;
+    key(vk_v);
+    GuiWindow* w = gui_root().gui_find_window(select_vehicle_window_proc);
+    ASSERT_TRUE(w && w->open);
+    GuiWindow* vehicles = list_at(*w, kVehicleList[0], kVehicleList[1]);
+    ASSERT_NE(vehicles, nullptr);
+    GuiControl* add = control_with_text(*w, "Add Vehicle");
+    GuiControl* remove = control_with_text(*w, "Remove Vehicle");
+
+    // Added and removed: records 15 with the name and 16 with the table index.
+    select_item(*w, vehicles, index_of(*vehicles, "boat"));
+    press(*w, add);
+    ASSERT_EQ(s.vehicle_count, 2);
+    press(*w, remove);
+    EXPECT_EQ(s.vehicle_count, 1);
+    EXPECT_EQ(net.sent, (std::vector<std::string>{"15 boat", "16 1"}));
+
+    // A vehicle another player drives stays, and nothing is sent.
+    select_item(*w, vehicles, index_of(*vehicles, "boat"));
+    press(*w, add);
+    ASSERT_EQ(s.vehicle_count, 2);
+    s.vehicles[1]->net_player = 3;
+    net.sent.clear();
+    press(*w, remove);
+    EXPECT_EQ(s.vehicle_count, 2);
+    EXPECT_EQ(s.current_vehicle, s.vehicles[1]);
+    EXPECT_TRUE(net.sent.empty());
+
+    // With the table full a 24th vehicle is refused: nothing added, nothing sent.
+    while (s.vehicle_count < kMaxVehicles) ASSERT_NE(scene_proxy_add_vehicle("car"), nullptr);
+    select_item(*w, vehicles, index_of(*vehicles, "glider"));
+    press(*w, add);
+    EXPECT_EQ(s.vehicle_count, kMaxVehicles);
+    EXPECT_TRUE(net.sent.empty());
+    neighbours().net = session;
     s.scene_shutdown();
 }
 

@@ -201,6 +201,7 @@ TEST(VehicleWindows, ManageAddsSwitchesRemovesAndTiesTows) {
         EXPECT_EQ(entry_number(force->text, 1.0e6f), 0.0f) << bad;
     }
     EXPECT_EQ(entry_number("1e30", 1.0e6f), 1.0e6f);
+    force->gui_set_text(expected);  // the glider's own default again
 
     // Ground tow on the runway: the truck L ahead drives at V; 10 s later it is V x 10 m on.
     frames(w, 1);
@@ -218,6 +219,16 @@ TEST(VehicleWindows, ManageAddsSwitchesRemovesAndTiesTows) {
     }
     const Vec3 moved = truck->scene_frame_pos() - start_at;
     EXPECT_NEAR(std::hypot(moved.x, moved.z), v * 10.0f, 0.02f * v * 10.0f);
+    // Nobody at the stick: pulled past its trimmed speed, the glider leaves the ground.
+    {
+        FixedStepClock clock;
+        for (int i = 0; i < 1000; ++i) clock.frame(0.02f);
+    }
+    const Vec3 at = glider.mass_frame->scene_frame_pos();
+    float ground = 0;
+    scene_proxy_ground_height(at.x, at.z, ground);
+    EXPECT_FALSE(glider.on_ground);
+    EXPECT_GT(at.y - ground, 20.0f) << "the glider climbs on the cable";
     press(w, control_with_text(w, "Release All Tows"));
     EXPECT_EQ(glider.tow_cable->attached_frame, nullptr);
     s.scene_shutdown();
