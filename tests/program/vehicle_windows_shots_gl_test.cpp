@@ -12,7 +12,9 @@
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
+#include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
+#include "app/vehicle_table.h"
 #include "demo_world.h"
 #include "headless_fixture.h"
 #include "scene/gui/gui.h"
@@ -122,11 +124,63 @@ TEST(VehicleWindowsShots, TheGroundTowPullsTheGliderDownTheRunway) {
     press(*w, control_with_text(*w, "Ground Tow"));
     ASSERT_NE(glider.tow_cable->attached_frame, nullptr);
     w->open = 0;
-    fly(30.0f);
     // The truck drives at the tow speed (the entry's 1.25 times the glider's reference
-    // speed) and the glider rolls behind it as fast; lifting off is the pilot's pull.
-    EXPECT_GT(glider.airspeed, 1.1f * glider.ref_speed);
-    EXPECT_TRUE(save("ground_tow_30s"));
+    // speed), past the speed the glider is trimmed to fly at: it leaves the runway.
+    float lift_off = -1;
+    for (int i = 0; i < static_cast<int>(30.0f / kStep) && lift_off < 0; ++i) {
+        fly(kStep);
+        if (height_over_ground(glider) > 5.0f) lift_off = static_cast<float>(i) * kStep;
+    }
+    EXPECT_GE(lift_off, 0.0f) << "the glider flies within 30 s";
+    scene_toggle_chase_view(s);
+    scene_toggle_chase_view(s);
+    fly(3.0f);
+    EXPECT_TRUE(save("ground_tow_flying"));
+    s.scene_shutdown();
+}
+
+// V, a kind chosen, "Add Vehicle": each demo kind put down at the camera on the
+// first runway and seen from its chase camera; the next starts from the same place.
+TEST(VehicleWindowsShots, EachKindAddedAtTheRunwayFromItsChaseCamera) {
+    TempFolder world("quorlan_select_vehicle_shots_");
+    Scene& s = start("car");
+    const Vec3 runway = s.vehicles[0]->vehicle_position_frame()->scene_frame_pos();
+    float lon = 0, lat = 0, ground = 0;
+    neighbours().land->scene_to_geo(lon, lat, runway.x, runway.z);
+    scene_proxy_ground_height(runway.x, runway.z, ground);
+    const float altitude = ground + scene_proxy().origin_offset[1] + 3.0f;
+    ASSERT_TRUE(scene_proxy_remove_vehicle(0));
+    const char* const kinds[] = {"glider", "hang glider", "paraglider", "powered paraglider", "trike",
+                                 "ultralight", "jet", "helicopter", "autogyro", "balloon", "car", "boat",
+                                 "submarine"};
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        scene_proxy_set_world_position(lon, lat, altitude);
+        run_frames(1);
+        ASSERT_TRUE(s.gui->gui_toggle_window(KeyWindow::select_vehicle));
+        GuiWindow* w = shown_window(select_vehicle_window_proc);
+        ASSERT_NE(w, nullptr);
+        GuiWindow* list = list_at(*w, -0.8f, 0.75f);
+        ASSERT_NE(list, nullptr);
+        int index = -1;
+        for (int i = 0; i < list->gui_list_count(); ++i)
+            if (item(*list, i) == kind) index = i;
+        ASSERT_GE(index, 0);
+        select_item(*w, list, index);
+        press(*w, control_with_text(*w, "Add Vehicle"));
+        w->open = 0;
+        ASSERT_EQ(s.vehicle_count, 1);
+        ASSERT_EQ(s.current_vehicle, s.vehicles[0]) << "the player sits in it";
+        // From the cockpit to the padlock view, then to the chase view.
+        scene_toggle_chase_view(s);
+        scene_toggle_chase_view(s);
+        run_frames(20);
+        std::string name = std::string("add_") + kind;
+        for (char& c : name)
+            if (c == ' ') c = '_';
+        EXPECT_TRUE(save(name));
+        ASSERT_TRUE(scene_proxy_remove_vehicle(0));
+    }
     s.scene_shutdown();
 }
 
