@@ -2,7 +2,7 @@
 // is converted, indexed with its type in the same scan, and its files read by
 // the vehicle loader with every key known; then, beside the demo world, each
 // converted vehicle started from the Free Flight window stands on its start
-// point, and the converted airplane takes off.
+// point, the converted airplane takes off and the helicopter lifts off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,8 +111,9 @@ float degrees(float radians) { return std::fabs(radians) * kDegreesPerRadian; }
 // The fixtures beside the demo world, as a player who copied old folders into
 // it and named them in the allied list finds them in Free Flight: each stands
 // still on its start point for a minute; then the airplane, at full throttle
-// with the nose raised at its reference speed, climbs away from the runway.
-TEST(OldVehicles, ConvertedVehiclesStandOnTheirStartAndTheAirplaneTakesOff) {
+// with the nose raised at its reference speed, climbs away from the runway, and
+// the helicopter rises on its throttle.
+TEST(OldVehicles, ConvertedVehiclesStandOnTheirStartAndTheAircraftLeaveIt) {
     TempFolder world("quorlan_old_flight_");
     ASSERT_TRUE(write_demo_world("."));
     ASSERT_TRUE(write_old_vehicle_fixtures("."));
@@ -162,6 +163,20 @@ TEST(OldVehicles, ConvertedVehiclesStandOnTheirStartAndTheAirplaneTakesOff) {
             EXPECT_FALSE(v.broken) << "broke on the take-off run";
             EXPECT_GE(v.mass_frame->scene_frame_pos().y, ground + 50) << "not 50 m up after 90 s";
             EXPECT_LT(worst_climb_bank, 20) << "the wings were not held level";
+        }
+        if (std::strcmp(c.name, "oldheli") == 0) {
+            // Its collective is the throttle: at 80 % it climbs straight up.
+            const float ground = v.mass_frame->scene_frame_pos().y;
+            press(vk_i);
+            float worst_attitude = 0;
+            fly(40, [&] {
+                steer(v.controls[kInputThrottle], 0.8f, vk_5, vk_6);
+                worst_attitude = std::max({worst_attitude, degrees(v.bank), degrees(v.pitch)});
+                return !v.broken && v.mass_frame->scene_frame_pos().y < ground + 20;
+            });
+            EXPECT_FALSE(v.broken) << "broke on lifting off";
+            EXPECT_GE(v.mass_frame->scene_frame_pos().y, ground + 20) << "not 20 m up after 40 s";
+            EXPECT_LT(worst_attitude, 15) << "tilted on lifting off";
         }
         scene_proxy_leave_world(s);
         s.scene_frame_move();
