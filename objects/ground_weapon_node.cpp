@@ -101,7 +101,11 @@ void GroundWeaponNode::engage() {
     const SceneView view = scene_view();
     if (w.target && !still_in_table(view, w.target)) w.target = nullptr;
     if (past(tick, next_search) && !w.round_in_flight) {
-        if (w.target && past(tick, next_shot)) {
+        // A guided round launched more than the guidance cone off its target
+        // drops it at once and bursts a tenth of a second later; the turret
+        // turns on the frame time, which a slow machine caps below the clock
+        // the site fires by, so the site holds its fire until the barrel bears.
+        if (w.target && past(tick, next_shot) && w.weapon_launch_bears()) {
             w.weapon_fire();
             next_shot = static_cast<int32_t>(tick + static_cast<uint32_t>(w.reload_time * 1000.0f));
         } else {

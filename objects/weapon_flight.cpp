@@ -117,6 +117,21 @@ void WeaponMount::weapon_target_angles(float& heading, float& elevation) {
     elevation = std::atan2(-r.y, r.z);
 }
 
+bool WeaponMount::weapon_launch_bears() const {
+    if (!weapon_guided || !target || !barrel_frame) return true;
+    const Vec3 axis = vec3_normalize(barrel_frame->scene_frame_z_axis());
+    const Vec3 to_target = vec3_normalize(guidance_aim_point() - barrel_frame->scene_frame_pos());
+    return finite3(axis) && finite3(to_target) && vec3_dot(axis, to_target) >= kGuidanceCone;
+}
+
+Vec3 WeaponMount::guidance_aim_point() const {
+    Vec3 aim = target ? target->scene_frame_pos() : Vec3{};
+    // Surface rounds stay above the water, running ones below it.
+    const float sea = sea_level_y();
+    aim.y = explodes_in_water ? std::max(aim.y, sea + 3) : std::min(aim.y, sea - 3);
+    return aim;
+}
+
 void WeaponMount::weapon_fire() {
     // A spent weapon fires nothing: its hidden shell would otherwise hang in the effects frame.
     if (round_in_flight || out_of_rounds || !base_frame) return;
@@ -309,10 +324,7 @@ void WeaponMount::fly_projectile() {
     }
 
     if (weapon_guided && target) {
-        Vec3 aim = target->scene_frame_pos();
-        // Surface rounds stay above the water, running ones below it.
-        aim.y = explodes_in_water ? std::max(aim.y, sea + 3) : std::min(aim.y, sea - 3);
-        Vec3 d = aim - at;
+        Vec3 d = guidance_aim_point() - at;
         const float dist = vec3_length(d);
         d = vec3_normalize(d);
         const Vec3 u = z;

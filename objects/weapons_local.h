@@ -67,6 +67,9 @@ public:
     /// The hub's impact tests with this weapon as the firing one and a hit margin of max(2, length).
     bool weapon_hit_vehicles(const Vec3& point, const Vec3& direction, float length);
     bool weapon_hit_objects(const Vec3& point, const Vec3& direction, float length);
+    /// True unless a guided weapon's barrel points farther off its target
+    /// than its guidance keeps a target (the round would burst at launch).
+    [[nodiscard]] bool weapon_launch_bears() const;
     /// Tests a gun's rounds: impacts on vehicles, objects, water and ground.
     void update_rounds();
     /// One frame of a single round's or bomb's flight, ending it on an impact or expiry.
@@ -133,6 +136,9 @@ public:
     float barrel_time = 0;          ///< barrel animation time
 
 private:
+    /// Where a guided round steers: the target, kept 3 m above the sea for
+    /// surface rounds and 3 m below it for running ones.
+    Vec3 guidance_aim_point() const;
     void update_barrel_animation();
     void weapon_update_sounds();
     void end_flight(const Vec3& at, bool in_water, bool below, bool object, bool vehicle);

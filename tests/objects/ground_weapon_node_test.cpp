@@ -126,6 +126,26 @@ TEST_F(GroundWeaponTest, FiresAtTheReloadIntervalAndDropsATargetWhileReloading) 
     EXPECT_EQ(site->weapon->rounds_fired, 2);
 }
 
+TEST_F(GroundWeaponTest, AGuidedSiteHoldsItsFireUntilTheBarrelBearsOnItsTarget) {
+    // A slow machine's ticks outrun the frame time the turret turns by: a
+    // missile launched a right angle off its target would drop it and burst.
+    write_weapon("", "sam", std::string(kFreeMount) + "1 [axis_allied] 1 [weapon_guided] 300 [launch_vel] 5 [reload_time]");
+    ASSERT_TRUE(make_site("sam.wpn"));
+    Aircraft target(2, {1000, 100, 0});
+    add(target);
+    frame_at(200000);
+    ASSERT_EQ(site->weapon->target, &target.frame);
+    frame_at(201001);
+    EXPECT_EQ(site->weapon->rounds_fired, 0) << "fired with the barrel a quarter turn away";
+    EXPECT_EQ(site->weapon->target, &target.frame) << "the search keeps the vehicle it turns to";
+    for (uint32_t tick = 201050; tick < 202000; tick += 50) frame_at(tick);
+    EXPECT_EQ(site->weapon->rounds_fired, 0) << "no shot between searches";
+    frame_at(202002);
+    EXPECT_EQ(site->weapon->rounds_fired, 1);
+    EXPECT_TRUE(site->weapon->round_in_flight);
+    EXPECT_EQ(site->weapon->target, &target.frame) << "the missile left the rail steering to its target";
+}
+
 TEST_F(GroundWeaponTest, AVehicleThatLeavesTheTableIsNoLongerAimedAt) {
     write_weapon("", "sam", std::string(kFreeMount) + "1 [axis_allied] 1 [weapon_guided] 300 [launch_vel] 5 [reload_time]");
     ASSERT_TRUE(make_site("sam.wpn"));

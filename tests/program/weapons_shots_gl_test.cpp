@@ -1,12 +1,13 @@
 // The weapons as a player meets them, drawn by the program on llvmpipe: a bomb
-// dropped by a test owner from 100 m at 50 m/s (falling, its burst, the column
-// it leaves), then an airplane of no side (which the axis sites take) flown at
+// dropped by a test owner from 100 m at 50 m/s (falling toward its impact
+// marker, its burst, the column it leaves), then an airplane of no side (which the axis sites take) flown at
 // the ridge's flak gun (its tracers, seen from beside the gun) and at the guided
 // launcher (the missile's flame and trail, then its burst in the air). The
 // pictures go to /tmp/quorlan_shots (or $QUORLAN_SHOTS): look at them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,9 +68,9 @@ Vec3 beside(const Vec3& site, const Vec3& airplane) {
 
 TEST(WeaponShots, SitesFireAtAnAirplaneAndABombFallsBurstsAndSmokes) {
     ASSERT_TRUE(ShotHarness::start());
-    // A test owner's bomb: a carrier frame 100 m over the fields at 50 m/s east,
-    // watched from the south.
-    ShotPose watch{"weapons_bomb_release", kFields[0] + 150, kFields[1] - 110, 20, 0, 4};
+    // A test owner's bomb: a carrier frame 100 m over the fields at 50 m/s
+    // east, watched from south of its track.
+    ShotPose watch{"weapons_bomb_release", kFields[0], kFields[1] - 110, 20, 0, 4};
     ShotResult r;
     ASSERT_TRUE(ShotHarness::take(watch, r, 1));
     Scene& s = scene();
@@ -77,43 +78,79 @@ TEST(WeaponShots, SitesFireAtAnAirplaneAndABombFallsBurstsAndSmokes) {
                                                        scene_proxy().camera_world->_43}
                                                 : Vec3{};
     float ground = 0;
-    scene_proxy_ground_height(eye.x - 200, eye.z + 110, ground);
+    scene_proxy_ground_height(eye.x - 120, eye.z + 160, ground);
     auto carrier = std::make_unique<SceneFrame>();
-    carrier->scene_frame_set_position(eye.x - 200, ground + 100, eye.z + 110);
+    carrier->scene_frame_set_position(eye.x - 120, ground + 100, eye.z + 160);
     carrier->scene_frame_set_velocity(50, 0, 0);
     WeaponMount bomb;
     std::snprintf(bomb.name, sizeof bomb.name, "bomb");
     ASSERT_TRUE(bomb.weapon_load(carrier.get()));
-    ASSERT_TRUE(bomb.bomb);
+    ASSERT_TRUE(bomb.bomb && bomb.impact_marker);
+    // The impact marker is what a cockpit shows as the weapon's target; here a
+    // thin red smoke follows it, so that the picture shows where it is.
+    SmokeNode* mark = nullptr;
+    ASSERT_EQ(smoke_node_create_child(nullptr, mark), 0);
+    add_to_effects_frame(*mark);
+    mark->count = 20;
+    mark->interval = 0.05f;
+    mark->particle_size = 1.5f;
+    mark->growth = 0.3f;
+    mark->rise_speed = 6;
+    mark->smoke_node_set_colour(230, 30, 20);
+    mark->alpha = 220;
+    (void)mark->smoke_node_setup(kSmokeTexture);
+    // Seen from 110 m south of the track, looking between the bomb and its marker.
+    auto watch_fall = [&]() {
+        const Vec3 b = bomb.shell_frame->scene_frame_pos(), m = bomb.impact_marker->scene_frame_pos();
+        const Vec3 middle = b * 0.6f + m * 0.4f;
+        return ShotHarness::hold_camera(middle + Vec3{0, 0, -110}, middle);
+    };
+    ASSERT_TRUE(watch_fall());
+    // On a fixed 30 Hz clock: the fall takes the same frames however slowly they draw.
+    FixedStepClock clock;
+    const float frame = 1.0f / 30;
     auto step = [&](int n) {
         for (int i = 0; i < n; ++i) {
             carrier->scene_frame_frame_move();
             bomb.weapon_update();
-            s.scene_frame_move();
+            const Vec3 m = bomb.impact_marker->scene_frame_pos();
+            mark->scene_frame_set_position(m.x, m.y, m.z);
+            clock.frame(frame);
             s.scene_render();
         }
     };
-    auto save = [&](const char* name) {
-        RenderDevice* d = app().device.get();
-        s.scene_render();
-        const char* env = std::getenv("QUORLAN_SHOTS");
-        const std::string path = std::string(env && *env ? env : "/tmp/quorlan_shots") + "/" + name + ".png";
-        EXPECT_TRUE(d->save_png(back_buffer_surface(), path.c_str())) << path;
-        std::printf("%-24s %s\n", name, path.c_str());
+    auto absolute = [](const Vec3& v) {
+        const float* o = scene_proxy().origin_offset;
+        return Vec3{v.x + o[0], v.y + o[1], v.z + o[2]};
     };
     step(3);
+    // Level flight at 100 m: sqrt(2 x 100 / 9.81) = 4.515 s to fall, the marker
+    // 50 m/s times that ahead of the bomb.
+    EXPECT_NEAR(bomb.time, 4.515f, 0.15f);
+    const Vec3 shell = bomb.shell_frame->scene_frame_pos(), marker = bomb.impact_marker->scene_frame_pos();
+    EXPECT_NEAR(marker.x - shell.x, 50 * bomb.time, 10.0f);
+    EXPECT_NEAR(marker.z, shell.z, 1.0f);
+    const Vec3 predicted = absolute(marker);
     bomb.weapon_fire();
     ASSERT_TRUE(bomb.round_in_flight);
-    step(2);
-    save("weapons_bomb_falling");
-    // The fall takes about 4.5 s of the simulation.
-    for (int i = 0; i < 400 && bomb.round_in_flight; ++i) step(1);
+    step(95);
+    EXPECT_TRUE(bomb.round_in_flight);
+    ASSERT_TRUE(watch_fall());
+    step(1);
+    EXPECT_TRUE(ShotHarness::save("weapons_bomb_falling", 0));
+    Vec3 last = absolute(bomb.shell_frame->scene_frame_pos());
+    for (int i = 0; i < 400 && bomb.round_in_flight; ++i) {
+        last = absolute(bomb.shell_frame->scene_frame_pos());
+        step(1);
+    }
     EXPECT_FALSE(bomb.round_in_flight) << "the bomb never landed";
+    EXPECT_LT(std::hypot(last.x - predicted.x, last.z - predicted.z), 15.0f) << "the bomb fell away from its marker";
     // The burst a few frames on, spread out.
     step(2);
-    save("weapons_bomb_burst");
+    EXPECT_TRUE(ShotHarness::save("weapons_bomb_burst", 0));
     step(40);
-    save("weapons_bomb_column");
+    EXPECT_TRUE(ShotHarness::save("weapons_bomb_column", 0));
+    smoke_node_release(mark);
     bomb.weapon_release();
     carrier->scene_frame_release_objects();
 
@@ -163,21 +200,27 @@ TEST(WeaponShots, SitesFireAtAnAirplaneAndABombFallsBurstsAndSmokes) {
             std::printf("%-26s %d rounds\n", p.name, w->spray->count);
             continue;
         }
-        // The missile a moment after launch (flame and trail), then where it ends.
-        // Whether the missile still flies here differs between builds (it ended
-        // on its first frame in the -O1 sanitizer build): only the picture is asked.
+        // The missile a moment after launch (flame and trail), then where it
+        // ends: at the airplane. Positions are kept absolute, as the floating
+        // origin may move while it flies.
         drawn(10);
+        EXPECT_TRUE(w->round_in_flight) << "the missile ended at its launch";
         EXPECT_TRUE(ShotHarness::save(p.name, 0));
-        Vec3 last = position_of(*w->shell_frame);
+        const float* origin = scene_proxy().origin_offset;
+        auto absolute = [&](const Vec3& v) { return Vec3{v.x + origin[0], v.y + origin[1], v.z + origin[2]}; };
+        Vec3 last = absolute(position_of(*w->shell_frame)), airplane = absolute(position_of(*jet));
         for (int i = 0; i < 30 * 30 && w->round_in_flight; ++i) {
-            last = position_of(*w->shell_frame);
+            last = absolute(position_of(*w->shell_frame));
+            airplane = absolute(position_of(*jet));
             clock.frame(step);
         }
         EXPECT_FALSE(w->round_in_flight) << "the missile never ended";
-        ASSERT_TRUE(ShotHarness::hold_camera(last + Vec3{-50, 20, -120}, last));
+        EXPECT_LT(vec3_length(last - airplane), 60.0f) << "the missile missed";
+        const Vec3 burst{last.x - origin[0], last.y - origin[1], last.z - origin[2]};
+        ASSERT_TRUE(ShotHarness::hold_camera(burst + Vec3{-50, 20, -120}, burst));
         drawn(3);
         EXPECT_TRUE(ShotHarness::save("weapons_missile_burst", 0));
-        std::printf("%-26s %.0f m from the airplane\n", "weapons_missile_burst", vec3_length(last - position_of(*jet)));
+        std::printf("%-26s %.0f m from the airplane\n", "weapons_missile_burst", vec3_length(last - airplane));
     }
     ShotHarness::stop();
 }
