@@ -214,13 +214,16 @@ void PeerMesh::on_control(uint32_t link, uint32_t kind, const uint8_t* bytes, si
     const bool from_host = link != 0 && (state_ == State::connecting ? link == host_link_ : sender && sender->id == host_id_);
     switch (kind) {
     case kHello:
-        if (unbound && mesh_is_host()) take_hello(link, bytes, size);
+        if (!unbound || !mesh_is_host()) break;
+        take_hello(link, bytes, size);
         return;
     case kWelcome:
-        if (from_host && state_ == State::connecting) take_welcome(link, bytes, size);
+        if (!from_host || state_ != State::connecting) break;
+        take_welcome(link, bytes, size);
         return;
     case kRefused:
-        if (from_host && state_ == State::connecting) fail_join("The session refused the join");
+        if (!from_host || state_ != State::connecting) break;
+        fail_join("The session refused the join");
         return;
     case kAdded: {
         MeshPlayer p;

@@ -1,11 +1,14 @@
 // A session as two and three programs see it over the null backend: the
 // join brings the host's world one record a frame, vehicles follow their
-// owners, and a hostile peer's records change nothing.
+// owners, and a hostile peer's records change nothing, there and over ENet.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 
 #include "network/byte_pack_local.h"
 #include "tests/network/session_fixture.h"
@@ -212,14 +215,10 @@ std::vector<uint8_t> list_with_name(const char* name) {
     return r;
 }
 
-TEST_F(Session, HostileRecordsAreDroppedAndChangeNothing) {
-    StubProgram& a = program();
-    StubProgram& b = program();
-    host_and_join(a, b);
-    ASSERT_TRUE(until([&] { return a.world.owned_by(2) != nullptr && b.session->queued() == 0; }));
-
+// Each record a hostile peer may send, by what is wrong with it.
+std::vector<std::pair<const char*, std::vector<uint8_t>>> hostile_records() {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
+    return {
         {"empty", {}},
         {"unknown type", sized(9, 4)},
         {"type 23", sized(23, 4)},
@@ -249,13 +248,26 @@ TEST_F(Session, HostileRecordsAreDroppedAndChangeNothing) {
         {"ping long", sized(kRecordPing, 5)},
         {"remove short", sized(kRecordRemoveVehicle, 4)},
     };
-    auto snapshot = [&] {
-        std::string s = std::to_string(a.world.vehicles.size()) + "/" + std::to_string(a.world.lines.size()) + "/" +
-                        std::to_string(a.session->queued()) + "/" + std::to_string(a.session->stored()) + "/" +
-                        std::to_string(a.world.positions) + "/" + std::to_string(a.world.weathers);
-        for (auto& v : a.world.vehicles) s += "/" + std::to_string(v->states);
-        return s;
-    };
+}
+
+// What a host's world and session hold, for telling whether a record changed anything.
+std::string snapshot(StubProgram& a) {
+    std::string s = std::to_string(a.world.vehicles.size()) + "/" + std::to_string(a.world.lines.size()) + "/" +
+                    std::to_string(a.session->queued()) + "/" + std::to_string(a.session->stored()) + "/" +
+                    std::to_string(a.world.positions) + "/" + std::to_string(a.world.weathers) + "/" +
+                    std::to_string(a.session->mesh().mesh_players().size());
+    for (auto& v : a.world.vehicles) s += "/" + std::to_string(v->states);
+    return s;
+}
+
+TEST_F(Session, HostileRecordsAreDroppedAndChangeNothing) {
+    StubProgram& a = program();
+    StubProgram& b = program();
+    host_and_join(a, b);
+    ASSERT_TRUE(until([&] { return a.world.owned_by(2) != nullptr && b.session->queued() == 0; }));
+
+    const auto cases = hostile_records();
+    auto snapshot = [&] { return ::snapshot(a); };
     const std::string before = snapshot();
     for (auto& [name, bytes] : cases) {
         a.session->receive(2, bytes.data(), bytes.size());
@@ -270,6 +282,67 @@ TEST_F(Session, HostileRecordsAreDroppedAndChangeNothing) {
     }
     a.session->receive(2, chat.data(), chat.size());
     EXPECT_NE(snapshot(), before) << "the same record from a player is taken";
+}
+
+// The same records over ENet on loopback from a peer that joined properly, with
+// mesh messages only the host may send or that come too late: the host drops
+// each, keeps its link, and still takes the chat that follows them in order.
+TEST(SessionOverEnet, AJoinedPeersHostileRecordsAndMeshMessagesChangeNothing) {
+    StubProgram a(net_link_enet());
+    a.world.add_local("airplane");
+    const uint16_t port = static_cast<uint16_t>(23000 + (getpid() % 2000) * 4);
+    ASSERT_TRUE(a.session->net_start_session(true, "alpha", "", std::to_string(port).c_str()));
+    MeshListener quiet;
+    PeerMesh hostile(net_link_enet());
+    ASSERT_TRUE(hostile.mesh_join("127.0.0.1", port, "mallory", a.world.now, quiet));
+    const auto until = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 3000; ++i) {
+            if (done()) return true;
+            a.frame();
+            hostile.mesh_step(a.world.now);
+            usleep(1000);
+        }
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return hostile.mesh_joined() && a.session->mesh().mesh_players().size() == 2; }));
+    // ENet itself refuses to send an empty packet.
+    const auto send = [&](const std::vector<uint8_t>& bytes) {
+        EXPECT_EQ(hostile.mesh_send(1, bytes.data(), bytes.size(), true), !bytes.empty());
+    };
+    // A vehicle of its own first, so that state records have one to move.
+    NetRecord glider;
+    glider.type = kRecordNewVehicle;
+    std::snprintf(glider.vehicles[0].load_name, kLoadNameSize, "glider");
+    std::vector<uint8_t> bytes(kMaxRecordSize);
+    bytes.resize(net_record_write(glider, bytes.data()));
+    send(bytes);
+    ASSERT_TRUE(until([&] { return a.world.owned_by(2) != nullptr; }));
+
+    const std::string before = snapshot(a);
+    for (auto& [name, record] : hostile_records()) send(record);
+    const auto mesh_message = [](uint32_t kind, std::vector<uint32_t> words) {
+        std::vector<uint8_t> m(4 + 4 * words.size() + kMeshNameSize, 0);
+        pack_u32(m.data(), 0, kind);
+        for (size_t i = 0; i < words.size(); ++i) pack_u32(m.data(), 4 + 4 * i, words[i]);
+        return m;
+    };
+    send({1, 0, 0});                               // shorter than a kind
+    send(mesh_message(1, {kMeshProtocolVersion, 0}));  // a second hello on a bound link
+    send(mesh_message(2, {9, 9, 10, 0}));           // a welcome, from a joiner
+    send(mesh_message(3, {10, 9}));                 // an added player, from a joiner
+    send(mesh_message(4, {1}));                     // linked as the host itself
+    send(mesh_message(5, {1}));                     // the host gone, from a joiner
+    send(mesh_message(6, {}));                      // a refusal, from a joiner
+    auto chat = std::vector<uint8_t>(kChatRecordSize, 0);
+    pack_i32(chat.data(), 0, kRecordChat);
+    pack_text(chat.data(), 4, 128, "hi");
+    send(chat);
+    ASSERT_TRUE(until([&] { return a.world.heard("mallory - hi"); })) << "the chat behind them never came";
+    a.world.lines.pop_back();
+    EXPECT_EQ(snapshot(a), before);
+    EXPECT_TRUE(a.session->net_is_host());
+    hostile.mesh_close();
+    a.session->net_close_session();
 }
 
 TEST_F(Session, ANewerWorldRecordReplacesTheQueuedOneAndTheQueueKeepsCopies) {

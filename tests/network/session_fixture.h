@@ -119,8 +119,10 @@ struct StubWorld : NetWorld {
 struct StubProgram {
     StubWorld world;
     std::unique_ptr<GameSession> session;
-    explicit StubProgram(const std::shared_ptr<NullNetwork>& network)
-        : session(static_cast<GameSession*>(network_session_construct(world, net_link_null(network)))) {
+    explicit StubProgram(const std::shared_ptr<NullNetwork>& network) : StubProgram(net_link_null(network)) {}
+    /// Over any backend (ENet on loopback).
+    explicit StubProgram(std::unique_ptr<NetLink> link)
+        : session(static_cast<GameSession*>(network_session_construct(world, std::move(link)))) {
         session->set_tracker_get([](const char*, char*, size_t& n, void*) { return n = 0, true; }, nullptr);
     }
     /// One frame: the clock moves 20 ms, the join's poll or the frame step runs.
