@@ -1,0 +1,64 @@
+// The hand-held GPS in free camera over the demo world: passing the waypoint it
+// navigates to plays the scene's mark sound once, through the program's own
+// scene sounds on the null sound backend.
+#include <gtest/gtest.h>
+
+#include "app/land.h"
+#include "app/neighbours.h"
+#include "app/scene.h"
+#include "app/scene_forwarding.h"
+#include "app/scene_proxy.h"
+#include "app/sound_system.h"
+#include "cockpit/gps_local.h"
+#include "demo_world.h"
+#include "headless_fixture.h"
+#include "platform/sound_local.h"
+#include "support/temp_folder.h"
+
+TEST(GpsMarkSound, PassingTheGotoWaypointInFreeCameraPlaysTheMarkOnce) {
+    TempFolder world("quorlan_gps_mark_");
+    ASSERT_TRUE(write_demo_world("."));
+    SoundSystem& sound = sound_system();
+    sound.release_sound();
+    sound.backend_kind = SoundBackendKind::null;
+    ASSERT_TRUE(start_headless_program());
+    ASSERT_TRUE(fly_over_first_scenery(300, 0));
+    Scene& s = scene();
+    const SoundBuffer mark = s.scene_sounds[kSceneSoundMark];
+    ASSERT_TRUE(mark) << "the demo world's mark sound";
+    const auto plays = [&] {
+        const auto* backend = static_cast<NullSoundBackend*>(sound.device().backend());
+        const NullSoundBackend::Voice* v = backend ? backend->voice(mark.id) : nullptr;
+        return v ? v->play_calls : -1;
+    };
+    const int before = plays();
+    ASSERT_GE(before, 0);
+
+    // The shared list with no vehicle: a waypoint 30 m east of a line flown north, 500 m ahead.
+    SceneProxy& hub = scene_proxy();
+    hub.waypoint_count = 0;
+    float lon = 0, lat = 0;
+    neighbours().land->scene_to_geo(lon, lat, 30, 500);
+    hub.waypoint_x[0] = lon, hub.waypoint_z[0] = lat;
+    hub.waypoint_count = 1;
+    auto* g = new GpsInstrument;
+    gps_init(*g);
+    g->goto_index = 1;
+    gps_previous_distance() = 0;
+    GpsSources src;
+    src.step = 0.05f;
+    int heard_at = -1;
+    for (int i = 0; i < 100; ++i) {
+        src.position = Vec3{0, 300, 10.0f * static_cast<float>(i)};
+        gps_update(*g, src);
+        if (heard_at < 0 && plays() > before) heard_at = i;
+    }
+    EXPECT_EQ(plays(), before + 1) << "one mark for one waypoint passed";
+    EXPECT_GT(heard_at, 50) << "heard only past the closest point, 500 m on";
+    EXPECT_EQ(g->goto_index, 0) << "the last waypoint passed";
+    delete g;
+    hub.waypoint_count = 0;
+    s.scene_shutdown();
+    sound.release_sound();
+    sound.backend_kind = SoundBackendKind::openal;
+}
