@@ -6,6 +6,9 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <atomic>
+#include <chrono>
+#include <random>
 
 #include "app/scene_frame.h"
 #include "support/null_neighbours.h"
@@ -155,6 +158,76 @@ TEST_F(RemoteTest, RecordsFromAnotherThread) {
     peer.join();
     frame(0.001f);
     EXPECT_EQ(v->received[kReceivedRecords - 1].time, flown(kRecords - 1).time);
+}
+
+// A peer flying 5 s north then 5 s east at 50 m/s sends its records from its own thread
+// every 200 ms, each up to 50 ms early or late, and one in twenty is lost on the way,
+// while the vehicle steps 20 ms frames on the real clock: it stands until the fifth
+// record, then follows the straight legs within 5 m, stepping there at most half again
+// the peer's speed.
+TEST_F(RemoteTest, APeerThreadsRecordsWithJitterAndLoss) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kRecords = 50;
+    constexpr float kSpeed = 50.0f;
+    // The path at t seconds of the peer's flight: north, then east from the corner.
+    const auto path = [](float t) {
+        return t < 5.0f ? Vec3{0, 300, kSpeed * t} : Vec3{kSpeed * (t - 5.0f), 300, kSpeed * 5.0f};
+    };
+    const auto record = [&](int k) {
+        VehicleStateRecord r{};
+        const float t = 0.2f * static_cast<float>(k);
+        r.time = 1000 + 200 * k;
+        const Vec3 p = path(t);
+        r.position[0] = p.x, r.position[1] = p.y, r.position[2] = p.z;
+        r.velocity[0] = t < 5.0f ? 0.0f : kSpeed;
+        r.velocity[2] = t < 5.0f ? kSpeed : 0.0f;
+        r.heading = t < 5.0f ? 0.0f : 0.5f * kPi;
+        r.engine_on = 1;
+        return r;
+    };
+    v->mass_frame->scene_frame_set_position(0, 300, 0);
+    std::atomic<int> sent{0};
+    const Clock::time_point start = Clock::now();
+    std::thread peer([&] {
+        std::mt19937 rng(37);
+        std::uniform_int_distribution<int> jitter(-50, 50), loss(0, 19);
+        for (int k = 0; k < kRecords; ++k) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(200 * k + 50 + jitter(rng)));
+            if (loss(rng) != 0) (void)send(*v, record(k));
+            sent.store(k + 1);
+        }
+    });
+    float off_path = 0, fastest = 0;
+    int moved_at = -1, frames = 0;
+    Clock::time_point last = Clock::now();
+    while (sent.load() < kRecords) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const Clock::time_point now = Clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        const int before_frame = sent.load();
+        const Vec3 before = at();
+        frame(dt);
+        ++frames;
+        const Vec3 p = at();
+        if (moved_at < 0 && vec3_length(p - before) > 0.0f) moved_at = before_frame;
+        if (moved_at < 0) continue;
+        // On the legs, away from the corner (where a late or lost record lets the unbounded
+        // clock run on past it and the vehicle then cuts back) and past the catch-up of the
+        // first records: the distance to the leg's line and the step.
+        const bool north = p.z < 200.0f && p.x == 0.0f, east = p.x > 50.0f;
+        if (north) off_path = std::fmax(off_path, std::hypot(p.x, p.y - 300));
+        if (east) off_path = std::fmax(off_path, std::hypot(p.z - 250, p.y - 300));
+        if ((north || east) && before_frame >= 10)
+            fastest = std::fmax(fastest, vec3_length(p - before) / (kSpeed * dt));
+    }
+    peer.join();
+    std::printf("remote: moved after %d records sent, %.2f m off the legs at most, fastest step %.2f x speed x frame "
+                "time over %d frames\n", moved_at, off_path, fastest, frames);
+    EXPECT_GE(moved_at, 5) << "it stands until the fifth record";
+    EXPECT_LE(off_path, 5.0f);
+    EXPECT_LE(fastest, 1.5f);
+    EXPECT_GT(at().x, 100.0f) << "it followed the peer round the corner";
 }
 
 }  // namespace
