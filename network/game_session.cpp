@@ -426,7 +426,14 @@ void GameSession::place_own_vehicle() {
 // ---- The tracker ----
 
 void GameSession::net_set_tracker_url(const char* url) {
-    if (url && url[0]) std::snprintf(tracker_url_, sizeof tracker_url_, "%s", url);
+    if (!url || !url[0]) return;
+    // A cut address would ask another page, or another host: the one in use stays.
+    const size_t length = std::strlen(url);
+    if (length >= sizeof tracker_url_) {
+        platform_log("netplay: a tracker address of %zu characters is too long; [%s] kept", length, tracker_url_);
+        return;
+    }
+    std::memcpy(tracker_url_, url, length + 1);
 }
 
 bool GameSession::tracker_request(const char* url, char* reply, size_t& length) {

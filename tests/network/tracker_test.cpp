@@ -127,6 +127,11 @@ TEST(Tracker, OnlyAPublishingHostAnnouncesAndEnds) {
     ASSERT_EQ(urls.size(), 2u) << "the joiner sent nothing";
     EXPECT_EQ(urls[1], "http://127.0.0.1/t.cgi?End");
 
+    // An address too long to keep whole is not cut into another one.
+    const std::string long_url = "http://127.0.0.1/" + std::string(300, 'u') + ".cgi";
+    host.session->net_set_tracker_url(long_url.c_str());
+    EXPECT_STREQ(host.session->net_tracker_url(), "http://127.0.0.1/t.cgi");
+
     quiet.session->net_set_tracker_enabled(false);
     ASSERT_TRUE(quiet.session->net_start_session(true, "quiet", "", "2603"));
     quiet.session->net_close_session();
