@@ -27,11 +27,13 @@
 #include <thread>
 
 #include "app/d3d_app.h"
+#include "app/main_loop.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "demo_world.h"
 #include "headless_fixture.h"
+#include "platform/window.h"
 #include "program/wiring.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
@@ -228,8 +230,8 @@ int bravo(uint16_t tracker_port, int go_fd) {
     frame();
     shot("bravo_3_chat.png");
 
-    // The glider taken 40 m aside and crashed there: the wreck on the ground asks
-    // for the crash window, whose "Ok" respawns it at its start point.
+    // The glider taken 40 m aside and, once A has seen it there, crashed: the wreck
+    // on the ground asks for the crash window, whose "Ok" respawns it at its start.
     auto& own = static_cast<VehicleObject&>(*scene().current_vehicle);
     const Vec3 start = own.mass_frame->scene_frame_pos();
     float ground = 0;
@@ -237,7 +239,7 @@ int bravo(uint16_t tracker_port, int go_fd) {
     own.mass_frame->scene_frame_set_position(start.x + 40, ground - own.main_gear_y, start.z);
     own.mass_frame->scene_frame_update_transform();
     vehicle_sync_root_body(own);
-    frames(20);
+    CHECK_OR_FAIL(until([] { return heard("alpha - move seen"); }, 120));
     vehicle_on_crash(own, hub_vehicle_world(), 3.0f);
     GuiWindow* crash = nullptr;
     CHECK_OR_FAIL(until([&crash] { return (crash = open_child(crash_window_proc)) != nullptr; }, 30));
@@ -358,11 +360,14 @@ TEST(Netplay, ThreeProgramsJoinCrashLeaveAndHandOverTheHost) {
     shot("alpha_2_sees_bravo.png");
 
     EXPECT_TRUE(until([] { return heard("bravo - hello alpha"); }));
-    // Pings travel unreliably: asked again until one comes back, before the
-    // chat that lets B go on.
+    // F12 pings; pings travel unreliably: asked again until one comes back,
+    // before the chat that lets B go on.
     bool answered = false;
     for (int k = 0; k < 10 && !answered; ++k) {
-        net.net_ping();
+        WindowMessage f12;
+        f12.message = msg_keydown;
+        f12.wparam = vk_f12;
+        (void)main_window_proc(f12);
         answered = until([] { return heard("[bravo] - Roundtrip Latency - "); }, 5);
     }
     EXPECT_TRUE(answered);
@@ -372,8 +377,11 @@ TEST(Netplay, ThreeProgramsJoinCrashLeaveAndHandOverTheHost) {
 
     // B's glider moves and crashes with its state records and respawns with the
     // respawn record: 40 m aside broken, then whole at its start again.
-    EXPECT_TRUE(until([&] { return broken(2) == 1 && distance_of(2, bravo_start) > 30; }, 120))
-        << "B's move and crash were not seen: " << distance_of(2, bravo_start) << " m, broken " << broken(2);
+    EXPECT_TRUE(until([&] { return distance_of(2, bravo_start) > 30; }, 120))
+        << "B's move was not seen: " << distance_of(2, bravo_start) << " m";
+    net.net_send_chat("move seen");
+    EXPECT_TRUE(until([&] { return broken(2) == 1; }, 120)) << "B's crash was not seen";
+    EXPECT_GT(distance_of(2, bravo_start), 30) << "the wreck is where B crashed";
     frames(10);
     shot("alpha_4_sees_bravo_crashed.png");
     net.net_send_chat("crash seen");
