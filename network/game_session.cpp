@@ -79,6 +79,7 @@ bool GameSession::net_start_session(bool host, const char* call_sign, const char
     departed_.clear();
     lag_.clear();
     list_received_ = false;
+    pinged_ = false;
     std::snprintf(port_text_, sizeof port_text_, "%s", port ? port : "");
     if (host) {
         if (!mesh_.mesh_host(port_of(port), call_sign, *this)) return false;
@@ -214,6 +215,7 @@ void GameSession::net_send_respawn(Vehicle& vehicle) {
 
 void GameSession::net_ping() {
     ping_sent_ = world_.net_world_tick();
+    pinged_ = true;
     send_signal(0, kRecordPing);
 }
 
@@ -304,6 +306,11 @@ void GameSession::receive(uint32_t sender, const uint8_t* bytes, size_t size) {
     case kRecordPicture: break;  // pictures are not taken from peers
     case kRecordPing: send_signal(sender, kRecordPong); break;
     case kRecordPong: {
+        // Unasked, it would report the time since start as a round trip and set a lag from it.
+        if (!pinged_) {
+            platform_log("netplay: dropped a pong from [%s], who was not pinged", name);
+            break;
+        }
         const int32_t trip = static_cast<int32_t>(world_.net_world_tick() - ping_sent_);
         say("[%.39s] - Roundtrip Latency - %d ms", name, trip);
         lag_[sender] = static_cast<float>(std::clamp(trip, 0, kMaxRoundTrip)) * 0.5f / 1000.0f;

@@ -99,6 +99,7 @@ private:
     char port_text_[16] = {};
     uint32_t last_notice_ = 0;
     uint32_t ping_sent_ = 0;
+    bool pinged_ = false;  // a ping went out in this session: pongs are answers
     bool list_received_ = false;
     int32_t receiver_slot_ = 0;
     std::deque<Queued> queue_;   // oldest at the front

@@ -102,6 +102,14 @@ TEST_F(Session, ChatPingRespawnAndDepartureReachTheOthers) {
     EXPECT_TRUE(a.world.heard("bravo - hello there"));
     EXPECT_EQ(b.world.lines.back().size(), 127u) << "a long line is cut to the message line";
 
+    // A pong nobody asked for reports nothing and sets no lag.
+    std::vector<uint8_t> pong(kSignalRecordSize, 0);
+    pack_i32(pong.data(), 0, kRecordPong);
+    const size_t lines = a.world.lines.size();
+    a.session->receive(2, pong.data(), pong.size());
+    EXPECT_EQ(a.world.lines.size(), lines);
+    EXPECT_FLOAT_EQ(a.session->lag_of(2), 0.0f);
+
     a.session->net_ping();
     a.world.now += 1300;  // a slow answer: reported as measured, lag from 500 ms
     frames(2);
