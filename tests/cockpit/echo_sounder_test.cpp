@@ -2,6 +2,8 @@
 // echoes, when it scrolls, the depth scale, and the window's range keys.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +129,27 @@ TEST_F(EchoSounderTest, HullsBelowMarkTheirDepthAndFlocksOnlyWithinFiveMetres) {
     for (int i = 0; i < 60; ++i) all.push_back(school.emplace_back(std::make_unique<Flock>(0, -3, 0)).get());
     sources.animal_count = static_cast<int32_t>(all.size()), sources.animals = all.data();
     EXPECT_EQ(echo_sounder_collect_echoes(sources, heights), kMaxEchoes);
+}
+
+// NaN or infinite places of the own vessel, of a flock and of the sea bottom: no echo
+// is taken from them, the range stays finite and every column stays inside the picture.
+TEST_F(EchoSounderTest, NonFinitePlacesGiveNoEchoAndAFiniteRange) {
+    Flock lost(NAN, -5, 0), deep(0, -INFINITY, 0);
+    Animal* flocks[] = {&lost, &deep};
+    sources.animal_count = 2, sources.animals = flocks;
+    float heights[kMaxEchoes];
+    EXPECT_EQ(echo_sounder_collect_echoes(sources, heights), 0);
+    for (const float floor : {NAN, -INFINITY, 1.0e30f}) {
+        bottom.floor = floor;
+        echo_sounder().floor_height = 0;
+        echo_sounder_auto_range(0);
+        for (const Vec3& own : {Vec3{0, 0, 0}, Vec3{NAN, 0, 0}, Vec3{0, INFINITY, 0}}) {
+            sources.own = own;
+            frame(30);
+            EXPECT_TRUE(std::isfinite(echo_sounder().scale) && echo_sounder().scale > 0) << floor;
+            EXPECT_EQ(column().size(), static_cast<size_t>(kEchogramSize));
+        }
+    }
 }
 
 TEST_F(EchoSounderTest, AColumnNeedsMoreThanTwentyMillisecondsAndADraw) {
