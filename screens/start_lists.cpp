@@ -177,9 +177,17 @@ int parse_trackers(const char* text, size_t size, const char* name, Tracker* out
             break;
         }
         cursor.next_line(url);
+        // A cut address would name another tracker: such a pair is left out.
+        const char* address = url;
+        while (*address == ' ' || *address == '\t') ++address;
+        if (std::strlen(address) > size_t(kTrackerTextSize - 1)) {
+            log_printf("%s: line %d skipped: tracker address longer than %d characters", name,
+                       cursor.line_number(), kTrackerTextSize - 1);
+            continue;
+        }
         Tracker& t = out[count++];
         copy_rest(display, t.name, sizeof t.name, kTrackerTextSize - 1);
-        copy_rest(url, t.url, sizeof t.url, kTrackerTextSize - 1);
+        copy_rest(address, t.url, sizeof t.url, kTrackerTextSize - 1);
     }
     return count;
 }

@@ -105,6 +105,7 @@ TEST(Trackers, PairsAndAnUnfinishedOne) {
         {"one line alone", "Lonely tracker\n", 0},
         {"a pair and a half", "A\nhttp://a/\nB\n", 1},
         {"at most 63 pairs", many, kMaxTrackers},
+        {"an address too long to keep whole", "Long\nhttp://t/" + std::string(kTrackerTextSize, 'a') + "\nB\nhttp://b/\n", 1},
     };
     for (const Case& c : cases) {
         write_text("trackers.txt", c.text);
