@@ -1,11 +1,13 @@
 // The vehicle windows as a player sees them, over the demo world on llvmpipe
 // at 1280 x 720: each opens through its screen command or key, its labels,
 // boxes and buttons keep clear of one another, and its picture is saved to
-// /tmp/quorlan_vehicle_windows (or $QUORLAN_SHOTS) to be looked at. Then the
-// tows as a player makes them: the glider pulled down the runway by the ground
-// truck and towed up behind the jet, and a part broken by hand.
+// /tmp/quorlan_vehicle_windows (or $QUORLAN_SHOTS) to be looked at. Then each
+// demo kind added at the runway, the tows as a player makes them: the glider
+// pulled off the runway by the ground truck and towed up behind the jet, and a
+// part broken by hand; none of them leaves a failure in the program's log.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,25 @@ GuiWindow* open_by_command(int32_t command, GuiWindowProc proc) {
     overlay().pending_screen_command = command;
     run_frames(1);
     return shown_window(proc);
+}
+
+// The lines of the program's log (written to Logfile.txt at exit) that tell of
+// a failure, one a line; empty when there are none.
+std::string log_failures() {
+    std::string log(app().log.length() + 1, '\0');
+    app().log.copy_text(log.data(), log.size());
+    for (char& c : log) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string failures;
+    size_t from = 0;
+    for (size_t end = log.find('\n'); end != std::string::npos; from = end + 1, end = log.find('\n', from)) {
+        const std::string line = log.substr(from, end - from);
+        for (const char* word : {"fail", "error", "cannot", "could not", "refused", "missing", "bad "})
+            if (line.find(word) != std::string::npos) {
+                failures += line + "\n";
+                break;
+            }
+    }
+    return failures;
 }
 
 float height_over_ground(VehicleObject& v) {
@@ -136,6 +157,7 @@ TEST(VehicleWindowsShots, TheGroundTowPullsTheGliderDownTheRunway) {
     scene_toggle_chase_view(s);
     fly(3.0f);
     EXPECT_TRUE(save("ground_tow_flying"));
+    EXPECT_EQ(log_failures(), "");
     s.scene_shutdown();
 }
 
@@ -181,6 +203,7 @@ TEST(VehicleWindowsShots, EachKindAddedAtTheRunwayFromItsChaseCamera) {
         EXPECT_TRUE(save(name));
         ASSERT_TRUE(scene_proxy_remove_vehicle(0));
     }
+    EXPECT_EQ(log_failures(), "");
     s.scene_shutdown();
 }
 
@@ -210,6 +233,7 @@ TEST(VehicleWindowsShots, TheVehicleTowClimbsAheadAndReleaseFreesTheGlider) {
     ASSERT_NE(w, nullptr);
     press(*w, control_with_text(*w, "Release My Tows"));
     EXPECT_EQ(glider.tow_cable->attached_element, nullptr);
+    EXPECT_EQ(log_failures(), "");
     s.scene_shutdown();
 }
 
@@ -234,6 +258,7 @@ TEST(VehicleWindowsShots, ABrokenPartWithItsEffects) {
     EXPECT_FALSE(part.enabled);
     run_frames(10);
     EXPECT_TRUE(save("damage_tester_broken"));
+    EXPECT_EQ(log_failures(), "");
     s.scene_shutdown();
 }
 
