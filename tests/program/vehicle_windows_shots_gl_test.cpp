@@ -224,6 +224,8 @@ TEST(VehicleWindowsShots, TheVehicleTowClimbsAheadAndReleaseFreesTheGlider) {
     ASSERT_EQ(glider.tow_cable->attached_element, tug.hook_cable);
     EXPECT_TRUE(save("vehicle_tow_start"));
     w->open = 0;
+    scene_toggle_chase_view(s);
+    scene_toggle_chase_view(s);
     const float start_height = height_over_ground(glider);
     fly(60.0f);
     EXPECT_GT(height_over_ground(tug), start_height + 20.0f) << "the tug climbs";
@@ -256,8 +258,13 @@ TEST(VehicleWindowsShots, ABrokenPartWithItsEffects) {
     SceneFrame& part = *named[wing];
     for (int i = 0; i < 100 && part.enabled; ++i) press(*w, control_with_text(*w, "Break Part"));
     EXPECT_FALSE(part.enabled);
-    run_frames(10);
     EXPECT_TRUE(save("damage_tester_broken"));
+    // The jet from behind: the wing off and its effects.
+    w->open = 0;
+    scene_toggle_chase_view(s);
+    scene_toggle_chase_view(s);
+    run_frames(30);
+    EXPECT_TRUE(save("damage_tester_broken_chase"));
     EXPECT_EQ(log_failures(), "");
     s.scene_shutdown();
 }
