@@ -282,6 +282,12 @@ bool vehicle_save_elements_cfg(VehicleObject& v, const RigidBody** unsayable) {
             rigid_body_set_position(*wheel, wheel->local._41, v.main_gear_y, wheel->local._43);
         rigid_body_set_position(*v.nose_gear, v.nose_gear->local._41, v.nose_gear_y, v.nose_gear->local._43);
     }
+    // A file's wheels are written with the gear down, whatever the retraction shows now:
+    // a save in flight, gear up, would otherwise halve them for good.
+    for (int32_t i = 0; v.gear_model && i < v.element_count && i < kMaxElements; ++i) {
+        RigidBody* e = v.elements[i];
+        if (e && e->kind == ElementKind::wheel) rigid_body_set_position(*e, e->local._41, e->extended_height, e->local._43);
+    }
     std::string text;
     if (!vehicle_elements_text(v, v.root_body, text, unsayable)) {
         if (unsayable && *unsayable)

@@ -344,8 +344,10 @@ bool vehicle_set_element_key(RigidBody& e, const char* key, const char* word, fl
         }
     }
     if (std::strcmp(key, "[x]") == 0) rigid_body_set_position(e, value, e.local._42, e.local._43);
-    else if (std::strcmp(key, "[y]") == 0) rigid_body_set_position(e, e.local._41, value, e.local._43);
-    else if (std::strcmp(key, "[z]") == 0) rigid_body_set_position(e, e.local._41, e.local._42, value);
+    else if (std::strcmp(key, "[y]") == 0) {
+        rigid_body_set_position(e, e.local._41, value, e.local._43);
+        if (e.kind == ElementKind::wheel) e.extended_height = value;
+    } else if (std::strcmp(key, "[z]") == 0) rigid_body_set_position(e, e.local._41, e.local._42, value);
     else if (std::strcmp(key, "[dx]") == 0) e.cg_offset.x = value;
     else if (std::strcmp(key, "[dy]") == 0) e.cg_offset.y = value;
     else if (std::strcmp(key, "[dz]") == 0) e.cg_offset.z = value;
@@ -507,7 +509,8 @@ void vehicle_summarise_elements(VehicleObject& v) {
                 break;
             case ElementKind::wheel:
                 if (e.control == ControlCode::none) e.control = ControlCode::brake;
-                e.extended_height = e.local._42;
+                // A retracting gear scales the live height: the height as read or edited stays.
+                if (!v.gear_model) e.extended_height = e.local._42;
                 break;
             case ElementKind::mrotor:
                 if (e.control == ControlCode::none) e.control = ControlCode::mrotor;
@@ -639,7 +642,10 @@ void vehicle_move_component(VehicleObject& v, float x, float y, float z) {
     if (c < 1 || c > v.component_count) return;
     if (v.component_frames[c - 1]) v.component_frames[c - 1]->scene_frame_translate(x, y, z);
     for (int32_t i = 0; i < v.element_count; ++i)
-        if (v.elements[i]->component == c) rigid_body_translate(*v.elements[i], x, y, z);
+        if (v.elements[i]->component == c) {
+            rigid_body_translate(*v.elements[i], x, y, z);
+            if (v.elements[i]->kind == ElementKind::wheel) v.elements[i]->extended_height += y;
+        }
     // The panel, the pilot and the flames carry the number of the component that made them.
     SceneFrame* tagged[2 + kMaxFlames] = {v.panel ? v.panel->frame : nullptr, v.pilot_frame};
     for (int32_t i = 0; i < v.flame_count && i < kMaxFlames; ++i) tagged[2 + i] = v.flames[i];

@@ -234,3 +234,56 @@ TEST_F(DemoElementFiles, DefaultTreesRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// The jet flown by its own element file retracts its gear, which scales the wheels' live
+// heights: saved with the gear up, and saved again and again with it down, the file keeps
+// the gear-down heights, and a wheel's height edited on the page is the one written.
+TEST_F(DemoElementFiles, RetractingGearLeavesTheSavedWheelHeightsAlone) {
+    const fs::path file = fs::path("vehicles") / kDemoVehicles[kAirplane] / "elements.cfg";
+    {
+        auto first = demo.load(kAirplane, world, {0, 0, 0}, 0, false);
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(vehicle_save_elements_cfg(*first));
+    }
+    auto v = demo.load(kAirplane, world, {0, 500, 0}, 0, true);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->gear_model, nullptr);
+    ASSERT_GT(v->element_count, 1);
+    ASSERT_TRUE(vehicle_save_elements_cfg(*v));
+    const std::string saved = read_text(file);
+    RigidBody* wheel = nullptr;
+    for (int32_t i = 0; i < v->element_count && !wheel; ++i)
+        if (v->elements[i]->kind == ElementKind::wheel) wheel = v->elements[i];
+    ASSERT_NE(wheel, nullptr);
+    const float down = wheel->extended_height;
+
+    for (bool gear_down : {false, true}) {
+        v->gear_down = gear_down;
+        world.frame_time = 0.1f;
+        for (int i = 0; i < 40; ++i) vehicle_animate_parts(*v, world);
+        if (!gear_down) {
+            EXPECT_NEAR(wheel->local._42, 0.5f * down, 0.01f) << "the gear is up";
+        }
+        vehicle_summarise_elements(*v);  // as after any edit on the page
+        ASSERT_TRUE(vehicle_save_elements_cfg(*v));
+        EXPECT_EQ(read_text(file), saved) << (gear_down ? "gear down" : "gear up");
+        vehicle_reload_elements(*v);
+        ASSERT_TRUE(vehicle_save_elements_cfg(*v));
+        EXPECT_EQ(read_text(file), saved) << "read back " << (gear_down ? "gear down" : "gear up");
+        wheel = nullptr;
+        for (int32_t i = 0; i < v->element_count && !wheel; ++i)
+            if (v->elements[i]->kind == ElementKind::wheel) wheel = v->elements[i];
+        ASSERT_NE(wheel, nullptr);
+    }
+
+    // A height typed on the elements page is the gear-down height from then on.
+    ASSERT_TRUE(vehicle_set_element_key(*wheel, "[y]", "-1.7", -1.7f));
+    vehicle_animate_parts(*v, world);
+    vehicle_summarise_elements(*v);
+    ASSERT_TRUE(vehicle_save_elements_cfg(*v));
+    EXPECT_NE(read_text(file).find("-1.7\t[y]"), std::string::npos);
+}
+
+}  // namespace
