@@ -4,6 +4,7 @@
 // and saves its elements. The next run, started afresh in the same folder,
 // finds the glider as saved, the jet with its mass and elements; Restore
 // brings back the hand-made values with the lines above the block unchanged.
+// Create refuses names that are no safe folder name and asks before replacing.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -192,6 +193,62 @@ TEST(VehicleEditorRestart, WhatTheEditorSavedIsThereAtTheNextStart) {
     answer_yes();
     EXPECT_EQ(read_text("vehicles/jet/vehicle.cfg"), jet_cfg);
     EXPECT_NE(jet.mass, 4321.0f);
+    scene().scene_shutdown();
+}
+
+// Create a new vehicle refuses a name that is no safe folder name with a Selection Error and
+// writes nothing; an existing vehicle is replaced only after yes to the question.
+TEST(VehicleEditorCreate, RefusesUnsafeNamesAndAsksBeforeReplacing) {
+    TempFolder world("quorlan_vedit_create_");
+    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(start_headless_program());
+    ASSERT_TRUE(fly_over_first_scenery(30, 1.57f));
+    overlay().pending_screen_command = kScreenCommandNewVehicle;
+    run_frames(1);
+    GuiWindow* create = gui_root().gui_find_window(new_vehicle_window_proc);
+    ASSERT_TRUE(create && create->open);
+    GuiControl* name = control_with_text(*create, "new_vehicle");
+    ASSERT_NE(name, nullptr);
+    const auto listing = [] {
+        std::string all;
+        for (const auto& e : fs::recursive_directory_iterator(".")) all += e.path().string() + "\n";
+        return all;
+    };
+    const std::string before = listing();
+    for (const std::string& bad : {std::string(), std::string(".."), std::string("a/b"), std::string("..\\x"),
+                                   std::string("a#b"), std::string(300, 'x'), std::string(39, 'x')}) {
+        name->gui_set_text(bad.c_str());
+        press(*create, control_with_text(*create, "Next >>"));
+        GuiWindow* box = gui_root().gui_find_window(gui_links().message_box);
+        ASSERT_TRUE(box && box->open) << "[" << bad << "]";
+        // The box holds the start of a long text.
+        const std::string text = "Not a vehicle name: [" + bad + "]";
+        EXPECT_EQ(std::string(overlay().message_box_text), text.substr(0, kMessageBoxTextSize - 1));
+        box->open = 0;
+        EXPECT_TRUE(create->open);
+    }
+    EXPECT_EQ(listing(), before) << "nothing written";
+    EXPECT_FALSE(has_player_vehicle());
+
+    // An existing vehicle: No keeps it as it was, Yes makes it anew.
+    const std::string glider_cfg = read_text("vehicles/glider/vehicle.cfg");
+    name->gui_set_text("glider");
+    press(*create, control_with_text(*create, "Next >>"));
+    GuiWindow* box = gui_root().gui_find_window(gui_links().message_box);
+    ASSERT_TRUE(box && box->open);
+    EXPECT_EQ(std::string(overlay().message_box_text), "Ok to replace vehicle [glider]");
+    gui_message_box_answer(*box, 0);
+    EXPECT_EQ(read_text("vehicles/glider/vehicle.cfg"), glider_cfg);
+    EXPECT_FALSE(has_player_vehicle());
+    press(*create, control_with_text(*create, "Next >>"));
+    box = gui_root().gui_find_window(gui_links().message_box);
+    ASSERT_TRUE(box && box->open);
+    gui_message_box_answer(*box, 1);
+    run_frames(1);
+    EXPECT_NE(read_text("vehicles/glider/vehicle.cfg"), glider_cfg);
+    EXPECT_TRUE(fs::exists("vehicles/glider/components.cfg"));
+    ASSERT_NE(player(), nullptr);
+    EXPECT_EQ(player()->component_count, 1);
     scene().scene_shutdown();
 }
 
