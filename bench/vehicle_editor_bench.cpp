@@ -1,12 +1,13 @@
 // Cost of the vehicle editor's slow actions: Save Elements of a 256-element
 // tree with the reload that follows it (file written through a temporary
-// file and read back), one applied property (the vehicle rebuilt) of the demo
-// jet and of a vehicle made of components, and Save Vehicle's 512 x 512
+// file and read back), and the same without the disk; one applied property
+// (the vehicle rebuilt) of the demo jet; and Save Vehicle's 512 x 512
 // picture of a vehicle with its JPEG on llvmpipe.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,10 +81,27 @@ void BM_SaveAndReloadElements256(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAndReloadElements256)->Unit(benchmark::kMillisecond);
 
-// Argument 0: the demo jet (its default tree); 1: the demo vehicle of components.
+// The same tree's text made and read into a fresh vehicle, without the disk: the part of the
+// save and reload that is not the file's durable write (its data and folder synced).
+void BM_ElementsTextAndParse256(benchmark::State& state) {
+    if (!demo_world()) return state.SkipWithError("demo world not written");
+    auto v = loaded("bench_256");
+    if (!v || v->element_count != kMaxElements) return state.SkipWithError("256 elements not read");
+    for (auto _ : state) {
+        std::string text;
+        if (!vehicle_elements_text(*v, v->root_body, text)) return state.SkipWithError("not written");
+        VehicleObject back;
+        std::snprintf(back.name, sizeof back.name, "bench_256");
+        if (!vehicle_parse_elements(back, text.data(), text.size())) return state.SkipWithError("not read");
+        benchmark::DoNotOptimize(back.element_count);
+    }
+}
+BENCHMARK(BM_ElementsTextAndParse256)->Unit(benchmark::kMillisecond);
+
+// The demo jet (its default tree); a vehicle of components or elements lists no properties.
 void BM_ApplyProperty(benchmark::State& state) {
     if (!demo_world()) return state.SkipWithError("demo world not written");
-    auto v = loaded(state.range(0) == 0 ? kDemoVehicles[kAirplane] : kDemoComponentsVehicle);
+    auto v = loaded(kDemoVehicles[kAirplane]);
     if (!v) return state.SkipWithError("vehicle not loaded");
     int i = 0;
     for (auto _ : state) {
@@ -92,7 +110,7 @@ void BM_ApplyProperty(benchmark::State& state) {
     }
     state.SetLabel(v->name);
 }
-BENCHMARK(BM_ApplyProperty)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplyProperty)->Unit(benchmark::kMicrosecond);
 
 // Argument 0: the demo jet; 1: the demo vehicle of components.
 void BM_VehiclePicture512(benchmark::State& state) {

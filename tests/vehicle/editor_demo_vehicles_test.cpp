@@ -89,9 +89,9 @@ TEST_F(EditorDemoVehicles, ComponentPlaneIsAssembledFromTheCatalogue) {
     VehicleWorld world;
     auto v = demo.load(kDemoComponentsVehicle, world, {0, 0, 0}, 0, false);
     ASSERT_NE(v, nullptr);
-    ASSERT_EQ(v->component_count, 5);
-    const char* const names[] = {"light_body", "wheels", "main_wing", "tail", "engine"};
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(v->component_count, 6);
+    const char* const names[] = {"light_body", "wheels", "main_wing", "boom", "tail", "engine"};
+    for (int i = 0; i < 6; ++i) {
         ASSERT_NE(v->component_frames[i], nullptr) << i;
         EXPECT_STREQ(v->component_frames[i]->name, names[i]);
     }

@@ -125,7 +125,7 @@ const char* const kComponentsVehicleCfg = "// Kit: a light plane put together fr
 const char* const kComponentsVehicleList =
     "// vehicle components file\n// component name, x, y, z\n\n"
     "light_body\t0.00\t0.00\t0.00\nwheels\t0.00\t0.00\t0.00\nmain_wing\t0.00\t0.30\t0.20\n"
-    "tail\t0.00\t0.00\t-0.50\nengine\t0.00\t0.00\t0.00\n";
+    "boom\t0.00\t0.00\t-0.50\ntail\t0.00\t0.00\t-0.50\nengine\t0.00\t0.00\t0.00\n";
 
 // The demo trike's tree written out by hand: the wing, its tip points and tail surfaces
 // hang in the weight-shift frame group, the engine sits behind the seat and shows its
