@@ -89,6 +89,39 @@ void level_to_argb(uint32_t format, const uint8_t* src, uint32_t w, uint32_t h, 
 
 bool is_writable_format(uint32_t format) { return image_bytes_per_texel(format) != 0; }
 
+// 32-bit texels to one 16-bit format, each written as argb_to_texel writes it,
+// with the format chosen once a level rather than once a texel: textures are
+// loaded this way by the dozen when a vehicle and its panel come in.
+template <uint32_t kFormat>
+void argb32_to_16(const uint8_t* src, size_t n, bool opaque, uint8_t* dst) {
+    const uint32_t fill = opaque ? 0xFF000000u : 0;
+    for (size_t i = 0; i < n; ++i, src += 4, dst += 2) {
+        const uint32_t c = read_le32(src) | fill;
+        const uint32_t a = c >> 24, r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+        uint32_t w;
+        if constexpr (kFormat == kImageFormatR5G6B5) w = (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+        else if constexpr (kFormat == kImageFormatX1R5G5B5) w = 0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+        else if constexpr (kFormat == kImageFormatA1R5G5B5)
+            w = (a >= 128 ? 0x8000 : 0) | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+        else w = (a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4;
+        dst[0] = uint8_t(w);
+        dst[1] = uint8_t(w >> 8);
+    }
+}
+
+// True when it converted: a 32-bit source into a 16-bit format.
+bool convert_argb32_to_16(const uint8_t* src, uint32_t in_format, size_t n, uint32_t format, uint8_t* dst) {
+    if (in_format != kImageFormatA8R8G8B8 && in_format != kImageFormatX8R8G8B8) return false;
+    const bool opaque = in_format == kImageFormatX8R8G8B8;
+    switch (format) {
+        case kImageFormatR5G6B5: argb32_to_16<kImageFormatR5G6B5>(src, n, opaque, dst); return true;
+        case kImageFormatX1R5G5B5: argb32_to_16<kImageFormatX1R5G5B5>(src, n, opaque, dst); return true;
+        case kImageFormatA1R5G5B5: argb32_to_16<kImageFormatA1R5G5B5>(src, n, opaque, dst); return true;
+        case kImageFormatA4R4G4B4: argb32_to_16<kImageFormatA4R4G4B4>(src, n, opaque, dst); return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 bool image_format_is_block(uint32_t format) {
@@ -242,9 +275,11 @@ bool convert_image(const Image& in, uint32_t format, Image& out) {
     for (uint32_t face = 0; face < in.faces; ++face)
         for (uint32_t level = 0; level < in.levels; ++level) {
             uint32_t w = image_level_width(in, level), h = image_level_height(in, level);
-            argb.resize(size_t(w) * h);
-            level_to_argb(in.format, in.bytes.data() + image_level_offset(in, face, level), w, h, argb.data());
+            const uint8_t* src = in.bytes.data() + image_level_offset(in, face, level);
             uint8_t* dst = result.bytes.data() + image_level_offset(result, face, level);
+            if (convert_argb32_to_16(src, in.format, size_t(w) * h, format, dst)) continue;
+            argb.resize(size_t(w) * h);
+            level_to_argb(in.format, src, w, h, argb.data());
             for (size_t i = 0; i < argb.size(); ++i) argb_to_texel(format, argb[i], dst + i * bpp);
         }
     out = std::move(result);

@@ -353,4 +353,37 @@ TEST(ImageMips, BoxFilterAveragesAndHandlesThinLevels) {
     EXPECT_FALSE(generate_mips(blocks, 0));
 }
 
+// 32-bit texels into each 16-bit format, on every level: the words worked by
+// hand from the channels (alpha from the source, or opaque for X8R8G8B8).
+TEST(ImageConvert, ThirtyTwoBitTexelsToSixteenBitWordsOnEveryLevel) {
+    const uint32_t texels[4] = {0x80FF8040u, 0x7F102030u, 0x00FFFFFFu, 0xFF000000u};
+    const struct {
+        uint32_t format;
+        uint16_t from_argb[4];  // from A8R8G8B8
+        uint16_t from_xrgb[4];  // from X8R8G8B8: every alpha 255
+    } cases[] = {
+        {kImageFormatR5G6B5, {0xFC08, 0x1106, 0xFFFF, 0x0000}, {0xFC08, 0x1106, 0xFFFF, 0x0000}},
+        {kImageFormatX1R5G5B5, {0xFE08, 0x8886, 0xFFFF, 0x8000}, {0xFE08, 0x8886, 0xFFFF, 0x8000}},
+        {kImageFormatA1R5G5B5, {0xFE08, 0x0886, 0x7FFF, 0x8000}, {0xFE08, 0x8886, 0xFFFF, 0x8000}},
+        {kImageFormatA4R4G4B4, {0x8F84, 0x7123, 0x0FFF, 0xF000}, {0xFF84, 0xF123, 0xFFFF, 0xF000}},
+    };
+    for (uint32_t source : {kImageFormatA8R8G8B8, kImageFormatX8R8G8B8}) {
+        // Two levels: 2 x 2 then 1 x 1, the first texel again.
+        Image img;
+        ASSERT_TRUE(make_image(img, 2, 2, source, 2));
+        for (int i = 0; i < 4; ++i) std::memcpy(&img.bytes[size_t(i) * 4], &texels[i], 4);
+        std::memcpy(&img.bytes[16], &texels[0], 4);
+        for (const auto& c : cases) {
+            Image out;
+            ASSERT_TRUE(convert_image(img, c.format, out));
+            ASSERT_EQ(out.bytes.size(), 10u);
+            const uint16_t* want = source == kImageFormatA8R8G8B8 ? c.from_argb : c.from_xrgb;
+            for (int i = 0; i < 5; ++i) {
+                const uint16_t got = uint16_t(out.bytes[size_t(i) * 2] | out.bytes[size_t(i) * 2 + 1] << 8);
+                EXPECT_EQ(got, want[i % 4]) << "format " << c.format << " from " << source << " texel " << i;
+            }
+        }
+    }
+}
+
 }  // namespace
