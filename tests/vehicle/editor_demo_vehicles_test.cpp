@@ -1,7 +1,8 @@
 // The vehicle editor's two demo vehicles: the trike flown by its hand-written
 // element file (a frame group, an exhaust flame) takes off as the built-in
-// trike does and its file survives a save; the plane of components is
-// assembled from the demo catalogue.
+// trike does and its file survives a save; the demo jet flown by the element
+// file it saved still takes off; the plane of components is assembled from
+// the demo catalogue.
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +76,35 @@ TEST_F(EditorDemoVehicles, HandMadeTrikeReadsItsFrameGroupAndFlameAndTakesOff) {
         const bool rotate = v.airspeed >= v.ref_speed || !v.on_ground;
         v.controls[kInputPitch] = rotate ? -clamp_value(3.0f * (0.2f - v.pitch), -1, 1) : 0.0f;
         v.controls[kInputRoll] = clamp_value(2.0f * v.bank, -1, 1);
+        return true;
+    };
+    f.fly(60, [&] { return pilot() && f.position().y < 5.0f; });
+    EXPECT_GE(f.position().y, 5.0f) << "not airborne after " << f.time << " s";
+    const float h0 = f.position().y;
+    f.fly(60, pilot);
+    EXPECT_GT(f.position().y - h0, 100.0f);
+    f.sound();
+}
+
+// Save Elements on the demo jet, then a fresh load, as after a restart: it flies by the file
+// and still takes off and climbs under the same pilot as the built-in jet.
+TEST_F(EditorDemoVehicles, TheJetFromItsSavedElementsStillTakesOff) {
+    {
+        VehicleWorld world;
+        auto first = demo.load(kAirplane, world, {0, 0, 0}, 0, false);
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(vehicle_save_elements_cfg(*first));
+    }
+    Flight f(kAirplane, false, {0, 0, 0}, false, demo);
+    ASSERT_NE(f.v, nullptr);
+    VehicleObject& v = *f.v;
+    ASSERT_GT(v.element_count, 1) << "the jet reads its element file";
+    v.engine_on = true;
+    const auto pilot = [&] {
+        v.controls[kInputThrottle] = 1.0f;
+        const bool rotate = v.airspeed >= v.ref_speed || !v.on_ground;
+        v.controls[kInputPitch] = rotate ? clamp_value(3.0f * (0.2f - v.pitch), -1, 1) : 0.0f;
+        v.controls[kInputRoll] = -clamp_value(2.0f * v.bank, -1, 1);
         return true;
     };
     f.fly(60, [&] { return pilot() && f.position().y < 5.0f; });
