@@ -2,7 +2,8 @@
 // player's vehicle chosen; a type narrows the list; "Add Vehicle" puts the
 // chosen vehicle at the camera, at rest near the ground and flying high up,
 // and seats the player; "Remove Vehicle" takes it away; a short skin name is
-// listed.
+// listed; a hostile folder shows what it can; the other players hear of each
+// add and remove, a peer's vehicle stays and a full table refuses a 24th.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -127,6 +128,45 @@ TEST(SelectVehicle, AddsAtTheCameraRemovesAndNarrowsByType) {
     press(*w, control_with_text(*w, "Remove Vehicle"));
     EXPECT_EQ(s.vehicle_count, 2);
     EXPECT_EQ(s.current_vehicle, nullptr);
+    s.scene_shutdown();
+}
+
+// A vehicle folder as a careless or hostile hand leaves it: a readme of 1 MB, a
+// picture that is no picture, a skins folder of files only, and a folder beside
+// it without vehicle.cfg. The window shows what it can and adds the vehicle.
+TEST(SelectVehicle, ShowsWhatAHostileFolderHoldsAndStillAdds) {
+    TempFolder world("quorlan_select_vehicle_hostile_");
+    ASSERT_TRUE(write_demo_world("."));
+    const std::string readme(1 << 20, 'a');
+    ASSERT_TRUE(save_file_atomically("vehicles/glider/readme.txt", readme.data(), readme.size()));
+    const std::string broken = "\xFF\xD8 not a picture";
+    ASSERT_TRUE(save_file_atomically("vehicles/glider/vehicle.jpg", broken.data(), broken.size()));
+    ASSERT_TRUE(make_folders("vehicles/glider/skins"));
+    ASSERT_TRUE(save_file_atomically("vehicles/glider/skins/notes.txt", "x", 1));
+    ASSERT_TRUE(make_folders("vehicles/nocfg"));
+    ASSERT_TRUE(save_file_atomically("vehicles/nocfg/readme.txt", "no vehicle here", 15));
+    ASSERT_TRUE(start_headless_program());
+    ASSERT_TRUE(start_free_flight_in_window("car", nullptr, "demo"));
+    Scene& s = scene();
+    s.scene_frame_move();
+    key(vk_v);
+    GuiWindow* w = gui_root().gui_find_window(select_vehicle_window_proc);
+    ASSERT_TRUE(w && w->open);
+    GuiWindow* vehicles = list_at(*w, kVehicleList[0], kVehicleList[1]);
+    ASSERT_NE(vehicles, nullptr);
+    EXPECT_EQ(index_of(*vehicles, "nocfg"), -1) << "a folder without vehicle.cfg is no vehicle";
+    select_item(*w, vehicles, index_of(*vehicles, "glider"));
+    GuiWindow* description = w->gui_child_at(3);
+    ASSERT_NE(description, nullptr);
+    const GuiControl* text = description->gui_find_control(kGuiTextArea);
+    ASSERT_TRUE(text && text->text);
+    EXPECT_GT(std::string(text->text).size(), 1000u);
+    EXPECT_LE(std::string(text->text).size(), 16383u) << "the readme is cut to the view";
+    GuiWindow* skins = list_at(*w, kSkinList[0], kSkinList[1]);
+    ASSERT_NE(skins, nullptr);
+    EXPECT_EQ(skins->gui_list_count(), 0) << "files in skins are no skins";
+    press(*w, control_with_text(*w, "Add Vehicle"));
+    EXPECT_EQ(s.vehicle_count, 2);
     s.scene_shutdown();
 }
 
