@@ -163,6 +163,11 @@ TEST(VehicleWindows, ManageAddsSwitchesRemovesAndTiesTows) {
     press(w, control_with_text(w, "Select Vehicle"));
     frames(w, 1);
     select_item(w, scene_list, 1);
+    // Another player's vehicle stays; the player's own goes.
+    s.vehicles[1]->net_player = 2;
+    press(w, control_with_text(w, "Remove Vehicle"));
+    EXPECT_EQ(s.vehicle_count, 2);
+    s.vehicles[1]->net_player = 0;
     press(w, control_with_text(w, "Remove Vehicle"));
     EXPECT_EQ(s.vehicle_count, 1);
     EXPECT_EQ(net.sent, (std::vector<std::string>{"15 ultralight", "16 1"}));
