@@ -25,6 +25,24 @@ struct MapGrid {
 /// extent, or a position that is not finite, gives -1, -1.
 void geo_to_map_pixel(const MapGrid& grid, float longitude, float latitude, int32_t& column, int32_t& row);
 
+/// Longest texture or vegetation file name of "scenery.txt", with its terminator.
+inline constexpr size_t kLandMediaNameSize = 40;
+
+/// One texture class of the current scenery as the editor reads and writes it.
+struct LandTextureClass {
+    float min_altitude = 0, max_altitude = 0;  ///< metres
+    float min_slope = 0, max_slope = 0;        ///< (slope x cell size)^2
+    float probability = 0;                     ///< 0..1
+    char name[kLandMediaNameSize] = {};        ///< texture image file
+};
+
+/// One vegetation array of the current scenery as the editor reads and writes it.
+struct LandVegetationArray {
+    float width = 0, height = 0, size = 0, elements = 0;
+    uint32_t class_mask = 0;             ///< bit i: grows on texture class i
+    char name[kLandMediaNameSize] = {};  ///< model or texture file
+};
+
 /// The scenery: terrain, scenery objects and their five frames.
 class Land {
 public:
@@ -228,6 +246,37 @@ public:
         (void)i, (void)name, (void)west, (void)south, (void)east, (void)north;
         return false;
     }
+
+    // ---- Texture classes and vegetation arrays of "scenery.txt", edited live ----
+    /// The height grid's cell size, metres.
+    virtual float land_cell_size() const { return 0; }
+    /// Texture classes of the current scenery.
+    virtual int32_t land_texture_class_count() const { return 0; }
+    /// Class i; false when i is out of range.
+    virtual bool land_texture_class(int32_t i, LandTextureClass& out) const { (void)i, (void)out; return false; }
+    /// Writes class i, or appends one at i == count while the table has room;
+    /// false (nothing changed) otherwise or for an unsafe name.
+    virtual bool land_set_texture_class(int32_t i, const LandTextureClass& c) { (void)i, (void)c; return false; }
+    /// Removes class i: later classes move down, and each vegetation mask's
+    /// bits above i move down one so that plants stay on their classes.
+    virtual bool land_remove_texture_class(int32_t i) { (void)i; return false; }
+    /// The class map built again from the classes; the terrain's detail updated.
+    virtual void land_apply_texture_classes() {}
+    /// Vegetation arrays of the current scenery.
+    virtual int32_t land_vegetation_array_count() const { return 0; }
+    /// Array i; false when i is out of range.
+    virtual bool land_vegetation_array(int32_t i, LandVegetationArray& out) const { (void)i, (void)out; return false; }
+    /// Writes array i and makes its scene object again, or appends one at
+    /// i == count while the land has room for it; false otherwise.
+    virtual bool land_set_vegetation_array(int32_t i, const LandVegetationArray& a) { (void)i, (void)a; return false; }
+    /// Releases array i's scene object; later arrays and objects move down.
+    virtual bool land_remove_vegetation_array(int32_t i) { (void)i; return false; }
+    /// Reads "scenery.txt" again: vegetation made anew, the class map rebuilt.
+    /// False (the tables kept) when it cannot be read.
+    virtual bool land_reload_scenery_txt() { return false; }
+    /// Writes the current scenery's "scenery.txt", and its texture map when
+    /// asked, each through a temporary file; false when one is not written.
+    virtual bool land_save_scenery_txt(bool with_texture_map) { (void)with_texture_map; return false; }
 
     SceneFrame* objects_frame = nullptr;  ///< scenery objects
     SceneFrame* transps_frame = nullptr;  ///< transparent objects and thermals

@@ -261,6 +261,8 @@ public:
     int32_t editor_selection_count = 0;          ///< frames in editor_selection
     SceneFrame* editor_selection[kEditorSelectionSize] = {};  ///< frames selected in the editor
     uint8_t texture_design_open = 0;   ///< texture design window open
+    uint8_t altitude_grid_shown = 0;   ///< the heads-up display draws the ground grid (an altitude is edited)
+    float altitude_grid_height = 0;    ///< the grid's height, metres
     int32_t pending_window_selection = 0;  ///< window the texture editor selects next
     uint8_t window_selection_pending = 0;  ///< that selection is still to be made
     float terrain_cell = 30;           ///< terrain grid cell, metres

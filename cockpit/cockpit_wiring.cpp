@@ -149,6 +149,8 @@ OverlayInput overlay_input_from_scene() {
     in.sx = o.gui_scale_x, in.sy = o.gui_scale_y;
     in.see_labels = s.see_labels, in.see_waypoints = s.see_waypoints, in.see_tips = s.see_tips;
     in.design_mode = hub.editor_mode != 0;
+    in.ground_grid_on = hub.altitude_grid_shown != 0;
+    in.ground_grid_height = hub.altitude_grid_height;
     in.window_selection_pending = hub.window_selection_pending != 0;
     if (in.window_selection_pending) {
         (void)screen_to_normalized(in.band_x1, in.band_y1, s.press_x, s.press_y);

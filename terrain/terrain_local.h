@@ -594,6 +594,20 @@ public:
     /// Releases every array node; no rows remain.
     void land_free_vegetation();
 
+    // ---- The tables of "scenery.txt" edited live (See: Land) ----
+    float land_cell_size() const override { return cell_size; }
+    int32_t land_texture_class_count() const override { return textures.class_count; }
+    bool land_texture_class(int32_t i, LandTextureClass& out) const override;
+    bool land_set_texture_class(int32_t i, const LandTextureClass& c) override;
+    bool land_remove_texture_class(int32_t i) override;
+    void land_apply_texture_classes() override;
+    int32_t land_vegetation_array_count() const override { return textures.array_count; }
+    bool land_vegetation_array(int32_t i, LandVegetationArray& out) const override;
+    bool land_set_vegetation_array(int32_t i, const LandVegetationArray& a) override;
+    bool land_remove_vegetation_array(int32_t i) override;
+    bool land_reload_scenery_txt() override;
+    bool land_save_scenery_txt(bool with_texture_map) override;
+
     /// Chooses the smallest listed scenery strictly around the camera and
     /// switches to it keeping the camera's place; unloads when none holds it.
     void land_select_scenery_at_camera() override;

@@ -2,6 +2,7 @@
 // "scenery.txt", copies only on ground of their classes and never under the
 // footprint of objects, nothing with "[use_plants]" off, and the plant
 // threshold choosing the draw path.
+#include <filesystem>
 #include <vector>
 
 #include "app/scene_proxy_resources.h"
@@ -214,6 +215,82 @@ TEST_F(LandVegetation, ARowWhoseSpriteIsMissingIsSkippedWithItsLine) {
     EXPECT_EQ(land->vegetation[0], nullptr);
     EXPECT_NE(land->vegetation[1], nullptr);
     EXPECT_NE(log_text().find("Could not find nowhere.dds"), std::string::npos) << log_text();
+}
+
+// The editor's table operations: one class or array written, added or
+// removed, the plants kept on their classes, the file written and read again.
+TEST_F(LandVegetation, TheEditorsTableOperationsKeepPlantsOnTheirClasses) {
+    add_rows();
+    land->land_create_vegetation(false);
+    SceneryTextureTable& t = land->textures;
+    t.class_count = 0;
+    t.max_texture_width = 960;
+    for (const char* name : {"sand.jpg", "grass.jpg", "rock.jpg"}) {
+        LandTextureClass c;
+        c.max_altitude = 100;
+        std::snprintf(c.name, sizeof c.name, "%s", name);
+        ASSERT_TRUE(land->land_set_texture_class(land->land_texture_class_count(), c));
+    }
+    LandTextureClass bad;
+    std::snprintf(bad.name, sizeof bad.name, "%s", "..\\x.jpg");
+    EXPECT_FALSE(land->land_set_texture_class(0, bad)) << "a name outside the media folders";
+    EXPECT_FALSE(land->land_set_texture_class(4, bad)) << "past the end";
+
+    // Masks over the three classes: each class's bit moves with it.
+    const uint32_t masks[2] = {0b111, 0b100};
+    for (int i = 0; i < 2; ++i) t.arrays[i].texture_bits = masks[i];
+    ASSERT_TRUE(land->land_remove_texture_class(1));
+    ASSERT_EQ(land->land_texture_class_count(), 2);
+    LandTextureClass c;
+    ASSERT_TRUE(land->land_texture_class(1, c));
+    EXPECT_STREQ(c.name, "rock.jpg");
+    EXPECT_EQ(t.arrays[0].texture_bits, 0b11u);
+    EXPECT_EQ(t.arrays[1].texture_bits, 0b10u) << "rock's plants stay on rock";
+    EXPECT_FALSE(land->land_remove_texture_class(2));
+
+    // An array added makes its node; one removed from the middle takes its node along.
+    SceneFrame* trees = land->vegetation[1];
+    LandVegetationArray fresh;
+    fresh.width = 5, fresh.height = 10, fresh.size = 200, fresh.elements = 1000, fresh.class_mask = 255;
+    std::snprintf(fresh.name, sizeof fresh.name, "%s", "tuft.dds");
+    ASSERT_TRUE(land->land_set_vegetation_array(2, fresh));
+    ASSERT_EQ(land->land_vegetation_array_count(), 3);
+    ASSERT_NE(land->vegetation[2], nullptr);
+    SceneFrame* added = land->vegetation[2];
+    ASSERT_TRUE(land->land_remove_vegetation_array(0));
+    EXPECT_EQ(land->land_vegetation_array_count(), 2);
+    EXPECT_EQ(land->vegetation[0], trees);
+    EXPECT_EQ(land->vegetation[1], added);
+    EXPECT_EQ(land->vegetation[2], nullptr) << "the former last slot is cleared";
+    // Written back with new values: the node is made again with them.
+    fresh.elements = 10;
+    ASSERT_TRUE(land->land_set_vegetation_array(1, fresh));
+    EXPECT_EQ(array(land->vegetation[1]).count, 10);
+    EXPECT_FALSE(land->land_set_vegetation_array(3, fresh)) << "only at the end";
+    t.array_count = kMaxVegetationArrays;
+    EXPECT_FALSE(land->land_set_vegetation_array(kMaxVegetationArrays, fresh)) << "the land's capacity";
+    t.array_count = 2;
+
+    // Saved, changed, read again: the saved tables come back; a missing file keeps them.
+    std::snprintf(scene_proxy().scenery_name, sizeof scene_proxy().scenery_name, "%s", "demo");
+    ASSERT_TRUE(make_folders("scenery/demo"));
+    ASSERT_TRUE(land->land_save_scenery_txt(true));
+    ASSERT_TRUE(land->land_remove_texture_class(0));
+    ASSERT_TRUE(land->land_remove_vegetation_array(0));
+    ASSERT_TRUE(land->land_reload_scenery_txt());
+    EXPECT_EQ(land->land_texture_class_count(), 2);
+    ASSERT_EQ(land->land_vegetation_array_count(), 2);
+    LandVegetationArray a;
+    ASSERT_TRUE(land->land_vegetation_array(1, a));
+    EXPECT_STREQ(a.name, "tuft.dds");
+    EXPECT_EQ(a.class_mask, 255u);
+    EXPECT_FLOAT_EQ(a.elements, 10);
+    EXPECT_NE(land->vegetation[1], nullptr) << "the rows read make their nodes";
+    EXPECT_TRUE(std::filesystem::exists("scenery/demo/txt.bmp"));
+    std::filesystem::remove("scenery/demo/scenery.txt");
+    EXPECT_FALSE(land->land_reload_scenery_txt());
+    EXPECT_EQ(land->land_texture_class_count(), 2) << "kept when the file cannot be read";
+    scene_proxy().scenery_name[0] = '\0';
 }
 
 }  // namespace
