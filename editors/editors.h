@@ -21,6 +21,13 @@ int32_t objects_management_window_proc(GuiWindow& window, int32_t message);
 /// loaded, cleared and saved after a question each.
 int32_t scenery_files_window_proc(GuiWindow& window, int32_t message);
 
+/// "Scenery Texture Design" (the Design menu's Textures): the texture classes
+/// of the current scenery edited live, saved to or reread from scenery.txt.
+int32_t texture_design_window_proc(GuiWindow& window, int32_t message);
+/// "Scenery Vegetation Design" (the Design menu's Vegetation): the vegetation
+/// arrays and the classes they grow on, edited live, saved or reread.
+int32_t vegetation_design_window_proc(GuiWindow& window, int32_t message);
+
 /// Asks the next older scenery import question the land's scan left, as a
 /// message box over the title screen `root` ("Scenery Import Required",
 /// "Yes"/"No"), one folder at a time and each at most once a run. Yes imports

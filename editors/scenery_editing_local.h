@@ -112,6 +112,24 @@ void editor_leave_design_mode();
 /// caption and "%d objects selected - %s"; its full name, null without one.
 const char* editor_current_object_changed(GuiControl* name);
 
+// ---- Scenery Texture Design and Scenery Vegetation Design ----
+
+/// What the two "scenery.txt" windows share and keep between openings.
+struct SceneryTablesEdit {
+    int32_t field = 0;             ///< 0 none, 1 min altitude, 2 max altitude, 3 min slope, 4 max slope, 5 probability
+    float altitude_centre = 0;     ///< the altitude at the slider's middle, metres
+    uint32_t class_mask = 0;       ///< the mask of the vegetation row being edited
+};
+/// The one set of that state.
+SceneryTablesEdit& scenery_tables_edit();
+/// The question tags of both windows' "Reload Scenery" and "Save Changes".
+inline constexpr int32_t kReloadSceneryTag = 2, kSaveChangesTag = 3;
+/// A typed number as the windows read it: atof, and 0 for one that is not finite.
+[[nodiscard]] float editor_entry_number(const GuiControl* entry);
+/// Shows the picture of a texture or array file looked for in scenery\<current>,
+/// then in `other`; the picture stays as it was when neither holds it.
+void editor_show_table_picture(GuiControl* picture, const char* file, const char* other);
+
 // ---- Scenery Files ----
 
 /// Longest object-list line the last-entry scan reads, in characters; the
@@ -141,6 +159,25 @@ struct LastEntry {
 /// Writes "objects.txt" again with only its lines before `line`, through a
 /// temporary file, when its last entry is still `expected`; false otherwise.
 [[nodiscard]] bool remove_user_objects_from(int32_t line, const std::string& expected);
+
+// ---- The open and save dialogs of object files ----
+
+/// What the dialogs' path check found.
+enum class ObjectDialogCheck { ok, blank, outside };
+/// The refusals of a blank in the path and of a path outside the scenery.
+inline constexpr const char* kObjectDialogBlankRefusal = "Path name or file name cannot contain spaces.";
+inline constexpr const char* kObjectDialogFolderRefusal = "Select directory inside your scenery.";
+/// Checks a chosen path: lower-cased, '/' read as '\\', no blank or tab, and
+/// one plain file name directly inside `folder` ("scenery\\<current>\\");
+/// `file` gets that name when it is ok, empty otherwise.
+[[nodiscard]] ObjectDialogCheck object_dialog_path(const char* chosen, const char* folder, std::string& file);
+/// Opens the open dialog over the scenery folder's "<prefix>*.txt" files;
+/// its choice (or Cancel, answer 0) reaches Scenery Files under `tag`.
+void object_file_open_dialog(const char* title, int32_t tag, const char* prefix);
+/// Opens the save dialog offering "<default_name>.txt"; as the open dialog.
+void object_file_save_dialog(const char* title, int32_t tag, const char* default_name);
+/// The dialogs' window procedure (open or save, as last asked).
+int32_t object_file_dialog_window_proc(GuiWindow& window, int32_t message);
 
 // ---- Previews ----
 

@@ -109,6 +109,10 @@ const char* generated_tip(Tag tag) {
                   "\t\t\t\t\tTo save all of them set density to 100%";
 }
 
+// The file dialogs in place of the message box's file questions: asked for,
+// and the program in a window rather than full screen.
+bool use_dialogs() { return g_common_dialogs && app().windowed != 0; }
+
 void ask(GuiWindow& w, const char* title, const char* text, int32_t type, Tag tag, const char* default_text) {
     gui_message_box(gui_root(), &w, title, text, type, tag, default_text);
 }
@@ -192,13 +196,25 @@ void activate(GuiWindow& w) {
     case kGenerateTiles: ask(w, "Generate Tile Objects", "Ok to generate tile objects", 0, tag, ""); break;
     case kClearAll: ask(w, "Clear All", "Ok to clear all objects", 0, tag, ""); break;
     case kLoadAll: ask(w, "Load All", "Load [auto_objects.txt] and [objects.txt]", 0, tag, ""); break;
-    case kLoadAbsolute: ask_for_files(w, "abs_", "Select file to load", "Load Absolute File", tag); break;
-    case kSaveAbsolute: ask(w, "Save Absolute File", "Save objects to file", 2, tag, "misc_objects"); break;
-    case kSaveRelative: ask(w, "Save Relative File", "Save objects to file", 2, tag, "misc_objects"); break;
-    case kAddAbsolute:
-        ask_for_files(w, "abs_", "Select file to add at original position", "Add Absolute Objects", tag);
+    case kLoadAbsolute:
+        if (use_dialogs()) object_file_open_dialog("Load Absolute File", tag, "abs_");
+        else ask_for_files(w, "abs_", "Select file to load", "Load Absolute File", tag);
         break;
-    case kAddRelative: ask_for_files(w, "rel_", "Select file to add at camera position", "Add Relative Objects", tag); break;
+    case kSaveAbsolute:
+    case kSaveRelative: {
+        const char* title = tag == kSaveAbsolute ? "Save Absolute File" : "Save Relative File";
+        if (use_dialogs()) object_file_save_dialog(title, tag, "misc_objects");
+        else ask(w, title, "Save objects to file", 2, tag, "misc_objects");
+        break;
+    }
+    case kAddAbsolute:
+        if (use_dialogs()) object_file_open_dialog("Add Absolute Objects", tag, "abs_");
+        else ask_for_files(w, "abs_", "Select file to add at original position", "Add Absolute Objects", tag);
+        break;
+    case kAddRelative:
+        if (use_dialogs()) object_file_open_dialog("Add Relative Objects", tag, "rel_");
+        else ask_for_files(w, "rel_", "Select file to add at camera position", "Add Relative Objects", tag);
+        break;
     default: g_common_dialogs = g_w.dialogs->on != 0; break;
     }
 }

@@ -213,6 +213,8 @@ void wire_main_menu_windows() {
     bar.echo_sounder = displays[DisplayKind::echo_sounder];
     bar.marine_radar = displays[DisplayKind::marine_radar];
     bar.mfd_radar = displays[DisplayKind::mfd_radar];
+    bar.texture_design = texture_design_window_proc;
+    bar.vegetation_design = vegetation_design_window_proc;
 }
 
 // What the front end keeps between flights: the pilot record with its

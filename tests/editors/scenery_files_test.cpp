@@ -94,4 +94,31 @@ TEST(SceneryFiles, RemovesTheLastEntryOnlyWhileItIsTheOneNamed) {
     EXPECT_FALSE(append_user_objects_line("x")) << "no scenery, nothing written";
 }
 
+TEST(SceneryFiles, TheFileDialogsTakeOnePlainFileOfTheSceneryFolder) {
+    const struct {
+        const char* chosen;
+        ObjectDialogCheck check;
+        const char* file;
+    } cases[] = {
+        {"scenery\\demo\\abs_town.txt", ObjectDialogCheck::ok, "abs_town.txt"},
+        {"Scenery/Demo/ABS_Town.TXT", ObjectDialogCheck::ok, "abs_town.txt"},  // lower-cased, either separator
+        {"scenery\\demo\\abs town.txt", ObjectDialogCheck::blank, ""},
+        {"c:\\my files\\x.txt", ObjectDialogCheck::blank, ""},  // the blank is told first
+        {"scenery\\other\\abs_town.txt", ObjectDialogCheck::outside, ""},
+        {"scenery\\demo\\..\\other\\x.txt", ObjectDialogCheck::outside, ""},
+        {"scenery\\demo\\sub\\x.txt", ObjectDialogCheck::outside, ""},
+        {"scenery\\demo\\", ObjectDialogCheck::outside, ""},
+        {"scenery\\demox.txt", ObjectDialogCheck::outside, ""},
+        {"", ObjectDialogCheck::outside, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        std::string file = "stale";
+        EXPECT_EQ(object_dialog_path(c.chosen, "scenery\\demo\\", file), c.check);
+        EXPECT_EQ(file, c.file);
+    }
+    std::string file;
+    EXPECT_EQ(object_dialog_path(nullptr, "scenery\\demo\\", file), ObjectDialogCheck::outside);
+}
+
 }  // namespace

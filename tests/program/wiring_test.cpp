@@ -257,6 +257,8 @@ const Entry kFilled[] = {
     LINK(main_menu_windows, gps),
     LINK(main_menu_windows, echo_sounder),
     LINK(main_menu_windows, marine_radar),
+    LINK(main_menu_windows, texture_design),
+    LINK(main_menu_windows, vegetation_design),
     {"main menu bar's MFD radar, as the panels have it",
      [] { return main_menu_windows().mfd_radar == display_window_procs()[DisplayKind::mfd_radar]; }},
     LINK(gui_links, message_box),
@@ -298,12 +300,8 @@ const Entry kFilled[] = {
      }},
 };
 
-// Waiting for their subsystems (named in each group).
-const std::vector<Entry> kWaiting = {
-    // the scenery editor
-    LINK(main_menu_windows, texture_design),
-    LINK(main_menu_windows, vegetation_design),
-};
+// Waiting for their subsystems (named in each group); none waits now.
+const std::vector<Entry> kWaiting = {};
 
 class WiringTest : public testing::Test {
 protected:

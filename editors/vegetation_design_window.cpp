@@ -1,0 +1,183 @@
+// "Scenery Vegetation Design": the vegetation arrays of the current scenery
+// edited while it shows. An array is added from the scenery's and the common
+// array and decal files, removed, or given new sizes, count and the texture
+// classes it grows on; toggled classes count only once applied. "Save
+// Changes" writes scenery.txt, "Reload Scenery" rereads it.
+#include <cstdio>
+#include <string>
+
+#include "app/d3d_app.h"
+#include "app/land.h"
+#include "app/neighbours.h"
+#include "app/scene_proxy.h"
+#include "editors/editors.h"
+#include "editors/editors_local.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
+
+namespace {
+
+constexpr const char* kLabels[4] = {"Width", "Height", "Size", "Elements"};
+constexpr float kBandTop[4] = {0.05f, -0.11f, -0.27f, -0.43f};
+constexpr float kLabelBottom[4] = {-0.05f, -0.21f, -0.37f, -0.55f};
+constexpr float kEntryBottom[4] = {-0.05f, -0.21f, -0.37f, -0.53f};
+constexpr const char* kPatterns[] = {"scenery\\%s\\*array*", "common\\*array*", "scenery\\%s\\*decal*",
+                                     "common\\*decal*"};
+
+struct VegetationWindow {
+    GuiWindow* available = nullptr;
+    GuiWindow* used = nullptr;
+    GuiWindow* classes = nullptr;
+    GuiControl* add = nullptr;
+    GuiControl* remove = nullptr;
+    GuiControl* picture = nullptr;
+    GuiControl* name = nullptr;
+    GuiControl* entries[4] = {};
+    GuiControl* apply = nullptr;
+    GuiControl* save = nullptr;
+    GuiControl* reload = nullptr;
+};
+VegetationWindow g_w;
+
+Land& land() { return *neighbours().land; }
+
+void fill_used() {
+    g_w.used->gui_clear_list();
+    LandVegetationArray a;
+    for (int32_t i = 0; land().land_vegetation_array(i, a); ++i) g_w.used->gui_add_list_item(a.name);
+}
+
+// One item a texture class, "%s - Yes" where the edited mask has its bit.
+void fill_classes() {
+    g_w.classes->gui_clear_list();
+    const uint32_t mask = scenery_tables_edit().class_mask;
+    LandTextureClass c;
+    for (int32_t i = 0; land().land_texture_class(i, c); ++i) {
+        if (mask & (uint32_t(1) << (i % 32))) g_w.classes->gui_add_list_item((std::string(c.name) + " - Yes").c_str());
+        else g_w.classes->gui_add_list_item(c.name);
+    }
+}
+
+void build(GuiWindow& w) {
+    w.gui_clear_window();
+    w.gui_build_frame(-0.5f, -1.2f, 0.5f, 1.03f, kGuiDialog);
+    w.gui_set_title("Scenery Vegetation Design");
+    editor_add_control(w, -0.45f, 0.82f, -0.03f, 0.9f, kGuiTitleText, "Available Arrays");
+    g_w.available = editor_add_child(w, -0.45f, 0.3f, -0.03f, 0.82f, kGuiListBox);
+    for (const char* pattern : kPatterns) {
+        char path[kProxyNameSize + 32];
+        std::snprintf(path, sizeof path, pattern, scene_proxy().scenery_name);
+        g_w.available->gui_fill_list_from_files(path, true);
+    }
+    editor_add_control(w, 0.03f, 0.82f, 0.45f, 0.9f, kGuiTitleText, "Arrays Used");
+    g_w.used = editor_add_child(w, 0.03f, 0.3f, 0.45f, 0.82f, kGuiListBox);
+    fill_used();
+    editor_add_control(w, -0.45f, 0.02f, -0.03f, 0.1f, kGuiTitleText, "Active Upon");
+    g_w.classes = editor_add_child(w, -0.45f, -0.53f, -0.03f, 0.02f, kGuiListBox);
+    g_w.add = editor_add_control(w, -0.45f, 0.14f, -0.03f, 0.27f, kGuiPushButton, "Add Array >>");
+    g_w.remove = editor_add_control(w, 0.03f, 0.14f, 0.45f, 0.27f, kGuiPushButton, "<< Remove Array");
+    g_w.picture = editor_add_control(w, -0.45f, -1.12f, -0.03f, -0.62f, kGuiPicture, nullptr);
+    g_w.name = editor_add_control(w, -0.45f, -0.7f, -0.03f, -0.62f, kGuiTitleText, "Array Name");
+    g_w.name->text_colour[3] = 127;
+    for (int i = 0; i < 4; ++i) {
+        editor_add_control(w, 0.0f, kLabelBottom[i], 0.25f, kBandTop[i], kGuiLabel, kLabels[i]);
+        g_w.entries[i] = editor_add_control(w, 0.25f, kEntryBottom[i], 0.45f, kBandTop[i], kGuiTextEntry, "");
+        g_w.entries[i]->editable = 1;
+    }
+    g_w.apply = editor_add_control(w, 0.03f, -0.74f, 0.45f, -0.62f, kGuiPushButton, "Apply Changes");
+    g_w.save = editor_add_control(w, 0.03f, -0.91f, 0.45f, -0.79f, kGuiPushButton, "Save Changes");
+    g_w.reload = editor_add_control(w, 0.03f, -1.08f, 0.45f, -0.96f, kGuiPushButton, "Reload Scenery");
+}
+
+void apply_changes() {
+    LandVegetationArray a;
+    const int32_t i = g_w.used->gui_selected_list_index();
+    if (land().land_vegetation_array(i, a)) {
+        a.width = editor_entry_number(g_w.entries[0]);
+        a.height = editor_entry_number(g_w.entries[1]);
+        a.size = editor_entry_number(g_w.entries[2]);
+        a.elements = editor_entry_number(g_w.entries[3]);
+        a.class_mask = scenery_tables_edit().class_mask;
+        (void)land().land_set_vegetation_array(i, a);
+    }
+    land().land_place_vegetation();
+}
+
+void activate(GuiWindow& w) {
+    const GuiControl* c = w.gui_active_control();
+    if (!c) return;
+    if (c == g_w.reload) {
+        gui_message_box(gui_root(), &w, "Reload Scenery", "Reload scenery and lose modifications", 0,
+                        kReloadSceneryTag, "");
+    } else if (c == g_w.save) {
+        gui_message_box(gui_root(), &w, "Save Changes", "Save your changes in scenery file", 0, kSaveChangesTag, "");
+    } else if (c == g_w.apply) {
+        apply_changes();
+    } else if (c == g_w.remove) {
+        if (land().land_remove_vegetation_array(g_w.used->gui_selected_list_index())) fill_used();
+    } else if (c == g_w.add) {
+        const char* file = editor_list_selection(g_w.available);
+        if (!file) return;
+        // The land refuses an array past its own capacity.
+        LandVegetationArray fresh;
+        fresh.width = 5, fresh.height = 10, fresh.size = 200, fresh.elements = 1000;
+        fresh.class_mask = 255;
+        std::snprintf(fresh.name, sizeof fresh.name, "%s", file);
+        if (land().land_set_vegetation_array(land().land_vegetation_array_count(), fresh)) fill_used();
+    }
+}
+
+void show_array(int32_t i) {
+    LandVegetationArray a;
+    if (!land().land_vegetation_array(i, a)) return;
+    g_w.name->gui_set_text(a.name);
+    editor_show_table_picture(g_w.picture, a.name, "common");
+    const float values[4] = {a.width, a.height, a.size, a.elements};
+    for (int k = 0; k < 4; ++k) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%3.1f", double(values[k]));
+        g_w.entries[k]->gui_set_text(text);
+    }
+    scenery_tables_edit().class_mask = a.class_mask;
+    fill_classes();
+}
+
+void child_activated(GuiWindow& w) {
+    const GuiWindow* child = w.gui_active_child();
+    if (child == g_w.available) {
+        if (const char* file = editor_list_selection(g_w.available)) {
+            g_w.name->gui_set_text(file);
+            editor_show_table_picture(g_w.picture, file, "common");
+        }
+    } else if (child == g_w.used) {
+        show_array(g_w.used->gui_selected_list_index());
+    } else if (child == g_w.classes) {
+        const int32_t j = g_w.classes->gui_selected_list_index();
+        if (g_w.used->gui_selected_list_index() < 0 || j < 0) return;
+        scenery_tables_edit().class_mask ^= uint32_t(1) << (j % 32);
+        fill_classes();
+    }
+}
+
+void answer(int32_t tag) {
+    if (overlay().message_box_answer != 1) return;
+    if (tag == kReloadSceneryTag) {
+        (void)land().land_reload_scenery_txt();
+        fill_used();
+    } else if (tag == kSaveChangesTag) {
+        if (!land().land_save_scenery_txt(false)) log_printf("Scenery Vegetation Design: scenery.txt not saved");
+    }
+}
+
+}  // namespace
+
+int32_t vegetation_design_window_proc(GuiWindow& window, int32_t message) {
+    switch (message) {
+    case kGuiBuild: build(window); break;
+    case kGuiActivate: activate(window); break;
+    case kGuiChildActivated: child_activated(window); break;
+    case kGuiMessageBoxAnswer: answer(message_box_request); break;
+    default: break;
+    }
+    return 0;
+}
