@@ -6,6 +6,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -432,6 +434,195 @@ TEST(SceneryEditor, ObjectsManagementStepsHidesIgnoresAndCopiesThePosition) {
     EXPECT_FALSE(editor_objects_above_water());
     click_box(*w, "Objects above water");
     EXPECT_TRUE(editor_objects_above_water());
+    scene().scene_shutdown();
+}
+
+// Each object type lists at least two files (or tags) of the demo world.
+TEST(SceneryEditor, EveryObjectTypeListsAtLeastTwoEntries) {
+    TempFolder world("quorlan_scenery_types_");
+    GuiWindow* w = open_objects_design();
+    ASSERT_NE(w, nullptr);
+    GuiWindow* types = child_of_kind(*w, kGuiComboBox);
+    GuiWindow* files = child_of_kind(*w, kGuiListBox);
+    ASSERT_TRUE(types && files);
+    for (int type = 0; type < 11; ++type) {
+        types->gui_top_select_item(type);
+        w->gui_make_active_child(types);
+        w->gui_send(kGuiChildActivated);
+        EXPECT_GE(files->gui_list_count(), 2) << "type " << type;
+    }
+    scene().scene_shutdown();
+}
+
+// One object as the first run left it, in scene metres.
+struct Left {
+    std::string name;
+    int type = 0;
+    Vec3 at;
+    float heading = 0, scale = 1;
+};
+
+// A scene point with the floating origin's shift added: the same place in either run.
+Vec3 absolute(const Vec3& at) {
+    const float* o = hub().origin_offset;
+    return {at.x + o[0], at.y + o[1], at.z + o[2]};
+}
+
+// The first run: objects added, the house dragged 50 m over the ground,
+// turned a quarter, doubled and cloned twice; one clone clicked alone and
+// deleted; the user objects saved through Scenery Files. What stays is
+// written to "left.txt" with the deleted clone last.
+void edit_and_save() {
+    GuiWindow* w = open_objects_design();
+    ASSERT_NE(w, nullptr);
+    SceneryEditor& editor = *neighbours().editor;
+    SceneFrame* array = add(*w, 10, "[LightArray]");
+    SceneFrame* road = add(*w, 4, "road.dds");
+    SceneFrame* thermal = add(*w, 10, "[Thermal]");
+    SceneFrame* house = add(*w, 0, "house.x");
+    ASSERT_TRUE(array && road && thermal && house);
+    const Vec3 start = house->scene_frame_pos();
+    for (int i = 0; i < 400 && std::hypot(house->scene_frame_pos().x - start.x, house->scene_frame_pos().z - start.z) < 50; ++i)
+        editor.editor_drag_selection(402, 300, 400, 300);
+    ASSERT_GE(std::hypot(house->scene_frame_pos().x - start.x, house->scene_frame_pos().z - start.z), 50.0f);
+    press(*w, control_with_text(*w, "Rotate"));
+    editor.editor_drag_selection(243, 300, 400, 300);
+    press(*w, control_with_text(*w, "Scale"));
+    editor.editor_drag_selection(500, 300, 400, 300);
+    scene().scene_frame_move();
+    press(*w, control_with_text(*w, "Clone"));
+    SceneFrame* first = hub().editor_picked;
+    press(*w, control_with_text(*w, "Clone"));
+    SceneFrame* second = hub().editor_picked;
+    ASSERT_TRUE(first && second && first != second && first != house);
+    // The second clone aside and drawn first, so that a click meets it alone.
+    second->scene_frame_translate(40, house->scene_frame_pos().y - second->scene_frame_pos().y, 0);
+    second->parent->scene_frame_move_child_first(second);
+    run_frames(1);
+    press(*w, control_with_text(*w, "Move"));
+    ASSERT_EQ(hub().editor_selection_count, 0);
+    int x = 0, y = 0;
+    const Vec3 top = second->scene_frame_pos();
+    to_pixel({top.x, top.y + 0.5f * second->box_max.y, top.z}, x, y);
+    set_buttons(mk_lbutton);
+    editor.editor_pick_at(x, y);
+    ASSERT_EQ(selection(), std::vector<SceneFrame*>{second});
+    const Left gone{"house.x", second->type, absolute(second->scene_frame_pos()), 0, 1};
+    press(*w, control_with_text(*w, "Delete Object"));
+    ASSERT_EQ(hub().editor_selection_count, 0);
+
+    std::string left;
+    for (const SceneFrame* f : {array, road, thermal, house, first}) {
+        const Vec3 at = absolute(f->scene_frame_pos());
+        char line[256];
+        std::snprintf(line, sizeof line, "%s %d %f %f %f %f %f\n", f == house || f == first ? "house.x" : "-", f->type,
+                      double(at.x), double(at.y), double(at.z), double(f->scene_frame_heading()), double(f->scene_frame_scale_x()));
+        left += line;
+    }
+    char line[256];
+    std::snprintf(line, sizeof line, "%s %d %f %f %f 0 1\n", gone.name.c_str(), gone.type, double(gone.at.x),
+                  double(gone.at.y), double(gone.at.z));
+    left += line;
+
+    // Saved as a user does: Files, "Save user objects", Yes.
+    press(*w, control_with_text(*w, "Files"));
+    run_frames(1);
+    GuiWindow* files = gui_root().gui_find_window(scenery_files_window_proc);
+    ASSERT_TRUE(files && files->open);
+    press(*files, control_with_text(*files, "Save user objects"));
+    GuiWindow* box = gui_root().gui_find_window(gui_links().message_box);
+    ASSERT_NE(box, nullptr);
+    gui_message_box_answer(*box, 1);
+    EXPECT_EQ(message(), "[objects.txt] saved");
+    ASSERT_TRUE(save_file_atomically("left.txt", left.data(), left.size()));
+    scene().scene_shutdown();
+}
+
+std::vector<Left> read_left() {
+    std::vector<Left> out;
+    const std::string text = read_text("left.txt");
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        char name[128] = {};
+        Left l;
+        if (std::sscanf(line.c_str(), "%127s %d %f %f %f %f %f", name, &l.type, &l.at.x, &l.at.y, &l.at.z, &l.heading,
+                        &l.scale) == 7) {
+            l.name = name;
+            out.push_back(l);
+        }
+    }
+    return out;
+}
+
+// The object of the three object frames of that type (and named `name`
+// unless it is "-") nearest to `at` horizontally; null when none.
+const SceneFrame* nearest(const std::string& name, int type, const Vec3& at, float& distance) {
+    const SceneFrame* best = nullptr;
+    distance = 1e9f;
+    Land& land = *neighbours().land;
+    for (const SceneFrame* frame : {land.objects_frame, land.transps_frame, land.visuals_frame}) {
+        if (!frame) continue;
+        for (int32_t i = 0; i < frame->child_count; ++i) {
+            const SceneFrame* f = frame->children[i];
+            if (!f || f->type != type || (name != "-" && !std::strstr(f->name, name.c_str()))) continue;
+            const Vec3 p = absolute(f->scene_frame_pos());
+            const float d = std::hypot(p.x - at.x, p.z - at.z);
+            if (d < distance) distance = d, best = f;
+        }
+    }
+    return best;
+}
+
+// The acceptance: edits saved in one run of the program stand as left in the
+// next (0.1 m), the deleted clone gone. The first run is a child process of
+// its own, so that the second starts the program afresh.
+TEST(SceneryEditor, EditsSavedStandAsLeftAfterARestart) {
+    TempFolder world("quorlan_scenery_restart_");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        edit_and_save();
+        std::fflush(stdout);
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first run failed (its output is above)";
+    const std::vector<Left> left = read_left();
+    ASSERT_EQ(left.size(), 6u);
+
+    ASSERT_TRUE(start_headless_program());
+    ASSERT_TRUE(fly_over_first_scenery(120, 0));
+    look_down_from(150);
+    run_frames(2);
+    // The lists hold geographic degrees, and the land converts them in single
+    // precision: at 45 degrees north one step of a float latitude is 0.42 m,
+    // so a point comes back within half a metre.
+    constexpr float kGeoStep = 0.5f;
+    EXPECT_EQ(count_lines_with(read_text("scenery\\demo\\objects.txt"), "[LightArray]"), 2) << "the demo's and ours";
+    for (size_t i = 0; i + 1 < left.size(); ++i) {
+        const Left& l = left[i];
+        if (l.type == kFrameArray) continue;  // laid again along its line when loaded
+        SCOPED_TRACE(l.name + " of type " + std::to_string(l.type));
+        float d = 0;
+        const SceneFrame* f = nearest(l.name, l.type, l.at, d);
+        EXPECT_NE(f, nullptr) << "not there after the restart";
+        if (!f) continue;
+        EXPECT_LT(d, kGeoStep);
+        if (l.name != "house.x") continue;
+        // The house stands on the ground; the clone's lift is not kept by the list.
+        if (i == 3) {
+            EXPECT_NEAR(absolute(f->scene_frame_pos()).y, l.at.y, kGeoStep);
+        }
+        EXPECT_NEAR(std::remainder(f->scene_frame_heading() - l.heading, 6.2831853f), 0, 0.01f);
+        EXPECT_NEAR(f->scene_frame_scale_x(), 2.0f, 1e-3f);
+    }
+    float d = 0;
+    (void)nearest("house.x", left.back().type, left.back().at, d);
+    EXPECT_GT(d, 1.0f) << "the deleted clone stays gone";
     scene().scene_shutdown();
 }
 

@@ -88,7 +88,48 @@ bool write_textures(const std::string& world, const std::string& demo) {
         if (trunk) return content_argb(1, 0.3f, 0.22f, 0.14f);
         return content_argb(0, 0.2f, 0.3f, 0.15f);
     });
-    return light && runway && taxiway && apron && road && track && tree;
+    // The scenery editor's lists show at least two of each kind: a dirt road,
+    // a grass strip, a rail track, a bush array and two decals in common\ or
+    // beside the demo scenery's own.
+    const bool dirt = write_painted_dds(world + "/common/dirt_road.dds", 128, [](float, float v, uint32_t x, uint32_t y) {
+        const float n = grain(x, y, 16);
+        if (v < 0.06f || v > 0.94f) return content_argb(1, 0.32f + 0.1f * n, 0.4f + 0.1f * n, 0.22f);
+        return content_argb(1, 0.55f + 0.1f * n, 0.46f + 0.08f * n, 0.33f + 0.06f * n);
+    });
+    const bool strip = write_painted_dds(world + "/common/grass_runway.dds", 256, [](float u, float v, uint32_t x, uint32_t y) {
+        const float n = grain(x, y, 17);
+        const bool marker = (v < 0.04f || v > 0.96f) && std::fmod(u * 20, 1.0f) < 0.3f;
+        if (marker) return content_argb(1, 0.95f, 0.95f, 0.92f);
+        const float mown = std::fmod(u * 12, 1.0f) < 0.5f ? 1.0f : 0.9f;
+        return content_argb(1, (0.25f + 0.08f * n) * mown, (0.48f + 0.1f * n) * mown, (0.16f + 0.05f * n) * mown);
+    });
+    const bool rail = write_painted_dds(world + "/common/rail_track.dds", 128, [](float u, float v, uint32_t x, uint32_t y) {
+        const float n = grain(x, y, 18);
+        if (std::fabs(std::fabs(v - 0.5f) - 0.18f) < 0.025f) return content_argb(1, 0.62f, 0.6f, 0.58f);
+        if (std::fmod(u * 16, 1.0f) < 0.35f && std::fabs(v - 0.5f) < 0.3f) return content_argb(1, 0.35f, 0.25f, 0.16f);
+        return content_argb(1, 0.45f + 0.12f * n, 0.43f + 0.12f * n, 0.4f + 0.1f * n);
+    });
+    const bool bush = write_painted_dds(world + "/common/bush_array.dds", 64, [](float u, float v, uint32_t x, uint32_t y) {
+        const float dx = (u - 0.5f) / 0.46f, dy = ((1 - v) - 0.4f) / 0.4f;
+        if (1 - (dx * dx + dy * dy) + 0.3f * (grain(x / 4, y / 4, 19) - 0.5f) <= 0) return content_argb(0, 0.2f, 0.3f, 0.1f);
+        const float n = grain(x, y, 20);
+        return content_argb(1, 0.2f + 0.1f * n, 0.34f + 0.12f * n, 0.12f);
+    });
+    const bool helipad = write_painted_dds(demo + "/helipad_decal.dds", 128, [](float u, float v, uint32_t, uint32_t) {
+        const float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
+        const bool ring = std::fabs(r - 0.85f) < 0.05f;
+        const bool letter = (std::fabs(u - 0.36f) < 0.04f || std::fabs(u - 0.64f) < 0.04f || std::fabs(v - 0.5f) < 0.04f) &&
+                            std::fabs(u - 0.5f) < 0.18f && std::fabs(v - 0.5f) < 0.25f;
+        if (ring || letter) return content_argb(1, 0.95f, 0.95f, 0.95f);
+        return content_argb(r < 0.8f ? 0.8f : 0.0f, 0.2f, 0.2f, 0.22f);
+    });
+    const bool arrow = write_painted_dds(world + "/common/arrow_decal.dds", 64, [](float u, float v, uint32_t, uint32_t) {
+        const bool shaft = std::fabs(u - 0.5f) < 0.08f && v > 0.35f && v < 0.95f;
+        const bool head = v <= 0.35f && v > 0.05f && std::fabs(u - 0.5f) < (v - 0.05f) * 1.2f;
+        return content_argb(shaft || head ? 1.0f : 0.0f, 0.95f, 0.95f, 0.95f);
+    });
+    return light && runway && taxiway && apron && road && track && tree && dirt && strip && rail && bush && helipad &&
+           arrow;
 }
 
 // ---- Models ----
@@ -173,6 +214,9 @@ bool write_models(const std::string& world, const std::string& demo) {
     std::vector<uint8_t> mill_bytes;
     ok = xfile_text_to_binary(mill_x, mill_bytes) &&
          save_file_atomically((demo + "/mill_anim.x").c_str(), mill_bytes.data(), mill_bytes.size()) && ok;
+    // The same turning mill under the names the editor's Animations list takes.
+    for (const std::string& name : {demo + "/animation_mill.x", world + "/common/animation_sails.x"})
+        ok = save_file_atomically(name.c_str(), mill_bytes.data(), mill_bytes.size()) && ok;
 
     // The farm: a barn and a silo as two frames the group drops onto the ground.
     ShapeFrame farm;
@@ -239,7 +283,10 @@ bool write_beacons(const std::string& world, const std::string& demo, const std:
     const std::string airfield = "4  0.15 1  1.0 0  1.15 1  2.5 0\n2  0 255 255 255  3.14159 40 255 80\n0\n";
     const std::string sector = "2  3.0 1  4.0 0\n3  0 40 255 80  1.8 255 255 255  2.4 255 30 20\n0\n";
     const std::string buoy = "2  0.5 1  3.0 0\n0\n1 buoy_float  0 0 0  1 1 1  0 3.2 0  2 2 0\n";
-    return wpt && save_file_atomically((demo + "/airfield_beacon.def").c_str(), airfield.data(), airfield.size()) &&
+    // A mast's red obstruction light, slow and steady, for the editor's Beacons list.
+    const std::string mast = "2  1.0 1  2.0 0\n1  0 255 40 30\n0\n";
+    return wpt && save_file_atomically((demo + "/blink_mast.def").c_str(), mast.data(), mast.size()) &&
+           save_file_atomically((demo + "/airfield_beacon.def").c_str(), airfield.data(), airfield.size()) &&
            save_file_atomically((harbour + "/harbour_light.def").c_str(), sector.data(), sector.size()) &&
            save_file_atomically((demo + "/buoy.def").c_str(), buoy.data(), buoy.size());
 }
