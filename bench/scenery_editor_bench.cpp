@@ -1,8 +1,11 @@
 // The scenery editor on the null device over the demo scenery: a click pick
 // and a rubber-band pick among 10 000 objects, and one drag step of 50
 // selected objects over the ground and of a light array of 1000 copies.
+// The editor is the program's, so that the band's leaf test selects, and
+// every object lies inside the band: each pick tests all 10 000.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "demo_land.h"
+#include "editors/editors.h"
 #include "editors/scenery_editing_local.h"
 
 namespace {
@@ -24,12 +28,15 @@ struct EditorBench {
     EditorBench() {
         if (!demo.present || !demo.land) return;
         SceneProxy& p = scene_proxy();
+        // The band's leaves are tested by the program's editor, not the absent one.
+        neighbours().editor = &scenery_editor();
         SceneFrame* frame = demo.land->objects_frame;
         float ground = 0;
         demo.land->ground_height(0, 0, ground);
-        // The camera 200 m up looking down ahead over a 100 x 100 grid of objects 4 m apart.
-        const Vec3 eye{0, ground + 200, -150}, at{0, ground, 200};
-        view = matrix_look_at_lh(eye, at, {0, 1, 0});
+        // The camera 600 m up looking straight down on a 100 x 100 grid of
+        // objects 4 m apart (396 m a side), all of it in view.
+        const Vec3 eye{0, ground + 600, 198}, at{0, ground, 198};
+        view = matrix_look_at_lh(eye, at, {0, 0, 1});
         (void)matrix_inverse(demo.camera, view);
         projection = matrix_perspective_fov_lh(1.0f, 4.0f / 3, 1, 20000);
         p.camera_view = &view, p.camera_projection = &projection;
@@ -41,7 +48,18 @@ struct EditorBench {
             f->scene_frame_set_position(x, ground, z);
             objects.push_back(f);
         }
+        // World matrices, as a frame's move leaves them.
+        frame->scene_frame_update_transform();
+        Matrix vp = matrix_multiply(view, projection);
+        for (const SceneFrame* f : objects) {
+            const Vec3 w = f->scene_frame_pos();
+            const float px = w.x * vp._11 + w.y * vp._21 + w.z * vp._31 + vp._41;
+            const float py = w.x * vp._12 + w.y * vp._22 + w.z * vp._32 + vp._42;
+            const float pz = w.x * vp._13 + w.y * vp._23 + w.z * vp._33 + vp._43;
+            if (pz > 0 && std::fabs(px / pz) < 0.99f && std::fabs(py / pz) < 0.99f) ++in_band;
+        }
     }
+    int in_band = 0;  // objects whose point the full-window band holds
 };
 
 EditorBench& bench() {
@@ -63,7 +81,10 @@ void BM_WindowPick10000(benchmark::State& state) {
         editor_clear_selection_now();
         editor_rectangle_pick(1, 1, 639, 479);
     }
+    // The selection holds at most kEditorSelectionSize objects; the rest are still tested.
     state.counters["selected"] = double(scene_proxy().editor_selection_count);
+    state.counters["in_band"] = double(b.in_band);
+    editor_clear_selection_now();
 }
 BENCHMARK(BM_WindowPick10000)->Unit(benchmark::kMicrosecond);
 
