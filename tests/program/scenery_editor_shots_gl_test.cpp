@@ -1,6 +1,7 @@
 // The scenery editor as a player sees it over the demo world on llvmpipe at
 // 1280 x 720: Objects Design with a new house selected (its box drawn), the
-// readout of a drag over the ground, Objects Management and Scenery Files;
+// readout of a drag over the ground, Objects Management, Scenery Files, and
+// Scenery Texture Design (the grid at the edited altitude) and Vegetation Design;
 // each picture is saved to /tmp/quorlan_sedit (or $QUORLAN_SHOTS) to be
 // looked at.
 #include <gtest/gtest.h>
@@ -87,6 +88,43 @@ TEST(SceneryEditorShots, DesignModeItsWindowsAndADragReadoutAreSaved) {
     run_frames(1);
     ASSERT_NE(shown_window(scenery_files_window_proc), nullptr);
     save(device, "scenery_files");
+    shown_window(scenery_files_window_proc)->gui_close();
+
+    // Design, Textures: a used class chosen and its minimum altitude edited,
+    // so that the heads-up grid marks that altitude.
+    choose_menu_entry(gui_root(), "Design", "Textures");
+    GuiWindow* t = shown_window(texture_design_window_proc);
+    ASSERT_NE(t, nullptr);
+    GuiWindow* used = nullptr;
+    for (int32_t i = 1, lists = 0; i <= t->child_count; ++i)
+        if (t->gui_child_at(i)->kind == kGuiListBox && ++lists == 2) used = t->gui_child_at(i);
+    ASSERT_NE(used, nullptr);
+    used->gui_select_list_item(0);
+    t->gui_make_active_child(used);
+    t->gui_send(kGuiChildActivated);
+    GuiControl* min_altitude = nullptr;
+    for (int32_t i = 1; i <= t->control_count && !min_altitude; ++i)
+        if (t->gui_control_at(i)->kind == kGuiTextEntry) min_altitude = t->gui_control_at(i);
+    ASSERT_NE(min_altitude, nullptr);
+    min_altitude->gui_set_text(std::to_string(int(ground + 20)).c_str());
+    press(*t, min_altitude);
+    EXPECT_EQ(hub.altitude_grid_shown, 1);
+    save(device, "texture_design");
+    t->gui_close();
+
+    choose_menu_entry(gui_root(), "Design", "Vegetation");
+    GuiWindow* v = shown_window(vegetation_design_window_proc);
+    ASSERT_NE(v, nullptr);
+    GuiWindow* rows = nullptr;
+    for (int32_t i = 1, lists = 0; i <= v->child_count; ++i)
+        if (v->gui_child_at(i)->kind == kGuiListBox && ++lists == 2) rows = v->gui_child_at(i);
+    ASSERT_NE(rows, nullptr);
+    if (rows->gui_list_count() > 0) {
+        rows->gui_select_list_item(0);
+        v->gui_make_active_child(rows);
+        v->gui_send(kGuiChildActivated);
+    }
+    save(device, "vegetation_design");
     s.scene_shutdown();
 }
 
