@@ -97,7 +97,7 @@ const Row kRows[] = {
     {kTrike, Figure::level, kRunway, kLive},
     {kAutogyro, Figure::at_rest, kRunway, kLive},
     {kAutogyro, Figure::take_off, kRunway, kLive},
-    {kAutogyro, Figure::level, kRunway, kPending},
+    {kAutogyro, Figure::level, kRunway, kLive},
     {kHelicopter, Figure::at_rest, kRunway, kLive},
     {kHelicopter, Figure::hover, kRunway, kLive},
     {kBalloon, Figure::at_rest, kRunway, kLive},
