@@ -72,6 +72,12 @@ void vehicle_update(VehicleObject& v, bool player, VehicleWorld& world) {
         vehicle_record_track(v, world);
     }
 
+    // The land draws the managed frame the vehicle hangs in but does not step
+    // it: the effects under the smoke frame (damage smoke and fire, exhaust
+    // smoke, the bow spray, a gun's rounds, debris) step here, once a frame,
+    // and burnt-out columns leave.
+    if (v.smoke_frame) v.smoke_frame->scene_frame_frame_move();
+
     // A vehicle with a deck never reads as the player's to the render passes.
     v.cockpit = v.cockpit && v.has_deck == 0;
     vehicle_fill_readout(v);
