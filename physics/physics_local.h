@@ -45,6 +45,8 @@ float rigid_body_mixture_factor(const RigidBody& element);
 // Rotors
 void rigid_body_main_rotor(RigidBody& element, const StepContext& c);
 void rigid_body_tail_rotor(RigidBody& element, const StepContext& c);
+/// The main rotor's force leaned with its flapping disc (shaft axis a, in-plane flow from air_velocity).
+[[nodiscard]] Vec3 rigid_body_flapped_force(const RigidBody& rotor, const Vec3& axis, const Vec3& force);
 
 // Cable, hook, balloon, mass
 void rigid_body_cable(RigidBody& element, const StepContext& c);

@@ -63,6 +63,8 @@ void add_downwash(RigidBody& e, const StepContext& c, const Vec3& a) {
     e.air_velocity += (fg * ft * vi) * a;
 }
 
+}  // namespace
+
 // Blade flapping. The blades are hinged (or teeter) at the hub rather than held
 // rigidly, so the disc settles where the blades' lift evens out round the turn.
 // With air crossing the disc the advancing blade meets more air and rises, the
@@ -79,7 +81,8 @@ void add_downwash(RigidBody& e, const StepContext& c, const Vec3& a) {
 // from a gust or from more speed is what makes a rotor craft speed-stable, and
 // leaning away from a sideslip rolls it back to level: a rigid disc gives
 // neither. The lean is bounded to a few degrees; the force keeps its size.
-Vec3 flapped_force(const RigidBody& e, const Vec3& a, const Vec3& force) {
+
+Vec3 rigid_body_flapped_force(const RigidBody& e, const Vec3& a, const Vec3& force) {
     const float tip = std::fabs(e.rotor_speed * e.r_blade);
     if (!(tip > 1.0f) || !(e.i_yy > 0.0f)) return force;
     const float axial = vec3_dot(a, e.air_velocity);
@@ -112,8 +115,6 @@ Vec3 flapped_force(const RigidBody& e, const Vec3& a, const Vec3& force) {
     return vec3_finite(turned) ? turned : force;
 }
 
-}  // namespace
-
 void rigid_body_main_rotor(RigidBody& e, const StepContext& c) {
     rigid_body_air_data(e, c);
     const bool real_effects = c.world.settings.real_effects;
@@ -143,7 +144,7 @@ void rigid_body_main_rotor(RigidBody& e, const StepContext& c) {
         drag_moment += vec3_dot(e.shaft_axis, s.moment);
         e.rotor_thrust += vec3_dot(e.shaft_axis, s.force);
     }
-    e.force += flapped_force(e, a, rotor_force);
+    e.force += rigid_body_flapped_force(e, a, rotor_force);
 
     if (e.rotor_powered && e.running && e.fuel_left > 0.0f && !e.wreck && e.r_blade > 0.0f) {
         // Governor: full power until within 1 % of the target speed, none at it.

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "physics_fixture.h"
 
 namespace {
@@ -143,6 +145,68 @@ TEST_F(RotorTest, HelicopterRotorSpinsUpToGovernorSpeed) {
     EXPECT_NEAR(main->rotor_speed, 200.0f / 4.5f, 1.0f);
     EXPECT_TRUE(std::isfinite(heli->position.y));
     EXPECT_TRUE(heli->contact[kContactPoint]);
+}
+
+// Two blades of 3 m and 0.2 m at 0.06 rad, 30 rad/s (tip 90 m/s), Lock number 2.18,
+// a thrust of 1000 N along the shaft (up); the flow is the hub's motion through the air.
+TEST_F(RotorTest, FlappingLeansTheThrustAwayFromTheFlowAndDownOnTheAdvancingSide) {
+    struct Case {
+        const char* what;
+        Vec3 air;
+        float speed;
+        Vec3 lean;  // expected (x, z) sines of the lean, y unused
+    };
+    // mu 0.2: a1 0.0327, coning 0.0164, b1 0.0043; with an upflow of lambda -0.05, a1 0.0531
+    // and coning 0.0345, b1 0.0090. The advancing blade is on the right (+x) in forward
+    // flight for a positive rotor speed, behind (-z) when the hub moves to the right.
+    const Case cases[] = {
+        {"still air", {0, 0, 0}, 30, {0, 0, 0}},
+        {"forward", {0, 0, 18}, 30, {0.0043f, 0, -0.0327f}},
+        {"forward, upflow", {0, -4.5f, 18}, 30, {0.0090f, 0, -0.0531f}},
+        {"sideways", {18, 0, 0}, 30, {-0.0327f, 0, -0.0043f}},
+        {"forward, turning the other way", {0, 0, 18}, -30, {-0.0043f, 0, -0.0327f}},
+        {"stopped", {0, 0, 18}, 0, {0, 0, 0}},
+    };
+    rotor->num_blades = 2;
+    rotor->c_blade = 0.2f;
+    rotor->wing_cla = 5.5f;
+    rotor->wing_al0 = 0.06f;
+    rotor->i_yy = 100.0f;
+    rotor->air_density = 1.225f;
+    const Vec3 up{0, 1, 0}, thrust{0, 1000, 0};
+    for (const Case& k : cases) {
+        rotor->air_velocity = k.air;
+        rotor->rotor_speed = k.speed;
+        const Vec3 f = rigid_body_flapped_force(*rotor, up, thrust);
+        EXPECT_NEAR(vec3_length(f), 1000.0f, 0.01f) << k.what;
+        EXPECT_NEAR(f.x, 1000.0f * k.lean.x, 0.3f) << k.what;
+        EXPECT_NEAR(f.z, 1000.0f * k.lean.z, 0.3f) << k.what;
+    }
+}
+
+TEST_F(RotorTest, FlappingStaysBoundedAndFinite) {
+    rotor->num_blades = 2;
+    rotor->c_blade = 0.2f;
+    rotor->wing_cla = 5.5f;
+    rotor->i_yy = 100.0f;
+    rotor->air_density = 1.225f;
+    rotor->rotor_speed = 5.0f;
+    const Vec3 up{0, 1, 0}, thrust{0, 1000, 0};
+    // A flow far beyond the tip speed, with a strong upflow: the disc leans a few degrees, no more.
+    rotor->air_velocity = {300, -200, 300};
+    Vec3 f = rigid_body_flapped_force(*rotor, up, thrust);
+    EXPECT_GT(f.y, 1000.0f * std::cos(0.1f) - 0.01f);
+    EXPECT_NEAR(vec3_length(f), 1000.0f, 0.01f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Vec3& air : {Vec3{nan, 0, 10}, Vec3{0, nan, 10}, Vec3{0, 0, std::numeric_limits<float>::infinity()}}) {
+        rotor->air_velocity = air;
+        f = rigid_body_flapped_force(*rotor, up, thrust);
+        EXPECT_TRUE(vec3_finite(f));
+        EXPECT_NEAR(f.y, 1000.0f, 0.01f);
+    }
+    rotor->air_velocity = {0, 0, 20};
+    rotor->rotor_speed = nan;
+    EXPECT_TRUE(vec3_finite(rigid_body_flapped_force(*rotor, up, thrust)));
 }
 
 TEST_F(RotorTest, ZeroInertiaAndRadiusStayFinite) {
