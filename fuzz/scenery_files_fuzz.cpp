@@ -2,7 +2,8 @@
 // The Scenery Files window's scan of the user list and its typed-name check
 // on hostile bytes: the last entry found is a line of the text whose name
 // holds no blank or tab, the lines before it keep the text's start, and a
-// typed name accepted is one file name ending in ".txt".
+// typed name accepted is one file name ending in ".txt"; a path the file
+// dialogs accept is one plain file name of the scenery folder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,5 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             name.find("..") != std::string::npos)
             std::abort();
     }
+    std::string file;
+    const ObjectDialogCheck check = object_dialog_path(typed.c_str(), "scenery\\demo\\", file);
+    if ((check == ObjectDialogCheck::ok) != !file.empty()) std::abort();
+    if (check == ObjectDialogCheck::ok &&
+        (file.find_first_of("\\/ \t") != std::string::npos || file.find("..") != std::string::npos))
+        std::abort();
     return 0;
 }
