@@ -17,10 +17,12 @@ namespace {
 
 constexpr uint32_t kVegetationVertexProgram = 188, kVegetationPixelProgram = 187;
 
-// Vertices of the copies being drawn (main thread only).
+// Vertices of the copies being drawn (main thread only). Never destroyed: a
+// program that exits without its shutdown draws its last picture from the
+// scene's destructor, after the statics made later than the scene are gone.
 std::vector<SpriteVertex>& scratch() {
-    static std::vector<SpriteVertex> v;
-    return v;
+    static auto* v = new std::vector<SpriteVertex>;
+    return *v;
 }
 
 // Appends the quad through the rotation and scale `m` placed at `at`, with

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "app/scene.h"
+#include "demo_world.h"
 #include "headless_fixture.h"
 #include "support/temp_folder.h"
 
@@ -16,6 +18,21 @@ TEST(ProgramExit, LeavingWithoutTheShutdownEndsCleanly) {
             static TempFolder world("quorlan_exit_");
             write_island();
             std::exit(start_headless_program() ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// The same in flight over the demo world: the shutdown's last picture draws
+// its trees, whose drawing must outlive the scene too.
+TEST(ProgramExit, LeavingInFlightOverTreesEndsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static TempFolder world("quorlan_exit_flight_");
+            const bool started = write_demo_world(".") && start_headless_program() &&
+                                 start_free_flight_in_window("jet", nullptr, "demo");
+            if (started) scene().scene_frame_move();
+            std::exit(started ? 0 : 2);
         },
         testing::ExitedWithCode(0), "");
 }
