@@ -191,6 +191,6 @@ public:
 }  // namespace
 
 Fauna& animal_fauna() {
-    static FlockFauna fauna;
+    static FlockFauna& fauna = *new FlockFauna;  // never destroyed: the scene's shutdown at exit still reaches it
     return fauna;
 }

@@ -35,6 +35,6 @@ public:
 }  // namespace
 
 GroundWeapons& object_ground_weapons() {
-    static ObjectGroundWeapons sites;
+    static ObjectGroundWeapons& sites = *new ObjectGroundWeapons;  // never destroyed: the scene's shutdown at exit still reaches it
     return sites;
 }

@@ -132,6 +132,6 @@ void ObjectNodes::scenery_sound_set_volume(SceneFrame& node) {
 }
 
 SceneryNodes& object_nodes() {
-    static ObjectNodes nodes;
+    static ObjectNodes& nodes = *new ObjectNodes;  // never destroyed: the scene's shutdown at exit still reaches it
     return nodes;
 }

@@ -73,6 +73,6 @@ float VehicleEffectNodes::effect_trail_diameter(const SceneFrame& f) const {
 }
 
 EffectNodes& vehicle_effect_nodes() {
-    static VehicleEffectNodes nodes;
+    static VehicleEffectNodes& nodes = *new VehicleEffectNodes;  // never destroyed: the scene's shutdown at exit still reaches it
     return nodes;
 }

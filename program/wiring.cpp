@@ -218,14 +218,17 @@ void wire_main_menu_windows() {
 }
 
 // What the front end keeps between flights: the pilot record with its
-// logbook and counters; and the in-flight layer of the GUI pass.
+// logbook and counters; and the in-flight layer of the GUI pass. They are
+// never destroyed: a program that leaves without its shutdown still shuts the
+// scene down from its destructor at exit, which saves the last flight (its
+// picture draws the cockpit's layer) after statics made later are gone.
 void wire_front_end() {
     pilot_record_init();
-    static FrontEndPilot pilot;
+    static FrontEndPilot& pilot = *new FrontEndPilot;
     neighbours().pilot = &pilot;
-    static SceneSituationWorld situations;
+    static SceneSituationWorld& situations = *new SceneSituationWorld;
     set_situation_world(&situations);
-    static ProgramFlightHud hud;
+    static ProgramFlightHud& hud = *new ProgramFlightHud;
     set_flight_hud(&hud);
 }
 

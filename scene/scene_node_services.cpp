@@ -29,6 +29,6 @@ public:
 }  // namespace
 
 SceneNodes& scene_node_services() {
-    static SceneNodeServices services;
+    static SceneNodeServices& services = *new SceneNodeServices;  // never destroyed: the scene's shutdown at exit still reaches it
     return services;
 }

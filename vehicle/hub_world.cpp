@@ -132,7 +132,7 @@ public:
 };
 
 HubVehicleWorld& hub_world() {
-    static HubVehicleWorld world;
+    static HubVehicleWorld& world = *new HubVehicleWorld;  // never destroyed: the scene's shutdown at exit still reaches it
     return world;
 }
 
@@ -188,6 +188,6 @@ void hub_world_begin_frame() {
 }
 
 Vehicles& hub_vehicles() {
-    static HubVehicles vehicles;
+    static HubVehicles& vehicles = *new HubVehicles;  // never destroyed: the scene's shutdown at exit still reaches it
     return vehicles;
 }

@@ -53,7 +53,7 @@ void open(GuiWindow& root, int32_t command) {
 }  // namespace
 
 GuiLinks& gui_links() {
-    static GuiLinks links;
+    static GuiLinks& links = *new GuiLinks;  // never destroyed: the scene's shutdown at exit still reaches it
     return links;
 }
 

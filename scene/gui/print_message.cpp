@@ -83,6 +83,6 @@ public:
 }  // namespace
 
 LoadingScreen& overlay_loading_screen() {
-    static OverlayLoadingScreen screen;
+    static OverlayLoadingScreen& screen = *new OverlayLoadingScreen;  // never destroyed: the scene's shutdown at exit still reaches it
     return screen;
 }
