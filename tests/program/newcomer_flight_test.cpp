@@ -1,10 +1,10 @@
 // Every kind flown as a newcomer flies it: the demo world, the Free Flight
 // window, the kind's start point and vehicle, then only the keys the Help
-// window names (I ignition, 5 and 6 throttle, the arrows, Space to centre,
-// D and Shift+D the burner or the tanks, G to run, Page Up to raise), posted
-// to the main window and taken by the program's own message path. The frames
-// run the program's frame move at a fixed 50 Hz step, so each figure is the
-// same on every machine.
+// window names (I ignition, 5 and 6 throttle, the arrows, Shift with them the
+// rudder, Space to centre, D and Shift+D the burner or the tanks, G to run,
+// Page Up to raise), posted to the main window and taken by the program's own
+// message path. The frames run the program's frame move at a fixed 50 Hz step,
+// so each figure is the same on every machine.
 //
 // Each row is one figure of one kind with its tolerance. A row marked
 // kPending still flies and prints what it measured, but does not fail: it
@@ -52,6 +52,7 @@ enum class Figure {
     skid,          // top speed, then steered half right: it skids, it does not roll over
     sail,          // full throttle for 30 s: 3 m/s on the water, upright
     dive,          // ahead, then D to flood: 5 m below the surface within 120 s
+    crosswind,     // the program's own breeze across the runway, the rudder keys on the centre line: within 15 m to 10 m up
 };
 
 // A start point: the scenery chosen in the Free Flight window and the name in its Runway list.
@@ -91,10 +92,13 @@ const Row kRows[] = {
     {kGlider, Figure::glide, kRunway, kLive, 35, 45},
     {kUltraLight, Figure::at_rest, kRunway, kLive},
     {kUltraLight, Figure::level, kRunway, kLive},
+    {kUltraLight, Figure::crosswind, kRunway, kLive},
     {kAirplane, Figure::at_rest, kRunway, kLive},
     {kAirplane, Figure::level, kRunway, kLive},
+    {kAirplane, Figure::crosswind, kRunway, kLive},
     {kTrike, Figure::at_rest, kRunway, kLive},
     {kTrike, Figure::level, kRunway, kLive},
+    {kTrike, Figure::crosswind, kRunway, kLive},
     {kAutogyro, Figure::at_rest, kRunway, kLive},
     {kAutogyro, Figure::take_off, kRunway, kLive},
     {kAutogyro, Figure::level, kRunway, kLive},
@@ -125,6 +129,7 @@ const char* figure_name(Figure f) {
     case Figure::skid: return "hard turn at top speed";
     case Figure::sail: return "sails";
     case Figure::dive: return "dives";
+    case Figure::crosswind: return "take-off in the breeze";
     }
     return "";
 }
@@ -167,6 +172,14 @@ public:
     void wings_level() {
         const float wanted = (v->weight_shift ? 2.0f : -2.0f) * v->bank;
         steer(v->controls[kInputRoll], std::clamp(wanted, -1.0f, 1.0f), vk_left, vk_right);
+    }
+    // Shift with Left and Right steers the nose wheel and the rudder back to the runway's
+    // heading, and a little more the farther the vehicle has run off its centre line (metres
+    // to the left of it, facing along the heading).
+    void hold_centre_line(float heading, float left_of_line) {
+        const float turn = std::remainder(heading - v->heading, 2 * kPi);
+        steer(v->controls[kInputRudder], std::clamp(3.0f * turn + 0.05f * left_of_line, -1.0f, 1.0f), vk_left,
+              vk_right, true);
     }
     // D opens the burner or floods the tanks a tenth; Shift+D closes it a tenth.
     void flow(float wanted) {
@@ -325,6 +338,31 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
         return report(!v.broken && worst_yaw < 10 && worst_attitude <= 15,
                       "20 s at %.0f m: yaw rate up to %.1f deg/s, attitude up to %.1f deg, broken %d",
                       n.position().y - ground, worst_yaw, worst_attitude, int(v.broken));
+    }
+    case Figure::crosswind: {
+        // The breeze the program starts with: 1 m/s from the north, across runway 09. On its wheels a
+        // wing turns into it like a weathercock, as a real one does, and the pilot's feet hold it straight.
+        set_wind(1);
+        const float heading = v.heading;
+        const Vec3 start = n.position();
+        // Metres left of the centre line: the runway's heading is east, so left is north (+z).
+        const auto left = [&] {
+            const Vec3 at = n.position();
+            return (at.x - start.x) * -std::cos(heading) + (at.z - start.z) * std::sin(heading);
+        };
+        float worst = 0;
+        n.press(vk_i);
+        n.fly(120, [&] {
+            n.throttle(1);
+            if (v.airspeed >= v.ref_speed || !v.on_ground) n.nose(0.17f);
+            n.wings_level();
+            if (v.on_ground) n.hold_centre_line(heading, left());
+            worst = std::max(worst, std::fabs(left()));
+            return n.height() < 10 && !v.broken;
+        });
+        return report(n.height() >= 10 && worst <= 15 && !v.broken,
+                      "%.1f m off the centre line at most, %.0f m up after %.0f m of run (broken %d)", worst,
+                      n.height(), n.track, int(v.broken));
     }
     case Figure::take_off: {
         set_wind(0);
