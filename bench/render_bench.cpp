@@ -5,6 +5,8 @@
 // unless a display is set). The time per item is the time per draw.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -140,18 +142,19 @@ void BM_NullDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_NullDraw)->DenseRange(kNoChange, kStateFlip)->ArgName(kPatternNames);
 
-void BM_GlDraw(benchmark::State& state) {
+std::unique_ptr<RenderDevice> gl_device(Window& window) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Window window;
-    if (!window.create(WindowBackend::sdl, "bench", 0, 0, 64, 64)) {
-        state.SkipWithError("no window");
-        return;
-    }
+    if (!window.create(WindowBackend::sdl, "bench", 0, 0, 64, 64)) return nullptr;
     RenderAdapter adapter(RenderBackendKind::gl);
     PresentParameters p;
     p.back_buffer_width = p.back_buffer_height = 64;
     p.presentation_interval = present_interval_immediate;
-    auto dev = adapter.create_device(&window, p);
+    return adapter.create_device(&window, p);
+}
+
+void BM_GlDraw(benchmark::State& state) {
+    Window window;
+    auto dev = gl_device(window);
     if (!dev) {
         state.SkipWithError("no GL device");
         return;
@@ -172,6 +175,67 @@ void BM_GlDraw(benchmark::State& state) {
     }
     dev.reset();
 }
-BENCHMARK(BM_GlDraw)->DenseRange(kNoChange, kStateFlip)->ArgName(kPatternNames)->Unit(benchmark::kMillisecond);
+// The CPU column is the time of all the process's threads: the driver rasterises on its own.
+BENCHMARK(BM_GlDraw)
+    ->DenseRange(kNoChange, kStateFlip)
+    ->ArgName(kPatternNames)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+double seconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The first 5,000-draw frame of a new device after a warm-up that drew each of the frame's
+// states once, beside the frames after it: whatever the device or the driver builds or
+// grows at its first real frame shows as the difference. Wall and all threads' CPU.
+void BM_GlFirstFrame(benchmark::State& state) {
+    const auto pattern = static_cast<Pattern>(state.range(0));
+    constexpr int kSteadyFrames = 8;
+    double first_wall = 0, first_cpu = 0, steady_wall = 0, steady_cpu = 0;
+    int devices = 0;
+    for (auto _ : state) {
+        Window window;
+        auto dev = gl_device(window);
+        if (!dev) {
+            state.SkipWithError("no GL device");
+            return;
+        }
+        {
+            MeshScene scene(*dev);
+            if (!scene.ok) {
+                state.SkipWithError("no mesh");
+                return;
+            }
+            if (!std::getenv("NOWARM")) for (int i = 0; i < 4; ++i) benchmark::DoNotOptimize(scene.draw(pattern, i));
+            dev->present();
+            for (int f = 0; f <= kSteadyFrames; ++f) {
+                const double wall = seconds(CLOCK_MONOTONIC), cpu = seconds(CLOCK_PROCESS_CPUTIME_ID);
+                for (int i = 0; i < kDrawsPerFrame; ++i) benchmark::DoNotOptimize(scene.draw(pattern, i));
+                dev->present();
+                const double dw = seconds(CLOCK_MONOTONIC) - wall, dc = seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
+                (f == 0 ? first_wall : steady_wall) += dw;
+                (f == 0 ? first_cpu : steady_cpu) += dc;
+            }
+        }
+        dev.reset();
+        ++devices;
+    }
+    const double n = devices, frames = devices * kSteadyFrames;
+    state.counters["first_ms"] = 1e3 * first_wall / n;
+    state.counters["first_cpu_ms"] = 1e3 * first_cpu / n;
+    state.counters["steady_ms"] = 1e3 * steady_wall / frames;
+    state.counters["steady_cpu_ms"] = 1e3 * steady_cpu / frames;
+    state.counters["first/steady"] = (first_wall / n) / (steady_wall / frames);
+}
+BENCHMARK(BM_GlFirstFrame)
+    ->DenseRange(kNoChange, kStateFlip)
+    ->ArgName(kPatternNames)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace

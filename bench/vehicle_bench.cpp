@@ -4,12 +4,13 @@
 // built-in step (10 ms substeps), alone and as a mixed fleet of 23; and of the
 // per-frame visuals of 23 demo vehicles (part animation, propulsion, figures,
 // effects) with the draws each of their passes makes on the null device; and of
-// one frame of the thirteen kinds in view on llvmpipe at 1280 x 720, with the
-// vehicle shaders and shadows off and on. Also the demo jet's hit test for a
+// one frame of the thirteen kinds, and of a hundred vehicles, in view on llvmpipe
+// at 1280 x 720, with the vehicle shaders and shadows off and on. Also the demo jet's hit test for a
 // round that misses and one that hits, its crash damage test, and its weapons
 // step with twelve stations.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -286,11 +287,18 @@ BENCHMARK(BM_DrawsPerPassOfEachKind)->DenseRange(kHangGlider, kBalloon)->Unit(be
 
 }  // namespace
 
-// One frame of the thirteen demo kinds at rest in two rows before the camera on
-// llvmpipe (SDL's offscreen driver), 1280 x 720; the argument's bit 0 turns the
-// vehicle shaders on, bit 1 the shadows. Each frame ends with the back buffer
-// read, so the timing holds the rasterising.
-static void BM_ThirteenInViewOnLlvmpipe(benchmark::State& state) {
+static double wall_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// One frame of demo vehicles at rest before the camera on llvmpipe (SDL's offscreen
+// driver), 1280 x 720: the thirteen kinds in two rows, or `count` of them (the kinds in
+// turn) in rows of ten farther out; the argument's bit 0 turns the vehicle shaders on, bit
+// 1 the shadows. Each frame ends with the back buffer read, so the timing holds the
+// rasterising. "added_ms" is the frame less the same frame without vehicles (clear and read).
+static void vehicles_in_view(benchmark::State& state, int count) {
     if (!demo_world()) return state.SkipWithError("demo vehicles not written");
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     constexpr uint32_t kWidth = 1280, kHeight = 720;
@@ -307,10 +315,15 @@ static void BM_ThirteenInViewOnLlvmpipe(benchmark::State& state) {
     {
         FlatVehicleWorld world;
         std::vector<std::unique_ptr<VehicleObject>> fleet;
-        for (int32_t type = kHangGlider; type <= kBalloon; ++type) {
+        const bool rows_of_ten = count > kBalloon - kHangGlider + 1;
+        for (int i = 0; i < count; ++i) {
+            const int32_t type = kHangGlider + i % (kBalloon - kHangGlider + 1);
             auto v = std::make_unique<VehicleObject>();
             if (!vehicle_load(*v, kDemoVehicles[type], 0)) return state.SkipWithError("vehicle not loaded");
-            v->mass_frame->scene_frame_set_position(float(type % 7 - 3) * 22.0f, 0, 60.0f + float(type / 7) * 40.0f);
+            if (rows_of_ten)
+                v->mass_frame->scene_frame_set_position(float(i % 10) * 22.0f - 99.0f, 0, 40.0f + float(i / 10) * 30.0f);
+            else
+                v->mass_frame->scene_frame_set_position(float(type % 7 - 3) * 22.0f, 0, 60.0f + float(type / 7) * 40.0f);
             vehicle_place(*v, world, 0.3f, 0, 0, false);
             v->engine_on = v->has_engine != 0;
             v->controls[kInputThrottle] = 1.0f;
@@ -321,7 +334,8 @@ static void BM_ThirteenInViewOnLlvmpipe(benchmark::State& state) {
         RenderDevice& d = *app().device;
         Matrix projection = matrix_perspective_fov_lh(kPi / 4, float(kWidth) / kHeight, 0.5f, 2000.0f);
         float fov = kPi / 4, heading = 0;
-        const Vec3 eye{0, 25, -30}, at{0, 0, 75};
+        const Vec3 eye = rows_of_ten ? Vec3{0, 70, -150} : Vec3{0, 25, -30};
+        const Vec3 at = rows_of_ten ? Vec3{0, 0, 160} : Vec3{0, 0, 75};
         const Matrix view = matrix_look_at_lh(eye, at, {0, 1, 0});
         Matrix camera;
         if (!matrix_inverse(camera, view)) camera = matrix_identity();
@@ -343,6 +357,10 @@ static void BM_ThirteenInViewOnLlvmpipe(benchmark::State& state) {
         std::vector<uint8_t> rgba;
         uint32_t w = 0, h = 0;
         uint64_t draws = 0, primitives = 0;
+        auto empty_frame = [&] {
+            d.clear(clear_target | clear_zbuffer | clear_stencil, 0xFF8CB4DCu, 1, 0);
+            return d.begin_scene() && d.end_scene() && d.read_pixels(back_buffer_surface(), rgba, w, h);
+        };
         auto frame = [&] {
             const uint64_t before = d.stats().draws, primitives_before = d.stats().primitives;
             d.clear(clear_target | clear_zbuffer | clear_stencil, 0xFF8CB4DCu, 1, 0);
@@ -363,8 +381,16 @@ static void BM_ThirteenInViewOnLlvmpipe(benchmark::State& state) {
         };
         // The programs and the driver's pipeline variants are built at the first draws.
         for (int i = 0; i < 3; ++i) (void)frame();
+        constexpr int kEmptyFrames = 10;
+        double empty = wall_seconds();
+        for (int i = 0; i < kEmptyFrames; ++i)
+            if (!empty_frame()) return state.SkipWithError("frame failed");
+        empty = (wall_seconds() - empty) / kEmptyFrames;
+        const double start = wall_seconds();
         for (auto _ : state)
             if (!frame()) return state.SkipWithError("frame failed");
+        const double per_frame = (wall_seconds() - start) / double(state.iterations());
+        state.counters["added_ms"] = 1e3 * (per_frame - empty);
         state.counters["draws"] = double(draws);
         state.counters["triangles"] = double(primitives);
         static const char* const kLabels[] = {"plain", "shaders", "shadows", "shaders and shadows"};
@@ -378,5 +404,8 @@ static void BM_ThirteenInViewOnLlvmpipe(benchmark::State& state) {
     app().texture_cache.release_all(app().device.get());
     app().device.reset();
 }
+static void BM_ThirteenInViewOnLlvmpipe(benchmark::State& state) { vehicles_in_view(state, 13); }
+static void BM_HundredInViewOnLlvmpipe(benchmark::State& state) { vehicles_in_view(state, 100); }
 // The CPU column is the time of all the process's threads, the driver's rasterising ones too.
 BENCHMARK(BM_ThirteenInViewOnLlvmpipe)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HundredInViewOnLlvmpipe)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
