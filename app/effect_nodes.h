@@ -117,6 +117,20 @@ public:
         (void)smoke;
         return 0;
     }
+    /// What a smoke column holds: colour, particle size, growth, rise speed,
+    /// emission interval, burn-out and fire flag; false for no smoke.
+    virtual bool effect_smoke_read(const SceneFrame& smoke, SmokeSettings& out) const {
+        (void)smoke, (void)out;
+        return false;
+    }
+    /// Gives a standing column the colour (clamped to 0..255), particle size,
+    /// growth, rise speed and interval of `settings` without building it again:
+    /// the particles already out keep theirs. Sizes stay at least 0, a value
+    /// that is not finite keeps the old one. False for no smoke.
+    virtual bool effect_smoke_edit(SceneFrame& smoke, const SmokeSettings& settings) {
+        (void)smoke, (void)settings;
+        return false;
+    }
     /// A hull's water spray under parent: particle size and the distance across
     /// the hull between its two emission points, metres; null when absent.
     virtual SceneFrame* effect_splash_create(SceneFrame* parent, float size, float width) {

@@ -62,6 +62,17 @@ public:
         (void)node, (void)out;
         return false;
     }
+    /// Gives an array the colour, quad width and height, count and spread size
+    /// of `settings` (its other values stay) and makes it again as the change
+    /// needs: the quad and bounds after a width or height change, the copies
+    /// after a count or size change (old copies kept, moved with the size).
+    /// The count stays within 1 and the copies the array can hold, lengths at
+    /// least 0.1 m, colours within 0..1; a value that is not finite keeps the
+    /// old one. False for a frame that is no array.
+    virtual bool scenery_array_edit(SceneFrame& node, const ArraySettings& settings) {
+        (void)node, (void)settings;
+        return false;
+    }
     /// Replaces an array's copies with a line of lights (offsets relative to the
     /// node, metres) and stores the line's heading (radians), spacing and length
     /// (metres); with recentre the node moves to the copies' centroid.
@@ -83,6 +94,13 @@ public:
     /// The values of a sprite node; false for a frame that is no sprite.
     virtual bool scenery_decal_read(const SceneFrame& node, DecalSettings& out) {
         (void)node, (void)out;
+        return false;
+    }
+    /// Gives a sprite the width, height and colour of `settings` and builds its
+    /// quad and bounds again; lengths at least 0.1 m, colours within 0..1, a
+    /// value that is not finite keeps the old one. False for no sprite.
+    virtual bool scenery_decal_edit(SceneFrame& node, const DecalSettings& settings) {
+        (void)node, (void)settings;
         return false;
     }
     /// A beacon read from its beacon file (a content path); floats tells that

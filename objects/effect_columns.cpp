@@ -70,6 +70,32 @@ float VehicleEffectNodes::effect_smoke_burn_out(const SceneFrame& f) const {
     return smoke ? smoke->burn_out : 0.0f;
 }
 
+bool VehicleEffectNodes::effect_smoke_read(const SceneFrame& f, SmokeSettings& out) const {
+    const SmokeNode* smoke = as_smoke(f);
+    if (!smoke) return false;
+    out.colour[0] = smoke->red, out.colour[1] = smoke->green, out.colour[2] = smoke->blue;
+    out.rise_speed = smoke->rise_speed;
+    out.particle_size = smoke->particle_size;
+    out.growth = smoke->growth;
+    out.burn_out = smoke->burn_out;
+    out.interval = smoke->interval;
+    out.fire = smoke->fire != 0;
+    return true;
+}
+
+bool VehicleEffectNodes::effect_smoke_edit(SceneFrame& f, const SmokeSettings& s) {
+    SmokeNode* smoke = as_smoke(f);
+    if (!smoke) return false;
+    smoke->red = std::clamp(s.colour[0], 0, 255);
+    smoke->green = std::clamp(s.colour[1], 0, 255);
+    smoke->blue = std::clamp(s.colour[2], 0, 255);
+    smoke->rise_speed = std::max(0.0f, finite_or(s.rise_speed, smoke->rise_speed));
+    smoke->particle_size = std::max(0.0f, finite_or(s.particle_size, smoke->particle_size));
+    smoke->growth = std::max(0.0f, finite_or(s.growth, smoke->growth));
+    if (s.interval > 0 && std::isfinite(s.interval)) smoke->interval = s.interval;
+    return true;
+}
+
 SceneFrame* VehicleEffectNodes::effect_splash_create(SceneFrame* parent, float size, float width) {
     SprinkleNode* spray = nullptr;
     if (sprinkle_node_create_child(parent, spray) != 0) return nullptr;

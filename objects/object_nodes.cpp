@@ -1,6 +1,7 @@
 // The land's way to the scenery nodes: makes them from settings and reads
 // their values back.
 #include <algorithm>
+#include <cmath>
 
 #include "objects/objects.h"
 #include "objects/objects_local.h"
@@ -13,6 +14,19 @@ const ArrayNode* as_array(const SceneFrame& f) {
 }
 const DecalNode* as_decal(const SceneFrame& f) {
     return f.type == kFrameDecal ? static_cast<const DecalNode*>(&f) : nullptr;
+}
+
+DecalNode* as_decal(SceneFrame& f) { return f.type == kFrameDecal ? static_cast<DecalNode*>(&f) : nullptr; }
+
+// An edited length: at least 0.1 m; one that is not finite keeps the old.
+float edited_length(float wanted, float old) { return std::isfinite(wanted) ? std::max(wanted, 0.1f) : old; }
+
+// An edited colour: each channel within 0..1; one that is not finite keeps the old.
+void edit_colour(Material& m, const float c[4]) {
+    float old[4] = {m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a};
+    float out[4];
+    for (int i = 0; i < 4; ++i) out[i] = std::isfinite(c[i]) ? std::clamp(c[i], 0.0f, 1.0f) : old[i];
+    m.diffuse = m.ambient = ColorValue{out[0], out[1], out[2], out[3]};
 }
 
 void colour_of(const Material& m, float out[4]) {
@@ -51,6 +65,26 @@ bool ObjectNodes::scenery_array_read(const SceneFrame& node, ArraySettings& out)
     out.line_mode = a->line_mode, out.strobe = a->strobe, out.vasi = a->vasi;
     out.line_heading = a->line_heading, out.line_spacing = a->line_spacing, out.line_length = a->line_length;
     colour_of(a->material, out.colour);
+    return true;
+}
+
+bool ObjectNodes::scenery_array_edit(SceneFrame& node, const ArraySettings& s) {
+    ArrayNode* a = as_array(node);
+    if (!a) return false;
+    edit_colour(a->material, s.colour);
+    const float width = edited_length(s.width, a->width), height = edited_length(s.height, a->height);
+    if (width != a->width || height != a->height) {
+        a->width = width, a->height = height;
+        a->array_node_build_quad();
+    }
+    const int32_t count = std::clamp(s.count, 1, kMaxArrayCopies);
+    const float size = edited_length(s.size, a->size);
+    if (count != a->count || size != a->size) {
+        a->count = count, a->size = size;
+        a->array_node_regenerate();
+        // A hidden array scatters nothing: it keeps only the copies it has room for.
+        a->count = std::min(a->count, a->capacity);
+    }
     return true;
 }
 
@@ -98,6 +132,15 @@ bool ObjectNodes::scenery_decal_read(const SceneFrame& node, DecalSettings& out)
     out.width = d->width, out.height = d->height;
     out.sway = d->sway, out.light_mode = d->light_mode, out.blink = d->blink;
     colour_of(d->material, out.colour);
+    return true;
+}
+
+bool ObjectNodes::scenery_decal_edit(SceneFrame& node, const DecalSettings& s) {
+    DecalNode* d = as_decal(node);
+    if (!d) return false;
+    edit_colour(d->material, s.colour);
+    d->width = edited_length(s.width, d->width), d->height = edited_length(s.height, d->height);
+    d->decal_node_build_quad();
     return true;
 }
 

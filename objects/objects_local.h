@@ -641,6 +641,8 @@ public:
     void effect_smoke_set_output(SceneFrame& smoke, int32_t count, float start) override;
     float effect_smoke_particle_size(const SceneFrame& smoke) const override;
     float effect_smoke_burn_out(const SceneFrame& smoke) const override;
+    bool effect_smoke_read(const SceneFrame& smoke, SmokeSettings& out) const override;
+    bool effect_smoke_edit(SceneFrame& smoke, const SmokeSettings& settings) override;
     SceneFrame* effect_splash_create(SceneFrame* parent, float size, float width) override;
     void effect_splash_set(SceneFrame& splash, float strength, float width) override;
     void effect_spray_set_emitting(SceneFrame& spray, bool emitting) override;
@@ -663,12 +665,14 @@ public:
     SceneFrame* scenery_array_create(SceneFrame* parent, const ArraySettings& settings, const char* texture,
                                      const Vec3& at) override;
     bool scenery_array_read(const SceneFrame& node, ArraySettings& out) override;
+    bool scenery_array_edit(SceneFrame& node, const ArraySettings& settings) override;
     void scenery_array_set_line(SceneFrame& node, const Vec3* offsets, int32_t count, float heading, float spacing,
                                 float length, bool recentre) override;
     void scenery_array_render(SceneFrame& node, bool shader) override;
     void scenery_array_place(SceneFrame& node) override;
     SceneFrame* scenery_decal_create(SceneFrame* parent, const DecalSettings& settings, const char* texture) override;
     bool scenery_decal_read(const SceneFrame& node, DecalSettings& out) override;
+    bool scenery_decal_edit(SceneFrame& node, const DecalSettings& settings) override;
     SceneFrame* scenery_beacon_create(SceneFrame* parent, const char* path, bool& floats) override;
     bool scenery_beacon_colour(const char* name, uint32_t& argb) override;
     SceneFrame* scenery_floater_create(SceneFrame* parent, float float_value) override;
