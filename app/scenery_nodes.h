@@ -63,9 +63,9 @@ public:
         return false;
     }
     /// Gives an array the colour, quad width and height, count and spread size
-    /// of `settings` (its other values stay) and makes it again as the change
-    /// needs: the quad and bounds after a width or height change, the copies
-    /// after a count or size change (old copies kept, moved with the size).
+    /// of `settings` (its other values stay), builds its quad again after a
+    /// width or height change and lays its copies again on the ground where it
+    /// stands (old copies kept and moved with the size, new ones scattered).
     /// The count stays within 1 and the copies the array can hold, lengths at
     /// least 0.1 m, colours within 0..1; a value that is not finite keeps the
     /// old one. False for a frame that is no array.

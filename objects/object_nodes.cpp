@@ -79,12 +79,10 @@ bool ObjectNodes::scenery_array_edit(SceneFrame& node, const ArraySettings& s) {
     }
     const int32_t count = std::clamp(s.count, 1, kMaxArrayCopies);
     const float size = edited_length(s.size, a->size);
-    if (count != a->count || size != a->size) {
-        a->count = count, a->size = size;
-        a->array_node_regenerate();
-        // A hidden array scatters nothing: it keeps only the copies it has room for.
-        a->count = std::min(a->count, a->capacity);
-    }
+    a->count = count, a->size = size;
+    a->array_node_regenerate();
+    // A hidden array scatters nothing: it keeps only the copies it has room for.
+    a->count = std::min(a->count, a->capacity);
     return true;
 }
 
