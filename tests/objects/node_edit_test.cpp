@@ -69,6 +69,19 @@ TEST_F(NodeEditTest, ArrayEditRebuildsWhatChangedWithinBounds) {
     }
 }
 
+TEST_F(NodeEditTest, UnchangedEditLaysTheCopiesOnTheGroundWhereTheArrayNowStands) {
+    fixture_surface().ground = 12;
+    ArrayNode* a = scattered(10, 50);
+    const Vec3 first = a->offsets[0];
+    a->scene_frame_set_position(0, 30, 0);
+    ArraySettings s;
+    ASSERT_TRUE(object_nodes().scenery_array_read(*a, s));
+    ASSERT_TRUE(object_nodes().scenery_array_edit(*a, s));
+    EXPECT_FLOAT_EQ(a->offsets[0].x, first.x);
+    EXPECT_FLOAT_EQ(a->offsets[0].y, 12 - 30);
+    array_node_release(a);
+}
+
 TEST_F(NodeEditTest, HiddenArrayGivenMoreCopiesKeepsOnlyThoseItHolds) {
     ArrayNode* a = scattered(10, 50);
     a->visible = 0;  // not scattered while hidden
