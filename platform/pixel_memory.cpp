@@ -1,7 +1,11 @@
 // Large pixel buffers backed by 2 MB pages where the system allows it.
 #include "platform/pixel_memory.h"
 
+#include <dlfcn.h>
 #include <sys/mman.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 namespace {
 
@@ -28,3 +32,29 @@ void assign_zeroed_pixels(std::vector<uint8_t>& bytes, size_t size) {
     }
     bytes.assign(size, 0);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORLAN_SANITIZED_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define QUORLAN_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+
+#ifndef QUORLAN_SANITIZED_ALLOCATOR
+// The software GL driver takes a texture's storage from posix_memalign and
+// clears all of it at once. Fresh memory in small pages costs one fault each
+// 4 KB on its first touch, which made clearing the land's textures most of a
+// flight's start; the same storage in 2 MB pages costs a small fraction of
+// that. The driver's allocations come through here (the program exports this
+// symbol), are made by the C library as before, and large ones are advised
+// before anyone touches them. The sanitizers' builds keep their own allocator.
+extern "C" int posix_memalign(void** out, size_t alignment, size_t size) noexcept {
+    using Allocate = int (*)(void**, size_t, size_t);
+    static const Allocate next = reinterpret_cast<Allocate>(dlsym(RTLD_NEXT, "posix_memalign"));
+    if (!next) return ENOMEM;
+    const int result = next(out, alignment, size);
+    if (result == 0 && size >= kLargePixelBuffer) advise_huge_pages(*out, size);
+    return result;
+}
+#endif

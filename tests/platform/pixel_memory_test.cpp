@@ -1,9 +1,13 @@
 // Large pixel buffers: whatever memory they come from, and whatever the
-// buffer held before, every byte reads as zero until it is written.
+// buffer held before, every byte reads as zero until it is written. Large
+// aligned allocations (the GL driver's texture storage) are advised 2 MB pages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/pixel_memory.h"
@@ -30,6 +34,62 @@ TEST(PixelMemory, EveryByteIsZeroWhateverTheBufferHeldBefore) {
         ASSERT_EQ(bytes.size(), c.size) << c.what;
         EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; })) << c.what;
     }
+}
+
+// The VmFlags line of the mapping that holds `p`, from /proc/self/smaps.
+std::string mapping_flags(const void* p) {
+    FILE* f = std::fopen("/proc/self/smaps", "r");
+    if (!f) return {};
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    char line[512];
+    bool inside = false;
+    std::string flags;
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned long begin = 0, end = 0;
+        if (std::sscanf(line, "%lx-%lx ", &begin, &end) == 2 && std::strchr(line, '-') < std::strchr(line, ' ')) {
+            inside = a >= begin && a < end;
+        } else if (inside && std::strncmp(line, "VmFlags:", 8) == 0) {
+            flags = line + 8;
+            break;
+        }
+    }
+    std::fclose(f);
+    return flags;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SANITIZED_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define SANITIZED_ALLOCATOR 1
+#endif
+#endif
+
+TEST(PixelMemory, LargeAlignedStorageIsAdvisedLargePagesAndStaysUsable) {
+#ifdef SANITIZED_ALLOCATOR
+    GTEST_SKIP() << "the sanitizers' allocator is left alone";
+#else
+    const struct Case {
+        size_t size;
+        bool advised;
+    } cases[] = {{size_t(64) << 20, true}, {size_t(16) << 20, true}, {size_t(64) << 10, false}};
+    for (const Case& c : cases) {
+        void* p = nullptr;
+        ASSERT_EQ(posix_memalign(&p, 64, c.size), 0) << c.size;
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u) << c.size;
+        std::memset(p, 0x5A, c.size);
+        EXPECT_EQ(static_cast<uint8_t*>(p)[c.size - 1], 0x5A);
+        const std::string flags = mapping_flags(static_cast<uint8_t*>(p) + c.size / 2);
+        if (c.advised) {
+            EXPECT_NE(flags.find(" hg"), std::string::npos) << c.size << ": " << flags;
+        }
+        std::free(p);
+    }
+    // A refused alignment is still refused.
+    void* p = nullptr;
+    EXPECT_NE(posix_memalign(&p, 3, 4096), 0);
+#endif
 }
 
 }  // namespace
