@@ -95,6 +95,22 @@ inline constexpr int kPhotoNameSize = 40;              ///< photo file name buff
 /// Pixel register of the per-patch mapping from texture coordinates to quads.
 inline constexpr uint32_t kLandQuadRegister = 8;
 
+/// What of the ground a draw of the layered programs needs: the detail and the
+/// class (or photo) texture by the detail weight, the detail alone (the weight
+/// 1 over the whole draw) or the class texture alone (the weight below a
+/// thousandth over the whole draw).
+enum class LandCoverage : uint8_t { blend, detail, ground };
+/// Triangles of the land lists by how many classes their three corners have
+/// (1, 2 or 3): the programs that read the class textures read that many layers.
+inline constexpr int kCornerClassKinds = 3;
+/// Layered pixel programs by object shadow, classes of a triangle's corners
+/// (1..3) and coverage; kLayeredPixelProgram and kLayeredShadowPixelProgram
+/// are those for three classes and the blend.
+[[nodiscard]] uint32_t layered_pixel_program_number(bool shadow, int classes, LandCoverage coverage);
+/// The class pixel programs by classes of a triangle's corners (1..3);
+/// kLandClassPixelProgram for three.
+[[nodiscard]] uint32_t land_class_pixel_program_number(int classes);
+
 // ---- Elevation files ----
 
 /// The 13 values of an elevation header ("*.hdr"), read by word position.
@@ -247,6 +263,10 @@ struct TerrainPatch {
     float quad_size = 30.0f;            ///< step x cell size, metres
     float x = 0, z = 0;                 ///< minimum corner relative to the hub's `terrain_origin`, metres
     float max_height = 0;               ///< highest filled vertex height, never below 0, metres
+    float min_height = 0;               ///< lowest filled vertex height, never above 0, metres
+    /// Indices of land_indices whose triangles have 1, 2 and 3 classes at their
+    /// corners, in that order in the list.
+    int32_t land_by_classes[kCornerClassKinds] = {};
     float texture_origin[2] = {0, 0};   ///< u, v of vertex (0, 0)
     float texture_quad[2] = {1, 1};     ///< change of u, v from one quad to the next
     Matrix world;                       ///< world transform of its last draw (renderer)
@@ -415,6 +435,10 @@ public:
     uint32_t layered_pixel_program = 0;         ///< 0 or kLayeredPixelProgram
     uint32_t layered_shadow_pixel_program = 0;  ///< 0 or kLayeredShadowPixelProgram
     uint32_t land_class_pixel_program = 0;      ///< 0 or kLandClassPixelProgram
+    /// 0 or land_class_pixel_program_number(classes), by classes - 1.
+    uint32_t land_class_programs[kCornerClassKinds] = {};
+    /// 0 or layered_pixel_program_number(shadow, classes, coverage), by shadow, classes - 1 and coverage.
+    uint32_t layered_programs[2][kCornerClassKinds][3] = {};
 };
 
 // ---- Scenery objects ----

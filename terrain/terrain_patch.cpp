@@ -65,6 +65,7 @@ void TerrainPatch::terrain_patch_set_step(RenderDevice* device, int32_t new_step
     level = level_of_step(step);
     TerrainVertex* v = lock_vertices(device, vertex_buffer);
     vertex_count = land_index_count = water_index_count = 0;
+    for (int32_t& n : land_by_classes) n = 0;
     if (!v) return;
     const float t = texture_repeats();
     const float increment = base_step > 1 ? t : t / float(quads);
@@ -86,7 +87,7 @@ void TerrainPatch::terrain_patch_fill_vertices(RenderDevice* device, const int16
                                                int32_t class_slices, int32_t cols, int32_t grid_rows, int32_t c0,
                                                int32_t r0) {
     if (!ready()) return;
-    max_height = 0;
+    max_height = min_height = 0;
     if (TerrainVertex* v = lock_vertices(device, vertex_buffer)) {
         const float outside = scene_proxy().terrain_floor;
         const float k = 1.0f / float(std::max(1, class_slices));
@@ -97,6 +98,7 @@ void TerrainPatch::terrain_patch_fill_vertices(RenderDevice* device, const int16
                 TerrainVertex& o = v[i * (quads + 1) + j];
                 if (!h || row < 0 || row + step >= grid_rows || col < 0 || col + step >= cols) {
                     o.y = outside;
+                    min_height = std::min(min_height, outside);
                     o.nx = 0, o.ny = 1, o.nz = 0;
                     o.w = 0;
                     continue;
@@ -111,6 +113,7 @@ void TerrainPatch::terrain_patch_fill_vertices(RenderDevice* device, const int16
                 o.nx = nx * inv, o.ny = quad_size * inv, o.nz = nz * inv;
                 o.w = classes ? (float(classes[at] & 0x7F) + 0.25f) * k : 0.25f * k;
                 max_height = std::max(max_height, here);
+                min_height = std::min(min_height, here);
             }
         }
         device->unlock(vertex_buffer);
@@ -121,29 +124,39 @@ void TerrainPatch::terrain_patch_fill_vertices(RenderDevice* device, const int16
 void TerrainPatch::terrain_patch_split_by_water(RenderDevice* device) {
     if (!ready()) return;
     land_index_count = water_index_count = 0;
+    for (int32_t& n : land_by_classes) n = 0;
     const TerrainVertex* v = lock_vertices(device, vertex_buffer);
     uint16_t* land = v ? static_cast<uint16_t*>(device->lock(land_indices, 0, 0, 0)) : nullptr;
     uint16_t* water = land ? static_cast<uint16_t*>(device->lock(water_indices, 0, 0, 0)) : nullptr;
     if (water) {
         const float level = scene_proxy().sea_level;
         const int32_t row = quads + 1;
-        const auto add = [&](int32_t x, int32_t y, int32_t z) {
+        // The land list holds the triangles with one class at their corners,
+        // then those with two, then three: the programs that read the class
+        // textures read as many layers. The water list is made on the first round.
+        const auto add = [&](int32_t x, int32_t y, int32_t z, int32_t round) {
             const float a = v[x].y, b = v[y].y, c = v[z].y;
-            if (a <= level || b <= level || c <= level) {
+            const int32_t classes = v[x].w == v[y].w ? (v[x].w == v[z].w ? 1 : 2)
+                                                       : (v[x].w == v[z].w || v[y].w == v[z].w ? 2 : 3);
+            if (round == 1 && (a <= level || b <= level || c <= level)) {
                 water[water_index_count++] = uint16_t(x), water[water_index_count++] = uint16_t(y);
                 water[water_index_count++] = uint16_t(z);
             }
-            if (a > level || b > level || c > level) {
+            if (classes == round && (a > level || b > level || c > level)) {
                 land[land_index_count++] = uint16_t(x), land[land_index_count++] = uint16_t(y);
                 land[land_index_count++] = uint16_t(z);
             }
         };
-        for (int32_t i = 0; i < quads; ++i)
-            for (int32_t j = 0; j < quads; ++j) {
-                const int32_t a = i * row + j, b = a + 1, c = a + row, d = c + 1;
-                add(a, c, d);
-                add(d, b, a);
-            }
+        for (int32_t round = 1; round <= kCornerClassKinds; ++round) {
+            const int32_t before = land_index_count;
+            for (int32_t i = 0; i < quads; ++i)
+                for (int32_t j = 0; j < quads; ++j) {
+                    const int32_t a = i * row + j, b = a + 1, c = a + row, d = c + 1;
+                    add(a, c, d, round);
+                    add(d, b, a, round);
+                }
+            land_by_classes[round - 1] = land_index_count - before;
+        }
     }
     if (water) device->unlock(water_indices);
     if (land) device->unlock(land_indices);
@@ -208,4 +221,5 @@ void TerrainPatch::terrain_patch_release(RenderDevice* device) {
     vertex_buffer = VertexBufferHandle{};
     land_indices = water_indices = IndexBufferHandle{};
     vertex_count = land_index_count = water_index_count = 0;
+    for (int32_t& n : land_by_classes) n = 0;
 }

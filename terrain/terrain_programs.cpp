@@ -1,5 +1,7 @@
 // The GLSL of the terrain's, the globe's and the vegetation's programs,
 // registered by the numbers their passes select.
+#include <algorithm>
+
 #include "platform/render_programs.h"
 #include "terrain/terrain.h"
 #include "terrain/terrain_local.h"
@@ -46,8 +48,28 @@ const char* kLayeredVertex =
 // pixel's own and their slope across the triangle (the screen derivatives).
 // pc[8] maps (u, v) to quads: q = (u, v) * pc[8].xy + pc[8].zw; a quad's
 // triangles meet along its (0, 0)-(1, 1) diagonal.
+// With LAND_ONE_CLASS defined the program draws only triangles whose corners
+// all have one class: its layer is read once, as the general reads would
+// find every corner's layer the same and read that one alone. With
+// LAND_TWO_CLASSES, triangles whose corners have two classes between them:
+// each layer is read once with the weights of its corners summed.
 #define LAND_CLASSES                                                                   \
     "struct LandCorners { vec3 layer; vec3 slice; vec3 weight; };\n"                  \
+    "#ifdef LAND_ONE_CLASS\n"                                                         \
+    "LandCorners land_corners(vec3 t) {\n"                                            \
+    "    LandCorners c;\n"                                                            \
+    "    c.layer = vec3(clamp(floor(t.z * 16.0 + 0.25), 0.0, 15.0));\n"                \
+    "    c.slice = (c.layer + 0.5) / 16.0;\n"                                          \
+    "    c.weight = vec3(1.0, 0.0, 0.0);\n"                                            \
+    "    return c;\n"                                                                 \
+    "}\n"                                                                             \
+    "vec4 land_sample(sampler3D s, vec2 xy, vec2 gx, vec2 gy, LandCorners c) {\n"     \
+    "    return textureGrad(s, vec3(xy, c.slice.x), vec3(gx, 0.0), vec3(gy, 0.0));\n" \
+    "}\n"                                                                             \
+    "vec4 land_sample(sampler2DArray s, vec2 xy, vec2 gx, vec2 gy, LandCorners c) {\n" \
+    "    return textureLod(s, vec3(xy, c.layer.x), 0.0);\n"                           \
+    "}\n"                                                                             \
+    "#else\n"                                                                         \
     "LandCorners land_corners(vec3 t) {\n"                                            \
     "    vec2 q = t.xy * pc[8].xy + pc[8].zw;\n"                                      \
     "    vec2 qx = dFdx(q), qy = dFdy(q);\n"                                          \
@@ -66,6 +88,22 @@ const char* kLayeredVertex =
     "    c.slice = (c.layer + 0.5) / 16.0;\n"                                           \
     "    return c;\n"                                                                 \
     "}\n"                                                                             \
+    "#ifdef LAND_TWO_CLASSES\n"                                                       \
+    /* The first corner's layer and the other one, with their corners' weights. */    \
+    "vec4 land_sample(sampler3D s, vec2 xy, vec2 gx, vec2 gy, LandCorners c) {\n"     \
+    "    vec3 dx = vec3(gx, 0.0), dy = vec3(gy, 0.0);\n"                              \
+    "    float other = c.slice.y != c.slice.x ? c.slice.y : c.slice.z;\n"             \
+    "    float first = dot(c.weight, vec3(equal(c.slice, vec3(c.slice.x))));\n"       \
+    "    return first * textureGrad(s, vec3(xy, c.slice.x), dx, dy) +\n"              \
+    "           (1.0 - first) * textureGrad(s, vec3(xy, other), dx, dy);\n"           \
+    "}\n"                                                                             \
+    "vec4 land_sample(sampler2DArray s, vec2 xy, vec2 gx, vec2 gy, LandCorners c) {\n" \
+    "    float other = c.layer.y != c.layer.x ? c.layer.y : c.layer.z;\n"             \
+    "    float first = dot(c.weight, vec3(equal(c.layer, vec3(c.layer.x))));\n"       \
+    "    return first * textureLod(s, vec3(xy, c.layer.x), 0.0) +\n"                  \
+    "           (1.0 - first) * textureLod(s, vec3(xy, other), 0.0);\n"               \
+    "}\n"                                                                             \
+    "#else\n"                                                                         \
     /* Explicit gradients, taken where every pixel runs: reads may be skipped per pixel. */ \
     "vec4 land_sample(sampler3D s, vec2 xy, vec2 gx, vec2 gy, LandCorners c) {\n"     \
     "    vec3 dx = vec3(gx, 0.0), dy = vec3(gy, 0.0);\n"                              \
@@ -90,6 +128,8 @@ const char* kLayeredVertex =
     "    if (w.z > 0.0) sum += w.z * textureLod(s, vec3(xy, c.layer.z), 0.0);\n"      \
     "    return sum;\n"                                                               \
     "}\n"                                                                             \
+    "#endif\n"                                                                        \
+    "#endif\n"                                                                        \
     /* Stage 0 the level texture by class (an array or a volume), or a photo as it is. */ \
     "vec4 land_stage0(vec3 t, vec2 gx, vec2 gy, LandCorners c) {\n"                   \
     "    int k = stage_kind(0);\n"                                                    \
@@ -99,16 +139,19 @@ const char* kLayeredVertex =
     "vec4 land_stage0(vec3 t, LandCorners c) { return land_stage0(t, dFdx(t.xy), dFdy(t.xy), c); }\n"
 
 // The level texture by class, as the fixed-function stage would modulate it.
-const char* kLandClassPixel = LAND_CLASSES
-    "vec4 pixel_main() {\n"
-    "vec4 c = land_stage0(v_tex[0].xyz, land_corners(v_tex[0].xyz));\n"
-    "return vec4(v_diffuse.rgb * c.rgb, c.a);\n"
-    "}\n";
+#define LAND_CLASS_PIXEL                                                 \
+    LAND_CLASSES                                                         \
+    "vec4 pixel_main() {\n"                                              \
+    "vec4 c = land_stage0(v_tex[0].xyz, land_corners(v_tex[0].xyz));\n" \
+    "return vec4(v_diffuse.rgb * c.rgb, c.a);\n"                         \
+    "}\n"
 
 // Stage 0 the class (array or volume) or photo (2D) texture, stage 1 the detail
 // (by the same classes), by the detail weight. A read that would add less than a
 // thousandth (the detail far away) or nothing (the class texture where the
-// detail covers it) is skipped.
+// detail covers it) is skipped. A renderer without branches reads both all the
+// same: the variants for draws that need one of them alone leave the other out
+// (LAND_DETAIL_ONLY, LAND_GROUND_ONLY).
 #define LAYERED_BLEND                                                                \
     "float w = v_tex[3].z;\n"                                                        \
     "LandCorners corners = land_corners(v_tex[0].xyz);\n"                            \
@@ -116,22 +159,36 @@ const char* kLandClassPixel = LAND_CLASSES
     "vec2 g1x = dFdx(v_tex[1].xy), g1y = dFdy(v_tex[1].xy);\n"                       \
     "vec4 ground = vec4(0.0);\n"                                                     \
     "int k1 = stage_kind(1);\n"                                                      \
+    "#ifndef LAND_GROUND_ONLY\n"                                                     \
     "if (w > 0.001) ground += w * (k1 == 4 ? land_sample(s_arr1, v_tex[1].xy, g1x, g1y, corners)\n" \
     "                            : k1 == 3 ? land_sample(s_3d1, v_tex[1].xy, g1x, g1y, corners)\n" \
     "                                      : textureGrad(s_2d1, v_tex[1].xy, g1x, g1y));\n" \
-    "if (w < 1.0) ground += (1.0 - w) * land_stage0(v_tex[0].xyz, g0x, g0y, corners);\n"
+    "#endif\n"                                                                       \
+    "#ifndef LAND_DETAIL_ONLY\n"                                                     \
+    "if (w < 1.0) ground += (1.0 - w) * land_stage0(v_tex[0].xyz, g0x, g0y, corners);\n" \
+    "#endif\n"
 
-const char* kLayeredPixel = LAND_CLASSES
-    "vec4 pixel_main() {\n" LAYERED_BLEND
-    "return v_diffuse * ground;\n"
-    "}\n";
+#define LAYERED_PIXEL LAND_CLASSES "vec4 pixel_main() {\n" LAYERED_BLEND "return v_diffuse * ground;\n}\n"
 
 // The same darkened by the object shadow of stage 2, full within ten detail ranges.
-const char* kLayeredShadowPixel = LAND_CLASSES
-    "vec4 pixel_main() {\n" LAYERED_BLEND
-    "float shade = clamp(clamp(10.0 * w, 0.0, 1.0) * sample_stage2(vec3(v_tex[3].xy, 0.0)).a, 0.0, 1.0);\n"
-    "return vec4(v_diffuse.rgb * (1.0 - 0.65 * shade) * ground.rgb, v_diffuse.a);\n"
-    "}\n";
+#define LAYERED_SHADOW_PIXEL                                                                                  \
+    LAND_CLASSES "vec4 pixel_main() {\n" LAYERED_BLEND                                                       \
+    "float shade = clamp(clamp(10.0 * w, 0.0, 1.0) * sample_stage2(vec3(v_tex[3].xy, 0.0)).a, 0.0, 1.0);\n" \
+    "return vec4(v_diffuse.rgb * (1.0 - 0.65 * shade) * ground.rgb, v_diffuse.a);\n"                        \
+    "}\n"
+
+#define ONE "#define LAND_ONE_CLASS\n"
+#define TWO "#define LAND_TWO_CLASSES\n"
+#define DETAIL "#define LAND_DETAIL_ONLY\n"
+#define GROUND "#define LAND_GROUND_ONLY\n"
+#define BY_COVERAGE(classes, pixel) {classes pixel, classes DETAIL pixel, classes GROUND pixel}
+
+// By object shadow, classes of the corners less one and coverage.
+const char* const kLayeredPixels[2][kCornerClassKinds][3] = {
+    {BY_COVERAGE(ONE, LAYERED_PIXEL), BY_COVERAGE(TWO, LAYERED_PIXEL), BY_COVERAGE(, LAYERED_PIXEL)},
+    {BY_COVERAGE(ONE, LAYERED_SHADOW_PIXEL), BY_COVERAGE(TWO, LAYERED_SHADOW_PIXEL),
+     BY_COVERAGE(, LAYERED_SHADOW_PIXEL)},
+};
 
 // The sea's refraction picture: c7 = (water level, camera altitude), c16 =
 // (V, 1, 2.3 / V, e). T1 = (camera height over the vertex, depth, water over the vertex).
@@ -143,13 +200,14 @@ const char* kRefractionVertex =
     "}\n";
 
 // Per pixel: towards the lit sea colour c2 by the path under water; c3 = (V, 1, 2.3 / V, e).
-const char* kRefractionPixel = LAND_CLASSES
-    "vec4 pixel_main() {\n"
-    "float path = v_tex[1].y * v_tex[1].z / v_tex[1].x;\n"
-    "float f = exp(-path * pc[3].z);\n"
-    "vec4 c = v_diffuse * (f * land_stage0(v_tex[0].xyz, land_corners(v_tex[0].xyz)) + (1.0 - f) * pc[2]);\n"
-    "return vec4(c.rgb, v_diffuse.a);\n"
-    "}\n";
+#define REFRACTION_PIXEL                                                                                     \
+    LAND_CLASSES                                                                                             \
+    "vec4 pixel_main() {\n"                                                                                  \
+    "float path = v_tex[1].y * v_tex[1].z / v_tex[1].x;\n"                                                   \
+    "float f = exp(-path * pc[3].z);\n"                                                                      \
+    "vec4 c = v_diffuse * (f * land_stage0(v_tex[0].xyz, land_corners(v_tex[0].xyz)) + (1.0 - f) * pc[2]);\n" \
+    "return vec4(c.rgb, v_diffuse.a);\n"                                                                     \
+    "}\n"
 
 // The globe: c0-c3 W V P, c7 = (scaled altitude, 1 / haze span, 5 / scaled
 // radius, 0), c8-c11 W V. T1 view normal, T2 view direction, T3 = (haze,
@@ -242,19 +300,38 @@ const char* kVegetationPixel =
 
 }  // namespace
 
+uint32_t layered_pixel_program_number(bool shadow, int classes, LandCoverage coverage) {
+    if (classes >= kCornerClassKinds && coverage == LandCoverage::blend)
+        return shadow ? kLayeredShadowPixelProgram : kLayeredPixelProgram;
+    const int c = std::clamp(classes, 1, kCornerClassKinds) - 1;
+    return 1190 + 9 * uint32_t(shadow) + 3 * uint32_t(c) + uint32_t(coverage);
+}
+
+uint32_t land_class_pixel_program_number(int classes) {
+    return classes >= kCornerClassKinds ? kLandClassPixelProgram : classes <= 1 ? 1185 : 1186;
+}
+
 bool register_terrain_programs() {
+    bool ok = true;
+    for (int c = 0; c < kCornerClassKinds; ++c)
+        for (int shadow = 0; shadow < 2; ++shadow)
+            for (int coverage = 0; coverage < 3; ++coverage) {
+                const RenderProgramSource p{layered_pixel_program_number(shadow != 0, c + 1, LandCoverage(coverage)),
+                                            ProgramKind::pixel, kLayeredPixels[shadow][c][coverage]};
+                ok = render_register_program(p) && ok;
+            }
     const RenderProgramSource programs[] = {
         {kRefractionVertexProgram, ProgramKind::vertex, kRefractionVertex},
         {kLayeredVertexProgram, ProgramKind::vertex, kLayeredVertex},
-        {kRefractionPixelProgram, ProgramKind::pixel, kRefractionPixel},
-        {kLayeredPixelProgram, ProgramKind::pixel, kLayeredPixel},
-        {kLayeredShadowPixelProgram, ProgramKind::pixel, kLayeredShadowPixel},
-        {kLandClassPixelProgram, ProgramKind::pixel, kLandClassPixel},
+        {kRefractionPixelProgram, ProgramKind::pixel, REFRACTION_PIXEL},
+        {land_class_pixel_program_number(1), ProgramKind::pixel, ONE LAND_CLASS_PIXEL},
+        {land_class_pixel_program_number(2), ProgramKind::pixel, TWO LAND_CLASS_PIXEL},
+        {kLandClassPixelProgram, ProgramKind::pixel, LAND_CLASS_PIXEL},
         {kGlobeVertexProgram, ProgramKind::vertex, kGlobeVertex},
         {kHaloVertexProgram, ProgramKind::vertex, kHaloVertex},
         {kGlobePixelProgram, ProgramKind::pixel, kGlobePixel},
         {kVegetationVertexProgram, ProgramKind::vertex, kVegetationVertex},
         {kVegetationPixelProgram, ProgramKind::pixel, kVegetationPixel},
     };
-    return render_register_programs(programs, sizeof programs / sizeof programs[0]);
+    return render_register_programs(programs, sizeof programs / sizeof programs[0]) && ok;
 }

@@ -59,12 +59,55 @@ Matrix standard_world(const PassFrame& f, const TerrainPatch& t) {
     return matrix_translation(f.origin[0] + t.x, -f.offset_y, f.origin[2] + t.z);
 }
 
-void draw_list(RenderDevice& d, const TerrainPatch& t, List list) {
-    const int32_t count = list == List::land ? t.land_index_count : t.water_index_count;
+// Triangles first / 3 .. (first + count) / 3 of one list.
+void draw_range(RenderDevice& d, const TerrainPatch& t, List list, int32_t first, int32_t count) {
     if (count < 3) return;
     d.set_stream_source(0, t.vertex_buffer, 0, sizeof(TerrainVertex));
     d.set_indices(list == List::land ? t.land_indices : t.water_indices);
-    (void)d.draw_indexed_primitive(prim_triangle_list, 0, 0, uint32_t(t.vertex_count), 0, uint32_t(count / 3));
+    (void)d.draw_indexed_primitive(prim_triangle_list, 0, 0, uint32_t(t.vertex_count), uint32_t(first),
+                                   uint32_t(count / 3));
+}
+
+void draw_list(RenderDevice& d, const TerrainPatch& t, List list) {
+    draw_range(d, t, list, 0, list == List::land ? t.land_index_count : t.water_index_count);
+}
+
+// The eight corners of a patch's box (its cells, from its lowest to its
+// highest height) through `m`, in clip space.
+void box_corners(const TerrainPatch& t, const Matrix& m, Vec4 (&out)[8]) {
+    const float side = float(t.cells) * t.cell_size;
+    for (int k = 0; k < 8; ++k)
+        out[k] = vec3_transform({k & 1 ? side : 0.0f, k & 2 ? t.max_height : t.min_height, k & 4 ? side : 0.0f}, m);
+}
+
+// Whether a patch drawn at `world` can show on the screen of `view` and
+// `projection`: false when its box lies wholly beyond one side of the view volume.
+bool patch_in_view(const TerrainPatch& t, const Matrix& world, const Matrix& view, const Matrix& projection) {
+    Vec4 c[8];
+    box_corners(t, world * view * projection, c);
+    const auto all = [&](auto&& outside) {
+        for (const Vec4& v : c)
+            if (!outside(v)) return false;
+        return true;
+    };
+    return !(all([](const Vec4& v) { return v.x < -v.w; }) || all([](const Vec4& v) { return v.x > v.w; }) ||
+             all([](const Vec4& v) { return v.y < -v.w; }) || all([](const Vec4& v) { return v.y > v.w; }) ||
+             all([](const Vec4& v) { return v.z < 0; }) || all([](const Vec4& v) { return v.z > v.w; }));
+}
+
+// What the layered programs need of a patch drawn at `world`: the detail
+// weight of a vertex is min(1, range / depth), and the pixels take their
+// vertices' weights between them, so where every corner of the box is within
+// the range the weight is 1 throughout, and where every one lies beyond a
+// thousand ranges (and a margin) it stays below a thousandth.
+LandCoverage patch_coverage(const TerrainPatch& t, const Matrix& world, const Matrix& view, float range) {
+    Vec4 c[8];
+    box_corners(t, world * view, c);
+    float nearest = c[0].z, farthest = c[0].z;
+    for (const Vec4& v : c) nearest = std::min(nearest, v.z), farthest = std::max(farthest, v.z);
+    if (farthest <= range) return LandCoverage::detail;
+    if (nearest >= 1010.0f * range) return LandCoverage::ground;
+    return LandCoverage::blend;
 }
 
 // The layered programs' constants: c0-c3 W V P, c8-c11 W V, c12-c15 W, and
@@ -82,14 +125,14 @@ void set_patch_constants(const PassFrame& f, TerrainPatch& t, bool dense) {
     }
 }
 
-// The land list at the standard transform, with the layered constants when
-// the pass has layered fog or detail.
-void draw_patch(const PassFrame& f, TerrainPatch& t) {
+// Indices first.. of the land list at the standard transform, with the
+// layered constants when the pass has layered fog or detail.
+void draw_patch(const PassFrame& f, TerrainPatch& t, int32_t first, int32_t count) {
     const D3DApp& a = app();
     t.world = standard_world(f, t);
     f.device.set_transform(transform_world, t.world);
     if (a.layered_fog_pass || a.dense_pass) set_patch_constants(f, t, a.dense_pass != 0);
-    draw_list(f.device, t, List::land);
+    draw_range(f.device, t, List::land, first, count);
 }
 
 void draw_patch_water_side(const PassFrame& f, TerrainPatch& t) {
@@ -205,6 +248,13 @@ void Terrain::terrain_create_shaders() {
     layered_vertex_program = runnable_program(d, kLayeredVertexProgram);
     layered_pixel_program = runnable_program(d, kLayeredPixelProgram);
     layered_shadow_pixel_program = runnable_program(d, kLayeredShadowPixelProgram);
+    for (int k = 0; k < kCornerClassKinds; ++k) {
+        land_class_programs[k] = runnable_program(d, land_class_pixel_program_number(k + 1));
+        for (int shadow = 0; shadow < 2; ++shadow)
+            for (int coverage = 0; coverage < 3; ++coverage)
+                layered_programs[shadow][k][coverage] = runnable_program(
+                    d, layered_pixel_program_number(shadow != 0, k + 1, LandCoverage(coverage)));
+    }
 }
 
 void Terrain::terrain_begin_shader_pass() {
@@ -232,6 +282,71 @@ void Terrain::terrain_end_shader_pass() {
     d->set_vertex_shader(0);
 }
 
+namespace {
+
+// One draw of the main pass: a range of a patch's land list with its pixel
+// program and stage-0 texture.
+struct LandDraw {
+    uint32_t program = 0;
+    TextureHandle texture;
+    TerrainPatch* patch = nullptr;
+    int32_t first = 0, count = 0;  // indices of the land list
+    bool by_corners = false;       // the program blends each triangle's corner classes: it reads the quad constant
+};
+
+// The main pass's draws, gathered and then issued grouped by program and
+// texture: the patches are opaque and depth tested, so their order does not
+// show, while every change of program or texture costs the driver.
+class LandDraws {
+public:
+    // A patch's land list: its triangles with 1, 2 and 3 classes at their
+    // corners by programs[0..2], a range of its own for each program.
+    // Where the device cannot run a program for fewer classes, the one for three draws them.
+    void add(TerrainPatch& t, TextureHandle texture, const uint32_t (&programs)[kCornerClassKinds]) {
+        const uint32_t general = programs[kCornerClassKinds - 1];
+        const auto program = [&](int k) { return programs[k] ? programs[k] : general; };
+        int32_t first = 0;
+        for (int k = 0; k < kCornerClassKinds; ++k) {
+            int32_t count = t.land_by_classes[k];
+            // The next ranges join this one while they share its program.
+            while (k + 1 < kCornerClassKinds && program(k + 1) == program(k)) count += t.land_by_classes[++k];
+            // The program for one class reads no quad constant; the fixed function none at all.
+            push({program(k), texture, &t, first, count, program(k) != 0 && k > 0});
+            first += count;
+        }
+    }
+    // The whole land list by one program.
+    void add(TerrainPatch& t, TextureHandle texture, uint32_t program) {
+        const uint32_t programs[kCornerClassKinds] = {program, program, program};
+        add(t, texture, programs);
+    }
+    void issue(const PassFrame& f) {
+        std::sort(draws_, draws_ + count_, [](const LandDraw& a, const LandDraw& b) {
+            return a.program != b.program ? a.program < b.program : a.texture.id < b.texture.id;
+        });
+        RenderDevice& d = f.device;
+        for (int32_t i = 0; i < count_; ++i) {
+            const LandDraw& w = draws_[i];
+            if (i == 0 || w.program != draws_[i - 1].program) d.set_pixel_shader(w.program);
+            if (i == 0 || w.texture.id != draws_[i - 1].texture.id) d.set_texture(0, w.texture);
+            if (w.by_corners) set_quad_constant(d, *w.patch);
+            draw_patch(f, *w.patch, w.first, w.count);
+        }
+        count_ = 0;
+    }
+
+private:
+    void push(const LandDraw& w) {
+        if (w.count >= 3 && count_ < kCapacity) draws_[count_++] = w;
+    }
+    // Two draws a patch of the near grid and of the outer ring.
+    static constexpr int32_t kCapacity = 2 * (kNearPatches * kNearPatches + kOuterPatches * kOuterPatches);
+    LandDraw draws_[kCapacity];
+    int32_t count_ = 0;
+};
+
+}  // namespace
+
 void Terrain::terrain_render(bool all) {
     RenderDevice* d = app().device.get();
     if (!d) return;
@@ -242,49 +357,66 @@ void Terrain::terrain_render(bool all) {
     d->set_fvf(kTerrainVertexFvf);
     set_address_w(*d, taddress_clamp);
 
+    const bool programs = all && (a.layered_fog_pass || a.dense_pass);
+    // Patches wholly off the screen are left out, judged by the transforms
+    // their vertices go through: the layered vertex program's or the device's.
+    const bool cull = p.camera_view && p.camera_projection;
+    const Matrix view = programs ? f.view : d->transform(transform_view);
+    const Matrix projection = programs ? f.projection : d->transform(transform_projection);
+    const auto in_view = [&](const TerrainPatch& t) {
+        return !cull || patch_in_view(t, standard_world(f, t), view, projection);
+    };
+
+    static LandDraws draws;
     // The level textures by class wherever no other pixel program reads them.
-    const uint32_t classes = land_class_pixel_program;
-    const auto draw_level = [&](TerrainPatch& t) {
-        d->set_texture(0, level_texture(*this, t));
-        use_pixel_program(*d, t, classes);
-        draw_patch(f, t);
+    const auto add_level = [&](TerrainPatch& t) {
+        if (in_view(t))
+            draws.add(t, level_texture(*this, t), land_class_programs);
     };
     if (!all) {
-        for_fine(*this, draw_level);
+        for_fine(*this, add_level);
+        draws.issue(f);
         d->set_pixel_shader(0);
         set_address_w(*d, taddress_wrap);
         return;
     }
 
-    const bool programs = a.layered_fog_pass || a.dense_pass;
     if (programs) terrain_begin_shader_pass();
-    for_outer(*this, draw_level);
+    for_outer(*this, add_level);
 
     const bool photos = photo_count > 0 && a.use_photos && photo_of_patch;
     const auto photo = [&](int32_t k) { return photos ? photo_of_patch[size_t(k)] : 0; };
     if (a.dense_pass) {
         const TextureHandle shadow = shared_resources().targets.shadow_texture;
         d->set_texture(1, dense_texture);
-        uint32_t program = layered_pixel_program;
-        if (a.object_shadow_pass) {
+        const bool shaded = a.object_shadow_pass != 0;
+        if (shaded) {
             d->set_texture(2, shadow);
             d->set_sampler_state(2, samp_addressu, taddress_border);
             d->set_sampler_state(2, samp_addressv, taddress_border);
             d->set_sampler_state(2, samp_bordercolor, 0);
-            program = layered_shadow_pixel_program;
         }
+        const float range = std::max(1.0f, p.shadow_alt - p.camera_height_above_surface);
         for_near(*this, [&](TerrainPatch& t, int32_t k) {
+            if (!in_view(t)) return;
             const int32_t n = photo(k);
             const bool fine = t.step < 2;
+            const LandCoverage coverage =
+                fine ? patch_coverage(t, standard_world(f, t), f.view, range) : LandCoverage::blend;
+            uint32_t layered[kCornerClassKinds];
+            for (int c = 0; c < kCornerClassKinds; ++c) layered[c] = layered_programs[shaded][c][int(coverage)];
             if (n > 0) {
-                d->set_texture(0, photo_textures[n - 1]);
-                use_pixel_program(*d, t, fine && clip_photos == 0 ? program : 0);
+                if (fine && clip_photos == 0)
+                    draws.add(t, photo_textures[n - 1], layered);
+                else
+                    draws.add(t, photo_textures[n - 1], 0u);
+            } else if (fine) {
+                draws.add(t, level_texture(*this, t), layered);
             } else {
-                d->set_texture(0, level_texture(*this, t));
-                use_pixel_program(*d, t, fine ? program : classes);
+                add_level(t);
             }
-            draw_patch(f, t);
         });
+        draws.issue(f);
         d->set_texture(1, TextureHandle{});
         d->set_texture(2, TextureHandle{});
         d->set_pixel_shader(0);
@@ -294,13 +426,12 @@ void Terrain::terrain_render(bool all) {
         for_near(*this, [&](TerrainPatch& t, int32_t k) {
             const int32_t n = photo(k);
             if (n > 0) {
-                d->set_texture(0, photo_textures[n - 1]);
-                d->set_pixel_shader(0);
-                draw_patch(f, t);
+                if (in_view(t)) draws.add(t, photo_textures[n - 1], 0u);
             } else {
-                draw_level(t);
+                add_level(t);
             }
         });
+        draws.issue(f);
         d->set_pixel_shader(0);
     }
     if (programs) terrain_end_shader_pass();
