@@ -307,6 +307,98 @@ TEST_F(TerrainProgramsGl, ClassTexturesAsArraysDrawTheSamePixelsAsVolumes) {
     }
 }
 
+// The programs for triangles of one or two classes, and those for a draw
+// wholly within the detail range or wholly beyond it, draw the pixels of the
+// general ones wherever the renderer gives them their draws: a quad of each
+// kind of triangle over textures busy in every layer, as arrays and volumes.
+TEST_F(TerrainProgramsGl, ProgramsForFewerClassesOrOneCoverageDrawAsTheGeneralOnes) {
+    TextureHandle volumes[2], arrays[2];  // class, detail
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(dev->create_volume_texture(4, 4, kTextureSlices, 1, 0, fmt_a8r8g8b8, pool_managed, volumes[i]));
+        ASSERT_TRUE(dev->create_array_texture(4, 4, kTextureSlices, 1, 0, fmt_a8r8g8b8, pool_managed, arrays[i]));
+        for (TextureHandle t : {volumes[i], arrays[i]}) {
+            LockedBox box;
+            ASSERT_TRUE(dev->lock_box(t, 0, 0, box));
+            for (uint32_t s = 0; s < kTextureSlices; ++s)
+                for (uint32_t r = 0; r < 4; ++r)
+                    for (uint32_t c = 0; c < 4; ++c)
+                        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + s * uint32_t(box.slice_pitch) +
+                                                    r * uint32_t(box.row_pitch))[c] =
+                            0xFF000000u | (15 * s + 7 * uint32_t(i)) << 16 | (50 * r + 20 * c) << 8 | (230 - 13 * s);
+            ASSERT_TRUE(dev->unlock_box(t, 0));
+        }
+    }
+    // A quad's corners (0, 0), (1, 0), (0, 1), (1, 1) by class; both its triangles
+    // have as many classes at their corners as the kind says.
+    const int quad_classes[kCornerClassKinds][4] = {{5, 5, 5, 5}, {2, 9, 9, 2}, {0, 7, 13, 3}};
+    const uint16_t triangles[6] = {0, 2, 3, 3, 1, 0};
+    // The detail range by coverage: any weights, 1 throughout, nearly 0 throughout.
+    const float detail_range[3] = {2.5f, 1e6f, 1e-6f};
+    dev->set_render_state(rs_fogenable, 0);
+    dev->set_sampler_state(0, samp_addressw, taddress_clamp);
+    dev->set_sampler_state(1, samp_addressw, taddress_clamp);
+    dev->set_texture(2, textures[2]);
+    set_pixel_vector_constant(*dev, kLandQuadRegister, 1, 1, 0, 0);
+    set_vertex_vector_constant(*dev, 16, 1, 1, 0, 2.7182817f);
+    set_vertex_vector_constant(*dev, 17, 1, 1, 0, 2.7182817f);
+    dev->set_vertex_shader(kLayeredVertexProgram);
+    const auto draw = [&](uint32_t pixel, const TerrainVertex* v) {
+        dev->set_pixel_shader(pixel);
+        dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1, 0);
+        ASSERT_TRUE(dev->set_fvf(kTerrainVertexFvf));
+        ASSERT_TRUE(dev->draw_indexed_primitive_up(prim_triangle_list, 0, 4, 2, triangles, fmt_index16, v,
+                                                   sizeof(TerrainVertex)));
+        ASSERT_TRUE(read_back());
+    };
+    for (int kind = 0; kind < 2; ++kind) {
+        dev->set_texture(0, kind ? arrays[0] : volumes[0]);
+        dev->set_texture(1, kind ? arrays[1] : volumes[1]);
+        for (int k = 0; k < kCornerClassKinds; ++k) {
+            TerrainVertex v[4] = {};
+            for (int i = 0; i < 4; ++i) {
+                v[i].u = float(i % 2), v[i].v = float(i / 2);
+                v[i].x = -3 + 6 * v[i].u, v[i].y = -3 + 6 * v[i].v;
+                v[i].nz = -1;
+                v[i].w = (float(quad_classes[k][i]) + 0.25f) / float(kTextureSlices);
+            }
+            struct Pair {
+                uint32_t general, variant;
+                float range;
+                const char* what;
+            };
+            std::vector<Pair> pairs = {{kLandClassPixelProgram, land_class_pixel_program_number(k + 1), 1, "class"}};
+            for (int shadow = 0; shadow < 2; ++shadow)
+                for (int coverage = 0; coverage < 3; ++coverage)
+                    pairs.push_back({layered_pixel_program_number(shadow != 0, kCornerClassKinds, LandCoverage::blend),
+                                     layered_pixel_program_number(shadow != 0, k + 1, LandCoverage(coverage)),
+                                     detail_range[coverage], shadow ? "layered, shadowed" : "layered"});
+            for (const Pair& p : pairs) {
+                ASSERT_EQ(runnable_program(dev.get(), p.variant), p.variant);
+                set_vertex_vector_constant(*dev, 7, 200, 100, 100, p.range);
+                ASSERT_NO_FATAL_FAILURE(draw(p.general, v));
+                const std::vector<uint8_t> general = rgba;
+                ASSERT_NO_FATAL_FAILURE(draw(p.variant, v));
+                int worst = 0, lit_pixels = 0;
+                for (size_t i = 0; i < rgba.size(); ++i) {
+                    worst = std::max(worst, std::abs(int(rgba[i]) - int(general[i])));
+                    if (i % 4 == 1 && general[i] > 0) ++lit_pixels;
+                }
+                EXPECT_LE(worst, 1) << p.what << ", " << k + 1 << " classes, program " << p.variant
+                                    << (kind ? " (arrays)" : " (volumes)");
+                EXPECT_GT(lit_pixels, kSize * kSize / 2) << p.what << ": the quad is drawn";
+            }
+        }
+    }
+    EXPECT_TRUE(dev->save_png(back_buffer_surface(), "/tmp/quorlan_terrain_three_classes.png"));
+    dev->set_texture(0, {});
+    dev->set_texture(1, {});
+    dev->set_texture(2, {});
+    for (int i = 0; i < 2; ++i) {
+        dev->release(volumes[i]);
+        dev->release(arrays[i]);
+    }
+}
+
 TEST_F(TerrainProgramsGl, AVegetationCopyFadesWithDistanceAndDarkensInTheObjectShadow) {
     struct Case {
         const char* what;

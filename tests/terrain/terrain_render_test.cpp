@@ -118,6 +118,52 @@ TEST_F(TerrainRenderTest, EachPassDrawsItsPatchesAndListsAndRestoresTheDevice) {
     }
 }
 
+TEST_F(TerrainRenderTest, TheMainPassLeavesOutOnlyPatchesOffTheScreen) {
+    Terrain& t = terrain();
+    D3DApp& a = app();
+    RenderDevice& d = *a.device;
+    SceneProxy& p = scene_proxy();
+    const Vec3 middle{256 * 30, 40, 256 * 30};
+    struct Case {
+        const char* what;
+        Vec3 eye, at;
+        bool layered;
+        bool everything;  // every land triangle of the pass is on the screen
+    };
+    const Case cases[] = {
+        {"far above, looking down", {middle.x, 1e6f, middle.z}, middle, false, true},
+        {"far above, looking down, layered", {middle.x, 1e6f, middle.z}, middle, true, true},
+        {"low, looking east", {middle.x, 60, middle.z}, {middle.x + 1000, 60, middle.z}, false, false},
+        {"low, looking east, layered", {middle.x, 60, middle.z}, {middle.x + 1000, 60, middle.z}, true, false},
+    };
+    uint64_t east = 0;
+    for (const Case& c : cases) {
+        Matrix view = matrix_look_at_lh(c.eye, c.at, {0, 0, 1});
+        if (!c.everything) view = matrix_look_at_lh(c.eye, c.at, {0, 1, 0});
+        Matrix projection = matrix_perspective_fov_lh(0.9f, 16.0f / 9.0f, 1, 2e6f);
+        d.set_transform(transform_view, view);
+        d.set_transform(transform_projection, projection);
+        p.camera_view = &view;
+        p.camera_projection = &projection;
+        a.layered_fog_pass = a.dense_pass = c.layered ? 1 : 0;
+        d.reset_stats();
+        t.terrain_render(true);
+        if (c.everything) {
+            EXPECT_EQ(d.stats().primitives, triangles(true, true)) << c.what;
+        } else {
+            EXPECT_GT(d.stats().primitives, 0u) << c.what;
+            // The fine patches about the camera hold most triangles: some are behind it.
+            EXPECT_LT(d.stats().primitives, triangles(true, true) * 3 / 4) << c.what << ": the land behind is left out";
+            if (east) {
+                EXPECT_EQ(d.stats().primitives, east) << c.what << ": as the fixed function";
+            }
+            east = d.stats().primitives;
+        }
+    }
+    p.camera_view = nullptr;
+    p.camera_projection = nullptr;
+}
+
 TEST_F(TerrainRenderTest, APatchWhoseBuffersFailedIsNeverDrawn) {
     Terrain& t = terrain();
     TerrainPatch& p = *t.near_patch(8, 8);

@@ -1,5 +1,6 @@
 // The terrain's patches: steps by distance, stitched edges, the land and water
 // lists, vertices off the grid, and when the LOD update runs.
+#include <algorithm>
 #include <cmath>
 
 #include "land_fixture.h"
@@ -91,6 +92,49 @@ TEST_F(TerrainTest, ShoreTrianglesGoIntoBothLists) {
     }
     p.terrain_patch_fill_vertices(device, land->heights.get(), nullptr, 16, 4, 4, 0, -2);
     EXPECT_EQ(p.max_height, 0) << "all below 0";
+    p.terrain_patch_release(device);
+}
+
+TEST_F(TerrainTest, LandTrianglesComeByTheClassesAtTheirCornersAndKeepTheirPlacesInTheList) {
+    // A 4 x 4 patch of 10 m cells, all above water; the classes of its 5 x 5
+    // vertices make triangles of one, two and three classes.
+    constexpr int kSide = 5;
+    std::vector<int16_t> h(kSide * kSide, 10);
+    give_grid(kSide, kSide, 10, h);
+    const uint8_t classes[kSide * kSide] = {1, 1, 1, 2, 3, 1, 1, 1, 4, 5, 1, 1, 6, 6,    6,
+                                            0, 0, 0, 0, 0, 7, 0, 9, 0, 0x80 | 7};
+    TerrainPatch p;
+    RenderDevice* device = app().device.get();
+    ASSERT_TRUE(p.terrain_patch_create(device, 4, 10, 1));
+    // Off the grid's last row and column the vertices are outside: fill from a bigger grid.
+    std::vector<int16_t> big(size_t(kSide + 1) * (kSide + 1), 10);
+    std::vector<uint8_t> big_classes(big.size(), 0);
+    for (int r = 0; r < kSide; ++r)
+        for (int c = 0; c < kSide; ++c) big_classes[size_t(r) * (kSide + 1) + size_t(c)] = classes[r * kSide + c];
+    p.terrain_patch_fill_vertices(device, big.data(), big_classes.data(), 16, kSide + 1, kSide + 1, 0, 0);
+    ASSERT_EQ(p.land_index_count, 4 * 4 * 2 * 3);
+    const std::vector<TerrainVertex> v = vertices(p);
+    auto* list = static_cast<const uint16_t*>(device->lock(p.land_indices, 0, 0, 0));
+    ASSERT_NE(list, nullptr);
+    int32_t seen[kCornerClassKinds] = {};
+    int previous = 1;
+    std::vector<int> count_of_quad(16, 0);
+    for (int32_t i = 0; i < p.land_index_count; i += 3) {
+        const float a = v[list[i]].w, b = v[list[i + 1]].w, c = v[list[i + 2]].w;
+        const int kinds = a == b && b == c ? 1 : (a == b || b == c || a == c ? 2 : 3);
+        EXPECT_GE(kinds, previous) << "triangle " << i / 3 << ": one class, then two, then three";
+        previous = kinds;
+        seen[kinds - 1] += 3;
+        const int lowest = std::min({list[i], list[i + 1], list[i + 2]});
+        ++count_of_quad[size_t(lowest / kSide * 4 + lowest % kSide)];
+    }
+    device->unlock(p.land_indices);
+    for (int k = 0; k < kCornerClassKinds; ++k) {
+        EXPECT_GT(seen[k], 0) << k + 1 << " classes";
+        EXPECT_EQ(p.land_by_classes[k], seen[k]) << k + 1 << " classes";
+    }
+    for (int q = 0; q < 16; ++q) EXPECT_EQ(count_of_quad[size_t(q)], 2) << "quad " << q << ": both triangles, once";
+    EXPECT_EQ(v[24].w, v[20].w) << "the photo mark is no class of its own";
     p.terrain_patch_release(device);
 }
 
