@@ -90,15 +90,14 @@ TEST_F(AutopilotFlight, HelicopterAndBalloonHoldAltitude) {
     struct Case {
         int32_t type;
         // m; the burner loop is proportional only, so the balloon hangs where the burner's share
-        // matches its cooling, some 50 m short of the target
+        // matches its cooling, 100 m x output_rate / input_rate short of the target
         float band;
-        float settle;  // s; a balloon placed cold at 100 m sinks for 40 s before its burner lifts it
     };
-    for (const Case c : {Case{kHelicopter, 30, 120}, Case{kBalloon, 60, 240}}) {
+    for (const Case c : {Case{kHelicopter, 30}, Case{kBalloon, 50}}) {
         Flight f(c.type, true, {0, 100, 0}, true, demo);
         ASSERT_NE(f.v, nullptr) << kDemoVehicles[c.type];
         engage(*f.v, kAltitudeHold, 300, 0);
-        const Held h = fly_and_hold(f, c.settle, 60, 300, 0, 0);
+        const Held h = fly_and_hold(f, 120, 60, 300, 0, 0);
         std::printf("%s: altitude off by %.1f m\n", kDemoVehicles[c.type], h.altitude_error);
         EXPECT_LE(h.altitude_error, c.band) << kDemoVehicles[c.type];
         f.sound();

@@ -240,6 +240,8 @@ TEST_F(DemoFlight, BalloonLiftsClimbsAndSinksWithTheBurner) {
         watch();
         return v.vertical_speed >= 0.0f;
     });
+    std::printf("balloon: lifted after %.0f s, sinking %.0f s after the burner stopped, hottest %.1f C\n", lifted,
+                f.time - stop, hottest);
     EXPECT_LT(v.vertical_speed, 0.0f) << "still climbing " << f.time - stop << " s after the burner stopped";
     EXPECT_LT(hottest, 120.0f);
     f.sound();

@@ -932,14 +932,17 @@ boat [engine_type]
     return v;
 }
 
+// The autopilot's burner holds the balloon where the burner's share of full flow
+// balances the cooling, 100 m x output_rate / input_rate under its target: a third
+// here, so it hangs some 35 m short. The envelope floats at about 70 C.
 Vehicle balloon() {
     Vehicle v{"balloon", R"(// Zephyr: a hot-air balloon with a wicker basket and a burner.
 balloon [type]
 590 [mass]
 1 [is_hot_air]
-2800 [volume]
-1.0 [input_rate]
-0.5 [output_rate]
+3000 [volume]
+1.2 [input_rate]
+0.4 [output_rate]
 240 [body_area]
 0.5 [body_cd]
 0 [has_engine]
