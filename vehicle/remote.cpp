@@ -26,6 +26,18 @@ constexpr float kRemoteLead = 0.4f;
 // Share of the dead-reckoned place in the new position; the rest is the records' place.
 constexpr float kDeadReckoning = 0.8f;
 constexpr int32_t kRingFull = kReceivedRecords - 1;
+// A shown vehicle moves at most this many times the peer's own speed in a frame, so that
+// it eases from where it stood onto the records when its motion starts, and round a
+// corner whose record came late or was lost, rather than leaping there.
+constexpr float kRemoteStepLimit = 1.4f;
+// The least speed the step limit assumes, m/s: a vehicle shown off the place of a peer
+// standing still still closes on it.
+constexpr float kRemoteCreep = 5.0f;
+// A shown vehicle this far from its target, in seconds of the peer's speed or in metres
+// whichever is more, is placed there at once: the peer was reset or moved away, and
+// chasing it would show it flying where it never went.
+constexpr float kRemoteSnapTime = 3.0f;
+constexpr float kRemoteSnapDistance = 100.0f;
 
 float blend(float older, float newer, float u, float t) { return u * older + t * newer; }
 
@@ -37,6 +49,27 @@ int32_t clock_plus(int32_t clock, int32_t ms) {
 
 // From the newer angle back toward the older along the shorter arc.
 float blend_angle(float older, float newer, float u) { return newer + u * wrap_angle(older - newer); }
+
+Vec3 record_vec(const float (&x)[3]) { return Vec3{x[0], x[1], x[2]}; }
+
+// The peer's own speed between two records: the faster of their velocities and of the pace
+// from one place to the other, m/s; never below the creep.
+float record_speed(const VehicleStateRecord& a, const VehicleStateRecord& b, int64_t span) {
+    const float pace = vec3_length(record_vec(b.position) - record_vec(a.position)) /
+                       (0.001f * static_cast<float>(std::max<int64_t>(span, kRemoteMinSpan)));
+    const float speed = std::fmax(std::fmax(vec3_length(record_vec(a.velocity)), vec3_length(record_vec(b.velocity))),
+                                  pace);
+    return std::isfinite(speed) ? std::fmax(speed, kRemoteCreep) : kRemoteCreep;
+}
+
+// The frame's place `at` from the one shown before, its step held to the limit unless the
+// records' target lies so far off that the vehicle is put there at once.
+Vec3 bounded_step(const Vec3& shown, const Vec3& at, const Vec3& target, float speed, float frame_time) {
+    if (vec3_length(target - shown) > std::fmax(kRemoteSnapTime * speed, kRemoteSnapDistance)) return target;
+    const Vec3 step = at - shown;
+    const float length = vec3_length(step), most = kRemoteStepLimit * speed * std::fmax(frame_time, 0.0f);
+    return length > most ? shown + (most / length) * step : at;
+}
 
 void take_one(VehicleObject& v, const VehicleStateRecord& r) {
     std::memmove(v.received, v.received + 1, sizeof(VehicleStateRecord) * kRingFull);
@@ -143,8 +176,10 @@ void vehicle_remote_step(VehicleObject& v, VehicleWorld& world) {
         const Vec3 recorded{blend(a.position[0], b.position[0], u, t), blend(a.position[1], b.position[1], u, t),
                             blend(a.position[2], b.position[2], u, t)};
         const Vec3 target = recorded - world.frame.origin_offset + (v.remote_lag + kRemoteLead) * velocity;
-        const Vec3 reckoned = v.mass_frame->scene_frame_pos() + world.frame_time * velocity;
-        const Vec3 at = kDeadReckoning * reckoned + (1.0f - kDeadReckoning) * target;
+        const Vec3 shown = v.mass_frame->scene_frame_pos();
+        const Vec3 reckoned = shown + world.frame_time * velocity;
+        const Vec3 at = bounded_step(shown, kDeadReckoning * reckoned + (1.0f - kDeadReckoning) * target, target,
+                                     record_speed(a, b, span), world.frame_time);
         vehicle_take_record_pose(v, at, blend_angle(a.heading, b.heading, u), blend_angle(a.pitch, b.pitch, u),
                                  blend_angle(a.bank, b.bank, u));
     }

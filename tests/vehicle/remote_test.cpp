@@ -94,11 +94,11 @@ TEST_F(RemoteTest, FifthRecordStartsAndSilenceFreezes) {
         for (int f = 0; f < 4; ++f) {
             const float before = at().z;
             frame(0.05f);
-            if (k >= 10) largest_step = std::fmax(largest_step, std::fabs(at().z - before));
+            largest_step = std::fmax(largest_step, std::fabs(at().z - before));
         }
     }
     EXPECT_GT(at().z, 10.0f);
-    // Once under way it moves smoothly along the records' path, not by their jumps.
+    // It sets off from where it stood and moves smoothly along the records' path, not by their jumps.
     EXPECT_LT(largest_step, 1.5f * 50.0f * 0.05f);
     EXPECT_NEAR(at().z, v->received[kReceivedRecords - 1].position[2], 25.0f);
     const Vec3 moving = at();
@@ -108,6 +108,44 @@ TEST_F(RemoteTest, FifthRecordStartsAndSilenceFreezes) {
     frame(5.1f);
     frame(1.0f);
     EXPECT_EQ(at().z, left.z);
+}
+
+// A peer that reappears far off (reset to its start, say) is shown there within a frame or
+// two rather than flown there; one a little off eases over, and one standing still is not
+// left off its place.
+TEST_F(RemoteTest, APeerFarOffIsPlacedThereAndOneStandingIsReached) {
+    struct Case {
+        float jump;     // m east of the path the peer's records go on from
+        float speed;    // m/s of its records from then on
+        float within;   // m of its place after 3 s
+        const char* what;
+    } cases[] = {
+        {5000, 50, 60, "reset 5 km away"},
+        {40, 50, 60, "a little off, under way"},
+        {40, 0, 1, "a little off, standing"},
+    };
+    for (const Case& c : cases) {
+        v = std::make_unique<VehicleObject>();
+        ASSERT_TRUE(scene_frame_create_child(nullptr, v->mass_frame, "mass"));
+        v->mass_frame->scene_frame_set_position(0, 300, 0);
+        int k = 0;
+        for (; k < 20; ++k) {
+            ASSERT_TRUE(send(*v, flown(k)));
+            frame(0.2f);
+        }
+        const float z = 50.0f * 0.2f * static_cast<float>(k);
+        for (int n = 0; n < 15; ++n, ++k) {
+            VehicleStateRecord r = flown(k);
+            r.position[0] = c.jump;
+            r.position[2] = z + c.speed * 0.2f * static_cast<float>(n);
+            r.velocity[2] = c.speed;
+            ASSERT_TRUE(send(*v, r));
+            for (int f = 0; f < 10; ++f) frame(0.02f);
+        }
+        const VehicleStateRecord& newest = v->received[kReceivedRecords - 1];
+        EXPECT_NEAR(at().x, c.jump, c.within) << c.what;
+        EXPECT_NEAR(at().z, newest.position[2], c.within + c.speed * 0.4f) << c.what;
+    }
 }
 
 // A record that does not check out is dropped before anything is kept; a full inbox drops its oldest.
@@ -163,8 +201,9 @@ TEST_F(RemoteTest, RecordsFromAnotherThread) {
 // A peer flying 5 s north then 5 s east at 50 m/s sends its records from its own thread
 // every 200 ms, each up to 50 ms early or late, and one in twenty is lost on the way,
 // while the vehicle steps 20 ms frames on the real clock: it stands until the fifth
-// record, then follows the straight legs within 5 m, stepping there at most half again
-// the peer's speed.
+// record, then follows the straight legs within 5 m, and no frame's step, where it sets
+// off a second behind the records' place or round the corner, is above half again the
+// peer's speed.
 TEST_F(RemoteTest, APeerThreadsRecordsWithJitterAndLoss) {
     using Clock = std::chrono::steady_clock;
     constexpr int kRecords = 50;
@@ -213,13 +252,11 @@ TEST_F(RemoteTest, APeerThreadsRecordsWithJitterAndLoss) {
         if (moved_at < 0 && vec3_length(p - before) > 0.0f) moved_at = before_frame;
         if (moved_at < 0) continue;
         // On the legs, away from the corner (where a late or lost record lets the unbounded
-        // clock run on past it and the vehicle then cuts back) and past the catch-up of the
-        // first records: the distance to the leg's line and the step.
+        // clock run on past it and the vehicle then cuts back): the distance to the leg's line.
         const bool north = p.z < 200.0f && p.x == 0.0f, east = p.x > 50.0f;
         if (north) off_path = std::fmax(off_path, std::hypot(p.x, p.y - 300));
         if (east) off_path = std::fmax(off_path, std::hypot(p.z - 250, p.y - 300));
-        if ((north || east) && before_frame >= 10)
-            fastest = std::fmax(fastest, vec3_length(p - before) / (kSpeed * dt));
+        fastest = std::fmax(fastest, vec3_length(p - before) / (kSpeed * dt));
     }
     peer.join();
     std::printf("remote: moved after %d records sent, %.2f m off the legs at most, fastest step %.2f x speed x frame "
