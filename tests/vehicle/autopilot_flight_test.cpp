@@ -104,19 +104,15 @@ TEST_F(AutopilotFlight, HelicopterAndBalloonHoldAltitude) {
     }
 }
 
-// The boat runs at 8 m/s and the submarine at 3 m/s (its top speed is under 4 m/s), turning east.
+// The boat and the submarine run at 8 m/s, turning east.
 TEST_F(AutopilotFlight, BoatAndSubHoldSpeedAndHeading) {
-    struct Case {
-        int32_t type;
-        float speed;
-    };
-    for (const Case c : {Case{kBoat, 8}, Case{kSub, 3}}) {
-        const int32_t type = c.type;
+    constexpr float kSpeed = 8.0f;
+    for (const int32_t type : {kBoat, kSub}) {
         Flight f(type, true, {0, 0, 0}, false, demo);
         ASSERT_NE(f.v, nullptr) << kDemoVehicles[type];
         f.v->automatic_sails = false;
-        engage(*f.v, kAltitudeHold | kHeadingHold, c.speed, kEast);
-        const Held h = fly_and_hold(f, 120, 60, 0, kEast, c.speed);
+        engage(*f.v, kAltitudeHold | kHeadingHold, kSpeed, kEast);
+        const Held h = fly_and_hold(f, 120, 60, 0, kEast, kSpeed);
         std::printf("%s: speed off by %.2f m/s, heading off by %.3f rad\n", kDemoVehicles[type], h.speed_error,
                     h.heading_error);
         EXPECT_LE(h.speed_error, 1.0f) << kDemoVehicles[type];

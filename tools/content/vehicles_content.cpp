@@ -898,6 +898,8 @@ boat [engine_type]
     return v;
 }
 
+// A streamlined hull of 2.2 m beam (4 m2 across, drag coefficient 0.1) and 400 hp
+// give it some 9 m/s at full throttle, a fast small submarine's 17 knots.
 Vehicle submarine() {
     Vehicle v{"submarine", R"(// Narwhal: a small research submarine with diving planes.
 sub [type]
@@ -905,10 +907,10 @@ sub [type]
 12 [boat_length]
 1.0 [body_alt]
 0.3 [body_cgy]
-6 [body_area]
-0.3 [body_cd]
+4 [body_area]
+0.1 [body_cd]
 boat [engine_type]
-150 [motor_hp]
+400 [motor_hp]
 0.8 [prop_diam]
 3000 [rpm_max]
 500 [rpm_min]
