@@ -1,5 +1,7 @@
 // Land volume textures: class images in their slices, white for the missing
 // ones, and the sun's relighting baked into them.
+#include <fstream>
+
 #include "land_fixture.h"
 
 namespace {
@@ -63,6 +65,76 @@ TEST_F(LandTextures, ClassImagesFillTheirSlicesAtEveryLevel) {
     EXPECT_NE(log.find("Could not find missing.jpg"), std::string::npos);
     EXPECT_NE(log.find("Could not load scenery\\tex\\dense_red.png"), std::string::npos);
     EXPECT_NE(log.find("Could not find dense.jpg"), std::string::npos);
+}
+
+// A class picture is kept at the land's texture size after its first load and
+// read back from there by later loads; a kept copy of a changed picture, or a
+// broken one, is made again from the picture (a broken one with a log line).
+TEST_F(LandTextures, ClassPicturesAreKeptAtTheTextureSize) {
+    land->textures.class_count = 1;
+    const auto save_picture = [](uint32_t argb, uint32_t side) {
+        Image picture;
+        ASSERT_TRUE(make_image(picture, side, side, kImageFormatA8R8G8B8));
+        for (size_t i = 0; i < picture.bytes.size(); i += 4) std::memcpy(&picture.bytes[i], &argb, 4);
+        std::filesystem::create_directories("scenery/tex");
+        ASSERT_TRUE(save_png("scenery/tex/red.png", picture));
+    };
+    const auto kept_file = []() -> std::string {
+        for (const auto& e : std::filesystem::directory_iterator("cache/land"))
+            if (e.path().string().find("red.png.64x5") != std::string::npos) return e.path().string();
+        return {};
+    };
+    const auto load_and_read = [&](int level) {
+        EXPECT_TRUE(land->land_load_textures());
+        return texel(*app().device, land->land_textures[level], 0, 1, 1);
+    };
+    save_picture(0xFFFF0000u, 8);
+    EXPECT_EQ(load_and_read(0), 0xFFFF0000u);
+    const std::string kept = kept_file();
+    ASSERT_FALSE(kept.empty()) << "the first load keeps the picture";
+    // Level 0 and its four reductions, 4 bytes a texel, after a 40-byte header.
+    const uintmax_t whole = 40 + 4 * (64 * 64 + 32 * 32 + 16 * 16 + 8 * 8 + 4 * 4);
+    EXPECT_EQ(std::filesystem::file_size(kept), whole);
+
+    const struct Case {
+        const char* what;
+        void (*change)(const std::string& kept);
+        uint32_t expected;  // texel (1, 1) of slice 0 at level 2
+        bool logged;        // the broken-copy line
+    } cases[] = {
+        {"a later load reads the kept copy",
+         [](const std::string& k) {
+             // Texel (1, 1) of level 2 in the kept copy made green: the load shows it.
+             std::fstream f(k, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(40 + 4 * (64 * 64 + 32 * 32) + 4 * (16 + 1));
+             const uint8_t green[4] = {0, 0xFF, 0, 0xFF};
+             f.write(reinterpret_cast<const char*>(green), 4);
+         },
+         0xFF00FF00u, false},
+        {"a changed picture is kept again",
+         [](const std::string&) {
+             Image blue;
+             ASSERT_TRUE(make_image(blue, 16, 16, kImageFormatA8R8G8B8));
+             for (size_t i = 0; i < blue.bytes.size(); i += 4) blue.bytes[i] = blue.bytes[i + 3] = 0xFF;
+             ASSERT_TRUE(save_png("scenery/tex/red.png", blue));
+         },
+         0xFF0000FFu, false},
+        {"a short copy is made again",
+         [](const std::string& k) { std::filesystem::resize_file(k, 1000); }, 0xFF0000FFu, true},
+        {"a copy of another kind is made again",
+         [](const std::string& k) {
+             std::ofstream f(k, std::ios::binary | std::ios::trunc);
+             f << std::string(size_t(40 + 4 * (64 * 64 + 32 * 32 + 16 * 16 + 8 * 8 + 4 * 4)), 'x');
+         },
+         0xFF0000FFu, true},
+    };
+    for (const Case& c : cases) {
+        app().log.clear();
+        c.change(kept);
+        EXPECT_EQ(load_and_read(2), c.expected) << c.what;
+        EXPECT_EQ(log_text().find("is broken") != std::string::npos, c.logged) << c.what << "\n" << log_text();
+        EXPECT_EQ(std::filesystem::file_size(kept), whole) << c.what;
+    }
 }
 
 TEST_F(LandTextures, BumpLightsByTheUnnormalisedSunVector) {
