@@ -185,6 +185,14 @@ namespace {
 
 // ---- Orders with a duration ----
 
+// Take-off, fly, turn and the landing pattern start their engine and fly on it: one that a
+// push to negative load stopped is started again once the load has come back (the slow
+// half-second filter that cut it reads 0 or more), while fuel is left.
+void keep_engine_running(VehicleObject& v) {
+    if (v.engine_on || !v.has_engine || !(v.fuel_left > 0.0f) || !(v.filtered_loads[0] >= 0.0f)) return;
+    v.engine_on = true;
+}
+
 void take_off(MissionScript& s, VehicleObject& v, VehicleWorld& world) {
     if (!s.step_active) {
         s.distance_travelled = s.elapsed_time = 0;
@@ -199,6 +207,7 @@ void take_off(MissionScript& s, VehicleObject& v, VehicleWorld& world) {
         vehicle_reset_autopilot_state(v);
         return;
     }
+    keep_engine_running(v);
     grow(s, v, world);
     if (v.height_above_ground > kTakeoffHeight) {
         v.gear_down = false;
@@ -265,6 +274,7 @@ void fly(MissionScript& s, VehicleObject& v, VehicleWorld& world) {
         start_fly(s, v, world);
         return;
     }
+    keep_engine_running(v);
     if (s.fly_mode >= 2) {
         float x = 0, z = 0;
         destination_scene(world, s, x, z);
@@ -405,6 +415,7 @@ void land(MissionScript& s, VehicleObject& v, VehicleWorld& world) {
         grow(s, v, world);
         return;
     }
+    keep_engine_running(v);
     if (leg <= kLegDownwind) {
         v.autopilot_mode = kPatternModes;
         if (tick_difference(v.avoid_until_ms, world.frame.tick_ms) < 0) {
@@ -452,6 +463,7 @@ void turn_stay_random(MissionScript& s, VehicleObject& v, VehicleWorld& world, i
         vehicle_reset_autopilot_state(v);
         return;
     }
+    if (op == kOpTurn) keep_engine_running(v);
     if (op == kOpTurn && s.fly_mode == 1) {
         set_status(s, "Turning Left");
         v.commanded_heading = wrap_angle(v.heading - 0.5f);

@@ -208,6 +208,45 @@ TEST_F(PilotTest, TurnsAndWrecks) {
     EXPECT_EQ(wreck->script.current_step, 1);
 }
 
+// An engine that negative load stopped (a push in the pursuit) is started again by the orders
+// that fly on it, once the slow load filter is back at 0 or more and while fuel is left; a
+// stay, which stops the engine, leaves it stopped.
+TEST_F(PilotTest, OrdersFlyingOnTheEngineStartItAgain) {
+    float lon = 0, lat = 0;
+    world.scene_to_geo(0, 0, lon, lat);
+    world.fields.push_back({lon, lat, 0.0f});
+    struct Case {
+        const char* orders;
+        float load, fuel;
+        int32_t has_engine;
+        bool restarted;
+    } cases[] = {
+        {"takeoff\n", 1, 100, 1, true},
+        {"fly heading 90\n", 1, 100, 1, true},
+        {"fly heading 90\n", 0, 100, 1, true},
+        {"turn left\n", 1, 100, 1, true},
+        {"land\n", 1, 100, 1, true},
+        {"stay\n", 1, 100, 1, false},
+        {"fly heading 90\n", -0.2f, 100, 1, false},
+        {"fly heading 90\n", 1, 0, 1, false},
+        {"fly heading 90\n", 1, 100, 0, false},
+    };
+    for (const Case& c : cases) {
+        v = pilot("plane", {3000, 500, 3000});
+        v->height_above_ground = 20;  // the take-off goes on below 30.48 m
+        v->has_engine = 1;
+        orders(*v, c.orders);
+        step();  // the order's start
+        v->engine_on = false;
+        v->filtered_loads[0] = c.load;
+        v->fuel_left = c.fuel;
+        v->has_engine = c.has_engine;
+        step();
+        EXPECT_EQ(v->engine_on, c.restarted) << c.orders << " load " << c.load << " fuel " << c.fuel;
+        EXPECT_EQ(v->script.current_step, 0) << c.orders;
+    }
+}
+
 // Who may be engaged: the last eligible vehicle of the table is pursued.
 TEST_F(PilotTest, TargetEligibility) {
     auto axis = pilot("axis", {0, 500, 2000});
