@@ -16,6 +16,7 @@
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
+#include "demo_world.h"
 #include "platform/clock.h"
 #include "platform/platform_log.h"
 #include "scene/gui/gui.h"
@@ -25,6 +26,7 @@
 #include "program/wiring.h"
 #include "support/gl_device_fixture.h"
 #include "support/temp_folder.h"
+#include "vehicle/vehicle_local.h"
 
 void write_island() {
     const int side = 64;
@@ -89,6 +91,30 @@ int list_index(GuiWindow& list, const char* text) {
 }
 
 }  // namespace
+
+VehicleObject* start_demo_flight_in_still_air(const char* vehicle, const char* runway) {
+    if (!write_demo_world(".")) {
+        ADD_FAILURE() << "the demo world could not be written";
+        return nullptr;
+    }
+    if (!start_headless_program()) {
+        ADD_FAILURE() << "the program did not start";
+        return nullptr;
+    }
+    app().use_vhc_shaders = 0;
+    scene().scene_frame_move();
+    if (!start_free_flight_in_window(vehicle, runway, "demo")) return nullptr;
+    auto* v = static_cast<VehicleObject*>(scene().current_vehicle);
+    if (!v) {
+        ADD_FAILURE() << "no vehicle flown";
+        return nullptr;
+    }
+    SceneProxy& p = scene_proxy();
+    p.scene_proxy_set_wind(0.0f, kPi);
+    p.thermal_num = 0;
+    app().use_forecast = 0;
+    return v;
+}
 
 bool start_free_flight_in_window(const char* vehicle, const char* runway, const char* scenery) {
     if (!app().front_end) {

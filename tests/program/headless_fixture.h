@@ -32,6 +32,16 @@ void write_island();
 [[nodiscard]] bool start_free_flight_in_window(const char* vehicle, const char* runway,
                                                const char* scenery = nullptr);
 
+class VehicleObject;
+
+/// As the computer-pilot flights begin: the demo world written into the
+/// current folder, the program started headless on it, a Free Flight from the
+/// title screen in `vehicle` at rest on the demo scenery's `runway`, and still
+/// air (no wind, no thermals, no forecast) so that the flight is the laws'
+/// alone. The vehicle flown; null, with the failing step added to the running
+/// test, when a step failed.
+[[nodiscard]] VehicleObject* start_demo_flight_in_still_air(const char* vehicle, const char* runway);
+
 /// The program's clock for flights that must be the same on every machine:
 /// while it lives, each frame() moves the tick count by one fixed step and
 /// runs the program's frame move over exactly that step.

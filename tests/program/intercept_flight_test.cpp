@@ -18,7 +18,6 @@
 #include "app/vehicle_situation.h"
 #include "app/vehicle_table.h"
 #include "app/weapon.h"
-#include "demo_world.h"
 #include "headless_fixture.h"
 #include "support/temp_folder.h"
 #include "vehicle/vehicle_local.h"
@@ -43,18 +42,10 @@ bool finite_state(const VehicleObject& v) {
 // QUORLAN_INTERCEPT_LOG=1 prints the fight.
 TEST(InterceptFlight, OneOfTwoHostileJetsShootsTheOtherDownAndLeavesTheHuntForHome) {
     TempFolder world("quorlan_intercept_");
-    ASSERT_TRUE(write_demo_world("."));
-    ASSERT_TRUE(start_headless_program());
-    app().use_vhc_shaders = 0;
-    Scene& s = scene();
-    s.scene_frame_move();
-    ASSERT_TRUE(start_free_flight_in_window("jet", "Brannock runway 09", "demo"));
-    auto* own = static_cast<VehicleObject*>(s.current_vehicle);
+    VehicleObject* own = start_demo_flight_in_still_air("jet", "Brannock runway 09");
     ASSERT_NE(own, nullptr);
+    Scene& s = scene();
     SceneProxy& p = scene_proxy();
-    p.scene_proxy_set_wind(0.0f, kPi);
-    p.thermal_num = 0;
-    app().use_forecast = 0;
 
     // The enemy: a second jet 8 km east of the field at 900 m, flying west toward it.
     ASSERT_TRUE(scene_add_vehicle(s, "jet"));
@@ -156,6 +147,7 @@ TEST(InterceptFlight, OneOfTwoHostileJetsShootsTheOtherDownAndLeavesTheHuntForHo
     EXPECT_GE(winner->script.current_step, disengage);
     EXPECT_FALSE(winner->script.engage_on);
     EXPECT_FALSE(winner->broken);
+    EXPECT_TRUE(winner->engine_on) << "it flies home on its engine";
     EXPECT_TRUE(finite_state(*winner));
     s.scene_shutdown();
 }

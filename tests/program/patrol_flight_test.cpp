@@ -17,8 +17,6 @@
 #include "app/land.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
-#include "app/scene_proxy.h"
-#include "demo_world.h"
 #include "headless_fixture.h"
 #include "support/temp_folder.h"
 #include "vehicle/vehicle_local.h"
@@ -37,24 +35,14 @@ void metres_from(float lon, float lat, float lon0, float lat0, float& east, floa
 
 TEST(PatrolFlight, TheAirplaneFliesThePatrolFromRestOnTheRunwayToAStopOnIt) {
     TempFolder world("quorlan_patrol_");
-    ASSERT_TRUE(write_demo_world("."));
-    ASSERT_TRUE(start_headless_program());
-    app().use_vhc_shaders = 0;
-    Scene& s = scene();
-    s.scene_frame_move();
-    ASSERT_TRUE(start_free_flight_in_window("jet", "Brannock runway 09", "demo"));
-    auto* v = static_cast<VehicleObject*>(s.current_vehicle);
+    VehicleObject* v = start_demo_flight_in_still_air("jet", "Brannock runway 09");
     ASSERT_NE(v, nullptr);
+    Scene& s = scene();
     // The runway's head, as the side's airfield list gives it.
     float head_lon = 0, head_lat = 0, angle = 0;
     std::ifstream runways("scenery/demo/allied.txt");
     ASSERT_TRUE(runways >> head_lon >> head_lat >> angle);
 
-    // Still air: the flight is the law's alone.
-    SceneProxy& p = scene_proxy();
-    p.scene_proxy_set_wind(0.0f, kPi);
-    p.thermal_num = 0;
-    app().use_forecast = 0;
     v->vehicle_script_load("patrol.txt");
     ASSERT_GT(v->script.step_count, 0);
     FixedStepClock clock;
