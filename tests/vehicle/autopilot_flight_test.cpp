@@ -121,6 +121,37 @@ TEST_F(AutopilotFlight, BoatAndSubHoldSpeedAndHeading) {
     }
 }
 
+// The jet flying its orders east over the sea loses its engine to a push (the slow load
+// filter that cuts it below 0): once the load is back the computer pilot starts it again,
+// the engine runs up and the jet climbs on to its ordered height.
+TEST_F(AutopilotFlight, ComputerPilotStartsAStoppedEngineAgain) {
+    Flight f(kAirplane, true, {0, 600, 0}, true, demo);
+    ASSERT_NE(f.v, nullptr);
+    VehicleObject& v = *f.v;
+    const char orders[] = "fly heading 90 altitude 3000\n";
+    mission_script_parse(v.script, orders, sizeof orders - 1, "orders.txt");
+    v.script.verbal = false;
+    f.fly(20);
+    ASSERT_TRUE(v.engine_on);
+    const float running = v.rpm;
+    v.engine_on = false;
+    for (float& n : v.filtered_loads) n = -0.5f;
+    const float stopped = f.time;
+    float restarted = -1;
+    f.fly(60, [&] {
+        if (restarted < 0 && v.engine_on) restarted = f.time - stopped;
+        return true;
+    });
+    std::printf("jet: engine started again %.2f s after it stopped, rpm %.0f of %.0f, %.0f m up\n", restarted, v.rpm,
+                running, v.altitude);
+    EXPECT_GE(restarted, 0.0f);
+    EXPECT_LT(restarted, 3.0f);
+    EXPECT_TRUE(v.engine_on);
+    EXPECT_GT(v.rpm, 0.5f * running) << "it runs at its cruise throttle";
+    EXPECT_NEAR(v.altitude, 3000 / 3.28084f, v.airspeed);
+    f.sound();
+}
+
 // Distance from p to the polyline through `points`, on the ground plane (m).
 float distance_to_line(const std::vector<Vec3>& points, const Vec3& p) {
     float best = 1.0e9f;
