@@ -4,6 +4,8 @@
 // touch, are shared under the hub's loading lock.
 #include "app/loading_threads.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -19,6 +21,8 @@
 namespace {
 
 constexpr const char* kVisibleObjectsText = "Loading Visible Objects";
+// Step of the main thread's wait between two chances to make texture storage, ms.
+constexpr uint32_t kPrepareStepMs = 20;
 
 struct JobRun {
     void (*job)(void*);
@@ -97,7 +101,22 @@ int run_loading_job(void (*job)(void*), void* arg, const char* wait_text, bool m
         return -1;
     }
     int redraws = 0;
-    while (!run.done.wait(kLoadingWaitStepMs)) {
+    // Between the redraws the device makes the storage of the textures the
+    // worker has made so far, which the driver clears at length: done while
+    // the worker still loads, it is not left to the first frame.
+    RenderDevice* device = app().device.get();
+    auto last_redraw = std::chrono::steady_clock::now();
+    const auto redraw_step = std::chrono::milliseconds(kLoadingWaitStepMs);
+    for (;;) {
+        const auto since = std::chrono::steady_clock::now() - last_redraw;
+        const auto left = since < redraw_step ? redraw_step - since : std::chrono::milliseconds(0);
+        const auto step = std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(kPrepareStepMs));
+        if (run.done.wait(uint32_t(std::chrono::ceil<std::chrono::milliseconds>(step).count()))) break;
+        if (std::chrono::steady_clock::now() - last_redraw < redraw_step) {
+            if (device) device->prepare_textures();
+            continue;
+        }
+        last_redraw = std::chrono::steady_clock::now();
         char text[kLoadingMessageSize];
         if (wait_text) std::snprintf(text, sizeof text, "%s", wait_text);
         else copy_loading_message(p, text, sizeof text);

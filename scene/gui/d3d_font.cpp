@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -32,7 +33,7 @@ int32_t font_texture_size(uint32_t points) {
     return 256;
 }
 
-D3DFont::D3DFont() : vertices(std::make_unique<FontVertex[]>(kFontVertexCapacity)) {}
+D3DFont::D3DFont() : vertices(static_cast<FontVertex*>(std::calloc(kFontVertexCapacity, sizeof(FontVertex)))) {}
 
 D3DFont::~D3DFont() { d3d_font_release_device_objects(); }
 

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/render_device.h"
@@ -51,6 +52,13 @@ struct FontVertex {
 /// Vertex format of `FontVertex`.
 inline constexpr uint32_t kFontVertexFormat = fvf_xyz | fvf_diffuse | fvf_tex1;
 
+/// Gives back a font's vertex store. The store is taken zeroed from the C
+/// library, whose fresh pages cost nothing until text first reaches them:
+/// a font seldom fills more than a few of its 1.4 MB.
+struct FontVertexFree {
+    void operator()(FontVertex* p) const { std::free(p); }
+};
+
 /// Texture coordinates of one glyph in the glyph texture, 0..1.
 struct FontGlyph {
     float left = 0, top = 0, right = 0, bottom = 0;
@@ -69,7 +77,7 @@ public:
     uint32_t flags = 0;             ///< kFontBold | kFontItalic | kFontFixedPitch
     TextureHandle texture;          ///< the glyph texture (A4R4G4B4, white, shapes in alpha); none while released
     RenderDevice* device = nullptr; ///< the device the texture belongs to
-    std::unique_ptr<FontVertex[]> vertices;  ///< kFontVertexCapacity vertices of queued and immediate text
+    std::unique_ptr<FontVertex[], FontVertexFree> vertices;  ///< kFontVertexCapacity vertices of queued and immediate text
     int32_t texture_width = 0;      ///< texels; equal to the height
     int32_t texture_height = 0;     ///< texels
     float scale = 1.0f;             ///< 1, or the shrink applied when the device cannot hold the chosen size
