@@ -208,6 +208,7 @@ void LandObject::land_pass_grid_to_terrain() {
     for (int i = 0; i < kLandTextureLevels; ++i) terrain.land_textures[i] = land_textures[i];
     terrain.dense_texture = dense_texture;
     terrain.class_slices = slice_count;
+    terrain.land_texture_size = texture_size;
     terrain.west = heights ? west : 0;
     terrain.south = heights ? south : 0;
     terrain.east = heights ? east : 0;

@@ -297,6 +297,16 @@ struct TerrainPatch {
     void terrain_patch_release(RenderDevice* device);
 };
 
+/// The land texture level the main pass draws a patch with, its nearest point
+/// `distance` metres from the camera where a pixel's side is `metres_per_pixel`
+/// a metre of distance: the patch's own level, or a coarser one whose texels
+/// are still no larger than a pixel there. The level read is then no sharper
+/// than the screen, while the finer level's texels would be skipped over, read
+/// scattered across far more memory for much the same picture. Its own level
+/// when a figure is unknown (0, negative or not a number).
+[[nodiscard]] int32_t land_view_level(const TerrainPatch& t, float distance, float metres_per_pixel,
+                                      int32_t texture_size);
+
 // ---- Photo textures ("photos.txt") ----
 
 /// One photo as "photos.txt" lists it.
@@ -392,6 +402,7 @@ public:
     const int16_t* heights = nullptr;        ///< the land's grid (not owned)
     uint8_t* class_map = nullptr;            ///< the land's class map (not owned); bit 7 a photo cell
     int32_t class_slices = kTextureSlices;   ///< depth of the class volume textures
+    int32_t land_texture_size = 0;           ///< side of land_textures[0]'s slices, texels (0: unknown)
     float west = 0, south = 0, east = 0, north = 0;  ///< bounds of the land's grid, degrees (0 without one)
     bool rebuild = false;                    ///< the next frame move runs the LOD update
     int32_t lod_updates = 0;                 ///< LOD updates run so far

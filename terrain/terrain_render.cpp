@@ -217,6 +217,37 @@ TextureHandle level_texture(const Terrain& t, const TerrainPatch& p) {
     return t.land_textures[std::clamp(p.level, 0, kLandTextureLevels - 1)];
 }
 
+// What the main pass needs to choose each patch's land texture level.
+struct ViewLevels {
+    Vec3 camera;
+    float metres_per_pixel = 0;  // 0: unknown
+    int32_t texture_size = 0;
+
+    int32_t level(const PassFrame& f, const TerrainPatch& t) const {
+        if (!(metres_per_pixel > 0)) return std::clamp(t.level, 0, kLandTextureLevels - 1);
+        // The nearest point of the patch's box from the camera.
+        const float side = float(t.cells) * t.cell_size;
+        const float x0 = f.origin[0] + t.x, z0 = f.origin[2] + t.z;
+        const float dx = camera.x - std::clamp(camera.x, x0, x0 + side);
+        const float dy = camera.y - std::clamp(camera.y, t.min_height - f.offset_y, t.max_height - f.offset_y);
+        const float dz = camera.z - std::clamp(camera.z, z0, z0 + side);
+        return land_view_level(t, std::sqrt(dx * dx + dy * dy + dz * dz), metres_per_pixel, texture_size);
+    }
+};
+
+ViewLevels view_levels(const Terrain& terrain, const PassFrame& f, const Matrix& projection, const Viewport& vp) {
+    ViewLevels v;
+    v.camera = f.camera;
+    v.texture_size = terrain.land_texture_size;
+    if (projection._11 > 0 && projection._22 > 0 && vp.height > 0) {
+        // A pixel's side at a distance of 1 m: a point's depth is at least its
+        // distance times the cosine of the widest angle off the axis, at the screen's corner.
+        const float tx = 1 / projection._11, ty = 1 / projection._22;
+        v.metres_per_pixel = 2 * ty / float(vp.height) / std::sqrt(1 + tx * tx + ty * ty);
+    }
+    return v;
+}
+
 // Where the patch's quads lie in its texture coordinates (scaled by `scale`
 // where a texture transform scales them), for the programs that read the
 // land textures by class.
@@ -235,6 +266,20 @@ void use_pixel_program(RenderDevice& d, const TerrainPatch& t, uint32_t program,
 }
 
 }  // namespace
+
+int32_t land_view_level(const TerrainPatch& t, float distance, float metres_per_pixel, int32_t texture_size) {
+    int32_t level = std::clamp(t.level, 0, kLandTextureLevels - 1);
+    if (!(metres_per_pixel > 0) || !(distance >= 0) || texture_size <= 0 || !(t.texture_quad[0] > 0) ||
+        !(t.quad_size > 0))
+        return level;
+    const float pixel = distance * metres_per_pixel;
+    // Metres a texel of level 0 covers: a quad spans texture_quad repeats of the texture.
+    const float texel = t.quad_size / (t.texture_quad[0] * float(texture_size));
+    while (level + 1 < kLandTextureLevels && (texture_size >> (level + 1)) > 0 &&
+           texel * float(1 << (level + 1)) <= pixel)
+        ++level;
+    return level;
+}
 
 uint32_t runnable_program(RenderDevice* device, uint32_t number) {
     return device && device->program_available(number) ? number : 0;
@@ -368,10 +413,12 @@ void Terrain::terrain_render(bool all) {
     };
 
     static LandDraws draws;
+    ViewLevels levels;
+    if (cull) levels = view_levels(*this, f, projection, d->viewport());
+    const auto texture_of = [&](const TerrainPatch& t) { return land_textures[levels.level(f, t)]; };
     // The level textures by class wherever no other pixel program reads them.
     const auto add_level = [&](TerrainPatch& t) {
-        if (in_view(t))
-            draws.add(t, level_texture(*this, t), land_class_programs);
+        if (in_view(t)) draws.add(t, texture_of(t), land_class_programs);
     };
     if (!all) {
         for_fine(*this, add_level);
@@ -411,7 +458,7 @@ void Terrain::terrain_render(bool all) {
                 else
                     draws.add(t, photo_textures[n - 1], 0u);
             } else if (fine) {
-                draws.add(t, level_texture(*this, t), layered);
+                draws.add(t, texture_of(t), layered);
             } else {
                 add_level(t);
             }

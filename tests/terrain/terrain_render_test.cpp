@@ -1,6 +1,7 @@
 // The terrain's passes on the null device: which patches and lists each pass
 // draws under the pass flags, and that every pass puts back the device
 // states it changed.
+#include <cmath>
 #include <functional>
 
 #include "land_fixture.h"
@@ -162,6 +163,37 @@ TEST_F(TerrainRenderTest, TheMainPassLeavesOutOnlyPatchesOffTheScreen) {
     }
     p.camera_view = nullptr;
     p.camera_projection = nullptr;
+}
+
+TEST(LandViewLevel, ACoarserLevelOnlyWhereItsTexelsAreNoLargerThanAPixel) {
+    // A near patch of 30 m quads, 3/32 of a 1024-texel texture a quad: 0.3125 m a texel at level 0.
+    TerrainPatch fine;
+    fine.quad_size = 30, fine.texture_quad[0] = fine.texture_quad[1] = 3.0f / 32, fine.level = 0;
+    TerrainPatch coarse = fine;  // step 4: level 2
+    coarse.quad_size = 120, coarse.texture_quad[0] = coarse.texture_quad[1] = 3.0f / 8, coarse.level = 2;
+    const float nan = std::nanf("");
+    struct Case {
+        const char* what;
+        const TerrainPatch& patch;
+        float distance, metres_per_pixel;
+        int32_t texture_size, level;
+    };
+    const Case cases[] = {
+        {"under the camera", fine, 0, 0.001f, 1024, 0},
+        {"pixels of 0.6 m: level 0 still", fine, 600, 0.001f, 1024, 0},
+        {"pixels of 0.63 m: level 1", fine, 630, 0.001f, 1024, 1},
+        {"pixels of 2.5 m: level 3", fine, 2500, 0.001f, 1024, 3},
+        {"far away: the coarsest", fine, 1e6f, 0.001f, 1024, kLandTextureLevels - 1},
+        {"never finer than its step's level", coarse, 0, 0.001f, 1024, 2},
+        {"a coarse patch farther away", coarse, 2500, 0.001f, 1024, 3},
+        {"pixels of 1.3 m: level 2", fine, 1300, 0.001f, 1024, 2},
+        {"a texture half the size: one level less", fine, 1300, 0.001f, 512, 1},
+        {"no pixel size known", fine, 1e6f, 0, 1024, 0},
+        {"a distance that is not a number", fine, nan, 0.001f, 1024, 0},
+        {"no texture size known", fine, 1e6f, 0.001f, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(land_view_level(c.patch, c.distance, c.metres_per_pixel, c.texture_size), c.level) << c.what;
 }
 
 TEST_F(TerrainRenderTest, APatchWhoseBuffersFailedIsNeverDrawn) {
