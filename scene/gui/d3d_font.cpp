@@ -33,7 +33,12 @@ int32_t font_texture_size(uint32_t points) {
     return 256;
 }
 
-D3DFont::D3DFont() : vertices(static_cast<FontVertex*>(std::calloc(kFontVertexCapacity, sizeof(FontVertex)))) {}
+namespace {
+// A zeroed vertex store whose pages are made only as text reaches them.
+FontVertex* new_vertex_store() { return static_cast<FontVertex*>(std::calloc(kFontVertexCapacity, sizeof(FontVertex))); }
+}  // namespace
+
+D3DFont::D3DFont() : vertices(new_vertex_store()) {}
 
 D3DFont::~D3DFont() { d3d_font_release_device_objects(); }
 
@@ -43,7 +48,8 @@ void D3DFont::d3d_font_init(const char* face_name, uint32_t points, uint32_t cre
     flags = creation_flags;
     texture = {};
     device = nullptr;
-    std::fill_n(vertices.get(), kFontVertexCapacity, FontVertex{});
+    // A fresh zeroed store rather than zeroing this one: filling all of it would make every page.
+    vertices.reset(new_vertex_store());
     batch_position = 0;
     batch_triangles = 0;
 }
