@@ -239,6 +239,7 @@ bool LandObject::land_load_dense_textures() {
     }
     for (int a = 0; a < textures.class_count && a < kTextureSlices; ++a)
         if (classes->paths[a][0] && !classes->loaded[a]) log_printf("Could not load %s", classes->paths[a]);
+    ++terrain.dense_generation;
     return true;
 }
 
@@ -269,5 +270,6 @@ void LandObject::land_apply_bump() {
     if (r.slices > 0) r.run_all();
     for (int i = 0; i < Relighting::kTextures; ++i)
         if (locked[i]) device->unlock_box(locked[i], 0);
+    ++terrain.dense_generation;
     bump_time = proxy.time_of_day;
 }

@@ -193,6 +193,7 @@ int32_t Terrain::terrain_count_triangles() const {
 void Terrain::terrain_release() {
     terrain_release_photos();
     terrain_release_patches();
+    terrain_release_dense_copies();
     refraction_vertex_program = refraction_pixel_program = 0;
     layered_vertex_program = layered_pixel_program = layered_shadow_pixel_program = 0;
     land_class_pixel_program = 0;

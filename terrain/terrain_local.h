@@ -388,6 +388,23 @@ public:
     Material material;                                ///< white, power 50 (flat-water passes)
     TextureHandle land_textures[kLandTextureLevels];  ///< the land's class textures (not owned)
     TextureHandle dense_texture;                      ///< the land's detail class texture (not owned)
+    /// Bumped by the land whenever it fills or relights dense_texture: its copies are made again.
+    uint32_t dense_generation = 0;
+
+    // ---- The detail texture halved (renderer) ----
+    static constexpr int kDenseCopies = 3;  ///< copies of dense_texture halved 1, 2 and 3 times
+    static constexpr int kDenseLayersPerFrame = 4;  ///< layers of a copy made a frame
+    TextureHandle dense_copies[kDenseCopies];        ///< arrays (owned); one is drawn only once complete
+    TextureHandle dense_copies_of;                   ///< the detail texture the copies are of
+    uint32_t dense_copies_generation = 0;            ///< its dense_generation then
+    int32_t dense_copies_made = 0;                   ///< complete copies, 0..kDenseCopies
+    int32_t dense_copy_layers = 0;                   ///< layers of the next copy made so far
+    /// Makes the next few layers of the detail texture's halved copies (starting
+    /// over when the texture or its generation changed); nothing where it is
+    /// no array or cannot be read.
+    void terrain_make_dense_copies();
+    /// Releases the halved copies; harmless when repeated.
+    void terrain_release_dense_copies();
     std::unique_ptr<TerrainPatch[]> near_patches;     ///< near_count^2, row-major (i * near_count + j)
     std::unique_ptr<TerrainPatch[]> outer_patches;    ///< outer_count^2; the centre slot is never built
     int32_t cells_per_patch = kCellsPerPatch;

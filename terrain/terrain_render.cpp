@@ -15,6 +15,8 @@
 namespace {
 
 constexpr float kE = 2.7182817f;
+// Metres over which the detail texture repeats (the layered vertex program's 0.1 a metre).
+constexpr float kDetailRepeat = 10.0f;
 // Fog density factor: exp(-2.3) leaves about 10 % of the colour at the visibility distance.
 constexpr float kFogFactor = 2.3f;
 // Height scale of the flattened water.
@@ -223,15 +225,29 @@ struct ViewLevels {
     float metres_per_pixel = 0;  // 0: unknown
     int32_t texture_size = 0;
 
-    int32_t level(const PassFrame& f, const TerrainPatch& t) const {
-        if (!(metres_per_pixel > 0)) return std::clamp(t.level, 0, kLandTextureLevels - 1);
-        // The nearest point of the patch's box from the camera.
+    // Metres from the camera to the nearest point of the patch's box.
+    float nearest(const PassFrame& f, const TerrainPatch& t) const {
         const float side = float(t.cells) * t.cell_size;
         const float x0 = f.origin[0] + t.x, z0 = f.origin[2] + t.z;
         const float dx = camera.x - std::clamp(camera.x, x0, x0 + side);
         const float dy = camera.y - std::clamp(camera.y, t.min_height - f.offset_y, t.max_height - f.offset_y);
         const float dz = camera.z - std::clamp(camera.z, z0, z0 + side);
-        return land_view_level(t, std::sqrt(dx * dx + dy * dy + dz * dz), metres_per_pixel, texture_size);
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+    int32_t level(const PassFrame& f, const TerrainPatch& t) const {
+        if (!(metres_per_pixel > 0)) return std::clamp(t.level, 0, kLandTextureLevels - 1);
+        return land_view_level(t, nearest(f, t), metres_per_pixel, texture_size);
+    }
+    // How many times halved the detail texture a patch reads, of `made` halvings
+    // at hand: as for the land levels, its texels no larger than a pixel at the
+    // patch's nearest point. The detail repeats every kDetailRepeat metres.
+    int32_t detail_halvings(const PassFrame& f, const TerrainPatch& t, int32_t made) const {
+        if (!(metres_per_pixel > 0) || texture_size <= 0 || made <= 0) return 0;
+        const float pixel = nearest(f, t) * metres_per_pixel;
+        const float texel = kDetailRepeat / float(texture_size);
+        int32_t k = 0;
+        while (k < made && texel * float(2 << k) <= pixel) ++k;
+        return k;
     }
 };
 
@@ -337,6 +353,7 @@ struct LandDraw {
     TerrainPatch* patch = nullptr;
     int32_t first = 0, count = 0;  // indices of the land list
     bool by_corners = false;       // the program blends each triangle's corner classes: it reads the quad constant
+    TextureHandle detail;          // stage 1, where the draw sets it
 };
 
 // The main pass's draws, gathered and then issued grouped by program and
@@ -347,7 +364,8 @@ public:
     // A patch's land list: its triangles with 1, 2 and 3 classes at their
     // corners by programs[0..2], a range of its own for each program.
     // Where the device cannot run a program for fewer classes, the one for three draws them.
-    void add(TerrainPatch& t, TextureHandle texture, const uint32_t (&programs)[kCornerClassKinds]) {
+    void add(TerrainPatch& t, TextureHandle texture, const uint32_t (&programs)[kCornerClassKinds],
+             TextureHandle detail = {}) {
         const uint32_t general = programs[kCornerClassKinds - 1];
         const auto program = [&](int k) { return programs[k] ? programs[k] : general; };
         int32_t first = 0;
@@ -356,7 +374,7 @@ public:
             // The next ranges join this one while they share its program.
             while (k + 1 < kCornerClassKinds && program(k + 1) == program(k)) count += t.land_by_classes[++k];
             // The program for one class reads no quad constant; the fixed function none at all.
-            push({program(k), texture, &t, first, count, program(k) != 0 && k > 0});
+            push({program(k), texture, &t, first, count, program(k) != 0 && k > 0, detail});
             first += count;
         }
     }
@@ -367,13 +385,16 @@ public:
     }
     void issue(const PassFrame& f) {
         std::sort(draws_, draws_ + count_, [](const LandDraw& a, const LandDraw& b) {
-            return a.program != b.program ? a.program < b.program : a.texture.id < b.texture.id;
+            if (a.program != b.program) return a.program < b.program;
+            return a.texture.id != b.texture.id ? a.texture.id < b.texture.id : a.detail.id < b.detail.id;
         });
         RenderDevice& d = f.device;
+        TextureHandle detail;
         for (int32_t i = 0; i < count_; ++i) {
             const LandDraw& w = draws_[i];
             if (i == 0 || w.program != draws_[i - 1].program) d.set_pixel_shader(w.program);
             if (i == 0 || w.texture.id != draws_[i - 1].texture.id) d.set_texture(0, w.texture);
+            if (w.detail && !(w.detail == detail)) d.set_texture(1, detail = w.detail);
             if (w.by_corners) set_quad_constant(d, *w.patch);
             draw_patch(f, *w.patch, w.first, w.count);
         }
@@ -444,6 +465,13 @@ void Terrain::terrain_render(bool all) {
             d->set_sampler_state(2, samp_bordercolor, 0);
         }
         const float range = std::max(1.0f, p.shadow_alt - p.camera_height_above_surface);
+        // The halved copies are arrays: they stand in for the detail only where it is one, read by the programs.
+        const bool copies = land_class_pixel_program != 0 && layered_programs[shaded][kCornerClassKinds - 1][0] != 0;
+        if (copies) terrain_make_dense_copies();
+        const auto detail_of = [&](const TerrainPatch& t) {
+            const int32_t k = copies ? levels.detail_halvings(f, t, dense_copies_made) : 0;
+            return k > 0 ? dense_copies[k - 1] : dense_texture;
+        };
         for_near(*this, [&](TerrainPatch& t, int32_t k) {
             if (!in_view(t)) return;
             const int32_t n = photo(k);
@@ -454,11 +482,11 @@ void Terrain::terrain_render(bool all) {
             for (int c = 0; c < kCornerClassKinds; ++c) layered[c] = layered_programs[shaded][c][int(coverage)];
             if (n > 0) {
                 if (fine && clip_photos == 0)
-                    draws.add(t, photo_textures[n - 1], layered);
+                    draws.add(t, photo_textures[n - 1], layered, detail_of(t));
                 else
                     draws.add(t, photo_textures[n - 1], 0u);
             } else if (fine) {
-                draws.add(t, texture_of(t), layered);
+                draws.add(t, texture_of(t), layered, detail_of(t));
             } else {
                 add_level(t);
             }
@@ -643,4 +671,68 @@ void Terrain::terrain_render_flat_water_shaded(bool all) {
         for_fine(*this, [&](TerrainPatch& t) { draw_patch_sea(f, t); });
         d->set_render_state(rs_cullmode, cull);
     }
+}
+
+void Terrain::terrain_make_dense_copies() {
+    RenderDevice* d = app().device.get();
+    if (!d || !dense_texture || land_texture_size < 2) return;
+    if (!(dense_copies_of == dense_texture) || dense_copies_generation != dense_generation) {
+        if (!(dense_copies_of == dense_texture)) terrain_release_dense_copies();
+        dense_copies_of = dense_texture;
+        dense_copies_generation = dense_generation;
+        dense_copies_made = dense_copy_layers = 0;
+    }
+    const int32_t k = dense_copies_made;
+    const int32_t side = land_texture_size >> (k + 1);
+    if (k >= kDenseCopies || side < 1) return;
+    TextureHandle& copy = dense_copies[k];
+    if (!copy && !d->create_array_texture(uint32_t(side), uint32_t(side), kTextureSlices, 1, 0, fmt_a8r8g8b8,
+                                          pool_managed, copy)) {
+        dense_copies_made = kDenseCopies;  // none to be had: the detail is read as it is
+        return;
+    }
+    const TextureHandle source = k == 0 ? dense_texture : dense_copies[k - 1];
+    LockedBox from, to;
+    if (!d->lock_box(source, 0, lock_readonly, from)) {
+        dense_copies_made = kDenseCopies;
+        return;
+    }
+    if (!d->lock_box(copy, 0, 0, to)) {
+        d->unlock_box(source, 0);
+        dense_copies_made = kDenseCopies;
+        return;
+    }
+    // Each texel the mean of the four it halves, channel by channel.
+    const int32_t last = std::min<int32_t>(kTextureSlices, dense_copy_layers + kDenseLayersPerFrame);
+    for (int32_t layer = dense_copy_layers; layer < last; ++layer) {
+        const auto* in = static_cast<const uint8_t*>(from.bits) + size_t(layer) * size_t(from.slice_pitch);
+        auto* out = static_cast<uint8_t*>(to.bits) + size_t(layer) * size_t(to.slice_pitch);
+        for (int32_t r = 0; r < side; ++r) {
+            const uint8_t* a = in + size_t(2 * r) * size_t(from.row_pitch);
+            const uint8_t* b = a + size_t(from.row_pitch);
+            uint8_t* o = out + size_t(r) * size_t(to.row_pitch);
+            for (int32_t c = 0; c < side; ++c)
+                for (int32_t ch = 0; ch < 4; ++ch) {
+                    const size_t i = size_t(8 * c + ch);
+                    o[4 * c + ch] = uint8_t((a[i] + a[i + 4] + b[i] + b[i + 4] + 2) / 4);
+                }
+        }
+    }
+    d->unlock_box(copy, 0);
+    d->unlock_box(source, 0);
+    dense_copy_layers = last;
+    if (dense_copy_layers >= kTextureSlices) {
+        ++dense_copies_made;
+        dense_copy_layers = 0;
+    }
+}
+
+void Terrain::terrain_release_dense_copies() {
+    RenderDevice* d = app().device.get();
+    for (TextureHandle& t : dense_copies) {
+        if (d && t) d->release(t);
+        t = TextureHandle{};
+    }
+    dense_copies_of = TextureHandle{};
+    dense_copies_made = dense_copy_layers = 0;
 }

@@ -196,6 +196,56 @@ TEST(LandViewLevel, ACoarserLevelOnlyWhereItsTexelsAreNoLargerThanAPixel) {
         EXPECT_EQ(land_view_level(c.patch, c.distance, c.metres_per_pixel, c.texture_size), c.level) << c.what;
 }
 
+TEST_F(TerrainRenderTest, TheDetailTexturesHalvedCopiesFollowItAFewLayersAFrame) {
+    Terrain& t = terrain();
+    RenderDevice& d = *app().device;
+    constexpr uint32_t kSide = 4;
+    TextureHandle dense;
+    ASSERT_TRUE(d.create_array_texture(kSide, kSide, kTextureSlices, 1, 0, fmt_a8r8g8b8, pool_managed, dense));
+    const auto fill = [&](uint32_t base) {
+        LockedBox box;
+        ASSERT_TRUE(d.lock_box(dense, 0, 0, box));
+        for (uint32_t s = 0; s < kTextureSlices; ++s)
+            for (uint32_t r = 0; r < kSide; ++r)
+                for (uint32_t c = 0; c < kSide; ++c)
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + s * uint32_t(box.slice_pitch) +
+                                                r * uint32_t(box.row_pitch))[c] = base + 16 * s + 4 * r + c;
+        ASSERT_TRUE(d.unlock_box(dense, 0));
+    };
+    ASSERT_NO_FATAL_FAILURE(fill(0xFF000000u));
+    const TextureHandle kept = t.dense_texture;
+    t.dense_texture = dense;
+    t.land_texture_size = int32_t(kSide);
+    const int frames_a_copy = kTextureSlices / Terrain::kDenseLayersPerFrame;
+    for (int i = 0; i < frames_a_copy - 1; ++i) t.terrain_make_dense_copies();
+    EXPECT_EQ(t.dense_copies_made, 0) << "a copy is drawn only once complete";
+    t.terrain_make_dense_copies();
+    ASSERT_EQ(t.dense_copies_made, 1);
+    const auto texel = [&](TextureHandle h, uint32_t slice, uint32_t r, uint32_t c) {
+        LockedBox box;
+        EXPECT_TRUE(d.lock_box(h, 0, lock_readonly, box));
+        const uint32_t v = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(box.bits) +
+                                                             slice * uint32_t(box.slice_pitch) + r * uint32_t(box.row_pitch))[c];
+        d.unlock_box(h, 0);
+        return v;
+    };
+    // Texel (1, 1) of slice 15 halves (2..3, 2..3): blue 240 + 8 + 2 + {0, 1, 4, 5}, mean 252.5, rounded up.
+    EXPECT_EQ(texel(t.dense_copies[0], 15, 1, 1), 0xFF000000u + 253);
+    for (int i = 0; i < 4 * frames_a_copy; ++i) t.terrain_make_dense_copies();
+    EXPECT_EQ(t.dense_copies_made, 2) << "down to a texel a side, no further";
+    // Relit or filled again: the copies are made again.
+    ASSERT_NO_FATAL_FAILURE(fill(0xFF000100u));
+    ++t.dense_generation;
+    t.terrain_make_dense_copies();
+    EXPECT_EQ(t.dense_copies_made, 0);
+    for (int i = 0; i < frames_a_copy; ++i) t.terrain_make_dense_copies();
+    EXPECT_EQ(texel(t.dense_copies[0], 15, 1, 1), 0xFF000100u + 253);
+    t.terrain_release_dense_copies();
+    EXPECT_FALSE(t.dense_copies[0]);
+    t.dense_texture = kept;
+    d.release(dense);
+}
+
 TEST_F(TerrainRenderTest, APatchWhoseBuffersFailedIsNeverDrawn) {
     Terrain& t = terrain();
     TerrainPatch& p = *t.near_patch(8, 8);
