@@ -37,7 +37,7 @@ TEST(PixelMemory, EveryByteIsZeroWhateverTheBufferHeldBefore) {
 }
 
 // The VmFlags line of the mapping that holds `p`, from /proc/self/smaps.
-std::string mapping_flags(const void* p) {
+[[maybe_unused]] std::string mapping_flags(const void* p) {
     FILE* f = std::fopen("/proc/self/smaps", "r");
     if (!f) return {};
     const uintptr_t a = reinterpret_cast<uintptr_t>(p);
