@@ -526,6 +526,7 @@ public:
     }
 
     uint64_t shader_builds() const override { return shader_builds_; }
+    bool sorts_draws() const override { return true; }
 
     void texture_destroyed(uint32_t slot) override {
         std::lock_guard<std::mutex> lock(garbage_mutex_);

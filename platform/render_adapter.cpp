@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/files.h"
 #include "platform/platform_log.h"
@@ -105,6 +106,8 @@ std::unique_ptr<RenderDevice> RenderAdapter::create_device(Window* window, const
         return nullptr;
     }
     caps_ = s.caps;
+    s.sorts_draws = s.backend->sorts_draws();
+    s.draw_thread = std::this_thread::get_id();
     s.reset_state();
     s.build_all_programs();
     return device;

@@ -18,6 +18,8 @@ void RenderDeviceState::reset_state() {
     render_default_states(cur, auto_depth);
     cur.viewport = {0, 0, params.back_buffer_width, params.back_buffer_height, 0, 1};
     full_apply = true;
+    held.clear();
+    run_open = false;
     mark_all_clean();
 }
 
@@ -80,6 +82,7 @@ bool RenderDevice::reset(const PresentParameters& params) {
 }
 
 void RenderDevice::present() {
+    s_->drain();
     s_->backend->present();
     ++s_->stats.presents;
 }
@@ -444,6 +447,8 @@ void RenderDeviceState::upload_buffer(BufferSlot* b, uint32_t slot, bool index) 
 }
 
 void RenderDeviceState::flush(bool for_clear) {
+    // Held draws come first: they were drawn, for the program, before what changed since.
+    drain();
     RenderChanges c;
     RenderStateBlock& a = applied;
     if (full_apply) {
@@ -662,9 +667,7 @@ bool RenderDevice::draw_primitive(uint32_t type, uint32_t start_vertex, uint32_t
     d.vertex_buffer = static_cast<int32_t>(render_handle_slot(s.cur.stream.id));
     d.vertex_offset = s.cur.stream_offset;
     d.first_vertex = start_vertex;
-    s.flush(false);
-    s.backend->draw(s.cur, d);
-    s.count_draw(d);
+    s.submit(d);
     return true;
 }
 
@@ -690,9 +693,7 @@ bool RenderDevice::draw_indexed_primitive(uint32_t type, int32_t base_vertex, ui
     d.index_buffer = static_cast<int32_t>(render_handle_slot(s.cur.indices.id));
     d.first_index = start_index;
     d.base_vertex = base_vertex;
-    s.flush(false);
-    s.backend->draw(s.cur, d);
-    s.count_draw(d);
+    s.submit(d);
     return true;
 }
 
@@ -740,6 +741,7 @@ bool RenderDevice::draw_indexed_primitive_up(uint32_t type, uint32_t min_index, 
 
 bool RenderDevice::read_pixels(const Surface& sf, std::vector<uint8_t>& rgba, uint32_t& width, uint32_t& height) {
     RenderDeviceState& s = *s_;
+    s.drain();
     if (sf.kind == Surface::Kind::back_buffer) return s.backend->read_back_buffer(rgba, width, height);
     if (sf.kind != Surface::Kind::texture) return false;
     LockedRect lr;

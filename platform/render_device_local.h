@@ -4,8 +4,27 @@
 
 #include <bitset>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "platform/render_local.h"
+
+/// Texture stages whose textures a held draw may differ by.
+inline constexpr uint32_t render_held_stages = 4;
+
+/// A draw held back in a run of order-free draws, with the state it may differ by from the
+/// run's: the textures of the first stages, the cull mode, world matrix 0, the material and
+/// the buffers.
+struct HeldDraw {
+    DrawCall draw;
+    TextureHandle textures[render_held_stages];
+    uint32_t cull_mode = 0;
+    Matrix world;
+    Material material;
+    VertexBufferHandle stream;
+    uint32_t stream_offset = 0, stream_stride = 0;
+    IndexBufferHandle indices;
+};
 
 struct RenderDeviceState {
     RenderBackendKind kind = RenderBackendKind::null;
@@ -46,6 +65,14 @@ struct RenderDeviceState {
     RenderStats stats;
     uint64_t shader_builds_base = 0;  // the backend's count at the last reset of the figures
 
+    // Order-free draws held back to be drawn sorted (when the backend asks for it). `applied`
+    // stays the run's state until they are drawn; only the thread that draws touches them.
+    bool sorts_draws = false;
+    bool run_open = false;  // the last draw was order-free, so the next may join its run
+    std::vector<HeldDraw> held;
+    std::vector<uint32_t> held_order;  // scratch of the sort: indices into held
+    std::thread::id draw_thread;
+
     PresentParameters resolve(const PresentParameters& params) const;
     void reset_state();
     void mark_all_clean();
@@ -54,6 +81,20 @@ struct RenderDeviceState {
     void upload_texture(TextureHandle h);
     void upload_buffer(BufferSlot* b, uint32_t slot, bool index);
     bool prepare_draw(uint32_t type, uint32_t primitive_count, DrawCall& d);
+    // Draws d now, or holds it back when it joins a run of order-free draws.
+    void submit(const DrawCall& d);
+    // Whether the current state draws the same picture in any order: depth tested against a
+    // depth buffer and written, nothing blended, no stencil.
+    bool order_free() const;
+    // Whether everything set since the last flush equals what the backend has, but for the
+    // state a held draw carries.
+    bool only_held_state_changed() const;
+    // Whether a resource the draw reads waits for an upload (which must not pass held draws).
+    bool uploads_pending() const;
+    // Draws the held draws grouped by cull mode and textures, in their order within a group.
+    void drain();
+    // drain() when called on the thread that draws (locks and releases may come from others).
+    void drain_on_draw_thread();
     void count_draw(const DrawCall& d);
     bool surface_size(const Surface& s, uint32_t& w, uint32_t& h);
     // The ready registry slot of a program number of the kind, building it at first use;

@@ -172,6 +172,9 @@ public:
     virtual bool program_build(uint32_t slot, const RenderProgramEntry& p, std::string& message) = 0;
     // Shaders compiled and programs linked since creation (the null backend builds none).
     virtual uint64_t shader_builds() const { return 0; }
+    // Whether runs of order-free draws should reach the backend sorted by the state they differ
+    // in: a driver that copies its state at every change draws them faster so.
+    virtual bool sorts_draws() const { return false; }
     // Resource notices; destroy may come from any thread.
     virtual void texture_destroyed(uint32_t slot) = 0;
     virtual void vertex_buffer_destroyed(uint32_t slot) = 0;

@@ -189,6 +189,7 @@ bool RenderDevice::add_ref(TextureHandle t) {
 
 uint32_t RenderDevice::release(TextureHandle t) {
     RenderDeviceState& s = *s_;
+    s.drain_on_draw_thread();  // a held draw may read it
     std::lock_guard<std::mutex> lock(s.pools.mutex);
     TextureSlot* slot = s.pools.texture(t);
     if (!slot) return 0;
@@ -229,6 +230,7 @@ bool RenderDevice::lock_rect(TextureHandle t, uint32_t level, uint32_t face, con
                              LockedRect& out) {
     RenderDeviceState& s = *s_;
     out = {};
+    s.drain_on_draw_thread();  // a render target read back holds what the held draws drew
     std::lock_guard<std::mutex> lock(s.pools.mutex);
     TextureSlot* slot = s.pools.texture(t);
     if (!slot || level >= slot->levels || face >= slot->faces) return false;
@@ -358,6 +360,7 @@ static bool create_buffer(RenderDeviceState& s, bool index, uint32_t length, uin
 }
 
 static uint32_t release_buffer(RenderDeviceState& s, bool index, uint32_t id) {
+    s.drain_on_draw_thread();  // a held draw may read it
     std::lock_guard<std::mutex> lock(s.pools.mutex);
     BufferSlot* b = index ? s.pools.index_buffer({id}) : s.pools.vertex_buffer({id});
     if (!b) return 0;

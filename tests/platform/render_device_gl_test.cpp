@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -693,4 +694,86 @@ TEST_F(GlDevice, StatesSeenOnceDrawLaterWithoutBuilding) {
     }
     EXPECT_EQ(dev->stats().shader_builds, 0u);
     EXPECT_GT(dev->stats().state_applies, 0u);
+}
+
+namespace {
+
+struct PlainVertex {
+    float x, y, z;
+    float u, v;
+};
+constexpr uint32_t kPlainFvf = fvf_xyz | fvf_tex1;
+
+}  // namespace
+
+// Opaque, depth-tested draws that differ only in texture, transform and cull mode reach the
+// driver grouped by texture, each still drawn with its own texture, place and depth; a texture
+// rewritten between two such draws shows each draw what it was drawn with.
+TEST_F(GlDevice, OpaqueDrawsGroupByTextureAndKeepTheirOwnState) {
+    const PlainVertex quad_vertices[4] = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {-1, 1, 0, 0, 1}, {1, 1, 0, 1, 1}};
+    const uint16_t quad_indices[6] = {0, 1, 2, 2, 1, 3};
+    VertexBufferHandle vb;
+    IndexBufferHandle ib;
+    ASSERT_TRUE(dev->create_vertex_buffer(sizeof quad_vertices, usage_writeonly, kPlainFvf, pool_managed, vb));
+    ASSERT_TRUE(dev->create_index_buffer(sizeof quad_indices, usage_writeonly, fmt_index16, pool_managed, ib));
+    std::memcpy(dev->lock(vb, 0, 0, 0), quad_vertices, sizeof quad_vertices);
+    ASSERT_TRUE(dev->unlock(vb));
+    std::memcpy(dev->lock(ib, 0, 0, 0), quad_indices, sizeof quad_indices);
+    ASSERT_TRUE(dev->unlock(ib));
+    TextureHandle red, blue, changing;
+    ASSERT_TRUE(two_texels(0xFFFF0000, 0xFFFF0000, red));
+    ASSERT_TRUE(two_texels(0xFF0000FF, 0xFF0000FF, blue));
+    ASSERT_TRUE(two_texels(0xFFFF0000, 0xFFFF0000, changing));
+    dev->set_render_state(rs_lighting, 0);
+    dev->set_transform(transform_view, matrix_identity());
+    dev->set_transform(transform_projection, matrix_ortho_lh(kSize, kSize, 0, 10));
+    ASSERT_TRUE(dev->set_fvf(kPlainFvf));
+    ASSERT_TRUE(dev->set_stream_source(0, vb, 0, sizeof(PlainVertex)));
+    ASSERT_TRUE(dev->set_indices(ib));
+    auto draw_at = [&](float x, float y, float z, TextureHandle t, uint32_t cull) {
+        dev->set_transform(transform_world, matrix_scaling(6, 6, 1) * matrix_translation(x, y, z));
+        dev->set_render_state(rs_cullmode, cull);
+        ASSERT_TRUE(dev->set_texture(0, t));
+        ASSERT_TRUE(dev->draw_indexed_primitive(prim_triangle_list, 0, 0, 4, 0, 2));
+    };
+
+    // Uploaded before: a draw whose texture waits for an upload is drawn where it comes.
+    draw_at(0, 0, 5, red, cull_none);
+    draw_at(0, 0, 5, blue, cull_none);
+    draw_at(0, 0, 5, changing, cull_none);
+    dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1.0f, 0);
+    dev->reset_stats();
+    // Alternating textures along a row; the last blue one lies nearer over the red one before it.
+    draw_at(-24, 16, 5, red, cull_none);
+    draw_at(-8, 16, 5, blue, cull_none);
+    draw_at(8, 16, 5, red, cull_none);
+    draw_at(24, 16, 5, blue, cull_none);
+    draw_at(8, 16, 2, blue, cull_none);
+    draw_at(-24, 16, 1, red, cull_none);  // again, nearer: no change to the picture
+    EXPECT_LE(dev->stats().texture_binds, 3u);  // 6 in the order drawn
+    // A texture rewritten between two draws of a run.
+    draw_at(-24, -16, 5, changing, cull_none);
+    LockedRect lr;
+    ASSERT_TRUE(dev->lock_rect(changing, 0, 0, nullptr, 0, lr));
+    static_cast<uint32_t*>(lr.bits)[0] = static_cast<uint32_t*>(lr.bits)[1] = 0xFF00FF00;
+    ASSERT_TRUE(dev->unlock_rect(changing, 0, 0));
+    draw_at(-8, -16, 5, changing, cull_none);
+    EXPECT_EQ(dev->stats().draws, 8u);
+
+    struct Probe {
+        int x, y;
+        uint8_t r, g, b;
+    } probes[] = {{8, 16, 255, 0, 0},  {24, 16, 0, 0, 255}, {40, 16, 0, 0, 255}, {56, 16, 0, 0, 255},
+                  {8, 48, 255, 0, 0},  {24, 48, 0, 255, 0}, {40, 48, 0, 0, 0}};
+    for (const Probe& p : probes) {
+        const uint8_t* px = pixel(p.x, p.y);
+        EXPECT_TRUE(near(px, p.r, p.g, p.b)) << p.x << "," << p.y << ": " << int(px[0]) << " " << int(px[1]) << " "
+                                             << int(px[2]);
+    }
+    EXPECT_TRUE(dev->save_png(back_buffer_surface(), "/tmp/quorlan_render_held_draws.png"));
+    (void)dev->release(red);
+    (void)dev->release(blue);
+    (void)dev->release(changing);
+    (void)dev->release(vb);
+    (void)dev->release(ib);
 }
