@@ -4,10 +4,13 @@
 // Free Flight window's "Start Single Player >>" (Allied, its first runway and
 // vehicle) to the first drawn world frame. Each happens once in a program's
 // life, so each runs one iteration; run the program again for more figures.
+// The land's class pictures are kept at their used size by the first load of
+// the demo world: the first run after "make content" also writes them.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "app/d3d_app.h"
 #include "app/scene.h"
@@ -37,6 +40,15 @@ void press(GuiWindow& w, GuiControl* c) {
 
 bool g_started = false;
 
+// CPU time of the whole process, every thread's (the loading workers' and the
+// driver's too), milliseconds: reported beside the main thread's, which the
+// benchmark's own CPU column gives.
+double process_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 void BM_StartToTitleFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
@@ -44,6 +56,7 @@ void BM_StartToTitleFrame(benchmark::State& state) {
         state.SkipWithError("no demo world: run make content first");
         return;
     }
+    const double cpu_before = process_cpu_ms();
     for (auto _ : state) {
         D3DApp& a = app();
         a.log_path = nullptr;
@@ -64,6 +77,7 @@ void BM_StartToTitleFrame(benchmark::State& state) {
         s.scene_frame_move();
         s.scene_render();
     }
+    state.counters["all_threads_cpu_ms"] = process_cpu_ms() - cpu_before;
 }
 BENCHMARK(BM_StartToTitleFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -81,11 +95,13 @@ void BM_StartFlightToFirstWorldFrame(benchmark::State& state) {
         return;
     }
     press(*w, control_with_text(*w, "Allied"));
+    const double cpu_before = process_cpu_ms();
     for (auto _ : state) {
         press(*w, control_with_text(*w, "Start Single Player >>"));
         s.scene_frame_move();
         s.scene_render();
     }
+    state.counters["all_threads_cpu_ms"] = process_cpu_ms() - cpu_before;
     if (!s.current_vehicle) state.SkipWithError("no vehicle flies");
     s.scene_shutdown();
 }
