@@ -6,6 +6,7 @@
 // absent subsystem, and the subsystem's own folder derives from it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/math3d.h"
@@ -66,9 +67,10 @@ public:
     /// of `settings` (its other values stay), builds its quad again after a
     /// width or height change and lays its copies again on the ground where it
     /// stands (old copies kept and moved with the size, new ones scattered).
-    /// The count stays within 1 and the copies the array can hold, lengths at
-    /// least 0.1 m, colours within 0..1; a value that is not finite keeps the
-    /// old one. False for a frame that is no array.
+    /// The count stays within 1 and the copies the array can hold (a line of
+    /// lights keeps the count laid), lengths at least 0.1 m, colours within
+    /// 0..1; a value that is not finite keeps the old one. False for a frame
+    /// that is no array.
     virtual bool scenery_array_edit(SceneFrame& node, const ArraySettings& settings) {
         (void)node, (void)settings;
         return false;
@@ -109,6 +111,13 @@ public:
         (void)parent, (void)path;
         floats = false;
         return nullptr;
+    }
+    /// The content path of the model a beacon file (a content path) names, for
+    /// its preview; false when the file cannot be read, names no model or the
+    /// model is not found.
+    virtual bool scenery_beacon_model(const char* path, char* out, size_t size) {
+        (void)path, (void)out, (void)size;
+        return false;
     }
     /// The colour the map shows for a beacon file name, ARGB with alpha 0x7F;
     /// true when it came from the file (or from a cache of files that exist).

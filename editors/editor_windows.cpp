@@ -8,9 +8,11 @@
 #include <string>
 
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
+#include "app/scenery_nodes.h"
 #include "app/texture_cache.h"
 #include "platform/files.h"
 #include "editors/editors_local.h"
@@ -96,9 +98,18 @@ void editor_preview(GuiControl* picture, const char* name) {
         return;
     }
     if (!std::strstr(name, ".dds")) {
-        // A sound plays as its preview; a beacon's model shows none yet.
-        if (std::strstr(name, ".wav")) (void)scene_proxy_play_sound_file(name);
-        if (std::strstr(name, ".wav") || std::strstr(name, ".def")) return;
+        // A beacon shows the model its file names (none when it names none);
+        // a sound plays as its preview.
+        if (std::strstr(name, ".def")) {
+            char model[300];
+            if (neighbours().scenery_nodes->scenery_beacon_model(name, model, sizeof model))
+                (void)render_model_thumbnail(model, picture->picture);
+            return;
+        }
+        if (std::strstr(name, ".wav")) {
+            (void)scene_proxy_play_sound_file(name);
+            return;
+        }
     }
     // A tag in brackets is no file: the picture stays empty.
     if (!is_file(name)) return;

@@ -1,6 +1,7 @@
 // Drag editing: one pointer step of the left button moves, lifts, turns or
 // scales every selected object, or changes the value the tool stands for on
-// its kind (a light's colour, a road's length, a thermal's radii), and
+// its kind (a light's or an array's colour, a road's length, an array's count,
+// a sprite's size, a thermal's radii), and
 // writes the live readout. The step is scaled by how far the objects are,
 // so that a far object follows the pointer as a near one does.
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
+#include "app/effect_nodes.h"
+#include "app/scenery_nodes.h"
 #include "app/sky.h"
 #include "editors/editors_local.h"
 #include "platform/render_device.h"
@@ -50,6 +53,137 @@ void position_readout(const SceneFrame& node) {
 bool is_track(const SceneFrame& n) { return contains(n.name, "track") && !contains(n.name, "road"); }
 bool is_road(const SceneFrame& n) { return contains(n.name, "road"); }
 
+// A material channel 0..1 dragged by dx in 0..255 steps, stored as the whole
+// step the nodes keep; the readout shows that step.
+int dragged_channel(float channel, float dx) {
+    const float v = std::isfinite(channel) ? std::round(255 * channel) : 0;
+    return int(std::clamp(v + dx, 0.0f, 255.0f));
+}
+
+// The other channels of a dragged colour stay on their whole steps, so that
+// repeated drags do not wander; alpha becomes opaque.
+void set_dragged_colour(float colour[4], int channel, int value) {
+    for (int i = 0; i < 3; ++i)
+        colour[i] = i == channel ? float(value) / 255 : std::round(255 * std::clamp(colour[i], 0.0f, 1.0f)) / 255;
+    colour[3] = 1;
+}
+
+void channel_readout(int channel, int value) {
+    static const char* const kChannel[3] = {"Red = %d", "Green = %d", "Blue = %d"};
+    std::snprintf(message_line, sizeof message_line, kChannel[channel], value);
+}
+
+int channel_of(int tool) { return tool == 17 ? 0 : tool == 18 ? 1 : 2; }
+
+// An array's values dragged and given back; its copies lie again on the
+// ground, and `out` holds what the array kept (its count clamped).
+void edit_array(SceneFrame& n, ArraySettings& s) {
+    SceneryNodes& nodes = *neighbours().scenery_nodes;
+    (void)nodes.scenery_array_edit(n, s);
+    (void)nodes.scenery_array_read(n, s);
+}
+
+// An array's line of lights laid again along its heading, spacing and length.
+void lay_line(SceneFrame& n, const ArraySettings& s) {
+    neighbours().land->land_lay_light_line(n, s.line_heading, s.line_spacing, s.line_length);
+}
+
+void scale_array(SceneFrame& n, int tool, float dx, float dy) {
+    ArraySettings s;
+    if (!neighbours().scenery_nodes->scenery_array_read(n, s)) return;
+    if (s.line_mode) {
+        if (tool == 18) {
+            s.width = s.height = std::max(1.0f, s.width + 0.1f * dx);
+            edit_array(n, s);
+            readout("Width = %3.1f", double(s.width));
+        } else if (tool == 20) {
+            s.line_spacing = std::max(0.1f, s.line_spacing + 0.01f * dx);
+            lay_line(n, s);
+            readout("Interval = %3.1f", double(s.line_spacing));
+        } else {
+            s.line_length = std::max(1.0f, s.line_length + dx);
+            lay_line(n, s);
+            readout("Length = %3.1f", double(s.line_length));
+        }
+        return;
+    }
+    if (tool == 23) {
+        s.size = extent(s.size + dx);
+        edit_array(n, s);
+        readout("Size = %f", double(s.size));
+        return;
+    }
+    if (s.light_mode) {
+        const int channel = channel_of(tool), value = dragged_channel(s.colour[channel], dx);
+        set_dragged_colour(s.colour, channel, value);
+        edit_array(n, s);
+        channel_readout(channel, value);
+        return;
+    }
+    if (tool == 17) {
+        s.width = extent(s.width + 0.1f * dx);
+        edit_array(n, s);
+        readout("Width = %3.1f", double(s.width));
+    } else if (tool == 18) {
+        s.height = extent(s.height - 0.1f * dy);
+        edit_array(n, s);
+        readout("Height = %3.1f", double(s.height));
+    } else {
+        s.count += int32_t(dx);
+        edit_array(n, s);
+        std::snprintf(message_line, sizeof message_line, "Nodes = %d", s.count);
+    }
+}
+
+void scale_decal(SceneFrame& n, int tool, float dx, float dy) {
+    SceneryNodes& nodes = *neighbours().scenery_nodes;
+    DecalSettings s;
+    if (!nodes.scenery_decal_read(n, s)) return;
+    if (tool == 23) {
+        s.width = extent(s.width + 0.1f * dx), s.height = extent(s.height + 0.1f * dx);
+        (void)nodes.scenery_decal_edit(n, s);
+        readout("Size = %f", double(s.width));
+    } else if (s.light_mode) {
+        const int channel = channel_of(tool), value = dragged_channel(s.colour[channel], dx);
+        set_dragged_colour(s.colour, channel, value);
+        (void)nodes.scenery_decal_edit(n, s);
+        channel_readout(channel, value);
+    } else if (tool == 18) {
+        s.height = extent(s.height - 0.1f * dy);
+        (void)nodes.scenery_decal_edit(n, s);
+        readout("Height = %3.1f", double(s.height));
+    } else {
+        s.width = extent(s.width + 0.1f * dx);
+        (void)nodes.scenery_decal_edit(n, s);
+        readout("Width = %3.1f", double(s.width));
+    }
+}
+
+// A scenery column's growth, rise speed and interval are 0.5, 5 and 0.1 of
+// its particle size; a drag keeps them in that ratio.
+void scale_smoke(SceneFrame& n, int tool, float dx, float k1) {
+    EffectNodes& effects = *neighbours().effect_nodes;
+    SmokeSettings s;
+    if (!effects.effect_smoke_read(n, s)) return;
+    if (tool != 23) {
+        const int channel = channel_of(tool);
+        s.colour[channel] = int(std::clamp(float(s.colour[channel]) + dx, 0.0f, 255.0f));
+        (void)effects.effect_smoke_edit(n, s);
+        channel_readout(channel, s.colour[channel]);
+        return;
+    }
+    const float size = extent(s.particle_size * k1);
+    if (s.particle_size > 0 && std::isfinite(s.particle_size)) {
+        const float ratio = size / s.particle_size;
+        s.growth *= ratio, s.rise_speed *= ratio, s.interval *= ratio;
+    } else {
+        s.growth = 0.5f * size, s.rise_speed = 5 * size, s.interval = 0.1f * size;
+    }
+    s.particle_size = size;
+    (void)effects.effect_smoke_edit(n, s);
+    readout("Size = %3.1f", double(size));
+}
+
 // What follows a move: arrays lie again, groups drop, strips drape or rebuild.
 void after_move(SceneFrame& n) {
     Land& land = *neighbours().land;
@@ -62,6 +196,11 @@ void after_move(SceneFrame& n) {
     case kFrameMesh:
         if (contains(n.name, "surface")) static_cast<MeshNode&>(n).mesh_node_drape();
         break;
+    case kFrameArray: {
+        ArraySettings s;
+        if (neighbours().scenery_nodes->scenery_array_read(n, s)) edit_array(n, s);
+        break;
+    }
     default: break;
     }
 }
@@ -91,6 +230,20 @@ void turn(SceneFrame& n, float dx) {
             readout("Angle = %3.1f", double(n.scene_frame_heading() * kDegrees));
         }
         break;
+    case kFrameArray: {
+        ArraySettings s;
+        if (!neighbours().scenery_nodes->scenery_array_read(n, s)) break;
+        if (s.line_mode) {
+            s.line_heading -= 0.01f * dx;
+            lay_line(n, s);
+            readout("Angle = %3.1f", double(s.line_heading * kDegrees));
+        } else {
+            s.count += int32_t(dx);
+            edit_array(n, s);
+            std::snprintf(message_line, sizeof message_line, "Nodes = %d", s.count);
+        }
+        break;
+    }
     case kFrameThermal: {
         float r0 = 0, r1 = 0, vy = 0;
         Sky& sky = *neighbours().sky;
@@ -134,16 +287,18 @@ void scale(SceneFrame& n, int tool, float dx, float dy) {
             readout("Range = %3.1f", double(range));
             break;
         }
-        const int channel = tool == 17 ? 0 : tool == 18 ? 1 : 2;
+        const int channel = channel_of(tool);
         const float factor = light.diffuse_factor > 0 ? light.diffuse_factor : 1;
         float c[3] = {light.light_record.diffuse.r / factor, light.light_record.diffuse.g / factor,
                       light.light_record.diffuse.b / factor};
         c[channel] = std::clamp(c[channel] + 0.01f * dx, 0.0f, 1.0f);
         light.light_node_set_colour(c[0], c[1], c[2]);
-        static const char* const kChannel[3] = {"Red = %d", "Green = %d", "Blue = %d"};
-        std::snprintf(message_line, sizeof message_line, kChannel[channel], int(255 * c[channel]));
+        channel_readout(channel, int(255 * c[channel]));
         break;
     }
+    case kFrameArray: scale_array(n, tool, dx, dy); break;
+    case kFrameDecal: scale_decal(n, tool, dx, dy); break;
+    case kFrameSmoke: scale_smoke(n, tool, dx, k1); break;
     case kFrameVisual: {
         auto& strip = static_cast<VisualNode&>(n);
         float* s = strip.strip_params;  // width, heading, track height, turn, length
@@ -304,6 +459,21 @@ void editor_label_axis_boxes(int tool, char* x, char* y, char* z) {
     if (!cur) return;
     switch (cur->type) {
     case kFrameSmoke: case kFrameLight: set("Red", "Green", "Blue"); break;
+    case kFrameArray: {
+        ArraySettings s;
+        if (!neighbours().scenery_nodes->scenery_array_read(*cur, s)) break;
+        if (s.line_mode) set("Length", "Width", "Interval");
+        else if (s.light_mode) set("Red", "Green", "Blue");
+        else set("Width", "Height", "Width");
+        break;
+    }
+    case kFrameDecal: {
+        DecalSettings s;
+        if (!neighbours().scenery_nodes->scenery_decal_read(*cur, s)) break;
+        if (s.light_mode) set("Red", "Green", "Blue");
+        else set("Width", "Width", "Width");
+        break;
+    }
     case kFrameVisual:
         if (is_road(*cur) || is_track(*cur)) set("Width", "Length", "Curve");
         break;

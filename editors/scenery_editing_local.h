@@ -129,6 +129,36 @@ inline constexpr int32_t kReloadSceneryTag = 2, kSaveChangesTag = 3;
 /// Shows the picture of a texture or array file looked for in scenery\<current>,
 /// then in `other`; the picture stays as it was when neither holds it.
 void editor_show_table_picture(GuiControl* picture, const char* file, const char* other);
+/// What the two windows' layouts share: the available files and the entries
+/// used side by side, the add and remove buttons under them, the picture with
+/// the name over it, and the apply, save and reload buttons.
+struct SceneryTablesLayout {
+    GuiWindow* available = nullptr;
+    GuiWindow* used = nullptr;
+    GuiControl* add = nullptr;
+    GuiControl* remove = nullptr;
+    GuiControl* picture = nullptr;
+    GuiControl* name = nullptr;
+    GuiControl* apply = nullptr;
+    GuiControl* save = nullptr;
+    GuiControl* reload = nullptr;
+};
+/// The captions of one window's shared layout.
+struct SceneryTablesCaptions {
+    const char* title;
+    const char* available;  ///< over the available files
+    const char* used;       ///< over the entries used
+    const char* add;
+    const char* remove;
+    const char* name;       ///< the name caption before anything is chosen
+};
+/// Clears w and builds the shared layout with those captions; the window adds
+/// its own fields and fills both lists.
+void editor_build_tables_window(GuiWindow& w, const SceneryTablesCaptions& captions, SceneryTablesLayout& out);
+/// Asks "Reload Scenery" or "Save Changes" when c is that button of the layout
+/// (the answer comes back under kReloadSceneryTag or kSaveChangesTag); false
+/// for any other control.
+bool editor_ask_tables_question(GuiWindow& w, const GuiControl* c, const SceneryTablesLayout& layout);
 
 // ---- Scenery Files ----
 

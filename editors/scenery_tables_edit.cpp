@@ -1,12 +1,14 @@
 // What the texture and vegetation windows share: the field being edited, the
 // altitude at the slider's middle and the vegetation mask being edited, kept
-// between openings; typed numbers; a table file's picture.
+// between openings; typed numbers; a table file's picture; their layout of
+// lists, picture and buttons, and the two questions of their last buttons.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/file_helpers.h"
 #include "app/scene_proxy.h"
+#include "editors/editors.h"
 #include "editors/editors_local.h"
 #include "scene/gui/gui.h"
 
@@ -31,4 +33,37 @@ void editor_show_table_picture(GuiControl* picture, const char* file, const char
     std::snprintf(path, sizeof path, "%s", file);
     if (!find_in_folders(path, sizeof path, folder, other)) return;
     editor_preview(picture, path);
+}
+
+void editor_build_tables_window(GuiWindow& w, const SceneryTablesCaptions& c, SceneryTablesLayout& out) {
+    w.gui_clear_window();
+    w.gui_build_frame(-0.5f, -1.2f, 0.5f, 1.03f, kGuiDialog);
+    w.gui_set_title(c.title);
+    out = SceneryTablesLayout{};
+    editor_add_control(w, -0.45f, 0.82f, -0.03f, 0.9f, kGuiTitleText, c.available);
+    out.available = editor_add_child(w, -0.45f, 0.3f, -0.03f, 0.82f, kGuiListBox);
+    editor_add_control(w, 0.03f, 0.82f, 0.45f, 0.9f, kGuiTitleText, c.used);
+    out.used = editor_add_child(w, 0.03f, 0.3f, 0.45f, 0.82f, kGuiListBox);
+    out.add = editor_add_control(w, -0.45f, 0.14f, -0.03f, 0.27f, kGuiPushButton, c.add);
+    out.remove = editor_add_control(w, 0.03f, 0.14f, 0.45f, 0.27f, kGuiPushButton, c.remove);
+    out.picture = editor_add_control(w, -0.45f, -1.12f, -0.03f, -0.62f, kGuiPicture, nullptr);
+    out.name = editor_add_control(w, -0.45f, -0.7f, -0.03f, -0.62f, kGuiTitleText, c.name);
+    out.name->text_colour[3] = 127;
+    out.apply = editor_add_control(w, 0.03f, -0.74f, 0.45f, -0.62f, kGuiPushButton, "Apply Changes");
+    out.save = editor_add_control(w, 0.03f, -0.91f, 0.45f, -0.79f, kGuiPushButton, "Save Changes");
+    out.reload = editor_add_control(w, 0.03f, -1.08f, 0.45f, -0.96f, kGuiPushButton, "Reload Scenery");
+}
+
+bool editor_ask_tables_question(GuiWindow& w, const GuiControl* c, const SceneryTablesLayout& layout) {
+    if (!c) return false;
+    if (c == layout.reload) {
+        gui_message_box(gui_root(), &w, "Reload Scenery", "Reload scenery and lose modifications", 0,
+                        kReloadSceneryTag, "");
+        return true;
+    }
+    if (c == layout.save) {
+        gui_message_box(gui_root(), &w, "Save Changes", "Save your changes in scenery file", 0, kSaveChangesTag, "");
+        return true;
+    }
+    return false;
 }

@@ -27,26 +27,18 @@ constexpr float kBandTop[5] = {0.09f, -0.05f, -0.19f, -0.33f, -0.47f};
 constexpr int32_t kMaxClasses = 16;
 
 struct TextureWindow {
-    GuiWindow* available = nullptr;
-    GuiWindow* used = nullptr;
+    SceneryTablesLayout l;
     GuiWindow* slider = nullptr;
-    GuiControl* add = nullptr;
-    GuiControl* remove = nullptr;
-    GuiControl* picture = nullptr;
-    GuiControl* name = nullptr;
     GuiControl* entries[5] = {};
-    GuiControl* apply = nullptr;
-    GuiControl* save = nullptr;
-    GuiControl* reload = nullptr;
 };
 TextureWindow g_w;
 
 Land& land() { return *neighbours().land; }
 
 void fill_used() {
-    g_w.used->gui_clear_list();
+    g_w.l.used->gui_clear_list();
     LandTextureClass c;
-    for (int32_t i = 0; land().land_texture_class(i, c); ++i) g_w.used->gui_add_list_item(c.name);
+    for (int32_t i = 0; land().land_texture_class(i, c); ++i) g_w.l.used->gui_add_list_item(c.name);
 }
 
 void hide_grid() { scene_proxy().altitude_grid_shown = 0; }
@@ -60,31 +52,18 @@ void refresh_textures() {
 }
 
 void build(GuiWindow& w) {
-    w.gui_clear_window();
-    w.gui_build_frame(-0.5f, -1.2f, 0.5f, 1.03f, kGuiDialog);
-    w.gui_set_title("Scenery Texture Design");
-    editor_add_control(w, -0.45f, 0.82f, -0.03f, 0.9f, kGuiTitleText, "Available Textures");
-    g_w.available = editor_add_child(w, -0.45f, 0.3f, -0.03f, 0.82f, kGuiListBox);
+    editor_build_tables_window(w, {"Scenery Texture Design", "Available Textures", "Textures Used", "Add Texture >>",
+                                   "<< Remove Texture", "Texture Name"}, g_w.l);
     char pattern[kProxyNameSize + 32];
     std::snprintf(pattern, sizeof pattern, "scenery\\%s\\*.jpg", scene_proxy().scenery_name);
-    g_w.available->gui_fill_list_from_files(pattern, true);
-    g_w.available->gui_fill_list_from_files("graphics\\*.jpg", true);
-    editor_add_control(w, 0.03f, 0.82f, 0.45f, 0.9f, kGuiTitleText, "Textures Used");
-    g_w.used = editor_add_child(w, 0.03f, 0.3f, 0.45f, 0.82f, kGuiListBox);
+    g_w.l.available->gui_fill_list_from_files(pattern, true);
+    g_w.l.available->gui_fill_list_from_files("graphics\\*.jpg", true);
     fill_used();
-    g_w.add = editor_add_control(w, -0.45f, 0.14f, -0.03f, 0.27f, kGuiPushButton, "Add Texture >>");
-    g_w.remove = editor_add_control(w, 0.03f, 0.14f, 0.45f, 0.27f, kGuiPushButton, "<< Remove Texture");
-    g_w.picture = editor_add_control(w, -0.45f, -1.12f, -0.03f, -0.62f, kGuiPicture, nullptr);
-    g_w.name = editor_add_control(w, -0.45f, -0.7f, -0.03f, -0.62f, kGuiTitleText, "Texture Name");
-    g_w.name->text_colour[3] = 127;
     for (int i = 0; i < 5; ++i) {
         editor_add_control(w, -0.36f, kBandTop[i] - 0.1f, 0.0f, kBandTop[i], kGuiLabel, kLabels[i]);
         g_w.entries[i] = editor_add_control(w, 0.05f, kBandTop[i] - 0.1f, 0.3f, kBandTop[i], kGuiTextEntry, "");
         g_w.entries[i]->editable = 1;
     }
-    g_w.apply = editor_add_control(w, 0.03f, -0.74f, 0.45f, -0.62f, kGuiPushButton, "Apply Changes");
-    g_w.save = editor_add_control(w, 0.03f, -0.91f, 0.45f, -0.79f, kGuiPushButton, "Save Changes");
-    g_w.reload = editor_add_control(w, 0.03f, -1.08f, 0.45f, -0.96f, kGuiPushButton, "Reload Scenery");
     g_w.slider = editor_add_child(w, 0.3f, -0.57f, 0.4f, 0.09f, kGuiVSlider);
     g_w.slider->open = 0;
     scenery_tables_edit().field = 0;
@@ -97,7 +76,7 @@ void show_slider(float value) {
 }
 
 void apply_changes() {
-    const int32_t i = g_w.used->gui_selected_list_index();
+    const int32_t i = g_w.l.used->gui_selected_list_index();
     LandTextureClass c;
     if (!land().land_texture_class(i, c)) return;
     const float cell = land().land_cell_size();
@@ -119,20 +98,16 @@ void activate(GuiWindow& w) {
     g_w.slider->open = 0;
     const GuiControl* c = w.gui_active_control();
     if (!c) return;
-    if (c == g_w.reload) {
-        gui_message_box(gui_root(), &w, "Reload Scenery", "Reload scenery and lose modifications", 0,
-                        kReloadSceneryTag, "");
-    } else if (c == g_w.save) {
-        gui_message_box(gui_root(), &w, "Save Changes", "Save your changes in scenery file", 0, kSaveChangesTag, "");
-    } else if (c == g_w.apply) {
+    if (editor_ask_tables_question(w, c, g_w.l)) return;
+    if (c == g_w.l.apply) {
         apply_changes();
-    } else if (c == g_w.remove) {
-        if (land().land_remove_texture_class(g_w.used->gui_selected_list_index())) {
+    } else if (c == g_w.l.remove) {
+        if (land().land_remove_texture_class(g_w.l.used->gui_selected_list_index())) {
             fill_used();
             refresh_textures();
         }
-    } else if (c == g_w.add) {
-        const char* file = editor_list_selection(g_w.available);
+    } else if (c == g_w.l.add) {
+        const char* file = editor_list_selection(g_w.l.available);
         const int32_t n = land().land_texture_class_count();
         if (!file || n >= kMaxClasses) return;
         const float cell = land().land_cell_size();
@@ -184,8 +159,8 @@ void slider_moved() {
 void show_class(int32_t i) {
     LandTextureClass c;
     if (!land().land_texture_class(i, c)) return;
-    g_w.name->gui_set_text(c.name);
-    editor_show_table_picture(g_w.picture, c.name, "graphics");
+    g_w.l.name->gui_set_text(c.name);
+    editor_show_table_picture(g_w.l.picture, c.name, "graphics");
     const float cell = land().land_cell_size();
     const float per_metre = cell > 0 ? 1 / cell : 0;
     const float values[5] = {c.min_altitude, c.max_altitude, std::sqrt(std::fmax(c.min_slope, 0.0f)) * per_metre,
@@ -199,13 +174,13 @@ void show_class(int32_t i) {
 
 void child_activated(GuiWindow& w) {
     const GuiWindow* child = w.gui_active_child();
-    if (child == g_w.available) {
-        if (const char* file = editor_list_selection(g_w.available)) {
-            g_w.name->gui_set_text(file);
-            editor_show_table_picture(g_w.picture, file, "graphics");
+    if (child == g_w.l.available) {
+        if (const char* file = editor_list_selection(g_w.l.available)) {
+            g_w.l.name->gui_set_text(file);
+            editor_show_table_picture(g_w.l.picture, file, "graphics");
         }
-    } else if (child == g_w.used) {
-        show_class(g_w.used->gui_selected_list_index());
+    } else if (child == g_w.l.used) {
+        show_class(g_w.l.used->gui_selected_list_index());
     } else if (child == g_w.slider) {
         // Each drag starts again from where the last one left the altitude.
         scenery_tables_edit().altitude_centre = scene_proxy().altitude_grid_height;

@@ -25,26 +25,18 @@ constexpr const char* kPatterns[] = {"scenery\\%s\\*array*", "common\\*array*", 
                                      "common\\*decal*"};
 
 struct VegetationWindow {
-    GuiWindow* available = nullptr;
-    GuiWindow* used = nullptr;
+    SceneryTablesLayout l;
     GuiWindow* classes = nullptr;
-    GuiControl* add = nullptr;
-    GuiControl* remove = nullptr;
-    GuiControl* picture = nullptr;
-    GuiControl* name = nullptr;
     GuiControl* entries[4] = {};
-    GuiControl* apply = nullptr;
-    GuiControl* save = nullptr;
-    GuiControl* reload = nullptr;
 };
 VegetationWindow g_w;
 
 Land& land() { return *neighbours().land; }
 
 void fill_used() {
-    g_w.used->gui_clear_list();
+    g_w.l.used->gui_clear_list();
     LandVegetationArray a;
-    for (int32_t i = 0; land().land_vegetation_array(i, a); ++i) g_w.used->gui_add_list_item(a.name);
+    for (int32_t i = 0; land().land_vegetation_array(i, a); ++i) g_w.l.used->gui_add_list_item(a.name);
 }
 
 // One item a texture class, "%s - Yes" where the edited mask has its bit.
@@ -59,39 +51,26 @@ void fill_classes() {
 }
 
 void build(GuiWindow& w) {
-    w.gui_clear_window();
-    w.gui_build_frame(-0.5f, -1.2f, 0.5f, 1.03f, kGuiDialog);
-    w.gui_set_title("Scenery Vegetation Design");
-    editor_add_control(w, -0.45f, 0.82f, -0.03f, 0.9f, kGuiTitleText, "Available Arrays");
-    g_w.available = editor_add_child(w, -0.45f, 0.3f, -0.03f, 0.82f, kGuiListBox);
+    editor_build_tables_window(w, {"Scenery Vegetation Design", "Available Arrays", "Arrays Used", "Add Array >>",
+                                   "<< Remove Array", "Array Name"}, g_w.l);
     for (const char* pattern : kPatterns) {
         char path[kProxyNameSize + 32];
         std::snprintf(path, sizeof path, pattern, scene_proxy().scenery_name);
-        g_w.available->gui_fill_list_from_files(path, true);
+        g_w.l.available->gui_fill_list_from_files(path, true);
     }
-    editor_add_control(w, 0.03f, 0.82f, 0.45f, 0.9f, kGuiTitleText, "Arrays Used");
-    g_w.used = editor_add_child(w, 0.03f, 0.3f, 0.45f, 0.82f, kGuiListBox);
     fill_used();
     editor_add_control(w, -0.45f, 0.02f, -0.03f, 0.1f, kGuiTitleText, "Active Upon");
     g_w.classes = editor_add_child(w, -0.45f, -0.53f, -0.03f, 0.02f, kGuiListBox);
-    g_w.add = editor_add_control(w, -0.45f, 0.14f, -0.03f, 0.27f, kGuiPushButton, "Add Array >>");
-    g_w.remove = editor_add_control(w, 0.03f, 0.14f, 0.45f, 0.27f, kGuiPushButton, "<< Remove Array");
-    g_w.picture = editor_add_control(w, -0.45f, -1.12f, -0.03f, -0.62f, kGuiPicture, nullptr);
-    g_w.name = editor_add_control(w, -0.45f, -0.7f, -0.03f, -0.62f, kGuiTitleText, "Array Name");
-    g_w.name->text_colour[3] = 127;
     for (int i = 0; i < 4; ++i) {
         editor_add_control(w, 0.0f, kLabelBottom[i], 0.25f, kBandTop[i], kGuiLabel, kLabels[i]);
         g_w.entries[i] = editor_add_control(w, 0.25f, kEntryBottom[i], 0.45f, kBandTop[i], kGuiTextEntry, "");
         g_w.entries[i]->editable = 1;
     }
-    g_w.apply = editor_add_control(w, 0.03f, -0.74f, 0.45f, -0.62f, kGuiPushButton, "Apply Changes");
-    g_w.save = editor_add_control(w, 0.03f, -0.91f, 0.45f, -0.79f, kGuiPushButton, "Save Changes");
-    g_w.reload = editor_add_control(w, 0.03f, -1.08f, 0.45f, -0.96f, kGuiPushButton, "Reload Scenery");
 }
 
 void apply_changes() {
     LandVegetationArray a;
-    const int32_t i = g_w.used->gui_selected_list_index();
+    const int32_t i = g_w.l.used->gui_selected_list_index();
     if (land().land_vegetation_array(i, a)) {
         a.width = editor_entry_number(g_w.entries[0]);
         a.height = editor_entry_number(g_w.entries[1]);
@@ -106,17 +85,13 @@ void apply_changes() {
 void activate(GuiWindow& w) {
     const GuiControl* c = w.gui_active_control();
     if (!c) return;
-    if (c == g_w.reload) {
-        gui_message_box(gui_root(), &w, "Reload Scenery", "Reload scenery and lose modifications", 0,
-                        kReloadSceneryTag, "");
-    } else if (c == g_w.save) {
-        gui_message_box(gui_root(), &w, "Save Changes", "Save your changes in scenery file", 0, kSaveChangesTag, "");
-    } else if (c == g_w.apply) {
+    if (!c || editor_ask_tables_question(w, c, g_w.l)) return;
+    if (c == g_w.l.apply) {
         apply_changes();
-    } else if (c == g_w.remove) {
-        if (land().land_remove_vegetation_array(g_w.used->gui_selected_list_index())) fill_used();
-    } else if (c == g_w.add) {
-        const char* file = editor_list_selection(g_w.available);
+    } else if (c == g_w.l.remove) {
+        if (land().land_remove_vegetation_array(g_w.l.used->gui_selected_list_index())) fill_used();
+    } else if (c == g_w.l.add) {
+        const char* file = editor_list_selection(g_w.l.available);
         if (!file) return;
         // The land refuses an array past its own capacity.
         LandVegetationArray fresh;
@@ -130,8 +105,8 @@ void activate(GuiWindow& w) {
 void show_array(int32_t i) {
     LandVegetationArray a;
     if (!land().land_vegetation_array(i, a)) return;
-    g_w.name->gui_set_text(a.name);
-    editor_show_table_picture(g_w.picture, a.name, "common");
+    g_w.l.name->gui_set_text(a.name);
+    editor_show_table_picture(g_w.l.picture, a.name, "common");
     const float values[4] = {a.width, a.height, a.size, a.elements};
     for (int k = 0; k < 4; ++k) {
         char text[32];
@@ -144,16 +119,16 @@ void show_array(int32_t i) {
 
 void child_activated(GuiWindow& w) {
     const GuiWindow* child = w.gui_active_child();
-    if (child == g_w.available) {
-        if (const char* file = editor_list_selection(g_w.available)) {
-            g_w.name->gui_set_text(file);
-            editor_show_table_picture(g_w.picture, file, "common");
+    if (child == g_w.l.available) {
+        if (const char* file = editor_list_selection(g_w.l.available)) {
+            g_w.l.name->gui_set_text(file);
+            editor_show_table_picture(g_w.l.picture, file, "common");
         }
-    } else if (child == g_w.used) {
-        show_array(g_w.used->gui_selected_list_index());
+    } else if (child == g_w.l.used) {
+        show_array(g_w.l.used->gui_selected_list_index());
     } else if (child == g_w.classes) {
         const int32_t j = g_w.classes->gui_selected_list_index();
-        if (g_w.used->gui_selected_list_index() < 0 || j < 0) return;
+        if (g_w.l.used->gui_selected_list_index() < 0 || j < 0) return;
         scenery_tables_edit().class_mask ^= uint32_t(1) << (j % 32);
         fill_classes();
     }

@@ -77,7 +77,8 @@ bool ObjectNodes::scenery_array_edit(SceneFrame& node, const ArraySettings& s) {
         a->width = width, a->height = height;
         a->array_node_build_quad();
     }
-    const int32_t count = std::clamp(s.count, 1, kMaxArrayCopies);
+    // A line's copies are the land's to lay: it keeps the count laid, even none.
+    const int32_t count = a->line_mode ? a->count : std::clamp(s.count, 1, kMaxArrayCopies);
     const float size = edited_length(s.size, a->size);
     a->count = count, a->size = size;
     a->array_node_regenerate();
@@ -152,6 +153,12 @@ SceneFrame* ObjectNodes::scenery_beacon_create(SceneFrame* parent, const char* p
 }
 
 bool ObjectNodes::scenery_beacon_colour(const char* name, uint32_t& argb) { return blink_def_colour(name, argb); }
+
+bool ObjectNodes::scenery_beacon_model(const char* path, char* out, size_t size) {
+    if (!out || size == 0) return false;
+    out[0] = '\0';
+    return blink_def_model(path, out, size);
+}
 
 SceneFrame* ObjectNodes::scenery_floater_create(SceneFrame* parent, float float_value) {
     FloaterNode* f = nullptr;

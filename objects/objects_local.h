@@ -675,6 +675,7 @@ public:
     bool scenery_decal_edit(SceneFrame& node, const DecalSettings& settings) override;
     SceneFrame* scenery_beacon_create(SceneFrame* parent, const char* path, bool& floats) override;
     bool scenery_beacon_colour(const char* name, uint32_t& argb) override;
+    bool scenery_beacon_model(const char* path, char* out, size_t size) override;
     SceneFrame* scenery_floater_create(SceneFrame* parent, float float_value) override;
     SceneFrame* scenery_sound_create(SceneFrame* parent, const char* path) override;
     void scenery_sound_set_volume(SceneFrame& node) override;

@@ -74,3 +74,32 @@ void LandObject::land_scene_to_geo(float& longitude, float& latitude, float x, f
 void LandObject::scene_to_geo(float& longitude, float& latitude, float x, float z) {
     land_scene_to_geo(longitude, latitude, x, z);
 }
+
+void LandObject::land_precise_geo_to_scenery_metres(double longitude, double latitude, float& x, float& z) const {
+    constexpr double kRadian = double(kDegreesPerRadian);
+    if (active(scene_proxy(), columns, rows)) {
+        const double w = west, e = east, so = south, n = north, size = cell_size;
+        x = float(double(columns) * ((longitude - (w + e) / 2) * std::cos(latitude / kRadian) / (e - w) + 0.5) * size);
+        z = float(double(rows) * (latitude - so) / (n - so) * size);
+        return;
+    }
+    x = float(std::cos(latitude / kRadian) * double(kGeoEarthRadius) * longitude / kRadian);
+    z = float(double(kGeoEarthRadius) * latitude / kRadian);
+}
+
+void LandObject::land_scene_to_precise_geo(double& longitude, double& latitude, float x, float z) const {
+    constexpr double kRadian = double(kDegreesPerRadian);
+    const SceneProxy& p = scene_proxy();
+    const double sx = double(x) + double(p.origin_offset[0]), sz = double(z) + double(p.origin_offset[2]);
+    if (active(p, columns, rows)) {
+        const double w = west, e = east, so = south, n = north, size = cell_size;
+        latitude = so + (n - so) * (sz / size / double(rows));
+        double c = std::cos(latitude / kRadian);
+        if (std::fabs(c) < double(kMinCosine)) c = c < 0 ? -double(kMinCosine) : double(kMinCosine);
+        longitude = (sx / size / double(columns) - 0.5) * (e - w) / c + (w + e) / 2;
+        return;
+    }
+    float lon = 0, lat = 0;  // a flat earth about the origin, as the scene's other conversions
+    land_scene_to_geo(lon, lat, x, z);
+    longitude = lon, latitude = lat;
+}

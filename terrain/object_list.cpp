@@ -81,7 +81,8 @@ ObjectLine parse_object_line(const char* line, size_t length, ObjectEntry& out, 
     } else {
         std::memcpy(out.name, word, n);
     }
-    for (float& v : out.v) {
+    for (int i = 0; i < kObjectValues; ++i) {
+        float& v = out.v[i];
         if (!next_word(p, end, word, n)) return ObjectLine::malformed;
         char number[64];
         if (n >= sizeof number) return ObjectLine::malformed;
@@ -95,6 +96,7 @@ ObjectLine parse_object_line(const char* line, size_t length, ObjectEntry& out, 
             return ObjectLine::refused;
         }
         v = float(d);
+        if (i < 2) out.at[i] = d;
     }
     if (!std::strchr(out.name, '[') && !std::strchr(out.name, ']'))
         for (char* c = out.name; *c; ++c) *c = char(std::tolower(static_cast<unsigned char>(*c)));
@@ -141,9 +143,14 @@ void transform_nested_entry(ObjectEntry& e, const float p[kObjectValues]) {
 }
 
 std::string format_object_line(const char* name, const float v[kObjectValues]) {
+    return format_geo_object_line(name, double(v[0]), double(v[1]), v, 6);
+}
+
+std::string format_geo_object_line(const char* name, double first, double second, const float v[kObjectValues],
+                                   int decimals) {
     char line[kObjectNameSize + 7 * 48];
-    const int n = std::snprintf(line, sizeof line, "%s\t%f\t%f\t%f\t%f\t%f\t%f\t%f\n", name, double(v[0]), double(v[1]),
-                                double(v[2]), double(v[3]), double(v[4]), double(v[5]), double(v[6]));
+    const int n = std::snprintf(line, sizeof line, "%s\t%.*f\t%.*f\t%f\t%f\t%f\t%f\t%f\n", name, decimals, first,
+                                decimals, second, double(v[2]), double(v[3]), double(v[4]), double(v[5]), double(v[6]));
     return n > 0 ? std::string(line, std::min(size_t(n), sizeof line - 1)) : std::string();
 }
 
@@ -225,7 +232,7 @@ bool take_entry(LandObject& land, ListRead& r, const ObjectEntry& e, int depth, 
     rec.automatic = land.reading_automatic;
     if (depth == 0) {
         rec.geo_lon = rec.v[0], rec.geo_lat = rec.v[1];
-        land.land_geo_to_scenery_metres(rec.geo_lon, rec.geo_lat, rec.v[0], rec.v[1]);
+        land.land_precise_geo_to_scenery_metres(e.at[0], e.at[1], rec.v[0], rec.v[1]);
         if (imported) {
             const float g = land.land_height_at(rec.v[0] - p.origin_offset[0], rec.v[1] - p.origin_offset[2]) +
                             p.origin_offset[1];

@@ -119,7 +119,9 @@ void append_nodes(const LandObject& land, const std::vector<const SceneFrame*>& 
         if (!land.land_encode_object(*n, e)) continue;
         float* v = e.v;
         switch (place) {
-        case LinePlace::geographic: v[0] = e.longitude, v[1] = e.latitude; break;
+        case LinePlace::geographic:
+            text += format_geo_object_line(e.name, e.longitude, e.latitude, v, kGeoLineDecimals);
+            continue;
         case LinePlace::about_camera: v[0] = e.relative_x, v[1] = e.relative_z; break;
         case LinePlace::in_tile: v[0] = e.tile_u, v[1] = e.tile_v; break;
         }
@@ -141,7 +143,7 @@ bool LandObject::land_encode_object(const SceneFrame& node, EncodedObject& out) 
     const float x = node.scene_frame_pos_x(), y = node.scene_frame_pos_y(), z = node.scene_frame_pos_z();
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
     out.x = x, out.z = z;
-    land_scene_to_geo(out.longitude, out.latitude, x, z);
+    land_scene_to_precise_geo(out.longitude, out.latitude, x, z);
     const Vec3 camera = camera_position(p);
     out.relative_x = x - camera.x, out.relative_z = z - camera.z;
     const float tile = float(land_tile_cells()) * cell_size;
@@ -208,6 +210,15 @@ bool LandObject::land_encode_object(const SceneFrame& node, EncodedObject& out) 
         v[3] = l.range;
         set_three(v + 4, l.diffuse.r, l.diffuse.g, l.diffuse.b);
         name = "[Light]";
+        break;
+    }
+    case kFrameSmoke: {
+        // Read back as the list makes it: the particle size, and the colour of smoke.
+        SmokeSettings s;
+        if (!neighbours().effect_nodes->effect_smoke_read(node, s)) break;
+        v[3] = s.particle_size;
+        set_three(v + 4, float(s.colour[0]), float(s.colour[1]), float(s.colour[2]));
+        name = s.fire ? "[Fire]" : "[Smoke]";
         break;
     }
     case kFrameThermal:

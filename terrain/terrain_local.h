@@ -531,6 +531,7 @@ struct SceneryObjectRecord {
 struct ObjectEntry {
     char name[kObjectNameSize] = {};
     float v[kObjectValues] = {};
+    double at[2] = {};  ///< v[0] and v[1] as written: a top-level list's degrees to the millimetre
 };
 
 /// What one line of an object list is.
@@ -557,6 +558,12 @@ void transform_nested_entry(ObjectEntry& entry, const float p[kObjectValues]);
 
 /// The numbers of one line the writers put out: "%s\t%f\t...".
 std::string format_object_line(const char* name, const float v[kObjectValues]);
+/// As format_object_line with the first two numbers given in double and
+/// written with `decimals` decimals (a geographic line's 8 keep a millimetre).
+std::string format_geo_object_line(const char* name, double first, double second, const float v[kObjectValues],
+                                   int decimals);
+/// Decimals of a saved list's longitude and latitude.
+inline constexpr int kGeoLineDecimals = 8;
 
 /// Multiplies the lengths and counts of a tile-list entry by s, by its kind.
 void rescale_tile_entry(ObjectEntry& entry, float s);
@@ -566,7 +573,7 @@ struct EncodedObject {
     char name[kObjectNameSize] = {};       ///< the line's name
     float v[kObjectValues] = {};           ///< v[2]..v[6] of the line (v[0], v[1] unused)
     float x = 0, z = 0;                    ///< scene position
-    float longitude = 0, latitude = 0;     ///< degrees
+    double longitude = 0, latitude = 0;    ///< degrees
     float relative_x = 0, relative_z = 0;  ///< metres from the camera
     float tile_u = 0, tile_v = 0;          ///< fraction of the texture tile, east and north
 };
@@ -708,6 +715,11 @@ public:
     /// Geographic position of a point in scenery metres; false (outputs
     /// untouched) while no scenery is active.
     bool land_scenery_metres_to_geo(float& longitude, float& latitude, float x, float z) const;
+    /// The two conversions an object list's position goes through, in double
+    /// precision: a float degree steps 0.42 m at 45 degrees north, while what a
+    /// user placed must come back within a few centimetres.
+    void land_precise_geo_to_scenery_metres(double longitude, double latitude, float& x, float& z) const;
+    void land_scene_to_precise_geo(double& longitude, double& latitude, float x, float z) const;
 
     // ---- Texture classes and land textures ----
     /// Reads the first "scenery.txt" the media lookup finds into `textures`.

@@ -82,6 +82,20 @@ TEST_F(NodeEditTest, UnchangedEditLaysTheCopiesOnTheGroundWhereTheArrayNowStands
     array_node_release(a);
 }
 
+TEST_F(NodeEditTest, LineOfLightsKeepsTheCountItWasLaidWith) {
+    ArrayNode* a = nullptr;
+    ASSERT_EQ(array_node_create(a), 0);
+    a->visible = 1;
+    object_nodes().scenery_array_set_line(*a, nullptr, 0, 0, 10, 5, false);  // too short for a light
+    ArraySettings s;
+    ASSERT_TRUE(object_nodes().scenery_array_read(*a, s));
+    s.width = 3;
+    ASSERT_TRUE(object_nodes().scenery_array_edit(*a, s));
+    EXPECT_EQ(a->count, 0) << "no copy scattered into an empty line";
+    EXPECT_FLOAT_EQ(a->width, 3);
+    array_node_release(a);
+}
+
 TEST_F(NodeEditTest, HiddenArrayGivenMoreCopiesKeepsOnlyThoseItHolds) {
     ArrayNode* a = scattered(10, 50);
     a->visible = 0;  // not scattered while hidden

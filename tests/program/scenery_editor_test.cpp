@@ -363,6 +363,23 @@ TEST(SceneryEditor, DragStepsFollowTheToolTheKindAndTheDistance) {
         {"[Thermal]", 18, 0, -100, "Vy = 11.0 (m/s)"},
         {"[Thermal]", 10, 100, 0, "Vy = 12.0 (m/s)"},
         {"[Thermal]", 20, 100, 0, "R max = 110.0 (m)"},
+        // Smoke colours are whole 0..255 steps; its uniform scale keeps the size's ratios.
+        {"[Smoke]", 17, -300, 0, "Red = 0"},
+        {"[Smoke]", 18, 40, 0, "Green = 255"},
+        {"[Smoke]", 23, 100, 0, "Size = 2.0"},
+        {"[Smoke]", 23, -2000, 0, "Size = 0.1"},
+        // A light array: its colour by the axis boxes, its spread by the uniform scale.
+        {"[LightArray]", 17, -55, 0, "Red = 200"},
+        {"[LightArray]", 20, 300, 0, "Blue = 255"},
+        {"[LightArray]", 23, 25, 0, "Size = 125.000000"},
+        {"[LightArray]", 10, -100, 0, "Nodes = 1"},  // never fewer than one copy
+        {"[LightArray]", 10, 9, 0, "Nodes = 10"},
+        // A light sprite's colour, then its size; a line of lights' length and interval.
+        {"[DecalRed]", 18, 30, 0, "Green = 30"},
+        {"[DecalRed]", 23, 10, 0, "Size = 3.000000"},
+        {"[PathWhite]", 17, -5000, 0, "Length = 1.0"},
+        {"[PathWhite]", 20, 100, 0, "Interval = 2.0"},
+        {"[PathWhite]", 18, 20, 0, "Width = 3.0"},
     };
     SceneFrame* made = nullptr;
     const char* last_tag = "";
@@ -451,6 +468,15 @@ TEST(SceneryEditor, EveryObjectTypeListsAtLeastTwoEntries) {
         w->gui_send(kGuiChildActivated);
         EXPECT_GE(files->gui_list_count(), 2) << "type " << type;
     }
+    // A beacon previews the model its file names; one that names none shows nothing.
+    GuiControl* picture = nullptr;
+    for (int32_t i = 1; i <= w->control_count; ++i)
+        if (w->gui_control_at(i)->kind == kGuiPicture) picture = w->gui_control_at(i);
+    ASSERT_NE(picture, nullptr);
+    choose_object(*w, 8, "blink_buoy.def");
+    EXPECT_TRUE(picture->picture) << "the buoy's model";
+    choose_object(*w, 8, "blink_mast.def");
+    EXPECT_FALSE(picture->picture);
     scene().scene_shutdown();
 }
 
@@ -598,10 +624,8 @@ TEST(SceneryEditor, EditsSavedStandAsLeftAfterARestart) {
     ASSERT_TRUE(fly_over_first_scenery(120, 0));
     look_down_from(150);
     run_frames(2);
-    // The lists hold geographic degrees, and the land converts them in single
-    // precision: at 45 degrees north one step of a float latitude is 0.42 m,
-    // so a point comes back within half a metre.
-    constexpr float kGeoStep = 0.5f;
+    // What the user placed comes back to 0.1 m.
+    constexpr float kGeoStep = 0.1f;
     EXPECT_EQ(count_lines_with(read_text("scenery\\demo\\objects.txt"), "[LightArray]"), 2) << "the demo's and ours";
     for (size_t i = 0; i + 1 < left.size(); ++i) {
         const Left& l = left[i];

@@ -101,11 +101,11 @@ protected:
         return nullptr;
     }
 
-    void expect_at(const char* name, float lon, float lat) const {
+    void expect_at(const char* name, double lon, double lat) const {
         const SceneryObjectRecord* r = find(name);
         ASSERT_NE(r, nullptr) << name;
         float x = 0, z = 0;
-        land->land_geo_to_scenery_metres(lon, lat, x, z);
+        land->land_precise_geo_to_scenery_metres(lon, lat, x, z);
         EXPECT_NEAR(r->v[0], x, 0.05f) << name;
         EXPECT_NEAR(r->v[1], z, 0.05f) << name;
     }
@@ -127,7 +127,7 @@ TEST_F(ObjectListFiles, IncludesPlaceTheirEntries) {
     ASSERT_NE(house, nullptr);
     EXPECT_FLOAT_EQ(house->geo_lon, 8.5f);
     EXPECT_FLOAT_EQ(house->v[3], 1.57f);
-    expect_at("house.x", 8.5f, 47.2f);
+    expect_at("house.x", 8.5, 47.2);
 
     const SceneryObjectRecord* hut = find("hut.x");
     ASSERT_NE(hut, nullptr);
@@ -141,7 +141,7 @@ TEST_F(ObjectListFiles, IncludesPlaceTheirEntries) {
     const SceneryObjectRecord* kiosk = find("kiosk.x");
     ASSERT_NE(kiosk, nullptr);
     EXPECT_NEAR(kiosk->v[1], tower->v[1] + 30, 0.1f) << "a relative include inside it starts at depth 1 again";
-    expect_at("shed.x", 8.6f, 47.3f);
+    expect_at("shed.x", 8.6, 47.3);
 }
 
 TEST_F(ObjectListFiles, DepthCyclesAndUnsafeIncludes) {

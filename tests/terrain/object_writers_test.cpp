@@ -99,9 +99,10 @@ TEST_F(ObjectWriters, EveryKindIsSavedAndReadBackAsTheSameObject) {
     for (const RoundTrip& c : cases) {
         const SceneryObjectRecord* r = find(c.name);
         ASSERT_NE(r, nullptr) << c.name;
-        // A float's degrees hold a position to a few decimetres.
-        EXPECT_NEAR(r->v[0], x, 0.25f) << c.name;
-        EXPECT_NEAR(r->v[1], 300, 0.25f) << c.name;
+        // Saved and read back to the centimetre at 47 degrees north, where a
+        // float's degree steps 0.42 m.
+        EXPECT_NEAR(r->v[0], x, 0.02f) << c.name;
+        EXPECT_NEAR(r->v[1], 300, 0.02f) << c.name;
         for (int i = 2; i < kObjectValues; ++i) EXPECT_NEAR(r->v[i], c.v[i], 1e-4f) << c.name << " v[" << i << "]";
         x += 25;
     }

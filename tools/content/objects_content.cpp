@@ -288,7 +288,9 @@ bool write_beacons(const std::string& world, const std::string& demo, const std:
     return wpt && save_file_atomically((demo + "/blink_mast.def").c_str(), mast.data(), mast.size()) &&
            save_file_atomically((demo + "/airfield_beacon.def").c_str(), airfield.data(), airfield.size()) &&
            save_file_atomically((harbour + "/harbour_light.def").c_str(), sector.data(), sector.size()) &&
-           save_file_atomically((demo + "/buoy.def").c_str(), buoy.data(), buoy.size());
+           save_file_atomically((demo + "/buoy.def").c_str(), buoy.data(), buoy.size()) &&
+           // The buoy again under a name the editor's Beacons list shows: a beacon whose preview is its model.
+           save_file_atomically((demo + "/blink_buoy.def").c_str(), buoy.data(), buoy.size());
 }
 
 // ---- Object lists ----

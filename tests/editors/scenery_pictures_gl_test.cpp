@@ -1,0 +1,154 @@
+// The editors' pictures on the GL backend (llvmpipe): model previews of a
+// 1 m cube, a 0.5 m cube (drawn at half the size) and a flat decal, and the
+// picture of a node hung under a placed parent over its blue ground. Each
+// leaves the node, light 0 and the render target as they were. Pictures are
+// kept as /tmp/quorlan_pictures_gl_*.png.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/d3d_app.h"
+#include "editors/editors_local.h"
+#include "editors/vehicle_editor_local.h"
+#include "platform/files.h"
+#include "platform/image.h"
+#include "scene/mesh_node.h"
+#include "tests/support/app_device_gl_fixture.h"
+
+namespace {
+
+// A box of half-sizes (hx, hy, hz) about the origin, every face in both
+// windings, faintly self-lit, as a text model.
+std::string box_model(float hx, float hy, float hz, const char* colour) {
+    std::string v;
+    for (int i = 0; i < 8; ++i) {
+        char p[96];
+        std::snprintf(p, sizeof p, "%g;%g;%g;%s", double(i & 1 ? hx : -hx), double(i & 2 ? hy : -hy),
+                      double(i & 4 ? hz : -hz), i < 7 ? "," : ";");
+        v += p;
+    }
+    static const int kQuads[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    std::string f;
+    for (const auto& q : kQuads) {
+        char t[160];
+        std::snprintf(t, sizeof t, "3;%d,%d,%d;,3;%d,%d,%d;,3;%d,%d,%d;,3;%d,%d,%d;,", q[0], q[1], q[2], q[0], q[2],
+                      q[3], q[2], q[1], q[0], q[3], q[2], q[0]);
+        f += t;
+    }
+    f.back() = ';';
+    std::string materials;
+    for (int i = 0; i < 24; ++i) materials += i < 23 ? "0," : "0;";
+    return "xof 0302txt 0032\nMesh { 8; " + v + " 24; " + f + "\n MeshMaterialList { 1; 24; " + materials +
+           " Material { " + colour + ";1;; 0; 0;0;0;; 0.1;0.1;0.1;; } } }\n";
+}
+
+struct ScenePictures : GlAppDeviceTest {
+    std::filesystem::path old_dir, dir;
+
+    void SetUp() override {
+        old_dir = std::filesystem::current_path();
+        dir = std::filesystem::temp_directory_path() / "quorlan_pictures_gl";
+        std::filesystem::create_directories(dir);
+        std::filesystem::current_path(dir);
+        const struct {
+            const char* file;
+            float hx, hy, hz;
+            const char* colour;
+        } models[] = {
+            {"cube.x", 0.5f, 0.5f, 0.5f, "0.9;0.6;0.2"},
+            {"half_cube.x", 0.25f, 0.25f, 0.25f, "0.9;0.6;0.2"},
+            {"flat_decal.x", 0.5f, 0, 0.5f, "0.3;0.9;0.3"},
+            {"long_box.x", 3, 0.4f, 0.8f, "0.8;0.8;0.8"},
+        };
+        for (const auto& m : models) {
+            const std::string text = box_model(m.hx, m.hy, m.hz, m.colour);
+            ASSERT_TRUE(save_file_atomically(m.file, text.data(), text.size())) << m.file;
+        }
+        ASSERT_NO_FATAL_FAILURE(open_app_device(320, 240, "pictures", 1.0f, 1000));
+    }
+    void TearDown() override {
+        GlAppDeviceTest::TearDown();
+        std::filesystem::current_path(old_dir);
+    }
+
+    // The preview of a model: its drawn pixels' width across the picture, kept as a PNG.
+    int preview_width(const char* model, const char* picture) {
+        TextureHandle texture;
+        EXPECT_TRUE(render_model_thumbnail(model, texture)) << model;
+        if (!texture) return -1;
+        RenderDevice& d = *app().device;
+        std::vector<uint8_t> px;
+        uint32_t pw = 0, ph = 0;
+        EXPECT_TRUE(d.read_pixels(texture_surface(texture), px, pw, ph));
+        (void)d.save_png(texture_surface(texture), picture);
+        int lo = int(pw), hi = -1;
+        for (uint32_t y = 0; y < ph; ++y)
+            for (uint32_t x = 0; x < pw; ++x)
+                if (px[(size_t(y) * pw + x) * 4 + 3] > 0) lo = std::min(lo, int(x)), hi = std::max(hi, int(x));
+        d.release(texture);
+        return hi >= lo ? hi - lo + 1 : 0;
+    }
+};
+
+TEST_F(ScenePictures, PreviewsFitByTheLargestExtentOfAtLeastOneMetre) {
+    const int cube = preview_width("cube.x", "/tmp/quorlan_pictures_gl_cube.png");
+    const int half = preview_width("half_cube.x", "/tmp/quorlan_pictures_gl_half_cube.png");
+    const int flat = preview_width("flat_decal.x", "/tmp/quorlan_pictures_gl_flat_decal.png");
+    EXPECT_GT(cube, 100) << "a 1 m cube fills most of the 256-pixel preview";
+    EXPECT_NEAR(half, cube / 2, 4) << "a 0.5 m cube counts as 1 m: half the size";
+    EXPECT_GT(flat, 60) << "a flat decal is drawn, not stretched away";
+    EXPECT_LT(flat, 256);
+    TextureHandle none;
+    EXPECT_FALSE(render_model_thumbnail("missing.x", none));
+    EXPECT_FALSE(none);
+}
+
+TEST_F(ScenePictures, NodePictureOverBlueGroundLeavesNodeLightAndTargetAsTheyWere) {
+    RenderDevice& d = *app().device;
+    SceneFrame* parent = nullptr;
+    ASSERT_TRUE(scene_frame_create_child(nullptr, parent, "parent"));
+    parent->scene_frame_set_position(500, 20, -300);
+    MeshNode* body = nullptr;
+    ASSERT_EQ(mesh_node_create_child(parent, body), 0);
+    ASSERT_TRUE(body->mesh_node_load("long_box.x"));
+    body->scene_frame_set_rotation(0.3f, 0, 0);
+    body->scene_frame_set_position(4, 1, 2);
+    parent->scene_frame_update_transform();
+    const Matrix local = body->local, world = body->world;
+    Light sun;
+    sun.type = light_directional;
+    sun.diffuse = ColorValue{0.2f, 0.4f, 0.6f, 1};
+    sun.direction = Vec3{0, -1, 0};
+    ASSERT_TRUE(d.set_light(0, sun));
+    const Surface target = d.render_target(0);
+
+    ASSERT_TRUE(render_node_picture(body, "node.jpg", 256, 256));
+    EXPECT_EQ(body->parent, parent);
+    EXPECT_EQ(std::memcmp(&body->local, &local, sizeof local), 0);
+    EXPECT_EQ(std::memcmp(&body->world, &world, sizeof world), 0);
+    Light after;
+    ASSERT_TRUE(d.get_light(0, after));
+    EXPECT_EQ(std::memcmp(&after.diffuse, &sun.diffuse, sizeof sun.diffuse), 0);
+    EXPECT_EQ(d.render_target(0), target);
+
+    Image picture;
+    ASSERT_TRUE(load_image_file("node.jpg", picture));
+    ASSERT_TRUE(save_png("/tmp/quorlan_pictures_gl_node.png", picture));
+    ASSERT_EQ(picture.width, 256u);
+    // The corner is the blue ground (JPEG leaves a few steps either way); the middle is the box.
+    const uint8_t* corner = picture.bytes.data();
+    EXPECT_NEAR(corner[2], 0x40, 6);
+    EXPECT_NEAR(corner[1], 0x80, 6);
+    EXPECT_NEAR(corner[0], 0xFF, 6);
+    const uint8_t* middle = picture.bytes.data() + (size_t(128) * 256 + 128) * 4;
+    EXPECT_GT(std::abs(int(middle[0]) - 0xFF) + std::abs(int(middle[2]) - 0x40), 60) << "the box covers the middle";
+    SceneFrame* p = parent;
+    scene_frame_release(p);
+}
+
+}  // namespace
