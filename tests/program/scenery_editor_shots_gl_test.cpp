@@ -3,9 +3,15 @@
 // readout of a drag over the ground, Objects Management, Scenery Files, and
 // Scenery Texture Design (the grid at the edited altitude) and Vegetation Design;
 // each picture is saved to /tmp/quorlan_sedit (or $QUORLAN_SHOTS) to be
-// looked at.
+// looked at. Also the same view before objects edited and saved in one run
+// and after the program started again.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "app/d3d_app.h"
@@ -23,6 +29,7 @@
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "screens/window_fixture.h"
+#include "platform/files.h"
 #include "support/gl_device_fixture.h"
 #include "support/temp_folder.h"
 
@@ -128,4 +135,88 @@ TEST(SceneryEditorShots, DesignModeItsWindowsAndADragReadoutAreSaved) {
     s.scene_shutdown();
 }
 
+// The camera 60 m over the ground where the first scenery starts, looking down ahead.
+void look_down(float& ground) {
+    SceneProxy& hub = scene_proxy();
+    const Vec3 c{hub.camera_world->_41, hub.camera_world->_42, hub.camera_world->_43};
+    neighbours().land->ground_height(c.x, c.z, ground);
+    scene_proxy_place_camera(c.x, ground + 60, c.z, 0);
+    *hub.camera_look_pitch = *hub.view_look_pitch = -0.5f;
+    run_frames(2);
+}
+
+// Chooses a file of an object type as the window's combo box and list do, and adds it.
+SceneFrame* add_object(GuiWindow& w, int type, const char* file) {
+    GuiWindow* types = child_of_kind(w, kGuiComboBox);
+    GuiWindow* files = child_of_kind(w, kGuiListBox);
+    if (!types || !files) return nullptr;
+    types->gui_top_select_item(type);
+    w.gui_make_active_child(types);
+    w.gui_send(kGuiChildActivated);
+    for (int i = 0; i < files->gui_list_count(); ++i)
+        if (item(*files, i) == file) files->gui_select_list_item(i);
+    w.gui_make_active_child(files);
+    w.gui_send(kGuiChildActivated);
+    press(w, control_with_text(w, "Add Object"));
+    return scene_proxy().editor_picked;
+}
+
+// The first run: a light array, a road, a thermal and a house added where the
+// camera looks; the house moved over the ground, turned a quarter and doubled;
+// the user objects saved; the view kept as "restart_before" with the windows closed.
+void edit_save_and_shoot() {
+    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(open_gl_program_window(kWidth, kHeight));
+    ASSERT_TRUE(scene().scene_startup());
+    ASSERT_TRUE(fly_over_first_scenery(60, 0));
+    run_frames(1);
+    float ground = 0;
+    look_down(ground);
+    gui_on_key(msg_keydown, vk_f11);
+    run_frames(1);
+    gui_root().gui_open_window(gui_links().screen[kScreenCommandObjectsDesign]);
+    GuiWindow* w = shown_window(objects_design_window_proc);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(add_object(*w, 10, "[LightArray]"), nullptr);
+    ASSERT_NE(add_object(*w, 4, "road.dds"), nullptr);
+    ASSERT_NE(add_object(*w, 10, "[Thermal]"), nullptr);
+    SceneFrame* house = add_object(*w, 0, "house.x");
+    ASSERT_NE(house, nullptr);
+    SceneryEditor& editor = *neighbours().editor;
+    for (int i = 0; i < 40; ++i) editor.editor_drag_selection(644, 360, 640, 360);
+    press(*w, control_with_text(*w, "Rotate"));
+    editor.editor_drag_selection(483, 360, 640, 360);
+    press(*w, control_with_text(*w, "Scale"));
+    editor.editor_drag_selection(740, 360, 640, 360);
+    ASSERT_TRUE(neighbours().land->land_save_objects_txt());
+    w->gui_close();
+    gui_on_key(msg_keydown, vk_f11);  // the bar away
+    save(app().device.get(), "restart_before");
+    scene().scene_shutdown();
+}
+
 }  // namespace
+
+// The edits of one run saved, the program started again: the same view of the
+// same place shows them where they were left.
+TEST(SceneryEditorShots, EditsSavedAreSeenTheSameAfterARestart) {
+    TempFolder world("quorlan_sedit_restart_shots_");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        edit_save_and_shoot();
+        std::fflush(stdout);
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first run failed (its output is above)";
+    ASSERT_TRUE(open_gl_program_window(kWidth, kHeight));
+    ASSERT_TRUE(scene().scene_startup());
+    ASSERT_TRUE(fly_over_first_scenery(60, 0));
+    run_frames(1);
+    float ground = 0;
+    look_down(ground);
+    save(app().device.get(), "restart_after");
+    scene().scene_shutdown();
+}
