@@ -20,7 +20,6 @@ namespace {
 
 constexpr uint32_t kWidth = 1024, kHeight = 512;
 constexpr uint32_t kDetailSize = 256;
-constexpr double kPi = 3.14159265358979;
 // Lattice cells round the equator of the continents' noise.
 constexpr int kContinentCells = 6;
 // Height above which the noise is land (-1..1).
