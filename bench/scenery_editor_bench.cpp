@@ -7,12 +7,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/land.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
+#include "app/scenery_nodes.h"
 #include "demo_land.h"
 #include "editors/editors.h"
 #include "editors/scenery_editing_local.h"
@@ -106,20 +108,25 @@ void BM_DragLightArray1000(benchmark::State& state) {
     EditorBench& b = bench();
     if (!b.demo.ready(state)) return;
     const float v[7] = {0, 0, 100, 1000, 255, 255, 255};
-    SceneFrame* array = neighbours().land->land_make_object("[LightArray]", v, 0, 100);
+    SceneFrame* array = neighbours().land->land_make_object("[LightArray]", v, 0, 198);
     if (!array) {
         state.SkipWithError("no light array");
         return;
     }
     editor_clear_selection_now();
     (void)editor_select_object(array);
-    scene_proxy().editor_mode = 7;
+    scene_proxy().editor_mode = int32_t(state.range(0));
+    array->visible = 1;  // in view, as culling leaves it: each step lays its copies again
     int step = 0;
     for (auto _ : state) {
         const int dx = (step++ & 1) ? 3 : -3;
         editor_drag(320 + dx, 240, 320, 240);
     }
+    ArraySettings held;
+    (void)neighbours().scenery_nodes->scenery_array_read(*array, held);
+    state.SetLabel(std::string(state.range(0) == 7 ? "moved over the ground, " : "spread scaled, ") +
+                   std::to_string(held.count) + " copies");
 }
-BENCHMARK(BM_DragLightArray1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragLightArray1000)->Arg(7)->Arg(23)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -391,6 +391,17 @@ TEST(SceneryEditor, DragStepsFollowTheToolTheKindAndTheDistance) {
         editor.editor_drag_selection(400 + c.dx, 300 + c.dy, 400, 300);
         EXPECT_EQ(message(), c.readout);
     }
+    // The dragged smoke is saved with its size and colour, not its heading and scale.
+    ASSERT_TRUE(neighbours().land->land_save_objects_txt());
+    const std::string saved = read_text("scenery\\demo\\objects.txt");
+    const size_t at = saved.rfind("[Smoke]");
+    ASSERT_NE(at, std::string::npos);
+    float v[7] = {};
+    ASSERT_EQ(std::sscanf(saved.c_str() + at, "[Smoke] %f %f %f %f %f %f %f", v, v + 1, v + 2, v + 3, v + 4, v + 5, v + 6), 7);
+    EXPECT_NEAR(v[3], 0.1f, 1e-4f) << "size";
+    EXPECT_EQ(v[4], 0) << "red";
+    EXPECT_EQ(v[5], 255) << "green";
+    EXPECT_EQ(v[6], 255) << "blue";
     scene().scene_shutdown();
 }
 
