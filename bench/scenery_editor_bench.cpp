@@ -117,6 +117,13 @@ void BM_DragLightArray1000(benchmark::State& state) {
     (void)editor_select_object(array);
     scene_proxy().editor_mode = int32_t(state.range(0));
     array->visible = 1;  // in view, as culling leaves it: each step lays its copies again
+    // Its 1000 copies, whatever the ground they were first scattered over kept.
+    ArraySettings wanted;
+    array->scene_frame_update_transform();
+    if (neighbours().scenery_nodes->scenery_array_read(*array, wanted)) {
+        wanted.count = 1000;
+        (void)neighbours().scenery_nodes->scenery_array_edit(*array, wanted);
+    }
     int step = 0;
     for (auto _ : state) {
         const int dx = (step++ & 1) ? 3 : -3;
