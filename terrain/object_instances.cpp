@@ -207,7 +207,6 @@ SceneFrame* LandObject::land_make_object_node(SceneryObjectRecord& rec, float x,
     if (surface || contains(name, "road") || contains(name, "track")) {
         VisualNode* strip = nullptr;
         if (visual_node_create_child(visuals_frame, strip) != 0) return nullptr;
-        name_node(*strip, name);
         strip->scene_frame_set_position(at.x, at.y, at.z);
         if (surface) {
             strip->scene_frame_set_scale(v[4], v[5], v[6]);
@@ -219,6 +218,9 @@ SceneFrame* LandObject::land_make_object_node(SceneryObjectRecord& rec, float x,
         } else {
             (void)land_build_track(*strip, path, v[3], v[4], v[5], v[6], v[2]);
         }
+        // Named after it is built: a strip whose name already is its texture's
+        // path (the editor's choice) would take that texture as loaded.
+        name_node(*strip, name);
         return strip;
     }
     if (contains(name, "group")) {

@@ -33,6 +33,7 @@
 #include "platform/window.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
+#include "scene/visual_node.h"
 #include "screens/screens.h"
 #include "screens/window_fixture.h"
 #include "support/temp_folder.h"
@@ -518,6 +519,8 @@ void edit_and_save() {
     SceneFrame* thermal = add(*w, 10, "[Thermal]");
     SceneFrame* house = add(*w, 0, "house.x");
     ASSERT_TRUE(array && road && thermal && house);
+    ASSERT_EQ(road->type, kFrameVisual);
+    EXPECT_TRUE(static_cast<VisualNode*>(road)->texture) << "a new road is drawn with its texture";
     const Vec3 start = house->scene_frame_pos();
     for (int i = 0; i < 400 && std::hypot(house->scene_frame_pos().x - start.x, house->scene_frame_pos().z - start.z) < 50; ++i)
         editor.editor_drag_selection(402, 300, 400, 300);
