@@ -1,6 +1,7 @@
 // The scenery editor on the null device over the demo scenery: a click pick
 // and a rubber-band pick among 10 000 objects, and one drag step of 50
-// selected objects over the ground and of a light array of 1000 copies.
+// selected objects over the ground, of a 120 m road and of a light array of
+// 1000 copies.
 // The editor is the program's, so that the band's leaf test selects, and
 // every object lies inside the band: each pick tests all 10 000.
 #include <benchmark/benchmark.h>
@@ -103,6 +104,32 @@ void BM_DragFiftyOverTheGround(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DragFiftyOverTheGround)->Unit(benchmark::kMicrosecond);
+
+// A road is a strip laid over the ground's triangles: a move drapes it again where it is dragged,
+// a turn or a change of its length builds it again along its new line.
+void BM_DragRoad120(benchmark::State& state) {
+    EditorBench& b = bench();
+    if (!b.demo.ready(state)) return;
+    const float v[7] = {0, 0, 0, 1.5707964f, 8, 120, 0.35f};
+    SceneFrame* road = neighbours().land->land_make_object("road.dds", v, 0, 198);
+    if (!road) {
+        state.SkipWithError("no road");
+        return;
+    }
+    editor_clear_selection_now();
+    (void)editor_select_object(road);
+    scene_proxy().editor_mode = int32_t(state.range(0));
+    road->visible = 1;
+    int step = 0;
+    for (auto _ : state) {
+        const int dx = (step++ & 1) ? 3 : -3;
+        editor_drag(320 + dx, 240, 320, 240);
+    }
+    editor_clear_selection_now();
+    const int64_t tool = state.range(0);
+    state.SetLabel(tool == 7 ? "moved over the ground" : tool == 10 ? "turned" : "lengthened");
+}
+BENCHMARK(BM_DragRoad120)->Arg(7)->Arg(10)->Arg(18)->Unit(benchmark::kMicrosecond);
 
 void BM_DragLightArray1000(benchmark::State& state) {
     EditorBench& b = bench();

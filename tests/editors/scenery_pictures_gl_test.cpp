@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,7 +56,11 @@ struct ScenePictures : GlAppDeviceTest {
     // The preview of a model: its drawn pixels' width across the picture, kept as a PNG.
     int preview_width(const char* model, const char* picture) {
         TextureHandle texture;
+        // The time is printed for the record, not checked: a loaded machine's figure says little.
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(render_model_thumbnail(model, texture)) << model;
+        std::printf("preview of %s: %.1f ms\n", model,
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         if (!texture) return -1;
         RenderDevice& d = *app().device;
         std::vector<uint8_t> px;
