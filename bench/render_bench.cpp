@@ -210,7 +210,7 @@ void BM_GlFirstFrame(benchmark::State& state) {
                 state.SkipWithError("no mesh");
                 return;
             }
-            if (!std::getenv("NOWARM")) for (int i = 0; i < 4; ++i) benchmark::DoNotOptimize(scene.draw(pattern, i));
+            for (int i = 0; i < 4; ++i) benchmark::DoNotOptimize(scene.draw(pattern, i));
             dev->present();
             for (int f = 0; f <= kSteadyFrames; ++f) {
                 const double wall = seconds(CLOCK_MONOTONIC), cpu = seconds(CLOCK_PROCESS_CPUTIME_ID);

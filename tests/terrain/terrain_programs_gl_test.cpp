@@ -27,13 +27,33 @@ constexpr uint32_t kClassColour = 0xFFC08040, kDetailColour = 0xFF40C080, kShado
 
 class TerrainProgramsGl : public GlDeviceTest {
 protected:
+    // The class and detail textures (i 0 and 1) as volumes and as arrays of 4 x 4 texels in
+    // every slice, texel (c, r) of slice s coloured colour(i, s, r, c).
+    template <class Colour>
+    void make_sliced_textures(TextureHandle volumes[2], TextureHandle arrays[2], Colour colour) {
+        for (uint32_t i = 0; i < 2; ++i) {
+            ASSERT_TRUE(dev->create_volume_texture(4, 4, kTextureSlices, 1, 0, fmt_a8r8g8b8, pool_managed, volumes[i]));
+            ASSERT_TRUE(dev->create_array_texture(4, 4, kTextureSlices, 1, 0, fmt_a8r8g8b8, pool_managed, arrays[i]));
+            for (TextureHandle t : {volumes[i], arrays[i]}) {
+                LockedBox box;
+                ASSERT_TRUE(dev->lock_box(t, 0, 0, box));
+                for (uint32_t s = 0; s < kTextureSlices; ++s)
+                    for (uint32_t r = 0; r < 4; ++r)
+                        for (uint32_t c = 0; c < 4; ++c)
+                            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) +
+                                                        s * uint32_t(box.slice_pitch) +
+                                                        r * uint32_t(box.row_pitch))[c] = colour(i, s, r, c);
+                ASSERT_TRUE(dev->unlock_box(t, 0));
+            }
+        }
+    }
     void SetUp() override {
         ASSERT_TRUE(register_terrain_programs());
         ASSERT_NO_FATAL_FAILURE(make_device(kSize, kSize, "terrain programs"));
-        for (uint32_t n : {kLayeredVertexProgram, kLayeredPixelProgram, kLayeredShadowPixelProgram,
-                           kRefractionVertexProgram, kRefractionPixelProgram, kGlobeVertexProgram,
-                           kHaloVertexProgram, kGlobePixelProgram, kLandClassPixelProgram,
-                           kVegetationVertexProgram, kVegetationPixelProgram})
+        for (uint32_t n :
+             {kLayeredVertexProgram, kLayeredPixelProgram, kLayeredShadowPixelProgram, kRefractionVertexProgram,
+              kRefractionPixelProgram, kGlobeVertexProgram, kHaloVertexProgram, kGlobePixelProgram,
+              kLandClassPixelProgram, kVegetationVertexProgram, kVegetationPixelProgram})
             ASSERT_EQ(runnable_program(dev.get(), n), n) << n;
         ASSERT_TRUE(create_filled_texture(dev.get(), textures[0], 8, 8, true, kClassColour));
         ASSERT_TRUE(create_filled_texture(dev.get(), textures[1], 8, 8, true, kDetailColour));
@@ -103,8 +123,8 @@ TEST_F(TerrainProgramsGl, LayeredGroundBlendsDetailFogsAndShadesAsTheConstantsSa
         {"near: the detail", kLayeredPixelProgram, 1e6f, 0, 100, 200, lit(0x40), lit(0xC0), lit(0x80)},
         {"halfway: half of each", kLayeredPixelProgram, 2.5f, 0, 100, 200, lit(0x80), lit(0xA0), lit(0x60)},
         {"dense air below the fog top", kLayeredPixelProgram, 1e-6f, 10, 100, 200, 0, 0, 255},
-        {"the sight line above the fog top: clear", kLayeredPixelProgram, 1e-6f, 10, 100, -50, lit(0xC0),
-         lit(0x80), lit(0x40)},
+        {"the sight line above the fog top: clear", kLayeredPixelProgram, 1e-6f, 10, 100, -50, lit(0xC0), lit(0x80),
+         lit(0x40)},
         {"shadowed within the detail range", kLayeredShadowPixelProgram, 1e6f, 0, 100, 200, 17, 50, 34},
     };
     dev->set_render_state(rs_fogenable, 1);
@@ -161,8 +181,9 @@ TEST_F(TerrainProgramsGl, ABorderBetweenTwoClassesShowsNoThirdClass) {
     ASSERT_TRUE(dev->lock_box(volume, 0, 0, box));
     for (int s = 0; s < kTextureSlices; ++s)
         for (int r = 0; r < 4; ++r) {
-            uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + size_t(s) * size_t(box.slice_pitch) +
-                                                        size_t(r) * size_t(box.row_pitch));
+            uint32_t* row =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + size_t(s) * size_t(box.slice_pitch) +
+                                            size_t(r) * size_t(box.row_pitch));
             for (int c = 0; c < 4; ++c) row[c] = s == 0 ? 0xFFFF0000u : s == 6 ? 0xFF00FF00u : 0xFF0000FFu;
         }
     dev->unlock_box(volume, 0);
@@ -202,7 +223,9 @@ TEST_F(TerrainProgramsGl, ABorderBetweenTwoClassesShowsNoThirdClass) {
     ASSERT_NO_FATAL_FAILURE(draw(kLandClassPixelProgram));
     EXPECT_TRUE(dev->save_png(back_buffer_surface(), "/tmp/quorlan_terrain_class_border.png"));
     EXPECT_LE(most_blue(), 2);
-    const auto pixel = [&](int column, int row_from_top) { return &rgba[(size_t(row_from_top) * kSize + size_t(column)) * 4]; };
+    const auto pixel = [&](int column, int row_from_top) {
+        return &rgba[(size_t(row_from_top) * kSize + size_t(column)) * 4];
+    };
     // Pixel (c, r) sees u = 0.5 + 0.4023 (c + 0.5 - 16) / 16 and v = 1 - u at r = c; below
     // the diagonal the class-6 corner (1, 0) weighs u - v, the class-0 ones the rest.
     struct Spot {
@@ -229,21 +252,9 @@ TEST_F(TerrainProgramsGl, ABorderBetweenTwoClassesShowsNoThirdClass) {
 // texel off its place, changes the picture.
 TEST_F(TerrainProgramsGl, ClassTexturesAsArraysDrawTheSamePixelsAsVolumes) {
     TextureHandle volumes[2], arrays[2];  // class, detail
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(dev->create_volume_texture(4, 4, kTextureSlices, 1, 0, fmt_a8r8g8b8, pool_managed, volumes[i]));
-        ASSERT_TRUE(dev->create_array_texture(4, 4, kTextureSlices, 1, 0, fmt_a8r8g8b8, pool_managed, arrays[i]));
-        for (TextureHandle t : {volumes[i], arrays[i]}) {
-            LockedBox box;
-            ASSERT_TRUE(dev->lock_box(t, 0, 0, box));
-            for (uint32_t s = 0; s < kTextureSlices; ++s)
-                for (uint32_t r = 0; r < 4; ++r)
-                    for (uint32_t c = 0; c < 4; ++c)
-                        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + s * uint32_t(box.slice_pitch) +
-                                                    r * uint32_t(box.row_pitch))[c] =
-                            0xFF000000u | (16 * s + 5 * uint32_t(i)) << 16 | (40 * r + 60 * c) << 8 | (200 - 12 * s);
-            ASSERT_TRUE(dev->unlock_box(t, 0));
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(make_sliced_textures(volumes, arrays, [](uint32_t i, uint32_t s, uint32_t r, uint32_t c) {
+        return 0xFF000000u | (16 * s + 5 * i) << 16 | (40 * r + 60 * c) << 8 | (200 - 12 * s);
+    }));
     // Vertex (i, j) of the 3 x 3 at u = i, v = j over x, y -3..3.
     TerrainVertex v[9] = {};
     const int classes[9] = {0, 3, 15, 4, 4, 9, 1, 2, 12};
@@ -313,21 +324,9 @@ TEST_F(TerrainProgramsGl, ClassTexturesAsArraysDrawTheSamePixelsAsVolumes) {
 // kind of triangle over textures busy in every layer, as arrays and volumes.
 TEST_F(TerrainProgramsGl, ProgramsForFewerClassesOrOneCoverageDrawAsTheGeneralOnes) {
     TextureHandle volumes[2], arrays[2];  // class, detail
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(dev->create_volume_texture(4, 4, kTextureSlices, 1, 0, fmt_a8r8g8b8, pool_managed, volumes[i]));
-        ASSERT_TRUE(dev->create_array_texture(4, 4, kTextureSlices, 1, 0, fmt_a8r8g8b8, pool_managed, arrays[i]));
-        for (TextureHandle t : {volumes[i], arrays[i]}) {
-            LockedBox box;
-            ASSERT_TRUE(dev->lock_box(t, 0, 0, box));
-            for (uint32_t s = 0; s < kTextureSlices; ++s)
-                for (uint32_t r = 0; r < 4; ++r)
-                    for (uint32_t c = 0; c < 4; ++c)
-                        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + s * uint32_t(box.slice_pitch) +
-                                                    r * uint32_t(box.row_pitch))[c] =
-                            0xFF000000u | (15 * s + 7 * uint32_t(i)) << 16 | (50 * r + 20 * c) << 8 | (230 - 13 * s);
-            ASSERT_TRUE(dev->unlock_box(t, 0));
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(make_sliced_textures(volumes, arrays, [](uint32_t i, uint32_t s, uint32_t r, uint32_t c) {
+        return 0xFF000000u | (15 * s + 7 * i) << 16 | (50 * r + 20 * c) << 8 | (230 - 13 * s);
+    }));
     // A quad's corners (0, 0), (1, 0), (0, 1), (1, 1) by class; both its triangles
     // have as many classes at their corners as the kind says.
     const int quad_classes[kCornerClassKinds][4] = {{5, 5, 5, 5}, {2, 9, 9, 2}, {0, 7, 13, 3}};
