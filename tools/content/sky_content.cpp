@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 
 // A small deterministic generator (xorshift), independent of the game's own.
 struct Seeded {

@@ -25,7 +25,7 @@ using Profile = std::vector<float>;
 constexpr ShapeColour kWhite{0.92f, 0.92f, 0.9f}, kGrey{0.55f, 0.57f, 0.6f}, kDark{0.15f, 0.15f, 0.17f};
 constexpr ShapeColour kRed{0.8f, 0.12f, 0.1f}, kBlue{0.15f, 0.3f, 0.75f}, kYellow{0.95f, 0.78f, 0.1f};
 constexpr ShapeColour kOrange{1.0f, 0.5f, 0.1f}, kGreen{0.2f, 0.55f, 0.25f}, kGlass{0.35f, 0.5f, 0.6f};
-constexpr ShapeColour kTan{0.7f, 0.55f, 0.35f}, kSkin{0.85f, 0.65f, 0.5f}, kTeal{0.1f, 0.55f, 0.6f};
+constexpr ShapeColour kTan{0.7f, 0.55f, 0.35f}, kTeal{0.1f, 0.55f, 0.6f};
 constexpr ShapeColour kFlame{1.0f, 0.6f, 0.2f};
 // The blur of blades turning too fast to see: a nearly clear disc, darker in narrow sectors
 // where the blades were last seen, so the pilot of a tractor propeller looks through it.
