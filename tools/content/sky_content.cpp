@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // A small deterministic generator (xorshift), independent of the game's own.
 struct Seeded {
     uint32_t state;
