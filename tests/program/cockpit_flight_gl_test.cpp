@@ -139,7 +139,9 @@ TEST_P(PanelPresses, HitTheInstrumentUnderThePointer) {
     app().paused = 1;  // the needles hold still between the pictures compared
     key(vk_p);
     ASSERT_TRUE(scene().panel_shown);
-    frames(2);
+    // The land makes its halved detail copies a few layers a drawn frame and reads each once it
+    // stands: only when all stand are two draws of one frame the same picture.
+    frames(16);
     const std::string size = std::to_string(size_.width) + "x" + std::to_string(size_.height);
     const Picture shown = draw(("panel_" + size + ".png").c_str());
     for (const char* name : {"flaps", "clock", "adf", "dgcomp", "speed", "gear", "throt"}) {
