@@ -152,28 +152,37 @@ std::unique_ptr<RenderDevice> gl_device(Window& window) {
     return adapter.create_device(&window, p);
 }
 
-void BM_GlDraw(benchmark::State& state) {
+// A GL device and its mesh scene, each of the pattern's states drawn once and presented
+// before `timed` runs on them: shaders and the driver's own pipeline variants are built at
+// the first draws of each state, which is kept out of the timing. False (the run skipped)
+// without a device or a mesh.
+template <class Timed>
+bool with_warm_scene(benchmark::State& state, Pattern pattern, Timed timed) {
     Window window;
     auto dev = gl_device(window);
     if (!dev) {
         state.SkipWithError("no GL device");
-        return;
+        return false;
     }
     {
         MeshScene scene(*dev);
         if (!scene.ok) {
             state.SkipWithError("no mesh");
-            return;
+            return false;
         }
-        // Shaders and the driver's own pipeline variants are built at the first draws of each
-        // state; keep that out of the timing.
-        const auto pattern = static_cast<Pattern>(state.range(0));
         for (int i = 0; i < 4; ++i) benchmark::DoNotOptimize(scene.draw(pattern, i));
         dev->present();
-        dev->reset_stats();
-        draw_frames(state, scene);
+        timed(*dev, scene);
     }
     dev.reset();
+    return true;
+}
+
+void BM_GlDraw(benchmark::State& state) {
+    (void)with_warm_scene(state, static_cast<Pattern>(state.range(0)), [&](auto& dev, MeshScene& scene) {
+        dev.reset_stats();
+        draw_frames(state, scene);
+    });
 }
 // The CPU column is the time of all the process's threads: the driver rasterises on its own.
 BENCHMARK(BM_GlDraw)
@@ -198,30 +207,17 @@ void BM_GlFirstFrame(benchmark::State& state) {
     double first_wall = 0, first_cpu = 0, steady_wall = 0, steady_cpu = 0;
     int devices = 0;
     for (auto _ : state) {
-        Window window;
-        auto dev = gl_device(window);
-        if (!dev) {
-            state.SkipWithError("no GL device");
-            return;
-        }
-        {
-            MeshScene scene(*dev);
-            if (!scene.ok) {
-                state.SkipWithError("no mesh");
-                return;
-            }
-            for (int i = 0; i < 4; ++i) benchmark::DoNotOptimize(scene.draw(pattern, i));
-            dev->present();
+        const bool ran = with_warm_scene(state, pattern, [&](auto& dev, MeshScene& scene) {
             for (int f = 0; f <= kSteadyFrames; ++f) {
                 const double wall = seconds(CLOCK_MONOTONIC), cpu = seconds(CLOCK_PROCESS_CPUTIME_ID);
                 for (int i = 0; i < kDrawsPerFrame; ++i) benchmark::DoNotOptimize(scene.draw(pattern, i));
-                dev->present();
+                dev.present();
                 const double dw = seconds(CLOCK_MONOTONIC) - wall, dc = seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
                 (f == 0 ? first_wall : steady_wall) += dw;
                 (f == 0 ? first_cpu : steady_cpu) += dc;
             }
-        }
-        dev.reset();
+        });
+        if (!ran) return;
         ++devices;
     }
     const double n = devices, frames = devices * kSteadyFrames;
