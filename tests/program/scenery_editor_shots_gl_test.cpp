@@ -145,6 +145,15 @@ void look_down(float& ground) {
     run_frames(2);
 }
 
+// The program opened on the demo world's first scenery, 60 m over it, looking down as above.
+void start_and_look_down(float& ground) {
+    ASSERT_TRUE(open_gl_program_window(kWidth, kHeight));
+    ASSERT_TRUE(scene().scene_startup());
+    ASSERT_TRUE(fly_over_first_scenery(60, 0));
+    run_frames(1);
+    look_down(ground);
+}
+
 // Chooses a file of an object type as the window's combo box and list do, and adds it.
 SceneFrame* add_object(GuiWindow& w, int type, const char* file) {
     GuiWindow* types = child_of_kind(w, kGuiComboBox);
@@ -166,12 +175,8 @@ SceneFrame* add_object(GuiWindow& w, int type, const char* file) {
 // the user objects saved; the view kept as "restart_before" with the windows closed.
 void edit_save_and_shoot() {
     ASSERT_TRUE(write_demo_world("."));
-    ASSERT_TRUE(open_gl_program_window(kWidth, kHeight));
-    ASSERT_TRUE(scene().scene_startup());
-    ASSERT_TRUE(fly_over_first_scenery(60, 0));
-    run_frames(1);
     float ground = 0;
-    look_down(ground);
+    ASSERT_NO_FATAL_FAILURE(start_and_look_down(ground));
     gui_on_key(msg_keydown, vk_f11);
     run_frames(1);
     gui_root().gui_open_window(gui_links().screen[kScreenCommandObjectsDesign]);
@@ -211,12 +216,8 @@ TEST(SceneryEditorShots, EditsSavedAreSeenTheSameAfterARestart) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first run failed (its output is above)";
-    ASSERT_TRUE(open_gl_program_window(kWidth, kHeight));
-    ASSERT_TRUE(scene().scene_startup());
-    ASSERT_TRUE(fly_over_first_scenery(60, 0));
-    run_frames(1);
     float ground = 0;
-    look_down(ground);
+    ASSERT_NO_FATAL_FAILURE(start_and_look_down(ground));
     save(app().device.get(), "restart_after");
     scene().scene_shutdown();
 }
