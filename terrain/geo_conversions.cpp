@@ -11,18 +11,28 @@
 namespace {
 
 // Smallest cosine divided by: a latitude at a pole keeps a finite longitude.
-constexpr float kMinCosine = 1.0e-6f;
+constexpr double kMinCosine = 1.0e-6;
+constexpr double kRadian = double(kDegreesPerRadian);
 
-float safe_cos(float latitude_degrees) {
-    const float c = std::cos(latitude_degrees / kDegreesPerRadian);
+double safe_cos(double latitude_degrees) {
+    const double c = std::cos(latitude_degrees / kRadian);
     return std::fabs(c) < kMinCosine ? (c < 0 ? -kMinCosine : kMinCosine) : c;
 }
 
-
 bool active(const SceneProxy& p, int columns, int rows) { return p.geographic_scenery && columns > 0 && rows > 0; }
+
+// Scenery metres to degrees over the land's grid, worked in double so that a
+// place written to a file keeps its centimetres.
+void grid_metres_to_geo(const LandObject& l, double x, double z, double& longitude, double& latitude) {
+    const double w = l.west, e = l.east, s = l.south, n = l.north, size = l.cell_size;
+    latitude = s + (n - s) * (z / size / double(l.rows));
+    longitude = (x / size / double(l.columns) - 0.5) * (e - w) / safe_cos(latitude) + (w + e) / 2;
+}
 
 }  // namespace
 
+// Worked in float, as the scene's places are: the float grid bounds and a float
+// place then cancel at the grid's centre.
 void LandObject::land_geo_to_scenery_metres(float longitude, float latitude, float& x, float& z) const {
     if (active(scene_proxy(), columns, rows)) {
         const float zg = float(rows) * (latitude - south) / (north - south);
@@ -59,16 +69,16 @@ void LandObject::land_geo_to_map_pixel(float longitude, float latitude, int32_t&
 
 bool LandObject::land_scenery_metres_to_geo(float& longitude, float& latitude, float x, float z) const {
     if (!active(scene_proxy(), columns, rows)) return false;
-    latitude = south + (north - south) * ((z / cell_size) / float(rows));
-    longitude = ((x / cell_size) / float(columns) - 0.5f) * (east - west) / safe_cos(latitude) + (west + east) / 2;
+    double lon = 0, lat = 0;
+    grid_metres_to_geo(*this, x, z, lon, lat);
+    longitude = float(lon), latitude = float(lat);
     return true;
 }
 
 void LandObject::land_scene_to_geo(float& longitude, float& latitude, float x, float z) const {
-    const SceneProxy& p = scene_proxy();
-    if (land_scenery_metres_to_geo(longitude, latitude, x + p.origin_offset[0], z + p.origin_offset[2])) return;
-    longitude = x * kDegreesPerRadian / (safe_cos(p.origin_latitude) * kGeoEarthRadius) + p.origin_longitude;
-    latitude = z * kDegreesPerRadian / kGeoEarthRadius + p.origin_latitude;
+    double lon = 0, lat = 0;
+    land_scene_to_precise_geo(lon, lat, x, z);
+    longitude = float(lon), latitude = float(lat);
 }
 
 void LandObject::scene_to_geo(float& longitude, float& latitude, float x, float z) {
@@ -76,7 +86,6 @@ void LandObject::scene_to_geo(float& longitude, float& latitude, float x, float 
 }
 
 void LandObject::land_precise_geo_to_scenery_metres(double longitude, double latitude, float& x, float& z) const {
-    constexpr double kRadian = double(kDegreesPerRadian);
     if (active(scene_proxy(), columns, rows)) {
         const double w = west, e = east, so = south, n = north, size = cell_size;
         x = float(double(columns) * ((longitude - (w + e) / 2) * std::cos(latitude / kRadian) / (e - w) + 0.5) * size);
@@ -88,18 +97,13 @@ void LandObject::land_precise_geo_to_scenery_metres(double longitude, double lat
 }
 
 void LandObject::land_scene_to_precise_geo(double& longitude, double& latitude, float x, float z) const {
-    constexpr double kRadian = double(kDegreesPerRadian);
     const SceneProxy& p = scene_proxy();
-    const double sx = double(x) + double(p.origin_offset[0]), sz = double(z) + double(p.origin_offset[2]);
     if (active(p, columns, rows)) {
-        const double w = west, e = east, so = south, n = north, size = cell_size;
-        latitude = so + (n - so) * (sz / size / double(rows));
-        double c = std::cos(latitude / kRadian);
-        if (std::fabs(c) < double(kMinCosine)) c = c < 0 ? -double(kMinCosine) : double(kMinCosine);
-        longitude = (sx / size / double(columns) - 0.5) * (e - w) / c + (w + e) / 2;
+        grid_metres_to_geo(*this, double(x) + double(p.origin_offset[0]), double(z) + double(p.origin_offset[2]),
+                           longitude, latitude);
         return;
     }
-    float lon = 0, lat = 0;  // a flat earth about the origin, as the scene's other conversions
-    land_scene_to_geo(lon, lat, x, z);
-    longitude = lon, latitude = lat;
+    // A flat earth about the origin's geographic position.
+    longitude = double(x) * kRadian / (safe_cos(p.origin_latitude) * double(kGeoEarthRadius)) + p.origin_longitude;
+    latitude = double(z) * kRadian / double(kGeoEarthRadius) + p.origin_latitude;
 }
