@@ -33,14 +33,6 @@ void assign_zeroed_pixels(std::vector<uint8_t>& bytes, size_t size) {
     bytes.assign(size, 0);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORLAN_SANITIZED_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
-#define QUORLAN_SANITIZED_ALLOCATOR 1
-#endif
-#endif
-
 #ifndef QUORLAN_SANITIZED_ALLOCATOR
 // The software GL driver takes a texture's storage from posix_memalign and
 // clears all of it at once. Fresh memory in small pages costs one fault each

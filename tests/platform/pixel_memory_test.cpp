@@ -57,16 +57,8 @@ TEST(PixelMemory, EveryByteIsZeroWhateverTheBufferHeldBefore) {
     return flags;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SANITIZED_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
-#define SANITIZED_ALLOCATOR 1
-#endif
-#endif
-
 TEST(PixelMemory, LargeAlignedStorageIsAdvisedLargePagesAndStaysUsable) {
-#ifdef SANITIZED_ALLOCATOR
+#ifdef QUORLAN_SANITIZED_ALLOCATOR
     GTEST_SKIP() << "the sanitizers' allocator is left alone";
 #else
     const struct Case {
