@@ -47,6 +47,23 @@ WeaponMount* site_weapon(const char* site_name) {
     return nullptr;
 }
 
+// Only the named site engages, searching from now on; the others hold their
+// fire. Otherwise a site that sees the airplane during another site's pass
+// fires at it there, and its round flies on at the place the airplane has left
+// when the next pass moves it; and when a site first searches would hang on
+// how long the frames before took to draw.
+void hold_fire_but(const char* site_name) {
+    std::vector<GroundWeaponNode*> sites;
+    if (SceneFrame* objects = scene().land->objects_frame) collect_sites(*objects, sites);
+    const int32_t now = int32_t(scene_proxy().tick);
+    for (GroundWeaponNode* s : sites) {
+        if (!s->weapon) continue;
+        const bool chosen = std::strcmp(s->name, site_name) == 0;
+        s->weapon->out_of_rounds = !chosen;
+        if (chosen) s->next_search = s->next_shot = now;
+    }
+}
+
 Vec3 position_of(SceneFrame& f) { return f.scene_frame_pos(); }
 
 // A place 50 m off the line from the site to the airplane, a little behind the site, on the side where
@@ -177,6 +194,8 @@ TEST(WeaponShots, SitesFireAtAnAirplaneAndABombFallsBurstsAndSmokes) {
         ASSERT_TRUE(ShotHarness::take(pose, r, 1)) << p.name;
         WeaponMount* w = site_weapon(p.site_name);
         ASSERT_TRUE(w && w->base_frame) << p.name << ": the site has no weapon";
+        hold_fire_but(p.site_name);
+        ASSERT_FALSE(w->round_in_flight || w->burst_active) << p.name << ": the site fired before its pass";
         SceneFrame* jet = s.current_vehicle ? s.current_vehicle->vehicle_position_frame() : nullptr;
         ASSERT_TRUE(jet);
         // On a fixed 30 Hz clock, so that the rounds' steps and the guidance's turns
@@ -184,8 +203,9 @@ TEST(WeaponShots, SitesFireAtAnAirplaneAndABombFallsBurstsAndSmokes) {
         // guided site searches once a second and fires a second after it found).
         FixedStepClock clock;
         const float step = 1.0f / 30;
-        for (int i = 0; i < 900 && w->rounds_fired == 0; ++i) clock.frame(step);
-        ASSERT_GT(w->rounds_fired, 0) << p.name << ": the site did not fire";
+        const int32_t fired_before = w->rounds_fired;
+        for (int i = 0; i < 900 && w->rounds_fired == fired_before; ++i) clock.frame(step);
+        ASSERT_GT(w->rounds_fired, fired_before) << p.name << ": the site did not fire";
         const Vec3 site = position_of(*w->base_frame);
         ASSERT_TRUE(ShotHarness::hold_camera(beside(site, position_of(*jet)),
                                              site + vec3_normalize(position_of(*jet) - site) * 60.0f));
