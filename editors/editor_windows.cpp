@@ -19,32 +19,6 @@
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 
-GuiControl* editor_add_control(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind,
-                               const char* text) {
-    w.gui_add_control();
-    GuiControl* c = w.gui_last_control()->gui_set_control(x1, y1, x2, y2, kind);
-    if (text) c->gui_set_text(text);
-    return c;
-}
-
-GuiWindow* editor_add_child(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind) {
-    w.gui_add_child_window();
-    GuiWindow* child = w.gui_top_window();
-    child->gui_build_frame(x1, y1, x2, y2, kind);
-    return child;
-}
-
-const char* editor_list_selection(const GuiWindow* list) {
-    const int32_t index = list ? list->gui_selected_list_index() : -1;
-    if (index < 0) return nullptr;
-    int32_t n = 0;
-    for (int32_t i = 1; i <= list->control_count; ++i) {
-        const GuiControl* c = list->gui_control_at(i);
-        if (c && c->kind == kGuiListItem && n++ == index) return c->text;
-    }
-    return nullptr;
-}
-
 void editor_build_window_frame(GuiWindow& w, const char* title) {
     w.gui_clear_window();
     w.gui_build_frame(-0.3f, -1.76f, 0.3f, 1.25f, kGuiDialog);

@@ -47,19 +47,19 @@ void show_body() {
 
 void build(GuiWindow& w) {
     editor_place_wide_page(w, "Create a new vehicle");
-    editor_add_control(w, -0.95f, 0.7f, -0.65f, 0.8f, kGuiLabel, "Vehicle Name");
-    g_w.name = editor_add_control(w, -0.6f, 0.7f, -0.2f, 0.8f, kGuiTextEntry, "new_vehicle");
-    editor_add_control(w, 0.1f, 0.7f, 0.4f, 0.8f, kGuiLabel, "Vehicle Type");
-    g_w.types = editor_add_child(w, 0.5f, 0.2f, 0.9f, 0.8f, kGuiListBox);
+    gui_add_control_at(w, -0.95f, 0.7f, -0.65f, 0.8f, kGuiLabel, "Vehicle Name");
+    g_w.name = gui_add_control_at(w, -0.6f, 0.7f, -0.2f, 0.8f, kGuiTextEntry, "new_vehicle");
+    gui_add_control_at(w, 0.1f, 0.7f, 0.4f, 0.8f, kGuiLabel, "Vehicle Type");
+    g_w.types = gui_add_child_at(w, 0.5f, 0.2f, 0.9f, 0.8f, kGuiListBox);
     for (const char* t : kTypeItems) g_w.types->gui_add_list_item(t);
     g_w.types->gui_select_list_item(4);
-    editor_add_control(w, 0.1f, 0.0f, 0.4f, 0.1f, kGuiLabel, "Body Type");
-    g_w.bodies = editor_add_child(w, 0.5f, -0.6f, 0.9f, 0.1f, kGuiListBox);
+    gui_add_control_at(w, 0.1f, 0.0f, 0.4f, 0.1f, kGuiLabel, "Body Type");
+    g_w.bodies = gui_add_child_at(w, 0.5f, -0.6f, 0.9f, 0.1f, kGuiListBox);
     editor_fill_list(g_w.bodies, editor_component_names("body"));
-    g_w.picture = editor_add_control(w, -0.9f, -0.3f, 0.0f, 0.6f, kGuiPicture);
+    g_w.picture = gui_add_control_at(w, -0.9f, -0.3f, 0.0f, 0.6f, kGuiPicture);
     g_w.picture->gui_control_set_third_colour(255, 255, 0, 255);
-    editor_add_control(w, -0.9f, -0.6f, -0.4f, -0.45f, kGuiPushButton, "Cancel");
-    editor_add_control(w, -0.2f, -0.6f, 0.3f, -0.45f, kGuiPushButton, "Next >>");
+    gui_add_control_at(w, -0.9f, -0.6f, -0.4f, -0.45f, kGuiPushButton, "Cancel");
+    gui_add_control_at(w, -0.2f, -0.6f, 0.3f, -0.45f, kGuiPushButton, "Next >>");
     g_w.bodies->gui_select_list_item(0);
     show_body();
 }

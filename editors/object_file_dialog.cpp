@@ -44,16 +44,16 @@ void build(GuiWindow& w) {
     w.gui_set_title(g_request.title);
     w.open = 1;
     const std::string folder = scenery_folder();
-    editor_add_control(w, -0.65f, 0.6f, 0.65f, 0.7f, kGuiLabel, ("Look in: " + folder).c_str());
-    g_w.files = editor_add_child(w, -0.65f, -0.45f, 0.65f, 0.55f, kGuiListBox);
+    gui_add_control_at(w, -0.65f, 0.6f, 0.65f, 0.7f, kGuiLabel, ("Look in: " + folder).c_str());
+    g_w.files = gui_add_child_at(w, -0.65f, -0.45f, 0.65f, 0.55f, kGuiListBox);
     g_w.files->gui_fill_list_from_files((folder + g_request.prefix + "*.txt").c_str(), true);
     g_w.files->gui_sort_list();
-    editor_add_control(w, -0.65f, -0.6f, -0.3f, -0.5f, kGuiLabel, "File name:");
+    gui_add_control_at(w, -0.65f, -0.6f, -0.3f, -0.5f, kGuiLabel, "File name:");
     const std::string offered = g_request.save ? folder + g_request.default_name : folder;
-    g_w.entry = editor_add_control(w, -0.28f, -0.6f, 0.65f, -0.5f, kGuiTextEntry, offered.c_str());
+    g_w.entry = gui_add_control_at(w, -0.28f, -0.6f, 0.65f, -0.5f, kGuiTextEntry, offered.c_str());
     g_w.entry->editable = 1;
-    g_w.ok = editor_add_control(w, -0.65f, -0.75f, -0.05f, -0.65f, kGuiPushButton, g_request.save ? "Save" : "Open");
-    g_w.cancel = editor_add_control(w, 0.05f, -0.75f, 0.65f, -0.65f, kGuiPushButton, "Cancel");
+    g_w.ok = gui_add_control_at(w, -0.65f, -0.75f, -0.05f, -0.65f, kGuiPushButton, g_request.save ? "Save" : "Open");
+    g_w.cancel = gui_add_control_at(w, 0.05f, -0.75f, 0.65f, -0.65f, kGuiPushButton, "Cancel");
 }
 
 // The answer goes to the Scenery Files window as its message box's would.
@@ -89,7 +89,7 @@ void activate(GuiWindow& w) {
 
 void child_activated(GuiWindow& w) {
     if (w.gui_active_child() != g_w.files) return;
-    if (const char* name = editor_list_selection(g_w.files)) g_w.entry->gui_set_text((scenery_folder() + name).c_str());
+    if (const char* name = gui_list_selection(g_w.files)) g_w.entry->gui_set_text((scenery_folder() + name).c_str());
 }
 
 int32_t dialog_proc(GuiWindow& window, int32_t message) {

@@ -56,7 +56,7 @@ struct DesignWindow {
 };
 DesignWindow g_w;
 
-const char* selected_file() { return editor_list_selection(g_w.files); }
+const char* selected_file() { return gui_list_selection(g_w.files); }
 
 void fill_files(int type) {
     GuiWindow& list = *g_w.files;
@@ -100,28 +100,28 @@ void ready_to_move() {
 
 void build(GuiWindow& w) {
     editor_build_window_frame(w, "Objects Design");
-    editor_add_control(w, -0.25f, 1.03f, 0.25f, 1.1f, kGuiTitleText, "Object Type");
-    g_w.files = editor_add_child(w, -0.25f, 0.3f, 0.25f, 0.9f, kGuiListBox);
-    g_w.picture = editor_add_control(w, -0.25f, -0.4f, 0.25f, 0.25f, kGuiPicture, nullptr);
-    g_w.name = editor_add_control(w, -0.25f, 0.17f, 0.25f, 0.25f, kGuiTitleText, "Object Name");
+    gui_add_control_at(w, -0.25f, 1.03f, 0.25f, 1.1f, kGuiTitleText, "Object Type");
+    g_w.files = gui_add_child_at(w, -0.25f, 0.3f, 0.25f, 0.9f, kGuiListBox);
+    g_w.picture = gui_add_control_at(w, -0.25f, -0.4f, 0.25f, 0.25f, kGuiPicture, nullptr);
+    g_w.name = gui_add_control_at(w, -0.25f, 0.17f, 0.25f, 0.25f, kGuiTitleText, "Object Name");
     g_w.name->text_colour[3] = 127;
-    g_w.pick = editor_add_control(w, -0.25f, -0.55f, 0.25f, -0.45f, kGuiCheckBox, "Pick objects");
+    g_w.pick = gui_add_control_at(w, -0.25f, -0.55f, 0.25f, -0.45f, kGuiCheckBox, "Pick objects");
     g_w.pick->on = 1;
-    g_w.add = editor_add_control(w, -0.25f, -0.72f, 0.25f, -0.6f, kGuiPushButton, "Add Object");
-    g_w.remove = editor_add_control(w, -0.25f, -0.88f, 0.25f, -0.76f, kGuiPushButton, "Delete Object");
-    g_w.axis[0] = editor_add_control(w, -0.25f, -1.02f, 0.25f, -0.92f, kGuiCheckBox, "Move X ");
-    g_w.axis[1] = editor_add_control(w, -0.25f, -1.14f, 0.25f, -1.04f, kGuiCheckBox, "Move Y ");
-    g_w.axis[2] = editor_add_control(w, -0.25f, -1.26f, 0.25f, -1.16f, kGuiCheckBox, "Move Z ");
-    g_w.move = editor_add_control(w, 0.01f, -1.42f, 0.25f, -1.3f, kGuiPushButton, "Move");
-    g_w.rotate = editor_add_control(w, 0.01f, -1.58f, 0.25f, -1.46f, kGuiPushButton, "Rotate");
-    g_w.scale = editor_add_control(w, -0.25f, -1.42f, -0.01f, -1.3f, kGuiPushButton, "Scale");
+    g_w.add = gui_add_control_at(w, -0.25f, -0.72f, 0.25f, -0.6f, kGuiPushButton, "Add Object");
+    g_w.remove = gui_add_control_at(w, -0.25f, -0.88f, 0.25f, -0.76f, kGuiPushButton, "Delete Object");
+    g_w.axis[0] = gui_add_control_at(w, -0.25f, -1.02f, 0.25f, -0.92f, kGuiCheckBox, "Move X ");
+    g_w.axis[1] = gui_add_control_at(w, -0.25f, -1.14f, 0.25f, -1.04f, kGuiCheckBox, "Move Y ");
+    g_w.axis[2] = gui_add_control_at(w, -0.25f, -1.26f, 0.25f, -1.16f, kGuiCheckBox, "Move Z ");
+    g_w.move = gui_add_control_at(w, 0.01f, -1.42f, 0.25f, -1.3f, kGuiPushButton, "Move");
+    g_w.rotate = gui_add_control_at(w, 0.01f, -1.58f, 0.25f, -1.46f, kGuiPushButton, "Rotate");
+    g_w.scale = gui_add_control_at(w, -0.25f, -1.42f, -0.01f, -1.3f, kGuiPushButton, "Scale");
     for (GuiControl* b : {g_w.move, g_w.rotate, g_w.scale}) b->toggles = 1;
-    g_w.clone = editor_add_control(w, -0.25f, -1.58f, -0.01f, -1.46f, kGuiPushButton, "Clone");
-    editor_add_control(w, -0.25f, -1.7f, 0.25f, -1.6f, kGuiLabel, "CTRL or SHIFT for Multi");
-    g_w.files_button = editor_add_control(w, -0.28f, -1.86f, -0.02f, -1.76f, kGuiCutCornerButton, "Files");
-    g_w.manage = editor_add_control(w, 0.02f, -1.86f, 0.28f, -1.76f, kGuiCutCornerButton, "Manage");
+    g_w.clone = gui_add_control_at(w, -0.25f, -1.58f, -0.01f, -1.46f, kGuiPushButton, "Clone");
+    gui_add_control_at(w, -0.25f, -1.7f, 0.25f, -1.6f, kGuiLabel, "CTRL or SHIFT for Multi");
+    g_w.files_button = gui_add_control_at(w, -0.28f, -1.86f, -0.02f, -1.76f, kGuiCutCornerButton, "Files");
+    g_w.manage = gui_add_control_at(w, 0.02f, -1.86f, 0.28f, -1.76f, kGuiCutCornerButton, "Manage");
     // Last, so that its open list lies over the file list below it.
-    g_w.types = editor_add_child(w, -0.25f, 0.95f, 0.25f, 1.03f, kGuiComboBox);
+    g_w.types = gui_add_child_at(w, -0.25f, 0.95f, 0.25f, 1.03f, kGuiComboBox);
     for (const char* type : kTypes) g_w.types->gui_top_add_list_item(type);
     g_w.types->gui_window_fit_combo_list();
     g_w.types->gui_top_select_item(0);

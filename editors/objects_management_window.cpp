@@ -46,20 +46,20 @@ void set_mode() { scene_proxy().editor_mode = g_w.pick->on ? kEditPick : kEditId
 
 void build(GuiWindow& w) {
     editor_build_window_frame(w, "Objects Management");
-    g_w.picture = editor_add_control(w, -0.25f, 0.47f, 0.25f, 1.12f, kGuiPicture, nullptr);
-    g_w.name = editor_add_control(w, -0.25f, 1.04f, 0.25f, 1.12f, kGuiTitleText, "Object Name");
+    g_w.picture = gui_add_control_at(w, -0.25f, 0.47f, 0.25f, 1.12f, kGuiPicture, nullptr);
+    g_w.name = gui_add_control_at(w, -0.25f, 1.04f, 0.25f, 1.12f, kGuiTitleText, "Object Name");
     g_w.name->text_colour[3] = 127;
-    g_w.pick = editor_add_control(w, -0.25f, 0.32f, 0.25f, 0.42f, kGuiCheckBox, "Pick objects");
+    g_w.pick = gui_add_control_at(w, -0.25f, 0.32f, 0.25f, 0.42f, kGuiCheckBox, "Pick objects");
     g_w.pick->on = 1;
     for (size_t i = 0; i < std::size(kCommands); ++i)
-        g_commands[i] = editor_add_control(w, -0.25f, kCommands[i].y1, 0.25f, kCommands[i].y2, kGuiPushButton,
+        g_commands[i] = gui_add_control_at(w, -0.25f, kCommands[i].y1, 0.25f, kCommands[i].y2, kGuiPushButton,
                                            kCommands[i].caption);
-    g_w.above_water = editor_add_control(w, -0.25f, -1.36f, 0.25f, -1.26f, kGuiCheckBox, "Objects above water");
+    g_w.above_water = gui_add_control_at(w, -0.25f, -1.36f, 0.25f, -1.26f, kGuiCheckBox, "Objects above water");
     g_w.above_water->on = editor_objects_above_water() ? 1 : 0;
-    editor_add_control(w, -0.25f, -1.5f, 0.25f, -1.4f, kGuiLabel, "CTRL to Pick Multi");
-    editor_add_control(w, -0.25f, -1.62f, 0.25f, -1.52f, kGuiLabel, "SHIFT to Pick Window");
-    g_w.design = editor_add_control(w, -0.28f, -1.86f, -0.02f, -1.76f, kGuiCutCornerButton, "Design");
-    g_w.files = editor_add_control(w, 0.02f, -1.86f, 0.28f, -1.76f, kGuiCutCornerButton, "Files");
+    gui_add_control_at(w, -0.25f, -1.5f, 0.25f, -1.4f, kGuiLabel, "CTRL to Pick Multi");
+    gui_add_control_at(w, -0.25f, -1.62f, 0.25f, -1.52f, kGuiLabel, "SHIFT to Pick Window");
+    g_w.design = gui_add_control_at(w, -0.28f, -1.86f, -0.02f, -1.76f, kGuiCutCornerButton, "Design");
+    g_w.files = gui_add_control_at(w, 0.02f, -1.86f, 0.28f, -1.76f, kGuiCutCornerButton, "Files");
     editor_enter_design_mode();
     scene_proxy().editor_mode = kEditPick;
 }

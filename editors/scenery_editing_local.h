@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "editors/editor_controls.h"
 #include "platform/math3d.h"
+#include "scene/gui/gui_builders.h"
 
 // ---- Scenery object editing ----
 
@@ -94,8 +94,6 @@ bool& editor_objects_above_water();
 class GuiControl;
 class GuiWindow;
 
-/// The text of a list's selected item, null when none is.
-[[nodiscard]] const char* editor_list_selection(const GuiWindow* list);
 /// Clears w and builds the editor windows' frame with its title, docked at
 /// the screen's top right and shrunk on screens lower than 780 pixels.
 void editor_build_window_frame(GuiWindow& w, const char* title);

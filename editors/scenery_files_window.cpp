@@ -126,22 +126,22 @@ void ask_for_files(GuiWindow& w, const char* prefix, const char* text, const cha
 void build(GuiWindow& w) {
     editor_build_window_frame(w, "Scenery Files");
     for (size_t i = 0; i < std::size(kButtons); ++i)
-        g_w.buttons[i] = editor_add_control(w, -0.25f, kButtons[i].y1, 0.25f, kButtons[i].y2, kGuiPushButton,
-                                            kButtons[i].caption);
-    g_w.vegetation = editor_add_control(w, -0.25f, -1.4f, 0.25f, -1.3f, kGuiCheckBox, "Show Vegetation");
+        g_w.buttons[i] =
+            gui_add_control_at(w, -0.25f, kButtons[i].y1, 0.25f, kButtons[i].y2, kGuiPushButton, kButtons[i].caption);
+    g_w.vegetation = gui_add_control_at(w, -0.25f, -1.4f, 0.25f, -1.3f, kGuiCheckBox, "Show Vegetation");
     g_w.vegetation->on = app().use_plants ? 1 : 0;
-    g_w.tips = editor_add_control(w, -0.25f, -1.52f, 0.25f, -1.42f, kGuiCheckBox, "Show Tool Tips");
+    g_w.tips = gui_add_control_at(w, -0.25f, -1.52f, 0.25f, -1.42f, kGuiCheckBox, "Show Tool Tips");
     g_w.tips->on = g_tips_shown ? 1 : 0;
-    g_w.dialogs = editor_add_control(w, -0.25f, -1.64f, 0.25f, -1.54f, kGuiCheckBox, "Common Dialogs");
+    g_w.dialogs = gui_add_control_at(w, -0.25f, -1.64f, 0.25f, -1.54f, kGuiCheckBox, "Common Dialogs");
     g_w.dialogs->on = g_common_dialogs ? 1 : 0;
-    g_w.tip_area = editor_add_control(w, -1.35f, 0.8f, -0.35f, 1.2f, kGuiTextEntry, nullptr);
+    g_w.tip_area = gui_add_control_at(w, -1.35f, 0.8f, -0.35f, 1.2f, kGuiTextEntry, nullptr);
     g_w.tip_area->gui_control_set_colour(255, 255, 128, 192);
     g_w.tip_area->hit_enabled = 0;
     g_w.tip_area->multi_line = 1;
     g_w.tip_area->centred = 0, g_w.tip_area->left = 1;
     g_w.tip_area->visible = 0;
-    g_w.manage = editor_add_control(w, -0.28f, -1.86f, -0.02f, -1.76f, kGuiCutCornerButton, "Manage");
-    g_w.design = editor_add_control(w, 0.02f, -1.86f, 0.28f, -1.76f, kGuiCutCornerButton, "Design");
+    g_w.manage = gui_add_control_at(w, -0.28f, -1.86f, -0.02f, -1.76f, kGuiCutCornerButton, "Manage");
+    g_w.design = gui_add_control_at(w, 0.02f, -1.86f, 0.28f, -1.76f, kGuiCutCornerButton, "Design");
     if (scene_proxy().editor_mode == 0) scene_proxy().editor_mode = kEditPick;
     editor_enter_design_mode();
     w.update = 1;

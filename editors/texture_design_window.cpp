@@ -60,11 +60,11 @@ void build(GuiWindow& w) {
     g_w.l.available->gui_fill_list_from_files("graphics\\*.jpg", true);
     fill_used();
     for (int i = 0; i < 5; ++i) {
-        editor_add_control(w, -0.36f, kBandTop[i] - 0.1f, 0.0f, kBandTop[i], kGuiLabel, kLabels[i]);
-        g_w.entries[i] = editor_add_control(w, 0.05f, kBandTop[i] - 0.1f, 0.3f, kBandTop[i], kGuiTextEntry, "");
+        gui_add_control_at(w, -0.36f, kBandTop[i] - 0.1f, 0.0f, kBandTop[i], kGuiLabel, kLabels[i]);
+        g_w.entries[i] = gui_add_control_at(w, 0.05f, kBandTop[i] - 0.1f, 0.3f, kBandTop[i], kGuiTextEntry, "");
         g_w.entries[i]->editable = 1;
     }
-    g_w.slider = editor_add_child(w, 0.3f, -0.57f, 0.4f, 0.09f, kGuiVSlider);
+    g_w.slider = gui_add_child_at(w, 0.3f, -0.57f, 0.4f, 0.09f, kGuiVSlider);
     g_w.slider->open = 0;
     scenery_tables_edit().field = 0;
     hide_grid();
@@ -107,7 +107,7 @@ void activate(GuiWindow& w) {
             refresh_textures();
         }
     } else if (c == g_w.l.add) {
-        const char* file = editor_list_selection(g_w.l.available);
+        const char* file = gui_list_selection(g_w.l.available);
         const int32_t n = land().land_texture_class_count();
         if (!file || n >= kMaxClasses) return;
         const float cell = land().land_cell_size();
@@ -175,7 +175,7 @@ void show_class(int32_t i) {
 void child_activated(GuiWindow& w) {
     const GuiWindow* child = w.gui_active_child();
     if (child == g_w.l.available) {
-        if (const char* file = editor_list_selection(g_w.l.available)) {
+        if (const char* file = gui_list_selection(g_w.l.available)) {
             g_w.l.name->gui_set_text(file);
             editor_show_table_picture(g_w.l.picture, file, "graphics");
         }

@@ -59,11 +59,11 @@ void build(GuiWindow& w) {
         g_w.l.available->gui_fill_list_from_files(path, true);
     }
     fill_used();
-    editor_add_control(w, -0.45f, 0.02f, -0.03f, 0.1f, kGuiTitleText, "Active Upon");
-    g_w.classes = editor_add_child(w, -0.45f, -0.53f, -0.03f, 0.02f, kGuiListBox);
+    gui_add_control_at(w, -0.45f, 0.02f, -0.03f, 0.1f, kGuiTitleText, "Active Upon");
+    g_w.classes = gui_add_child_at(w, -0.45f, -0.53f, -0.03f, 0.02f, kGuiListBox);
     for (int i = 0; i < 4; ++i) {
-        editor_add_control(w, 0.0f, kLabelBottom[i], 0.25f, kBandTop[i], kGuiLabel, kLabels[i]);
-        g_w.entries[i] = editor_add_control(w, 0.25f, kEntryBottom[i], 0.45f, kBandTop[i], kGuiTextEntry, "");
+        gui_add_control_at(w, 0.0f, kLabelBottom[i], 0.25f, kBandTop[i], kGuiLabel, kLabels[i]);
+        g_w.entries[i] = gui_add_control_at(w, 0.25f, kEntryBottom[i], 0.45f, kBandTop[i], kGuiTextEntry, "");
         g_w.entries[i]->editable = 1;
     }
 }
@@ -91,7 +91,7 @@ void activate(GuiWindow& w) {
     } else if (c == g_w.l.remove) {
         if (land().land_remove_vegetation_array(g_w.l.used->gui_selected_list_index())) fill_used();
     } else if (c == g_w.l.add) {
-        const char* file = editor_list_selection(g_w.l.available);
+        const char* file = gui_list_selection(g_w.l.available);
         if (!file) return;
         // The land refuses an array past its own capacity.
         LandVegetationArray fresh;
@@ -120,7 +120,7 @@ void show_array(int32_t i) {
 void child_activated(GuiWindow& w) {
     const GuiWindow* child = w.gui_active_child();
     if (child == g_w.l.available) {
-        if (const char* file = editor_list_selection(g_w.l.available)) {
+        if (const char* file = gui_list_selection(g_w.l.available)) {
             g_w.l.name->gui_set_text(file);
             editor_show_table_picture(g_w.l.picture, file, "common");
         }

@@ -59,23 +59,23 @@ void select_existing() {
 
 void build(GuiWindow& w) {
     editor_place_wide_page(w, "Add Vehicle Components");
-    editor_add_control(w, 0.5f, 0.77f, 0.9f, 0.85f, kGuiTitleText, "Comp Types");
-    g_w.types = editor_add_child(w, 0.5f, 0.4f, 0.9f, 0.77f, kGuiListBox);
+    gui_add_control_at(w, 0.5f, 0.77f, 0.9f, 0.85f, kGuiTitleText, "Comp Types");
+    g_w.types = gui_add_child_at(w, 0.5f, 0.4f, 0.9f, 0.77f, kGuiListBox);
     for (const char* t : kTypes) g_w.types->gui_add_list_item(t);
-    editor_add_control(w, 0.5f, 0.25f, 0.9f, 0.33f, kGuiTitleText, "Available Comp");
-    g_w.available = editor_add_child(w, 0.5f, -0.38f, 0.9f, 0.25f, kGuiListBox);
-    editor_add_control(w, 0.5f, -0.6f, 0.9f, -0.45f, kGuiPushButton, "Add Comp");
-    editor_add_control(w, 0.1f, 0.7f, 0.45f, 0.85f, kGuiPushButton, "Load Vehicle");
-    editor_add_control(w, 0.1f, 0.5f, 0.45f, 0.65f, kGuiPushButton, "Save Vehicle");
-    editor_add_control(w, 0.1f, 0.25f, 0.45f, 0.33f, kGuiTitleText, "Existing Comp");
-    g_w.existing = editor_add_child(w, 0.1f, -0.38f, 0.45f, 0.25f, kGuiListBox);
-    editor_add_control(w, 0.1f, -0.6f, 0.45f, -0.45f, kGuiPushButton, "Remove Comp");
-    g_w.picture = editor_add_control(w, -0.9f, -0.05f, 0.0f, 0.85f, kGuiPicture);
+    gui_add_control_at(w, 0.5f, 0.25f, 0.9f, 0.33f, kGuiTitleText, "Available Comp");
+    g_w.available = gui_add_child_at(w, 0.5f, -0.38f, 0.9f, 0.25f, kGuiListBox);
+    gui_add_control_at(w, 0.5f, -0.6f, 0.9f, -0.45f, kGuiPushButton, "Add Comp");
+    gui_add_control_at(w, 0.1f, 0.7f, 0.45f, 0.85f, kGuiPushButton, "Load Vehicle");
+    gui_add_control_at(w, 0.1f, 0.5f, 0.45f, 0.65f, kGuiPushButton, "Save Vehicle");
+    gui_add_control_at(w, 0.1f, 0.25f, 0.45f, 0.33f, kGuiTitleText, "Existing Comp");
+    g_w.existing = gui_add_child_at(w, 0.1f, -0.38f, 0.45f, 0.25f, kGuiListBox);
+    gui_add_control_at(w, 0.1f, -0.6f, 0.45f, -0.45f, kGuiPushButton, "Remove Comp");
+    g_w.picture = gui_add_control_at(w, -0.9f, -0.05f, 0.0f, 0.85f, kGuiPicture);
     g_w.picture->gui_control_set_third_colour(255, 255, 0, 255);
-    g_w.adjust = editor_add_control(w, -0.9f, -0.22f, 0.0f, -0.12f, kGuiLabel, "Adjust Component");
+    g_w.adjust = gui_add_control_at(w, -0.9f, -0.22f, 0.0f, -0.12f, kGuiLabel, "Adjust Component");
     const float rows[3][2] = {{-0.35f, -0.25f}, {-0.5f, -0.4f}, {-0.6f, -0.55f}};
     for (int i = 0; i < 3; ++i) {
-        g_w.sliders[i] = editor_add_child(w, -0.9f, rows[i][0], 0.0f, rows[i][1], kGuiHSliderTwoColour);
+        g_w.sliders[i] = gui_add_child_at(w, -0.9f, rows[i][0], 0.0f, rows[i][1], kGuiHSliderTwoColour);
         editor_centre_slider(g_w.sliders[i]);
     }
     g_w.types->gui_select_list_item(0);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/vehicle_face.h"
-#include "editors/editor_controls.h"
 #include "platform/render_device.h"
+#include "scene/gui/gui_builders.h"
 
 class GuiControl;
 class GuiWindow;

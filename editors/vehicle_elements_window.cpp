@@ -70,22 +70,22 @@ void fill_settings() {
 
 void build(GuiWindow& w) {
     editor_place_tall_page(w, "Vehicle Elements");
-    editor_add_control(w, -0.25f, 1.02f, 0.25f, 1.1f, kGuiTitleText, "Elements")
+    gui_add_control_at(w, -0.25f, 1.02f, 0.25f, 1.1f, kGuiTitleText, "Elements")
         ->gui_control_set_colour(255, 255, 255, 127);
-    g_w.elements = editor_add_child(w, -0.25f, 0.28f, 0.25f, 1.02f, kGuiListBox);
-    g_w.settings = editor_add_child(w, -0.25f, -0.5f, 0.25f, 0.24f, kGuiListBox);
-    g_w.entry = editor_add_control(w, -0.25f, -0.64f, 0.25f, -0.54f, kGuiTextEntry, "");
-    g_w.jog = editor_add_child(w, -0.25f, -0.8f, 0.25f, -0.68f, kGuiHSliderTwoColour);
+    g_w.elements = gui_add_child_at(w, -0.25f, 0.28f, 0.25f, 1.02f, kGuiListBox);
+    g_w.settings = gui_add_child_at(w, -0.25f, -0.5f, 0.25f, 0.24f, kGuiListBox);
+    g_w.entry = gui_add_control_at(w, -0.25f, -0.64f, 0.25f, -0.54f, kGuiTextEntry, "");
+    g_w.jog = gui_add_child_at(w, -0.25f, -0.8f, 0.25f, -0.68f, kGuiHSliderTwoColour);
     editor_centre_slider(g_w.jog);
-    editor_add_control(w, -0.25f, -0.92f, 0.25f, -0.8f, kGuiPushButton, "Apply");
-    editor_add_control(w, -0.25f, -1.08f, 0.25f, -0.96f, kGuiPushButton, "Delete Element");
-    editor_add_control(w, -0.25f, -1.32f, 0.25f, -1.2f, kGuiPushButton, "Load Elements");
-    editor_add_control(w, -0.25f, -1.48f, 0.25f, -1.36f, kGuiPushButton, "Save Elements");
-    editor_add_control(w, -0.25f, -1.64f, 0.25f, -1.52f, kGuiPushButton, "Delete Elements");
-    g_w.choice = editor_add_child(w, -0.25f, -0.62f, 0.25f, -0.54f, kGuiComboBox);
+    gui_add_control_at(w, -0.25f, -0.92f, 0.25f, -0.8f, kGuiPushButton, "Apply");
+    gui_add_control_at(w, -0.25f, -1.08f, 0.25f, -0.96f, kGuiPushButton, "Delete Element");
+    gui_add_control_at(w, -0.25f, -1.32f, 0.25f, -1.2f, kGuiPushButton, "Load Elements");
+    gui_add_control_at(w, -0.25f, -1.48f, 0.25f, -1.36f, kGuiPushButton, "Save Elements");
+    gui_add_control_at(w, -0.25f, -1.64f, 0.25f, -1.52f, kGuiPushButton, "Delete Elements");
+    g_w.choice = gui_add_child_at(w, -0.25f, -0.62f, 0.25f, -0.54f, kGuiComboBox);
     hide_choice();
-    editor_add_control(w, -0.28f, -1.86f, -0.02f, -1.76f, kGuiCutCornerButton, "Properties");
-    editor_add_control(w, 0.02f, -1.86f, 0.28f, -1.76f, kGuiCutCornerButton, "Elements");
+    gui_add_control_at(w, -0.28f, -1.86f, -0.02f, -1.76f, kGuiCutCornerButton, "Properties");
+    gui_add_control_at(w, 0.02f, -1.86f, 0.28f, -1.76f, kGuiCutCornerButton, "Elements");
     g_w.refresh = true;
     w.update = 1;
 }

@@ -33,19 +33,19 @@ void fill_list() {
 
 void build(GuiWindow& w) {
     editor_place_tall_page(w, "Vehicle Properties");
-    g_w.name = editor_add_control(w, -0.25f, 1.02f, 0.25f, 1.1f, kGuiTitleText, "Selected Vehicle");
+    g_w.name = gui_add_control_at(w, -0.25f, 1.02f, 0.25f, 1.1f, kGuiTitleText, "Selected Vehicle");
     g_w.name->gui_control_set_colour(255, 255, 255, 127);
-    g_w.picture = editor_add_control(w, -0.25f, 0.52f, 0.25f, 1.02f, kGuiPicture);
-    editor_add_control(w, -0.25f, 0.4f, 0.25f, 0.48f, kGuiTitleText, "Properties")
+    g_w.picture = gui_add_control_at(w, -0.25f, 0.52f, 0.25f, 1.02f, kGuiPicture);
+    gui_add_control_at(w, -0.25f, 0.4f, 0.25f, 0.48f, kGuiTitleText, "Properties")
         ->gui_control_set_colour(255, 255, 255, 127);
-    g_w.list = editor_add_child(w, -0.25f, -0.8f, 0.25f, 0.4f, kGuiListBox);
-    g_w.entry = editor_add_control(w, -0.25f, -0.95f, 0.25f, -0.85f, kGuiTextEntry, "");
-    editor_add_control(w, -0.25f, -1.12f, 0.25f, -1.0f, kGuiPushButton, "Apply");
-    editor_add_control(w, -0.25f, -1.32f, 0.25f, -1.2f, kGuiPushButton, "Load Properties");
-    editor_add_control(w, -0.25f, -1.48f, 0.25f, -1.36f, kGuiPushButton, "Save Properties");
-    editor_add_control(w, -0.25f, -1.64f, 0.25f, -1.52f, kGuiPushButton, "Restore Properties");
-    editor_add_control(w, -0.28f, -1.86f, -0.02f, -1.76f, kGuiCutCornerButton, "Properties");
-    editor_add_control(w, 0.02f, -1.86f, 0.28f, -1.76f, kGuiCutCornerButton, "Elements");
+    g_w.list = gui_add_child_at(w, -0.25f, -0.8f, 0.25f, 0.4f, kGuiListBox);
+    g_w.entry = gui_add_control_at(w, -0.25f, -0.95f, 0.25f, -0.85f, kGuiTextEntry, "");
+    gui_add_control_at(w, -0.25f, -1.12f, 0.25f, -1.0f, kGuiPushButton, "Apply");
+    gui_add_control_at(w, -0.25f, -1.32f, 0.25f, -1.2f, kGuiPushButton, "Load Properties");
+    gui_add_control_at(w, -0.25f, -1.48f, 0.25f, -1.36f, kGuiPushButton, "Save Properties");
+    gui_add_control_at(w, -0.25f, -1.64f, 0.25f, -1.52f, kGuiPushButton, "Restore Properties");
+    gui_add_control_at(w, -0.28f, -1.86f, -0.02f, -1.76f, kGuiCutCornerButton, "Properties");
+    gui_add_control_at(w, 0.02f, -1.86f, 0.28f, -1.76f, kGuiCutCornerButton, "Elements");
     g_w.refresh = true;
     w.update = 1;
 }

@@ -54,9 +54,9 @@ void build(GuiWindow& w) {
     w.open = 1;
     w.gui_build_frame(-0.85f, -0.9f, 0.75f, 0.88f, kGuiDialog);
     w.gui_set_title("Adjust Vehicles");
-    screens_add_control(w, -0.8f, 0.67f, -0.4f, 0.75f, kGuiTitleText, "Vehicles in Scene");
-    w.user[kSlotScene].ptr = screens_add_child(w, -0.8f, 0.05f, -0.4f, 0.67f, kGuiListBox);
-    w.user[kSlotPicture].ptr = screens_add_control(w, -0.36f, 0.05f, 0.25f, 0.75f, kGuiPicture);
+    gui_add_control_at(w, -0.8f, 0.67f, -0.4f, 0.75f, kGuiTitleText, "Vehicles in Scene");
+    w.user[kSlotScene].ptr = gui_add_child_at(w, -0.8f, 0.05f, -0.4f, 0.67f, kGuiListBox);
+    w.user[kSlotPicture].ptr = gui_add_control_at(w, -0.36f, 0.05f, 0.25f, 0.75f, kGuiPicture);
     struct Button {
         Slot slot;
         const char* caption;
@@ -71,7 +71,7 @@ void build(GuiWindow& w) {
         {kSlotRepair, "Repair", -0.81f, false},
     };
     for (const Button& b : kButtons) {
-        GuiControl* c = screens_add_control(w, 0.3f, b.y1, 0.7f, b.y1 + 0.12f, kGuiPushButton, b.caption);
+        GuiControl* c = gui_add_control_at(w, 0.3f, b.y1, 0.7f, b.y1 + 0.12f, kGuiPushButton, b.caption);
         c->toggles = b.toggles;
         w.user[b.slot].ptr = c;
     }
@@ -80,7 +80,7 @@ void build(GuiWindow& w) {
         const LabelledSlider s = screens_add_row(w, r, -0.8f, 0.16f, -0.18f - 0.2f * static_cast<float>(r), 0.1f);
         s.label->gui_set_text(kCaptions[r]);
     }
-    w.user[kSlotStatus].ptr = screens_add_control(w, -0.8f, -0.8f, 0.16f, -0.7f, kGuiLabel, "Engine");
+    w.user[kSlotStatus].ptr = gui_add_control_at(w, -0.8f, -0.8f, 0.16f, -0.7f, kGuiLabel, "Engine");
     screens_add_tabs(w, kVehicleTabs, kVehicleTabCount, -1.0f, -0.9f);
     g_list = SceneListState{};
     w.draw_hook = 1;

@@ -88,7 +88,7 @@ void build(GuiWindow& w) {
         write_label(w, r);
         s.slider->gui_set_slider_value(position_of(r));
     }
-    w.user[kSlotOther].ptr = screens_add_control(w, -0.8f, -0.7f, -0.35f, -0.58f, kGuiPushButton, "Other Options >>");
+    w.user[kSlotOther].ptr = gui_add_control_at(w, -0.8f, -0.7f, -0.35f, -0.58f, kGuiPushButton, "Other Options >>");
     screens_add_tabs(w, kSettingsTabs, kSettingsTabCount, -0.93f, -0.83f);
 }
 

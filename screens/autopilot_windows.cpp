@@ -64,7 +64,7 @@ void light(const GuiWindow& w, int i, bool on) {
 
 void build(GuiWindow& w, const Key* keys, int count, float x2, const char* title, float panel_x2) {
     display_build_frame(w, -0.9f, -0.3f, x2, 0.48f, title);
-    GuiControl* panel = screens_add_control(w, -0.85f, -0.1f, panel_x2, 0.35f, kGuiPanel);
+    GuiControl* panel = gui_add_control_at(w, -0.85f, -0.1f, panel_x2, 0.35f, kGuiPanel);
     panel->gui_control_set_colour(31, 31, 31, 191);
     for (int i = 0; i < count; ++i) {
         const Key& k = keys[i];

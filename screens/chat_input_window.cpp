@@ -44,7 +44,7 @@ void build(GuiWindow& w) {
     // Along the bottom of the screen.
     w.gui_set_window_position(0, 0.15f - sy);
     w.gui_set_title("Chat Input");
-    g_entry = screens_add_control(w, -0.78f, -0.08f, 0.78f, 0.08f, kGuiTextEntry);
+    g_entry = gui_add_control_at(w, -0.78f, -0.08f, 0.78f, 0.08f, kGuiTextEntry);
     g_entry->centred = 0;
     g_entry->left = 1;
     g_entry->gui_control_set_pressed_colour(255, 255, 225, 255);

@@ -66,14 +66,14 @@ void build(GuiWindow& w) {
     w.open = 1;
     w.gui_build_frame(-0.5f, -1.0f, 0.5f, 1.08f, kGuiDialog);
     w.gui_set_title("Damage Tester");
-    w.user[kSlotHeading].ptr = screens_add_control(w, -0.45f, 0.87f, 0.45f, 0.95f, kGuiTitleBar);
-    w.user[kSlotParts].ptr = screens_add_child(w, -0.45f, -0.65f, 0.45f, 0.87f, kGuiListBox);
-    GuiControl* effects = screens_add_control(w, -0.45f, -0.78f, -0.05f, -0.68f, kGuiCheckBox, "Use Effects");
+    w.user[kSlotHeading].ptr = gui_add_control_at(w, -0.45f, 0.87f, 0.45f, 0.95f, kGuiTitleBar);
+    w.user[kSlotParts].ptr = gui_add_child_at(w, -0.45f, -0.65f, 0.45f, 0.87f, kGuiListBox);
+    GuiControl* effects = gui_add_control_at(w, -0.45f, -0.78f, -0.05f, -0.68f, kGuiCheckBox, "Use Effects");
     effects->left = 1;
     effects->on = 1;
     w.user[kSlotEffects].ptr = effects;
-    w.user[kSlotBreak].ptr = screens_add_control(w, -0.45f, -0.95f, -0.05f, -0.8f, kGuiPushButton, "Break Part");
-    w.user[kSlotSwitch].ptr = screens_add_control(w, 0.05f, -0.95f, 0.45f, -0.8f, kGuiPushButton, "Switch Model");
+    w.user[kSlotBreak].ptr = gui_add_control_at(w, -0.45f, -0.95f, -0.05f, -0.8f, kGuiPushButton, "Break Part");
+    w.user[kSlotSwitch].ptr = gui_add_control_at(w, 0.05f, -0.95f, 0.45f, -0.8f, kGuiPushButton, "Switch Model");
     g_model = 0;
     show_model(w);
 }
@@ -89,7 +89,7 @@ void break_part(GuiWindow& w) {
     model_parts(model, parts_now);
     if (i >= static_cast<int>(parts_now.size())) return;
     SceneFrame& part = *parts_now[static_cast<size_t>(i)];
-    const char* line = screens_selected_item(parts(w));
+    const char* line = gui_list_selection(parts(w));
     if (!line || std::strcmp(part.name, line) != 0) return;
     (void)v->vehicle_on_hit(part, control(w, kSlotEffects)->on);
 }

@@ -68,7 +68,7 @@ void build(GuiWindow& w) {
     for (int r = 0; r < kRows; ++r) {
         (void)screens_add_row(w, r, -0.7f, 0.7f, 0.68f - 0.22f * static_cast<float>(r), 0.09f);
     }
-    w.user[kSlotNow].ptr = screens_add_control(w, 0.2f, -0.35f, 0.7f, -0.23f, kGuiPushButton, "Set time to Now");
+    w.user[kSlotNow].ptr = gui_add_control_at(w, 0.2f, -0.35f, 0.7f, -0.23f, kGuiPushButton, "Set time to Now");
     screens_add_tabs(w, kWeatherTabs, kWeatherTabCount, -0.93f, -0.83f);
 
     const SceneProxy& hub = scene_proxy();

@@ -17,7 +17,7 @@ void display_build_frame(GuiWindow& w, float x1, float y1, float x2, float y2, c
 }
 
 GuiControl* display_add_key(GuiWindow& w, float x1, float y1, float x2, float y2, const char* caption) {
-    GuiControl* c = screens_add_control(w, x1, y1, x2, y2, kGuiPushButton, caption);
+    GuiControl* c = gui_add_control_at(w, x1, y1, x2, y2, kGuiPushButton, caption);
     // The push button's own pictures are the toolkit's shared ones: let go of them, not release them.
     c->picture = {};
     c->pressed_picture = {};

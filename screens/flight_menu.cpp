@@ -79,8 +79,8 @@ void build_menu(GuiWindow& w) {
     // The icons hang below the band of the data line.
     const float top = H - kDataLineHeight;
     w.gui_init_window(-W, top - item_w, W, H, kGuiMenuBar);
-    screens_add_control(w, -W, top - item_w, W, H, kGuiMenuPanel);
-    g_strip = screens_add_control(w, -W, top - item_w, W, top, kGuiPicture);
+    gui_add_control_at(w, -W, top - item_w, W, H, kGuiMenuPanel);
+    g_strip = gui_add_control_at(w, -W, top - item_w, W, top, kGuiPicture);
     g_strip->hit_enabled = 1;
     g_strip->hover_sensitive = 1;
     g_strip->outlined = 0;
@@ -99,11 +99,11 @@ void build_crash(GuiWindow& w) {
     w.gui_set_title("Airplane is broken");
     if (GuiControl* body = w.gui_first_control()) body->face[3] = 255;
     w.gui_set_window_position(0, H - 1);
-    GuiControl* label = screens_add_control(w, -0.6f, -0.1f, 0.4f, 0.25f, kGuiLabel, kCrashText);
+    GuiControl* label = gui_add_control_at(w, -0.6f, -0.1f, 0.4f, 0.25f, kGuiLabel, kCrashText);
     label->multi_line = 1;
-    g_crash_cancel = screens_add_control(w, 0, -0.25f, 0.4f, -0.1f, kGuiPushButton, "Cancel");
-    g_crash_ok = screens_add_control(w, -0.6f, -0.25f, -0.2f, -0.1f, kGuiPushButton, "Ok");
-    GuiControl* picture = screens_add_control(w, 0.35f, -0.1f, 0.65f, 0.25f, kGuiPicture);
+    g_crash_cancel = gui_add_control_at(w, 0, -0.25f, 0.4f, -0.1f, kGuiPushButton, "Cancel");
+    g_crash_ok = gui_add_control_at(w, -0.6f, -0.25f, -0.2f, -0.1f, kGuiPushButton, "Ok");
+    GuiControl* picture = gui_add_control_at(w, 0.35f, -0.1f, 0.65f, 0.25f, kGuiPicture);
     picture->outlined = 0;
     (void)screens_load_picture(kPictureQuestion, picture->picture);
     w.gui_use_game_font();

@@ -129,7 +129,7 @@ void show_picture(const char* path, const char* caption) {
 }
 
 void vehicle_selected() {
-    const char* vehicle = screens_selected_item(g_ui.vehicle_list);
+    const char* vehicle = gui_list_selection(g_ui.vehicle_list);
     if (g_ui.skin_list) g_ui.skin_list->gui_clear_list();
     if (!vehicle) {
         show_picture(nullptr, "");
@@ -142,8 +142,8 @@ void vehicle_selected() {
 }
 
 void skin_selected() {
-    const char* vehicle = screens_selected_item(g_ui.vehicle_list);
-    const char* skin = screens_selected_item(g_ui.skin_list);
+    const char* vehicle = gui_list_selection(g_ui.vehicle_list);
+    const char* skin = gui_list_selection(g_ui.skin_list);
     if (!vehicle || !skin) return;
     char path[256];
     std::snprintf(path, sizeof path, "vehicles\\%s\\skins\\%s\\vehicle.jpg", vehicle, skin);
@@ -169,7 +169,7 @@ void set_session_name(const FreeFlightState& s) {
 }
 
 void scenery_selected(FreeFlightState& s) {
-    const char* name = screens_selected_item(g_ui.scenery_list);
+    const char* name = gui_list_selection(g_ui.scenery_list);
     const std::vector<MapScenery> index = map_scenery_index();
     for (size_t i = 0; name && i < index.size(); ++i) {
         if (strcasecmp(index[i].name, name) != 0) continue;
@@ -323,15 +323,15 @@ void draw_map(const FreeFlightState& s) {
 }
 
 GuiWindow* list(GuiWindow& w, float x1, float y1, float x2, float y2) {
-    return screens_add_child(w, x1, y1, x2, y2, kGuiListBox);
+    return gui_add_child_at(w, x1, y1, x2, y2, kGuiListBox);
 }
 
 GuiControl* title(GuiWindow& w, float x1, float y1, float x2, float y2, const char* text) {
-    return screens_add_control(w, x1, y1, x2, y2, kGuiTitleText, text);
+    return gui_add_control_at(w, x1, y1, x2, y2, kGuiTitleText, text);
 }
 
 GuiControl* button(GuiWindow& w, float x1, float y1, float x2, float y2, const char* text = nullptr) {
-    return screens_add_control(w, x1, y1, x2, y2, kGuiPushButton, text);
+    return gui_add_control_at(w, x1, y1, x2, y2, kGuiPushButton, text);
 }
 
 void build(GuiWindow& w, FreeFlightState& s) {
@@ -348,7 +348,7 @@ void build(GuiWindow& w, FreeFlightState& s) {
     g_ui.vehicle_list = list(w, -0.65f, 0.5f, -0.15f, 1.02f);
     title(w, -0.1f, 1.02f, 0.4f, 1.12f, "Skin");
     g_ui.skin_list = list(w, -0.1f, 0.5f, 0.4f, 1.02f);
-    g_ui.picture = screens_add_control(w, 0.45f, 0.5f, 1.16f, 1.12f, kGuiPicture);
+    g_ui.picture = gui_add_control_at(w, 0.45f, 0.5f, 1.16f, 1.12f, kGuiPicture);
     const float bottom = g_join ? -1.18f : -1.15f, low = g_join ? -1.03f : -1.0f;
     if (g_join) {
         g_ui.start = button(w, 0.75f, -1.18f, 1.15f, -1.03f, "Start >>");
@@ -357,9 +357,9 @@ void build(GuiWindow& w, FreeFlightState& s) {
         g_ui.start = button(w, 0.3f, -1.15f, 1.15f, -1.0f, "Start Single Player >>");
     }
     // Never drawn: it only holds the selected scenery's topographic picture.
-    g_ui.topo = screens_add_control(w, 100.0f, 100.0f, 100.1f, 100.1f, kGuiPicture);
+    g_ui.topo = gui_add_control_at(w, 100.0f, 100.0f, 100.1f, 100.1f, kGuiPicture);
     g_ui.topo->visible = 0;
-    g_ui.map = screens_add_control(w, -0.1f, -0.75f, 1.16f, 0.45f, kGuiPad);
+    g_ui.map = gui_add_control_at(w, -0.1f, -0.75f, 1.16f, 0.45f, kGuiPad);
     g_ui.zoom_in = button(w, -0.1f, bottom, 0.05f, low);
     g_ui.zoom_out = button(w, 0.1f, bottom, 0.25f, low);
     for (GuiControl* z : {g_ui.zoom_in, g_ui.zoom_out}) {
@@ -375,20 +375,20 @@ void build(GuiWindow& w, FreeFlightState& s) {
     if (g_join) {
         g_ui.sessions_title = title(w, -1.15f, -0.7f, -0.15f, -0.6f, "Available sessions");
         g_ui.session_list = list(w, -1.15f, -1.18f, -0.15f, -0.7f);
-        screens_add_control(w, -0.1f, -0.95f, 0.25f, -0.85f, kGuiLabel, "My Call Sign");
-        g_ui.call_sign = screens_add_control(w, 0.25f, -0.95f, 0.5f, -0.85f, kGuiTextEntry, pilot_record().call_sign);
-        screens_add_control(w, 0.55f, -0.95f, 0.8f, -0.85f, kGuiLabel, "Host IP");
-        g_ui.host_entry = screens_add_control(w, 0.8f, -0.95f, 1.15f, -0.85f, kGuiTextEntry, "127.0.0.1");
+        gui_add_control_at(w, -0.1f, -0.95f, 0.25f, -0.85f, kGuiLabel, "My Call Sign");
+        g_ui.call_sign = gui_add_control_at(w, 0.25f, -0.95f, 0.5f, -0.85f, kGuiTextEntry, pilot_record().call_sign);
+        gui_add_control_at(w, 0.55f, -0.95f, 0.8f, -0.85f, kGuiLabel, "Host IP");
+        g_ui.host_entry = gui_add_control_at(w, 0.8f, -0.95f, 1.15f, -0.85f, kGuiTextEntry, "127.0.0.1");
         std::snprintf(g_join_port, sizeof g_join_port, "2502");
     } else {
-        g_ui.time_label = screens_add_control(w, 0.52f, -0.87f, 1.16f, -0.77f, kGuiLabel);
-        g_ui.time_slider = screens_add_child(w, 0.52f, -0.97f, 1.16f, -0.87f, kGuiHSlider);
+        g_ui.time_label = gui_add_control_at(w, 0.52f, -0.87f, 1.16f, -0.77f, kGuiLabel);
+        g_ui.time_slider = gui_add_child_at(w, 0.52f, -0.97f, 1.16f, -0.87f, kGuiHSlider);
         g_ui.time_slider->gui_set_slider_value(scene_proxy().time_of_day * kTimeSliderPerHour);
-        g_ui.cloud_label = screens_add_control(w, -0.1f, -0.87f, 0.48f, -0.77f, kGuiLabel);
-        g_ui.cloud_slider = screens_add_child(w, -0.1f, -0.97f, 0.48f, -0.87f, kGuiHSlider);
+        g_ui.cloud_label = gui_add_control_at(w, -0.1f, -0.87f, 0.48f, -0.77f, kGuiLabel);
+        g_ui.cloud_slider = gui_add_child_at(w, -0.1f, -0.97f, 0.48f, -0.87f, kGuiHSlider);
         g_ui.cloud_slider->gui_set_slider_value(neighbours().sky->cloud_field_get_cover() * kCloudSliderFull);
         title(w, -1.15f, -0.65f, -0.15f, -0.55f, "Name of session");
-        g_ui.session = screens_add_control(w, -1.15f, -0.75f, -0.15f, -0.65f, kGuiTextEntry);
+        g_ui.session = gui_add_control_at(w, -1.15f, -0.75f, -0.15f, -0.65f, kGuiTextEntry);
         g_ui.host = button(w, -1.15f, -0.95f, -0.15f, -0.8f, "Host Netplay Session >>");
         g_ui.host_only = button(w, -1.15f, -1.15f, -0.15f, -1.0f, "Host Without Player >>");
     }
@@ -486,8 +486,8 @@ void start(GuiWindow& w, FreeFlightState& s, const GuiControl* pressed) {
     SceneProxy& hub = scene_proxy();
     (void)hub.scene_proxy_set_clock_from_pc(true, false);
     char path[2 * kVehicleListNameSize + 2] = {};
-    const char* vehicle = screens_selected_item(g_ui.vehicle_list);
-    const char* skin = screens_selected_item(g_ui.skin_list);
+    const char* vehicle = gui_list_selection(g_ui.vehicle_list);
+    const char* skin = gui_list_selection(g_ui.skin_list);
     if (vehicle && skin) std::snprintf(path, sizeof path, "%s#%s", vehicle, skin);
     else if (vehicle) std::snprintf(path, sizeof path, "%s", vehicle);
     if (!s.has_choice) {

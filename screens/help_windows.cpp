@@ -32,7 +32,7 @@ void build_text_window(GuiWindow& w, const char* title, int text_id, bool fixed_
     w.open = 1;
     w.gui_build_frame(-0.7f, -1.0f, 0.7f, 1.08f, kGuiDialog);
     w.gui_set_title(title);
-    GuiWindow* view = screens_add_child(w, -0.65f, -0.95f, 0.65f, 0.95f, kGuiTextView);
+    GuiWindow* view = gui_add_child_at(w, -0.65f, -0.95f, 0.65f, 0.95f, kGuiTextView);
     if (GuiControl* area = view->gui_find_control(kGuiTextArea)) {
         area->gui_control_set_colour(255, 255, 225, 255);
         area->font2 = fixed_pitch ? 1 : 0;
@@ -40,9 +40,9 @@ void build_text_window(GuiWindow& w, const char* title, int text_id, bool fixed_
     static char text[kGuiTextAreaSize];
     if (!overlay().overlay_load_text_resource(text_id, text, sizeof text)) text[0] = '\0';
     view->gui_set_text(text);
-    g_keys = screens_add_control(w, -0.65f, -1.1f, -0.35f, -1.0f, kGuiCutCornerButton, "Keys");
-    g_about = screens_add_control(w, -0.3f, -1.1f, 0.0f, -1.0f, kGuiCutCornerButton, "About");
-    g_index = screens_add_control(w, 0.05f, -1.1f, 0.35f, -1.0f, kGuiCutCornerButton, "Index");
+    g_keys = gui_add_control_at(w, -0.65f, -1.1f, -0.35f, -1.0f, kGuiCutCornerButton, "Keys");
+    g_about = gui_add_control_at(w, -0.3f, -1.1f, 0.0f, -1.0f, kGuiCutCornerButton, "About");
+    g_index = gui_add_control_at(w, 0.05f, -1.1f, 0.35f, -1.0f, kGuiCutCornerButton, "Index");
 }
 
 // A "file://" address of a path on disk: every byte but letters, digits, "/",
@@ -100,12 +100,12 @@ void build_quit(GuiWindow& w) {
     w.open = 1;
     w.gui_build_frame(-0.62f, -0.23f, 0.62f, 0.31f, kGuiDialog);
     w.gui_set_title(a.window_title);
-    g_quit_no = screens_add_control(w, 0.07f, -0.18f, 0.49f, -0.06f, kGuiPushButton, "No");
-    g_quit_yes = screens_add_control(w, -0.49f, -0.18f, -0.07f, -0.06f, kGuiPushButton, "Yes");
-    GuiControl* label = screens_add_control(w, -0.58f, -0.04f, 0.58f, 0.18f, kGuiLabel, "Do you really want to quit");
+    g_quit_no = gui_add_control_at(w, 0.07f, -0.18f, 0.49f, -0.06f, kGuiPushButton, "No");
+    g_quit_yes = gui_add_control_at(w, -0.49f, -0.18f, -0.07f, -0.06f, kGuiPushButton, "Yes");
+    GuiControl* label = gui_add_control_at(w, -0.58f, -0.04f, 0.58f, 0.18f, kGuiLabel, "Do you really want to quit");
     label->centred = 0;
     label->left = 1;
-    GuiControl* picture = screens_add_control(w, 0.4f, -0.04f, 0.59f, 0.18f, kGuiPicture);
+    GuiControl* picture = gui_add_control_at(w, 0.4f, -0.04f, 0.59f, 0.18f, kGuiPicture);
     picture->outlined = 0;
     (void)screens_load_picture(kPictureQuestion, picture->picture);
     w.gui_use_game_font();

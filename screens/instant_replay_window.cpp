@@ -53,7 +53,7 @@ void enter() {
 }
 
 GuiControl* button(GuiWindow& w, float x1, float x2, const char* caption, int32_t picture) {
-    GuiControl* c = screens_add_control(w, x1, 0.05f, x2, 0.17f, kGuiPushButton, caption);
+    GuiControl* c = gui_add_control_at(w, x1, 0.05f, x2, 0.17f, kGuiPushButton, caption);
     c->icon = {};
     (void)screens_load_picture(picture, c->icon);
     c->centred = 0;
@@ -62,7 +62,7 @@ GuiControl* button(GuiWindow& w, float x1, float x2, const char* caption, int32_
 }
 
 GuiControl* box(GuiWindow& w, float x1, float x2, const char* caption, bool on) {
-    GuiControl* c = screens_add_control(w, x1, 0.2f, x2, 0.3f, kGuiCheckBox, caption);
+    GuiControl* c = gui_add_control_at(w, x1, 0.2f, x2, 0.3f, kGuiCheckBox, caption);
     c->on = on ? 1 : 0;
     return c;
 }
@@ -73,11 +73,11 @@ void build(GuiWindow& w) {
     w.gui_build_frame(-0.47f, 0.0f, 0.47f, 0.71f, kGuiDialog);
     w.gui_set_title("Instant Replay");
     g_ui = Controls{};
-    g_ui.status = screens_add_control(w, -0.43f, 0.45f, 0.43f, 0.55f, kGuiTitleText, "Replay 0000//0000");
-    g_ui.hide = screens_add_control(w, 0.1f, 0.45f, 0.43f, 0.55f, kGuiCheckBox, "Hide");
+    g_ui.status = gui_add_control_at(w, -0.43f, 0.45f, 0.43f, 0.55f, kGuiTitleText, "Replay 0000//0000");
+    g_ui.hide = gui_add_control_at(w, 0.1f, 0.45f, 0.43f, 0.55f, kGuiCheckBox, "Hide");
     g_ui.hide->bold = 1;
     g_ui.hide->gui_control_set_third_colour(255, 255, 255, 255);
-    g_ui.slider = screens_add_child(w, -0.43f, 0.3f, 0.43f, 0.4f, kGuiHSlider);
+    g_ui.slider = gui_add_child_at(w, -0.43f, 0.3f, 0.43f, 0.4f, kGuiHSlider);
     g_ui.slider->gui_set_slider_value(kReplaySliderFull);
     g_ui.path = box(w, -0.43f, 0.0f, "Show Path", app().show_path != 0);
     g_ui.all = box(w, 0.0f, 0.43f, "All Vehicles", g_all_vehicles);

@@ -82,21 +82,21 @@ void build(GuiWindow& w) {
     const InputDevices& in = input_devices();
     for (int k = 0; k < kRows; ++k) {
         const float y = 0.51f - 0.24f * static_cast<float>(k);
-        w.user[kSlotAxisBoxes + k].ptr = screens_add_control(w, -0.61f, y, -0.25f, y + 0.1f, kGuiCheckBox, kRowNames[k]);
-        GuiWindow* combo = screens_add_child(w, -0.1f, y + 0.01f, 0.25f, y + 0.09f, kGuiComboBox);
+        w.user[kSlotAxisBoxes + k].ptr = gui_add_control_at(w, -0.61f, y, -0.25f, y + 0.1f, kGuiCheckBox, kRowNames[k]);
+        GuiWindow* combo = gui_add_child_at(w, -0.1f, y + 0.01f, 0.25f, y + 0.09f, kGuiComboBox);
         for (int f = 0; f < in.axis_function_count; ++f) combo->gui_top_add_list_item(in.axis_function_names[f]);
         combo->gui_top_add_list_item("[Empty]");
         combo->gui_window_fit_combo_list();
         w.user[kSlotCombos + k].ptr = combo;
-        w.user[kSlotReverse + k].ptr = screens_add_control(w, 0.25f, y, 0.61f, y + 0.1f, kGuiCheckBox, "Reverse");
-        w.user[kSlotSliders + k].ptr = screens_add_child(w, -0.61f, y - 0.12f, 0.25f, y - 0.02f, kGuiHSlider);
+        w.user[kSlotReverse + k].ptr = gui_add_control_at(w, 0.25f, y, 0.61f, y + 0.1f, kGuiCheckBox, "Reverse");
+        w.user[kSlotSliders + k].ptr = gui_add_child_at(w, -0.61f, y - 0.12f, 0.25f, y - 0.02f, kGuiHSlider);
     }
-    w.user[kSlotCalibrate].ptr = screens_add_control(w, -0.1f, -1.22f, 0.3f, -1.1f, kGuiPushButton, "Calibrate");
-    w.user[kSlotDefaults].ptr = screens_add_control(w, 0.35f, -1.22f, 0.7f, -1.1f, kGuiPushButton, "Set Defaults");
+    w.user[kSlotCalibrate].ptr = gui_add_control_at(w, -0.1f, -1.22f, 0.3f, -1.1f, kGuiPushButton, "Calibrate");
+    w.user[kSlotDefaults].ptr = gui_add_control_at(w, 0.35f, -1.22f, 0.7f, -1.1f, kGuiPushButton, "Set Defaults");
     w.user[kSlotHatBox].ptr =
-        screens_add_control(w, -0.61f, -1.2f, -0.25f, -1.1f, kGuiCheckBox, has_tracker(in) ? "TrackIR" : "POV Hat");
-    screens_add_control(w, -0.61f, 1.05f, 0.25f, 1.13f, kGuiTitleText, "Connected Devices");
-    GuiWindow* devices = screens_add_child(w, -0.61f, 0.7f, 0.25f, 1.05f, kGuiListBox);
+        gui_add_control_at(w, -0.61f, -1.2f, -0.25f, -1.1f, kGuiCheckBox, has_tracker(in) ? "TrackIR" : "POV Hat");
+    gui_add_control_at(w, -0.61f, 1.05f, 0.25f, 1.13f, kGuiTitleText, "Connected Devices");
+    GuiWindow* devices = gui_add_child_at(w, -0.61f, 0.7f, 0.25f, 1.05f, kGuiListBox);
     for (int32_t d = 0; d < in.device_count; ++d) {
         char name[kJoystickNameLength] = {};
         (void)in.joystick_product_name(name, sizeof name, d);

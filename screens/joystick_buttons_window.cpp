@@ -59,15 +59,16 @@ void build(GuiWindow& w) {
     w.open = 1;
     w.gui_build_frame(-0.8f, -1.0f, 0.8f, 1.08f, kGuiDialog);
     w.gui_set_title("Joystick buttons");
-    screens_add_control(w, -0.7f, 0.8f, 0.25f, 0.88f, kGuiTitleText, "Button Assignments");
-    w.user[kSlotActions].ptr = screens_add_child(w, -0.7f, -0.75f, 0.25f, 0.8f, kGuiListBox);
+    gui_add_control_at(w, -0.7f, 0.8f, 0.25f, 0.88f, kGuiTitleText, "Button Assignments");
+    w.user[kSlotActions].ptr = gui_add_child_at(w, -0.7f, -0.75f, 0.25f, 0.8f, kGuiListBox);
     GuiControl* hint =
-        screens_add_control(w, -0.7f, -0.9f, 0.25f, -0.8f, kGuiLabel, "Select action and then press Joystick button.");
+        gui_add_control_at(w, -0.7f, -0.9f, 0.25f, -0.8f, kGuiLabel, "Select action and then press Joystick button.");
     hint->outlined = 1;
-    w.user[kSlotClearAll].ptr = screens_add_control(w, 0.3f, 0.76f, 0.7f, 0.88f, kGuiPushButton, "Clear All");
-    w.user[kSlotDefaults].ptr = screens_add_control(w, 0.3f, 0.6f, 0.7f, 0.72f, kGuiPushButton, "Defaults");
-    w.user[kSlotClearSelected].ptr = screens_add_control(w, 0.3f, -0.74f, 0.7f, -0.62f, kGuiPushButton, "Clear Selected");
-    w.user[kSlotIgnore].ptr = screens_add_control(w, 0.3f, -0.9f, 0.7f, -0.78f, kGuiPushButton, "Ignore Pressed");
+    w.user[kSlotClearAll].ptr = gui_add_control_at(w, 0.3f, 0.76f, 0.7f, 0.88f, kGuiPushButton, "Clear All");
+    w.user[kSlotDefaults].ptr = gui_add_control_at(w, 0.3f, 0.6f, 0.7f, 0.72f, kGuiPushButton, "Defaults");
+    w.user[kSlotClearSelected].ptr =
+        gui_add_control_at(w, 0.3f, -0.74f, 0.7f, -0.62f, kGuiPushButton, "Clear Selected");
+    w.user[kSlotIgnore].ptr = gui_add_control_at(w, 0.3f, -0.9f, 0.7f, -0.78f, kGuiPushButton, "Ignore Pressed");
     screens_add_tabs(w, kPropertiesTabs, kPropertiesTabCount, -1.1f, -1.0f);
     fill_list(w);
     clear_ignored();

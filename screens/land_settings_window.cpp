@@ -83,7 +83,7 @@ void build(GuiWindow& w) {
         write_label(w, r);
         s.slider->gui_set_slider_value(position_of(r));
     }
-    w.user[kSlotCount].ptr = screens_add_control(w, -0.1f, -0.7f, 0.7f, -0.6f, kGuiLabel);
+    w.user[kSlotCount].ptr = gui_add_control_at(w, -0.1f, -0.7f, 0.7f, -0.6f, kGuiLabel);
     write_count(w);
     screens_add_tabs(w, kSettingsTabs, kSettingsTabCount, -0.93f, -0.83f);
 }

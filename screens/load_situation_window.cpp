@@ -35,7 +35,7 @@ Controls g_ui;
 std::string g_deleting;
 
 void situation_selected(GuiWindow& w) {
-    const char* name = screens_selected_item(g_ui.situations);
+    const char* name = gui_list_selection(g_ui.situations);
     if (!name) return;
     char title[kGuiTextSize];
     std::snprintf(title, sizeof title, "Load Situation - %s", name);
@@ -46,7 +46,7 @@ void situation_selected(GuiWindow& w) {
 
 void scenery_selected(GuiWindow& w) {
     g_ui.situations->gui_clear_list();
-    const char* chosen = screens_selected_item(g_ui.sceneries);
+    const char* chosen = gui_list_selection(g_ui.sceneries);
     const std::string scenery = chosen ? chosen : "";
     const bool all = g_ui.sceneries->gui_selected_list_index() <= 0;
     for (const std::string& name : situation_names("")) {
@@ -79,17 +79,17 @@ void build(GuiWindow& w) {
     w.gui_build_frame(-1.22f, -1.22f, 1.22f, 1.25f, kGuiDialog);
     w.gui_set_title("Load Situation");
     g_ui = Controls{};
-    screens_add_control(w, -1.18f, 0.02f, -0.66f, 0.12f, kGuiTitleText, "Scenery");
-    g_ui.sceneries = screens_add_child(w, -1.18f, -0.9f, -0.66f, 0.02f, kGuiListBox);
-    screens_add_control(w, -1.18f, 1.02f, -0.02f, 1.12f, kGuiTitleText, "Situation");
-    g_ui.situations = screens_add_child(w, -1.18f, 0.21f, -0.02f, 1.02f, kGuiListBox);
-    screens_add_control(w, -0.6f, 0.02f, 1.16f, 0.12f, kGuiTitleText, "Description");
-    g_ui.description = screens_add_child(w, -0.6f, -0.9f, 1.16f, 0.02f, kGuiTextView);
-    g_ui.picture = screens_add_control(w, 0.04f, 0.2f, 1.16f, 1.12f, kGuiPicture);
-    g_ui.start = screens_add_control(w, 0.65f, -1.15f, 1.15f, -1.0f, kGuiPushButton, "Start >>");
-    g_ui.cancel = screens_add_control(w, 0.1f, -1.15f, 0.6f, -1.0f, kGuiPushButton, "Cancel");
-    g_ui.remove = screens_add_control(w, -1.18f, -1.14f, -0.66f, -1.0f, kGuiPushButton, "Delete");
-    g_ui.create = screens_add_control(w, -0.6f, -1.14f, -0.1f, -1.0f, kGuiPushButton, "New");
+    gui_add_control_at(w, -1.18f, 0.02f, -0.66f, 0.12f, kGuiTitleText, "Scenery");
+    g_ui.sceneries = gui_add_child_at(w, -1.18f, -0.9f, -0.66f, 0.02f, kGuiListBox);
+    gui_add_control_at(w, -1.18f, 1.02f, -0.02f, 1.12f, kGuiTitleText, "Situation");
+    g_ui.situations = gui_add_child_at(w, -1.18f, 0.21f, -0.02f, 1.02f, kGuiListBox);
+    gui_add_control_at(w, -0.6f, 0.02f, 1.16f, 0.12f, kGuiTitleText, "Description");
+    g_ui.description = gui_add_child_at(w, -0.6f, -0.9f, 1.16f, 0.02f, kGuiTextView);
+    g_ui.picture = gui_add_control_at(w, 0.04f, 0.2f, 1.16f, 1.12f, kGuiPicture);
+    g_ui.start = gui_add_control_at(w, 0.65f, -1.15f, 1.15f, -1.0f, kGuiPushButton, "Start >>");
+    g_ui.cancel = gui_add_control_at(w, 0.1f, -1.15f, 0.6f, -1.0f, kGuiPushButton, "Cancel");
+    g_ui.remove = gui_add_control_at(w, -1.18f, -1.14f, -0.66f, -1.0f, kGuiPushButton, "Delete");
+    g_ui.create = gui_add_control_at(w, -0.6f, -1.14f, -0.1f, -1.0f, kGuiPushButton, "New");
     g_ui.sceneries->gui_add_list_item(kAllSituations);
     for (const MapScenery& m : map_scenery_index()) g_ui.sceneries->gui_add_list_item(m.name);
     g_ui.sceneries->gui_sort_list();
@@ -125,7 +125,7 @@ void activate(GuiWindow& w) {
         return;
     }
     if (c != g_ui.start && c != g_ui.remove) return;
-    const char* selected = screens_selected_item(g_ui.situations);
+    const char* selected = gui_list_selection(g_ui.situations);
     if (!selected) {
         gui_message_box(gui_root(), &w, "Selection Error", "No situation was selected", kMessageBoxMessage, 0, "");
         return;

@@ -255,8 +255,7 @@ void build(GuiWindow& bar) {
         GuiWindow* menu = bar.gui_top_window();
         for (int i = 0; i < m.count; ++i) menu->gui_add_menu_item(m.entries[i].caption);
     }
-    g_toolbar = screens_add_control(bar, sx - kToolbarIcons * kToolbarIconWidth, sy - 0.2f, sx, sy - 0.08f,
-                                    kGuiPicture);
+    g_toolbar = gui_add_control_at(bar, sx - kToolbarIcons * kToolbarIconWidth, sy - 0.2f, sx, sy - 0.08f, kGuiPicture);
     g_toolbar->hit_enabled = 1;
     g_toolbar->outlined = 0;
     (void)screens_load_picture(kPictureToolbar, g_toolbar->picture);

@@ -84,35 +84,34 @@ void build(GuiWindow& w) {
     w.open = 1;
     w.gui_build_frame(-0.85f, -0.9f, 0.75f, 0.88f, kGuiDialog);
     w.gui_set_title("Manage Vehicles");
-    screens_add_control(w, -0.8f, 0.67f, -0.4f, 0.75f, kGuiTitleText, "Vehicles in Scene");
-    w.user[kSlotScene].ptr = screens_add_child(w, -0.8f, 0.05f, -0.4f, 0.67f, kGuiListBox);
-    screens_add_control(w, 0.3f, 0.67f, 0.7f, 0.75f, kGuiTitleText, "Available Vehicles");
-    GuiWindow* types = screens_add_child(w, 0.3f, 0.05f, 0.7f, 0.67f, kGuiListBox);
+    gui_add_control_at(w, -0.8f, 0.67f, -0.4f, 0.75f, kGuiTitleText, "Vehicles in Scene");
+    w.user[kSlotScene].ptr = gui_add_child_at(w, -0.8f, 0.05f, -0.4f, 0.67f, kGuiListBox);
+    gui_add_control_at(w, 0.3f, 0.67f, 0.7f, 0.75f, kGuiTitleText, "Available Vehicles");
+    GuiWindow* types = gui_add_child_at(w, 0.3f, 0.05f, 0.7f, 0.67f, kGuiListBox);
     w.user[kSlotTypes].ptr = types;
-    w.user[kSlotPicture].ptr = screens_add_control(w, -0.36f, 0.05f, 0.25f, 0.75f, kGuiPicture);
+    w.user[kSlotPicture].ptr = gui_add_control_at(w, -0.36f, 0.05f, 0.25f, 0.75f, kGuiPicture);
     constexpr const char* kLeft[] = {"Remove Vehicle", "Tow Me", "Tow Selected", "Release My Tows",
                                      "Release All Tows"};
     constexpr float kLeftY[] = {-0.12f, -0.3f, -0.48f, -0.66f, -0.82f};
     for (int i = 0; i < 5; ++i)
         w.user[kSlotRemove + i].ptr =
-            screens_add_control(w, -0.8f, kLeftY[i], -0.4f, kLeftY[i] + 0.12f, kGuiPushButton, kLeft[i]);
+            gui_add_control_at(w, -0.8f, kLeftY[i], -0.4f, kLeftY[i] + 0.12f, kGuiPushButton, kLeft[i]);
     constexpr const char* kRight[] = {"Add Vehicle", "Vehicle Tow", "Ground Tow"};
     for (int i = 0; i < 3; ++i)
         w.user[kSlotAdd + i].ptr =
-            screens_add_control(w, 0.3f, kLeftY[i], 0.7f, kLeftY[i] + 0.12f, kGuiPushButton, kRight[i]);
-    w.user[kSlotSelect].ptr = screens_add_control(w, -0.36f, -0.12f, 0.25f, 0.0f, kGuiPushButton, "Select Vehicle");
+            gui_add_control_at(w, 0.3f, kLeftY[i], 0.7f, kLeftY[i] + 0.12f, kGuiPushButton, kRight[i]);
+    w.user[kSlotSelect].ptr = gui_add_control_at(w, -0.36f, -0.12f, 0.25f, 0.0f, kGuiPushButton, "Select Vehicle");
     constexpr const char* kLabels[] = {"Cable Force (kgf)", "Cable Length (m)", "Tow Speed (kts)"};
     constexpr const char* kInitial[] = {"50", "50", "30"};
     for (int i = 0; i < 3; ++i) {
         const float y = -0.32f - 0.16f * static_cast<float>(i);
-        screens_add_control(w, -0.36f, y, 0.0f, y + 0.12f, kGuiLabel, kLabels[i]);
-        w.user[kSlotForce + i].ptr = screens_add_control(w, 0.05f, y, 0.25f, y + 0.1f, kGuiTextEntry, kInitial[i]);
+        gui_add_control_at(w, -0.36f, y, 0.0f, y + 0.12f, kGuiLabel, kLabels[i]);
+        w.user[kSlotForce + i].ptr = gui_add_control_at(w, 0.05f, y, 0.25f, y + 0.1f, kGuiTextEntry, kInitial[i]);
     }
-    GuiControl* tension = screens_add_control(w, -0.36f, -0.8f, 0.1f, -0.7f, kGuiCheckBox, "Constant Tension");
+    GuiControl* tension = gui_add_control_at(w, -0.36f, -0.8f, 0.1f, -0.7f, kGuiCheckBox, "Constant Tension");
     tension->on = 1;
     w.user[kSlotTension].ptr = tension;
-    w.user[kSlotConstantLength].ptr = screens_add_control(w, 0.25f, -0.8f, 0.7f, -0.7f, kGuiCheckBox,
-                                                          "Constant Length");
+    w.user[kSlotConstantLength].ptr = gui_add_control_at(w, 0.25f, -0.8f, 0.7f, -0.7f, kGuiCheckBox, "Constant Length");
     screens_add_tabs(w, kVehicleTabs, kVehicleTabCount, -1.0f, -0.9f);
 
     const VehicleTypeEntry* entries = vehicle_types();
@@ -136,7 +135,7 @@ void selection_changed(GuiWindow& w) {
     if (list == child(w, kSlotScene)) {
         if (Vehicle* v = vehicle_scene_list_selected(*list)) show_vehicle_picture(*control(w, kSlotPicture), v->vehicle_name());
     } else if (list == child(w, kSlotTypes)) {
-        if (const char* name = screens_selected_item(list)) show_vehicle_picture(*control(w, kSlotPicture), name);
+        if (const char* name = gui_list_selection(list)) show_vehicle_picture(*control(w, kSlotPicture), name);
     }
 }
 
@@ -153,7 +152,7 @@ void remove_vehicle(GuiWindow& w) {
 }
 
 void add_vehicle(GuiWindow& w) {
-    const char* name = screens_selected_item(child(w, kSlotTypes));
+    const char* name = gui_list_selection(child(w, kSlotTypes));
     if (!name) return refuse(w, "Select vehicle from the right side");
     Vehicle* v = scene_proxy_add_vehicle(name);
     if (!v) return;
@@ -178,7 +177,7 @@ void ground_tow(GuiWindow& w) {
 void vehicle_tow(GuiWindow& w) {
     Vehicle* v = player_vehicle();
     if (!v || !status_of(*v).has_tow_cable) return refuse(w, "Select your vehicle from the left side");
-    const char* name = screens_selected_item(child(w, kSlotTypes));
+    const char* name = gui_list_selection(child(w, kSlotTypes));
     if (!name) return refuse(w, "Select towing vehicle from the right side");
     SceneFrame* frame = v->vehicle_position_frame();
     Vehicle* tug = frame ? scene_proxy_add_vehicle(name) : nullptr;

@@ -127,23 +127,23 @@ void build(GuiWindow& w) {
     for (GuiUserSlot& u : w.user) u.ptr = nullptr;
     display_build_frame(w, -0.89f, -0.88f, 0.65f, 0.91f, "");
     set_title(w, sources());
-    GuiControl* topo = screens_add_control(w, 1000000, 1000000, 1000000, 1000000, kGuiPicture);
+    GuiControl* topo = gui_add_control_at(w, 1000000, 1000000, 1000000, 1000000, kGuiPicture);
     topo->visible = 0;
     w.user[kSlotTopo].ptr = topo;
     const bool states[kOptions] = {m.marine, m.topo, m.path, m.objects};
     for (int i = 0; i < kOptions; ++i) {
-        GuiControl* c = screens_add_control(w, kOptionX1[i], -0.87f, kOptionX1[i] + 0.3f, -0.78f, kGuiCheckBox,
-                                            kOptionCaptions[i]);
+        GuiControl* c =
+            gui_add_control_at(w, kOptionX1[i], -0.87f, kOptionX1[i] + 0.3f, -0.78f, kGuiCheckBox, kOptionCaptions[i]);
         c->gui_control_set_third_colour(255, 255, 255, 255);
         c->on = states[i] ? 1 : 0;
         w.user[kSlotOptions + i].ptr = c;
     }
-    GuiControl* area = screens_add_control(w, -0.85f, -0.78f, 0.4f, 0.78f, kGuiPad);
+    GuiControl* area = gui_add_control_at(w, -0.85f, -0.78f, 0.4f, 0.78f, kGuiPad);
     area->outlined = 1;
     w.user[kSlotArea].ptr = area;
     for (int b = 0; b < kButtons; ++b) {
         const float y2 = 0.81f - 0.116f * b;
-        GuiControl* c = screens_add_control(w, 0.42f, y2 - 0.1f, 0.62f, y2, kGuiPushButton, kButtonSpecs[b].caption);
+        GuiControl* c = gui_add_control_at(w, 0.42f, y2 - 0.1f, 0.62f, y2, kGuiPushButton, kButtonSpecs[b].caption);
         // The toolkit's button face stays: the icon is drawn over it at the right end.
         c->icon = {};
         (void)screens_load_picture(kButtonSpecs[b].picture, c->icon);

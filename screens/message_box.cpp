@@ -33,7 +33,7 @@ float text_widening(const char* text) {
 }
 
 GuiControl* picture(GuiWindow& w, float x1, float y1, float x2, float y2, int32_t id) {
-    GuiControl* c = screens_add_control(w, x1, y1, x2, y2, kGuiPicture);
+    GuiControl* c = gui_add_control_at(w, x1, y1, x2, y2, kGuiPicture);
     c->outlined = 0;
     (void)screens_load_picture(id, c->picture);
     return c;
@@ -52,11 +52,11 @@ void build(GuiWindow& w) {
         if (GuiControl* body = w.gui_first_control()) body->face[3] = 255;
     };
     auto message = [&](float x1, float y1, float x2, float y2) {
-        GuiControl* c = screens_add_control(w, x1, y1, x2, y2, kGuiLabel, o.message_box_text);
+        GuiControl* c = gui_add_control_at(w, x1, y1, x2, y2, kGuiLabel, o.message_box_text);
         c->multi_line = 1;
     };
     auto button = [&](float x1, float y1, float x2, float y2, const char* text) {
-        return screens_add_control(w, x1, y1, x2, y2, kGuiPushButton, text);
+        return gui_add_control_at(w, x1, y1, x2, y2, kGuiPushButton, text);
     };
     switch (type) {
     case kMessageBoxQuestion:
@@ -77,7 +77,7 @@ void build(GuiWindow& w) {
         message(-0.59f, -0.04f, 0.59f, 0.18f);
         g_box.no = button(0.07f, -0.2f, 0.59f, -0.08f, "Cancel");
         g_box.yes = button(-0.59f, -0.2f, -0.07f, -0.08f, "Accept");
-        g_box.entry = screens_add_control(w, -0.59f, -0.03f, 0.59f, 0.07f, kGuiTextEntry, o.message_box_default_text);
+        g_box.entry = gui_add_control_at(w, -0.59f, -0.03f, 0.59f, 0.07f, kGuiTextEntry, o.message_box_default_text);
         g_box.entry->multi_line = 1;
         break;
     case kMessageBoxFileList:
@@ -86,7 +86,7 @@ void build(GuiWindow& w) {
         message(-0.59f, 0.6f, 0.59f, 0.7f);
         g_box.no = button(0.07f, -0.7f, 0.59f, -0.58f, "Cancel");
         g_box.yes = button(-0.59f, -0.7f, -0.07f, -0.58f, "Accept");
-        g_box.files = screens_add_child(w, -0.59f, -0.52f, 0.59f, 0.55f, kGuiListBox);
+        g_box.files = gui_add_child_at(w, -0.59f, -0.52f, 0.59f, 0.55f, kGuiListBox);
         g_box.files->gui_fill_list_from_files(o.message_box_default_text, type == kMessageBoxFileList);
         g_box.files->gui_sort_list();
         break;
@@ -95,7 +95,7 @@ void build(GuiWindow& w) {
         message(-(e + 0.59f), -0.04f, e + 0.59f, 0.18f);
         g_box.no = button(e + 0.07f, -0.25f, e + 0.59f, -0.15f, "No");
         g_box.yes = button(-(e + 0.59f), -0.25f, -(e + 0.07f), -0.15f, "Yes");
-        g_box.check = screens_add_control(w, -0.59f, -0.06f, -0.1f, 0.04f, kGuiCheckBox, o.message_box_default_text);
+        g_box.check = gui_add_control_at(w, -0.59f, -0.06f, -0.1f, 0.04f, kGuiCheckBox, o.message_box_default_text);
         g_box.check->centred = 0;
         g_box.check->left = 1;
         g_box.check->toggles = 1;

@@ -128,11 +128,11 @@ void draw_weapons(const MfdSources& s, TextureHandle silhouette, float x1, float
 
 void build(GuiWindow& w) {
     display_build_frame(w, -0.7f, -0.75f, 0.55f, 0.77f, "MFD RADAR");
-    GuiControl* screen = screens_add_control(w, -0.65f, -0.7f, 0.32f, 0.65f, kGuiPanel);
+    GuiControl* screen = gui_add_control_at(w, -0.65f, -0.7f, 0.32f, 0.65f, kGuiPanel);
     screen->gui_control_set_colour(0, 80, 0, 255);
     w.user[kSlotScreen].ptr = screen;
     // The silhouette stays off the window; the WEAPN page draws its picture.
-    GuiControl* picture = screens_add_control(w, 1000000, 1000000, 1000001, 1000001, kGuiPicture);
+    GuiControl* picture = gui_add_control_at(w, 1000000, 1000000, 1000001, 1000001, kGuiPicture);
     picture->visible = 0;
     (void)screens_load_picture(kSilhouette, picture->picture);
     w.user[kSlotSilhouette].ptr = picture;

@@ -47,7 +47,7 @@ Controls g_ui;
 const char* side_folder(int side) { return side == 1 ? "allied\\" : side == 2 ? "axis\\" : ""; }
 
 void selected(GuiWindow& w) {
-    const char* name = screens_selected_item(g_ui.list);
+    const char* name = gui_list_selection(g_ui.list);
     if (!name) return;
     MissionState& s = g_state;
     const char* sub = side_folder(s.side);
@@ -96,19 +96,19 @@ void build(GuiWindow& w) {
     w.gui_build_frame(-1.22f, -1.22f, 1.22f, 1.25f, kGuiDialog);
     w.gui_set_title("Load Situation");
     g_ui = Controls{};
-    screens_add_control(w, -0.3f, 1.02f, 1.16f, 1.12f, kGuiTitleText, "Mission");
-    g_ui.list = screens_add_child(w, -0.3f, 0.15f, 1.16f, 1.02f, kGuiListBox);
-    screens_add_control(w, -0.3f, 0.0f, 1.16f, 0.1f, kGuiTitleText, "Description");
-    g_ui.description = screens_add_child(w, -0.3f, -0.95f, 1.16f, 0.0f, kGuiTextView);
-    g_ui.start = screens_add_control(w, 0.65f, -1.15f, 1.15f, -1.0f, kGuiPushButton, "Start >>");
-    g_ui.cancel = screens_add_control(w, 0.1f, -1.15f, 0.6f, -1.0f, kGuiPushButton, "Cancel");
-    g_ui.allied = screens_add_control(w, -1.15f, 0.92f, -0.8f, 1.12f, kGuiPushButton, "Allied");
-    g_ui.axis = screens_add_control(w, -0.75f, 0.92f, -0.35f, 1.12f, kGuiPushButton, "Axis");
+    gui_add_control_at(w, -0.3f, 1.02f, 1.16f, 1.12f, kGuiTitleText, "Mission");
+    g_ui.list = gui_add_child_at(w, -0.3f, 0.15f, 1.16f, 1.02f, kGuiListBox);
+    gui_add_control_at(w, -0.3f, 0.0f, 1.16f, 0.1f, kGuiTitleText, "Description");
+    g_ui.description = gui_add_child_at(w, -0.3f, -0.95f, 1.16f, 0.0f, kGuiTextView);
+    g_ui.start = gui_add_control_at(w, 0.65f, -1.15f, 1.15f, -1.0f, kGuiPushButton, "Start >>");
+    g_ui.cancel = gui_add_control_at(w, 0.1f, -1.15f, 0.6f, -1.0f, kGuiPushButton, "Cancel");
+    g_ui.allied = gui_add_control_at(w, -1.15f, 0.92f, -0.8f, 1.12f, kGuiPushButton, "Allied");
+    g_ui.axis = gui_add_control_at(w, -0.75f, 0.92f, -0.35f, 1.12f, kGuiPushButton, "Axis");
     g_ui.allied->toggles = g_ui.axis->toggles = 1;
     g_ui.allied->on = g_state.side == 1;
     g_ui.axis->on = g_state.side == 2;
-    g_ui.picture = screens_add_control(w, -1.15f, 0.15f, -0.35f, 0.88f, kGuiPicture);
-    g_ui.map = screens_add_control(w, -1.15f, -0.9f, -0.35f, 0.1f, kGuiPicture);
+    g_ui.picture = gui_add_control_at(w, -1.15f, 0.15f, -0.35f, 0.88f, kGuiPicture);
+    g_ui.map = gui_add_control_at(w, -1.15f, -0.9f, -0.35f, 0.1f, kGuiPicture);
     w.draw_hook = 1;
     fill(w);
 }
@@ -149,7 +149,7 @@ void activate(GuiWindow& w) {
     if (c == g_ui.cancel) {
         w.open = 0;
     } else if (c == g_ui.start) {
-        const char* name = screens_selected_item(g_ui.list);
+        const char* name = gui_list_selection(g_ui.list);
         if (!name) {
             gui_message_box(gui_root(), &w, "Selection Error", "No situation was selected", kMessageBoxMessage, 0, "");
             return;

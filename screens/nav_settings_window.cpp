@@ -27,7 +27,7 @@ constexpr const char* kRowNames[3] = {"ADF", "NAV 1", "NAV 2"};
 GuiControl* field(const GuiWindow& w, int slot) { return static_cast<GuiControl*>(w.user[slot].ptr); }
 
 GuiControl* add_field(GuiWindow& w, float x1, float y1, float x2, float y2, const char* text) {
-    GuiControl* c = screens_add_control(w, x1, y1, x2, y2, kGuiComboField, text);
+    GuiControl* c = gui_add_control_at(w, x1, y1, x2, y2, kGuiComboField, text);
     c->bold = 1;
     c->gui_control_set_colour(63, 63, 63, 191);
     c->gui_control_set_third_colour(255, 127, 0, 255);
@@ -36,7 +36,7 @@ GuiControl* add_field(GuiWindow& w, float x1, float y1, float x2, float y2, cons
 }
 
 void add_label(GuiWindow& w, float y1, const char* text) {
-    GuiControl* c = screens_add_control(w, -0.69f, y1, -0.49f, y1 + 0.1f, kGuiLabel, text);
+    GuiControl* c = gui_add_control_at(w, -0.69f, y1, -0.49f, y1 + 0.1f, kGuiLabel, text);
     c->bold = 1;
     c->gui_control_set_third_colour(255, 255, 255, 255);
 }
@@ -65,7 +65,7 @@ void build(GuiWindow& w) {
     w.user[kSlotDme2].ptr = add_field(w, -0.16f, -0.2f, 0.1f, -0.1f, "0.0 nm");
     display_add_key(w, -0.16f, -0.35f, 0.1f, -0.25f, "Reset");
     display_add_key(w, -0.69f, -0.35f, -0.2f, -0.25f, "Calibrate Gyro/ADF");
-    GuiWindow* list = screens_add_child(w, 0.17f, -0.35f, 0.59f, 0.35f, kGuiListBox);
+    GuiWindow* list = gui_add_child_at(w, 0.17f, -0.35f, 0.59f, 0.35f, kGuiListBox);
     w.user[kSlotList].ptr = list;
     const NavaidRecord* table = navaids();
     const int32_t n = navaid_count();

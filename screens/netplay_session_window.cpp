@@ -55,7 +55,7 @@ void show_state(GuiWindow& w, bool active) {
 }
 
 GuiControl* label(GuiWindow& w, float y1, float y2, const char* text) {
-    return screens_add_control(w, -0.59f, y1, -0.2f, y2, kGuiLabel, text);
+    return gui_add_control_at(w, -0.59f, y1, -0.2f, y2, kGuiLabel, text);
 }
 
 void build(GuiWindow& w) {
@@ -65,23 +65,23 @@ void build(GuiWindow& w) {
     label(w, 0.98f, 1.08f, "My IP & Port");
     char address[64] = "127.0.0.1";
     if (!local_ipv4_address(address, sizeof address)) std::snprintf(address, sizeof address, "127.0.0.1");
-    g_w.own_address = screens_add_control(w, -0.17f, 0.98f, 0.25f, 1.08f, kGuiComboField, address);
-    g_w.own_port = screens_add_control(w, 0.29f, 0.98f, 0.59f, 1.08f, kGuiTextEntry, kPilotDefaultPort);
+    g_w.own_address = gui_add_control_at(w, -0.17f, 0.98f, 0.25f, 1.08f, kGuiComboField, address);
+    g_w.own_port = gui_add_control_at(w, 0.29f, 0.98f, 0.59f, 1.08f, kGuiTextEntry, kPilotDefaultPort);
     label(w, 0.83f, 0.93f, "My Name");
-    g_w.name = screens_add_control(w, -0.17f, 0.83f, 0.59f, 0.93f, kGuiTextEntry, pilot_record().call_sign);
+    g_w.name = gui_add_control_at(w, -0.17f, 0.83f, 0.59f, 0.93f, kGuiTextEntry, pilot_record().call_sign);
     label(w, 0.48f, 0.58f, "Remote IP & Port");
-    g_w.remote_address = screens_add_control(w, -0.17f, 0.48f, 0.25f, 0.58f, kGuiTextEntry, "127.0.0.1");
-    g_w.remote_port = screens_add_control(w, 0.29f, 0.48f, 0.59f, 0.58f, kGuiTextEntry, kPilotDefaultPort);
-    g_w.host = screens_add_control(w, -0.17f, 0.66f, 0.59f, 0.78f, kGuiPushButton, kHostText);
-    g_w.publish = screens_add_control(w, -0.63f, 0.66f, -0.2f, 0.78f, kGuiCheckBox, "Publish my IP");
+    g_w.remote_address = gui_add_control_at(w, -0.17f, 0.48f, 0.25f, 0.58f, kGuiTextEntry, "127.0.0.1");
+    g_w.remote_port = gui_add_control_at(w, 0.29f, 0.48f, 0.59f, 0.58f, kGuiTextEntry, kPilotDefaultPort);
+    g_w.host = gui_add_control_at(w, -0.17f, 0.66f, 0.59f, 0.78f, kGuiPushButton, kHostText);
+    g_w.publish = gui_add_control_at(w, -0.63f, 0.66f, -0.2f, 0.78f, kGuiCheckBox, "Publish my IP");
     g_w.publish->on = net().net_tracker_enabled() ? 1 : 0;
-    g_w.join = screens_add_control(w, -0.17f, 0.3f, 0.59f, 0.42f, kGuiPushButton, kJoinText);
-    screens_add_control(w, -0.59f, 0.3f, -0.2f, 0.42f, kGuiPushButton, kFindText);
+    g_w.join = gui_add_control_at(w, -0.17f, 0.3f, 0.59f, 0.42f, kGuiPushButton, kJoinText);
+    gui_add_control_at(w, -0.59f, 0.3f, -0.2f, 0.42f, kGuiPushButton, kFindText);
     g_w.sessions_title =
-        screens_add_control(w, -0.59f, 0.17f, 0.59f, 0.25f, kGuiTitleText, "Sessions on default tracker");
-    g_w.session_list = screens_add_child(w, -0.59f, -0.34f, 0.59f, 0.17f, kGuiListBox);
-    screens_add_control(w, -0.59f, -0.48f, 0.59f, -0.4f, kGuiTitleText, "Available trackers");
-    g_w.tracker_list = screens_add_child(w, -0.59f, -0.95f, 0.59f, -0.48f, kGuiListBox);
+        gui_add_control_at(w, -0.59f, 0.17f, 0.59f, 0.25f, kGuiTitleText, "Sessions on default tracker");
+    g_w.session_list = gui_add_child_at(w, -0.59f, -0.34f, 0.59f, 0.17f, kGuiListBox);
+    gui_add_control_at(w, -0.59f, -0.48f, 0.59f, -0.4f, kGuiTitleText, "Available trackers");
+    g_w.tracker_list = gui_add_child_at(w, -0.59f, -0.95f, 0.59f, -0.48f, kGuiListBox);
     g_w.tracker_count = read_trackers("network\\trackers.txt", g_w.trackers, kMaxTrackers);
     for (int i = 0; i < g_w.tracker_count; ++i) g_w.tracker_list->gui_add_list_item(g_w.trackers[i].name);
     show_state(w, net().active != 0);

@@ -20,8 +20,8 @@ GuiWindow* build_list_window(GuiWindow& w, const char* title, const char* button
     w.open = 1;
     w.gui_build_frame(-0.3f, -0.65f, 0.3f, 0.58f, kGuiDialog);
     w.gui_set_title(title);
-    GuiWindow* list = screens_add_child(w, -0.25f, -0.45f, 0.25f, 0.45f, kGuiListBox);
-    screens_add_control(w, -0.25f, -0.6f, 0.25f, -0.48f, kGuiPushButton, button);
+    GuiWindow* list = gui_add_child_at(w, -0.25f, -0.45f, 0.25f, 0.45f, kGuiListBox);
+    gui_add_control_at(w, -0.25f, -0.6f, 0.25f, -0.48f, kGuiPushButton, button);
     return list;
 }
 
@@ -48,7 +48,7 @@ void show_panel(const char* file) {
 
 void panel_chosen(GuiWindow& w) {
     if (w.gui_active_child() != g_panels) return;
-    const char* name = screens_selected_item(g_panels);
+    const char* name = gui_list_selection(g_panels);
     if (!name) return;
     char file[300];
     std::snprintf(file, sizeof file, "panels\\%s.cfg", name);
@@ -90,7 +90,7 @@ int32_t scenery_selection_window_proc(GuiWindow& window, int32_t message) {
     case kGuiBuild: build_sceneries(window); break;
     case kGuiActivate:
         if (window.gui_active_control_is("Load Scenery")) {
-            if (const char* name = screens_selected_item(g_sceneries)) scene_proxy_change_scenery(name);
+            if (const char* name = gui_list_selection(g_sceneries)) scene_proxy_change_scenery(name);
         }
         break;
     default: break;

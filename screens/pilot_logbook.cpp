@@ -127,7 +127,7 @@ void refresh(GuiWindow& w) {
 }
 
 GuiControl* field(GuiWindow& w, float x1, float y1, float x2, float y2, const char* text) {
-    GuiControl* c = screens_add_control(w, x1, y1, x2, y2, kGuiLabel, text);
+    GuiControl* c = gui_add_control_at(w, x1, y1, x2, y2, kGuiLabel, text);
     c->gui_set_control_scheme(1);
     c->outlined = 0;
     c->filled = 1;
@@ -142,17 +142,17 @@ void build(GuiWindow& w) {
     w.open = 1;
     w.gui_build_frame(-1.22f, -1.22f, 1.22f, 1.25f, kGuiDialog);
     w.gui_set_title("Pilot's Logbook");
-    b.select = screens_add_control(w, -1.15f, -1.15f, -0.65f, -1.0f, kGuiPushButton, "Select Pilot");
-    b.create = screens_add_control(w, -0.55f, -1.15f, -0.05f, -1.0f, kGuiPushButton, "Create Pilot");
-    b.remove = screens_add_control(w, 0.05f, -1.15f, 0.55f, -1.0f, kGuiPushButton, "Delete Pilot");
-    b.close = screens_add_control(w, 0.65f, -1.15f, 1.15f, -1.0f, kGuiPushButton, "Close");
-    b.name = screens_add_control(w, -1.0f, 0.95f, 1.0f, 1.05f, kGuiLabel, "Pilot's Name :");
+    b.select = gui_add_control_at(w, -1.15f, -1.15f, -0.65f, -1.0f, kGuiPushButton, "Select Pilot");
+    b.create = gui_add_control_at(w, -0.55f, -1.15f, -0.05f, -1.0f, kGuiPushButton, "Create Pilot");
+    b.remove = gui_add_control_at(w, 0.05f, -1.15f, 0.55f, -1.0f, kGuiPushButton, "Delete Pilot");
+    b.close = gui_add_control_at(w, 0.65f, -1.15f, 1.15f, -1.0f, kGuiPushButton, "Close");
+    b.name = gui_add_control_at(w, -1.0f, 0.95f, 1.0f, 1.05f, kGuiLabel, "Pilot's Name :");
     char heading[kMaxRow];
     logbook_row(overlay().game_font, kColumnNames, kColumns, heading, sizeof heading);
     field(w, -1.1f, 0.8f, 1.1f, 0.9f, heading);
-    b.flights = screens_add_child(w, -1.1f, -0.8f, 1.1f, 0.8f, kGuiListBox);
+    b.flights = gui_add_child_at(w, -1.1f, -0.8f, 1.1f, 0.8f, kGuiListBox);
     b.totals = field(w, -1.1f, -0.9f, 1.1f, -0.8f, kFirstTotals);
-    b.medal = screens_add_control(w, 100.0f, 100.0f, 100.1f, 100.1f, kGuiPicture);
+    b.medal = gui_add_control_at(w, 100.0f, 100.0f, 100.1f, 100.1f, kGuiPicture);
     b.medal->visible = 0;
     (void)screens_load_picture_file("profiles\\graphics\\medal.dds", b.medal->picture);
     refresh(w);

@@ -48,12 +48,12 @@ void build(GuiWindow& w) {
     w.gui_build_frame(-0.7f, -1.25f, 0.7f, 1.33f, kGuiDialog);
     w.gui_set_title("Save situation");
     g_ui = Controls{};
-    g_ui.picture = screens_add_control(w, -0.65f, -0.2f, 0.65f, 1.2f, kGuiPicture);
-    g_ui.save = screens_add_control(w, -0.65f, -1.18f, -0.1f, -1.05f, kGuiPushButton, "Save");
-    g_ui.cancel = screens_add_control(w, 0.1f, -1.18f, 0.65f, -1.05f, kGuiPushButton, "Cancel");
-    screens_add_control(w, -0.65f, -0.35f, -0.3f, -0.25f, kGuiLabel, "Situation name");
-    g_ui.name = screens_add_control(w, -0.25f, -0.35f, 0.65f, -0.25f, kGuiTextEntry);
-    g_ui.description = screens_add_control(w, -0.65f, -1.0f, 0.65f, -0.4f, kGuiTextEntry);
+    g_ui.picture = gui_add_control_at(w, -0.65f, -0.2f, 0.65f, 1.2f, kGuiPicture);
+    g_ui.save = gui_add_control_at(w, -0.65f, -1.18f, -0.1f, -1.05f, kGuiPushButton, "Save");
+    g_ui.cancel = gui_add_control_at(w, 0.1f, -1.18f, 0.65f, -1.05f, kGuiPushButton, "Cancel");
+    gui_add_control_at(w, -0.65f, -0.35f, -0.3f, -0.25f, kGuiLabel, "Situation name");
+    g_ui.name = gui_add_control_at(w, -0.25f, -0.35f, 0.65f, -0.25f, kGuiTextEntry);
+    g_ui.description = gui_add_control_at(w, -0.65f, -1.0f, 0.65f, -0.4f, kGuiTextEntry);
     g_ui.description->multi_line = 1;
     opened();
 }

@@ -11,32 +11,6 @@
 #include "scene/gui/overlay.h"
 #include "screens/screens_local.h"
 
-GuiControl* screens_add_control(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind,
-                                const char* text) {
-    w.gui_add_control();
-    GuiControl* c = w.gui_last_control()->gui_set_control(x1, y1, x2, y2, kind);
-    if (text) c->gui_set_text(text);
-    return c;
-}
-
-GuiWindow* screens_add_child(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind) {
-    w.gui_add_child_window();
-    GuiWindow* child = w.gui_top_window();
-    child->gui_build_frame(x1, y1, x2, y2, kind);
-    return child;
-}
-
-const char* screens_selected_item(const GuiWindow* list) {
-    const int32_t index = list ? list->gui_selected_list_index() : -1;
-    if (index < 0) return nullptr;
-    int32_t n = 0;
-    for (int32_t i = 1; i <= list->control_count; ++i) {
-        const GuiControl* c = list->gui_control_at(i);
-        if (c->kind == kGuiListItem && n++ == index) return c->text;
-    }
-    return nullptr;
-}
-
 bool screens_load_picture_file(const char* path, TextureHandle& slot) {
     Overlay2D& o = overlay();
     if (slot && o.device) o.device->release(slot);

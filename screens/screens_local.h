@@ -6,6 +6,7 @@
 
 #include "app/screen_commands.h"
 #include "platform/render_device.h"
+#include "scene/gui/gui_builders.h"
 
 class D3DApp;
 class D3DFont;
@@ -42,13 +43,6 @@ bool screens_load_picture(int32_t id, TextureHandle& slot);
 bool screens_load_picture_file(const char* path, TextureHandle& slot);
 
 // ---- Controls ----
-/// Appends a control of a kind over a rectangle with an optional text.
-GuiControl* screens_add_control(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind,
-                                const char* text = nullptr);
-/// Appends a child window built as a frame of a kind; returns it.
-GuiWindow* screens_add_child(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind);
-/// The text of the list's selected item; null without a list, a selection or a text.
-const char* screens_selected_item(const GuiWindow* list);
 /// Plays the toolkit's click.
 void screens_click();
 /// Writes one log line for a window that is not part of this program yet.

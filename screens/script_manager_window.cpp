@@ -54,7 +54,7 @@ Vehicle* vehicle_at(int32_t i) {
 }
 
 GuiControl* label(GuiWindow& w, float y1, float y2) {
-    GuiControl* c = screens_add_control(w, 0.0f, y1, 0.75f, y2, kGuiLabel, "");
+    GuiControl* c = gui_add_control_at(w, 0.0f, y1, 0.75f, y2, kGuiLabel, "");
     c->centred = 0;
     c->left = 1;
     return c;
@@ -87,15 +87,15 @@ void build(GuiWindow& w) {
     w.gui_build_frame(-0.8f, -0.7f, 0.8f, 0.88f, kGuiDialog);
     w.gui_set_title("Script Manager");
     g_ui = Controls{};
-    screens_add_control(w, -0.75f, 0.67f, -0.05f, 0.75f, kGuiTitleText, "Vehicles in Scene");
-    g_ui.vehicles = screens_add_child(w, -0.75f, -0.25f, -0.05f, 0.67f, kGuiListBox);
-    g_ui.load = screens_add_control(w, -0.75f, -0.48f, -0.05f, -0.36f, kGuiPushButton, "Load Script");
-    g_ui.clear = screens_add_control(w, -0.75f, -0.65f, -0.05f, -0.53f, kGuiPushButton, "Clear Script");
-    g_ui.heading = screens_add_control(w, 0.0f, 0.67f, 0.75f, 0.75f, kGuiTitleText, "Script Listing");
-    g_ui.listing = screens_add_child(w, 0.0f, -0.25f, 0.75f, 0.67f, kGuiListBox);
+    gui_add_control_at(w, -0.75f, 0.67f, -0.05f, 0.75f, kGuiTitleText, "Vehicles in Scene");
+    g_ui.vehicles = gui_add_child_at(w, -0.75f, -0.25f, -0.05f, 0.67f, kGuiListBox);
+    g_ui.load = gui_add_control_at(w, -0.75f, -0.48f, -0.05f, -0.36f, kGuiPushButton, "Load Script");
+    g_ui.clear = gui_add_control_at(w, -0.75f, -0.65f, -0.05f, -0.53f, kGuiPushButton, "Clear Script");
+    g_ui.heading = gui_add_control_at(w, 0.0f, 0.67f, 0.75f, 0.75f, kGuiTitleText, "Script Listing");
+    g_ui.listing = gui_add_child_at(w, 0.0f, -0.25f, 0.75f, 0.67f, kGuiListBox);
     g_ui.progress[0] = label(w, -0.38f, -0.3f);
     g_ui.progress[1] = label(w, -0.48f, -0.4f);
-    g_ui.set_position = screens_add_control(w, 0.0f, -0.65f, 0.75f, -0.53f, kGuiPushButton, "Set Position");
+    g_ui.set_position = gui_add_control_at(w, 0.0f, -0.65f, 0.75f, -0.53f, kGuiPushButton, "Set Position");
     opened();
     w.update = 1;
 }

@@ -49,20 +49,20 @@ void build(GuiWindow& w) {
     w.open = 1;
     w.gui_build_frame(-0.83f, -0.83f, 0.83f, 0.91f, kGuiDialog);
     w.gui_set_title("Select animals");
-    screens_add_control(w, -0.8f, 0.68f, -0.38f, 0.78f, kGuiTitleText, "Animals in scene");
-    g_w.scene_list = screens_add_child(w, -0.8f, -0.09f, -0.38f, 0.68f, kGuiListBox);
-    screens_add_control(w, 0.38f, 0.68f, 0.8f, 0.78f, kGuiTitleText, "Available animals");
-    g_w.kinds = screens_add_child(w, 0.38f, -0.09f, 0.8f, 0.68f, kGuiListBox);
-    g_w.picture = screens_add_control(w, -0.36f, 0.06f, 0.35f, 0.78f, kGuiPicture);
-    g_w.add = screens_add_control(w, 0.04f, -0.09f, 0.35f, 0.02f, kGuiPushButton, "<< Add");
-    g_w.remove = screens_add_control(w, -0.36f, -0.09f, -0.05f, 0.02f, kGuiPushButton, "Remove >>");
-    g_w.description = screens_add_child(w, -0.8f, -0.78f, 0.8f, -0.13f, kGuiTextView);
+    gui_add_control_at(w, -0.8f, 0.68f, -0.38f, 0.78f, kGuiTitleText, "Animals in scene");
+    g_w.scene_list = gui_add_child_at(w, -0.8f, -0.09f, -0.38f, 0.68f, kGuiListBox);
+    gui_add_control_at(w, 0.38f, 0.68f, 0.8f, 0.78f, kGuiTitleText, "Available animals");
+    g_w.kinds = gui_add_child_at(w, 0.38f, -0.09f, 0.8f, 0.68f, kGuiListBox);
+    g_w.picture = gui_add_control_at(w, -0.36f, 0.06f, 0.35f, 0.78f, kGuiPicture);
+    g_w.add = gui_add_control_at(w, 0.04f, -0.09f, 0.35f, 0.02f, kGuiPushButton, "<< Add");
+    g_w.remove = gui_add_control_at(w, -0.36f, -0.09f, -0.05f, 0.02f, kGuiPushButton, "Remove >>");
+    g_w.description = gui_add_child_at(w, -0.8f, -0.78f, 0.8f, -0.13f, kGuiTextView);
     // The listing names no "." or "..", so every folder it gives is a kind.
     std::vector<FolderEntry> folders;
     (void)list_folder("animals\\*", folders, ListKind::folders);
     for (const FolderEntry& f : folders) g_w.kinds->gui_add_list_item(f.name.c_str());
     g_w.kinds->gui_sort_list();
-    show_kind(screens_selected_item(g_w.kinds));
+    show_kind(gui_list_selection(g_w.kinds));
     w.update = 1;
     g_w.shown_flocks = 0;
 }
@@ -80,14 +80,14 @@ void update(GuiWindow&) {
 
 void child_activated(GuiWindow& w) {
     const GuiWindow* child = w.gui_active_child();
-    if (child == g_w.kinds) show_kind(screens_selected_item(g_w.kinds));
+    if (child == g_w.kinds) show_kind(gui_list_selection(g_w.kinds));
     else if (child == g_w.scene_list) show_kind(flock_kind(g_w.scene_list->gui_selected_list_index()));
 }
 
 void activate(GuiWindow& w) {
     const GuiControl* c = w.gui_active_control();
     if (c == g_w.add) {
-        const char* kind = screens_selected_item(g_w.kinds);
+        const char* kind = gui_list_selection(g_w.kinds);
         scene_proxy_add_animal_flock(kind ? kind : "");
     } else if (c == g_w.remove) {
         const int i = g_w.scene_list->gui_selected_list_index();

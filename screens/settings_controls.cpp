@@ -50,8 +50,8 @@ const SettingsTab kSettingsTabs[kSettingsTabCount] = {kWaterTabs[0], kWaterTabs[
 
 LabelledSlider screens_add_labelled_slider(GuiWindow& w, float x1, float x2, float label_y1, float slider_height) {
     LabelledSlider s;
-    s.label = screens_add_control(w, x1, label_y1, x2, label_y1 + 0.1f, kGuiLabel);
-    s.slider = screens_add_child(w, x1, label_y1 - slider_height, x2, label_y1, kGuiHSlider);
+    s.label = gui_add_control_at(w, x1, label_y1, x2, label_y1 + 0.1f, kGuiLabel);
+    s.slider = gui_add_child_at(w, x1, label_y1 - slider_height, x2, label_y1, kGuiHSlider);
     return s;
 }
 
@@ -81,7 +81,7 @@ void screens_add_option_boxes(GuiWindow& w, const OptionBox* boxes, int count, f
     const D3DApp& a = app();
     for (int b = 0; b < count; ++b) {
         const float y = top - step * static_cast<float>(b);
-        GuiControl* c = screens_add_control(w, x1, y, x2, y + 0.1f, kGuiCheckBox, boxes[b].caption);
+        GuiControl* c = gui_add_control_at(w, x1, y, x2, y + 0.1f, kGuiCheckBox, boxes[b].caption);
         c->on = a.*boxes[b].option ? 1 : 0;
         w.user[slot + b].ptr = c;
     }
@@ -135,7 +135,8 @@ int32_t screens_trunc(float value) {
 }
 
 void screens_add_tabs(GuiWindow& w, const SettingsTab* tabs, int count, float y1, float y2) {
-    for (int i = 0; i < count; ++i) screens_add_control(w, tabs[i].x1, y1, tabs[i].x2, y2, kGuiCutCornerButton, tabs[i].caption);
+    for (int i = 0; i < count; ++i)
+        gui_add_control_at(w, tabs[i].x1, y1, tabs[i].x2, y2, kGuiCutCornerButton, tabs[i].caption);
 }
 
 bool screens_tab_activated(GuiWindow& w, const SettingsTab* tabs, int count) {

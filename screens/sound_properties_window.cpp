@@ -43,19 +43,19 @@ void build(GuiWindow& w) {
     const SpeechVoice& speech = speech_voice();
     for (int r = 0; r < kRows; ++r) {
         const float y = 0.75f - 0.15f * static_cast<float>(r);
-        GuiControl* l = screens_add_control(w, -0.5f, y, -0.12f, y + 0.1f, kGuiLabel, kRowNames[r]);
-        GuiWindow* s = screens_add_child(w, -0.09f, y, 0.5f, y + 0.1f, kGuiHSlider);
+        GuiControl* l = gui_add_control_at(w, -0.5f, y, -0.12f, y + 0.1f, kGuiLabel, kRowNames[r]);
+        GuiWindow* s = gui_add_child_at(w, -0.09f, y, 0.5f, y + 0.1f, kGuiHSlider);
         w.user[r].ptr = s;
         w.user[kSlotLabels + r].ptr = l;
         s->gui_set_slider_value(sound_slider_position(r, volume(sound, r)));
     }
     auto box = [&](int slot, float y, const char* caption, bool on) {
-        GuiControl* c = screens_add_control(w, -0.1f, y, 0.5f, y + 0.1f, kGuiCheckBox, caption);
+        GuiControl* c = gui_add_control_at(w, -0.1f, y, 0.5f, y + 0.1f, kGuiCheckBox, caption);
         c->on = on ? 1 : 0;
         w.user[slot].ptr = c;
     };
     auto button = [&](int slot, float y, const char* caption) {
-        w.user[slot].ptr = screens_add_control(w, -0.4f, y, -0.1f, y + 0.1f, kGuiPushButton, caption);
+        w.user[slot].ptr = gui_add_control_at(w, -0.4f, y, -0.1f, y + 0.1f, kGuiPushButton, caption);
     };
     box(kSlotSpeech, -0.55f, "Play Speech", speech.speech_available && speech.speech_on);
     button(kSlotPlaySpeech, -0.55f, "Play >>");
@@ -63,8 +63,8 @@ void build(GuiWindow& w) {
     button(kSlotPlayMusic, -0.7f, "Play >>");
     box(kSlotSounds, -0.85f, "Play Sound", sound.sound_ready && sound.sound_on);
     button(kSlotStopAll, -0.85f, "Stop All");
-    screens_add_control(w, -0.4f, 0.0f, 0.5f, 0.08f, kGuiTitleText, "Available Voices");
-    GuiWindow* list = screens_add_child(w, -0.4f, -0.3f, 0.5f, 0.0f, kGuiListBox);
+    gui_add_control_at(w, -0.4f, 0.0f, 0.5f, 0.08f, kGuiTitleText, "Available Voices");
+    GuiWindow* list = gui_add_child_at(w, -0.4f, -0.3f, 0.5f, 0.0f, kGuiListBox);
     // One line per voice even when a name is missing, so a line's index is its voice's.
     for (int v = 0; v < speech.voice_count; ++v) {
         char name[129] = {};

@@ -38,7 +38,7 @@ constexpr ButtonSpec kButtons[kTitleButtons] = {
 GuiControl* g_buttons[kTitleButtons] = {};
 
 GuiControl* text_line(GuiWindow& w, float x1, float y1, float x2, float y2, const char* text) {
-    GuiControl* c = screens_add_control(w, x1, y1, x2, y2, kGuiLabel, text);
+    GuiControl* c = gui_add_control_at(w, x1, y1, x2, y2, kGuiLabel, text);
     c->bold = 1;
     c->gui_control_set_third_colour(255, 255, 255, 255);
     return c;
@@ -72,7 +72,7 @@ void build(GuiWindow& w) {
 
     for (int i = 0; i < kTitleButtons; ++i) {
         const ButtonSpec& b = kButtons[i];
-        GuiControl* c = screens_add_control(w, b.x1 * m, b.y1 * h, b.x2 * m, b.y2 * h, kGuiToggleButton);
+        GuiControl* c = gui_add_control_at(w, b.x1 * m, b.y1 * h, b.x2 * m, b.y2 * h, kGuiToggleButton);
         (void)screens_load_picture(b.picture, c->picture);
         c->shows_pressed = 0;
         c->gui_control_set_hover_colour(255, 255, 160, 255);

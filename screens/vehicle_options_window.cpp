@@ -53,12 +53,12 @@ void build(GuiWindow& w) {
     // Left column: eight option boxes, then "Wide FOV" and "Auto Zoom"; middle: ten; right: six.
     screens_add_option_boxes(w, kBoxes, kHelicopterEffects, -0.8f, -0.3f, kTop, kStep, kSlotBoxes);
     const SceneProxy& hub = scene_proxy();
-    GuiControl* wide = screens_add_control(w, -0.8f, kTop - 8 * kStep, -0.3f, kTop - 8 * kStep + 0.1f, kGuiCheckBox,
-                                           "Wide FOV");
+    GuiControl* wide =
+        gui_add_control_at(w, -0.8f, kTop - 8 * kStep, -0.3f, kTop - 8 * kStep + 0.1f, kGuiCheckBox, "Wide FOV");
     wide->on = hub.camera_normal_fov && *hub.camera_normal_fov > kWideFovLimit;
     w.user[kSlotWideFov].ptr = wide;
-    GuiControl* zoom = screens_add_control(w, -0.8f, kTop - 9 * kStep, -0.3f, kTop - 9 * kStep + 0.1f, kGuiCheckBox,
-                                           "Auto Zoom");
+    GuiControl* zoom =
+        gui_add_control_at(w, -0.8f, kTop - 9 * kStep, -0.3f, kTop - 9 * kStep + 0.1f, kGuiCheckBox, "Auto Zoom");
     zoom->on = scene_proxy_auto_zoom();
     w.user[kSlotAutoZoom].ptr = zoom;
     screens_add_option_boxes(w, kBoxes + kHelicopterEffects, kHeatPlume - kHelicopterEffects, -0.2f, 0.3f, kTop,

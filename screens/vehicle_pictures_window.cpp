@@ -70,7 +70,7 @@ void place_picture(GuiControl& c, float x1) {
 }
 
 GuiControl* add_picture(GuiWindow& w, float x1, float y1, float x2, float y2, const char* caption) {
-    GuiControl* c = screens_add_control(w, x1, y1, x2, y2, kGuiPicture, caption);
+    GuiControl* c = gui_add_control_at(w, x1, y1, x2, y2, kGuiPicture, caption);
     c->hit_enabled = 1;
     c->hover_sensitive = 1;
     return c;
@@ -97,23 +97,23 @@ void build(GuiWindow& w) {
     w.gui_clear_window();
     w.open = 1;
     w.gui_init_window(-sx, -sy, sx, sy, kGuiDialog);
-    GuiControl* panel = screens_add_control(w, -0.98f * sx, -0.9f * sy, 0.98f * sx, 0.85f * sy, kGuiPanel);
+    GuiControl* panel = gui_add_control_at(w, -0.98f * sx, -0.9f * sy, 0.98f * sx, 0.85f * sy, kGuiPanel);
     panel->gui_control_set_colour(0, 128, 255, 128);
-    GuiControl* close = screens_add_control(w, 0.92f * sx, 0.78f * sy, 0.96f * sx, 0.83f * sy, kGuiCloseButton);
+    GuiControl* close = gui_add_control_at(w, 0.92f * sx, 0.78f * sy, 0.96f * sx, 0.83f * sy, kGuiCloseButton);
     close->gui_control_set_colour(255, 255, 0, 192);
     close->hover_sensitive = 1;
     for (const auto& [text, y1, y2] : {std::tuple{"Press image to select your vehicle", 0.8f, 0.82f},
                                        std::tuple{"Press image to select type of vehicle", -0.87f, -0.85f}}) {
-        GuiControl* l = screens_add_control(w, -0.95f * sx, y1 * sy, 0.95f * sx, y2 * sy, kGuiLabel, text);
+        GuiControl* l = gui_add_control_at(w, -0.95f * sx, y1 * sy, 0.95f * sx, y2 * sy, kGuiLabel, text);
         l->bold = 1;
         l->gui_control_set_third_colour(255, 255, 255, 255);
     }
     g_w.remove = add_picture(w, 0.8f * sx, -0.8f * sy, 0.95f * sx, -0.6f * sy, kRemoveCaption);
     g_w.remove->multi_line = 1;
     (void)screens_load_picture(kPictureRemoveVehicle, g_w.remove->picture);
-    g_w.description = screens_add_child(w, -0.95f * sx, -0.55f * sy, -0.1f * sx, 0.25f * sy, kGuiTextView);
-    g_w.configuration = screens_add_child(w, -0.05f * sx, -0.55f * sy, 0.45f * sx, 0.25f * sy, kGuiTextView);
-    g_w.elements = screens_add_child(w, 0.5f * sx, -0.55f * sy, 0.95f * sx, 0.25f * sy, kGuiTextView);
+    g_w.description = gui_add_child_at(w, -0.95f * sx, -0.55f * sy, -0.1f * sx, 0.25f * sy, kGuiTextView);
+    g_w.configuration = gui_add_child_at(w, -0.05f * sx, -0.55f * sy, 0.45f * sx, 0.25f * sy, kGuiTextView);
+    g_w.elements = gui_add_child_at(w, 0.5f * sx, -0.55f * sy, 0.95f * sx, 0.25f * sy, kGuiTextView);
     g_w.left_arrow = add_picture(w, 0.1f - sx, 0.4f * sy, 0.25f - sx, 0.65f * sy, "<");
     g_w.right_arrow = add_picture(w, sx - 0.25f, 0.4f * sy, sx - 0.1f, 0.65f * sy, ">");
     for (GuiControl* a : {g_w.left_arrow, g_w.right_arrow}) {

@@ -42,15 +42,15 @@ void build(GuiWindow& w) {
     w.open = 1;
     w.gui_build_frame(-0.83f, -0.55f, 0.25f, 0.88f, kGuiDialog);
     w.gui_set_title("Vehicle Views");
-    w.user[kSlotList].ptr = screens_add_child(w, -0.75f, 0.0f, -0.33f, 0.75f, kGuiListBox);
+    w.user[kSlotList].ptr = gui_add_child_at(w, -0.75f, 0.0f, -0.33f, 0.75f, kGuiListBox);
     constexpr const char* kButtons[] = {"Pilot View", "Chase View", "Remote View", "Add position", "Delete position"};
     constexpr float kY1[] = {0.65f, 0.5f, 0.35f, 0.15f, 0.0f};
     for (int i = 0; i < 5; ++i)
-        w.user[kSlotPilot + i].ptr = screens_add_control(w, -0.25f, kY1[i], 0.15f, kY1[i] + 0.1f, kGuiPushButton,
-                                                         kButtons[i]);
+        w.user[kSlotPilot + i].ptr =
+            gui_add_control_at(w, -0.25f, kY1[i], 0.15f, kY1[i] + 0.1f, kGuiPushButton, kButtons[i]);
     for (int k = 0; k < 3; ++k) {
         const float y1 = -0.2f - 0.15f * static_cast<float>(k);
-        GuiWindow* slider = screens_add_child(w, -0.55f, y1, 0.15f, y1 + 0.1f, kGuiHSliderTwoColour);
+        GuiWindow* slider = gui_add_child_at(w, -0.55f, y1, 0.15f, y1 + 0.1f, kGuiHSliderTwoColour);
         slider->gui_set_slider_value(kCentre);
         w.user[kSlotSliderX + k].ptr = slider;
     }

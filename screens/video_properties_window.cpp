@@ -121,16 +121,16 @@ void build(GuiWindow& w) {
     w.gui_build_frame(-0.8f, -1.0f, 0.8f, 1.08f, kGuiDialog);
     w.gui_set_title("Video properties");
     const D3DApp& a = app();
-    screens_add_control(w, -0.5f, 0.8f, 0.5f, 0.88f, kGuiTitleText, "Full Screen Modes");
-    GuiWindow* modes = screens_add_child(w, -0.5f, 0.25f, 0.5f, 0.8f, kGuiListBox);
-    screens_add_control(w, -0.5f, 0.1f, 0.5f, 0.18f, kGuiTitleText, "Graphic Quality");
-    GuiWindow* quality = screens_add_child(w, -0.5f, -0.3f, 0.5f, 0.1f, kGuiListBox);
+    gui_add_control_at(w, -0.5f, 0.8f, 0.5f, 0.88f, kGuiTitleText, "Full Screen Modes");
+    GuiWindow* modes = gui_add_child_at(w, -0.5f, 0.25f, 0.5f, 0.8f, kGuiListBox);
+    gui_add_control_at(w, -0.5f, 0.1f, 0.5f, 0.18f, kGuiTitleText, "Graphic Quality");
+    GuiWindow* quality = gui_add_child_at(w, -0.5f, -0.3f, 0.5f, 0.1f, kGuiListBox);
     for (const char* q : kQualityNames) quality->gui_add_list_item(q);
     g_built.quality = quality_of(a);
     quality->gui_select_list_item(g_built.quality);
     list_modes(*modes);
-    GuiControl* depth = screens_add_control(w, -0.5f, -0.45f, 0.5f, -0.35f, kGuiCheckBox, "Use 24 bit depth buffer");
-    GuiControl* windowed = screens_add_control(w, -0.5f, -0.6f, 0.5f, -0.5f, kGuiCheckBox, "Render Inside window");
+    GuiControl* depth = gui_add_control_at(w, -0.5f, -0.45f, 0.5f, -0.35f, kGuiCheckBox, "Use 24 bit depth buffer");
+    GuiControl* windowed = gui_add_control_at(w, -0.5f, -0.6f, 0.5f, -0.5f, kGuiCheckBox, "Render Inside window");
     g_built.depth = a.use_24bit_depth != 0;
     g_built.windowed = a.windowed != 0;
     depth->on = g_built.depth ? 1 : 0;
@@ -139,8 +139,8 @@ void build(GuiWindow& w) {
     w.user[kSlotQuality].ptr = quality;
     w.user[kSlotDepth].ptr = depth;
     w.user[kSlotWindowed].ptr = windowed;
-    w.user[kSlotAccept].ptr = screens_add_control(w, -0.5f, -0.82f, 0.0f, -0.7f, kGuiPushButton, "Accept");
-    w.user[kSlotCancel].ptr = screens_add_control(w, 0.1f, -0.82f, 0.6f, -0.7f, kGuiPushButton, "Cancel");
+    w.user[kSlotAccept].ptr = gui_add_control_at(w, -0.5f, -0.82f, 0.0f, -0.7f, kGuiPushButton, "Accept");
+    w.user[kSlotCancel].ptr = gui_add_control_at(w, 0.1f, -0.82f, 0.6f, -0.7f, kGuiPushButton, "Cancel");
     screens_add_tabs(w, kPropertiesTabs, kPropertiesTabCount, -1.1f, -1.0f);
 }
 

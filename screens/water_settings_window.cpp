@@ -93,7 +93,7 @@ void build(GuiWindow& w) {
     w.open = 1;
     w.gui_build_frame(-0.89f, -0.83f, 0.89f, 0.91f, kGuiDialog);
     w.gui_set_title("Water Settings");
-    screens_add_control(w, -0.8f, 0.71f, -0.25f, 0.81f, kGuiLabel, "Water Surface");
+    gui_add_control_at(w, -0.8f, 0.71f, -0.25f, 0.81f, kGuiLabel, "Water Surface");
     screens_add_option_boxes(w, kChecks, kCheckCount, -0.8f, -0.25f, 0.5f, 0.12f, kSlotChecks);
     // The right column, then the three colours on the left below the boxes.
     for (int r = 0; r < kRows; ++r) {
@@ -106,13 +106,13 @@ void build(GuiWindow& w) {
     screens_set_label(screens_row_label(w, kRed), "Water Red");
     screens_set_label(screens_row_label(w, kGreen), "Water Green");
     screens_set_label(screens_row_label(w, kBlue), "Water Blue");
-    GuiControl* swatch = screens_add_control(w, -0.8f, -0.65f, -0.25f, -0.55f, kGuiComboField, "Water Color");
+    GuiControl* swatch = gui_add_control_at(w, -0.8f, -0.65f, -0.25f, -0.55f, kGuiComboField, "Water Color");
     swatch->gui_control_set_third_colour(255, 255, 255, 255);
     w.user[kSlotSwatch].ptr = swatch;
     paint_swatch(w);
     screens_add_tabs(w, kWaterTabs, kWaterTabCount, -0.93f, -0.83f);
     // Last, so that its open list lies over the boxes below it.
-    GuiWindow* surface = screens_add_child(w, -0.8f, 0.63f, -0.25f, 0.71f, kGuiComboBox);
+    GuiWindow* surface = gui_add_child_at(w, -0.8f, 0.63f, -0.25f, 0.71f, kGuiComboBox);
     for (const char* name : kSurfaces) surface->gui_top_add_list_item(name);
     surface->gui_window_fit_combo_list();
     surface->gui_window_select_combo_text(surface_of(app()));

@@ -53,7 +53,7 @@ void build_grid(GuiWindow& w, const char* title) {
     }
     screens_add_tabs(w, kWeatherTabs, kWeatherTabCount, -0.93f, -0.83f);
     // Last, so that its open list lies over the sliders below it.
-    GuiWindow* types = screens_add_child(w, 0.12f, 0.59f, 0.74f, 0.75f, kGuiComboBox);
+    GuiWindow* types = gui_add_child_at(w, 0.12f, 0.59f, 0.74f, 0.75f, kGuiComboBox);
     for (const char* name : kWeatherTypeNames) types->gui_top_add_list_item(name);
     types->gui_window_fit_combo_list();
     w.user[kSlotBox].ptr = types;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/scene_proxy.h"
+#include "scene/gui/gui_builders.h"
 #include "scene/gui/overlay.h"
 #include "tests/support/gl_device_fixture.h"
 
@@ -13,55 +14,41 @@ namespace {
 
 constexpr uint32_t kWidth = 800, kHeight = 600;
 
-GuiControl* add(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind, const char* text = nullptr) {
-    w.gui_add_control();
-    GuiControl* c = w.gui_last_control()->gui_set_control(x1, y1, x2, y2, kind);
-    if (text) c->gui_set_text(text);
-    return c;
-}
-
-GuiWindow* add_child(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind) {
-    w.gui_add_child_window();
-    GuiWindow* c = w.gui_top_window();
-    c->gui_build_frame(x1, y1, x2, y2, kind);
-    return c;
-}
-
 // Every control kind in one dialog.
 int32_t showcase_proc(GuiWindow& w, int32_t message) {
     if (message != kGuiBuild) return 0;
     w.gui_build_frame(-1.2f, -0.95f, 1.2f, 0.95f, kGuiDialog);
     w.gui_set_title("Every control");
-    add(w, -1.15f, 0.68f, -0.6f, 0.78f, kGuiCheckBox, "Check box")->on = 1;
-    add(w, -1.15f, 0.55f, -0.6f, 0.65f, kGuiPushButton, "Push");
-    add(w, -1.15f, 0.42f, -0.6f, 0.52f, kGuiLabel, "Label");
-    add(w, -1.15f, 0.29f, -0.6f, 0.39f, kGuiTitleText, "Title text");
-    add(w, -1.15f, 0.16f, -0.6f, 0.26f, kGuiCutCornerButton, "Cut corner");
-    add(w, -1.15f, 0.03f, -0.6f, 0.13f, kGuiToggleButton, "Toggle")->toggles = 1;
-    add(w, -1.15f, -0.10f, -0.6f, 0.00f, kGuiMenuEntry, "Menu entry")->on = 1;
-    add(w, -1.15f, -0.40f, -0.6f, -0.13f, kGuiGradientPanel);
-    add(w, -1.15f, -0.55f, -0.6f, -0.45f, kGuiTextEntry, "Entry text");
+    gui_add_control_at(w, -1.15f, 0.68f, -0.6f, 0.78f, kGuiCheckBox, "Check box")->on = 1;
+    gui_add_control_at(w, -1.15f, 0.55f, -0.6f, 0.65f, kGuiPushButton, "Push");
+    gui_add_control_at(w, -1.15f, 0.42f, -0.6f, 0.52f, kGuiLabel, "Label");
+    gui_add_control_at(w, -1.15f, 0.29f, -0.6f, 0.39f, kGuiTitleText, "Title text");
+    gui_add_control_at(w, -1.15f, 0.16f, -0.6f, 0.26f, kGuiCutCornerButton, "Cut corner");
+    gui_add_control_at(w, -1.15f, 0.03f, -0.6f, 0.13f, kGuiToggleButton, "Toggle")->toggles = 1;
+    gui_add_control_at(w, -1.15f, -0.10f, -0.6f, 0.00f, kGuiMenuEntry, "Menu entry")->on = 1;
+    gui_add_control_at(w, -1.15f, -0.40f, -0.6f, -0.13f, kGuiGradientPanel);
+    gui_add_control_at(w, -1.15f, -0.55f, -0.6f, -0.45f, kGuiTextEntry, "Entry text");
     w.selected_control = w.control_count;  // the focused entry
-    add(w, -1.15f, -0.88f, -0.95f, -0.62f, kGuiPad);
-    add(w, -0.90f, -0.88f, -0.65f, -0.62f, kGuiKnob, "")->offset_x = 0.125f;
-    add(w, -0.60f, -0.88f, -0.52f, -0.80f, kGuiUpArrow);
-    add(w, -0.50f, -0.88f, -0.42f, -0.80f, kGuiDownArrow);
-    add(w, -0.40f, -0.88f, -0.32f, -0.80f, kGuiLeftArrow);
-    add(w, -0.30f, -0.88f, -0.22f, -0.80f, kGuiRightArrow);
-    add(w, -0.20f, -0.88f, 0.00f, -0.80f, kGuiHotSpot);
-    add(w, 0.05f, -0.88f, 0.30f, -0.62f, kGuiPicture, "Picture");
-    GuiWindow* list = add_child(w, -0.5f, 0.05f, 0.3f, 0.78f, kGuiListBox);
+    gui_add_control_at(w, -1.15f, -0.88f, -0.95f, -0.62f, kGuiPad);
+    gui_add_control_at(w, -0.90f, -0.88f, -0.65f, -0.62f, kGuiKnob, "")->offset_x = 0.125f;
+    gui_add_control_at(w, -0.60f, -0.88f, -0.52f, -0.80f, kGuiUpArrow);
+    gui_add_control_at(w, -0.50f, -0.88f, -0.42f, -0.80f, kGuiDownArrow);
+    gui_add_control_at(w, -0.40f, -0.88f, -0.32f, -0.80f, kGuiLeftArrow);
+    gui_add_control_at(w, -0.30f, -0.88f, -0.22f, -0.80f, kGuiRightArrow);
+    gui_add_control_at(w, -0.20f, -0.88f, 0.00f, -0.80f, kGuiHotSpot);
+    gui_add_control_at(w, 0.05f, -0.88f, 0.30f, -0.62f, kGuiPicture, "Picture");
+    GuiWindow* list = gui_add_child_at(w, -0.5f, 0.05f, 0.3f, 0.78f, kGuiListBox);
     const char* items[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel", "India", "Juliet"};
     for (const char* i : items) list->gui_add_list_item(i);
     list->gui_select_list_item(2);
-    GuiWindow* text = add_child(w, 0.4f, 0.05f, 1.15f, 0.78f, kGuiTextView);
+    GuiWindow* text = gui_add_child_at(w, 0.4f, 0.05f, 1.15f, 0.78f, kGuiTextView);
     text->gui_set_text("A text view with lines\nclipped at its edges when they are far too long to fit\nthird\nfourth");
-    GuiWindow* combo = add_child(w, -0.5f, -0.15f, 0.3f, -0.05f, kGuiComboBox);
+    GuiWindow* combo = gui_add_child_at(w, -0.5f, -0.15f, 0.3f, -0.05f, kGuiComboBox);
     combo->gui_top_add_list_item("First");
     combo->gui_top_select_item(0);
-    GuiWindow* slider = add_child(w, 0.4f, -0.15f, 1.15f, -0.05f, kGuiHSliderTwoColour);
+    GuiWindow* slider = gui_add_child_at(w, 0.4f, -0.15f, 1.15f, -0.05f, kGuiHSliderTwoColour);
     slider->gui_set_slider_value(128);
-    GuiWindow* vslider = add_child(w, 1.0f, -0.88f, 1.15f, -0.25f, kGuiVSlider);
+    GuiWindow* vslider = gui_add_child_at(w, 1.0f, -0.88f, 1.15f, -0.25f, kGuiVSlider);
     vslider->gui_set_slider_value(64);
     return 0;
 }
@@ -126,7 +113,7 @@ TEST_F(GlGui, WindowAlphaCapsTheFaceButNotTheBorder) {
     GuiWindow* w = root.gui_top_window();
     w->gui_init_window(-0.5f, -0.5f, 0.5f, 0.5f, kGuiNewWindow);  // own alpha
     w->alpha = 100;
-    GuiControl* c = add(*w, -0.5f, -0.5f, 0.5f, 0.5f, kGuiPanel);
+    GuiControl* c = gui_add_control_at(*w, -0.5f, -0.5f, 0.5f, 0.5f, kGuiPanel);
     c->gui_control_set_colour(255, 255, 255, 255);
     c->gui_control_set_text_colour(255, 255, 255, 255);  // the border
 
