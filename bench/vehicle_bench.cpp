@@ -390,6 +390,12 @@ static void vehicles_in_view(benchmark::State& state, int count) {
         for (auto _ : state)
             if (!frame()) return state.SkipWithError("frame failed");
         const double per_frame = (wall_seconds() - start) / double(state.iterations());
+        // With QUORLAN_SHOTS set the last frame is kept, to compare the picture across changes.
+        if (const char* folder = std::getenv("QUORLAN_SHOTS"); folder && *folder) {
+            const std::string path = std::string(folder) + "/bench_" + std::to_string(count) + "_in_view_" +
+                                     std::to_string(state.range(0)) + ".png";
+            if (!d.save_png(back_buffer_surface(), path.c_str())) state.SkipWithError("picture not saved");
+        }
         state.counters["added_ms"] = 1e3 * (per_frame - empty);
         state.counters["draws"] = double(draws);
         state.counters["triangles"] = double(primitives);
