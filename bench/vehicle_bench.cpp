@@ -28,6 +28,7 @@
 #include "platform/window.h"
 #include "scene/hier_node.h"
 #include "scene/light_node.h"
+#include "scene/mesh_node_pass.h"
 #include "tests/vehicle/vehicle_scenes.h"
 #include "tools/content/vehicles_content.h"
 
@@ -304,6 +305,8 @@ static void vehicles_in_view(benchmark::State& state, int count) {
     constexpr uint32_t kWidth = 1280, kHeight = 720;
     Window window;
     if (!window.create(WindowBackend::sdl, "bench", 0, 0, kWidth, kHeight)) return state.SkipWithError("no window");
+    // The vehicle programs, as the program's start-up registers them before its device.
+    if (!register_node_programs()) return state.SkipWithError("vehicle programs not registered");
     RenderAdapter adapter(RenderBackendKind::gl);
     PresentParameters present;
     present.back_buffer_width = kWidth, present.back_buffer_height = kHeight;
@@ -311,6 +314,7 @@ static void vehicles_in_view(benchmark::State& state, int count) {
     present.presentation_interval = present_interval_immediate;
     app().device = adapter.create_device(&window, present);
     if (!app().device) return state.SkipWithError("no GL device");
+    load_binary_resource(app().device.get());
     const bool shaders = (state.range(0) & 1) != 0, shadows = (state.range(0) & 2) != 0;
     {
         FlatVehicleWorld world;
@@ -408,6 +412,7 @@ static void vehicles_in_view(benchmark::State& state, int count) {
         p.camera_fov = p.camera_heading = nullptr;
     }
     app().texture_cache.release_all(app().device.get());
+    load_binary_resource(nullptr);
     app().device.reset();
 }
 static void BM_ThirteenInViewOnLlvmpipe(benchmark::State& state) { vehicles_in_view(state, 13); }
