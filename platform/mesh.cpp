@@ -1,6 +1,7 @@
 // Mesh storage, locks, cloning, bounds and drawing.
 #include "platform/mesh.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/platform_log.h"
@@ -188,6 +189,43 @@ bool Mesh::draw_subset(RenderDevice& device, uint32_t attrib_id) {
         ranges = scan.data();
         range_count = scan.size();
     }
+    return draw_range(device, ranges, range_count);
+}
+
+bool Mesh::draw_subsets(RenderDevice& device, uint32_t first, uint32_t count) {
+    if (count == 0 || face_count_ == 0) return true;
+    // The table's entries of the attributes asked for must follow one another face for face,
+    // in attribute order, so that one draw gives the faces in the order the draws one an
+    // attribute would; an attribute without faces breaks no run.
+    AttributeRange run;
+    bool found = false;
+    uint32_t last = 0;
+    for (const AttributeRange& r : attribute_table_) {
+        if (r.attrib_id < first || r.attrib_id - first >= count || r.face_count == 0) continue;
+        if (!found) {
+            run = r;
+            found = true;
+            last = r.attrib_id;
+            continue;
+        }
+        const bool next = r.attrib_id > last && r.face_start == run.face_start + run.face_count;
+        last = r.attrib_id;
+        if (!next) {
+            found = false;
+            break;
+        }
+        const uint32_t end = std::max(run.vertex_start + run.vertex_count, r.vertex_start + r.vertex_count);
+        run.vertex_start = std::min(run.vertex_start, r.vertex_start);
+        run.vertex_count = end - run.vertex_start;
+        run.face_count += r.face_count;
+    }
+    if (found) return draw_range(device, &run, 1);
+    bool ok = true;
+    for (uint32_t i = 0; i < count; ++i) ok = draw_subset(device, first + i) && ok;
+    return ok;
+}
+
+bool Mesh::draw_range(RenderDevice& device, const AttributeRange* ranges, size_t range_count) {
     if (range_count == 0) return true;
     if (!upload(device)) {
         platform_log("mesh: cannot make device buffers for %u vertices", vertex_count_);

@@ -115,11 +115,16 @@ public:
     /// true (nothing drawn) for an attribute with no faces. The device must outlive the mesh
     /// or see release_device_objects first.
     [[nodiscard]] bool draw_subset(RenderDevice& device, uint32_t attrib_id);
+    /// Draws the faces of attributes first .. first + count - 1 as one draw when the
+    /// attribute table holds them as one run of faces (as an attribute sort leaves them),
+    /// otherwise one draw an attribute as draw_subset does. Same faces in the same order.
+    [[nodiscard]] bool draw_subsets(RenderDevice& device, uint32_t first, uint32_t count);
     /// Frees the device buffers (they are made again at the next draw).
     void release_device_objects();
 
 private:
     bool upload(RenderDevice& device);
+    bool draw_range(RenderDevice& device, const AttributeRange* ranges, size_t count);
     uint32_t options_ = 0;
     uint32_t fvf_ = 0;
     VertexLayout layout_;

@@ -36,6 +36,11 @@ inline constexpr uint32_t kDepthVertexProgram = 217, kDepthPixelProgram = 218;
 inline constexpr uint32_t kHeightVertexProgram = 273, kHeightPixelProgram = 269;
 inline constexpr uint32_t kVisualVertexProgram = 189, kVisualPixelProgram = 190;
 
+/// The value of the scene's render_pass_kind for a pass that marks only where models
+/// cover the target (colour writes off, as the stencil shadows draw): plain meshes then
+/// draw bare positions. Other nodes take it as a normal pass.
+inline constexpr int32_t kCoveragePass = 3;
+
 /// Whether a diffuse alpha makes a subset translucent (0.05 < alpha < 0.75).
 inline bool is_translucent_alpha(float a) { return a > kTranslucentAlphaLow && a < kTranslucentAlphaHigh; }
 /// Whether the pass's subset filter (0 all, 1 skip translucent, 2 only translucent) skips a subset.
@@ -120,6 +125,10 @@ private:
     void mesh_node_render_depth(bool vehicle);
     void mesh_node_render_caustics();
     void mesh_node_draw_subset(uint32_t i);
+    // Subsets first .. first + count - 1 in one draw where the mesh holds them as one run.
+    void mesh_node_draw_subsets(uint32_t first, uint32_t count);
+    // Bare positions of the subsets the pass's filter keeps; false when the node cannot.
+    [[nodiscard]] bool mesh_node_render_coverage();
     // Draws subset i through the current shader programs: its texture (white
     // when it has none), the textured flag and its diffuse colour as constants.
     void mesh_node_draw_program_subset(RenderDevice& d, const NodePassResources& r, uint32_t i);

@@ -34,6 +34,11 @@ void MeshNode::mesh_node_draw_subset(uint32_t i) {
     if (device && d3dx_mesh) (void)d3dx_mesh->draw_subset(*device, i);
 }
 
+void MeshNode::mesh_node_draw_subsets(uint32_t first, uint32_t count) {
+    RenderDevice* device = node_device();
+    if (device && d3dx_mesh && count > 0) (void)d3dx_mesh->draw_subsets(*device, first, count);
+}
+
 void MeshNode::scene_frame_render() {
     SceneFrame::scene_frame_render();
     if (!visible || material_count == 0 || !d3dx_mesh || !scene_frame_in_frustum(this)) return;
@@ -44,6 +49,8 @@ void MeshNode::scene_frame_render() {
     const bool vehicle = a.vehicle_model_pass != 0;
     if (p.render_pass_kind == 1) {
         if (opaque && !special_lit) mesh_node_render_depth(vehicle);
+    } else if (p.render_pass_kind == kCoveragePass && !special_lit && mesh_node_render_coverage()) {
+        // Drawn as bare positions.
     } else if (special_lit) {
         mesh_node_render_special();
     } else if (a.caustics_pass && unkeyed_textures) {
@@ -186,12 +193,25 @@ void MeshNode::mesh_node_draw_programmed(RenderDevice& d, uint32_t vertex_progra
     if (lit) d.set_render_state(rs_specularenable, 1);
     {
         NodePrograms programs(d, vertex_program, pixel_program);
+        // Bare geometry needs nothing between subsets: each run of subsets drawn is one draw.
+        uint32_t run = 0, run_count = 0;
         for (uint32_t i = 0; i < material_count; ++i) {
             const float alpha = subset_materials[i].diffuse.a;
-            if (subsets == PathSubsets::pass_filter && subset_filtered(filter, alpha)) continue;
-            if (subsets == PathSubsets::opaque && alpha < kTranslucentAlphaHigh) continue;
-            lit ? mesh_node_draw_program_subset(d, r, i) : mesh_node_draw_subset(i);
+            const bool skipped = (subsets == PathSubsets::pass_filter && subset_filtered(filter, alpha)) ||
+                                 (subsets == PathSubsets::opaque && alpha < kTranslucentAlphaHigh);
+            if (lit) {
+                if (!skipped) mesh_node_draw_program_subset(d, r, i);
+                continue;
+            }
+            if (!skipped) {
+                if (run_count == 0) run = i;
+                ++run_count;
+                continue;
+            }
+            mesh_node_draw_subsets(run, run_count);
+            run_count = 0;
         }
+        mesh_node_draw_subsets(run, run_count);
     }
     if (lit) d.set_render_state(rs_specularenable, 0);
 }
@@ -260,6 +280,21 @@ void MeshNode::mesh_node_render_depth(bool vehicle) {
     set_vertex_matrix_constants(d, 0, world * view * projection);
     mesh_node_draw_programmed(d, kDepthVertexProgram, kDepthPixelProgram,
                               vehicle ? PathSubsets::opaque : PathSubsets::all, false);
+}
+
+// Where the subsets the pass's filter keeps cover the target, through the depth programs.
+// A subset with a texture keeps the fixed function: its texture's alpha may cut holes that
+// the alpha test leaves out; an untextured one's material alpha always passes it. False
+// when the path cannot draw the node, which then takes the pass's usual path.
+bool MeshNode::mesh_node_render_coverage() {
+    if (!node_programs_available(kDepthVertexProgram, kDepthPixelProgram)) return false;
+    const int32_t filter = scene_proxy().subset_filter;
+    for (uint32_t i = 0; i < material_count; ++i)
+        if (subset_textures[i] && !subset_filtered(filter, subset_materials[i].diffuse.a)) return false;
+    RenderDevice& d = *node_device();
+    set_vertex_matrix_constants(d, 0, world * d.transform(transform_view) * d.transform(transform_projection));
+    mesh_node_draw_programmed(d, kDepthVertexProgram, kDepthPixelProgram, PathSubsets::pass_filter, false);
+    return true;
 }
 
 void MeshNode::scene_frame_render_height() {

@@ -20,6 +20,7 @@
 #include "scene/gui/flight_hud.h"
 #include "scene/gui/overlay.h"
 #include "scene/marker_lines.h"
+#include "scene/mesh_node.h"
 #include "vehicle/ejected_pilot_local.h"
 #include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"
@@ -320,8 +321,9 @@ void vehicle_render_shadow(VehicleObject& v) {
     device->set_render_state(rs_stencilwritemask, 0xFFFFFFFFu);
     device->set_render_state(rs_stencilpass, stencilop_incr);
     {
+        // Only the stencil counts here: the model's plain meshes draw bare positions.
         const ScopedPassFlag all(a.render_all, 1);
-        render_with(v.mass_frame, kModelPhase, false, 0);
+        render_with(v.mass_frame, kModelPhase, false, kCoveragePass);
     }
     mark_shadow_area(*device, v);
     v.mass_frame->local = saved;

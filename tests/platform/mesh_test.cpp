@@ -241,6 +241,43 @@ TEST(Mesh, DrawSubsetUploadsOnceAndAgainAfterAWritingLock) {
     m.release_device_objects();
 }
 
+// Subsets whose faces follow one another in attribute order are one draw; a table that
+// lays them out of that order, or unsorted faces, keep one draw a subset, so the faces
+// still come in the order the single draws give them.
+TEST(Mesh, DrawSubsetsJoinsRunsOfFacesAndOnlyThem) {
+    RenderAdapter adapter{RenderBackendKind::null};
+    std::unique_ptr<RenderDevice> dev = adapter.create_device(nullptr, PresentParameters{});
+    ASSERT_TRUE(dev);
+    MeshLoadResult r = load_arm();
+    Mesh& m = *r.mesh;
+    dev->reset_stats();
+    ASSERT_TRUE(m.draw_subsets(*dev, 0, 2));  // unsorted: no table
+    EXPECT_EQ(dev->stats().draws, 2u);
+    ASSERT_TRUE(m.optimize_inplace(mesh_opt_compact | mesh_opt_attr_sort, r.adjacency.data(), nullptr));
+    ASSERT_EQ(m.attribute_table().size(), 2u);
+    struct Case {
+        uint32_t first, count;
+        uint64_t draws;
+    };
+    for (const Case& c : {Case{0, 2, 1}, Case{0, 1, 1}, Case{1, 1, 1}, Case{0, 6, 1}, Case{4, 2, 0}}) {
+        dev->reset_stats();
+        ASSERT_TRUE(m.draw_subsets(*dev, c.first, c.count));
+        EXPECT_EQ(dev->stats().draws, c.draws) << c.first << "+" << c.count;
+        uint64_t primitives = 0;
+        for (const AttributeRange& a : m.attribute_table())
+            if (a.attrib_id >= c.first && a.attrib_id - c.first < c.count) primitives += a.face_count;
+        EXPECT_EQ(dev->stats().primitives, primitives) << c.first << "+" << c.count;
+    }
+    // The same faces with attribute 1 first: two draws, attribute 0's faces first.
+    std::vector<AttributeRange> swapped = m.attribute_table();
+    std::swap(swapped[0].attrib_id, swapped[1].attrib_id);
+    ASSERT_TRUE(m.set_attribute_table(swapped));
+    dev->reset_stats();
+    ASSERT_TRUE(m.draw_subsets(*dev, 0, 2));
+    EXPECT_EQ(dev->stats().draws, 2u);
+    m.release_device_objects();
+}
+
 namespace {
 
 // Counts what the loader makes and frees; can refuse mesh containers.

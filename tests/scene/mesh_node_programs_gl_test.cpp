@@ -52,6 +52,22 @@ Mesh Top {
 }
 )";
 
+// Three 2 m squares side by side 10 m ahead: white and green (opaque), and glass at half
+// alpha on the right, each its own material.
+constexpr char kThreeSquares[] = R"(xof 0302txt 0032
+Mesh Three {
+ 12; -4;-1;10;, -4;1;10;, -2;1;10;, -2;-1;10;,
+     -1;-1;10;, -1;1;10;, 1;1;10;, 1;-1;10;,
+      2;-1;10;, 2;1;10;, 4;1;10;, 4;-1;10;;
+ 6; 3;0,1,2;, 3;0,2,3;, 3;4,5,6;, 3;4,6,7;, 3;8,9,10;, 3;8,10,11;;
+ MeshNormals { 1; 0;0;-1;; 6; 3;0,0,0;, 3;0,0,0;, 3;0,0,0;, 3;0,0,0;, 3;0,0,0;, 3;0,0,0;; }
+ MeshMaterialList { 3; 6; 0, 0, 1, 1, 2, 2;;
+  Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; }
+  Material { 0;1;0;1;; 0; 0;0;0;; 0;0;0;; }
+  Material { 0;0;1;0.5;; 0; 0;0;0;; 0;0;0;; } }
+}
+)";
+
 // Pass matrices of the hub: projection then view of each top-down pass.
 enum PassMatrix { kShadowProjection = 0, kShadowView, kVehicleProjection, kVehicleView, kHeightProjection, kHeightView };
 
@@ -66,6 +82,7 @@ struct GlNodePrograms : GlAppDeviceTest {
         write_text("panel.x", kPanel);
         write_text("floor.x", kFloor);
         write_text("top.x", kBoxTop);
+        write_text("three.x", kThreeSquares);
         ASSERT_TRUE(register_node_programs());
         ASSERT_NO_FATAL_FAILURE(open_app_device(kWidth, kHeight, "node programs", kPi / 3, 100.0f));
         // The hub takes the programs the device built, as at start-up.
@@ -81,6 +98,7 @@ struct GlNodePrograms : GlAppDeviceTest {
         p.camera_world = nullptr;
         p.sun_light = nullptr;
         p.render_pass_kind = 0;
+        p.subset_filter = 0;
         for (uint32_t& s : shared_resources().shaders) s = 0;
         GlAppDeviceTest::TearDown();
     }
@@ -200,6 +218,60 @@ TEST_F(GlNodePrograms, HeightPassWritesTheBytesOfAKnownHeight) {
     EXPECT_EQ(at(8, 8)[3], 255);
     app().device->release(colour);
     app().device->release(depth);
+}
+
+// The coverage pass of the stencil shadows covers the pixels the normal pass does, with the
+// subsets the filter keeps (the glass left out) in one draw where they follow one another;
+// a textured node keeps its fixed-function draw, whose alpha test may cut its texture.
+TEST_F(GlNodePrograms, CoveragePassCoversWhatTheNormalPassDoesInFewerDraws) {
+    MeshNode* squares = load("three.x");
+    MeshNode* panel = load("panel.x");
+    panel->scene_frame_set_position(0, -3.5f, 0);
+    panel->scene_frame_update_transform();
+    sun.type = light_directional;
+    sun.diffuse = sun.ambient = {0.5f, 0.5f, 0.5f, 1};
+    sun.direction = {0, 0, 1};
+    RenderDevice& d = *app().device;
+    SceneProxy& p = scene_proxy();
+    p.subset_filter = 1;
+    std::vector<uint8_t> pictures[2];
+    uint64_t draws[2][2] = {};
+    for (int pass = 0; pass < 2; ++pass) {
+        p.render_pass_kind = pass ? kCoveragePass : 0;
+        view = matrix_look_at_lh({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+        d.set_transform(transform_view, view);
+        d.set_transform(transform_projection, projection);
+        d.set_render_state(rs_lighting, 1);
+        ASSERT_TRUE(d.set_light(0, sun));
+        ASSERT_TRUE(d.light_enable(0, true));
+        d.clear(clear_target | clear_zbuffer, 0xFF000000, 1, 0);
+        for (int n = 0; n < 2; ++n) {
+            const uint64_t before = d.stats().draws;
+            (n ? panel : squares)->scene_frame_render();
+            draws[pass][n] = d.stats().draws - before;
+        }
+        ASSERT_TRUE(d.read_pixels(back_buffer_surface(), rgba, w, h));
+        (void)d.save_png(back_buffer_surface(), pass ? "/tmp/quorlan_programs_gl_coverage.png"
+                                                     : "/tmp/quorlan_programs_gl_coverage_normal.png");
+        pictures[pass] = rgba;
+    }
+    EXPECT_EQ(draws[0][0], 2u);
+    EXPECT_EQ(draws[1][0], 1u);
+    EXPECT_EQ(draws[1][1], draws[0][1]);
+    size_t covered = 0, differs = 0, red = 0;
+    for (size_t i = 0; i < pictures[0].size(); i += 4) {
+        const auto lit = [&](const std::vector<uint8_t>& q) { return q[i] > 20 || q[i + 1] > 20 || q[i + 2] > 20; };
+        covered += lit(pictures[0]);
+        differs += lit(pictures[0]) != lit(pictures[1]);
+        red += pictures[1][i] > 100 && pictures[1][i + 1] < 20 && pictures[1][i + 2] < 20;
+    }
+    EXPECT_GT(covered, 1000u);
+    EXPECT_EQ(differs, 0u);
+    EXPECT_GT(red, 200u);  // the textured panel, still drawn with its texture
+    // Nothing where the glass square stands, in either pass.
+    const Vec3 glass = vec3_transform_coord({3, 0, 10}, view * projection);
+    const uint32_t gx = uint32_t((glass.x * 0.5f + 0.5f) * kWidth), gy = uint32_t((0.5f - 0.5f * glass.y) * kHeight);
+    EXPECT_LT(at(gx, gy)[2], 20);
 }
 
 }  // namespace
