@@ -1,6 +1,7 @@
 // Creation and release of the hub's shared device resources, and the device
 // reset around them.
 #include "app/scene_proxy_resources.h"
+#include "app/scene_proxy_pictures.h"
 
 #include <cstdio>
 
@@ -9,6 +10,7 @@
 #include "app/scene_proxy.h"
 #include "app/texture_cache.h"
 #include "app/texture_load.h"
+#include "platform/image_prefetch.h"
 #include "platform/random.h"
 #include "platform/resources.h"
 
@@ -18,6 +20,13 @@ SharedDeviceResources& shared_resources() {
 }
 
 namespace {
+
+constexpr const char* kBumpFile = "graphics\\bump.jpg";
+constexpr const char* kDenseFile = "graphics\\dense.jpg";
+constexpr const char* kEarthMapFile = "graphics\\earth_map.jpg";
+constexpr const char* kReflectionFile = "graphics\\refmap.dds";
+
+void wave_path(int i, char (&path)[64]) { std::snprintf(path, sizeof path, "graphics\\waves%03d.jpg", i); }
 
 void release(RenderDevice* device, TextureHandle& t) {
     if (t && device) device->release(t);
@@ -79,13 +88,10 @@ void scene_proxy_create_device_textures(RenderDevice* device) {
         r.white_texture = {};
     if (!create_filled_texture(device, r.yellow_texture, kFilledTextureSize, kFilledTextureSize, true, 0xFFFFFF00))
         r.yellow_texture = {};
-    if (!load_bump_map(device, "graphics\\bump.jpg", r.bump_texture, false, false))
-        missing("graphics\\bump.jpg", r.bump_texture);
-    if (!load_texture(device, "graphics\\dense.jpg", r.dense_texture)) missing("graphics\\dense.jpg", r.dense_texture);
-    if (!load_texture(device, "graphics\\earth_map.jpg", r.earth_map_texture))
-        missing("graphics\\earth_map.jpg", r.earth_map_texture);
-    if (!load_cube_texture(device, "graphics\\refmap.dds", r.reflection_cube))
-        missing("graphics\\refmap.dds", r.reflection_cube);
+    if (!load_bump_map(device, kBumpFile, r.bump_texture, false, false)) missing(kBumpFile, r.bump_texture);
+    if (!load_texture(device, kDenseFile, r.dense_texture)) missing(kDenseFile, r.dense_texture);
+    if (!load_texture(device, kEarthMapFile, r.earth_map_texture)) missing(kEarthMapFile, r.earth_map_texture);
+    if (!load_cube_texture(device, kReflectionFile, r.reflection_cube)) missing(kReflectionFile, r.reflection_cube);
     if (!check_hresult(device->create_texture(kHudTextureWidth, kHudTextureHeight, 1, 0, fmt_r5g6b5, pool_managed,
                                               r.hud_texture)
                            ? 0
@@ -97,13 +103,23 @@ void scene_proxy_create_device_textures(RenderDevice* device) {
     const TextureLoadFlags flags{a.use_mipmaps != 0, a.keep_texture_format != 0};
     for (int i = 0; i < kWaveTextureCount; ++i) {
         char path[64];
-        std::snprintf(path, sizeof path, "graphics\\waves%03d.jpg", i);
+        wave_path(i, path);
         if (!uncached.load_cached_texture(device, flags, path, r.wave_textures[i], kTextureKindPlain, false))
             missing(path, r.wave_textures[i]);
     }
     scene_proxy_restore_targets(device);
     load_binary_resource(device);
     fill_buffet_vectors(scene_proxy());
+}
+
+void scene_proxy_prefetch_pictures() {
+    // The largest first, then in the order the textures are created.
+    for (const char* path : {kEarthMapFile, kDenseFile, kBumpFile, kReflectionFile}) (void)prefetch_image_file(path);
+    for (int i = 0; i < kWaveTextureCount; ++i) {
+        char path[64];
+        wave_path(i, path);
+        (void)prefetch_image_file(path);
+    }
 }
 
 void scene_proxy_invalidate_targets(RenderDevice* device) {

@@ -8,8 +8,18 @@
 #include "app/speech_voice.h"
 #include "app/vehicle_index.h"
 #include "platform/image.h"
+#include "platform/image_prefetch.h"
+
+namespace {
+// Pictures decoded ahead that the start-up did not take are dropped when it
+// ends, whichever way it ends.
+struct EndPrefetch {
+    ~EndPrefetch() { end_image_prefetch(); }
+};
+}  // namespace
 
 bool Scene::scene_startup() {
+    EndPrefetch end_prefetch;
     // The start-up's pictures share one budget, as a scenery load's do.
     LoadDecodeBudget pictures;
     LoadingScreen& loading = *neighbours().loading_screen;

@@ -62,6 +62,7 @@ void BM_StartToTitleFrame(benchmark::State& state) {
         a.log_path = nullptr;
         a.window_backend = WindowBackend::sdl;
         a.render_backend = RenderBackendKind::gl;
+        prefetch_startup_pictures();
         if (!a.create_main_window()) {
             state.SkipWithError("no main window");
             return;

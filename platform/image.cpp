@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "platform/image_local.h"
+#include "platform/image_prefetch.h"
 #include "platform/pixel_memory.h"
 #include "platform/platform_log.h"
 #include "platform/stop_request.h"
@@ -241,7 +242,7 @@ bool declared_size_allowed(uint32_t width, uint32_t height, uint32_t max_dimensi
     return take_from_decode_budget(uint64_t(width) * height * 4, name);
 }
 
-bool decode_image(const uint8_t* data, size_t size, Image& out, const char* name, uint32_t max_dimension) {
+bool decode_image_now(const uint8_t* data, size_t size, Image& out, const char* name, uint32_t max_dimension) {
     out = Image{};
     if (load_stopped()) return false;
     if (data && size >= 4 && read_le32(data) == make_fourcc('D', 'D', 'S', ' '))
@@ -249,8 +250,23 @@ bool decode_image(const uint8_t* data, size_t size, Image& out, const char* name
     return decode_stb(data, size, out, name, max_dimension);
 }
 
+bool decode_image(const uint8_t* data, size_t size, Image& out, const char* name, uint32_t max_dimension) {
+    out = Image{};
+    switch (take_prefetched_image(nullptr, data, size, out, max_dimension)) {
+        case Prefetched::decoded: return true;
+        case Prefetched::failed: return false;
+        case Prefetched::none: break;
+    }
+    return decode_image_now(data, size, out, name, max_dimension);
+}
+
 bool load_image_file(const char* path, Image& out, uint32_t max_dimension) {
     out = Image{};
+    switch (take_prefetched_image(path, nullptr, 0, out, max_dimension)) {
+        case Prefetched::decoded: return true;
+        case Prefetched::failed: return false;
+        case Prefetched::none: break;
+    }
     std::vector<uint8_t> data;
     if (!read_file(path, data)) return false;
     return decode_image(data.data(), data.size(), out, path, max_dimension);
@@ -339,8 +355,19 @@ bool resize_image(const Image& in, uint32_t width, uint32_t height, Image& out) 
     return true;
 }
 
+namespace {
+// Shapes a decoded picture as `options` ask.
+bool shape_image(Image image, const ImageLoadOptions& options, Image& out, const char* name);
+}  // namespace
+
 bool load_image(const char* path, const ImageLoadOptions& options, Image& out) {
     out = Image{};
+    Image image;
+    switch (take_prefetched_image(path, nullptr, 0, image, options.max_dimension)) {
+        case Prefetched::decoded: return shape_image(std::move(image), options, out, path);
+        case Prefetched::failed: return false;
+        case Prefetched::none: break;
+    }
     std::vector<uint8_t> data;
     if (!read_file(path, data)) return false;
     return load_image_memory(data.data(), data.size(), options, out, path);
@@ -351,7 +378,11 @@ bool load_image_memory(const uint8_t* data, size_t size, const ImageLoadOptions&
     out = Image{};
     Image image;
     if (!decode_image(data, size, image, name, options.max_dimension)) return false;
+    return shape_image(std::move(image), options, out, name);
+}
 
+namespace {
+bool shape_image(Image image, const ImageLoadOptions& options, Image& out, const char* name) {
     uint32_t width = options.width ? options.width : image.width;
     uint32_t height = options.height ? options.height : image.height;
     uint32_t full = full_mip_count(width, height);
@@ -422,6 +453,7 @@ bool load_image_memory(const uint8_t* data, size_t size, const ImageLoadOptions&
     }
     return convert_image(argb, format, out);
 }
+}  // namespace
 
 bool save_jpeg(const char* path, const Image& image, int quality) {
     std::vector<uint8_t> data;

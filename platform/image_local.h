@@ -8,6 +8,11 @@
 /// Decodes one DXT1..DXT5 block (8 or 16 bytes) into 16 ARGB texels, row by row.
 void decode_dxt_block(uint32_t format, const uint8_t* block, uint32_t out[16]);
 
+/// decode_image without looking for a picture decoded ahead: what the
+/// prefetch's workers run.
+[[nodiscard]] bool decode_image_now(const uint8_t* data, size_t size, Image& out, const char* name,
+                                    uint32_t max_dimension);
+
 /// Decodes a JPEG, PNG or BMP file held in memory into A8R8G8B8 (X8R8G8B8
 /// when the file has no alpha). Logs one line naming `name` on failure.
 /// Sizes are checked from the header as decode_image does.

@@ -23,6 +23,8 @@ int main() {
     set_platform_log_sink(log_platform_line);
     D3DApp& a = app();
     load_resource_string(kTitleString, a.window_title, kWindowTitleSize);
+    // Decoded while the window, the driver and the device are made.
+    prefetch_startup_pictures();
     if (!a.create_main_window()) return 1;
     (void)report_missing_world(a.hwnd);
     // The main window stays hidden through start-up; the loading panel shows in a splash of its own.

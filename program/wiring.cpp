@@ -5,6 +5,7 @@
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_music.h"
+#include "app/scene_proxy_pictures.h"
 #include "app/scene_services.h"
 #include "app/vehicle_table.h"
 #include "cockpit/cockpit.h"
@@ -233,6 +234,13 @@ void wire_front_end() {
 }
 
 }  // namespace
+
+void prefetch_startup_pictures() {
+    // In the order the start-up reaches them.
+    scene_proxy_prefetch_pictures();
+    loading_screen_prefetch_picture();
+    title_screen_prefetch_pictures();
+}
 
 void wire_program() {
     // The factories first: the scene builds its neighbours when it is first used.

@@ -7,6 +7,8 @@
 #include "app/texture_load.h"
 #include "platform/image.h"
 #include "platform/files.h"
+#include "platform/image_prefetch.h"
+#include "platform/resources.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens_local.h"
@@ -22,11 +24,27 @@ bool screens_load_picture_file(const char* path, TextureHandle& slot) {
     return load_texture_file(o.device, path, options, slot);
 }
 
+namespace {
+void picture_path(int32_t id, char (&path)[64]) { std::snprintf(path, sizeof path, "graphics\\pictures\\%d.png", id); }
+}  // namespace
+
 bool screens_load_picture(int32_t id, TextureHandle& slot) {
     char path[64];
-    std::snprintf(path, sizeof path, "graphics\\pictures\\%d.png", id);
+    picture_path(id, path);
     if (screens_load_picture_file(path, slot)) return true;
     return overlay().overlay_load_texture_resource(id, slot, false);
+}
+
+void screens_prefetch_picture(int32_t id) {
+    char path[64];
+    picture_path(id, path);
+    if (is_file(path)) {
+        (void)prefetch_image_file(path);
+        return;
+    }
+    ResourceBytes res = find_resource("RCDATA", id);
+    if (!res.data) res = find_resource("BITMAP", id);
+    if (res.data) (void)prefetch_image_memory(res.data, res.size, nullptr);
 }
 
 void screens_click() {

@@ -64,6 +64,9 @@ bool situation_load(SituationWorld& world, const char* path);
 
 // ---- Window procedures (GuiWindowProc) ----
 int32_t title_screen_window_proc(GuiWindow& window, int32_t message);
+/// Starts decoding the title screen's pictures on worker threads, so that
+/// the screen's first build only uploads them.
+void title_screen_prefetch_pictures();
 int32_t free_flight_window_proc(GuiWindow& window, int32_t message);
 /// The Join Session window: the free flight's choices, a tracker's sessions and a host to join.
 int32_t join_session_window_proc(GuiWindow& window, int32_t message);

@@ -38,6 +38,9 @@ enum ScreenPicture : int32_t {
 /// content when present, else the program's own resource of that number.
 /// False, slot empty, when neither exists.
 bool screens_load_picture(int32_t id, TextureHandle& slot);
+/// Starts decoding picture `id`, from where screens_load_picture will take
+/// it, on a worker thread, so that its load only uploads it.
+void screens_prefetch_picture(int32_t id);
 /// Loads an image file of the content into the slot; a missing file leaves
 /// the slot empty without a message.
 bool screens_load_picture_file(const char* path, TextureHandle& slot);

@@ -103,6 +103,12 @@ void activate(GuiWindow& w) {
 
 }  // namespace
 
+void title_screen_prefetch_pictures() {
+    // The largest first: its decode takes the longest.
+    screens_prefetch_picture(kPictureTitle);
+    for (const ButtonSpec& b : kButtons) screens_prefetch_picture(b.picture);
+}
+
 int32_t title_screen_window_proc(GuiWindow& window, int32_t message) {
     switch (message) {
     case kGuiBuild: build(window); break;

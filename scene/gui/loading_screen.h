@@ -36,6 +36,11 @@ inline constexpr int kLoadingMessageChars = 119;
 /// The progress time (0..kProgressCycleMs-1, ms) after a step from `last_tick`
 /// to `current_tick` (32-bit tick counts, ms): the time plus the ticks passed,
 /// 0 when that is negative as a signed value, modulo the cycle.
+/// Starts decoding the device loading screen's picture on a worker thread:
+/// nothing shows it before the first load, and its decode is the start-up's
+/// longest.
+void loading_screen_prefetch_picture();
+
 int32_t loading_progress_advance(int32_t progress_time, uint32_t last_tick, uint32_t current_tick);
 
 /// Formats a message (integers, characters and strings) into the proxy's

@@ -1,12 +1,14 @@
 // The overlay's texture and text loaders: image files and program resources
 // into device textures.
 #include "scene/gui/overlay.h"
+#include "scene/gui/loading_screen.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "app/texture_load.h"
 #include "platform/image.h"
+#include "platform/image_prefetch.h"
 #include "platform/resources.h"
 
 bool Overlay2D::overlay_load_texture_file(const char* file, TextureHandle& slot) {
@@ -17,12 +19,18 @@ bool Overlay2D::overlay_load_texture_file(const char* file, TextureHandle& slot)
     return load_texture(device, file, slot);
 }
 
+namespace {
+ResourceBytes picture_resource(int id) {
+    const ResourceBytes res = find_resource("RCDATA", id);
+    return res.data ? res : find_resource("BITMAP", id);
+}
+}  // namespace
+
 bool Overlay2D::overlay_load_texture_resource(int id, TextureHandle& slot, bool keyed) {
     if (!device) return false;
     if (slot) device->release(slot);
     slot = {};
-    ResourceBytes res = find_resource("RCDATA", id);
-    if (!res.data) res = find_resource("BITMAP", id);
+    const ResourceBytes res = picture_resource(id);
     if (!res.data) return false;
     // One level: the loading screen and the windows draw their pictures with
     // mip filtering off, so a chain would only cost its building and upload.
@@ -37,6 +45,11 @@ bool Overlay2D::overlay_load_texture_resource(int id, TextureHandle& slot, bool 
     snprintf(name, sizeof name, "resource %d", id);
     if (!load_image_memory(res.data, res.size, options, image, name)) return false;
     return create_texture_from_image(device, image, slot);
+}
+
+void loading_screen_prefetch_picture() {
+    const ResourceBytes res = picture_resource(kOverlayPictureResource);
+    if (res.data) (void)prefetch_image_memory(res.data, res.size, "loading picture");
 }
 
 bool Overlay2D::overlay_load_text_resource(int id, char* buffer, size_t size) {
