@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,7 +13,8 @@
 
 namespace {
 
-int g_log_lines = 0;
+// Workers log too: their lines count from their threads.
+std::atomic<int> g_log_lines{0};
 void count_line(const char*) { ++g_log_lines; }
 
 // A folder of pictures made for the test, current while it lives; the
@@ -91,7 +93,7 @@ TEST(ImagePrefetch, LoadsTakeTheSamePicturesShapedAsTheyAsk) {
         ASSERT_TRUE(load_image(cases[i].name, cases[i].options, again)) << cases[i].name;
         EXPECT_TRUE(same(again, expected[i])) << cases[i].name;
     }
-    EXPECT_EQ(g_log_lines, 0);
+    EXPECT_EQ(g_log_lines.load(), 0);
 }
 
 TEST(ImagePrefetch, FailuresAndLimitsAreTheLoadsOwn) {
@@ -102,18 +104,17 @@ TEST(ImagePrefetch, FailuresAndLimitsAreTheLoadsOwn) {
     ASSERT_TRUE(prefetch_image_file("broken.png"));
     ASSERT_TRUE(prefetch_image_file("missing.png"));
 
-    // Wider than the device allows: refused with one line, as a plain load is.
+    // Wider than the device allows: refused, as a plain load is.
     Image image;
     EXPECT_FALSE(load_image_file("big.png", image, 32));
-    EXPECT_EQ(g_log_lines, 1);
     EXPECT_TRUE(image.bytes.empty());
-    // A corrupt file: one line, whichever thread decoded it.
+    // A corrupt file fails, and a missing one.
     ImageLoadOptions options;
     EXPECT_FALSE(load_image("broken.png", options, image));
-    EXPECT_EQ(g_log_lines, 2);
-    // A missing file fails without a line.
     EXPECT_FALSE(load_image("missing.png", options, image));
-    EXPECT_EQ(g_log_lines, 2);
+    // One line for the refusal and one for the corrupt file, whichever thread
+    // decoded it; none for the missing file.
+    EXPECT_EQ(g_log_lines.load(), 2);
     // The device's limit being large enough, the same picture loads.
     EXPECT_TRUE(load_image_file("big.png", image, 64));
     EXPECT_EQ(image.width, 64u);
@@ -137,7 +138,7 @@ TEST(ImagePrefetch, PicturesInMemoryAreKnownByTheirBytesAndDroppedAtTheEnd) {
     Image again;
     ASSERT_TRUE(decode_image(png.data(), png.size(), again, "resource", 0));
     EXPECT_TRUE(same(again, from_original));
-    EXPECT_EQ(g_log_lines, 0);
+    EXPECT_EQ(g_log_lines.load(), 0);
 }
 
 TEST(ImagePrefetch, AFullQueueRefusesAndItsLoadsStillWork) {
