@@ -58,6 +58,7 @@ bool start_headless_program() {
     a.window_backend = WindowBackend::null;
     a.render_backend = RenderBackendKind::null;
     set_platform_log_sink(log_platform_line);
+    prefetch_startup_pictures();
     if (!a.create_main_window()) return false;
     wire_program();
     return scene().scene_startup();
@@ -75,7 +76,11 @@ bool open_gl_program_window(int width, int height) {
     return true;
 }
 
-bool start_gl_program(int width, int height) { return open_gl_program_window(width, height) && scene().scene_startup(); }
+bool start_gl_program(int width, int height) {
+    // As the program starts: its pictures decode while the window and the device are made.
+    prefetch_startup_pictures();
+    return open_gl_program_window(width, height) && scene().scene_startup();
+}
 
 namespace {
 
