@@ -9,6 +9,7 @@
 #include "app/vehicle_index.h"
 #include "platform/image.h"
 #include "platform/image_prefetch.h"
+#include "platform/threads.h"
 
 namespace {
 // Pictures decoded ahead that the start-up did not take are dropped when it
@@ -16,23 +17,42 @@ namespace {
 struct EndPrefetch {
     ~EndPrefetch() { end_image_prefetch(); }
 };
+
+// Opens the sound device (without an output the game runs silent) and the
+// speech engine, which plays through that device when it is open and is
+// dropped otherwise.
+void open_sound(void*) {
+    SoundSystem& sound = sound_system();
+    (void)sound.init_sound();
+    speech_voice().init_speech(sound.sound_ready ? &sound.device() : nullptr);
+}
 }  // namespace
 
 bool Scene::scene_startup() {
     EndPrefetch end_prefetch;
+    // The sound and the speech open on a thread of their own while the display's
+    // device is made: they share nothing with it, and their drivers take as long
+    // to open as a good part of it. Nothing else touches them until the join.
+    Thread sound_opening;
+    const bool opening = sound_opening.start(open_sound, nullptr);
     // The start-up's pictures share one budget, as a scenery load's do.
     LoadDecodeBudget pictures;
     LoadingScreen& loading = *neighbours().loading_screen;
     loading.loading_begin();
 
     show_status(kStatusInitializingDevice);
-    if (!app_.create_device()) return false;  // the loading screen stays; nothing else runs
+    if (!app_.create_device()) {
+        // The loading screen stays and nothing else runs: the sound opened meanwhile closes again.
+        sound_opening.join();
+        speech_voice().release_speech();
+        sound_system().release_sound();
+        return false;
+    }
 
     show_status(kStatusLoadingSounds);
+    if (opening) sound_opening.join();
+    else open_sound(nullptr);
     SoundSystem& sound = sound_system();
-    (void)sound.init_sound();  // without an output the game runs silent
-    // Speech plays through the sound device when it is open, else it is dropped.
-    speech_voice().init_speech(sound.sound_ready ? &sound.device() : nullptr);
     load_scene_sounds(*this);
     (void)input_devices().init_input(false);  // without a controller the keys and mouse fly
 
