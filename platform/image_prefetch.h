@@ -10,8 +10,9 @@
 
 /// Pictures that can wait for their loads at once.
 inline constexpr int kMaxPrefetchedImages = 128;
-/// Worker threads that decode them.
-inline constexpr int kImagePrefetchThreads = 3;
+/// Worker threads that decode them: one keeps ahead of the start-up, and more
+/// only slow the driver's loading on the main thread with their page faults.
+inline constexpr int kImagePrefetchThreads = 1;
 
 /// Queues an image file to be read and decoded on a worker thread, with no
 /// size limit beyond the decoders' own. The first `load_image` or

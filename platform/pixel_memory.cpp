@@ -33,6 +33,17 @@ void assign_zeroed_pixels(std::vector<uint8_t>& bytes, size_t size) {
     bytes.assign(size, 0);
 }
 
+void assign_zeroed_pixels(ZeroedBytes& bytes, size_t size) {
+    if (bytes.capacity() >= size) {
+        bytes.assign(size, 0);
+        return;
+    }
+    ZeroedBytes().swap(bytes);
+    bytes.reserve(size);
+    if (size >= kLargePixelBuffer) advise_huge_pages(bytes.data(), size);
+    bytes.resize(size);
+}
+
 #ifndef QUORLAN_SANITIZED_ALLOCATOR
 // The software GL driver takes a texture's storage from posix_memalign and
 // clears all of it at once. Fresh memory in small pages costs one fault each

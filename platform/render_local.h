@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pixel_memory.h"
 #include "platform/render_device.h"
 #include "platform/render_programs.h"
 
@@ -74,7 +75,7 @@ struct TextureSlot {
     uint32_t format = fmt_unknown, usage = 0, pool = pool_managed;
     uint32_t width = 0, height = 0, depth = 1, levels = 1, faces = 1;
     bool lockable = true;
-    std::vector<uint8_t> data;                   // every face and level, face-major
+    ZeroedBytes data;                            // every face and level, face-major
     std::vector<size_t> level_offset;            // per level within one face
     size_t face_bytes = 0;
     uint32_t dirty[6] = {};                      // bit per level, per face
@@ -96,7 +97,7 @@ struct BufferSlot {
     bool used = false;
     uint32_t refs = 0;
     uint32_t length = 0, usage = 0, fvf = 0, format = 0, pool = pool_managed;
-    std::vector<uint8_t> data;
+    ZeroedBytes data;
     bool locked = false;
     uint32_t dirty_begin = 0, dirty_end = 0;     // byte range not yet sent to the backend
     std::atomic<bool> any_dirty{false};

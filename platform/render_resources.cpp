@@ -350,7 +350,7 @@ static bool create_buffer(RenderDeviceState& s, bool index, uint32_t length, uin
     b.fvf = fvf;
     b.format = format;
     b.pool = pool;
-    b.data.assign(length, 0);
+    assign_zeroed_pixels(b.data, length);
     b.locked = false;
     b.dirty_begin = 0;
     b.dirty_end = length;

@@ -14,26 +14,37 @@
 
 namespace {
 
-TEST(PixelMemory, EveryByteIsZeroWhateverTheBufferHeldBefore) {
+// Both kinds of buffer: the plain one of decoded pictures and the one whose
+// fresh memory is left unwritten (the device's texture and buffer copies).
+template <class Bytes>
+void expect_zeroed_whatever_came_before() {
     constexpr size_t kSmall = 4096, kLarge = size_t(9) << 20;
     const struct Case {
         const char* what;
         size_t before;  // bytes the buffer held, all 0xAB
+        size_t kept;    // of those, what it still holds (the rest stays in its capacity)
         size_t size;
     } cases[] = {
-        {"small, empty before", 0, kSmall},
-        {"large, empty before", 0, kLarge},
-        {"large into a larger buffer", kLarge + kSmall, kLarge},
-        {"large into a smaller buffer", kSmall, kLarge},
-        {"small into a large buffer", kLarge, kSmall},
-        {"nothing", kSmall, 0},
+        {"small, empty before", 0, 0, kSmall},
+        {"large, empty before", 0, 0, kLarge},
+        {"large into a larger buffer", kLarge + kSmall, kLarge + kSmall, kLarge},
+        {"large into a smaller buffer", kSmall, kSmall, kLarge},
+        {"small into a large buffer", kLarge, kLarge, kSmall},
+        {"regrown within its capacity", kLarge, kSmall, kLarge},
+        {"nothing", kSmall, kSmall, 0},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> bytes(c.before, 0xAB);
+        Bytes bytes(c.before, 0xAB);
+        bytes.resize(c.kept);
         assign_zeroed_pixels(bytes, c.size);
         ASSERT_EQ(bytes.size(), c.size) << c.what;
         EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; })) << c.what;
     }
+}
+
+TEST(PixelMemory, EveryByteIsZeroWhateverTheBufferHeldBefore) {
+    expect_zeroed_whatever_came_before<std::vector<uint8_t>>();
+    expect_zeroed_whatever_came_before<ZeroedBytes>();
 }
 
 // The VmFlags line of the mapping that holds `p`, from /proc/self/smaps.
