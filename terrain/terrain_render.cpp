@@ -155,16 +155,27 @@ void draw_patch_refraction(const PassFrame& f, TerrainPatch& t) {
     draw_list(d, t, List::water);
 }
 
+Matrix flat_world(const PassFrame& f, const TerrainPatch& t) {
+    return matrix_scaling(1, kFlatScale, 1) *
+           matrix_translation(f.origin[0] + t.x, f.water_level - f.offset_y, f.origin[2] + t.z);
+}
+
+Matrix sea_world(const PassFrame& f, const TerrainPatch& t) {
+    return matrix_translation(f.origin[0] + t.x, f.water_level - f.offset_y, f.origin[2] + t.z);
+}
+
 void draw_patch_flat(const PassFrame& f, TerrainPatch& t) {
-    t.world = matrix_scaling(1, kFlatScale, 1) *
-              matrix_translation(f.origin[0] + t.x, f.water_level - f.offset_y, f.origin[2] + t.z);
+    t.world = flat_world(f, t);
     f.device.set_transform(transform_world, t.world);
     draw_list(f.device, t, List::water);
 }
 
+// The sea's program lays the patch's vertices at its height 0, the device
+// transform leaves them at their heights: the patch's box, which always
+// holds height 0, bounds both.
 void draw_patch_sea(const PassFrame& f, TerrainPatch& t) {
     RenderDevice& d = f.device;
-    t.world = matrix_translation(f.origin[0] + t.x, f.water_level - f.offset_y, f.origin[2] + t.z);
+    t.world = sea_world(f, t);
     d.set_transform(transform_world, t.world);
     const Matrix wv = t.world * f.view;
     set_vertex_matrix_constants(d, 0, wv * f.projection);
@@ -618,6 +629,13 @@ void Terrain::terrain_render_flat_water(bool all) {
     const D3DApp& a = app();
     const SceneProxy& p = scene_proxy();
     const PassFrame f = pass_frame(*d);
+    // With the camera's view, patches wholly off the screen are left out,
+    // judged through the device's transforms.
+    const bool cull = p.camera_view && p.camera_projection;
+    const Matrix view = d->transform(transform_view), projection = d->transform(transform_projection);
+    const auto draw = [&](TerrainPatch& t) {
+        if (!cull || patch_in_view(t, flat_world(f, t), view, projection)) draw_patch_flat(f, t);
+    };
     const float* sea = p.sea_colour;
     material.diffuse = material.ambient = ColorValue{0.75f * sea[0], 0.75f * sea[1], 0.75f * sea[2], 1};
     d->set_material(material);
@@ -627,12 +645,12 @@ void Terrain::terrain_render_flat_water(bool all) {
     d->set_render_state_float(rs_fogdensity, kFogFactor / a.draw_distance);
     d->set_fvf(kTerrainVertexFvf);
     if (all) {
-        for_outer(*this, [&](TerrainPatch& t) { draw_patch_flat(f, t); });
-        for_near(*this, [&](TerrainPatch& t, int32_t) { draw_patch_flat(f, t); });
+        for_outer(*this, draw);
+        for_near(*this, [&](TerrainPatch& t, int32_t) { draw(t); });
     } else {
         const uint32_t cull = d->render_state(rs_cullmode);
         d->set_render_state(rs_cullmode, uint32_t(a.reverse_cull_mode));
-        for_fine(*this, [&](TerrainPatch& t) { draw_patch_flat(f, t); });
+        for_fine(*this, draw);
         d->set_render_state(rs_cullmode, cull);
     }
     material.diffuse = material.ambient = ColorValue{1, 1, 1, 1};
@@ -662,13 +680,23 @@ void Terrain::terrain_render_flat_water_shaded(bool all) {
     if (!d) return;
     const PassFrame f = pass_frame(*d);
     d->set_fvf(kTerrainVertexFvf);
+    // With the camera's view, patches wholly off the screen are left out, judged through
+    // the transforms their vertices go through: the sea program's constants or the device's.
+    const SceneProxy& p = scene_proxy();
+    const bool cull = p.camera_view && p.camera_projection;
+    const bool programs = d->vertex_shader() != 0;
+    const Matrix view = programs ? f.view : d->transform(transform_view);
+    const Matrix projection = programs ? f.projection : d->transform(transform_projection);
+    const auto draw = [&](TerrainPatch& t) {
+        if (!cull || patch_in_view(t, sea_world(f, t), view, projection)) draw_patch_sea(f, t);
+    };
     if (all) {
-        for_outer(*this, [&](TerrainPatch& t) { draw_patch_sea(f, t); });
-        for_near(*this, [&](TerrainPatch& t, int32_t) { draw_patch_sea(f, t); });
+        for_outer(*this, draw);
+        for_near(*this, [&](TerrainPatch& t, int32_t) { draw(t); });
     } else {
         const uint32_t cull = d->render_state(rs_cullmode);
         d->set_render_state(rs_cullmode, uint32_t(app().reverse_cull_mode));
-        for_fine(*this, [&](TerrainPatch& t) { draw_patch_sea(f, t); });
+        for_fine(*this, draw);
         d->set_render_state(rs_cullmode, cull);
     }
 }

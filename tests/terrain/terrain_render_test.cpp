@@ -165,6 +165,49 @@ TEST_F(TerrainRenderTest, TheMainPassLeavesOutOnlyPatchesOffTheScreen) {
     p.camera_projection = nullptr;
 }
 
+TEST_F(TerrainRenderTest, TheWaterPassesLeaveOutOnlyPatchesOffTheScreen) {
+    Terrain& t = terrain();
+    D3DApp& a = app();
+    RenderDevice& d = *a.device;
+    SceneProxy& p = scene_proxy();
+    const Vec3 middle{256 * 30, 40, 256 * 30};
+    struct Pass {
+        const char* what;
+        std::function<void()> draw;
+        bool all;  // the outer ring and every near patch, or the fine near patches
+    };
+    const Pass passes[] = {
+        {"flat water", [&] { t.terrain_render_flat_water(true); }, true},
+        {"flat water, fine patches", [&] { t.terrain_render_flat_water(false); }, false},
+        {"sea-shaded water", [&] { t.terrain_render_flat_water_shaded(true); }, true},
+        {"sea-shaded water, fine patches", [&] { t.terrain_render_flat_water_shaded(false); }, false},
+    };
+    Matrix projection = matrix_perspective_fov_lh(0.9f, 16.0f / 9.0f, 1, 2e6f);
+    const Matrix down = matrix_look_at_lh({middle.x, 1e6f, middle.z}, middle, {0, 0, 1});
+    // Low over the shore looking west, out over the water half of the grid.
+    const Matrix west = matrix_look_at_lh({middle.x, 60, middle.z}, {middle.x - 1000, 60, middle.z}, {0, 1, 0});
+    for (const Pass& pass : passes) {
+        for (const Matrix* view : {&down, &west}) {
+            Matrix v = *view;
+            d.set_transform(transform_view, v);
+            d.set_transform(transform_projection, projection);
+            p.camera_view = &v;
+            p.camera_projection = &projection;
+            d.reset_stats();
+            pass.draw();
+            const uint64_t every = triangles(false, pass.all);
+            if (view == &down) {
+                EXPECT_EQ(d.stats().primitives, every) << pass.what << ": all is on the screen from above";
+            } else {
+                EXPECT_GT(d.stats().primitives, 0u) << pass.what;
+                EXPECT_LT(d.stats().primitives, every) << pass.what << ": the water behind is left out";
+            }
+        }
+    }
+    p.camera_view = nullptr;
+    p.camera_projection = nullptr;
+}
+
 TEST(LandViewLevel, ACoarserLevelOnlyWhereItsTexelsAreNoLargerThanAPixel) {
     // A near patch of 30 m quads, 3/32 of a 1024-texel texture a quad: 0.3125 m a texel at level 0.
     TerrainPatch fine;
