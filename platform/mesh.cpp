@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/mesh_local.h"
 #include "platform/platform_log.h"
 #include "platform/skin.h"
 
@@ -109,28 +110,50 @@ bool Mesh::clone_fvf(uint32_t options, uint32_t fvf, Mesh& out) const {
 }
 
 bool Mesh::upload(RenderDevice& device) {
-    if (device_ && device_ != &device) release_device_objects();
+    // Another device, or a shared room no longer the mesh's size: take new buffers.
+    if (device_ && (device_ != &device || (shared_ && (vb_taken_ != vertex_count_ || ib_taken_ != face_count_ * 3))))
+        release_device_objects();
     device_ = &device;
     const uint32_t pool = (options_ & mesh_systemmem) == mesh_systemmem ? pool_systemmem : pool_managed;
-    const uint32_t usage = (options_ & mesh_software_processing) ? usage_softwareprocessing : 0;
-    if (!vb_) {
-        if (!device.create_vertex_buffer(static_cast<uint32_t>(vertices_.size()), usage, fvf_, pool, vb_)) return false;
-        vb_stale_ = true;
+    const uint32_t format = index_size() == 4 ? fmt_index32 : fmt_index16;
+    if (!vb_ && !ib_) {
+        shared_ = (options_ & mesh_software_processing) == 0;
+        vb_first_ = ib_first_ = 0;
     }
-    if (!ib_) {
-        const uint32_t format = index_size() == 4 ? fmt_index32 : fmt_index16;
-        if (!device.create_index_buffer(static_cast<uint32_t>(indices_.size()), usage, format, pool, ib_)) return false;
-        ib_stale_ = true;
+    if (shared_) {
+        if (!vb_) {
+            if (!mesh_buffers_take_vertices(device, fvf_, layout_.stride, pool, vertex_count_, vb_, vb_first_))
+                return false;
+            vb_taken_ = vertex_count_;
+            vb_stale_ = true;
+        }
+        if (!ib_) {
+            if (!mesh_buffers_take_indices(device, format, pool, face_count_ * 3, ib_, ib_first_)) return false;
+            ib_taken_ = face_count_ * 3;
+            ib_stale_ = true;
+        }
+    } else {
+        const uint32_t usage = (options_ & mesh_software_processing) ? usage_softwareprocessing : 0;
+        if (!vb_) {
+            if (!device.create_vertex_buffer(static_cast<uint32_t>(vertices_.size()), usage, fvf_, pool, vb_))
+                return false;
+            vb_stale_ = true;
+        }
+        if (!ib_) {
+            if (!device.create_index_buffer(static_cast<uint32_t>(indices_.size()), usage, format, pool, ib_))
+                return false;
+            ib_stale_ = true;
+        }
     }
     if (vb_stale_) {
-        void* p = device.lock(vb_, 0, 0, 0);
+        void* p = device.lock(vb_, vb_first_ * layout_.stride, static_cast<uint32_t>(vertices_.size()), 0);
         if (!p) return false;
         std::memcpy(p, vertices_.data(), vertices_.size());
         device.unlock(vb_);
         vb_stale_ = false;
     }
     if (ib_stale_) {
-        void* p = device.lock(ib_, 0, 0, 0);
+        void* p = device.lock(ib_, ib_first_ * index_size(), static_cast<uint32_t>(indices_.size()), 0);
         if (!p) return false;
         std::memcpy(p, indices_.data(), indices_.size());
         device.unlock(ib_);
@@ -141,12 +164,19 @@ bool Mesh::upload(RenderDevice& device) {
 
 void Mesh::release_device_objects() {
     if (device_) {
-        if (vb_) device_->release(vb_);
-        if (ib_) device_->release(ib_);
+        if (shared_) {
+            if (vb_) mesh_buffers_give_vertices(*device_, vb_, vb_first_, vb_taken_);
+            if (ib_) mesh_buffers_give_indices(*device_, ib_, ib_first_, ib_taken_);
+        } else {
+            if (vb_) device_->release(vb_);
+            if (ib_) device_->release(ib_);
+        }
     }
     vb_ = {};
     ib_ = {};
     device_ = nullptr;
+    shared_ = false;
+    vb_first_ = ib_first_ = vb_taken_ = ib_taken_ = 0;
     vb_stale_ = ib_stale_ = true;
 }
 
@@ -238,8 +268,8 @@ bool Mesh::draw_range(RenderDevice& device, const AttributeRange* ranges, size_t
     for (size_t i = 0; i < range_count; ++i) {
         const AttributeRange& r = ranges[i];
         if (r.face_count == 0) continue;
-        ok = device.draw_indexed_primitive(prim_triangle_list, 0, r.vertex_start, r.vertex_count, r.face_start * 3,
-                                           r.face_count) && ok;
+        ok = device.draw_indexed_primitive(prim_triangle_list, static_cast<int32_t>(vb_first_), r.vertex_start,
+                                           r.vertex_count, ib_first_ + r.face_start * 3, r.face_count) && ok;
     }
     return ok;
 }

@@ -1,7 +1,8 @@
 // Triangle meshes kept on the CPU: vertices in a flexible vertex format, 16-bit
 // (or 32-bit) indices, one attribute (material id) a face and the attribute
 // table of an attribute-sorted mesh. Device buffers are made through the render
-// device when a subset is first drawn and refreshed after a lock that writes.
+// device when a subset is first drawn (static meshes share theirs with the other
+// meshes of the device) and refreshed after a lock that writes.
 // Also: loading meshes with their materials from .x files, cloning to another
 // vertex format, normals, adjacency, optimisation and bounds.
 #pragma once
@@ -136,6 +137,11 @@ private:
     RenderDevice* device_ = nullptr;
     VertexBufferHandle vb_;
     IndexBufferHandle ib_;
+    // Static meshes keep their vertices and indices in buffers the device's meshes share,
+    // from these first elements; a mesh with software processing has buffers of its own.
+    bool shared_ = false;
+    uint32_t vb_first_ = 0, ib_first_ = 0;
+    uint32_t vb_taken_ = 0, ib_taken_ = 0;  // elements taken, given back as taken
     bool vb_stale_ = true, ib_stale_ = true;
 };
 

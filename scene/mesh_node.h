@@ -38,7 +38,8 @@ inline constexpr uint32_t kVisualVertexProgram = 189, kVisualPixelProgram = 190;
 
 /// The value of the scene's render_pass_kind for a pass that marks only where models
 /// cover the target (colour writes off, as the stencil shadows draw): plain meshes then
-/// draw bare positions. Other nodes take it as a normal pass.
+/// draw bare positions, into the coverage batch while one gathers. Other nodes take it as
+/// a normal pass.
 inline constexpr int32_t kCoveragePass = 3;
 
 /// Whether a diffuse alpha makes a subset translucent (0.05 < alpha < 0.75).

@@ -7,6 +7,7 @@
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
 #include "platform/render_programs.h"
+#include "scene/coverage_batch.h"
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_local.h"
 #include "scene/mesh_node_pass.h"
@@ -282,7 +283,8 @@ void MeshNode::mesh_node_render_depth(bool vehicle) {
                               vehicle ? PathSubsets::opaque : PathSubsets::all, false);
 }
 
-// Where the subsets the pass's filter keeps cover the target, through the depth programs.
+// Where the subsets the pass's filter keeps cover the target, through the depth programs:
+// added to the coverage batch while one gathers, else drawn at once.
 // A subset with a texture keeps the fixed function: its texture's alpha may cut holes that
 // the alpha test leaves out; an untextured one's material alpha always passes it. False
 // when the path cannot draw the node, which then takes the pass's usual path.
@@ -291,6 +293,15 @@ bool MeshNode::mesh_node_render_coverage() {
     const int32_t filter = scene_proxy().subset_filter;
     for (uint32_t i = 0; i < material_count; ++i)
         if (subset_textures[i] && !subset_filtered(filter, subset_materials[i].diffuse.a)) return false;
+    CoverageBatch& batch = coverage_batch();
+    if (batch.active() && !d3dx_mesh->attribute_table().empty()) {
+        static std::vector<AttributeRange> runs;
+        runs.clear();
+        for (const AttributeRange& r : d3dx_mesh->attribute_table())
+            if (r.attrib_id < material_count && !subset_filtered(filter, subset_materials[r.attrib_id].diffuse.a))
+                runs.push_back(r);
+        if (batch.add(*d3dx_mesh, runs.data(), runs.size(), world)) return true;
+    }
     RenderDevice& d = *node_device();
     set_vertex_matrix_constants(d, 0, world * d.transform(transform_view) * d.transform(transform_projection));
     mesh_node_draw_programmed(d, kDepthVertexProgram, kDepthPixelProgram, PathSubsets::pass_filter, false);

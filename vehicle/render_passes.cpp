@@ -17,6 +17,7 @@
 #include "app/scene_proxy_resources.h"
 #include "app/shadow_marks.h"
 #include "app/vector_helpers.h"
+#include "scene/coverage_batch.h"
 #include "scene/gui/flight_hud.h"
 #include "scene/gui/overlay.h"
 #include "scene/marker_lines.h"
@@ -321,9 +322,13 @@ void vehicle_render_shadow(VehicleObject& v) {
     device->set_render_state(rs_stencilwritemask, 0xFFFFFFFFu);
     device->set_render_state(rs_stencilpass, stencilop_incr);
     {
-        // Only the stencil counts here: the model's plain meshes draw bare positions.
+        // Only the stencil counts here: the model's plain meshes draw bare positions, all
+        // of them in one draw at the end.
         const ScopedPassFlag all(a.render_all, 1);
+        CoverageBatch& batch = coverage_batch();
+        batch.begin(kDepthVertexProgram, kDepthPixelProgram);
         render_with(v.mass_frame, kModelPhase, false, kCoveragePass);
+        batch.end(*device);
     }
     mark_shadow_area(*device, v);
     v.mass_frame->local = saved;

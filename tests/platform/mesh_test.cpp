@@ -12,6 +12,7 @@
 #include "platform/animation.h"
 #include "platform/hierarchy.h"
 #include "platform/mesh.h"
+#include "platform/mesh_local.h"
 #include "platform/skin.h"
 #include "platform/xfile.h"
 
@@ -276,6 +277,70 @@ TEST(Mesh, DrawSubsetsJoinsRunsOfFacesAndOnlyThem) {
     ASSERT_TRUE(m.draw_subsets(*dev, 0, 2));
     EXPECT_EQ(dev->stats().draws, 2u);
     m.release_device_objects();
+}
+
+// Static meshes share one vertex and one index buffer of the device; the buffers go with
+// the last mesh that holds room in them. A mesh with software processing keeps its own.
+TEST(Mesh, StaticMeshesShareTheDeviceBuffersUntilTheLastIsFreed) {
+    RenderAdapter adapter{RenderBackendKind::null};
+    std::unique_ptr<RenderDevice> dev = adapter.create_device(nullptr, PresentParameters{});
+    ASSERT_TRUE(dev);
+    MeshLoadResult a = load_arm(), b = load_arm();
+    ASSERT_TRUE(a.mesh->draw_subset(*dev, 0));
+    ASSERT_TRUE(b.mesh->draw_subset(*dev, 1));
+    EXPECT_EQ(mesh_buffers_count(*dev), 2u);
+    Mesh soft;
+    ASSERT_TRUE(a.mesh->clone_fvf(a.mesh->options() | mesh_software_processing, a.mesh->fvf(), soft));
+    ASSERT_TRUE(soft.draw_subset(*dev, 0));
+    EXPECT_EQ(mesh_buffers_count(*dev), 2u);
+    // An optimisation gives the room back; the next draw takes one of the mesh's new size.
+    ASSERT_TRUE(b.mesh->optimize_inplace(mesh_opt_compact | mesh_opt_attr_sort, nullptr, nullptr));
+    ASSERT_TRUE(b.mesh->draw_subset(*dev, 1));
+    EXPECT_EQ(mesh_buffers_count(*dev), 2u);
+    a.mesh->release_device_objects();
+    EXPECT_EQ(mesh_buffers_count(*dev), 2u);
+    b.mesh.reset();
+    EXPECT_EQ(mesh_buffers_count(*dev), 0u);
+    soft.release_device_objects();
+}
+
+// Rooms are taken first fit, given back rooms join their neighbours, and a room larger
+// than a shared buffer gets a buffer of its own.
+TEST(Mesh, SharedBufferRoomsAreReusedAndJoined) {
+    RenderAdapter adapter{RenderBackendKind::null};
+    std::unique_ptr<RenderDevice> dev = adapter.create_device(nullptr, PresentParameters{});
+    ASSERT_TRUE(dev);
+    constexpr uint32_t kFvf = fvf_xyz, kStride = 12;
+    VertexBufferHandle vb[4];
+    uint32_t first[4] = {};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(mesh_buffers_take_vertices(*dev, kFvf, kStride, pool_managed, 100, vb[i], first[i]));
+    EXPECT_EQ(vb[1].id, vb[0].id);
+    EXPECT_EQ(first[1], 100u);
+    EXPECT_EQ(first[2], 200u);
+    // The first two rooms given back join: 150 vertices fit where they were.
+    mesh_buffers_give_vertices(*dev, vb[0], first[0], 100);
+    mesh_buffers_give_vertices(*dev, vb[1], first[1], 100);
+    ASSERT_TRUE(mesh_buffers_take_vertices(*dev, kFvf, kStride, pool_managed, 150, vb[3], first[3]));
+    EXPECT_EQ(vb[3].id, vb[0].id);
+    EXPECT_EQ(first[3], 0u);
+    // Another format, and more than a shared buffer holds: buffers of their own.
+    VertexBufferHandle other, big;
+    uint32_t at = 0;
+    ASSERT_TRUE(mesh_buffers_take_vertices(*dev, fvf_xyz | fvf_normal, 24, pool_managed, 10, other, at));
+    ASSERT_TRUE(mesh_buffers_take_vertices(*dev, kFvf, kStride, pool_managed, 1u << 20, big, at));
+    EXPECT_NE(other.id, vb[0].id);
+    EXPECT_NE(big.id, vb[0].id);
+    EXPECT_EQ(dev->buffer_length(big), (1u << 20) * kStride);
+    EXPECT_EQ(mesh_buffers_count(*dev), 3u);
+    mesh_buffers_give_vertices(*dev, big, at, 1u << 20);
+    mesh_buffers_give_vertices(*dev, other, 0, 10);
+    mesh_buffers_give_vertices(*dev, vb[2], first[2], 100);
+    EXPECT_EQ(mesh_buffers_count(*dev), 1u);
+    EXPECT_TRUE(dev->alive(vb[0]));
+    mesh_buffers_give_vertices(*dev, vb[3], first[3], 150);
+    EXPECT_EQ(mesh_buffers_count(*dev), 0u);
+    EXPECT_FALSE(dev->alive(vb[0]));
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
+#include "scene/coverage_batch.h"
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_pass.h"
 #include "tests/support/app_device_gl_fixture.h"
@@ -221,8 +222,9 @@ TEST_F(GlNodePrograms, HeightPassWritesTheBytesOfAKnownHeight) {
 }
 
 // The coverage pass of the stencil shadows covers the pixels the normal pass does, with the
-// subsets the filter keeps (the glass left out) in one draw where they follow one another;
-// a textured node keeps its fixed-function draw, whose alpha test may cut its texture.
+// subsets the filter keeps (the glass left out) in one draw where they follow one another,
+// or gathered into the coverage batch's one draw while it gathers; a textured node keeps
+// its fixed-function draw, whose alpha test may cut its texture.
 TEST_F(GlNodePrograms, CoveragePassCoversWhatTheNormalPassDoesInFewerDraws) {
     MeshNode* squares = load("three.x");
     MeshNode* panel = load("panel.x");
@@ -234,10 +236,11 @@ TEST_F(GlNodePrograms, CoveragePassCoversWhatTheNormalPassDoesInFewerDraws) {
     RenderDevice& d = *app().device;
     SceneProxy& p = scene_proxy();
     p.subset_filter = 1;
-    std::vector<uint8_t> pictures[2];
-    uint64_t draws[2][2] = {};
-    for (int pass = 0; pass < 2; ++pass) {
-        p.render_pass_kind = pass ? kCoveragePass : 0;
+    enum { kNormal, kCoverage, kBatched, kPasses };
+    std::vector<uint8_t> pictures[kPasses];
+    uint64_t draws[kPasses][3] = {};
+    for (int pass = 0; pass < kPasses; ++pass) {
+        p.render_pass_kind = pass == kNormal ? 0 : kCoveragePass;
         view = matrix_look_at_lh({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
         d.set_transform(transform_view, view);
         d.set_transform(transform_projection, projection);
@@ -245,33 +248,47 @@ TEST_F(GlNodePrograms, CoveragePassCoversWhatTheNormalPassDoesInFewerDraws) {
         ASSERT_TRUE(d.set_light(0, sun));
         ASSERT_TRUE(d.light_enable(0, true));
         d.clear(clear_target | clear_zbuffer, 0xFF000000, 1, 0);
+        if (pass == kBatched) coverage_batch().begin(kDepthVertexProgram, kDepthPixelProgram);
         for (int n = 0; n < 2; ++n) {
             const uint64_t before = d.stats().draws;
             (n ? panel : squares)->scene_frame_render();
             draws[pass][n] = d.stats().draws - before;
         }
+        const uint64_t before = d.stats().draws;
+        if (pass == kBatched) coverage_batch().end(d);
+        draws[pass][2] = d.stats().draws - before;
+        EXPECT_FALSE(coverage_batch().active());
+        EXPECT_EQ(d.vertex_shader(), 0u);
         ASSERT_TRUE(d.read_pixels(back_buffer_surface(), rgba, w, h));
-        (void)d.save_png(back_buffer_surface(), pass ? "/tmp/quorlan_programs_gl_coverage.png"
-                                                     : "/tmp/quorlan_programs_gl_coverage_normal.png");
+        static const char* const kNames[kPasses] = {"/tmp/quorlan_programs_gl_coverage_normal.png",
+                                                    "/tmp/quorlan_programs_gl_coverage.png",
+                                                    "/tmp/quorlan_programs_gl_coverage_batched.png"};
+        (void)d.save_png(back_buffer_surface(), kNames[pass]);
         pictures[pass] = rgba;
     }
-    EXPECT_EQ(draws[0][0], 2u);
-    EXPECT_EQ(draws[1][0], 1u);
-    EXPECT_EQ(draws[1][1], draws[0][1]);
-    size_t covered = 0, differs = 0, red = 0;
-    for (size_t i = 0; i < pictures[0].size(); i += 4) {
-        const auto lit = [&](const std::vector<uint8_t>& q) { return q[i] > 20 || q[i + 1] > 20 || q[i + 2] > 20; };
-        covered += lit(pictures[0]);
-        differs += lit(pictures[0]) != lit(pictures[1]);
-        red += pictures[1][i] > 100 && pictures[1][i + 1] < 20 && pictures[1][i + 2] < 20;
+    EXPECT_EQ(draws[kNormal][0], 2u);
+    EXPECT_EQ(draws[kCoverage][0], 1u);
+    EXPECT_EQ(draws[kBatched][0], 0u);
+    EXPECT_EQ(draws[kBatched][2], 1u);
+    EXPECT_EQ(draws[kCoverage][1], draws[kNormal][1]);
+    EXPECT_EQ(draws[kBatched][1], draws[kNormal][1]);
+    for (int pass = kCoverage; pass < kPasses; ++pass) {
+        SCOPED_TRACE(pass);
+        size_t covered = 0, differs = 0, red = 0;
+        for (size_t i = 0; i < pictures[0].size(); i += 4) {
+            const auto lit = [&](const std::vector<uint8_t>& q) { return q[i] > 20 || q[i + 1] > 20 || q[i + 2] > 20; };
+            covered += lit(pictures[kNormal]);
+            differs += lit(pictures[kNormal]) != lit(pictures[pass]);
+            red += pictures[pass][i] > 100 && pictures[pass][i + 1] < 20 && pictures[pass][i + 2] < 20;
+        }
+        EXPECT_GT(covered, 1000u);
+        EXPECT_EQ(differs, 0u);
+        EXPECT_GT(red, 200u);  // the textured panel, still drawn with its texture
     }
-    EXPECT_GT(covered, 1000u);
-    EXPECT_EQ(differs, 0u);
-    EXPECT_GT(red, 200u);  // the textured panel, still drawn with its texture
-    // Nothing where the glass square stands, in either pass.
+    // Nothing where the glass square stands, in any pass.
     const Vec3 glass = vec3_transform_coord({3, 0, 10}, view * projection);
     const uint32_t gx = uint32_t((glass.x * 0.5f + 0.5f) * kWidth), gy = uint32_t((0.5f - 0.5f * glass.y) * kHeight);
-    EXPECT_LT(at(gx, gy)[2], 20);
+    for (const std::vector<uint8_t>& q : pictures) EXPECT_LT(q[(size_t(gy) * kWidth + gx) * 4 + 2], 20);
 }
 
 }  // namespace

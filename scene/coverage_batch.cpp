@@ -1,0 +1,77 @@
+// The coverage pass's gathered positions and their one draw.
+#include "scene/coverage_batch.h"
+
+#include <cmath>
+
+#include "platform/render_programs.h"
+#include "scene/mesh_node_local.h"
+
+namespace {
+
+// 16-bit indices reach this many vertices; a larger batch is drawn in parts.
+constexpr size_t kBatchVertices = 0x10000;
+
+}  // namespace
+
+void CoverageBatch::begin(uint32_t vertex_program, uint32_t pixel_program) {
+    active_ = true;
+    vertex_program_ = vertex_program;
+    pixel_program_ = pixel_program;
+    positions_.clear();
+    indices_.clear();
+}
+
+bool CoverageBatch::add(const Mesh& mesh, const AttributeRange* runs, size_t run_count, const Matrix& world) {
+    // The homogeneous coordinate of every vertex is world._44: positive, and the same for all,
+    // so dividing by it here puts each vertex where the device's own division would.
+    if (world._14 != 0 || world._24 != 0 || world._34 != 0 || !(world._44 > 0) || !std::isfinite(world._44))
+        return false;
+    for (size_t k = 0; k < run_count; ++k)
+        if (runs[k].vertex_count > kBatchVertices) return false;
+    const float inverse = 1.0f / world._44;
+    for (size_t k = 0; k < run_count; ++k) {
+        const AttributeRange& r = runs[k];
+        if (r.face_count == 0) continue;
+        if (positions_.size() + r.vertex_count > kBatchVertices) {
+            RenderDevice* device = node_device();
+            if (!device) return false;
+            draw(*device);
+        }
+        const uint32_t base = static_cast<uint32_t>(positions_.size());
+        for (uint32_t v = 0; v < r.vertex_count; ++v) {
+            const Vec4 p = vec3_transform(mesh.position(r.vertex_start + v), world);
+            positions_.push_back(Vec3{p.x * inverse, p.y * inverse, p.z * inverse});
+        }
+        for (uint32_t i = r.face_start * 3; i < (r.face_start + r.face_count) * 3; ++i)
+            indices_.push_back(static_cast<uint16_t>(base + mesh.index(i) - r.vertex_start));
+    }
+    return true;
+}
+
+void CoverageBatch::draw(RenderDevice& device) {
+    if (!indices_.empty()) {
+        const Matrix world = device.transform(transform_world);
+        device.set_transform(transform_world, matrix_identity());
+        device.set_fvf(fvf_xyz);
+        set_vertex_matrix_constants(device, 0, device.transform(transform_view) * device.transform(transform_projection));
+        {
+            NodePrograms programs(device, vertex_program_, pixel_program_);
+            (void)device.draw_indexed_primitive_up(prim_triangle_list, 0, static_cast<uint32_t>(positions_.size()),
+                                                   static_cast<uint32_t>(indices_.size() / 3), indices_.data(),
+                                                   fmt_index16, positions_.data(), sizeof(Vec3));
+        }
+        device.set_transform(transform_world, world);
+    }
+    positions_.clear();
+    indices_.clear();
+}
+
+void CoverageBatch::end(RenderDevice& device) {
+    draw(device);
+    active_ = false;
+}
+
+CoverageBatch& coverage_batch() {
+    static CoverageBatch batch;
+    return batch;
+}

@@ -1,0 +1,39 @@
+// The meshes of a coverage pass (the stencil shadows) gathered into one draw. A software
+// driver spends on each draw several times what a few hundred vertices cost; a model of
+// many small parts draws its cover as one list of positions, each part already moved by
+// its own world, drawn once through the depth programs when the model is done.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math3d.h"
+#include "platform/mesh.h"
+#include "platform/render_device.h"
+
+/// Positions and triangles gathered between begin and end. Main thread only.
+class CoverageBatch {
+public:
+    /// Starts gathering: the meshes of the coverage pass add to the batch from now on, to be
+    /// drawn through these programs.
+    void begin(uint32_t vertex_program, uint32_t pixel_program);
+    /// Whether a batch is gathering.
+    bool active() const { return active_; }
+    /// Adds the faces of the runs (their vertices moved by world) when world keeps the
+    /// homogeneous coordinate positive and constant, as a world with a directional light's
+    /// shadow flattening does; false, with nothing added, otherwise (draw the mesh itself).
+    [[nodiscard]] bool add(const Mesh& mesh, const AttributeRange* runs, size_t run_count, const Matrix& world);
+    /// Draws what was gathered, with the device's view and projection, and stops gathering.
+    /// The fixed function and the world transform are as before after.
+    void end(RenderDevice& device);
+
+private:
+    void draw(RenderDevice& device);
+    bool active_ = false;
+    uint32_t vertex_program_ = 0, pixel_program_ = 0;
+    std::vector<Vec3> positions_;
+    std::vector<uint16_t> indices_;
+};
+
+/// The program's one batch.
+CoverageBatch& coverage_batch();
