@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/scrambled_model.h"
+#include "scene/coverage_batch.h"
 #include "scene/mesh_node.h"
 #include "scene_node_fixture.h"
 
@@ -201,6 +202,36 @@ TEST_F(MeshNodeTest, PassStateChoosesThePath) {
         EXPECT_EQ(device().texture_stage_state(0, tss_colorop), top_modulate);
         EXPECT_EQ(device().render_state(rs_zwriteenable), 1u);
     }
+}
+
+// The coverage batch takes a mesh only under a world whose homogeneous coordinate is the
+// same positive number at every vertex (the device's division then equals its own); under
+// a projective world it takes nothing and the node draws itself.
+TEST_F(MeshNodeTest, CoverageBatchTakesOnlyWorldsItCanDivideAlike) {
+    load();
+    const Mesh& mesh = *node->d3dx_mesh;
+    const std::vector<AttributeRange>& runs = mesh.attribute_table();
+    ASSERT_FALSE(runs.empty());
+    uint64_t faces = 0;
+    for (const AttributeRange& r : runs) faces += r.face_count;
+    Matrix scaled = matrix_identity();
+    scaled._44 = 2.0f;
+    Matrix projective = matrix_identity();
+    projective._34 = 1.0f;
+    Matrix behind = matrix_identity();
+    behind._44 = -1.0f;
+    CoverageBatch& batch = coverage_batch();
+    batch.begin(kDepthVertexProgram, kDepthPixelProgram);
+    EXPECT_TRUE(batch.add(mesh, runs.data(), runs.size(), scaled));
+    EXPECT_FALSE(batch.add(mesh, runs.data(), runs.size(), projective));
+    EXPECT_FALSE(batch.add(mesh, runs.data(), runs.size(), behind));
+    EXPECT_TRUE(batch.add(mesh, runs.data(), runs.size(), matrix_identity()));
+    device().reset_stats();
+    batch.end(device());
+    EXPECT_FALSE(batch.active());
+    EXPECT_EQ(draws(), 1u);
+    EXPECT_EQ(device().stats().primitives, 2 * faces);
+    EXPECT_EQ(device().vertex_shader(), 0u);
 }
 
 TEST_F(MeshNodeTest, GlowClearsOpaqueForGood) {
