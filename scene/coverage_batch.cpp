@@ -1,7 +1,9 @@
 // The coverage pass's gathered positions and their one draw.
 #include "scene/coverage_batch.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/render_programs.h"
 #include "scene/mesh_node_local.h"
@@ -32,11 +34,7 @@ bool CoverageBatch::add(const Mesh& mesh, const AttributeRange* runs, size_t run
     for (size_t k = 0; k < run_count; ++k) {
         const AttributeRange& r = runs[k];
         if (r.face_count == 0) continue;
-        if (positions_.size() + r.vertex_count > kBatchVertices) {
-            RenderDevice* device = node_device();
-            if (!device) return false;
-            draw(*device);
-        }
+        if (!room(r.vertex_count)) return false;
         const uint32_t base = static_cast<uint32_t>(positions_.size());
         for (uint32_t v = 0; v < r.vertex_count; ++v) {
             const Vec4 p = vec3_transform(mesh.position(r.vertex_start + v), world);
@@ -45,6 +43,55 @@ bool CoverageBatch::add(const Mesh& mesh, const AttributeRange* runs, size_t run
         for (uint32_t i = r.face_start * 3; i < (r.face_start + r.face_count) * 3; ++i)
             indices_.push_back(static_cast<uint16_t>(base + mesh.index(i) - r.vertex_start));
     }
+    return true;
+}
+
+bool CoverageBatch::room(uint32_t vertices) {
+    if (vertices > kBatchVertices) return false;
+    if (positions_.size() + vertices <= kBatchVertices) return true;
+    RenderDevice* device = node_device();
+    if (!device) return false;
+    draw(*device);
+    return true;
+}
+
+bool CoverageBatch::add_blended(const Mesh& mesh, const AttributeRange& run, const Matrix* matrices, uint32_t count) {
+    if (count == 0 || run.vertex_count > kBatchVertices) return false;
+    const float w = matrices[0]._44;
+    for (uint32_t j = 0; j < count; ++j) {
+        const Matrix& m = matrices[j];
+        if (m._14 != 0 || m._24 != 0 || m._34 != 0 || m._44 != w) return false;
+    }
+    if (!(w > 0) || !std::isfinite(w)) return false;
+    // The weights the device reads: those before an index slot; a missing one reads as 0.
+    const VertexLayout& l = mesh.layout();
+    const uint32_t stored = l.blend_weights == 0 || l.weights < 0 ? 0 : l.indexed_blend ? l.blend_weights - 1 : l.blend_weights;
+    const uint32_t used = count - 1;
+    if (used > 0 && stored == 0) return false;
+    if (run.face_count == 0) return true;
+    if (!room(run.vertex_count)) return false;
+    const float inverse = 1.0f / w;
+    const uint32_t base = static_cast<uint32_t>(positions_.size());
+    const uint8_t* data = mesh.vertex_data();
+    for (uint32_t v = 0; v < run.vertex_count; ++v) {
+        const uint32_t n = run.vertex_start + v;
+        const Vec3 at = mesh.position(n);
+        float weights[4] = {};
+        if (stored > 0) std::memcpy(weights, data + static_cast<size_t>(n) * l.stride + l.weights, std::min(stored, 4u) * 4);
+        float sum = 0;
+        Vec4 p{0, 0, 0, 0};
+        for (uint32_t j = 0; j < used; ++j) {
+            const float wj = j < stored && j < 4 ? weights[j] : 0.0f;
+            sum += wj;
+            const Vec4 q = vec3_transform(at, matrices[j]);
+            p.x += wj * q.x, p.y += wj * q.y, p.z += wj * q.z;
+        }
+        const Vec4 q = vec3_transform(at, matrices[used]);
+        p.x += (1 - sum) * q.x, p.y += (1 - sum) * q.y, p.z += (1 - sum) * q.z;
+        positions_.push_back(Vec3{p.x * inverse, p.y * inverse, p.z * inverse});
+    }
+    for (uint32_t i = run.face_start * 3; i < (run.face_start + run.face_count) * 3; ++i)
+        indices_.push_back(static_cast<uint16_t>(base + mesh.index(i) - run.vertex_start));
     return true;
 }
 

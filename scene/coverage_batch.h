@@ -23,12 +23,22 @@ public:
     /// homogeneous coordinate positive and constant, as a world with a directional light's
     /// shadow flattening does; false, with nothing added, otherwise (draw the mesh itself).
     [[nodiscard]] bool add(const Mesh& mesh, const AttributeRange* runs, size_t run_count, const Matrix& world);
+    /// Adds the faces of one run of a mesh whose vertices blend between `count` matrices
+    /// (count - 1 weights a vertex, the last matrix taking what the weights leave), as the
+    /// device's vertex blending places them. False, with nothing added, for a count of 0,
+    /// matrices whose homogeneous coordinates differ or are not positive, or a mesh
+    /// without the weights.
+    [[nodiscard]] bool add_blended(const Mesh& mesh, const AttributeRange& run, const Matrix* matrices,
+                                   uint32_t count);
     /// Draws what was gathered, with the device's view and projection, and stops gathering.
     /// The fixed function and the world transform are as before after.
     void end(RenderDevice& device);
 
 private:
     void draw(RenderDevice& device);
+    // Makes room for `vertices` more (drawing what is gathered when full); false when even
+    // an empty batch cannot hold them.
+    bool room(uint32_t vertices);
     bool active_ = false;
     uint32_t vertex_program_ = 0, pixel_program_ = 0;
     std::vector<Vec3> positions_;

@@ -4,6 +4,8 @@
 
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
+#include "scene/coverage_batch.h"
+#include "scene/mesh_node.h"
 #include "scene/mesh_node_local.h"
 #include "scene/skin_node.h"
 
@@ -170,6 +172,50 @@ void SkinNode::skin_node_draw_group(SkinMeshContainer& c, uint32_t group, uint32
     (void)c.mesh->draw_subset(d, group);
 }
 
+namespace {
+
+// The blend matrices a vertex stage reads: the positions of the coverage batch have room for these.
+constexpr uint32_t kMaxBlendMatrices = 4;
+
+// The coverage pass (the stencil shadows) gathers a skinned mesh's groups into the coverage
+// batch when the device would draw every group, each untextured and solid (the alpha test
+// passes it whole) with all its bones named, from a mesh without vertex colours; false
+// leaves the mesh to draw itself.
+bool gather_coverage(const SkinMeshContainer& c, uint32_t limit) {
+    CoverageBatch& batch = coverage_batch();
+    if (scene_proxy().render_pass_kind != kCoveragePass || !batch.active()) return false;
+    if (!node_programs_available(kDepthVertexProgram, kDepthPixelProgram)) return false;
+    const Mesh& mesh = *c.mesh;
+    const std::vector<AttributeRange>& table = mesh.attribute_table();
+    if (table.empty() || mesh.layout().diffuse >= 0 || c.software_group_start < c.attribute_group_count) return false;
+    for (uint32_t i = 0; i < c.attribute_group_count && i < c.bone_combinations.size(); ++i) {
+        const BoneCombination& g = c.bone_combinations[i];
+        const uint32_t need = bone_combination_blend_count(g);
+        if (need == 0 || need > kMaxBlendMatrices || need > limit || g.attrib_id >= c.material_count ||
+            g.attrib_id >= c.materials.size())
+            return false;
+        if (g.attrib_id < c.material_textures.size() && c.material_textures[g.attrib_id]) return false;
+        if (!(c.materials[g.attrib_id].material.diffuse.a >= 0.5f)) return false;
+        for (uint32_t j = 0; j < need; ++j) {
+            const uint32_t b = g.bone_ids[j];
+            if (b == kNoBone || b >= c.bone_offsets.size() || !c.bone_matrix_pointers[b]) return false;
+        }
+    }
+    for (uint32_t i = 0; i < c.attribute_group_count && i < c.bone_combinations.size(); ++i) {
+        const BoneCombination& g = c.bone_combinations[i];
+        const uint32_t need = bone_combination_blend_count(g);
+        Matrix matrices[kMaxBlendMatrices];
+        for (uint32_t j = 0; j < need; ++j)
+            matrices[j] = c.bone_offsets[g.bone_ids[j]] * *c.bone_matrix_pointers[g.bone_ids[j]];
+        // A group gathered twice, or drawn after some were gathered, covers the same pixels.
+        for (const AttributeRange& r : table)
+            if (r.attrib_id == i && !batch.add_blended(mesh, r, matrices, need)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void SkinNode::skin_node_draw_mesh_container(SkinMeshContainer& c, SkinFrame& frame) {
     RenderDevice& d = *node_device();
     if (!c.mesh) return;
@@ -184,6 +230,7 @@ void SkinNode::skin_node_draw_mesh_container(SkinMeshContainer& c, SkinFrame& fr
     }
     if (c.bone_matrix_pointers.size() != c.bone_offsets.size()) return;
     const uint32_t limit = d.caps().max_vertex_blend_matrices;
+    if (gather_coverage(c, limit)) return;
     uint32_t last = kNoMaterial;
     for (uint32_t i = 0; i < c.attribute_group_count; ++i) {
         const uint32_t need = bone_combination_blend_count(c.bone_combinations[i]);

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "data/x/models.h"
+#include "app/scene_proxy.h"
+#include "scene/coverage_batch.h"
+#include "scene/mesh_node.h"
 #include "scene/skin_node.h"
 #include "scene_node_fixture.h"
 
@@ -60,6 +63,47 @@ TEST_F(SkinNodeTest, SplitsGroupsByTheBlendMatrixCap) {
         node->scene_frame_render();
         EXPECT_EQ(draws(), m->attribute_group_count);  // every group once, none dropped
         EXPECT_EQ(device().render_state(rs_vertexblend), vbf_disable);
+        skin_node_release(node);
+    }
+}
+
+// In the coverage pass a skinned mesh whose groups the device blends, all untextured, goes
+// into the coverage batch's one draw; a textured one, or one blended in software, draws
+// each group itself.
+TEST_F(SkinNodeTest, CoveragePassGathersAnUntexturedSkinIntoTheBatch) {
+    struct Case {
+        uint32_t cap;
+        bool untextured, gathered;
+    };
+    SceneProxy& p = scene_proxy();
+    for (const Case c : {Case{4, true, true}, Case{4, false, false}, Case{1, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.cap << (c.untextured ? " untextured" : " textured"));
+        use_blend_cap(c.cap);
+        set_node_programs(true);
+        ASSERT_EQ(skin_node_create(node), 0);
+        ASSERT_EQ(node->skin_node_load("arm.x"), 0);
+        SkinMeshContainer* m = arm_mesh();
+        ASSERT_TRUE(m);
+        if (c.untextured) {
+            for (TextureHandle& t : m->material_textures)
+                if (t) (void)app().texture_cache.release_cached_texture(app().device.get(), t);
+            m->material_textures.assign(m->material_textures.size(), TextureHandle{});
+        }
+        uint64_t faces = 0;
+        for (const AttributeRange& r : m->mesh->attribute_table()) faces += r.face_count;
+        p.render_pass_kind = kCoveragePass;
+        coverage_batch().begin(kDepthVertexProgram, kDepthPixelProgram);
+        device().reset_stats();
+        node->scene_frame_render();
+        EXPECT_EQ(draws(), c.gathered ? 0u : m->attribute_group_count);
+        device().reset_stats();
+        coverage_batch().end(device());
+        EXPECT_EQ(draws(), c.gathered ? 1u : 0u);
+        if (c.gathered) {
+            EXPECT_EQ(device().stats().primitives, faces);
+        }
+        EXPECT_EQ(device().render_state(rs_vertexblend), vbf_disable);
+        p.render_pass_kind = 0;
         skin_node_release(node);
     }
 }
