@@ -49,7 +49,9 @@ void D3DFont::d3d_font_init(const char* face_name, uint32_t points, uint32_t cre
     texture = {};
     device = nullptr;
     // A fresh zeroed store rather than zeroing this one: filling all of it would make every page.
-    vertices.reset(new_vertex_store());
+    // One that no text has reached is still zero, and its pages still unmade: it stays.
+    if (vertices_written || !vertices) vertices.reset(new_vertex_store());
+    vertices_written = false;
     batch_position = 0;
     batch_triangles = 0;
 }

@@ -84,6 +84,7 @@ public:
     FontGlyph glyphs[kFontGlyphCount];  ///< one per code 32..255
     uint32_t batch_position = 0;    ///< next free vertex of the open batch
     uint32_t batch_triangles = 0;   ///< triangles queued in the open batch
+    bool vertices_written = false;  ///< whether any text has reached the vertex store since it was made
 
     /// Stores face (cut to 79 characters), height and flags; no texture, empty batch.
     void d3d_font_init(const char* face_name, uint32_t points, uint32_t creation_flags);

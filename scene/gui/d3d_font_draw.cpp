@@ -51,6 +51,7 @@ uint32_t D3DFont::layout(float x1, float y1, float x2, float y2, const char* tex
 
     uint32_t n = first;
     FontVertex* v = vertices.get();
+    vertices_written = true;
     for (const char* p = text; *p; ++p) {
         const uint8_t c = static_cast<uint8_t>(*p);
         if (c == '\n') {

@@ -162,6 +162,21 @@ TEST_F(FontFixture, ImmediateTextStartsAtTheCornerOneTexelPerPixel) {
     EXPECT_EQ(dev.sampler_state(0, samp_minfilter), texf_linear);
 }
 
+TEST_F(FontFixture, AnInitAfterTextGivesAZeroedStoreAndBeforeAnyKeepsTheOneItHas) {
+    const FontVertex* untouched = font.vertices.get();
+    font.d3d_font_init("NULL", 12, 0);
+    EXPECT_EQ(font.vertices.get(), untouched);  // still zero: not made again
+    ASSERT_TRUE(font.d3d_font_create_device_objects(dev));
+    font.d3d_font_draw_text(0, 0, 1, 1, "AB", 0, 0, 0, 1, 1, 0xFF102030);
+    font.d3d_font_init("NULL", 10, 0);
+    const FontVertex* v = font.vertices.get();
+    ASSERT_NE(v, nullptr);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(v[i].color, 0u) << i;
+        EXPECT_EQ(v[i].x, 0.0f) << i;
+    }
+}
+
 TEST_F(FontFixture, LayoutFlagsCentreClipAndWrap) {
     const float gw = 2 * 7 / 640.0f, gh = 2 * 16 / 480.0f, pixel = 2 / 640.0f;
     const FontVertex* v = font.vertices.get();
