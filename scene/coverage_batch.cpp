@@ -28,22 +28,62 @@ bool CoverageBatch::add(const Mesh& mesh, const AttributeRange* runs, size_t run
     // so dividing by it here puts each vertex where the device's own division would.
     if (world._14 != 0 || world._24 != 0 || world._34 != 0 || !(world._44 > 0) || !std::isfinite(world._44))
         return false;
-    for (size_t k = 0; k < run_count; ++k)
-        if (runs[k].vertex_count > kBatchVertices) return false;
+    uint64_t vertices = 0;
+    for (size_t k = 0; k < run_count; ++k) vertices += runs[k].vertex_count;
+    if (vertices > kBatchVertices || !room(static_cast<uint32_t>(vertices))) return false;
+    const std::vector<uint32_t>& rep = welds(mesh);
     const float inverse = 1.0f / world._44;
+    constexpr uint32_t kNone = 0xFFFFFFFFu;
+    slots_.assign(mesh.vertex_count(), kNone);
     for (size_t k = 0; k < run_count; ++k) {
         const AttributeRange& r = runs[k];
-        if (r.face_count == 0) continue;
-        if (!room(r.vertex_count)) return false;
-        const uint32_t base = static_cast<uint32_t>(positions_.size());
-        for (uint32_t v = 0; v < r.vertex_count; ++v) {
-            const Vec4 p = vec3_transform(mesh.position(r.vertex_start + v), world);
-            positions_.push_back(Vec3{p.x * inverse, p.y * inverse, p.z * inverse});
+        for (uint32_t i = r.face_start * 3; i < (r.face_start + r.face_count) * 3; ++i) {
+            const uint32_t v = rep[mesh.index(i)];
+            if (slots_[v] == kNone) {
+                slots_[v] = static_cast<uint32_t>(positions_.size());
+                const Vec4 p = vec3_transform(mesh.position(v), world);
+                positions_.push_back(Vec3{p.x * inverse, p.y * inverse, p.z * inverse});
+            }
+            indices_.push_back(static_cast<uint16_t>(slots_[v]));
         }
-        for (uint32_t i = r.face_start * 3; i < (r.face_start + r.face_count) * 3; ++i)
-            indices_.push_back(static_cast<uint16_t>(base + mesh.index(i) - r.vertex_start));
     }
     return true;
+}
+
+const std::vector<uint32_t>& CoverageBatch::welds(const Mesh& mesh) {
+    const uint32_t n = mesh.vertex_count();
+    // Meshes come and go: a table grown this large is begun again.
+    if (welds_.size() > 4096) welds_.clear();
+    std::vector<uint32_t>& rep = welds_[&mesh];
+    bool valid = rep.size() == n;
+    for (uint32_t v = 0; valid && v < n; ++v) {
+        const Vec3 a = mesh.position(v), b = mesh.position(rep[v]);
+        valid = rep[v] == v || (a.x == b.x && a.y == b.y && a.z == b.z);
+    }
+    if (valid) return rep;
+    // Equal positions are neighbours in their lexicographic order; a position that is not
+    // a number is welded to nothing.
+    std::vector<uint32_t> order(n);
+    rep.resize(n);
+    for (uint32_t v = 0; v < n; ++v) order[v] = rep[v] = v;
+    auto less = [&](uint32_t a, uint32_t b) {
+        const Vec3 p = mesh.position(a), q = mesh.position(b);
+        if (p.x != q.x) return p.x < q.x;
+        if (p.y != q.y) return p.y < q.y;
+        if (p.z != q.z) return p.z < q.z;
+        return a < b;
+    };
+    auto finite = [&](uint32_t v) {
+        const Vec3 p = mesh.position(v);
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    };
+    order.erase(std::remove_if(order.begin(), order.end(), [&](uint32_t v) { return !finite(v); }), order.end());
+    std::sort(order.begin(), order.end(), less);
+    for (size_t k = 1; k < order.size(); ++k) {
+        const Vec3 p = mesh.position(order[k]), q = mesh.position(order[k - 1]);
+        if (p.x == q.x && p.y == q.y && p.z == q.z) rep[order[k]] = rep[order[k - 1]];
+    }
+    return rep;
 }
 
 bool CoverageBatch::room(uint32_t vertices) {

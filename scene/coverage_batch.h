@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math3d.h"
@@ -39,10 +40,15 @@ private:
     // Makes room for `vertices` more (drawing what is gathered when full); false when even
     // an empty batch cannot hold them.
     bool room(uint32_t vertices);
+    // For each vertex of the mesh the first vertex at the same position (the cover needs
+    // one vertex a position where the shading split them), kept from frame to frame.
+    const std::vector<uint32_t>& welds(const Mesh& mesh);
     bool active_ = false;
     uint32_t vertex_program_ = 0, pixel_program_ = 0;
     std::vector<Vec3> positions_;
     std::vector<uint16_t> indices_;
+    std::unordered_map<const Mesh*, std::vector<uint32_t>> welds_;
+    std::vector<uint32_t> slots_;  // batch vertex of each mesh vertex during an add
 };
 
 /// The program's one batch.
