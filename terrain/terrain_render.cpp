@@ -155,13 +155,12 @@ void draw_patch_refraction(const PassFrame& f, TerrainPatch& t) {
     draw_list(d, t, List::water);
 }
 
-Matrix flat_world(const PassFrame& f, const TerrainPatch& t) {
-    return matrix_scaling(1, kFlatScale, 1) *
-           matrix_translation(f.origin[0] + t.x, f.water_level - f.offset_y, f.origin[2] + t.z);
-}
-
 Matrix sea_world(const PassFrame& f, const TerrainPatch& t) {
     return matrix_translation(f.origin[0] + t.x, f.water_level - f.offset_y, f.origin[2] + t.z);
+}
+
+Matrix flat_world(const PassFrame& f, const TerrainPatch& t) {
+    return matrix_scaling(1, kFlatScale, 1) * sea_world(f, t);
 }
 
 void draw_patch_flat(const PassFrame& f, TerrainPatch& t) {
@@ -631,10 +630,10 @@ void Terrain::terrain_render_flat_water(bool all) {
     const PassFrame f = pass_frame(*d);
     // With the camera's view, patches wholly off the screen are left out,
     // judged through the device's transforms.
-    const bool cull = p.camera_view && p.camera_projection;
+    const bool culling = p.camera_view && p.camera_projection;
     const Matrix view = d->transform(transform_view), projection = d->transform(transform_projection);
     const auto draw = [&](TerrainPatch& t) {
-        if (!cull || patch_in_view(t, flat_world(f, t), view, projection)) draw_patch_flat(f, t);
+        if (!culling || patch_in_view(t, flat_world(f, t), view, projection)) draw_patch_flat(f, t);
     };
     const float* sea = p.sea_colour;
     material.diffuse = material.ambient = ColorValue{0.75f * sea[0], 0.75f * sea[1], 0.75f * sea[2], 1};
@@ -683,12 +682,12 @@ void Terrain::terrain_render_flat_water_shaded(bool all) {
     // With the camera's view, patches wholly off the screen are left out, judged through
     // the transforms their vertices go through: the sea program's constants or the device's.
     const SceneProxy& p = scene_proxy();
-    const bool cull = p.camera_view && p.camera_projection;
+    const bool culling = p.camera_view && p.camera_projection;
     const bool programs = d->vertex_shader() != 0;
     const Matrix view = programs ? f.view : d->transform(transform_view);
     const Matrix projection = programs ? f.projection : d->transform(transform_projection);
     const auto draw = [&](TerrainPatch& t) {
-        if (!cull || patch_in_view(t, sea_world(f, t), view, projection)) draw_patch_sea(f, t);
+        if (!culling || patch_in_view(t, sea_world(f, t), view, projection)) draw_patch_sea(f, t);
     };
     if (all) {
         for_outer(*this, draw);
