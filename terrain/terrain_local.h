@@ -103,10 +103,17 @@ enum class LandCoverage : uint8_t { blend, detail, ground };
 /// Triangles of the land lists by how many classes their three corners have
 /// (1, 2 or 3): the programs that read the class textures read that many layers.
 inline constexpr int kCornerClassKinds = 3;
+/// How a layered draw takes the object shadow: not at all, read from the
+/// object-shadow map, or as lit throughout (a patch wholly outside the map,
+/// where every read would find its border "lit"): the same pixels as the
+/// read, without it.
+enum class LandShadow : uint8_t { none, read, outside_map };
+/// The kinds of LandShadow.
+inline constexpr int kLandShadowKinds = 3;
 /// Layered pixel programs by object shadow, classes of a triangle's corners
 /// (1..3) and coverage; kLayeredPixelProgram and kLayeredShadowPixelProgram
-/// are those for three classes and the blend.
-[[nodiscard]] uint32_t layered_pixel_program_number(bool shadow, int classes, LandCoverage coverage);
+/// are those for three classes and the blend, without and with the read.
+[[nodiscard]] uint32_t layered_pixel_program_number(LandShadow shadow, int classes, LandCoverage coverage);
 /// The class pixel programs by classes of a triangle's corners (1..3);
 /// kLandClassPixelProgram for three.
 [[nodiscard]] uint32_t land_class_pixel_program_number(int classes);
@@ -466,7 +473,7 @@ public:
     /// 0 or land_class_pixel_program_number(classes), by classes - 1.
     uint32_t land_class_programs[kCornerClassKinds] = {};
     /// 0 or layered_pixel_program_number(shadow, classes, coverage), by shadow, classes - 1 and coverage.
-    uint32_t layered_programs[2][kCornerClassKinds][3] = {};
+    uint32_t layered_programs[kLandShadowKinds][kCornerClassKinds][3] = {};
 };
 
 // ---- Scenery objects ----

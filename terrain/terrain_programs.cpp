@@ -170,10 +170,16 @@ const char* kLayeredVertex =
 
 #define LAYERED_PIXEL LAND_CLASSES "vec4 pixel_main() {\n" LAYERED_BLEND "return v_diffuse * ground;\n}\n"
 
-// The same darkened by the object shadow of stage 2, full within ten detail ranges.
+// The same darkened by the object shadow of stage 2, full within ten detail
+// ranges. With LAND_OUTSIDE_SHADOW_MAP the draw lies wholly outside the map,
+// whose border reads "lit": the read is left out and the pixels stay the same.
 #define LAYERED_SHADOW_PIXEL                                                                                  \
     LAND_CLASSES "vec4 pixel_main() {\n" LAYERED_BLEND                                                       \
+    "#ifdef LAND_OUTSIDE_SHADOW_MAP\n"                                                                        \
+    "float shade = 0.0;\n"                                                                                    \
+    "#else\n"                                                                                                 \
     "float shade = clamp(clamp(10.0 * w, 0.0, 1.0) * sample_stage2(vec3(v_tex[3].xy, 0.0)).a, 0.0, 1.0);\n" \
+    "#endif\n"                                                                                                \
     "return vec4(v_diffuse.rgb * (1.0 - 0.65 * shade) * ground.rgb, v_diffuse.a);\n"                        \
     "}\n"
 
@@ -181,13 +187,16 @@ const char* kLayeredVertex =
 #define TWO "#define LAND_TWO_CLASSES\n"
 #define DETAIL "#define LAND_DETAIL_ONLY\n"
 #define GROUND "#define LAND_GROUND_ONLY\n"
+#define OUTSIDE "#define LAND_OUTSIDE_SHADOW_MAP\n"
 #define BY_COVERAGE(classes, pixel) {classes pixel, classes DETAIL pixel, classes GROUND pixel}
 
 // By object shadow, classes of the corners less one and coverage.
-const char* const kLayeredPixels[2][kCornerClassKinds][3] = {
+const char* const kLayeredPixels[kLandShadowKinds][kCornerClassKinds][3] = {
     {BY_COVERAGE(ONE, LAYERED_PIXEL), BY_COVERAGE(TWO, LAYERED_PIXEL), BY_COVERAGE(, LAYERED_PIXEL)},
     {BY_COVERAGE(ONE, LAYERED_SHADOW_PIXEL), BY_COVERAGE(TWO, LAYERED_SHADOW_PIXEL),
      BY_COVERAGE(, LAYERED_SHADOW_PIXEL)},
+    {BY_COVERAGE(OUTSIDE ONE, LAYERED_SHADOW_PIXEL), BY_COVERAGE(OUTSIDE TWO, LAYERED_SHADOW_PIXEL),
+     BY_COVERAGE(OUTSIDE, LAYERED_SHADOW_PIXEL)},
 };
 
 // The sea's refraction picture: c7 = (water level, camera altitude), c16 =
@@ -300,9 +309,9 @@ const char* kVegetationPixel =
 
 }  // namespace
 
-uint32_t layered_pixel_program_number(bool shadow, int classes, LandCoverage coverage) {
-    if (classes >= kCornerClassKinds && coverage == LandCoverage::blend)
-        return shadow ? kLayeredShadowPixelProgram : kLayeredPixelProgram;
+uint32_t layered_pixel_program_number(LandShadow shadow, int classes, LandCoverage coverage) {
+    if (classes >= kCornerClassKinds && coverage == LandCoverage::blend && shadow != LandShadow::outside_map)
+        return shadow == LandShadow::read ? kLayeredShadowPixelProgram : kLayeredPixelProgram;
     const int c = std::clamp(classes, 1, kCornerClassKinds) - 1;
     return 1190 + 9 * uint32_t(shadow) + 3 * uint32_t(c) + uint32_t(coverage);
 }
@@ -314,9 +323,9 @@ uint32_t land_class_pixel_program_number(int classes) {
 bool register_terrain_programs() {
     bool ok = true;
     for (int c = 0; c < kCornerClassKinds; ++c)
-        for (int shadow = 0; shadow < 2; ++shadow)
+        for (int shadow = 0; shadow < kLandShadowKinds; ++shadow)
             for (int coverage = 0; coverage < 3; ++coverage) {
-                const RenderProgramSource p{layered_pixel_program_number(shadow != 0, c + 1, LandCoverage(coverage)),
+                const RenderProgramSource p{layered_pixel_program_number(LandShadow(shadow), c + 1, LandCoverage(coverage)),
                                             ProgramKind::pixel, kLayeredPixels[shadow][c][coverage]};
                 ok = render_register_program(p) && ok;
             }

@@ -112,6 +112,23 @@ LandCoverage patch_coverage(const TerrainPatch& t, const Matrix& world, const Ma
     return LandCoverage::blend;
 }
 
+// Whether a patch drawn at `world` lies wholly outside the object-shadow map
+// of `shadow_view_projection` (an orthographic view: the programs read the map
+// at the undivided x and y), a margin beyond its edge so that no filtered read
+// reaches a texel: there every read returns the map's "lit" border.
+bool patch_outside_shadow_map(const TerrainPatch& t, const Matrix& world, const Matrix& shadow_view_projection) {
+    constexpr float kEdge = 1.01f;
+    Vec4 c[8];
+    box_corners(t, world * shadow_view_projection, c);
+    const auto all = [&](auto&& outside) {
+        for (const Vec4& v : c)
+            if (!outside(v)) return false;
+        return true;
+    };
+    return all([](const Vec4& v) { return v.x < -kEdge; }) || all([](const Vec4& v) { return v.x > kEdge; }) ||
+           all([](const Vec4& v) { return v.y < -kEdge; }) || all([](const Vec4& v) { return v.y > kEdge; });
+}
+
 // The layered programs' constants: c0-c3 W V P, c8-c11 W V, c12-c15 W, and
 // with the dense pass c20-c23 W and the shadow map's view and projection.
 void set_patch_constants(const PassFrame& f, TerrainPatch& t, bool dense) {
@@ -321,10 +338,10 @@ void Terrain::terrain_create_shaders() {
     layered_shadow_pixel_program = runnable_program(d, kLayeredShadowPixelProgram);
     for (int k = 0; k < kCornerClassKinds; ++k) {
         land_class_programs[k] = runnable_program(d, land_class_pixel_program_number(k + 1));
-        for (int shadow = 0; shadow < 2; ++shadow)
+        for (int shadow = 0; shadow < kLandShadowKinds; ++shadow)
             for (int coverage = 0; coverage < 3; ++coverage)
                 layered_programs[shadow][k][coverage] = runnable_program(
-                    d, layered_pixel_program_number(shadow != 0, k + 1, LandCoverage(coverage)));
+                    d, layered_pixel_program_number(LandShadow(shadow), k + 1, LandCoverage(coverage)));
     }
 }
 
@@ -477,6 +494,14 @@ void Terrain::terrain_render(bool all) {
         const float range = std::max(1.0f, p.shadow_alt - p.camera_height_above_surface);
         // The halved copies are arrays: they stand in for the detail only where it is one, read by the programs.
         const bool copies = land_class_pixel_program != 0 && layered_programs[shaded][kCornerClassKinds - 1][0] != 0;
+        const Matrix shadow_view_projection = p.pass_matrices[1] * p.pass_matrices[0];
+        // A patch wholly outside the object-shadow map is drawn lit without reading it.
+        const auto shadow_of = [&](const TerrainPatch& t) {
+            if (!shaded) return LandShadow::none;
+            const bool outside = layered_programs[int(LandShadow::outside_map)][kCornerClassKinds - 1][0] != 0 &&
+                                 patch_outside_shadow_map(t, standard_world(f, t), shadow_view_projection);
+            return outside ? LandShadow::outside_map : LandShadow::read;
+        };
         if (copies) terrain_make_dense_copies();
         const auto detail_of = [&](const TerrainPatch& t) {
             const int32_t k = copies ? levels.detail_halvings(f, t, dense_copies_made) : 0;
@@ -488,8 +513,9 @@ void Terrain::terrain_render(bool all) {
             const bool fine = t.step < 2;
             const LandCoverage coverage =
                 fine ? patch_coverage(t, standard_world(f, t), f.view, range) : LandCoverage::blend;
+            const int shadow = fine ? int(shadow_of(t)) : int(shaded);
             uint32_t layered[kCornerClassKinds];
-            for (int c = 0; c < kCornerClassKinds; ++c) layered[c] = layered_programs[shaded][c][int(coverage)];
+            for (int c = 0; c < kCornerClassKinds; ++c) layered[c] = layered_programs[shadow][c][int(coverage)];
             if (n > 0) {
                 if (fine && clip_photos == 0)
                     draws.add(t, photo_textures[n - 1], layered, detail_of(t));

@@ -318,10 +318,11 @@ TEST_F(TerrainProgramsGl, ClassTexturesAsArraysDrawTheSamePixelsAsVolumes) {
     }
 }
 
-// The programs for triangles of one or two classes, and those for a draw
-// wholly within the detail range or wholly beyond it, draw the pixels of the
-// general ones wherever the renderer gives them their draws: a quad of each
-// kind of triangle over textures busy in every layer, as arrays and volumes.
+// The programs for triangles of one or two classes, those for a draw wholly
+// within the detail range or wholly beyond it, and those for a draw wholly
+// outside the object-shadow map, draw the pixels of the general ones wherever
+// the renderer gives them their draws: a quad of each kind of triangle over
+// textures busy in every layer, as arrays and volumes.
 TEST_F(TerrainProgramsGl, ProgramsForFewerClassesOrOneCoverageDrawAsTheGeneralOnes) {
     TextureHandle volumes[2], arrays[2];  // class, detail
     ASSERT_NO_FATAL_FAILURE(make_sliced_textures(volumes, arrays, [](uint32_t i, uint32_t s, uint32_t r, uint32_t c) {
@@ -364,16 +365,34 @@ TEST_F(TerrainProgramsGl, ProgramsForFewerClassesOrOneCoverageDrawAsTheGeneralOn
                 uint32_t general, variant;
                 float range;
                 const char* what;
+                bool outside_map = false;  // the general program reads the shadow map beyond its edge
             };
             std::vector<Pair> pairs = {{kLandClassPixelProgram, land_class_pixel_program_number(k + 1), 1, "class"}};
-            for (int shadow = 0; shadow < 2; ++shadow)
-                for (int coverage = 0; coverage < 3; ++coverage)
-                    pairs.push_back({layered_pixel_program_number(shadow != 0, kCornerClassKinds, LandCoverage::blend),
-                                     layered_pixel_program_number(shadow != 0, k + 1, LandCoverage(coverage)),
-                                     detail_range[coverage], shadow ? "layered, shadowed" : "layered"});
+            const char* const shadow_names[kLandShadowKinds] = {"layered", "layered, shadowed",
+                                                                "layered, outside the shadow map"};
+            for (int shadow = 0; shadow < kLandShadowKinds; ++shadow)
+                for (int coverage = 0; coverage < 3; ++coverage) {
+                    const LandShadow general = shadow ? LandShadow::read : LandShadow::none;
+                    pairs.push_back({layered_pixel_program_number(general, kCornerClassKinds, LandCoverage::blend),
+                                     layered_pixel_program_number(LandShadow(shadow), k + 1, LandCoverage(coverage)),
+                                     detail_range[coverage], shadow_names[shadow],
+                                     LandShadow(shadow) == LandShadow::outside_map});
+                }
             for (const Pair& p : pairs) {
                 ASSERT_EQ(runnable_program(dev.get(), p.variant), p.variant);
                 set_vertex_vector_constant(*dev, 7, 200, 100, 100, p.range);
+                if (p.outside_map) {
+                    // Inside the map the shadow darkens what the program outside it leaves lit.
+                    ASSERT_NO_FATAL_FAILURE(draw(p.general, v));
+                    const std::vector<uint8_t> shadowed = rgba;
+                    ASSERT_NO_FATAL_FAILURE(draw(p.variant, v));
+                    EXPECT_NE(shadowed, rgba) << p.what << ", " << k + 1 << " classes: the map's shadow shows";
+                    // Beyond the map's edge, with its border as the pass sets it.
+                    set_vertex_matrix_constants(*dev, 20, matrix_translation(5, 5, 0));
+                    dev->set_sampler_state(2, samp_addressu, taddress_border);
+                    dev->set_sampler_state(2, samp_addressv, taddress_border);
+                    dev->set_sampler_state(2, samp_bordercolor, 0);
+                }
                 ASSERT_NO_FATAL_FAILURE(draw(p.general, v));
                 const std::vector<uint8_t> general = rgba;
                 ASSERT_NO_FATAL_FAILURE(draw(p.variant, v));
@@ -385,6 +404,9 @@ TEST_F(TerrainProgramsGl, ProgramsForFewerClassesOrOneCoverageDrawAsTheGeneralOn
                 EXPECT_LE(worst, 1) << p.what << ", " << k + 1 << " classes, program " << p.variant
                                     << (kind ? " (arrays)" : " (volumes)");
                 EXPECT_GT(lit_pixels, kSize * kSize / 2) << p.what << ": the quad is drawn";
+                set_vertex_matrix_constants(*dev, 20, Matrix());
+                dev->set_sampler_state(2, samp_addressu, taddress_wrap);
+                dev->set_sampler_state(2, samp_addressv, taddress_wrap);
             }
         }
     }
