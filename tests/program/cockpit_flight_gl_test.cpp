@@ -31,7 +31,7 @@
 #include "app/scene_proxy_resources.h"
 #include "scene/gui/chart_overlay.h"
 #include "scene/gui/overlay.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "headless_fixture.h"
 #include "platform/window.h"
 #include "program/wiring.h"
@@ -83,7 +83,7 @@ protected:
     // The program started on a window of the size, a flight in the jet at the runway.
     void start(WindowSize size) {
         size_ = size;
-        ASSERT_TRUE(write_demo_world("."));
+        ASSERT_TRUE(copy_demo_world("."));
         ASSERT_TRUE(start_gl_program(size.width, size.height));
         ASSERT_TRUE(start_free_flight_in_window("jet", "Brannock runway 09"));
         frames(2);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "app/scene.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "headless_fixture.h"
 #include "support/temp_folder.h"
 
@@ -29,7 +29,7 @@ TEST(ProgramExit, LeavingInFlightOverTreesEndsCleanly) {
     EXPECT_EXIT(
         {
             static TempFolder world("quorlan_exit_flight_");
-            const bool started = write_demo_world(".") && start_headless_program() &&
+            const bool started = copy_demo_world(".") && start_headless_program() &&
                                  start_free_flight_in_window("jet", nullptr, "demo");
             if (started) scene().scene_frame_move();
             std::exit(started ? 0 : 2);

@@ -18,7 +18,7 @@
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_table.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "headless_fixture.h"
 #include "program/wiring.h"
 #include "scene/gui/gui.h"
@@ -62,7 +62,7 @@ GuiWindow* open_child(GuiWindowProc proc) {
 
 TEST(FrontDoor, FreeFlightFromTheTitleScreenReachesAFlightAtTheRunway) {
     TempFolder world("quorlan_front_door_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(start_gl_program(kWidth, kHeight));
     D3DApp& a = app();
     Scene& s = scene();

@@ -10,14 +10,14 @@
 #include "app/scene_proxy.h"
 #include "app/sound_system.h"
 #include "cockpit/gps_local.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "headless_fixture.h"
 #include "platform/sound_local.h"
 #include "support/temp_folder.h"
 
 TEST(GpsMarkSound, PassingTheGotoWaypointInFreeCameraPlaysTheMarkOnce) {
     TempFolder world("quorlan_gps_mark_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     SoundSystem& sound = sound_system();
     sound.release_sound();
     sound.backend_kind = SoundBackendKind::null;

@@ -14,7 +14,7 @@
 #include "app/scene.h"
 #include "app/scene_frame_type.h"
 #include "app/scene_proxy.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "headless_fixture.h"
 #include "objects/ground_weapon_node.h"
 #include "objects/weapons_local.h"
@@ -31,7 +31,7 @@ void collect_sites(SceneFrame& f, std::vector<GroundWeaponNode*>& out) {
 
 TEST(GroundWeapons, TheRidgeSitesStandArmedFireAndBreakWhenHit) {
     TempFolder world("quorlan_ground_weapons_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(start_headless_program());
     Scene& s = scene();
     // An ultralight of no side 300 m over the east end of the ridge.

@@ -16,7 +16,7 @@
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "platform/clock.h"
 #include "platform/platform_log.h"
 #include "scene/gui/gui.h"
@@ -98,7 +98,7 @@ int list_index(GuiWindow& list, const char* text) {
 }  // namespace
 
 VehicleObject* start_demo_flight_in_still_air(const char* vehicle, const char* runway) {
-    if (!write_demo_world(".")) {
+    if (!copy_demo_world(".")) {
         ADD_FAILURE() << "the demo world could not be written";
         return nullptr;
     }

@@ -15,7 +15,7 @@
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "headless_fixture.h"
 #include "platform/window.h"
 #include "scene/gui/gui.h"
@@ -34,7 +34,7 @@ void frame(Scene&) { run_frames(1); }
 
 TEST(MainMenuShots, TheBarOpensOnAMenuAndItsWindowsAreSaved) {
     TempFolder world("quorlan_menu_shots_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(open_gl_program_window(kWidth, kHeight));
     D3DApp& a = app();
     Scene& s = scene();

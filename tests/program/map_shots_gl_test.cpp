@@ -24,7 +24,7 @@
 #include "app/vehicle_index.h"
 #include "app/vehicle_table.h"
 #include "cockpit/cockpit_local.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "headless_fixture.h"
 #include "scene/gui/chart_overlay.h"
 #include "scene/gui/gui.h"
@@ -102,7 +102,7 @@ void point_at(GuiWindow& map, float lon, float lat) {
 
 TEST(MapShots, MapAutopilotNavigationAndRadarOverTheDemoWorld) {
     TempFolder world("quorlan_map_shots_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(start_gl_program(kWidth, kHeight));
     Scene& s = scene();
     ASSERT_TRUE(start_free_flight_in_window("jet", "Brannock runway 09"));

@@ -31,7 +31,7 @@
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "headless_fixture.h"
 #include "platform/window.h"
 #include "program/wiring.h"
@@ -74,7 +74,7 @@ GuiWindow* open_child(GuiWindowProc proc) {
 
 // The demo world with a trackers file naming the test's tracker, then the program on it.
 bool start_program(uint16_t tracker_port) {
-    if (!write_demo_world(".")) return false;
+    if (!copy_demo_world(".")) return false;
     std::ofstream trackers("network/trackers.txt", std::ios::binary | std::ios::trunc);
     trackers << "Test tracker\nhttp://127.0.0.1:" << tracker_port << "/cgi-bin/sessions.cgi\n";
     trackers.close();

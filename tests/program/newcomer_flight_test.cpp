@@ -24,7 +24,7 @@
 #include "app/main_loop.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "headless_fixture.h"
 #include "platform/window.h"
 #include "support/temp_folder.h"
@@ -495,7 +495,7 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
 
 TEST(Newcomer, EveryKindDoesWhatItsKindDoesFromItsStartPoint) {
     TempFolder world("quorlan_newcomer_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(start_headless_program());
     // Nothing is seen on the null device: the vehicle's shadow map, cleared each frame, only costs time.
     app().use_vhc_shaders = 0;

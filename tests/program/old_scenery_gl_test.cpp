@@ -20,7 +20,7 @@
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "editors/editors_local.h"
 #include "headless_fixture.h"
 #include "old_content.h"
@@ -81,7 +81,7 @@ bool listed(const char* folder) {
 
 TEST(OldScenery, TheTitleAsksAndYesImportsAFolderThatLoadsWithItsObjects) {
     TempFolder world("quorlan_old_scenery_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(write_old_scenery_fixture("."));
     const fs::path folder = "scenery/oldvale";
     const std::map<std::string, std::string> before = snapshot(folder);

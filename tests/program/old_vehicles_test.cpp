@@ -21,7 +21,7 @@
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "editors/editors.h"
 #include "headless_fixture.h"
 #include "old_content.h"
@@ -115,7 +115,7 @@ float degrees(float radians) { return std::fabs(radians) * kDegreesPerRadian; }
 // the helicopter rises on its throttle.
 TEST(OldVehicles, ConvertedVehiclesStandOnTheirStartAndTheAircraftLeaveIt) {
     TempFolder world("quorlan_old_flight_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(write_old_vehicle_fixtures("."));
     {
         std::ofstream allied("vehicles/allied.txt", std::ios::app);

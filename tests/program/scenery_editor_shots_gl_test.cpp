@@ -21,7 +21,7 @@
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "editors/editors.h"
 #include "headless_fixture.h"
 #include "platform/window.h"
@@ -52,7 +52,7 @@ void save(RenderDevice* device, const char* name) {
 
 TEST(SceneryEditorShots, DesignModeItsWindowsAndADragReadoutAreSaved) {
     TempFolder world("quorlan_sedit_shots_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(open_gl_program_window(kWidth, kHeight));
     Scene& s = scene();
     ASSERT_TRUE(s.scene_startup());
@@ -174,7 +174,7 @@ SceneFrame* add_object(GuiWindow& w, int type, const char* file) {
 // camera looks; the house moved over the ground, turned a quarter and doubled;
 // the user objects saved; the view kept as "restart_before" with the windows closed.
 void edit_save_and_shoot() {
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     float ground = 0;
     ASSERT_NO_FATAL_FAILURE(start_and_look_down(ground));
     gui_on_key(msg_keydown, vk_f11);

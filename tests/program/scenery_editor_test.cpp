@@ -24,7 +24,7 @@
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "app/view_control.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "editors/editors.h"
 #include "editors/editors_local.h"
 #include "headless_fixture.h"
@@ -147,7 +147,7 @@ int count_lines_with(const std::string& text, const char* word) {
 
 TEST(SceneryEditor, DesignModeAddsPicksDragsClonesDeletesAndSaves) {
     TempFolder world("quorlan_scenery_editor_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(start_headless_program());
     ASSERT_TRUE(fly_over_first_scenery(120, 0));
     Scene& s = scene();
@@ -315,7 +315,7 @@ TEST(SceneryEditor, DesignModeAddsPicksDragsClonesDeletesAndSaves) {
 // The demo world in design mode, the camera looking down ahead from 120 m,
 // Objects Design open.
 GuiWindow* open_objects_design() {
-    if (!write_demo_world(".") || !start_headless_program() || !fly_over_first_scenery(120, 0)) return nullptr;
+    if (!copy_demo_world(".") || !start_headless_program() || !fly_over_first_scenery(120, 0)) return nullptr;
     look_down_from(150);
     gui_on_key(msg_keydown, vk_f11);
     choose_menu_entry(gui_root(), "Design", "Objects");

@@ -12,7 +12,7 @@
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "editors/editors.h"
 #include "editors/editors_local.h"
 #include "headless_fixture.h"
@@ -73,7 +73,7 @@ GuiWindow* open_design(const char* entry, GuiWindowProc proc) {
 
 TEST(SceneryTables, TextureAndVegetationDesignEditSaveAndReloadSceneryTxt) {
     TempFolder world("quorlan_scenery_tables_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(start_headless_program());
     ASSERT_TRUE(fly_over_first_scenery(120, 0));
     Land& land = *neighbours().land;
@@ -189,7 +189,7 @@ TEST(SceneryTables, TextureAndVegetationDesignEditSaveAndReloadSceneryTxt) {
 // which refuses a blank and a folder outside the scenery, then saves.
 TEST(SceneryTables, TheSaveDialogRefusesBlanksAndOtherFoldersThenSaves) {
     TempFolder world("quorlan_scenery_dialogs_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(start_headless_program());
     ASSERT_TRUE(fly_over_first_scenery(120, 0));
     GuiWindow* design = open_design("Objects", objects_design_window_proc);

@@ -15,7 +15,7 @@
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_table.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "headless_fixture.h"
 #include "platform/files.h"
 #include "platform/window.h"
@@ -65,7 +65,7 @@ void choose_type(GuiWindow& w, int index) {
 
 TEST(SelectVehicle, AddsAtTheCameraRemovesAndNarrowsByType) {
     TempFolder world("quorlan_select_vehicle_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     // A skin whose name is two characters long is a skin like any other.
     ASSERT_TRUE(make_folders("vehicles/glider/skins/ab"));
     ASSERT_TRUE(start_headless_program());
@@ -136,7 +136,7 @@ TEST(SelectVehicle, AddsAtTheCameraRemovesAndNarrowsByType) {
 // it without vehicle.cfg. The window shows what it can and adds the vehicle.
 TEST(SelectVehicle, ShowsWhatAHostileFolderHoldsAndStillAdds) {
     TempFolder world("quorlan_select_vehicle_hostile_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     const std::string readme(1 << 20, 'a');
     ASSERT_TRUE(save_file_atomically("vehicles/glider/readme.txt", readme.data(), readme.size()));
     const std::string broken = "\xFF\xD8 not a picture";
@@ -179,7 +179,7 @@ struct RecordingNet : NetSession {
 
 TEST(SelectVehicle, TellsThePeersRefusesAFullTableAndKeepsAPeersVehicle) {
     TempFolder world("quorlan_select_vehicle_records_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(start_headless_program());
     ASSERT_TRUE(start_free_flight_in_window("car", nullptr, "demo"));
     Scene& s = scene();

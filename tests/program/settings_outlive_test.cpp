@@ -10,7 +10,7 @@
 #include "app/d3d_app.h"
 #include "app/input_devices.h"
 #include "app/scene.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "headless_fixture.h"
 #include "platform/files.h"
 #include "platform/joystick_local.h"
@@ -38,7 +38,7 @@ std::string settings_text() {
 
 TEST(SettingsOutlive, OptionsChangedInAWindowAreThereAtTheNextStart) {
     TempFolder world("quorlan_outlive_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(start_headless_program());
     D3DApp& a = app();
     GuiWindow* w = open_window(kScreenCommandLandSettings, land_settings_window_proc);
@@ -63,7 +63,7 @@ TEST(SettingsOutlive, OptionsChangedInAWindowAreThereAtTheNextStart) {
 
 TEST(SettingsOutlive, AStickButtonBoundInItsWindowRunsItsActionInFlight) {
     TempFolder world("quorlan_outlive_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
     ASSERT_EQ(joystick_virtual_attach("Quorlan Flight Stick", 7, 32, 1), 0);
     ASSERT_TRUE(start_headless_program());

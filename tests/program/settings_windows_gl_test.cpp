@@ -14,7 +14,7 @@
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "headless_fixture.h"
 #include "platform/joystick_local.h"
 #include "program/wiring.h"
@@ -44,7 +44,7 @@ bool shows_text(const GuiControl& c) {
 
 TEST(SettingsWindowsShots, EachOpensByItsCommandWithoutOverlapsAndIsSaved) {
     TempFolder world("quorlan_settings_shots_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(open_gl_program_window(kWidth, kHeight));
     D3DApp& a = app();
     // A stick for the joystick windows: its bound axes show bars, its held button a row.

@@ -23,7 +23,7 @@
 #include "app/scenery_nodes.h"
 #include "app/settings_file.h"
 #include "app/vehicle_table.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "headless_fixture.h"
 #include "platform/files.h"
 #include "program/wiring.h"
@@ -144,7 +144,7 @@ bool ShotHarness::start() {
     if (h.started) return true;
     keep_sdl_video_loaded();
     h.world = std::make_unique<TempFolder>("quorlan_shots_world_");
-    if (!write_demo_world(".")) {
+    if (!copy_demo_world(".")) {
         ADD_FAILURE() << "the demo world could not be written";
         return false;
     }

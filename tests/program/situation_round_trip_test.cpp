@@ -19,7 +19,7 @@
 #include "app/scene_proxy.h"
 #include "app/vehicle_situation.h"
 #include "app/vehicle_table.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "headless_fixture.h"
 #include "screens/screens.h"
 #include "screens/situation_world.h"
@@ -74,7 +74,7 @@ std::vector<Live> live_values() {
 
 TEST(SituationRoundTrip, TheProgramsVehiclesSaveLoadAndSaveToTheSameFile) {
     TempFolder world("quorlan_situation_round_trip_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(start_headless_program());
     Scene& s = scene();
     // Over the bay south of the airfield, in the jet.

@@ -19,7 +19,7 @@
 #include "app/d3d_app.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "editors/editors.h"
 #include "headless_fixture.h"
 #include "platform/window.h"
@@ -125,7 +125,7 @@ void first_run() {
 
 TEST(VehicleEditorRestart, WhatTheEditorSavedIsThereAtTheNextStart) {
     TempFolder world("quorlan_vedit_restart_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     const std::string jet_cfg = read_text("vehicles/jet/vehicle.cfg");
 
     // One start a process: the first run is a process of its own.
@@ -200,7 +200,7 @@ TEST(VehicleEditorRestart, WhatTheEditorSavedIsThereAtTheNextStart) {
 // writes nothing; an existing vehicle is replaced only after yes to the question.
 TEST(VehicleEditorCreate, RefusesUnsafeNamesAndAsksBeforeReplacing) {
     TempFolder world("quorlan_vedit_create_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(start_headless_program());
     ASSERT_TRUE(fly_over_first_scenery(30, 1.57f));
     overlay().pending_screen_command = kScreenCommandNewVehicle;

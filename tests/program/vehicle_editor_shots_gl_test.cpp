@@ -18,7 +18,7 @@
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_table.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "editors/editors.h"
 #include "headless_fixture.h"
 #include "platform/image.h"
@@ -69,7 +69,7 @@ VehicleObject* player() { return static_cast<VehicleObject*>(player_vehicle()); 
 
 TEST(VehicleEditorShots, CreateAssembleSaveAndEditTheDemoJet) {
     TempFolder world("quorlan_vedit_shots_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(open_gl_program_window(kWidth, kHeight));
     Scene& s = scene();
     ASSERT_TRUE(s.scene_startup());

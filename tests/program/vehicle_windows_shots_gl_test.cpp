@@ -17,7 +17,7 @@
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_table.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "headless_fixture.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
@@ -51,7 +51,7 @@ bool shows_text(const GuiControl& c) {
 
 // The demo world on the GL window, the player in `vehicle` on the first runway.
 Scene& start(const char* vehicle) {
-    EXPECT_TRUE(write_demo_world("."));
+    EXPECT_TRUE(copy_demo_world("."));
     EXPECT_TRUE(start_gl_program(kWidth, kHeight));
     EXPECT_TRUE(start_free_flight_in_window(vehicle, nullptr, "demo"));
     run_frames(1);

@@ -17,7 +17,7 @@
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_table.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "headless_fixture.h"
 #include "platform/files.h"
 #include "platform/window.h"
@@ -50,7 +50,7 @@ void key(uint32_t vk) {
 
 // Starts the demo world in the vehicle with the recording network; the scene.
 Scene& start(const char* vehicle, RecordingNet& net) {
-    EXPECT_TRUE(write_demo_world("."));
+    EXPECT_TRUE(copy_demo_world("."));
     EXPECT_TRUE(start_headless_program());
     EXPECT_TRUE(start_free_flight_in_window(vehicle, nullptr, "demo"));
     scene().scene_frame_move();
@@ -384,7 +384,7 @@ TEST(VehicleWindows, OptionsKeepEachBoxInItsOptionAndTheFieldOfView) {
 TEST(VehicleWindows, ViewsKeepViewpointsInViewsCfgAndSpringTheEye) {
     TempFolder world("quorlan_vehicle_views_");
     RecordingNet net;
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     // A hostile views.cfg: a huge count, one good point, then no number.
     const std::string hostile = "99999\n1 2 3\nnan 0 0\n";
     ASSERT_TRUE(save_file_atomically("vehicles/jet/views.cfg", hostile.data(), hostile.size()));

@@ -14,7 +14,7 @@
 #include "app/scene.h"
 #include "app/scene_services.h"
 #include "app/vehicle_readout.h"
-#include "demo_world.h"
+#include "demo_world_copy.h"
 #include "headless_fixture.h"
 #include "platform/window.h"
 #include "program/wiring.h"
@@ -38,7 +38,7 @@ GuiWindow* shown(GuiWindowProc proc) { return shown_window(proc); }
 
 TEST(WindowsShots, AMissionFlownSavedLoadedAndReplayed) {
     TempFolder world("quorlan_windows_shots_");
-    ASSERT_TRUE(write_demo_world("."));
+    ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(start_gl_program(kWidth, kHeight));
     D3DApp& a = app();
     Scene& s = scene();
