@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "app/d3d_app.h"
+#include "app/scene.h"
+#include "app/scene_startup.h"
 #include "app/scene_proxy.h"
 #include "platform/clock.h"
 #include "platform/window.h"
@@ -77,6 +79,9 @@ int run_main_loop() {
         } else {
             scene_frame_move();
             scene_render();
+            // What the start-up left for after the title is built a part a
+            // frame, each once a frame is on the screen.
+            (void)scene_startup_step(scene());
             sleep = frame_sleep_ms(scene_proxy().frame_time, a.sleep_time, sleeps.previous_normal);
         }
         a.log.write_if_due();

@@ -6,6 +6,7 @@
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
+#include "app/scene_startup.h"
 #include "platform/window.h"
 
 void scene_on_message(const WindowMessage& msg) {
@@ -15,6 +16,11 @@ void scene_on_message(const WindowMessage& msg) {
     D3DApp& a = app();
     const Window* window = a.hwnd;
 
+    // A key, a click, a timer or a new size may lead beyond the title screen:
+    // the parts of the start-up that wait are built first. A move of the
+    // mouse only lights the buttons.
+    if (msg.message != msg_mousemove && msg.message != msg_activate && msg.message != msg_music_notify)
+        scene_finish_startup(*s);
     s->gui->gui_on_message(msg);
     s->view_control.view_control_on_message(window, msg);
     if (a.front_end) {

@@ -5,11 +5,14 @@
 #include "app/scene.h"
 #include "app/scene_proxy_resources.h"
 #include "app/scene_services.h"
+#include "app/scene_startup.h"
 #include "app/sound_system.h"
 #include "app/speech_voice.h"
 #include "app/vehicle_table.h"
 
 void Scene::scene_shutdown() {
+    // Parts of the start-up still waiting are never built now.
+    scene_startup_abandon(*this);
     // Only a completed start-up has read the settings and may have flown:
     // after a failed start the user's files stay untouched.
     if (started) {

@@ -3,6 +3,7 @@
 #include "app/input_devices.h"
 #include "app/scene.h"
 #include "app/scene_proxy_resources.h"
+#include "app/scene_startup.h"
 #include "app/scene_services.h"
 #include "app/sound_system.h"
 #include "app/speech_voice.h"
@@ -26,9 +27,29 @@ void open_sound(void*) {
     (void)sound.init_sound();
     speech_voice().init_speech(sound.sound_ready ? &sound.device() : nullptr);
 }
-}  // namespace
 
-bool Scene::scene_startup() {
+// The parts of the scene the title screen does not show, in the order they
+// are built; each builds on the settings the start-up read.
+enum StartupPart { kPartSky, kPartSea, kPartLand, kPartGlobe, kPartPanel, kStartupParts };
+
+void build_part(Scene& s, int part) {
+    switch (part) {
+    case kPartSky: s.sky->sky_init(); break;
+    case kPartSea: s.sea->sea_init(); break;
+    case kPartLand: s.land->land_init(); break;
+    case kPartGlobe: s.earth_globe->earth_globe_create_device_objects(); break;
+    case kPartPanel: (void)select_default_panel(s, nullptr); break;  // one that does not load is logged
+    default: break;
+    }
+}
+
+// The scene whose parts wait, and the next of them. One scene starts at a time.
+const Scene* g_waiting_scene = nullptr;
+int g_next_part = kStartupParts;
+
+// The start-up; with `defer` the parts above wait for the title screen.
+bool start_scene(Scene& s, bool defer) {
+    D3DApp& a = s.application();
     EndPrefetch end_prefetch;
     // The sound and the speech open on a thread of their own while the display's
     // device is made: they share nothing with it, and their drivers take as long
@@ -40,8 +61,9 @@ bool Scene::scene_startup() {
     LoadingScreen& loading = *neighbours().loading_screen;
     loading.loading_begin();
 
-    show_status(kStatusInitializingDevice);
-    if (!app_.create_device()) {
+    scene_startup_abandon(s);
+    s.show_status(kStatusInitializingDevice);
+    if (!a.create_device()) {
         // The loading screen stays and nothing else runs: the sound opened meanwhile closes again.
         sound_opening.join();
         speech_voice().release_speech();
@@ -49,40 +71,64 @@ bool Scene::scene_startup() {
         return false;
     }
 
-    show_status(kStatusLoadingSounds);
+    s.show_status(kStatusLoadingSounds);
     if (opening) sound_opening.join();
     else open_sound(nullptr);
     SoundSystem& sound = sound_system();
-    load_scene_sounds(*this);
+    load_scene_sounds(s);
     (void)input_devices().init_input(false);  // without a controller the keys and mouse fly
 
-    show_status(kStatusLoadingTextures);
-    scene_proxy_create_device_textures(app_.device.get());
+    s.show_status(kStatusLoadingTextures);
+    scene_proxy_create_device_textures(a.device.get());
 
-    show_status(kStatusIndexingVehicles);
+    s.show_status(kStatusIndexingVehicles);
     index_vehicle_folders();
 
-    show_status(kStatusIndexingScenery);
-    land->land_scan_sceneries();
+    s.show_status(kStatusIndexingScenery);
+    s.land->land_scan_sceneries();
 
-    show_status(kStatusCreatingScene);
-    read_settings();
-    sky->sky_init();
-    sea->sea_init();
-    land->land_init();
-    earth_globe->earth_globe_create_device_objects();
-    (void)select_default_panel(*this, nullptr);  // a panel that does not load is logged; the program runs on
+    s.show_status(kStatusCreatingScene);
+    s.read_settings();
+    if (defer) {
+        g_waiting_scene = &s;
+        g_next_part = 0;
+    } else {
+        for (int part = 0; part < kStartupParts; ++part) build_part(s, part);
+    }
     // Builds the root screen, the title screen: the program is in the front end.
-    app_.front_end = 1;
-    gui->gui_restore_device_objects();
+    a.front_end = 1;
+    s.gui->gui_restore_device_objects();
 
     loading.loading_end();
 
     if (sound.music_playable()) {
-        music->music_open(kIntroMusic);
-        music->music_set_volume(sound.volume_music);
-        music->music_play();
+        s.music->music_open(kIntroMusic);
+        s.music->music_set_volume(sound.volume_music);
+        s.music->music_play();
     }
-    started = 1;
+    s.started = 1;
     return true;
+}
+}  // namespace
+
+bool Scene::scene_startup() { return start_scene(*this, false); }
+
+bool scene_startup_to_title(Scene& scene) { return start_scene(scene, true); }
+
+bool scene_startup_step(Scene& scene) {
+    if (!scene_startup_waiting(scene)) return false;
+    build_part(scene, g_next_part++);
+    if (g_next_part >= kStartupParts) g_waiting_scene = nullptr;
+    return true;
+}
+
+void scene_finish_startup(Scene& scene) {
+    while (scene_startup_step(scene)) {
+    }
+}
+
+bool scene_startup_waiting(const Scene& scene) { return g_waiting_scene == &scene && g_next_part < kStartupParts; }
+
+void scene_startup_abandon(const Scene& scene) {
+    if (g_waiting_scene == &scene) g_waiting_scene = nullptr;
 }

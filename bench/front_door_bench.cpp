@@ -1,6 +1,7 @@
 // The front door on the demo world ("make content" writes it into the build's
 // world folder), on llvmpipe at 1280 x 720 through the program's own wiring:
-// the program's start-up to the first drawn title-screen frame, then the
+// the program's start-up to the first drawn title-screen frame, the title's
+// frames while the rest of the scene is built behind it, then the
 // Free Flight window's "Start Single Player >>" (Allied, its first runway and
 // vehicle) to the first drawn world frame. Each happens once in a program's
 // life, so each runs one iteration; run the program again for more figures.
@@ -14,6 +15,7 @@
 
 #include "app/d3d_app.h"
 #include "app/scene.h"
+#include "app/scene_startup.h"
 #include "program/wiring.h"
 #include "scene/gui/gui.h"
 #include "screens/screens.h"
@@ -49,6 +51,12 @@ double process_cpu_ms() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
+double wall_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 void BM_StartToTitleFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
@@ -70,7 +78,7 @@ void BM_StartToTitleFrame(benchmark::State& state) {
         a.main_window.set_placement(0, 0, kWidth, kHeight);
         wire_program();
         Scene& s = scene();
-        g_started = s.scene_startup();
+        g_started = scene_startup_to_title(s);
         if (!g_started) {
             state.SkipWithError("the start-up failed");
             return;
@@ -81,6 +89,39 @@ void BM_StartToTitleFrame(benchmark::State& state) {
     state.counters["all_threads_cpu_ms"] = process_cpu_ms() - cpu_before;
 }
 BENCHMARK(BM_StartToTitleFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The title's frames while the parts of the scene it does not show are built
+// behind it, a part a frame: how many frames that takes and the slowest of
+// them, beside a title frame once nothing is left (the mean of 10).
+void BM_TitleFramesWhileTheRestIsBuilt(benchmark::State& state) {
+    if (!g_started) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    Scene& s = scene();
+    int frames = 0;
+    double slowest = 0;
+    const auto frame = [&s] {
+        const double t0 = wall_ms();
+        s.scene_frame_move();
+        s.scene_render();
+        (void)scene_startup_step(s);  // as the program's frame loop does
+        return wall_ms() - t0;
+    };
+    for (auto _ : state) {
+        while (scene_startup_waiting(s)) {
+            const double ms = frame();
+            slowest = ms > slowest ? ms : slowest;
+            ++frames;
+        }
+    }
+    double steady = 0;
+    for (int i = 0; i < 10; ++i) steady += frame() / 10;
+    state.counters["frames"] = frames;
+    state.counters["slowest_frame_ms"] = slowest;
+    state.counters["settled_frame_ms"] = steady;
+}
+BENCHMARK(BM_TitleFramesWhileTheRestIsBuilt)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_StartFlightToFirstWorldFrame(benchmark::State& state) {
     if (!g_started) {

@@ -4,6 +4,7 @@
 #include "app/d3d_app.h"
 #include "app/main_loop.h"
 #include "app/scene.h"
+#include "app/scene_startup.h"
 #include "app/world_folder.h"
 #include "platform/platform_log.h"
 #include "platform/resources.h"
@@ -33,7 +34,9 @@ int main() {
     // A failed start-up ends here. The shutdown saves nothing after it, but it
     // releases the device while the driver can still take it back: at exit,
     // after the driver's own exit handlers, it no longer could.
-    if (!scene_startup()) {
+    // The title screen shows as soon as it can; the rest of the scene is
+    // built a part a frame behind it.
+    if (!scene_startup_to_title(scene())) {
         scene_shutdown();
         close_loading_splash();
         return 1;

@@ -13,6 +13,8 @@
 #include <sstream>
 
 #include "app/input_devices.h"
+#include "app/main_loop.h"
+#include "app/scene_startup.h"
 #include "app/settings_file.h"
 #include "app/sound_system.h"
 #include "app/speech_voice.h"
@@ -82,6 +84,48 @@ TEST_F(SceneTest, StartupRunsEveryStepInOrderWithItsStatusTexts) {
     const char* creating = std::strstr(log, "Creating Scene");
     ASSERT_TRUE(device && creating);
     EXPECT_LT(device, creating);
+}
+
+// The program's own start-up: the title screen first, the parts it does not
+// show after it, one a step in the full start-up's order, and every part left
+// before a message that may lead beyond the title; a shutdown drops the rest.
+TEST_F(SceneTest, TitleFirstStartupBuildsTheRestBehindTheTitle) {
+    write_text("panels/compass.cfg", "compass panel_name\n");
+    const Calls parts = {"sky_init", "sea_init", "land_init", "globe_create", "panel_load compass"};
+    ASSERT_TRUE(scene_startup_to_title(*scene));
+    EXPECT_TRUE(only(scene_calls(), parts).empty());
+    EXPECT_EQ(only(scene_calls(), {"gui_restore", "end_loading_screen", "music_play"}),
+              (Calls{"gui_restore", "end_loading_screen", "music_play"}));
+    EXPECT_TRUE(application->front_end);
+    for (const std::string& part : parts) {
+        scene_calls().clear();
+        EXPECT_TRUE(scene_startup_waiting(*scene));
+        EXPECT_TRUE(scene_startup_step(*scene));
+        EXPECT_EQ(only(scene_calls(), parts), Calls{part});
+    }
+    EXPECT_FALSE(scene_startup_waiting(*scene));
+    EXPECT_FALSE(scene_startup_step(*scene));
+    scene->scene_shutdown();
+
+    struct Case {
+        uint32_t message;
+        bool builds;  // the four parts left after the sky are built before it goes on
+    } cases[] = {{msg_mousemove, false}, {msg_activate, false}, {msg_keydown, true}, {msg_lbuttondown, true},
+                 {msg_size, true}};
+    for (const Case& c : cases) {
+        make_scene(fake_factories());
+        ASSERT_TRUE(scene_startup_to_title(*scene));
+        ASSERT_TRUE(scene_startup_step(*scene));  // the sky, after the first title frame
+        scene_calls().clear();
+        scene_on_message({c.message, 0, 0});
+        EXPECT_EQ(only(scene_calls(), parts).size(), c.builds ? 4u : 0u) << c.message;
+        EXPECT_EQ(scene_startup_waiting(*scene), !c.builds) << c.message;
+        scene->scene_shutdown();
+        EXPECT_FALSE(scene_startup_waiting(*scene));
+        scene_calls().clear();
+        EXPECT_FALSE(scene_startup_step(*scene));
+        EXPECT_TRUE(only(scene_calls(), parts).empty());
+    }
 }
 
 // Without a sound device no music plays either: see RandomMusicNeverPicksTheIntro,
