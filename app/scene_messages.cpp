@@ -9,6 +9,19 @@
 #include "app/scene_startup.h"
 #include "platform/window.h"
 
+namespace {
+bool is_user_input(uint32_t message) {
+    switch (message) {
+    case msg_keydown: case msg_keyup: case msg_char: case msg_syskeydown: case msg_syskeyup:
+    case msg_lbuttondown: case msg_lbuttonup: case msg_rbuttondown: case msg_rbuttonup:
+    case msg_mbuttondown: case msg_mbuttonup: case msg_mousewheel:
+        return true;
+    default:
+        return false;
+    }
+}
+}  // namespace
+
 void scene_on_message(const WindowMessage& msg) {
     // Messages that arrive before the scene exists (window creation) have no one to go to.
     Scene* s = active_scene();
@@ -16,11 +29,12 @@ void scene_on_message(const WindowMessage& msg) {
     D3DApp& a = app();
     const Window* window = a.hwnd;
 
-    // A key, a click, a timer or a new size may lead beyond the title screen:
-    // the parts of the start-up that wait are built first. A move of the
-    // mouse only lights the buttons.
-    if (msg.message != msg_mousemove && msg.message != msg_activate && msg.message != msg_music_notify)
-        scene_finish_startup(*s);
+    // A key or a click may lead beyond the title screen: the parts of the
+    // start-up that wait are built first. Nothing else the window sends does:
+    // a move of the mouse only lights the buttons, a new size (the configured
+    // one arrives before the first frame) resets the device, whose restore
+    // skips what is not built, and a timer polls a join only the user asks for.
+    if (is_user_input(msg.message)) scene_finish_startup(*s);
     s->gui->gui_on_message(msg);
     s->view_control.view_control_on_message(window, msg);
     if (a.front_end) {

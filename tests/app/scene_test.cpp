@@ -110,8 +110,8 @@ TEST_F(SceneTest, TitleFirstStartupBuildsTheRestBehindTheTitle) {
     struct Case {
         uint32_t message;
         bool builds;  // the four parts left after the sky are built before it goes on
-    } cases[] = {{msg_mousemove, false}, {msg_activate, false}, {msg_keydown, true}, {msg_lbuttondown, true},
-                 {msg_size, true}};
+    } cases[] = {{msg_mousemove, false}, {msg_activate, false}, {msg_size, false}, {msg_timer, false},
+                 {msg_keydown, true}, {msg_char, true}, {msg_lbuttondown, true}, {msg_mousewheel, true}};
     for (const Case& c : cases) {
         make_scene(fake_factories());
         ASSERT_TRUE(scene_startup_to_title(*scene));
