@@ -17,6 +17,7 @@
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
+#include "app/scene_startup.h"
 #include "app/vehicle_table.h"
 #include "demo_world_copy.h"
 #include "headless_fixture.h"
@@ -63,9 +64,13 @@ GuiWindow* open_child(GuiWindowProc proc) {
 TEST(FrontDoor, FreeFlightFromTheTitleScreenReachesAFlightAtTheRunway) {
     TempFolder world("quorlan_front_door_");
     ASSERT_TRUE(copy_demo_world("."));
-    ASSERT_TRUE(start_gl_program(kWidth, kHeight));
-    D3DApp& a = app();
+    // As the program starts: its pictures decode while the window and the device are made, and
+    // the title screen comes first.
+    prefetch_startup_pictures();
+    ASSERT_TRUE(open_gl_program_window(kWidth, kHeight));
     Scene& s = scene();
+    ASSERT_TRUE(scene_startup_to_title(s));
+    D3DApp& a = app();
     RenderDevice* device = a.device.get();
     ASSERT_NE(device, nullptr);
 
@@ -74,6 +79,9 @@ TEST(FrontDoor, FreeFlightFromTheTitleScreenReachesAFlightAtTheRunway) {
     EXPECT_TRUE(a.front_end);
     frame(s);
     EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path("front_title.png").c_str()));
+    // The frames behind it build the rest of the scene, as the program's frame loop does.
+    for (int i = 0; i < 10 && scene_startup_step(s); ++i) frame(s);
+    EXPECT_FALSE(scene_startup_waiting(s));
 
     // m = h = 1.5 at 1280 x 720: the Free Flight button's centre.
     click(0.25f * 1.5f, -0.775f * 1.5f);
