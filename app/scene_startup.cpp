@@ -14,9 +14,12 @@
 
 namespace {
 // Pictures decoded ahead that the start-up did not take are dropped when it
-// ends, whichever way it ends.
+// ends, whichever way it ends, unless a part that waits takes them later.
 struct EndPrefetch {
-    ~EndPrefetch() { end_image_prefetch(); }
+    bool keep = false;
+    ~EndPrefetch() {
+        if (!keep) end_image_prefetch();
+    }
 };
 
 // Opens the sound device (without an output the game runs silent) and the
@@ -29,11 +32,17 @@ void open_sound(void*) {
 }
 
 // The parts of the scene the title screen does not show, in the order they
-// are built; each builds on the settings the start-up read.
-enum StartupPart { kPartSky, kPartSea, kPartLand, kPartGlobe, kPartPanel, kStartupParts };
+// are built; each builds on the settings the start-up read. The shared
+// textures come first (the others draw with them); a full start-up creates
+// them before the indexes, where the title-first one leaves them.
+enum StartupPart { kPartTextures, kPartSky, kPartSea, kPartLand, kPartGlobe, kPartPanel, kStartupParts };
 
 void build_part(Scene& s, int part) {
     switch (part) {
+    case kPartTextures:
+        scene_proxy_create_device_textures(s.application().device.get());
+        end_image_prefetch();  // the last pictures decoded ahead were theirs
+        break;
     case kPartSky: s.sky->sky_init(); break;
     case kPartSea: s.sea->sea_init(); break;
     case kPartLand: s.land->land_init(); break;
@@ -61,7 +70,7 @@ bool start_scene(Scene& s, bool defer) {
     LoadingScreen& loading = *neighbours().loading_screen;
     loading.loading_begin();
 
-    scene_startup_abandon(s);
+    g_waiting_scene = nullptr;
     s.show_status(kStatusInitializingDevice);
     if (!a.create_device()) {
         // The loading screen stays and nothing else runs: the sound opened meanwhile closes again.
@@ -79,7 +88,7 @@ bool start_scene(Scene& s, bool defer) {
     (void)input_devices().init_input(false);  // without a controller the keys and mouse fly
 
     s.show_status(kStatusLoadingTextures);
-    scene_proxy_create_device_textures(a.device.get());
+    if (!defer) scene_proxy_create_device_textures(a.device.get());
 
     s.show_status(kStatusIndexingVehicles);
     index_vehicle_folders();
@@ -91,9 +100,10 @@ bool start_scene(Scene& s, bool defer) {
     s.read_settings();
     if (defer) {
         g_waiting_scene = &s;
-        g_next_part = 0;
+        g_next_part = kPartTextures;
+        end_prefetch.keep = true;
     } else {
-        for (int part = 0; part < kStartupParts; ++part) build_part(s, part);
+        for (int part = kPartSky; part < kStartupParts; ++part) build_part(s, part);
     }
     // Builds the root screen, the title screen: the program is in the front end.
     a.front_end = 1;
@@ -130,5 +140,7 @@ void scene_finish_startup(Scene& scene) {
 bool scene_startup_waiting(const Scene& scene) { return g_waiting_scene == &scene && g_next_part < kStartupParts; }
 
 void scene_startup_abandon(const Scene& scene) {
-    if (g_waiting_scene == &scene) g_waiting_scene = nullptr;
+    if (g_waiting_scene != &scene) return;
+    if (g_next_part <= kPartTextures) end_image_prefetch();
+    g_waiting_scene = nullptr;
 }

@@ -1,14 +1,14 @@
 // The program's start-up in two halves: the title screen first, then the
-// parts of the scene the title screen does not show (sky, sea, land, globe
-// and the default panel), one a frame behind the title, so that a player sees
+// parts of the scene the title screen does not show (the shared textures,
+// sky, sea, land, globe and the default panel), one a frame behind the title, so that a player sees
 // the title as soon as the device, the sounds and the front end are ready.
 #pragma once
 
 class Scene;
 
-/// The start-up as far as the title screen: device, sounds, shared textures,
-/// indexes, settings, the front end and the intro music. The sky, sea, land,
-/// globe and default panel wait for `scene_startup_step` or
+/// The start-up as far as the title screen: device, sounds, indexes,
+/// settings, the front end and the intro music. The shared textures, sky,
+/// sea, land, globe and default panel wait for `scene_startup_step` or
 /// `scene_finish_startup`. False only without a device, as `scene_startup`.
 [[nodiscard]] bool scene_startup_to_title(Scene& scene);
 /// Builds the next part that waits; false when none was left.

@@ -236,10 +236,11 @@ void wire_front_end() {
 }  // namespace
 
 void prefetch_startup_pictures() {
-    // In the order the start-up reaches them.
-    scene_proxy_prefetch_pictures();
+    // In the order the start-up reaches them: the title screen's first, the
+    // shared textures' after it.
     loading_screen_prefetch_picture();
     title_screen_prefetch_pictures();
+    scene_proxy_prefetch_pictures();
 }
 
 void wire_program() {

@@ -97,11 +97,12 @@ TEST_F(SceneTest, TitleFirstStartupBuildsTheRestBehindTheTitle) {
     EXPECT_EQ(only(scene_calls(), {"gui_restore", "end_loading_screen", "music_play"}),
               (Calls{"gui_restore", "end_loading_screen", "music_play"}));
     EXPECT_TRUE(application->front_end);
-    for (const std::string& part : parts) {
+    // The shared textures first (no neighbour sees them), then one neighbour a step.
+    for (size_t step = 0; step <= parts.size(); ++step) {
         scene_calls().clear();
         EXPECT_TRUE(scene_startup_waiting(*scene));
         EXPECT_TRUE(scene_startup_step(*scene));
-        EXPECT_EQ(only(scene_calls(), parts), Calls{part});
+        EXPECT_EQ(only(scene_calls(), parts), step == 0 ? Calls{} : Calls{parts[step - 1]}) << step;
     }
     EXPECT_FALSE(scene_startup_waiting(*scene));
     EXPECT_FALSE(scene_startup_step(*scene));
@@ -109,16 +110,16 @@ TEST_F(SceneTest, TitleFirstStartupBuildsTheRestBehindTheTitle) {
 
     struct Case {
         uint32_t message;
-        bool builds;  // the four parts left after the sky are built before it goes on
+        bool builds;  // the parts left after the shared textures are built before it goes on
     } cases[] = {{msg_mousemove, false}, {msg_activate, false}, {msg_size, false}, {msg_timer, false},
                  {msg_keydown, true}, {msg_char, true}, {msg_lbuttondown, true}, {msg_mousewheel, true}};
     for (const Case& c : cases) {
         make_scene(fake_factories());
         ASSERT_TRUE(scene_startup_to_title(*scene));
-        ASSERT_TRUE(scene_startup_step(*scene));  // the sky, after the first title frame
+        ASSERT_TRUE(scene_startup_step(*scene));  // the shared textures, after the first title frame
         scene_calls().clear();
         scene_on_message({c.message, 0, 0});
-        EXPECT_EQ(only(scene_calls(), parts).size(), c.builds ? 4u : 0u) << c.message;
+        EXPECT_EQ(only(scene_calls(), parts), c.builds ? parts : Calls{}) << c.message;
         EXPECT_EQ(scene_startup_waiting(*scene), !c.builds) << c.message;
         scene->scene_shutdown();
         EXPECT_FALSE(scene_startup_waiting(*scene));
