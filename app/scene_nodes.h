@@ -1,5 +1,6 @@
 // The scene's own nodes as the application core reaches them: the model swap
-// of a destroyed scenery mesh and the light the camera carries.
+// of a destroyed scenery mesh, the light the camera carries and the gathering
+// of the vehicles' models drawn in one pass.
 // Every operation does nothing (beyond the flag it keeps) by default: this
 // class as it stands is the absent subsystem, and the scene folder derives
 // from it.
@@ -27,4 +28,9 @@ public:
         camera.light_on = camera.light_on ? 0 : 1;
         return nullptr;
     }
+    /// Starts gathering the vehicles' lit meshes drawn from now on, to be drawn model by
+    /// model at end_vehicle_models. While absent each is drawn at once.
+    virtual void begin_vehicle_models() {}
+    /// Draws what was gathered since begin_vehicle_models and stops gathering.
+    virtual void end_vehicle_models(RenderDevice& device) { (void)device; }
 };

@@ -1,6 +1,7 @@
 // The render passes: device check and recovery, the front end, and the two
 // world pass orders (near the ground, and the earth seen from high altitude).
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_passes.h"
 #include "app/scene_proxy.h"
@@ -69,17 +70,22 @@ void Scene::scene_render_low_altitude() {
                 v->vehicle_render_shadow();
         }
         scene_proxy_draw_stencil_shadow(device);
+        // Each model's parts drawn together: the order of opaque draws is free.
+        neighbours().scene_nodes->begin_vehicle_models();
         for (int i = 0; i < vehicle_count; ++i) {
             Vehicle* v = vehicles[i];
             if (v && v->deck_alt == 0 && !v->cockpit && !v->deck) v->vehicle_render_model();
         }
+        neighbours().scene_nodes->end_vehicle_models(*device);
     } else {
         // Without the shadow pass every vehicle outside the camera's cockpit
         // is drawn, those with a deck included (their quad alone is not the ship).
+        neighbours().scene_nodes->begin_vehicle_models();
         for (int i = 0; i < vehicle_count; ++i) {
             Vehicle* v = vehicles[i];
             if (v && !v->cockpit) v->vehicle_render_model();
         }
+        neighbours().scene_nodes->end_vehicle_models(*device);
     }
 
     scene_draw_world_tail(*this);

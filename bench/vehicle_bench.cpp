@@ -29,6 +29,7 @@
 #include "scene/hier_node.h"
 #include "scene/light_node.h"
 #include "scene/mesh_node_pass.h"
+#include "scene/vehicle_instances.h"
 #include "tests/vehicle/vehicle_scenes.h"
 #include "tools/content/vehicles_content.h"
 
@@ -297,7 +298,8 @@ static double wall_seconds() {
 // One frame of demo vehicles at rest before the camera on llvmpipe (SDL's offscreen
 // driver), 1280 x 720: the thirteen kinds in two rows, or `count` of them (the kinds in
 // turn) in rows of ten farther out; the argument's bit 0 turns the vehicle shaders on, bit
-// 1 the shadows. Each frame ends with the back buffer read, so the timing holds the
+// 1 the shadows, bit 2 draws each vehicle's parts on their own instead of each model's
+// together. Each frame ends with the back buffer read, so the timing holds the
 // rasterising. "added_ms" is the frame less the same frame without vehicles (clear and read).
 static void vehicles_in_view(benchmark::State& state, int count) {
     if (!demo_world()) return state.SkipWithError("demo vehicles not written");
@@ -316,6 +318,7 @@ static void vehicles_in_view(benchmark::State& state, int count) {
     if (!app().device) return state.SkipWithError("no GL device");
     load_binary_resource(app().device.get());
     const bool shaders = (state.range(0) & 1) != 0, shadows = (state.range(0) & 2) != 0;
+    const bool gathered = (state.range(0) & 4) == 0;
     {
         FlatVehicleWorld world;
         std::vector<std::unique_ptr<VehicleObject>> fleet;
@@ -378,7 +381,12 @@ static void vehicles_in_view(benchmark::State& state, int count) {
                 for (auto& v : fleet) v->vehicle_render_shadow();
                 scene_proxy_draw_stencil_shadow(&d);
             }
-            for (auto& v : fleet) v->vehicle_render();
+            // As the scene draws them: the models gathered, each model's parts drawn together
+            // (bit 2 of the argument draws each vehicle's parts at once instead), then the parts.
+            if (gathered) vehicle_instances().begin();
+            for (auto& v : fleet) v->vehicle_render_model();
+            if (gathered) vehicle_instances().end(d);
+            for (auto& v : fleet) vehicle_render_parts(*v);
             draws = d.stats().draws - before;
             primitives = d.stats().primitives - primitives_before;
             return d.end_scene() && d.read_pixels(back_buffer_surface(), rgba, w, h);
@@ -404,7 +412,7 @@ static void vehicles_in_view(benchmark::State& state, int count) {
         state.counters["draws"] = double(draws);
         state.counters["triangles"] = double(primitives);
         static const char* const kLabels[] = {"plain", "shaders", "shadows", "shaders and shadows"};
-        state.SetLabel(kLabels[state.range(0) & 3]);
+        state.SetLabel(std::string(kLabels[state.range(0) & 3]) + (gathered ? "" : ", each part alone"));
         light_slot_free(sun_index);
         p.sun_light = nullptr;
         p.camera_projection = p.camera_near_projection = nullptr;
@@ -419,4 +427,4 @@ static void BM_ThirteenInViewOnLlvmpipe(benchmark::State& state) { vehicles_in_v
 static void BM_HundredInViewOnLlvmpipe(benchmark::State& state) { vehicles_in_view(state, 100); }
 // The CPU column is the time of all the process's threads, the driver's rasterising ones too.
 BENCHMARK(BM_ThirteenInViewOnLlvmpipe)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_HundredInViewOnLlvmpipe)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HundredInViewOnLlvmpipe)->DenseRange(0, 3)->Arg(7)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();

@@ -2,6 +2,7 @@
 #include "platform/mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/mesh_local.h"
@@ -9,6 +10,11 @@
 #include "platform/skin.h"
 
 Mesh::~Mesh() { release_device_objects(); }
+
+void Mesh::touch() {
+    static std::atomic<uint64_t> last{0};
+    revision_ = last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 bool Mesh::create(uint32_t face_count, uint32_t vertex_count, uint32_t options, uint32_t fvf) {
     VertexLayout layout;
@@ -27,22 +33,32 @@ bool Mesh::create(uint32_t face_count, uint32_t vertex_count, uint32_t options, 
     attributes_.assign(face_count, 0);
     attribute_table_.clear();
     vb_stale_ = ib_stale_ = true;
+    touch();
     return true;
 }
 
 void* Mesh::lock_vertex_buffer(uint32_t flags) {
-    if (!(flags & lock_readonly)) vb_stale_ = true;
+    if (!(flags & lock_readonly)) {
+        vb_stale_ = true;
+        touch();
+    }
     return vertices_.data();
 }
 
 void* Mesh::lock_index_buffer(uint32_t flags) {
-    if (!(flags & lock_readonly)) ib_stale_ = true;
+    if (!(flags & lock_readonly)) {
+        ib_stale_ = true;
+        touch();
+    }
     return indices_.data();
 }
 
 uint32_t* Mesh::lock_attribute_buffer(uint32_t flags) {
     // Changed attributes make the table stale; a sort builds it again.
-    if (!(flags & lock_readonly)) attribute_table_.clear();
+    if (!(flags & lock_readonly)) {
+        attribute_table_.clear();
+        touch();
+    }
     return attributes_.data();
 }
 
@@ -59,6 +75,7 @@ uint32_t Mesh::index(uint32_t i) const {
 
 void Mesh::set_index(uint32_t i, uint32_t v) {
     ib_stale_ = true;
+    touch();
     if (options_ & mesh_32bit) {
         std::memcpy(indices_.data() + static_cast<size_t>(i) * 4, &v, 4);
     } else {
@@ -80,6 +97,7 @@ bool Mesh::set_attribute_table(const std::vector<AttributeRange>& table) {
             return false;
     }
     attribute_table_ = table;
+    touch();
     return true;
 }
 
@@ -106,6 +124,7 @@ bool Mesh::clone_fvf(uint32_t options, uint32_t fvf, Mesh& out) const {
     for (uint32_t i = 0; i < face_count_ * 3; ++i) out.set_index(i, index(i));
     out.attributes_ = attributes_;
     out.attribute_table_ = attribute_table_;
+    out.touch();
     return true;
 }
 

@@ -85,6 +85,11 @@ public:
 
     /// Read-only views of the vertex data and the attributes (one a face).
     const uint8_t* vertex_data() const { return vertices_.data(); }
+    /// A number that changes whenever the vertices, indices or attributes may have been
+    /// written (create, a writing lock, set_index, a new table, an optimisation), never the
+    /// same for two meshes of the process: what was learnt of the contents at one revision
+    /// holds while it stays.
+    uint64_t revision() const { return revision_; }
     const uint32_t* attribute_data() const { return attributes_.data(); }
     /// Index i (0 .. 3 * face_count - 1).
     uint32_t index(uint32_t i) const;
@@ -143,6 +148,8 @@ private:
     uint32_t vb_first_ = 0, ib_first_ = 0;
     uint32_t vb_taken_ = 0, ib_taken_ = 0;  // elements taken, given back as taken
     bool vb_stale_ = true, ib_stale_ = true;
+    uint64_t revision_ = 0;
+    void touch();
 };
 
 /// Angle-weighted vertex normals from the faces (fvf must have fvf_normal). With an

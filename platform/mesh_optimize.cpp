@@ -117,6 +117,7 @@ bool Mesh::optimize_inplace(uint32_t flags, const uint32_t* adjacency_in, uint32
     if (face_count_ == 0) return false;
     for (uint32_t i = 0; i < face_count_ * 3; ++i)
         if (index(i) >= vertex_count_) return false;
+    touch();
     const bool sort = (flags & (mesh_opt_attr_sort | mesh_opt_vertex_cache)) != 0;
     std::vector<uint32_t> order(face_count_);
     std::iota(order.begin(), order.end(), 0u);

@@ -54,13 +54,10 @@ const std::vector<uint32_t>& CoverageBatch::welds(const Mesh& mesh) {
     const uint32_t n = mesh.vertex_count();
     // Meshes come and go: a table grown this large is begun again.
     if (welds_.size() > 4096) welds_.clear();
-    std::vector<uint32_t>& rep = welds_[&mesh];
-    bool valid = rep.size() == n;
-    for (uint32_t v = 0; valid && v < n; ++v) {
-        const Vec3 a = mesh.position(v), b = mesh.position(rep[v]);
-        valid = rep[v] == v || (a.x == b.x && a.y == b.y && a.z == b.z);
-    }
-    if (valid) return rep;
+    Welds& w = welds_[&mesh];
+    std::vector<uint32_t>& rep = w.rep;
+    if (w.revision == mesh.revision() && rep.size() == n) return rep;
+    w.revision = mesh.revision();
     // Equal positions are neighbours in their lexicographic order; a position that is not
     // a number is welded to nothing.
     std::vector<uint32_t> order(n);

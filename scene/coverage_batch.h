@@ -41,13 +41,17 @@ private:
     // an empty batch cannot hold them.
     bool room(uint32_t vertices);
     // For each vertex of the mesh the first vertex at the same position (the cover needs
-    // one vertex a position where the shading split them), kept from frame to frame.
+    // one vertex a position where the shading split them), kept while the mesh's revision stays.
     const std::vector<uint32_t>& welds(const Mesh& mesh);
+    struct Welds {
+        uint64_t revision = 0;
+        std::vector<uint32_t> rep;
+    };
     bool active_ = false;
     uint32_t vertex_program_ = 0, pixel_program_ = 0;
     std::vector<Vec3> positions_;
     std::vector<uint16_t> indices_;
-    std::unordered_map<const Mesh*, std::vector<uint32_t>> welds_;
+    std::unordered_map<const Mesh*, Welds> welds_;
     std::vector<uint32_t> slots_;  // batch vertex of each mesh vertex during an add
 };
 

@@ -13,6 +13,7 @@
 #include "app/texture_load.h"
 #include "platform/xfile.h"
 #include "scene/mesh_node_local.h"
+#include "scene/vehicle_instances.h"
 
 // The vertex format every loaded mesh is brought to: position, normal, one uv set.
 static constexpr uint32_t kMeshFvf = fvf_xyz | fvf_normal | fvf_tex1;
@@ -176,6 +177,7 @@ void MeshNode::mesh_node_release_mesh() {
     material_buffer.clear();
     if (bump_map && device) device->release(bump_map);
     bump_map = TextureHandle{};
+    instance_copies.reset();
     d3dx_mesh.reset();
 }
 

@@ -47,6 +47,8 @@ inline bool is_translucent_alpha(float a) { return a > kTranslucentAlphaLow && a
 /// Whether the pass's subset filter (0 all, 1 skip translucent, 2 only translucent) skips a subset.
 bool subset_filtered(int32_t filter, float alpha);
 
+struct InstanceCopies;
+
 class MeshNode : public SceneFrame {
 public:
     /// An empty node: type kFrameMesh, name "mesh", the defaults below.
@@ -90,6 +92,11 @@ public:
     [[nodiscard]] bool mesh_node_point_hit(float x, float y, float z);
     /// Lays the vertices onto the terrain under them; the node then draws with the offset projection.
     void mesh_node_drape();
+    /// Draws the nodes (this one among them, all of one mesh's contents and one look)
+    /// through the vehicle program path: each subset of all of them in one draw a
+    /// kVehicleInstancesPerDraw of them from this node's copies of its mesh, or each node
+    /// on its own when there is one or the mesh cannot be copied.
+    void mesh_node_render_instances(RenderDevice& device, MeshNode* const* nodes, uint32_t count);
 
     // ---- Fields ----
     std::unique_ptr<Mesh> d3dx_mesh;          ///< the loaded mesh (position, normal, one uv set)
@@ -107,6 +114,7 @@ public:
     uint8_t draped = 0;                       ///< vertices laid on the ground; drawn with the offset projection
     uint8_t self_lit = 0;                     ///< drawn with full white ambient light
     uint8_t glow = 0;                         ///< drawn additively without depth writes
+    std::unique_ptr<InstanceCopies> instance_copies;  ///< copies of the mesh for drawing several at once
 
 protected:
     /// The common end of both loads: materials, textures, vertex format, optimisation, bounds.

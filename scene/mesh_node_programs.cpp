@@ -12,6 +12,7 @@
 
 #include "platform/render_programs.h"
 #include "scene/mesh_node.h"
+#include "scene/vehicle_instances.h"
 
 namespace {
 
@@ -86,6 +87,20 @@ void vehicle_vertex() {
 )";
 
 const char* kVehicleVertex = "void vertex_main() { vehicle_vertex(); }\n";
+
+// 1193: as 193, each vertex taking the two matrices of the part whose slot its second uv
+// set's u names (registers kVehicleInstanceRegisters + 8 slot .., written in below).
+const char* kVehicleInstancedVertex = R"(
+void vertex_main() {
+    int k = FIRST + 8 * int(a_tex1.x + 0.5);
+    vec4 p = vec4(a_position.xyz, 1.0);
+    o_position = m4x4(p, k);
+    v_tex[0] = vec4(a_tex0.xy, 0.0, 1.0);
+    v_tex[1] = vec4(unit(m3x3(a_normal, k + 4)), 0.0);
+    v_tex[2] = m4x4(p, k + 4);
+    v_tex[3] = vec4(mix(vec2(p.x + p.y, p.z), a_tex0.xy, vc[4].x), 0.0, 1.0);
+}
+)";
 
 // 219: as 193, with the vehicles' shadow-map coordinates.
 const char* kVehicleShadowedVertex = R"(
@@ -219,6 +234,11 @@ vec4 pixel_main() {
 bool register_node_programs() {
     const std::string unit = kUnit;
     static const std::string vehicle_vertex = unit + kVehicleVertexBody + kVehicleVertex;
+    static const std::string vehicle_instanced_vertex = [&] {
+        std::string body = kVehicleInstancedVertex;
+        body.replace(body.find("FIRST"), 5, std::to_string(kVehicleInstanceRegisters));
+        return unit + body;
+    }();
     static const std::string vehicle_shadowed_vertex = unit + kShadowCoordinates + kVehicleVertexBody + kVehicleShadowedVertex;
     static const std::string vehicle_pixel = unit + kVehicleLight + kVehiclePixel;
     static const std::string vehicle_shadowed_pixel = unit + kVehicleLight + kShadowTaps + kVehicleShadowedPixel;
@@ -228,6 +248,7 @@ bool register_node_programs() {
     const RenderProgramSource programs[] = {
         {kVehicleVertexProgram, ProgramKind::vertex, vehicle_vertex.c_str()},
         {kVehiclePixelProgram, ProgramKind::pixel, vehicle_pixel.c_str()},
+        {kVehicleInstancedVertexProgram, ProgramKind::vertex, vehicle_instanced_vertex.c_str()},
         {kVehicleShadowedVertexProgram, ProgramKind::vertex, vehicle_shadowed_vertex.c_str()},
         {kVehicleShadowedPixelProgram, ProgramKind::pixel, vehicle_shadowed_pixel.c_str()},
         {kObjectShadowedVertexProgram, ProgramKind::vertex, object_shadowed_vertex.c_str()},

@@ -2,6 +2,7 @@
 // (plain, glass reflection, self-lit, glow, draped, caustics), the shader
 // paths of vehicles and shadowed objects, the shadow-map depth paths and the
 // height texture.
+#include <algorithm>
 #include <cstring>
 
 #include "app/d3d_app.h"
@@ -11,6 +12,7 @@
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_local.h"
 #include "scene/mesh_node_pass.h"
+#include "scene/vehicle_instances.h"
 
 namespace {
 
@@ -222,12 +224,60 @@ void MeshNode::mesh_node_render_shader() {
         mesh_node_render_fixed();
         return;
     }
+    if (vehicle_instances().add(*this)) return;
     RenderDevice& d = *node_device();
     const NodePassResources& r = node_pass_resources();
     d.set_texture(1, bump_map ? bump_map : r.bump_texture);
     d.set_texture(2, r.reflection_cube);
     mesh_node_set_shader_constants(d);
     mesh_node_draw_programmed(d, kVehicleVertexProgram, kVehiclePixelProgram, PathSubsets::pass_filter, true);
+}
+
+void MeshNode::mesh_node_render_instances(RenderDevice& d, MeshNode* const* nodes, uint32_t count) {
+    // Copies are made once for the mesh's contents; a mesh that cannot be copied is not
+    // tried again until it changes.
+    if (count > 1 && d3dx_mesh &&
+        (!instance_copies || instance_copies->revision != d3dx_mesh->revision())) {
+        if (!instance_copies) instance_copies = std::make_unique<InstanceCopies>();
+        if (!make_instance_copies(*d3dx_mesh, *instance_copies)) {
+            instance_copies->mesh.reset();
+            instance_copies->copies = 0;
+            instance_copies->revision = d3dx_mesh->revision();
+        }
+    }
+    const InstanceCopies* copies = count > 1 && instance_copies && instance_copies->mesh ? instance_copies.get() : nullptr;
+    if (!copies) {
+        for (uint32_t k = 0; k < count; ++k) nodes[k]->mesh_node_render_shader();
+        return;
+    }
+    const NodePassResources& r = node_pass_resources();
+    d.set_texture(1, bump_map ? bump_map : r.bump_texture);
+    d.set_texture(2, r.reflection_cube);
+    mesh_node_set_shader_constants(d);
+    const Matrix view = d.transform(transform_view), projection = d.transform(transform_projection);
+    const int32_t filter = scene_proxy().subset_filter;
+    d.set_render_state(rs_specularenable, 1);
+    {
+        NodePrograms programs(d, kVehicleInstancedVertexProgram, kVehiclePixelProgram);
+        for (uint32_t at = 0; at < count; at += copies->copies) {
+            const uint32_t n = std::min(copies->copies, count - at);
+            for (uint32_t k = 0; k < n; ++k) {
+                const Matrix& w = nodes[at + k]->world;
+                set_vertex_matrix_constants(d, kVehicleInstanceRegisters + 8 * k, w * view * projection);
+                set_vertex_matrix_constants(d, kVehicleInstanceRegisters + 8 * k + 4, w);
+            }
+            for (uint32_t i = 0; i < material_count; ++i) {
+                if (subset_filtered(filter, subset_materials[i].diffuse.a)) continue;
+                const ColorValue& c = subset_materials[i].diffuse;
+                const bool textured = static_cast<bool>(subset_textures[i]);
+                d.set_texture(0, textured ? subset_textures[i] : r.white_texture);
+                set_vertex_vector_constant(d, 4, textured ? 1.0f : 0.0f, 0, 0, 0);
+                set_pixel_vector_constant(d, 7, c.r, c.g, c.b, c.a);
+                (void)copies->mesh->draw_subset(d, i * kVehicleInstancesPerDraw + n - 1);
+            }
+        }
+    }
+    d.set_render_state(rs_specularenable, 0);
 }
 
 void MeshNode::mesh_node_render_vehicle_shadowed() {

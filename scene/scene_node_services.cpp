@@ -2,6 +2,7 @@
 
 #include "scene/effects_mesh_swap.h"
 #include "scene/light_node.h"
+#include "scene/vehicle_instances.h"
 
 namespace {
 
@@ -24,6 +25,11 @@ public:
         camera.light = light;
         return &light->light_record;
     }
+
+    // See: SceneNodes
+    void begin_vehicle_models() override { vehicle_instances().begin(); }
+    // See: SceneNodes
+    void end_vehicle_models(RenderDevice& device) override { vehicle_instances().end(device); }
 };
 
 }  // namespace

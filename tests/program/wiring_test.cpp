@@ -34,6 +34,7 @@
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "scene/mesh_node.h"
+#include "scene/vehicle_instances.h"
 #include "screens/screens.h"
 #include "screens/situation_world.h"
 #include "support/temp_folder.h"
@@ -272,7 +273,7 @@ const Entry kFilled[] = {
          for (uint32_t n : {kVehicleVertexProgram, kVehiclePixelProgram, kVehicleShadowedVertexProgram,
                             kVehicleShadowedPixelProgram, kObjectShadowedVertexProgram, kObjectShadowedPixelProgram,
                             kDepthVertexProgram, kDepthPixelProgram, kHeightVertexProgram, kHeightPixelProgram,
-                            kVisualVertexProgram, kVisualPixelProgram})
+                            kVisualVertexProgram, kVisualPixelProgram, kVehicleInstancedVertexProgram})
              if (!render_program_registered(n)) return false;
          return true;
      }},

@@ -2,11 +2,13 @@
 // textured panel drawn by the vehicle programs matches the fixed-function
 // picture of it, the shadow map of a box over a plane holds the box's depth
 // where the box is, and the height pass writes the three bytes of a known
-// height. The pictures are kept as /tmp/quorlan_programs_gl_*.png.
+// height; parts gathered by model draw the picture each draws alone in fewer
+// draws. The pictures are kept as /tmp/quorlan_programs_gl_*.png.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "scene/coverage_batch.h"
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_pass.h"
+#include "scene/vehicle_instances.h"
 #include "tests/support/app_device_gl_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -289,6 +292,73 @@ TEST_F(GlNodePrograms, CoveragePassCoversWhatTheNormalPassDoesInFewerDraws) {
     const Vec3 glass = vec3_transform_coord({3, 0, 10}, view * projection);
     const uint32_t gx = uint32_t((glass.x * 0.5f + 0.5f) * kWidth), gy = uint32_t((0.5f - 0.5f * glass.y) * kHeight);
     for (const std::vector<uint8_t>& q : pictures) EXPECT_LT(q[(size_t(gy) * kWidth + gx) * 4 + 2], 20);
+}
+
+// Vehicle parts gathered by model draw what each draws alone: three copies of one model
+// and two of another in one draw a subset each, a copy whose colour differs drawn on its
+// own, the glass left to its pass. A model whose vertices are written after its copies were
+// made is drawn as it is now, not as copied.
+TEST_F(GlNodePrograms, GatheredPartsDrawWhatEachDrawsAloneInFewerDraws) {
+    MeshNode* parts[6] = {load("three.x"), load("three.x"), load("three.x"), load("three.x"), load("panel.x"),
+                          load("panel.x")};
+    const float at[6][2] = {{-6, 5}, {6, 5}, {-6, 1}, {6, 1}, {-5, -5}, {5, -5}};
+    for (int i = 0; i < 6; ++i) {
+        parts[i]->scene_frame_set_position(at[i][0], at[i][1], 6);
+        parts[i]->scene_frame_update_transform();
+    }
+    parts[3]->subset_materials[0].diffuse = {1, 0.5f, 0, 1};  // orange instead of white
+    sun.type = light_directional;
+    sun.diffuse = {0.8f, 0.8f, 0.8f, 1};
+    sun.ambient = {0.3f, 0.3f, 0.3f, 1};
+    sun.direction = vec3_normalize({0.3f, -0.2f, 1});
+    camera = matrix_identity();
+    RenderDevice& d = *app().device;
+    app().vehicle_model_pass = 1;
+    scene_proxy().subset_filter = 1;
+    const auto frame = [&](bool gathered, const char* png, std::vector<uint8_t>& picture) {
+        view = matrix_identity();
+        d.set_transform(transform_view, view);
+        d.set_transform(transform_projection, projection);
+        d.clear(clear_target | clear_zbuffer, 0xFF000000, 1, 0);
+        const uint64_t before = d.stats().draws;
+        if (gathered) vehicle_instances().begin();
+        for (MeshNode* n : parts) n->scene_frame_render();
+        if (gathered) vehicle_instances().end(d);
+        EXPECT_FALSE(vehicle_instances().active());
+        EXPECT_EQ(d.vertex_shader(), 0u);
+        EXPECT_TRUE(d.read_pixels(back_buffer_surface(), picture, w, h));
+        (void)d.save_png(back_buffer_surface(), png);
+        return d.stats().draws - before;
+    };
+    std::vector<uint8_t> alone, gathered, moved_alone, moved_gathered;
+    EXPECT_EQ(frame(false, "/tmp/quorlan_programs_gl_parts_alone.png", alone), 10u);
+    // Three copies' two opaque subsets, the two panels' one, the orange copy's two.
+    EXPECT_EQ(frame(true, "/tmp/quorlan_programs_gl_parts_gathered.png", gathered), 5u);
+    EXPECT_EQ(gathered, alone);
+    // The panels' red texture and the squares, lit, are all there.
+    size_t red = 0, lit = 0;
+    for (size_t i = 0; i < alone.size(); i += 4) {
+        red += alone[i] > 150 && alone[i] > alone[i + 1] + 80;
+        lit += alone[i] > 40 || alone[i + 1] > 40 || alone[i + 2] > 40;
+    }
+    EXPECT_GT(red, 300u);
+    EXPECT_GT(lit, red + 150u);
+
+    // The first copy's squares lowered by half a metre in its own vertices.
+    Mesh& mesh = *parts[0]->d3dx_mesh;
+    auto* v = static_cast<uint8_t*>(mesh.lock_vertex_buffer(0));
+    for (uint32_t i = 0; i < mesh.vertex_count(); ++i) {
+        float y;
+        std::memcpy(&y, v + size_t(i) * mesh.vertex_size() + 4, 4);
+        y -= 0.5f;
+        std::memcpy(v + size_t(i) * mesh.vertex_size() + 4, &y, 4);
+    }
+    mesh.unlock_vertex_buffer();
+    (void)frame(false, "/tmp/quorlan_programs_gl_parts_moved_alone.png", moved_alone);
+    EXPECT_NE(moved_alone, alone);
+    // The lowered copy on its own now: its two draws, the two others' two.
+    EXPECT_EQ(frame(true, "/tmp/quorlan_programs_gl_parts_moved_gathered.png", moved_gathered), 7u);
+    EXPECT_EQ(moved_gathered, moved_alone);
 }
 
 }  // namespace
