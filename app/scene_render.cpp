@@ -61,6 +61,7 @@ void Scene::scene_render_low_altitude() {
     if (shadows) {
         // Vehicles with a deck first, so the others' shadows fall on their
         // decks; the others after the darkening, over their own shadows.
+        neighbours().scene_nodes->begin_vehicle_models();
         for (int i = 0; i < vehicle_count; ++i) {
             Vehicle* v = vehicles[i];
             if (!v) continue;
@@ -69,6 +70,7 @@ void Scene::scene_render_low_altitude() {
             else if (!v->deck)
                 v->vehicle_render_shadow();
         }
+        neighbours().scene_nodes->end_vehicle_models(*device);
         scene_proxy_draw_stencil_shadow(device);
         // Each model's parts drawn together: the order of opaque draws is free.
         neighbours().scene_nodes->begin_vehicle_models();

@@ -29,7 +29,7 @@
 #include "scene/hier_node.h"
 #include "scene/light_node.h"
 #include "scene/mesh_node_pass.h"
-#include "scene/vehicle_instances.h"
+#include "scene/scene_node_services.h"
 #include "tests/vehicle/vehicle_scenes.h"
 #include "tools/content/vehicles_content.h"
 
@@ -298,8 +298,8 @@ static double wall_seconds() {
 // One frame of demo vehicles at rest before the camera on llvmpipe (SDL's offscreen
 // driver), 1280 x 720: the thirteen kinds in two rows, or `count` of them (the kinds in
 // turn) in rows of ten farther out; the argument's bit 0 turns the vehicle shaders on, bit
-// 1 the shadows, bit 2 draws each vehicle's parts on their own instead of each model's
-// together. Each frame ends with the back buffer read, so the timing holds the
+// 1 the shadows, bit 2 draws each vehicle on its own (its parts, its shadow's cover)
+// instead of gathering the fleet's. Each frame ends with the back buffer read, so the timing holds the
 // rasterising. "added_ms" is the frame less the same frame without vehicles (clear and read).
 static void vehicles_in_view(benchmark::State& state, int count) {
     if (!demo_world()) return state.SkipWithError("demo vehicles not written");
@@ -378,14 +378,16 @@ static void vehicles_in_view(benchmark::State& state, int count) {
             d.set_light(uint32_t(sun_index), sun);
             d.light_enable(uint32_t(sun_index), true);
             if (shadows) {
+                if (gathered) scene_node_services().begin_vehicle_models();
                 for (auto& v : fleet) v->vehicle_render_shadow();
+                if (gathered) scene_node_services().end_vehicle_models(d);
                 scene_proxy_draw_stencil_shadow(&d);
             }
             // As the scene draws them: the models gathered, each model's parts drawn together
-            // (bit 2 of the argument draws each vehicle's parts at once instead), then the parts.
-            if (gathered) vehicle_instances().begin();
+            // (bit 2 of the argument draws each vehicle at once instead), then the parts.
+            if (gathered) scene_node_services().begin_vehicle_models();
             for (auto& v : fleet) v->vehicle_render_model();
-            if (gathered) vehicle_instances().end(d);
+            if (gathered) scene_node_services().end_vehicle_models(d);
             for (auto& v : fleet) vehicle_render_parts(*v);
             draws = d.stats().draws - before;
             primitives = d.stats().primitives - primitives_before;

@@ -159,3 +159,21 @@ CoverageBatch& coverage_batch() {
     static CoverageBatch batch;
     return batch;
 }
+
+StencilCoverStates::StencilCoverStates(RenderDevice& device)
+    : device_(device), colour_writes_(device.render_state(rs_colorwriteenable)) {
+    device.set_render_state(rs_zenable, zb_false);
+    device.set_render_state(rs_stencilenable, 1);
+    device.set_render_state(rs_colorwriteenable, 0);
+    device.set_render_state(rs_stencilfunc, cmp_always);
+    device.set_render_state(rs_stencilref, 1);
+    device.set_render_state(rs_stencilmask, 0xFFFFFFFFu);
+    device.set_render_state(rs_stencilwritemask, 0xFFFFFFFFu);
+    device.set_render_state(rs_stencilpass, stencilop_incr);
+}
+
+StencilCoverStates::~StencilCoverStates() {
+    device_.set_render_state(rs_zenable, zb_true);
+    device_.set_render_state(rs_stencilenable, 0);
+    device_.set_render_state(rs_colorwriteenable, colour_writes_);
+}

@@ -20,6 +20,8 @@ public:
     void begin(uint32_t vertex_program, uint32_t pixel_program);
     /// Whether a batch is gathering.
     bool active() const { return active_; }
+    /// Whether nothing waits to be drawn.
+    bool empty() const { return indices_.empty(); }
     /// Adds the faces of the runs (their vertices moved by world) when world keeps the
     /// homogeneous coordinate positive and constant, as a world with a directional light's
     /// shadow flattening does; false, with nothing added, otherwise (draw the mesh itself).
@@ -57,3 +59,18 @@ private:
 
 /// The program's one batch.
 CoverageBatch& coverage_batch();
+
+/// The device states a stencil shadow's cover is drawn with while this lives: no depth test,
+/// no colour writes, the stencil counting up wherever the cover is drawn. After, the depth
+/// test is on, the stencil off and the colour writes as they were.
+class StencilCoverStates {
+public:
+    explicit StencilCoverStates(RenderDevice& device);
+    ~StencilCoverStates();
+    StencilCoverStates(const StencilCoverStates&) = delete;
+    StencilCoverStates& operator=(const StencilCoverStates&) = delete;
+
+private:
+    RenderDevice& device_;
+    uint32_t colour_writes_;
+};

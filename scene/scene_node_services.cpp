@@ -1,7 +1,9 @@
 #include "scene/scene_node_services.h"
 
+#include "scene/coverage_batch.h"
 #include "scene/effects_mesh_swap.h"
 #include "scene/light_node.h"
+#include "scene/mesh_node.h"
 #include "scene/vehicle_instances.h"
 
 namespace {
@@ -26,10 +28,22 @@ public:
         return &light->light_record;
     }
 
+    // See: SceneNodes. The vehicles' stencil shadows drawn meanwhile gather their cover too.
+    void begin_vehicle_models() override {
+        vehicle_instances().begin();
+        coverage_batch().begin(kDepthVertexProgram, kDepthPixelProgram);
+    }
     // See: SceneNodes
-    void begin_vehicle_models() override { vehicle_instances().begin(); }
-    // See: SceneNodes
-    void end_vehicle_models(RenderDevice& device) override { vehicle_instances().end(device); }
+    void end_vehicle_models(RenderDevice& device) override {
+        vehicle_instances().end(device);
+        CoverageBatch& batch = coverage_batch();
+        if (batch.empty()) {
+            batch.end(device);
+            return;
+        }
+        const StencilCoverStates states(device);
+        batch.end(device);
+    }
 };
 
 }  // namespace

@@ -312,30 +312,21 @@ void vehicle_render_shadow(VehicleObject& v) {
     const Matrix saved = v.mass_frame->local;
     v.mass_frame->local = saved * shadow;
     v.mass_frame->scene_frame_update_transform();
-    const uint32_t colour_writes = device->render_state(rs_colorwriteenable);
-    device->set_render_state(rs_zenable, zb_false);
-    device->set_render_state(rs_stencilenable, 1);
-    device->set_render_state(rs_colorwriteenable, 0);
-    device->set_render_state(rs_stencilfunc, cmp_always);
-    device->set_render_state(rs_stencilref, 1);
-    device->set_render_state(rs_stencilmask, 0xFFFFFFFFu);
-    device->set_render_state(rs_stencilwritemask, 0xFFFFFFFFu);
-    device->set_render_state(rs_stencilpass, stencilop_incr);
     {
         // Only the stencil counts here: the model's plain meshes draw bare positions, all
-        // of them in one draw at the end.
+        // of them in one draw at the end, or in the one draw of every vehicle's cover when
+        // the scene gathers them (the counts add up alike in any order).
+        const StencilCoverStates states(*device);
         const ScopedPassFlag all(a.render_all, 1);
         CoverageBatch& batch = coverage_batch();
-        batch.begin(kDepthVertexProgram, kDepthPixelProgram);
+        const bool gathered = batch.active();
+        if (!gathered) batch.begin(kDepthVertexProgram, kDepthPixelProgram);
         render_with(v.mass_frame, kModelPhase, false, kCoveragePass);
-        batch.end(*device);
+        if (!gathered) batch.end(*device);
     }
     mark_shadow_area(*device, v);
     v.mass_frame->local = saved;
     v.mass_frame->scene_frame_update_transform();
-    device->set_render_state(rs_zenable, zb_true);
-    device->set_render_state(rs_stencilenable, 0);
-    device->set_render_state(rs_colorwriteenable, colour_writes);
 }
 
 void vehicle_render_shadow_map(VehicleObject& v) {

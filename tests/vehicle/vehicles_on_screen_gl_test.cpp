@@ -1,6 +1,7 @@
 // Each demo vehicle on llvmpipe as the scene's passes draw it: in sunlight over
 // flat ground, its inputs moved for two seconds, seen from a chase camera and
-// from its cockpit, with the vehicle shaders and the planar shadow on and off.
+// from its cockpit, with the vehicle shaders and the planar shadow on and off;
+// and a small fleet gathered by model as the scene draws it.
 // The shadow must darken the ground; propellers and rotors must change their
 // pixels within a few frames; a lit engine's flame must glow. The gliders'
 // pilots are also seen in the air. Flames and trails are the program's own
@@ -10,13 +11,17 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/scene_proxy_resources.h"
 #include "demo_vehicles.h"
 #include "objects/objects.h"
 #include "vehicle_fixture.h"
 #include "vehicle_view_gl_fixture.h"
+#include "scene/mesh_node_pass.h"
+#include "scene/scene_node_services.h"
 #include "vehicle/vehicle_local.h"
 
 namespace {
@@ -236,6 +241,73 @@ TEST_F(GlVehiclesOnScreen, EveryKindInSunlightFromChaseAndCockpit) {
             save(name, "flying");
         }
     }
+}
+
+// A fleet drawn as the scene draws it, the shadows' cover and the models gathered by
+// model, gives the picture of each vehicle drawn on its own, in fewer draws: two jets and
+// two ultralights share their parts' draws and their cover's, the glider stands alone.
+// (The translucent parts and effects, drawn after as before, change from frame to frame.)
+TEST_F(GlVehiclesOnScreen, AFleetGatheredByModelLooksAsEachDrawnAlone) {
+    DemoVehicles demo;
+    FlatVehicleWorld world;
+    const int32_t types[] = {kAirplane, kUltraLight, kAirplane, kGlider, kUltraLight};
+    std::vector<std::unique_ptr<VehicleObject>> fleet;
+    for (int i = 0; i < 5; ++i) {
+        fleet.push_back(demo.load(types[i], world, {float(i - 2) * 14.0f, 0, float(i % 2) * 12.0f}, 0.3f, false));
+        ASSERT_NE(fleet.back(), nullptr) << kDemoVehicles[types[i]];
+        // The jets' flames flicker from frame to frame: out of the picture.
+        VehicleObject& v = *fleet.back();
+        for (int f = 0; f < v.flame_count; ++f)
+            if (v.flames[f]) v.flames[f]->enabled = 0;
+        v.mass_frame->scene_frame_update_transform();
+    }
+    look({0, 30, -45}, {0, 0, 6});
+    RenderDevice& d = *app().device;
+    D3DApp& a = app();
+    // The programs, as start-up registers them and the hub takes them from the device.
+    ASSERT_TRUE(register_node_programs());
+    load_binary_resource(&d);
+    a.use_vhc_shaders = a.vehicle_shader_pass = a.vehicle_shadow_pass = true;
+    SceneNodes& nodes = scene_node_services();
+    std::vector<uint8_t> pictures[2];
+    uint64_t draws[2] = {};
+    // A first frame settles what the first drawing of a model sets up; then each way.
+    for (int pass = 0; pass < 3; ++pass) {
+        const int gathered = pass == 2 ? 1 : 0;
+        d.clear(clear_target | clear_zbuffer | clear_stencil, kSkyColour, 1, 0);
+        ASSERT_TRUE(d.begin_scene());
+        a.set_default_render_states(true);
+        enable_light();
+        d.set_render_state(rs_ambient, 0xFF505050u);
+        draw_ground(0, 6);
+        const uint64_t before = d.stats().draws;
+        if (gathered) nodes.begin_vehicle_models();
+        for (auto& v : fleet) v->vehicle_render_shadow();
+        if (gathered) nodes.end_vehicle_models(d);
+        scene_proxy_draw_stencil_shadow(&d);
+        if (gathered) nodes.begin_vehicle_models();
+        for (auto& v : fleet) v->vehicle_render_model();
+        if (gathered) nodes.end_vehicle_models(d);
+        draws[gathered] = d.stats().draws - before;
+        ASSERT_TRUE(d.end_scene());
+        ASSERT_TRUE(d.read_pixels(back_buffer_surface(), rgba, w, h));
+        save("fleet", gathered ? "gathered" : "alone");
+        pictures[gathered] = rgba;
+        EXPECT_EQ(d.render_state(rs_stencilenable), 0u);
+        EXPECT_EQ(d.render_state(rs_zenable), uint32_t(zb_true));
+        EXPECT_NE(d.render_state(rs_colorwriteenable), 0u);
+    }
+    EXPECT_LT(draws[1] + 10, draws[0]);
+    size_t differs = 0, shadowed = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        differs += std::memcmp(&pictures[0][i], &pictures[1][i], 3) != 0;
+        // Shadowed grass: green, darker than the lit squares' 0x5E8C3A.
+        shadowed += pictures[1][i + 1] > pictures[1][i] && pictures[1][i + 1] < 0x70 && pictures[1][i + 2] < 0x40;
+    }
+    EXPECT_EQ(differs, 0u);
+    EXPECT_GT(shadowed, 500u);
+    load_binary_resource(nullptr);
+    for (uint32_t& shader : shared_resources().shaders) shader = 0;
 }
 
 }  // namespace
