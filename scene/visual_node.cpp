@@ -72,6 +72,7 @@ int32_t VisualNode::visual_node_set_texture(const char* file, int32_t kind) {
     if (std::strcmp(name, file) == 0) return 0;
     RenderDevice* device = node_device();
     if (texture) (void)app().texture_cache.release_cached_texture(device, texture);
+    opaque_checked_texture = 0;
     char buffer[kSceneFrameNameSize];
     std::snprintf(buffer, sizeof buffer, "%s", file);
     night_texture = node_night_name(buffer, sizeof buffer) ? 1 : 0;

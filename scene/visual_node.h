@@ -62,6 +62,14 @@ public:
     void visual_node_render_plain();
     /// The land's main pass near the camera: layered fog, object shadows, detail texture.
     void visual_node_render_shaded();
+    /// True when the node's draw in the land's main pass paints every pixel it passes with
+    /// its own colour alone: a decal drawn by the shaded programs whose texture is opaque at
+    /// every texel (alpha 255, or a format without alpha). Checked once per texture.
+    [[nodiscard]] bool visual_node_covers_opaquely();
+    /// Draws the batch through the shaded pass's vertex program and transforms with
+    /// `pixel_program`, for the device's current colour, depth and stencil states: the
+    /// same pixels the shaded draw passes.
+    void visual_node_render_cover(uint32_t pixel_program);
 
     uint8_t road = 0;                  ///< a road, runway or patch strip of the land
     uint8_t depth_write = 0;           ///< drawn with depth writes; clear: a decal on the ground
@@ -77,8 +85,11 @@ public:
     std::vector<Vec3> points;          ///< centre points chosen by visual_node_set_points
     void* user_data = nullptr;         ///< argument of render_callback
     void (*render_callback)(void* user_data) = nullptr;  ///< with user_data: the node's draw
+    uint32_t opaque_checked_texture = 0;  ///< texture id visual_node_covers_opaquely last read
+    bool texture_opaque = false;          ///< its answer for that texture
 
 private:
+    void visual_node_set_shaded_constants(RenderDevice& d);
     void visual_node_draw_batch();
     void visual_node_draw_fixed();
     void visual_node_draw_selection();

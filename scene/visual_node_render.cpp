@@ -86,19 +86,10 @@ void VisualNode::visual_node_render_plain() {
     d.set_render_state(rs_cullmode, static_cast<uint32_t>(app().cull_mode));
 }
 
-void VisualNode::visual_node_render_shaded() {
-    SceneFrame::scene_frame_render();
-    RenderDevice* device = node_device();
-    if (!device || !visible || !scene_frame_in_frustum(this)) return;
-    RenderDevice& d = *device;
-    if (!node_programs_available(kVisualVertexProgram, kVisualPixelProgram)) {
-        d.set_transform(transform_world, world);
-        visual_node_draw_fixed();
-        visual_node_draw_selection();
-        return;
-    }
+// The shaded programs' constants and fog states, and the projection of the
+// node's kind: a decal's offset one without depth writes.
+void VisualNode::visual_node_set_shaded_constants(RenderDevice& d) {
     const SceneProxy& p = scene_proxy();
-    const NodePassResources& r = node_pass_resources();
     if (const Light* s = static_cast<const Light*>(p.sun_light)) {
         set_vertex_vector_constant(d, 4, s->direction.x, s->direction.y, s->direction.z, s->range);
         set_vertex_vector_constant(d, 5, s->diffuse.r, s->diffuse.g, s->diffuse.b, s->diffuse.a);
@@ -128,6 +119,21 @@ void VisualNode::visual_node_render_shaded() {
     (void)d.set_pixel_shader_constants(0, c0, 1);
     set_vertex_matrix_constants(d, 20, world * p.pass_matrices[kShadowView] * p.pass_matrices[kShadowProjection]);
     set_vertex_matrix_constants(d, 24, world);
+}
+
+void VisualNode::visual_node_render_shaded() {
+    SceneFrame::scene_frame_render();
+    RenderDevice* device = node_device();
+    if (!device || !visible || !scene_frame_in_frustum(this)) return;
+    RenderDevice& d = *device;
+    if (!node_programs_available(kVisualVertexProgram, kVisualPixelProgram)) {
+        d.set_transform(transform_world, world);
+        visual_node_draw_fixed();
+        visual_node_draw_selection();
+        return;
+    }
+    const NodePassResources& r = node_pass_resources();
+    visual_node_set_shaded_constants(d);
     d.set_material(material);
     d.set_texture(0, texture);
     d.set_texture(1, r.shadow_texture);

@@ -47,10 +47,11 @@ void draw_vegetation(LandObject& land, bool tall, bool low, bool low_by_program)
 }  // namespace
 
 void LandObject::land_render_terrain() {
-    if (scene_proxy().camera_above_water)
-        terrain.terrain_render(true);
-    else
+    if (scene_proxy().camera_above_water) {
+        if (!land_render_terrain_covered(*this)) terrain.terrain_render(true);
+    } else {
         terrain.terrain_render_under_water(false);
+    }
 }
 
 void LandObject::land_render_terrain_refraction() {

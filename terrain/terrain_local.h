@@ -117,6 +117,10 @@ inline constexpr int kLandShadowKinds = 3;
 /// The class pixel programs by classes of a triangle's corners (1..3);
 /// kLandClassPixelProgram for three.
 [[nodiscard]] uint32_t land_class_pixel_program_number(int classes);
+/// A pixel program that reads nothing: for draws whose depth or stencil alone counts.
+inline constexpr uint32_t kLandDepthPixelProgram = 1230;
+/// The layered vertex program's placing of the vertices alone (the same arithmetic).
+inline constexpr uint32_t kLandDepthVertexProgram = 1231;
 
 // ---- Elevation files ----
 
@@ -436,6 +440,10 @@ public:
     /// programs, detail, object shadow and photos as the pass flags say; not
     /// all: the step-1 near patches' land lists alone, fixed function.
     void terrain_render(bool all);
+    /// The main pass's near patches that touch cover_circles, placed as terrain_render(true)
+    /// places them, with the depth programs: their depth under the device's current colour
+    /// and stencil states, without their textures.
+    void terrain_render_depth();
     /// Main pass under water: all: every patch's water list; otherwise the
     /// step-1 near patches (with the dense detail when "[use_dense_txt]"),
     /// then the caustics when the pass has them.
@@ -470,6 +478,16 @@ public:
     uint32_t layered_pixel_program = 0;         ///< 0 or kLayeredPixelProgram
     uint32_t layered_shadow_pixel_program = 0;  ///< 0 or kLayeredShadowPixelProgram
     uint32_t land_class_pixel_program = 0;      ///< 0 or kLandClassPixelProgram
+    uint32_t depth_pixel_program = 0;           ///< 0 or kLandDepthPixelProgram
+    uint32_t depth_vertex_program = 0;          ///< 0 or kLandDepthVertexProgram
+    uint32_t issue_vertex_program = 0;          ///< set with issue_program: the vertex program they use
+    uint32_t issue_program = 0;                 ///< set: the main pass's draws all use it, untextured
+    static constexpr int kMaxCovers = 64;       ///< circles of cover_circles
+    /// Ground circles (scene x, z, radius) of the opaque decals of the main pass: the near
+    /// patches they touch are those terrain_render_depth draws, and the main pass draws
+    /// them with the device's stencil test (others without).
+    float cover_circles[kMaxCovers][3] = {};
+    int32_t cover_count = 0;                    ///< circles in use; 0: no cover
     /// 0 or land_class_pixel_program_number(classes), by classes - 1.
     uint32_t land_class_programs[kCornerClassKinds] = {};
     /// 0 or layered_pixel_program_number(shadow, classes, coverage), by shadow, classes - 1 and coverage.
@@ -594,6 +612,12 @@ struct SceneryListing {
 };
 
 /// The scene's land. See the file comment.
+class LandObject;
+/// The main pass's terrain above water when opaque ground decals are in view: the
+/// pixels they will paint are left unshaded, with the same picture and depth. False,
+/// with nothing drawn, when no decal qualifies or the device has no stencil.
+[[nodiscard]] bool land_render_terrain_covered(LandObject& land);
+
 class LandObject final : public Land {
 public:
     /// land_construct.

@@ -307,6 +307,11 @@ const char* kVegetationPixel =
     "return vec4(v_diffuse.rgb * (1.0 - 0.65 * shade) * t.rgb, v_diffuse.a * t.a);\n"
     "}\n";
 
+// Colour writes are off where it draws: the pixel's depth and stencil are its result.
+// The vertices placed as the layered programs place them, and nothing else.
+const char* kLandDepthVertex = "void vertex_main() {\n" "vec4 p = vec4(a_position.xyz, 1.0);\n" "o_position = m4x4(p, 0);\n" "}\n";
+const char* kLandDepthPixel = "vec4 pixel_main() { return vec4(0.0, 0.0, 0.0, 1.0); }\n";
+
 }  // namespace
 
 uint32_t layered_pixel_program_number(LandShadow shadow, int classes, LandCoverage coverage) {
@@ -341,6 +346,8 @@ bool register_terrain_programs() {
         {kGlobePixelProgram, ProgramKind::pixel, kGlobePixel},
         {kVegetationVertexProgram, ProgramKind::vertex, kVegetationVertex},
         {kVegetationPixelProgram, ProgramKind::pixel, kVegetationPixel},
+        {kLandDepthPixelProgram, ProgramKind::pixel, kLandDepthPixel},
+        {kLandDepthVertexProgram, ProgramKind::vertex, kLandDepthVertex},
     };
     return render_register_programs(programs, sizeof programs / sizeof programs[0]) && ok;
 }

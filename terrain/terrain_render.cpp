@@ -97,6 +97,17 @@ bool patch_in_view(const TerrainPatch& t, const Matrix& world, const Matrix& vie
              all([](const Vec4& v) { return v.z < 0; }) || all([](const Vec4& v) { return v.z > v.w; }));
 }
 
+// Whether a patch drawn at `world` reaches into one of the ground circles (x, z, radius).
+bool patch_covered(const TerrainPatch& t, const Matrix& world, const float (*circles)[3], int32_t count) {
+    const float side = float(t.cells) * t.cell_size;
+    for (int32_t i = 0; i < count; ++i) {
+        const float dx = std::max({world._41 - circles[i][0], 0.0f, circles[i][0] - (world._41 + side)});
+        const float dz = std::max({world._43 - circles[i][1], 0.0f, circles[i][1] - (world._43 + side)});
+        if (dx * dx + dz * dz <= circles[i][2] * circles[i][2]) return true;
+    }
+    return false;
+}
+
 // What the layered programs need of a patch drawn at `world`: the detail
 // weight of a vertex is min(1, range / depth), and the pixels take their
 // vertices' weights between them, so where every corner of the box is within
@@ -331,6 +342,8 @@ uint32_t runnable_program(RenderDevice* device, uint32_t number) {
 void Terrain::terrain_create_shaders() {
     RenderDevice* d = app().device.get();
     land_class_pixel_program = runnable_program(d, kLandClassPixelProgram);
+    depth_pixel_program = runnable_program(d, kLandDepthPixelProgram);
+    depth_vertex_program = runnable_program(d, kLandDepthVertexProgram);
     refraction_vertex_program = runnable_program(d, kRefractionVertexProgram);
     refraction_pixel_program = runnable_program(d, kRefractionPixelProgram);
     layered_vertex_program = runnable_program(d, kLayeredVertexProgram);
@@ -381,6 +394,7 @@ struct LandDraw {
     int32_t first = 0, count = 0;  // indices of the land list
     bool by_corners = false;       // the program blends each triangle's corner classes: it reads the quad constant
     TextureHandle detail;          // stage 1, where the draw sets it
+    bool covered = false;          // the patch touches an opaque decal (Terrain::cover_circles)
 };
 
 // The main pass's draws, gathered and then issued grouped by program and
@@ -401,7 +415,7 @@ public:
             // The next ranges join this one while they share its program.
             while (k + 1 < kCornerClassKinds && program(k + 1) == program(k)) count += t.land_by_classes[++k];
             // The program for one class reads no quad constant; the fixed function none at all.
-            push({program(k), texture, &t, first, count, program(k) != 0 && k > 0, detail});
+            push({program(k), texture, &t, first, count, program(k) != 0 && k > 0, detail, covered_});
             first += count;
         }
     }
@@ -410,7 +424,21 @@ public:
         const uint32_t programs[kCornerClassKinds] = {program, program, program};
         add(t, texture, programs);
     }
-    void issue(const PassFrame& f) {
+    // Whether the patches added next touch an opaque decal.
+    void set_covered(bool covered) { covered_ = covered; }
+    // With `only` set the covered draws alone, each with that program and no
+    // texture. Otherwise, with `cover`, the covered draws alone take the
+    // device's stencil test.
+    void issue(const PassFrame& f, uint32_t only, uint32_t only_vertex, bool cover) {
+        covered_ = false;
+        if (only) {
+            if (only_vertex) f.device.set_vertex_shader(only_vertex);
+            f.device.set_pixel_shader(only);
+            for (int32_t i = 0; i < count_; ++i)
+                if (draws_[i].covered) draw_patch(f, *draws_[i].patch, draws_[i].first, draws_[i].count);
+            count_ = 0;
+            return;
+        }
         std::sort(draws_, draws_ + count_, [](const LandDraw& a, const LandDraw& b) {
             if (a.program != b.program) return a.program < b.program;
             return a.texture.id != b.texture.id ? a.texture.id < b.texture.id : a.detail.id < b.detail.id;
@@ -423,6 +451,7 @@ public:
             if (i == 0 || w.texture.id != draws_[i - 1].texture.id) d.set_texture(0, w.texture);
             if (w.detail && !(w.detail == detail)) d.set_texture(1, detail = w.detail);
             if (w.by_corners) set_quad_constant(d, *w.patch);
+            if (cover && (i == 0 || w.covered != draws_[i - 1].covered)) d.set_render_state(rs_stencilenable, w.covered);
             draw_patch(f, *w.patch, w.first, w.count);
         }
         count_ = 0;
@@ -436,6 +465,7 @@ private:
     static constexpr int32_t kCapacity = 2 * (kNearPatches * kNearPatches + kOuterPatches * kOuterPatches);
     LandDraw draws_[kCapacity];
     int32_t count_ = 0;
+    bool covered_ = false;
 };
 
 }  // namespace
@@ -470,7 +500,7 @@ void Terrain::terrain_render(bool all) {
     };
     if (!all) {
         for_fine(*this, add_level);
-        draws.issue(f);
+        draws.issue(f, issue_program, issue_vertex_program, cover_count > 0);
         d->set_pixel_shader(0);
         set_address_w(*d, taddress_wrap);
         return;
@@ -502,13 +532,15 @@ void Terrain::terrain_render(bool all) {
                                  patch_outside_shadow_map(t, standard_world(f, t), shadow_view_projection);
             return outside ? LandShadow::outside_map : LandShadow::read;
         };
-        if (copies) terrain_make_dense_copies();
+        // The copies grow by a few layers a frame: the depth pass of the same frame adds none.
+        if (copies && !issue_program) terrain_make_dense_copies();
         const auto detail_of = [&](const TerrainPatch& t) {
             const int32_t k = copies ? levels.detail_halvings(f, t, dense_copies_made) : 0;
             return k > 0 ? dense_copies[k - 1] : dense_texture;
         };
         for_near(*this, [&](TerrainPatch& t, int32_t k) {
             if (!in_view(t)) return;
+            draws.set_covered(patch_covered(t, standard_world(f, t), cover_circles, cover_count));
             const int32_t n = photo(k);
             const bool fine = t.step < 2;
             const LandCoverage coverage =
@@ -527,7 +559,7 @@ void Terrain::terrain_render(bool all) {
                 add_level(t);
             }
         });
-        draws.issue(f);
+        draws.issue(f, issue_program, issue_vertex_program, cover_count > 0);
         d->set_texture(1, TextureHandle{});
         d->set_texture(2, TextureHandle{});
         d->set_pixel_shader(0);
@@ -542,11 +574,20 @@ void Terrain::terrain_render(bool all) {
                 add_level(t);
             }
         });
-        draws.issue(f);
+        draws.issue(f, issue_program, issue_vertex_program, cover_count > 0);
         d->set_pixel_shader(0);
     }
     if (programs) terrain_end_shader_pass();
     set_address_w(*d, taddress_wrap);
+}
+
+void Terrain::terrain_render_depth() {
+    if (!depth_pixel_program || !depth_vertex_program) return;
+    issue_program = depth_pixel_program;
+    // Without the layered programs the device's own transform places the vertices.
+    issue_vertex_program = app().layered_fog_pass || app().dense_pass ? depth_vertex_program : 0;
+    terrain_render(true);
+    issue_program = issue_vertex_program = 0;
 }
 
 void Terrain::terrain_render_under_water(bool all) {

@@ -2,6 +2,9 @@
 // callback, bounds, draping and the ray test.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "scene/mesh_node.h"
 #include "scene/visual_node.h"
 #include "scene_node_fixture.h"
 
@@ -126,3 +129,56 @@ TEST_F(VisualNodeTest, DrapeFollowsTheGround) {
 }
 
 }  // namespace
+
+// Only a decal whose texture is opaque at every texel, drawn by the shaded
+// programs, may let the land leave the ground under it unshaded: a single
+// see-through texel, a format that may hold alpha, depth writes or a missing
+// program keep it out.
+TEST_F(VisualNodeTest, CoversOpaquelyOnlyWithEveryTexelOpaque) {
+    two_floors();
+    RenderDevice& d = *app().device;
+    uint32_t (&shaders)[kSharedShaderCount] = shared_resources().shaders;
+    shaders[0] = kVisualVertexProgram;
+    shaders[1] = kVisualPixelProgram;
+    struct Case {
+        const char* name;
+        uint32_t format;
+        uint8_t alpha;  // of texel (5, 7) in a 32-bit texture, the others 255
+        bool depth_write;
+        bool programs;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"opaque ARGB", fmt_a8r8g8b8, 255, false, true, true},
+        {"one texel 254", fmt_a8r8g8b8, 254, false, true, false},
+        {"one texel 0", fmt_a8r8g8b8, 0, false, true, false},
+        {"no alpha channel", fmt_x8r8g8b8, 255, false, true, true},
+        {"DXT1 (may hold alpha)", fmt_dxt1, 255, false, true, false},
+        {"depth writes", fmt_a8r8g8b8, 255, true, true, false},
+        {"no shaded programs", fmt_a8r8g8b8, 255, false, false, false},
+    };
+    // Every case's texture kept to the end: each its own id.
+    std::vector<TextureHandle> made;
+    for (const Case& c : cases) {
+        TextureHandle t;
+        ASSERT_TRUE(d.create_texture(16, 16, 1, 0, c.format, pool_managed, t)) << c.name;
+        made.push_back(t);
+        if (c.format == fmt_a8r8g8b8) {
+            LockedRect r;
+            ASSERT_TRUE(d.lock_rect(t, 0, 0, nullptr, 0, r)) << c.name;
+            for (int y = 0; y < 16; ++y) {
+                auto* row = static_cast<uint8_t*>(r.bits) + y * r.pitch;
+                for (int x = 0; x < 16; ++x) row[4 * x + 3] = x == 5 && y == 7 ? c.alpha : 255;
+            }
+            (void)d.unlock_rect(t, 0, 0);
+        }
+        node->texture = t;
+        node->depth_write = c.depth_write ? 1 : 0;
+        shaders[1] = c.programs ? kVisualPixelProgram : 0;
+        EXPECT_EQ(node->visual_node_covers_opaquely(), c.covers) << c.name;
+        node->texture = TextureHandle{};
+    }
+    for (TextureHandle t : made) (void)d.release(t);
+    node->depth_write = 0;
+    for (uint32_t& s : shaders) s = 0;
+}
