@@ -1,0 +1,55 @@
+// The terrain under opaque ground decals is left unshaded in the main pass:
+// the picture and what the frame draws after the land must stay those of the
+// terrain shaded in full. A hole (ground left out where no decal paints) or a
+// depth left different would show in the pixels of the runway's frame.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/d3d_app.h"
+#include "app/scene.h"
+#include "app/scene_proxy_resources.h"
+#include "platform/render_device.h"
+#include "shot_harness.h"
+
+namespace {
+
+constexpr float kRunwayWestEnd[2] = {20450, 9800};
+
+// The frame drawn again as it stands (nothing moves between two draws), its pixels and draws.
+bool draw_again(std::vector<uint8_t>& rgba, uint64_t& draws) {
+    RenderDevice& device = *app().device;
+    const uint64_t before = device.stats().draws;
+    scene().scene_render();
+    draws = device.stats().draws - before;
+    uint32_t w = 0, h = 0;
+    return device.read_pixels(back_buffer_surface(), rgba, w, h) && !rgba.empty();
+}
+
+TEST(DecalCover, RunwayFrameMatchesTheTerrainShadedInFull) {
+    ASSERT_TRUE(ShotHarness::start());
+    // Frames enough for the land's halved detail copies, which grow a few layers a frame, to be whole.
+    const ShotPose pose{"decal_cover_runway", kRunwayWestEnd[0], kRunwayWestEnd[1], 2, 90, -2, 10.0f};
+    ShotResult r;
+    ASSERT_TRUE(ShotHarness::take(pose, r, 20));
+    std::vector<uint8_t> covered, full;
+    uint64_t covered_draws = 0, full_draws = 0;
+    ASSERT_TRUE(draw_again(covered, covered_draws));
+    // Without stencil bits the land draws its terrain in full.
+    D3DApp& a = app();
+    const uint8_t stencil = a.can_shadow_volume;
+    a.can_shadow_volume = 0;
+    const bool drawn = draw_again(full, full_draws);
+    a.can_shadow_volume = stencil;
+    ASSERT_TRUE(drawn);
+    // The covered frame drew the covered patches' depth and the decals' marks as well.
+    EXPECT_GT(covered_draws, full_draws);
+    ASSERT_EQ(covered.size(), full.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < covered.size(); ++i) differing += covered[i] != full[i];
+    EXPECT_EQ(differing, 0u);
+    ShotHarness::stop();
+}
+
+}  // namespace
