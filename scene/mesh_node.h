@@ -138,8 +138,10 @@ private:
     void mesh_node_draw_subsets(uint32_t first, uint32_t count);
     // Bare positions of the subsets the pass's filter keeps; false when the node cannot.
     [[nodiscard]] bool mesh_node_render_coverage();
-    // Draws subset i through the current shader programs: its texture (white
-    // when it has none), the textured flag and its diffuse colour as constants.
+    // Sets what the shader programs read of subset i: its texture (white when it
+    // has none), the textured flag and its diffuse colour as constants.
+    void mesh_node_set_program_subset(RenderDevice& d, const NodePassResources& r, uint32_t i);
+    // Draws subset i through the current shader programs, its look set as above.
     void mesh_node_draw_program_subset(RenderDevice& d, const NodePassResources& r, uint32_t i);
     void mesh_node_set_shader_constants(RenderDevice& device);
     // Which subsets a program path draws: all, those the pass's subset filter

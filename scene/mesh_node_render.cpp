@@ -23,12 +23,16 @@ const Light* sun() { return static_cast<const Light*>(scene_proxy().sun_light); 
 
 }  // namespace
 
-void MeshNode::mesh_node_draw_program_subset(RenderDevice& d, const NodePassResources& r, uint32_t i) {
+void MeshNode::mesh_node_set_program_subset(RenderDevice& d, const NodePassResources& r, uint32_t i) {
     const ColorValue& c = subset_materials[i].diffuse;
     const bool textured = static_cast<bool>(subset_textures[i]);
     d.set_texture(0, textured ? subset_textures[i] : r.white_texture);
     set_vertex_vector_constant(d, 4, textured ? 1.0f : 0.0f, 0, 0, 0);
     set_pixel_vector_constant(d, 7, c.r, c.g, c.b, c.a);
+}
+
+void MeshNode::mesh_node_draw_program_subset(RenderDevice& d, const NodePassResources& r, uint32_t i) {
+    mesh_node_set_program_subset(d, r, i);
     mesh_node_draw_subset(i);
 }
 
@@ -268,11 +272,7 @@ void MeshNode::mesh_node_render_instances(RenderDevice& d, MeshNode* const* node
             }
             for (uint32_t i = 0; i < material_count; ++i) {
                 if (subset_filtered(filter, subset_materials[i].diffuse.a)) continue;
-                const ColorValue& c = subset_materials[i].diffuse;
-                const bool textured = static_cast<bool>(subset_textures[i]);
-                d.set_texture(0, textured ? subset_textures[i] : r.white_texture);
-                set_vertex_vector_constant(d, 4, textured ? 1.0f : 0.0f, 0, 0, 0);
-                set_pixel_vector_constant(d, 7, c.r, c.g, c.b, c.a);
+                mesh_node_set_program_subset(d, r, i);
                 (void)copies->mesh->draw_subset(d, i * kVehicleInstancesPerDraw + n - 1);
             }
         }

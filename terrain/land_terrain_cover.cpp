@@ -20,7 +20,7 @@
 namespace {
 
 constexpr uint32_t kCoverBit = 1;
-constexpr int kMaxCovers = 64;
+constexpr int kMaxCovers = Terrain::kMaxCovers;
 
 // The stencil and colour states the covered pass changes, put back after it.
 constexpr uint32_t kSavedStates[] = {rs_stencilenable, rs_stencilfail,  rs_stencilzfail,      rs_stencilpass,

@@ -151,7 +151,7 @@ void set_patch_constants(const PassFrame& f, TerrainPatch& t, bool dense) {
     (void)d.set_vertex_shader_constants(12, &t.scratch._11, 4);
     if (dense) {
         const SceneProxy& p = scene_proxy();
-        set_vertex_matrix_constants(d, 20, t.world * p.pass_matrices[1] * p.pass_matrices[0]);
+        set_vertex_matrix_constants(d, 20, t.world * p.pass_matrices[kShadowView] * p.pass_matrices[kShadowProjection]);
     }
 }
 
@@ -524,7 +524,7 @@ void Terrain::terrain_render(bool all) {
         const float range = std::max(1.0f, p.shadow_alt - p.camera_height_above_surface);
         // The halved copies are arrays: they stand in for the detail only where it is one, read by the programs.
         const bool copies = land_class_pixel_program != 0 && layered_programs[shaded][kCornerClassKinds - 1][0] != 0;
-        const Matrix shadow_view_projection = p.pass_matrices[1] * p.pass_matrices[0];
+        const Matrix shadow_view_projection = p.pass_matrices[kShadowView] * p.pass_matrices[kShadowProjection];
         // A patch wholly outside the object-shadow map is drawn lit without reading it.
         const auto shadow_of = [&](const TerrainPatch& t) {
             if (!shaded) return LandShadow::none;
