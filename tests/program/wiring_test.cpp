@@ -39,6 +39,7 @@
 #include "screens/situation_world.h"
 #include "support/temp_folder.h"
 #include "terrain/terrain.h"
+#include "terrain/terrain_local.h"
 #include "vehicle/vehicle.h"
 
 namespace {
@@ -281,8 +282,14 @@ const Entry kFilled[] = {
          for (uint32_t n : {kRefractionVertexProgram, kLayeredVertexProgram, kRefractionPixelProgram,
                             kLayeredPixelProgram, kLayeredShadowPixelProgram, kLandClassPixelProgram,
                             kGlobeVertexProgram, kHaloVertexProgram, kGlobePixelProgram,
-                            kVegetationVertexProgram, kVegetationPixelProgram})
+                            kVegetationVertexProgram, kVegetationPixelProgram, kLandDepthPixelProgram,
+                            kLandDepthVertexProgram})
              if (!render_program_registered(n)) return false;
+         // The layered programs of patches wholly outside the object-shadow map.
+         for (int classes = 1; classes <= kCornerClassKinds; ++classes)
+             for (LandCoverage coverage : {LandCoverage::blend, LandCoverage::detail, LandCoverage::ground})
+                 if (!render_program_registered(layered_pixel_program_number(LandShadow::outside_map, classes, coverage)))
+                     return false;
          return true;
      }},
     {"sky dome program", [] { return render_program_registered(kSkyDomeVertexProgram); }},
