@@ -23,7 +23,8 @@ void CoverageBatch::begin(uint32_t vertex_program, uint32_t pixel_program) {
     indices_.clear();
 }
 
-bool CoverageBatch::add(const Mesh& mesh, const AttributeRange* runs, size_t run_count, const Matrix& world) {
+bool CoverageBatch::add(const Mesh& mesh, const AttributeRange* runs, size_t run_count, const Matrix& world,
+                        const void* owner) {
     // The homogeneous coordinate of every vertex is world._44: positive, and the same for all,
     // so dividing by it here puts each vertex where the device's own division would.
     if (world._14 != 0 || world._24 != 0 || world._34 != 0 || !(world._44 > 0) || !std::isfinite(world._44))
@@ -31,23 +32,72 @@ bool CoverageBatch::add(const Mesh& mesh, const AttributeRange* runs, size_t run
     uint64_t vertices = 0;
     for (size_t k = 0; k < run_count; ++k) vertices += runs[k].vertex_count;
     if (vertices > kBatchVertices || !room(static_cast<uint32_t>(vertices))) return false;
+    if (const Kept* k = kept(owner, mesh, runs, run_count, &world, 1)) {
+        lay(*k);
+        return true;
+    }
+    Kept* k = keep(owner, mesh, runs, run_count, &world, 1);
+    Kept& out = k ? *k : scratch_;
+    out.positions.clear();
+    out.indices.clear();
     const std::vector<uint32_t>& rep = welds(mesh);
     const float inverse = 1.0f / world._44;
     constexpr uint32_t kNone = 0xFFFFFFFFu;
     slots_.assign(mesh.vertex_count(), kNone);
-    for (size_t k = 0; k < run_count; ++k) {
-        const AttributeRange& r = runs[k];
-        for (uint32_t i = r.face_start * 3; i < (r.face_start + r.face_count) * 3; ++i) {
+    for (size_t r = 0; r < run_count; ++r) {
+        const AttributeRange& run = runs[r];
+        for (uint32_t i = run.face_start * 3; i < (run.face_start + run.face_count) * 3; ++i) {
             const uint32_t v = rep[mesh.index(i)];
             if (slots_[v] == kNone) {
-                slots_[v] = static_cast<uint32_t>(positions_.size());
+                slots_[v] = static_cast<uint32_t>(out.positions.size());
                 const Vec4 p = vec3_transform(mesh.position(v), world);
-                positions_.push_back(Vec3{p.x * inverse, p.y * inverse, p.z * inverse});
+                out.positions.push_back(Vec3{p.x * inverse, p.y * inverse, p.z * inverse});
             }
-            indices_.push_back(static_cast<uint16_t>(slots_[v]));
+            out.indices.push_back(static_cast<uint16_t>(slots_[v]));
         }
     }
+    lay(out);
     return true;
+}
+
+CoverageBatch::Kept* CoverageBatch::kept(const void* owner, const Mesh& mesh, const AttributeRange* runs,
+                                         size_t run_count, const Matrix* matrices, uint32_t count) {
+    if (!owner) return nullptr;
+    const auto found = kept_.find(owner);
+    if (found == kept_.end()) return nullptr;
+    Kept& k = found->second;
+    if (k.revision != mesh.revision() || k.count != count || k.runs.size() != run_count) return nullptr;
+    for (size_t r = 0; r < run_count; ++r) {
+        const AttributeRange &a = k.runs[r], &b = runs[r];
+        if (a.attrib_id != b.attrib_id || a.face_start != b.face_start || a.face_count != b.face_count ||
+            a.vertex_start != b.vertex_start || a.vertex_count != b.vertex_count)
+            return nullptr;
+    }
+    // Bit for bit: a world that moved at all is transformed again.
+    if (std::memcmp(k.matrices, matrices, sizeof(Matrix) * count) != 0) return nullptr;
+    return &k;
+}
+
+CoverageBatch::Kept* CoverageBatch::keep(const void* owner, const Mesh& mesh, const AttributeRange* runs,
+                                         size_t run_count, const Matrix* matrices, uint32_t count) {
+    if (!owner || count > kKeptMatrices) return nullptr;
+    // Nodes come and go: a table grown this large is begun again.
+    if (kept_.size() > 16384) kept_.clear();
+    Kept& k = kept_[owner];
+    k.revision = mesh.revision();
+    k.runs.assign(runs, runs + run_count);
+    std::copy(matrices, matrices + count, k.matrices);
+    k.count = count;
+    return &k;
+}
+
+void CoverageBatch::lay(const Kept& k) {
+    const uint32_t base = static_cast<uint32_t>(positions_.size());
+    positions_.insert(positions_.end(), k.positions.begin(), k.positions.end());
+    const size_t at = indices_.size();
+    indices_.resize(at + k.indices.size());
+    uint16_t* to = indices_.data() + at;
+    for (size_t i = 0; i < k.indices.size(); ++i) to[i] = static_cast<uint16_t>(base + k.indices[i]);
 }
 
 const std::vector<uint32_t>& CoverageBatch::welds(const Mesh& mesh) {
@@ -92,7 +142,8 @@ bool CoverageBatch::room(uint32_t vertices) {
     return true;
 }
 
-bool CoverageBatch::add_blended(const Mesh& mesh, const AttributeRange& run, const Matrix* matrices, uint32_t count) {
+bool CoverageBatch::add_blended(const Mesh& mesh, const AttributeRange& run, const Matrix* matrices, uint32_t count,
+                                const void* owner) {
     if (count == 0 || run.vertex_count > kBatchVertices) return false;
     const float w = matrices[0]._44;
     for (uint32_t j = 0; j < count; ++j) {
@@ -107,8 +158,15 @@ bool CoverageBatch::add_blended(const Mesh& mesh, const AttributeRange& run, con
     if (used > 0 && stored == 0) return false;
     if (run.face_count == 0) return true;
     if (!room(run.vertex_count)) return false;
+    if (const Kept* k = kept(owner, mesh, &run, 1, matrices, count)) {
+        lay(*k);
+        return true;
+    }
+    Kept* k = keep(owner, mesh, &run, 1, matrices, count);
+    Kept& out = k ? *k : scratch_;
+    out.positions.clear();
+    out.indices.clear();
     const float inverse = 1.0f / w;
-    const uint32_t base = static_cast<uint32_t>(positions_.size());
     const uint8_t* data = mesh.vertex_data();
     for (uint32_t v = 0; v < run.vertex_count; ++v) {
         const uint32_t n = run.vertex_start + v;
@@ -125,10 +183,11 @@ bool CoverageBatch::add_blended(const Mesh& mesh, const AttributeRange& run, con
         }
         const Vec4 q = vec3_transform(at, matrices[used]);
         p.x += (1 - sum) * q.x, p.y += (1 - sum) * q.y, p.z += (1 - sum) * q.z;
-        positions_.push_back(Vec3{p.x * inverse, p.y * inverse, p.z * inverse});
+        out.positions.push_back(Vec3{p.x * inverse, p.y * inverse, p.z * inverse});
     }
     for (uint32_t i = run.face_start * 3; i < (run.face_start + run.face_count) * 3; ++i)
-        indices_.push_back(static_cast<uint16_t>(base + mesh.index(i) - run.vertex_start));
+        out.indices.push_back(static_cast<uint16_t>(mesh.index(i) - run.vertex_start));
+    lay(out);
     return true;
 }
 

@@ -25,14 +25,22 @@ public:
     /// Adds the faces of the runs (their vertices moved by world) when world keeps the
     /// homogeneous coordinate positive and constant, as a world with a directional light's
     /// shadow flattening does; false, with nothing added, otherwise (draw the mesh itself).
-    [[nodiscard]] bool add(const Mesh& mesh, const AttributeRange* runs, size_t run_count, const Matrix& world);
+    /// With an owner (the node that adds the same mesh every frame), what it added is kept
+    /// and laid again as it was while the mesh, the runs and world stay the same.
+    [[nodiscard]] bool add(const Mesh& mesh, const AttributeRange* runs, size_t run_count, const Matrix& world,
+                           const void* owner = nullptr);
     /// Adds the faces of one run of a mesh whose vertices blend between `count` matrices
     /// (count - 1 weights a vertex, the last matrix taking what the weights leave), as the
     /// device's vertex blending places them. False, with nothing added, for a count of 0,
     /// matrices whose homogeneous coordinates differ or are not positive, or a mesh
     /// without the weights.
+    /// An owner keeps what it added as add's does, while the mesh, the run and the
+    /// matrices stay the same.
     [[nodiscard]] bool add_blended(const Mesh& mesh, const AttributeRange& run, const Matrix* matrices,
-                                   uint32_t count);
+                                   uint32_t count, const void* owner = nullptr);
+    /// The gathered positions and triangles (16-bit indices into the positions) not yet drawn.
+    const std::vector<Vec3>& positions() const { return positions_; }
+    const std::vector<uint16_t>& indices() const { return indices_; }
     /// Draws what was gathered, with the device's view and projection, and stops gathering.
     /// The fixed function and the world transform are as before after.
     void end(RenderDevice& device);
@@ -49,11 +57,32 @@ private:
         uint64_t revision = 0;
         std::vector<uint32_t> rep;
     };
+    static constexpr uint32_t kKeptMatrices = 4;
+    // What one owner's add left in the batch (indices from 0) and what it was made from: a
+    // vehicle standing still adds the same every frame.
+    struct Kept {
+        uint64_t revision = 0;
+        std::vector<AttributeRange> runs;
+        Matrix matrices[kKeptMatrices];
+        uint32_t count = 0;
+        std::vector<Vec3> positions;
+        std::vector<uint16_t> indices;
+    };
+    // The owner's kept add when it was made from these; null otherwise.
+    Kept* kept(const void* owner, const Mesh& mesh, const AttributeRange* runs, size_t run_count,
+               const Matrix* matrices, uint32_t count);
+    // Kept for the owner from now on: the slot to fill, emptied and marked with its sources.
+    Kept* keep(const void* owner, const Mesh& mesh, const AttributeRange* runs, size_t run_count,
+               const Matrix* matrices, uint32_t count);
+    // Lays a kept add after what is gathered (room was made).
+    void lay(const Kept& k);
     bool active_ = false;
     uint32_t vertex_program_ = 0, pixel_program_ = 0;
     std::vector<Vec3> positions_;
     std::vector<uint16_t> indices_;
     std::unordered_map<const Mesh*, Welds> welds_;
+    std::unordered_map<const void*, Kept> kept_;
+    Kept scratch_;  // an add without an owner
     std::vector<uint32_t> slots_;  // batch vertex of each mesh vertex during an add
 };
 

@@ -350,7 +350,7 @@ bool MeshNode::mesh_node_render_coverage() {
         for (const AttributeRange& r : d3dx_mesh->attribute_table())
             if (r.attrib_id < material_count && !subset_filtered(filter, subset_materials[r.attrib_id].diffuse.a))
                 runs.push_back(r);
-        if (batch.add(*d3dx_mesh, runs.data(), runs.size(), world)) return true;
+        if (batch.add(*d3dx_mesh, runs.data(), runs.size(), world, this)) return true;
     }
     RenderDevice& d = *node_device();
     set_vertex_matrix_constants(d, 0, world * d.transform(transform_view) * d.transform(transform_projection));

@@ -209,7 +209,7 @@ bool gather_coverage(const SkinMeshContainer& c, uint32_t limit) {
             matrices[j] = c.bone_offsets[g.bone_ids[j]] * *c.bone_matrix_pointers[g.bone_ids[j]];
         // A group gathered twice, or drawn after some were gathered, covers the same pixels.
         for (const AttributeRange& r : table)
-            if (r.attrib_id == i && !batch.add_blended(mesh, r, matrices, need)) return false;
+            if (r.attrib_id == i && !batch.add_blended(mesh, r, matrices, need, &r)) return false;
     }
     return true;
 }

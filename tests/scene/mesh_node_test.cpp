@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "app/scrambled_model.h"
@@ -232,6 +233,56 @@ TEST_F(MeshNodeTest, CoverageBatchTakesOnlyWorldsItCanDivideAlike) {
     EXPECT_EQ(draws(), 1u);
     EXPECT_EQ(device().stats().primitives, 2 * faces);
     EXPECT_EQ(device().vertex_shader(), 0u);
+}
+
+// A node's cover is laid again from what it added last while the mesh, the runs and the
+// world stay bit for bit the same, and made afresh when any of them changed: each time the
+// batch holds what an add without a keeper makes.
+TEST_F(MeshNodeTest, CoverageBatchLaysAKeptAddOnlyWhileItsSourcesStay) {
+    load();
+    Mesh& mesh = *node->d3dx_mesh;
+    const std::vector<AttributeRange> all = mesh.attribute_table();
+    ASSERT_GE(all.size(), 2u);
+    const Matrix placed = matrix_translation(1, 2, 3);
+    CoverageBatch& batch = coverage_batch();
+    struct Case {
+        const char* what;
+        std::function<void(Matrix&, std::vector<AttributeRange>&)> change;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Matrix&, std::vector<AttributeRange>&) {}},
+        {"the world moved by a hair", [](Matrix& w, std::vector<AttributeRange>&) { w._41 = std::nextafter(w._41, 2.0f); }},
+        {"a run left out", [](Matrix&, std::vector<AttributeRange>& runs) { runs.pop_back(); }},
+        {"the vertices written", [&](Matrix&, std::vector<AttributeRange>&) {
+             auto* v = static_cast<float*>(mesh.lock_vertex_buffer(0));
+             v[1] += 1.0f;
+             mesh.unlock_vertex_buffer();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Matrix world = placed;
+        std::vector<AttributeRange> runs = all;
+        batch.begin(kDepthVertexProgram, kDepthPixelProgram);
+        ASSERT_TRUE(batch.add(mesh, runs.data(), runs.size(), world, node));
+        batch.end(device());
+        c.change(world, runs);
+        batch.begin(kDepthVertexProgram, kDepthPixelProgram);
+        ASSERT_TRUE(batch.add(mesh, runs.data(), runs.size(), world));
+        const std::vector<Vec3> positions = batch.positions();
+        const std::vector<uint16_t> indices = batch.indices();
+        ASSERT_FALSE(indices.empty());
+        // Kept or made afresh, after something else gathered first.
+        ASSERT_TRUE(batch.add(mesh, runs.data(), runs.size(), world, node));
+        ASSERT_EQ(batch.positions().size(), 2 * positions.size());
+        ASSERT_EQ(batch.indices().size(), 2 * indices.size());
+        EXPECT_EQ(std::memcmp(batch.positions().data() + positions.size(), positions.data(),
+                              positions.size() * sizeof(Vec3)),
+                  0);
+        for (size_t i = 0; i < indices.size(); ++i)
+            ASSERT_EQ(batch.indices()[indices.size() + i], indices[i] + positions.size()) << i;
+        batch.end(device());
+    }
 }
 
 TEST_F(MeshNodeTest, GlowClearsOpaqueForGood) {
