@@ -60,6 +60,9 @@ bool g_effect_colour(const OverlayInput& in, uint32_t& argb) {
 void hud_draw_g_effect(Overlay2D& o, const OverlayInput& in) {
     uint32_t colour = 0;
     if (!g_effect_colour(in, colour)) return;
+    // Between the tints the colour is wholly transparent: a blended rect over
+    // the whole view would cost a full screen of pixels for the same picture.
+    if ((colour >> 24) == 0) return;
     identity_world(o);
     o.overlay_fill_rect(-in.sx, -in.sy, in.sx, in.sy, colour);
 }

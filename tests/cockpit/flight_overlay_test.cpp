@@ -3,6 +3,9 @@
 
 #include "cockpit/cockpit.h"
 #include "gtest/gtest.h"
+#include "platform/render_device.h"
+#include "platform/window.h"
+#include "scene/gui/overlay.h"
 
 namespace {
 
@@ -38,6 +41,36 @@ TEST(FlightOverlay, TintAlphasFromLoadAndHits) {
     in.camera_attached = false;
     uint32_t argb = 0;
     EXPECT_FALSE(g_effect_colour(in, argb));
+}
+
+// A transparent tint draws nothing (it would blend a whole screen of pixels
+// to the same picture); any visible tint is one draw.
+TEST(FlightOverlay, TintDrawnOnlyWhenVisible) {
+    Window window;
+    ASSERT_TRUE(window.create(WindowBackend::null, "test", 0, 0, 640, 480));
+    RenderAdapter adapter(RenderBackendKind::null);
+    std::unique_ptr<RenderDevice> device = adapter.create_device(&window, PresentParameters{});
+    ASSERT_TRUE(device);
+    Overlay2D o;
+    o.device = device.get();
+    VehicleReadout v;
+    OverlayInput in;
+    in.current = &v;
+    in.camera_attached = true;
+    in.sx = in.sy = 1;
+    const struct {
+        float g;
+        int hits;
+        uint64_t draws;
+    } cases[] = {{1.5f, 0, 0}, {1, 1, 1}, {3, 0, 1}, {-2, 0, 1}, {NAN, 0, 0}};
+    for (const auto& c : cases) {
+        v.g_effect_load = c.g;
+        v.pilot_hits = c.hits;
+        const uint64_t before = device->stats().draws;
+        hud_draw_g_effect(o, in);
+        EXPECT_EQ(device->stats().draws - before, c.draws) << c.g << " " << c.hits;
+    }
+    o.device = nullptr;
 }
 
 TEST(FlightOverlay, ScopeBlipsByLogDistanceAndBearing) {
