@@ -7,6 +7,7 @@
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
 #include "scene/anim_node.h"
+#include "scene/coverage_batch.h"
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_local.h"
 #include "scene/mesh_node_pass.h"
@@ -76,6 +77,26 @@ void update_tree(AnimFrame* f, const Matrix& parent) {
     }
 }
 
+// The coverage pass (the stencil shadows) gathers a mesh's subsets that the pass keeps into
+// the coverage batch, as a plain mesh node's, when none of them is textured (the alpha test
+// passes an untextured one whole); false leaves the mesh to draw itself.
+bool gather_coverage(const AnimMeshContainer& c, const Matrix& world) {
+    CoverageBatch& batch = coverage_batch();
+    const SceneProxy& p = scene_proxy();
+    if (p.render_pass_kind != kCoveragePass || !batch.active() || app().caustics_pass) return false;
+    if (!c.d3dx_mesh || c.d3dx_mesh->attribute_table().empty()) return false;
+    if (c.subset_materials.size() < c.material_count || c.subset_textures.size() < c.material_count) return false;
+    if (!node_programs_available(kDepthVertexProgram, kDepthPixelProgram)) return false;
+    for (uint32_t i = 0; i < c.material_count; ++i)
+        if (c.subset_textures[i] && !subset_filtered(p.subset_filter, c.subset_materials[i].diffuse.a)) return false;
+    static std::vector<AttributeRange> runs;
+    runs.clear();
+    for (const AttributeRange& r : c.d3dx_mesh->attribute_table())
+        if (r.attrib_id < c.material_count && !subset_filtered(p.subset_filter, c.subset_materials[r.attrib_id].diffuse.a))
+            runs.push_back(r);
+    return batch.add(*c.d3dx_mesh, runs.data(), runs.size(), world, &c);
+}
+
 }  // namespace
 
 void AnimNode::anim_node_set_time(float t) {
@@ -135,7 +156,8 @@ void AnimNode::draw_frame(const AnimFrame* frame) {
     // The root's siblings are never set; children are walked through first_child and sibling.
     if (frame->mesh_list) {
         d.set_transform(transform_world, frame->combined);
-        for (const AnimMeshContainer* c = frame->mesh_list; c; c = c->next_mesh) draw_container(*c);
+        for (const AnimMeshContainer* c = frame->mesh_list; c; c = c->next_mesh)
+            if (!gather_coverage(*c, frame->combined)) draw_container(*c);
     }
     for (const AnimFrame* child = frame->first_child; child; child = child->sibling) draw_frame(child);
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "scene/anim_node.h"
+#include "scene/coverage_batch.h"
+#include "scene/mesh_node.h"
 #include "scene_node_fixture.h"
 
 namespace {
@@ -163,6 +165,41 @@ TEST_F(AnimNodeTest, DrawsByPass) {
         EXPECT_EQ(draws(), c.draws) << c.what;
         EXPECT_EQ(device().texture(0) == cube, c.glass) << c.what;
     }
+}
+
+// In the stencil shadows' coverage pass the untextured meshes join the coverage batch's one
+// draw, each moved by its frame as posed now (the door half open); a textured mesh, whose
+// texture may cut holes through the alpha test, draws itself.
+TEST_F(AnimNodeTest, CoveragePassGathersUntexturedMeshesAsPosed) {
+    ASSERT_EQ(node->anim_node_load("box.x"), 0);
+    node->scene_frame_set_position(0, 0, 10);
+    node->anim_node_set_time(5);
+    set_node_programs(true);
+    scene_proxy().render_pass_kind = kCoveragePass;
+    CoverageBatch& batch = coverage_batch();
+    const AnimFrame* door = frame("Door");
+    const Vec3 door_top = vec3_transform_coord({0, 1, 0}, door->combined);
+    TextureHandle texture;
+    ASSERT_TRUE(device().create_texture(1, 1, 1, 0, fmt_a8r8g8b8, pool_managed, texture));
+    for (const bool lid_textured : {false, true}) {
+        SCOPED_TRACE(lid_textured ? "lid textured" : "untextured");
+        frame("Lid")->mesh_list->subset_textures.assign(1, lid_textured ? texture : TextureHandle{});
+        batch.begin(kDepthVertexProgram, kDepthPixelProgram);
+        device().reset_stats();
+        node->scene_frame_render();
+        EXPECT_EQ(draws(), lid_textured ? 1u : 0u);
+        ASSERT_EQ(batch.positions().size(), lid_textured ? 6u : 9u);
+        bool door_placed = false;
+        for (const Vec3& q : batch.positions())
+            door_placed = door_placed || vec3_length(q - door_top) < 1e-5f;
+        EXPECT_TRUE(door_placed);
+        device().reset_stats();
+        batch.end(device());
+        EXPECT_EQ(draws(), 1u);
+        EXPECT_EQ(device().stats().primitives, lid_textured ? 2u : 3u);
+    }
+    frame("Lid")->mesh_list->subset_textures.assign(1, TextureHandle{});
+    device().release(texture);
 }
 
 TEST_F(AnimNodeTest, RayMeetsTheCrossedPanels) {
