@@ -66,6 +66,7 @@ int run_main_loop() {
     FrameSleep sleeps;
     WindowMessage msg;
     bool waiting = false;  // a message taken during the last wait
+    bool first_frame = true;
     while (msg.message != msg_quit) {
         if (waiting || a.hwnd->peek_message(msg)) {
             waiting = false;
@@ -79,6 +80,12 @@ int run_main_loop() {
         } else {
             scene_frame_move();
             scene_render();
+            if (first_frame) {
+                // How long the player waited for the first picture: the launch's one figure.
+                first_frame = false;
+                a.log.printf("The first frame is on the screen %.0f ms after launch (CPU of all threads %.0f ms)",
+                             process_age_ms(), process_cpu_ms());
+            }
             // What the start-up left for after the title is built a part a
             // frame, each once a frame is on the screen.
             (void)scene_startup_step(scene());

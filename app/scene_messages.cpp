@@ -65,6 +65,15 @@ void scene_on_message(const WindowMessage& msg) {
 bool scene_on_resize() {
     D3DApp& a = app();
     if (!a.windowed) return false;
+    // Showing, restoring or maximising a window at the size the device already
+    // draws at says so too: a reset then would rebuild every device object for nothing.
+    if (a.device && a.hwnd) {
+        int width = 0, height = 0;
+        a.hwnd->client_size(width, height);
+        if (width > 0 && height > 0 && uint32_t(width) == a.present_parameters.back_buffer_width &&
+            uint32_t(height) == a.present_parameters.back_buffer_height)
+            return true;
+    }
     return a.reset_device();
 }
 

@@ -73,6 +73,13 @@ SettingsTargets program_settings_targets(float* normal_fov, float* fov);
 /// oversized file, and lines or a joystick block the reader cannot take, add
 /// one log line each to the application's log.
 bool read_settings_file(const char* path, const SettingsTargets& targets);
+/// Reads only "[window_mode]", "[window_width]" and "[window_height]" from the
+/// settings file at `path` into the application, by the same rules as the full
+/// read, so that the window and the device can be made at the configured size
+/// before the rest of the settings can be taken. Quiet: a missing, unreadable or
+/// broken file leaves the members as they were (the full read reports it), and a
+/// value outside its range is clamped silently. False when nothing was taken.
+bool read_window_settings(const char* path, D3DApp& app);
 /// Applies settings text (the file's bytes) to the targets; see read_settings_file.
 void parse_settings(const char* text, size_t size, const SettingsTargets& targets);
 /// The settings text of the targets, every key in its order and format.

@@ -231,7 +231,52 @@ bool targets_complete(const SettingsTargets& t) {
            t.pilot_name;
 }
 
+
+// The window's three keys as the full reader takes them: a key anywhere in a
+// line, the line's number when finite (the last one taken when the line has
+// none), whole numbers clamped to the key's range.
+bool parse_window_settings(const char* text, size_t size, D3DApp& a) {
+    struct WindowKey {
+        const char* key;
+        int32_t* member;
+        int32_t low, high;
+    };
+    const WindowKey keys[] = {{"[window_mode]", &a.window_mode, 0, 2},
+                              {"[window_width]", &a.window_width, 64, 16384},
+                              {"[window_height]", &a.window_height, 64, 16384}};
+    KeyFileCursor cursor(text, size);
+    double value = 0;
+    bool has_value = false;
+    bool taken = false;
+    while (!cursor.at_end()) {
+        char line[kKeyFileLineSize];
+        cursor.next_line(line);
+        double number = 0;
+        const bool has_number = key_file_raw_number(line, number);
+        const bool refused = has_number && !std::isfinite(number);
+        if (has_number && !refused) {
+            value = number;
+            has_value = true;
+        }
+        if (!has_value || refused) continue;
+        const double whole = std::trunc(value);
+        for (const WindowKey& k : keys) {
+            if (!std::strstr(line, k.key)) continue;
+            *k.member = whole < k.low ? k.low : whole > k.high ? k.high : static_cast<int32_t>(whole);
+            taken = true;
+        }
+    }
+    return taken;
+}
+
 }  // namespace
+
+bool read_window_settings(const char* path, D3DApp& app) {
+    if (!path || !is_file(path)) return false;
+    std::vector<uint8_t> bytes;
+    if (!read_file(path, bytes, kSettingsMaxFileSize)) return false;
+    return parse_window_settings(reinterpret_cast<const char*>(bytes.data()), bytes.size(), app);
+}
 
 void parse_settings(const char* text, size_t size, const SettingsTargets& targets) {
     if (!targets_complete(targets) || (!text && size > 0)) return;

@@ -1,6 +1,32 @@
+#include "app/window_mode.h"
+
 #include "app/d3d_app.h"
 
 namespace {
+// A configured size as large as the maximised client area always gives a
+// maximised window, whatever the mode; so does mode 2.
+bool shows_maximized(const D3DApp& a) {
+    return (a.window_width >= a.max_client_width && a.window_height >= a.max_client_height) || a.window_mode >= 2;
+}
+
+// The outer placement of a window of the configured size, centred in the
+// maximised client area; a side that would keep less than the margin free
+// takes the whole of it.
+void centred_placement(const D3DApp& a, int& x, int& y, int& width, int& height) {
+    width = a.window_width;
+    height = a.window_height;
+    x = (a.max_client_width - width) / 2;
+    y = (a.max_client_height - height) / 2;
+    if (x < kMinWindowMargin) {
+        width = a.max_client_width;
+        x = 0;
+    }
+    if (y < kMinWindowMargin) {
+        height = a.max_client_height;
+        y = 0;
+    }
+}
+
 // True when the adapter lists a display mode of this size in either of the
 // formats the game runs in. An adapter that lists no modes leaves the
 // decision to the window.
@@ -21,9 +47,7 @@ bool adapter_has_mode(const RenderAdapter* adapter, uint32_t width, uint32_t hei
 
 void D3DApp::apply_initial_window_size() {
     if (!hwnd) return;
-    // A configured size as large as the maximised client area always gives a
-    // maximised window, whatever the mode.
-    if ((window_width >= max_client_width && window_height >= max_client_height) || window_mode >= 2) {
+    if (shows_maximized(*this)) {
         hwnd->show_maximized();
         return;
     }
@@ -35,19 +59,19 @@ void D3DApp::apply_initial_window_size() {
         apply_window_style();
         return;
     }
-    int x = (max_client_width - window_width) / 2;
-    int y = (max_client_height - window_height) / 2;
-    if (x < kMinWindowMargin) {
-        window_width = max_client_width;
-        x = 0;
-    }
-    if (y < kMinWindowMargin) {
-        window_height = max_client_height;
-        y = 0;
-    }
+    int x = 0, y = 0;
+    centred_placement(*this, x, y, window_width, window_height);
     // The configured size is the outer size of the window.
     hwnd->set_placement(x, y, window_width, window_height);
     hwnd->show_normal();
+}
+
+void place_main_window_as_configured(D3DApp& a) {
+    // Maximised is where the window starts; full screen comes after the start-up.
+    if (!a.hwnd || shows_maximized(a) || a.window_mode == 0) return;
+    int x = 0, y = 0, width = 0, height = 0;
+    centred_placement(a, x, y, width, height);
+    a.hwnd->set_placement(x, y, width, height);
 }
 
 void D3DApp::apply_window_style() {

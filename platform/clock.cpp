@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <pwd.h>
 #include <sched.h>
@@ -22,6 +23,36 @@ uint32_t tick_count() {
     clock_gettime(CLOCK_MONOTONIC, &ts);
     uint64_t ms = uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
     return uint32_t(ms);
+}
+
+double process_age_ms() {
+    // Field 22 of the process's status line: its start in clock ticks since
+    // boot, the clock CLOCK_BOOTTIME counts from. The command name in field 2
+    // may hold spaces, so the count starts after its closing bracket.
+    FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f) return 0;
+    char line[1024];
+    const size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[n] = '\0';
+    const char* p = std::strrchr(line, ')');
+    if (!p) return 0;
+    unsigned long long start_ticks = 0;
+    // Fields 3..21 skipped, field 22 read.
+    if (std::sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                    &start_ticks) != 1)
+        return 0;
+    const long hz = sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (hz <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return 0;
+    const double age = double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6 - double(start_ticks) * 1e3 / double(hz);
+    return age > 0 ? age : 0;
+}
+
+double process_cpu_ms() {
+    timespec t{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0;
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
 void sleep_ms(uint32_t ms) {

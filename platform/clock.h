@@ -13,6 +13,13 @@ uint32_t tick_count();
 /// same whatever the machine's load; null goes back to the monotonic clock.
 void set_tick_source(uint32_t (*source)());
 
+/// Milliseconds since this process was started (its launch, libraries loaded
+/// before main included), to about 10 ms; 0 when the system does not say.
+double process_age_ms();
+
+/// CPU time this process has used, every thread's, in milliseconds.
+double process_cpu_ms();
+
 /// Sleeps the calling thread for `ms` milliseconds (0 yields).
 void sleep_ms(uint32_t ms);
 

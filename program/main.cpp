@@ -5,6 +5,8 @@
 #include "app/main_loop.h"
 #include "app/scene.h"
 #include "app/scene_startup.h"
+#include "app/settings_file.h"
+#include "app/window_mode.h"
 #include "app/world_folder.h"
 #include "platform/platform_log.h"
 #include "platform/resources.h"
@@ -27,6 +29,11 @@ int main() {
     // Decoded while the window, the driver and the device are made.
     prefetch_startup_pictures();
     if (!a.create_main_window()) return 1;
+    // The window takes its configured size now, so that the device is made once,
+    // at the size it draws at; the rest of the settings are read with the scene.
+    // A missing or broken file leaves the maximised window (the full read says why).
+    (void)read_window_settings(kSettingsFileName, a);
+    place_main_window_as_configured(a);
     (void)report_missing_world(a.hwnd);
     // The main window stays hidden through start-up; the loading panel shows in a splash of its own.
     open_loading_splash(*a.hwnd);

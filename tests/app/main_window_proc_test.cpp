@@ -68,6 +68,24 @@ TEST_F(MainWindowProc, MinimiseAndRestoreDoNotResetTheDeviceALaterResizeDoes) {
     a.windowed = 1;
 }
 
+// Showing, restoring or maximising the window at the size the device was made
+// at sends a size message too: the device keeps everything it has.
+TEST_F(MainWindowProc, ASizeMessageAtTheDevicesOwnSizeResetsNothing) {
+    D3DApp& a = app();
+    a.hwnd->set_placement(0, 0, 800, 600);
+    send(msg_size, size_restored);
+    ASSERT_EQ(a.present_parameters.back_buffer_width, 800u);
+    const uint32_t fog = a.device->render_state(rs_fogenable);
+    a.device->set_render_state(rs_fogenable, !fog);  // a reset puts every state back
+    send(msg_size, size_restored);
+    send(msg_size, size_maximized);
+    EXPECT_EQ(a.device->render_state(rs_fogenable), uint32_t(!fog));
+    a.hwnd->set_placement(0, 0, 640, 480);
+    send(msg_size, size_restored);
+    EXPECT_EQ(a.present_parameters.back_buffer_width, 640u);
+    EXPECT_EQ(a.device->render_state(rs_fogenable), fog);
+}
+
 TEST_F(MainWindowProc, CloseHidesTheWindowAndEndsTheLoop) {
     D3DApp& a = app();
     a.hwnd->show_normal();

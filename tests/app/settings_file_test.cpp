@@ -296,6 +296,55 @@ TEST(SettingsFile, WindowIsWrittenAsTheDeviceRunsIt) {
     EXPECT_NE(w.text().find("0\t[window_mode]\n1280\t[window_width]\n720\t[window_height]\n"), std::string::npos);
 }
 
+// The window's settings are read ahead of the rest, before the window and the
+// device are made: they must come out as the full read leaves them, without a word.
+TEST(SettingsFile, WindowSettingsReadAheadMatchTheFullRead) {
+    const TempFolder folder("quorlan_settings_window_", false);
+    const std::string path = (folder.path() / "lumo.ini").string();
+    const struct Case {
+        const char* file;
+        bool taken;
+    } cases[] = {
+        {"1\t[window_mode]\n1024\t[window_width]\n768\t[window_height]\n", true},
+        {"7\t[window_mode]\n5e9\t[window_width]\n-3\t[window_height]\n", true},  // clamped
+        {"1024.9\t[window_width]\n\t[window_height]\n", true},  // the last number taken, truncated
+        {"800\t[window_width]\ninf\t[window_width]\nnan\t[window_height]\n", true},  // refused lines change nothing
+        {"0\t[use_waves]\n1\t[window_mode] [window_width]\r\n", true},
+        {"[window_width]\n1\t[use_waves]\n", false},  // no number yet
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(c.file, f);
+        std::fclose(f);
+        SettingsWorld full;
+        full.parse(c.file);
+        SettingsWorld ahead;  // the same window of 1600 x 900 before reading
+        EXPECT_EQ(read_window_settings(path.c_str(), *ahead.app), c.taken);
+        EXPECT_EQ(ahead.app->window_mode, full.app->window_mode);
+        EXPECT_EQ(ahead.app->window_width, full.app->window_width);
+        EXPECT_EQ(ahead.app->window_height, full.app->window_height);
+        EXPECT_EQ(ahead.log(), "");
+    }
+
+    // A missing file and one too large to read leave the window as it was; the
+    // large one stays where it is for the full read to keep aside and report.
+    SettingsWorld w;
+    EXPECT_FALSE(read_window_settings((folder.path() / "missing.ini").string().c_str(), *w.app));
+    const std::string large = "1\t[window_mode]\n" + std::string(2u << 20, ' ') + "\n";
+    std::FILE* g = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(g, nullptr);
+    std::fwrite(large.data(), 1, large.size(), g);
+    std::fclose(g);
+    EXPECT_FALSE(read_window_settings(path.c_str(), *w.app));
+    EXPECT_EQ(w.app->window_mode, 2);
+    EXPECT_EQ(w.app->window_width, 1600);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(w.log(), "");
+}
+
 TEST(SettingsFile, JoystickBlockOnlyForTheSameControllers) {
     SettingsWorld saved;
     saved.attach({"Stick One"});

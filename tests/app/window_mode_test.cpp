@@ -1,5 +1,6 @@
 #include "app/d3d_app.h"
 #include "app/d3d_app_fixture.h"
+#include "app/window_mode.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,37 @@ TEST(WindowMode, ShowsTheWindowAsConfigured) {
             EXPECT_EQ(r.height, c.h);
             EXPECT_EQ(int(a->display_mode.width), c.w);
             EXPECT_EQ(int(a->display_mode.height), c.h);
+        }
+    }
+}
+
+// Before the device is made the hidden window takes the placement it will be
+// shown with; a maximised or full-screen configuration leaves it maximised.
+TEST(WindowMode, TheHiddenWindowIsPlacedAsItWillBeShown) {
+    const struct Case {
+        int mode, width, height;
+    } cases[] = {{1, 800, 600}, {1, kTestClientWidth - 60, 600}, {2, 800, 600}, {0, 1280, 720}, {1, 4000, 3000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.width << " x " << c.height);
+        auto a = make_test_app();
+        ASSERT_TRUE(a);
+        a->window_mode = c.mode;
+        a->window_width = c.width;
+        a->window_height = c.height;
+        const WindowRequests first = a->hwnd->requests();
+        place_main_window_as_configured(*a);
+        const WindowRequests placed = a->hwnd->requests();
+        EXPECT_FALSE(placed.shown);
+        a->apply_initial_window_size();
+        const WindowRequests& shown = a->hwnd->requests();
+        if (shown.mode == WindowMode::normal) {
+            EXPECT_EQ(placed.x, shown.x);
+            EXPECT_EQ(placed.y, shown.y);
+            EXPECT_EQ(placed.width, shown.width);
+            EXPECT_EQ(placed.height, shown.height);
+        } else {
+            EXPECT_EQ(placed.width, first.width);
+            EXPECT_EQ(placed.height, first.height);
         }
     }
 }
