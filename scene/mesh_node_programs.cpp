@@ -88,7 +88,7 @@ void vehicle_vertex() {
 
 const char* kVehicleVertex = "void vertex_main() { vehicle_vertex(); }\n";
 
-// 1193: as 193, each vertex taking the two matrices of the part whose slot its second uv
+// 1293: as 193, each vertex taking the two matrices of the part whose slot its second uv
 // set's u names (registers kVehicleInstanceRegisters + 8 slot .., written in below).
 const char* kVehicleInstancedVertex = R"(
 void vertex_main() {

@@ -17,7 +17,7 @@ class MeshNode;
 
 /// The vertex program of the gathered parts: the vehicle program (193) reading the
 /// world-view-projection and world matrices of the copy's slot.
-inline constexpr uint32_t kVehicleInstancedVertexProgram = 1193;
+inline constexpr uint32_t kVehicleInstancedVertexProgram = 1293;
 /// Copies of one mesh a draw takes at most; slot k's matrices lie in vertex registers
 /// kVehicleInstanceRegisters + 8k .. + 8k + 7 (world-view-projection, then world).
 inline constexpr uint32_t kVehicleInstancesPerDraw = 16;

@@ -34,6 +34,7 @@
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "scene/mesh_node.h"
+#include "scene/mesh_node_pass.h"
 #include "scene/vehicle_instances.h"
 #include "screens/screens.h"
 #include "screens/situation_world.h"
@@ -353,6 +354,18 @@ TEST_F(WiringTest, WaitingLinksAreListedUntilTheirSubsystemLands) {
 }
 
 // Ctrl+H in a flight opens the heads-up window over it, and again hides it.
+// Each subsystem's programs are all taken: a number two subsystems use is
+// refused for the second, which then draws without its program.
+TEST_F(WiringTest, NoTwoSubsystemsRegisterAProgramUnderOneNumber) {
+    // Registering the same programs again is harmless; a clash is refused again.
+    EXPECT_TRUE(register_node_programs());
+    EXPECT_TRUE(register_terrain_programs());
+    EXPECT_TRUE(register_sea_programs());
+    EXPECT_TRUE(sky_register_programs());
+    EXPECT_TRUE(register_cockpit_programs());
+    EXPECT_TRUE(register_effect_programs());
+}
+
 TEST_F(WiringTest, CtrlHTogglesTheHeadsUpWindow) {
     Window window;
     ASSERT_TRUE(window.create(WindowBackend::null, "keys", 0, 0, 640, 480));
