@@ -80,6 +80,8 @@ bool read_settings_file(const char* path, const SettingsTargets& targets);
 /// broken file leaves the members as they were (the full read reports it), and a
 /// value outside its range is clamped silently. False when nothing was taken.
 bool read_window_settings(const char* path, D3DApp& app);
+/// Applies the window's keys of settings text (the file's bytes); see read_window_settings.
+bool parse_window_settings(const char* text, size_t size, D3DApp& app);
 /// Applies settings text (the file's bytes) to the targets; see read_settings_file.
 void parse_settings(const char* text, size_t size, const SettingsTargets& targets);
 /// The settings text of the targets, every key in its order and format.

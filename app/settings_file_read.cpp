@@ -232,10 +232,13 @@ bool targets_complete(const SettingsTargets& t) {
 }
 
 
+}  // namespace
+
 // The window's three keys as the full reader takes them: a key anywhere in a
 // line, the line's number when finite (the last one taken when the line has
 // none), whole numbers clamped to the key's range.
 bool parse_window_settings(const char* text, size_t size, D3DApp& a) {
+    if (!text && size > 0) return false;
     struct WindowKey {
         const char* key;
         int32_t* member;
@@ -268,8 +271,6 @@ bool parse_window_settings(const char* text, size_t size, D3DApp& a) {
     }
     return taken;
 }
-
-}  // namespace
 
 bool read_window_settings(const char* path, D3DApp& app) {
     if (!path || !is_file(path)) return false;

@@ -1,6 +1,7 @@
 // fuzz-links: app
-// The settings reader on hostile bytes, with one controller attached so the
-// joystick block is taken, then the writer and the reader again on its output.
+// The settings reader on hostile bytes (the window's keys read ahead first, as
+// at start-up), with one controller attached so the joystick block is taken,
+// then the writer and the reader again on its output.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -64,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     t.land_res = &extras.land_res;
     t.pilot_name = extras.pilot_name;
 
+    // The window's keys read ahead of the rest, as at start-up, then the whole file.
+    (void)parse_window_settings(reinterpret_cast<const char*>(data), size, *app_object);
     parse_settings(reinterpret_cast<const char*>(data), size, t);
     const std::string written = format_settings(t);
     parse_settings(written.data(), written.size(), t);
