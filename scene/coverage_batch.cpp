@@ -21,6 +21,7 @@ void CoverageBatch::begin(uint32_t vertex_program, uint32_t pixel_program) {
     pixel_program_ = pixel_program;
     positions_.clear();
     indices_.clear();
+    for (Textured& t : textured_) t.vertices.clear(), t.indices.clear();
 }
 
 bool CoverageBatch::add(const Mesh& mesh, const AttributeRange* runs, size_t run_count, const Matrix& world,
@@ -191,6 +192,87 @@ bool CoverageBatch::add_blended(const Mesh& mesh, const AttributeRange& run, con
     return true;
 }
 
+bool CoverageBatch::takes_textured(const Mesh& mesh, const AttributeRange& run) const {
+    const VertexLayout& l = mesh.layout();
+    if (l.tex_count == 0 || l.tex[0] < 0 || l.tex_size[0] < 2 || run.vertex_count > kBatchVertices) return false;
+    RenderDevice* device = node_device();
+    return device && device->program_available(kCoverTexturedVertexProgram) &&
+           device->program_available(kCoverTexturedPixelProgram);
+}
+
+bool CoverageBatch::add_textured(const Mesh& mesh, const AttributeRange& run, const Matrix& world,
+                                 TextureHandle texture, float alpha, const void* owner) {
+    if (world._14 != 0 || world._24 != 0 || world._34 != 0 || !(world._44 > 0) || !std::isfinite(world._44))
+        return false;
+    if (!takes_textured(mesh, run)) return false;
+    const VertexLayout& l = mesh.layout();
+    RenderDevice* device = node_device();
+    if (run.face_count == 0) return true;
+    Textured* group = nullptr;
+    for (Textured& t : textured_)
+        if (t.texture == texture && std::memcmp(&t.alpha, &alpha, sizeof alpha) == 0) group = &t;
+    if (!group) {
+        // Groups emptied at begin are taken again by the next textures.
+        for (Textured& t : textured_)
+            if (t.indices.empty()) group = &t;
+        if (!group) group = &textured_.emplace_back();
+        group->texture = texture;
+        group->alpha = alpha;
+    }
+    if (group->vertices.size() / 5 + run.vertex_count > kBatchVertices) draw_textured(*device, *group);
+    const Kept* k = kept(owner, mesh, &run, 1, &world, 1);
+    if (!k) {
+        Kept* keeping = keep(owner, mesh, &run, 1, &world, 1);
+        Kept& out = keeping ? *keeping : scratch_;
+        out.positions.clear();
+        out.indices.clear();
+        out.uvs.clear();
+        const float inverse = 1.0f / world._44;
+        const uint8_t* data = mesh.vertex_data();
+        for (uint32_t v = 0; v < run.vertex_count; ++v) {
+            const uint32_t n = run.vertex_start + v;
+            const Vec4 p = vec3_transform(mesh.position(n), world);
+            out.positions.push_back(Vec3{p.x * inverse, p.y * inverse, p.z * inverse});
+            float uv[2];
+            std::memcpy(uv, data + static_cast<size_t>(n) * l.stride + l.tex[0], sizeof uv);
+            out.uvs.push_back(uv[0]);
+            out.uvs.push_back(uv[1]);
+        }
+        for (uint32_t i = run.face_start * 3; i < (run.face_start + run.face_count) * 3; ++i)
+            out.indices.push_back(static_cast<uint16_t>(mesh.index(i) - run.vertex_start));
+        k = &out;
+    }
+    const uint32_t base = static_cast<uint32_t>(group->vertices.size() / 5);
+    for (size_t v = 0; v < k->positions.size(); ++v) {
+        const Vec3& p = k->positions[v];
+        group->vertices.insert(group->vertices.end(), {p.x, p.y, p.z, k->uvs[2 * v], k->uvs[2 * v + 1]});
+    }
+    for (const uint16_t i : k->indices) group->indices.push_back(static_cast<uint16_t>(base + i));
+    return true;
+}
+
+void CoverageBatch::draw_textured(RenderDevice& device, Textured& t) {
+    if (!t.indices.empty()) {
+        const TextureHandle texture = device.texture(0);
+        const Matrix world = device.transform(transform_world);
+        device.set_transform(transform_world, matrix_identity());
+        set_vertex_matrix_constants(device, 0, device.transform(transform_view) * device.transform(transform_projection));
+        device.set_fvf(fvf_xyz | fvf_tex1);
+        device.set_texture(0, t.texture);
+        set_pixel_vector_constant(device, 7, 0, 0, 0, t.alpha);
+        {
+            NodePrograms programs(device, kCoverTexturedVertexProgram, kCoverTexturedPixelProgram);
+            (void)device.draw_indexed_primitive_up(prim_triangle_list, 0, static_cast<uint32_t>(t.vertices.size() / 5),
+                                                   static_cast<uint32_t>(t.indices.size() / 3), t.indices.data(),
+                                                   fmt_index16, t.vertices.data(), 5 * sizeof(float));
+        }
+        device.set_texture(0, texture);
+        device.set_transform(transform_world, world);
+    }
+    t.vertices.clear();
+    t.indices.clear();
+}
+
 void CoverageBatch::draw(RenderDevice& device) {
     if (!indices_.empty()) {
         const Matrix world = device.transform(transform_world);
@@ -209,8 +291,13 @@ void CoverageBatch::draw(RenderDevice& device) {
     indices_.clear();
 }
 
-void CoverageBatch::end(RenderDevice& device) {
+void CoverageBatch::draw_all(RenderDevice& device) {
     draw(device);
+    for (Textured& t : textured_) draw_textured(device, t);
+}
+
+void CoverageBatch::end(RenderDevice& device) {
+    draw_all(device);
     active_ = false;
 }
 

@@ -12,6 +12,11 @@
 #include "platform/mesh.h"
 #include "platform/render_device.h"
 
+/// The programs of a textured cover: the position through vertex registers 0..3 and the
+/// first uv set; the texture on stage 0 with its alpha times pixel register 7's alpha, so
+/// that the device's alpha test cuts what it cuts in the fixed function's modulated stage.
+inline constexpr uint32_t kCoverTexturedVertexProgram = 1217, kCoverTexturedPixelProgram = 1218;
+
 /// Positions and triangles gathered between begin and end. Main thread only.
 class CoverageBatch {
 public:
@@ -21,7 +26,11 @@ public:
     /// Whether a batch is gathering.
     bool active() const { return active_; }
     /// Whether nothing waits to be drawn.
-    bool empty() const { return indices_.empty(); }
+    bool empty() const {
+        for (const Textured& t : textured_)
+            if (!t.indices.empty()) return false;
+        return indices_.empty();
+    }
     /// Adds the faces of the runs (their vertices moved by world) when world keeps the
     /// homogeneous coordinate positive and constant, as a world with a directional light's
     /// shadow flattening does; false, with nothing added, otherwise (draw the mesh itself).
@@ -38,6 +47,16 @@ public:
     /// matrices stay the same.
     [[nodiscard]] bool add_blended(const Mesh& mesh, const AttributeRange& run, const Matrix* matrices,
                                    uint32_t count, const void* owner = nullptr);
+    /// Adds the faces of one run whose subset is textured, its vertices moved by world as
+    /// add takes it, with their first uv set: drawn at end with the texture through the
+    /// textured cover programs, the texture's alpha times `alpha` (the alpha the fixed
+    /// function's lit vertices carry) meeting the device's alpha test. False, with nothing
+    /// added, under a world add refuses, for a mesh without a uv set or without the programs.
+    /// Whether add_textured takes the run under a world that add takes: the mesh has a uv
+    /// set, the run is not too large and the device has the textured cover programs.
+    [[nodiscard]] bool takes_textured(const Mesh& mesh, const AttributeRange& run) const;
+    [[nodiscard]] bool add_textured(const Mesh& mesh, const AttributeRange& run, const Matrix& world,
+                                    TextureHandle texture, float alpha, const void* owner = nullptr);
     /// The gathered positions and triangles (16-bit indices into the positions) not yet drawn.
     const std::vector<Vec3>& positions() const { return positions_; }
     const std::vector<uint16_t>& indices() const { return indices_; }
@@ -47,6 +66,8 @@ public:
 
 private:
     void draw(RenderDevice& device);
+    // The untextured batch and every textured group.
+    void draw_all(RenderDevice& device);
     // Makes room for `vertices` more (drawing what is gathered when full); false when even
     // an empty batch cannot hold them.
     bool room(uint32_t vertices);
@@ -62,6 +83,7 @@ private:
     // vehicle standing still adds the same every frame.
     struct Kept {
         uint64_t revision = 0;
+        std::vector<float> uvs;  // two a position, for a textured add
         std::vector<AttributeRange> runs;
         Matrix matrices[kKeptMatrices];
         uint32_t count = 0;
@@ -76,7 +98,16 @@ private:
                const Matrix* matrices, uint32_t count);
     // Lays a kept add after what is gathered (room was made).
     void lay(const Kept& k);
+    // The textured runs gathered for one texture and alpha.
+    struct Textured {
+        TextureHandle texture;
+        float alpha = 1;
+        std::vector<float> vertices;  // x, y, z, u, v
+        std::vector<uint16_t> indices;
+    };
+    void draw_textured(RenderDevice& device, Textured& t);
     bool active_ = false;
+    std::vector<Textured> textured_;
     uint32_t vertex_program_ = 0, pixel_program_ = 0;
     std::vector<Vec3> positions_;
     std::vector<uint16_t> indices_;

@@ -1,8 +1,9 @@
 // The programs of the mesh family's render paths, in GLSL: vehicles lit per
 // pixel with bump map, highlight and environment reflection (193/192), the
 // same with the vehicles' shadow map (219/220), scenery objects with the land
-// shadow map (268/267), the depth of shadow casters (217/218), the local
-// height texture (273/269) and the land's shaded visuals (189/190).
+// shadow map (268/267), the depth of shadow casters (217/218), the textured
+// cover of the stencil shadows (1217/1218), the local height texture
+// (273/269) and the land's shaded visuals (189/190).
 //
 // Registers hold matrices as the paths set them: transposed, so that row i of
 // the product is register first + i and m4x4(p, first) is p times the matrix.
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "platform/render_programs.h"
+#include "scene/coverage_batch.h"
 #include "scene/mesh_node.h"
 #include "scene/vehicle_instances.h"
 
@@ -168,6 +170,23 @@ vec4 pixel_main() {
 }
 )";
 
+// 1217: a textured cover's position through vc[0..3] and its first uv set.
+const char* kCoverTexturedVertex = R"(
+void vertex_main() {
+    o_position = m4x4(vec4(a_position.xyz, 1.0), 0);
+    v_tex[0] = vec4(a_tex0.xy, 0.0, 1.0);
+}
+)";
+
+// 1218: the texture, its alpha times pc[7].a as the fixed function's modulating stage gives
+// it: the device's alpha test then cuts the same holes.
+const char* kCoverTexturedPixel = R"(
+vec4 pixel_main() {
+    vec4 t = texture(s_2d0, v_tex[0].xy);
+    return vec4(t.rgb, t.a * pc[7].a);
+}
+)";
+
 // 273: the absolute height vc[4] . (P, 1) of each point seen from above.
 const char* kHeightVertex = R"(
 void vertex_main() {
@@ -255,6 +274,8 @@ bool register_node_programs() {
         {kObjectShadowedPixelProgram, ProgramKind::pixel, object_shadowed_pixel.c_str()},
         {kDepthVertexProgram, ProgramKind::vertex, kDepthVertex},
         {kDepthPixelProgram, ProgramKind::pixel, kDepthPixel},
+        {kCoverTexturedVertexProgram, ProgramKind::vertex, kCoverTexturedVertex},
+        {kCoverTexturedPixelProgram, ProgramKind::pixel, kCoverTexturedPixel},
         {kHeightVertexProgram, ProgramKind::vertex, kHeightVertex},
         {kHeightPixelProgram, ProgramKind::pixel, kHeightPixel},
         {kVisualVertexProgram, ProgramKind::vertex, visual_vertex.c_str()},

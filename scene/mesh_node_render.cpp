@@ -333,26 +333,81 @@ void MeshNode::mesh_node_render_depth(bool vehicle) {
                               vehicle ? PathSubsets::opaque : PathSubsets::all, false);
 }
 
+namespace {
+
+// The alpha the fixed function's first stage gives a textured subset's pixels besides the
+// texture's own: the lit vertices' (the material's diffuse alpha, clamped; a vertex without
+// colours feeds the material) or 1 unlit. False when the device's stage or colour sources
+// are set otherwise than that stage reads them.
+bool fixed_stage_alpha(const RenderDevice& d, const VertexLayout& layout, const Material& m, float& alpha) {
+    const uint32_t arg2 = d.texture_stage_state(0, tss_alphaarg2);
+    if (d.texture_stage_state(0, tss_alphaop) != top_modulate || d.texture_stage_state(0, tss_alphaarg1) != ta_texture ||
+        (arg2 != ta_current && arg2 != ta_diffuse) || d.texture_stage_state(0, tss_texcoordindex) != 0 ||
+        d.texture_stage_state(0, tss_texturetransformflags) != ttff_disable)
+        return false;
+    if (!d.render_state(rs_lighting)) {
+        alpha = 1;
+        return true;
+    }
+    const uint32_t source = d.render_state(rs_diffusematerialsource);
+    if (d.render_state(rs_colorvertex) && ((source == mcs_color1 && layout.diffuse >= 0) ||
+                                           (source == mcs_color2 && layout.specular >= 0)))
+        return false;
+    alpha = std::clamp(m.diffuse.a, 0.0f, 1.0f);
+    return true;
+}
+
+}  // namespace
+
 // Where the subsets the pass's filter keeps cover the target, through the depth programs:
 // added to the coverage batch while one gathers, else drawn at once.
-// A subset with a texture keeps the fixed function: its texture's alpha may cut holes that
-// the alpha test leaves out; an untextured one's material alpha always passes it. False
-// when the path cannot draw the node, which then takes the pass's usual path.
+// A subset with a texture keeps the fixed function's alpha test, whose texture's alpha may
+// cut holes: while a batch gathers it joins the batch with its texture, drawn through the
+// textured cover programs with the alpha the fixed function gives it; else the node draws
+// through its usual path. False when the path cannot draw the node, which then takes the
+// pass's usual path.
 bool MeshNode::mesh_node_render_coverage() {
     if (!node_programs_available(kDepthVertexProgram, kDepthPixelProgram)) return false;
     const int32_t filter = scene_proxy().subset_filter;
+    bool textured = false;
     for (uint32_t i = 0; i < material_count; ++i)
-        if (subset_textures[i] && !subset_filtered(filter, subset_materials[i].diffuse.a)) return false;
+        textured = textured || (subset_textures[i] && !subset_filtered(filter, subset_materials[i].diffuse.a));
     CoverageBatch& batch = coverage_batch();
+    RenderDevice& d = *node_device();
+    const D3DApp& a = app();
+    // The path a textured node would take otherwise is the fixed function's own.
+    if (textured && (!batch.active() || a.vehicle_model_pass || (a.caustics_pass && unkeyed_textures))) return false;
     if (batch.active() && !d3dx_mesh->attribute_table().empty()) {
         static std::vector<AttributeRange> runs;
+        static std::vector<const AttributeRange*> textured_runs;
+        static std::vector<float> alphas;
         runs.clear();
-        for (const AttributeRange& r : d3dx_mesh->attribute_table())
-            if (r.attrib_id < material_count && !subset_filtered(filter, subset_materials[r.attrib_id].diffuse.a))
+        textured_runs.clear();
+        alphas.clear();
+        for (const AttributeRange& r : d3dx_mesh->attribute_table()) {
+            if (r.attrib_id >= material_count || subset_filtered(filter, subset_materials[r.attrib_id].diffuse.a)) continue;
+            if (!subset_textures[r.attrib_id]) {
                 runs.push_back(r);
-        if (batch.add(*d3dx_mesh, runs.data(), runs.size(), world, this)) return true;
+                continue;
+            }
+            float alpha = 1;
+            if (!batch.takes_textured(*d3dx_mesh, r) ||
+                !fixed_stage_alpha(d, d3dx_mesh->layout(), subset_materials[r.attrib_id], alpha))
+                return false;
+            textured_runs.push_back(&r);
+            alphas.push_back(alpha);
+        }
+        // The plain runs go first: a world the batch refuses refuses the textured ones alike.
+        if (batch.add(*d3dx_mesh, runs.data(), runs.size(), world, this)) {
+            // Each textured run kept by its place in the mesh's table.
+            for (size_t k = 0; k < textured_runs.size(); ++k) {
+                const AttributeRange& r = *textured_runs[k];
+                (void)batch.add_textured(*d3dx_mesh, r, world, subset_textures[r.attrib_id], alphas[k], &r);
+            }
+            return true;
+        }
+        if (textured) return false;
     }
-    RenderDevice& d = *node_device();
     set_vertex_matrix_constants(d, 0, world * d.transform(transform_view) * d.transform(transform_projection));
     mesh_node_draw_programmed(d, kDepthVertexProgram, kDepthPixelProgram, PathSubsets::pass_filter, false);
     return true;

@@ -294,6 +294,89 @@ TEST_F(GlNodePrograms, CoveragePassCoversWhatTheNormalPassDoesInFewerDraws) {
     for (const std::vector<uint8_t>& q : pictures) EXPECT_LT(q[(size_t(gy) * kWidth + gx) * 4 + 2], 20);
 }
 
+// A textured part's cover gathered with its texture covers what its fixed-function draw
+// covers: the alpha test cuts the texture's clear texels alike, lit or unlit, and a faint
+// material that fails the test everywhere covers nothing. Two panels of one texture and
+// alpha take one draw at the batch's end.
+TEST_F(GlNodePrograms, TexturedCoverGatheredCutsWhatTheFixedFunctionCuts) {
+    MeshNode* panels[2] = {load("panel.x"), load("panel.x")};
+    panels[1]->scene_frame_set_position(0, 0, 5);
+    panels[1]->scene_frame_update_transform();
+    RenderDevice& d = *app().device;
+    // Red texels, every other one clear, in 8 x 8.
+    TextureHandle holes;
+    ASSERT_TRUE(d.create_texture(8, 8, 1, 0, fmt_a8r8g8b8, pool_managed, holes));
+    LockedRect lr;
+    ASSERT_TRUE(d.lock_rect(holes, 0, 0, nullptr, 0, lr));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] = (x + y) % 2 ? 0x00FF0000u : 0xFFFF0000u;
+    ASSERT_TRUE(d.unlock_rect(holes, 0, 0));
+    const TextureHandle loaded = panels[0]->subset_textures[0];
+    for (MeshNode* n : panels) n->subset_textures[0] = holes;
+    sun.type = light_directional;
+    sun.diffuse = sun.ambient = {0.5f, 0.5f, 0.5f, 1};
+    sun.direction = {0, 0, 1};
+    SceneProxy& p = scene_proxy();
+    p.render_pass_kind = kCoveragePass;
+    struct Case {
+        const char* what;
+        uint32_t lighting;
+        float alpha;
+        bool covers;
+    };
+    const Case cases[] = {{"lit", 1, 1.0f, true}, {"unlit", 0, 1.0f, true}, {"faint material", 1, 0.001f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (MeshNode* n : panels) n->subset_materials[0].diffuse.a = c.alpha;
+        std::vector<uint8_t> pictures[2];
+        for (int gathered = 0; gathered < 2; ++gathered) {
+            view = matrix_look_at_lh({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+            d.set_transform(transform_view, view);
+            d.set_transform(transform_projection, projection);
+            d.set_render_state(rs_lighting, c.lighting);
+            d.set_render_state(rs_alphatestenable, 1);
+            d.set_render_state(rs_alpharef, 1);
+            d.set_render_state(rs_alphafunc, cmp_greaterequal);
+            d.set_texture_stage_state(0, tss_alphaop, top_modulate);
+            d.set_texture_stage_state(0, tss_alphaarg1, ta_texture);
+            d.set_texture_stage_state(0, tss_alphaarg2, ta_current);
+            ASSERT_TRUE(d.set_light(0, sun));
+            ASSERT_TRUE(d.light_enable(0, true));
+            d.clear(clear_target | clear_zbuffer, 0xFF000000, 1, 0);
+            if (gathered) coverage_batch().begin(kDepthVertexProgram, kDepthPixelProgram);
+            uint64_t before = d.stats().draws;
+            for (MeshNode* n : panels) n->scene_frame_render();
+            EXPECT_EQ(d.stats().draws - before, gathered ? 0u : 2u);
+            before = d.stats().draws;
+            if (gathered) coverage_batch().end(d);
+            EXPECT_EQ(d.stats().draws - before, gathered ? 1u : 0u);
+            EXPECT_EQ(d.vertex_shader(), 0u);
+            ASSERT_TRUE(d.read_pixels(back_buffer_surface(), rgba, w, h));
+            const std::string png = std::string("/tmp/quorlan_programs_gl_cover_textured_") + c.what +
+                                    (gathered ? "_gathered.png" : "_fixed.png");
+            (void)d.save_png(back_buffer_surface(), png.c_str());
+            pictures[gathered] = rgba;
+        }
+        size_t covered = 0, differs = 0;
+        for (size_t i = 0; i < pictures[0].size(); i += 4) {
+            const bool a = pictures[0][i] > 0, b = pictures[1][i] > 0;
+            covered += a;
+            differs += a != b;
+        }
+        EXPECT_EQ(differs, 0u);
+        if (c.covers) {
+            // The near panel's 4 m at 10 m is some 2,000 pixels, half of them clear.
+            EXPECT_GT(covered, 700u);
+            EXPECT_LT(covered, 1500u);
+        } else {
+            EXPECT_EQ(covered, 0u);
+        }
+    }
+    for (MeshNode* n : panels) n->subset_textures[0] = loaded;
+    d.release(holes);
+}
+
 // Vehicle parts gathered by model draw what each draws alone: three copies of one model
 // and two of another in one draw a subset each, a copy whose colour differs drawn on its
 // own, the glass left to its pass. A model whose vertices are written after its copies were
