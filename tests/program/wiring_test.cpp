@@ -33,6 +33,7 @@
 #include "scene/gui/flight_hud.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
+#include "scene/coverage_batch.h"
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_pass.h"
 #include "scene/vehicle_instances.h"
@@ -275,7 +276,8 @@ const Entry kFilled[] = {
          for (uint32_t n : {kVehicleVertexProgram, kVehiclePixelProgram, kVehicleShadowedVertexProgram,
                             kVehicleShadowedPixelProgram, kObjectShadowedVertexProgram, kObjectShadowedPixelProgram,
                             kDepthVertexProgram, kDepthPixelProgram, kHeightVertexProgram, kHeightPixelProgram,
-                            kVisualVertexProgram, kVisualPixelProgram, kVehicleInstancedVertexProgram})
+                            kVisualVertexProgram, kVisualPixelProgram, kVehicleInstancedVertexProgram,
+                            kCoverTexturedVertexProgram, kCoverTexturedPixelProgram})
              if (!render_program_registered(n)) return false;
          return true;
      }},
