@@ -76,13 +76,16 @@ void LandObject::land_render() {
         d->set_sampler_state(1, samp_addressu, taddress_border);
         d->set_sampler_state(1, samp_addressv, taddress_border);
         d->set_sampler_state(1, samp_bordercolor, 0);
-        for_children(visuals_frame, [&](SceneFrame& c) {
-            VisualNode* v = as_visual(c);
-            if (v && c.camera_distance - c.radius < p.shader_range)
-                v->visual_node_render_shaded();
-            else
-                c.scene_frame_render();
-        });
+        {
+            const LandCoverMarksClearing clearing(d, terrain);
+            for_children(visuals_frame, [&](SceneFrame& c) {
+                VisualNode* v = as_visual(c);
+                if (v && c.camera_distance - c.radius < p.shader_range)
+                    v->visual_node_render_shaded();
+                else
+                    c.scene_frame_render();
+            });
+        }
         {
             const ScopedPassFlag receiving(p.render_pass_kind, 2);
             render(objects_frame);

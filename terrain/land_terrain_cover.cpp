@@ -109,9 +109,37 @@ bool land_render_terrain_covered(LandObject& land) {
     terrain.terrain_render(true);
 
     terrain.cover_count = 0;
-    // The stencil cleared again for the vehicles' shadows.
-    d->set_render_state(rs_stencilwritemask, 0xFFFFFFFFu);
-    d->clear(clear_stencil, 0, 1.0f, 0);
+    // The marks stay until the decals' own draws clear them (the vehicles' shadows need
+    // the stencil clear): a second clear of the stencil alone would read and write every
+    // pixel of the depth buffer it shares.
+    terrain.cover_marks_left = true;
     for (int i = 0; i < kSavedCount; ++i) d->set_render_state(kSavedStates[i], saved[i]);
     return true;
+}
+
+// Each decal that marked its pixels draws them again shaded right after the
+// terrain, through the same vertex program and triangles: its draw meets every
+// mark, and clears it whether its depth test passes there or not.
+constexpr uint32_t kClearingStates[] = {rs_stencilenable, rs_stencilfail, rs_stencilzfail, rs_stencilpass,
+                                        rs_stencilfunc,   rs_stencilref,  rs_stencilmask,  rs_stencilwritemask};
+static_assert(sizeof kClearingStates / sizeof kClearingStates[0] == 8, "LandCoverMarksClearing keeps eight states");
+
+LandCoverMarksClearing::LandCoverMarksClearing(RenderDevice* device, Terrain& terrain) {
+    if (!device || !terrain.cover_marks_left) return;
+    terrain.cover_marks_left = false;
+    device_ = device;
+    for (int i = 0; i < kStates; ++i) saved_[i] = device->render_state(kClearingStates[i]);
+    device->set_render_state(rs_stencilenable, 1);
+    device->set_render_state(rs_stencilfunc, cmp_always);
+    device->set_render_state(rs_stencilref, 0);
+    device->set_render_state(rs_stencilmask, 0xFFFFFFFFu);
+    device->set_render_state(rs_stencilfail, stencilop_zero);
+    device->set_render_state(rs_stencilzfail, stencilop_zero);
+    device->set_render_state(rs_stencilpass, stencilop_zero);
+    device->set_render_state(rs_stencilwritemask, kCoverBit);
+}
+
+LandCoverMarksClearing::~LandCoverMarksClearing() {
+    if (!device_) return;
+    for (int i = 0; i < kStates; ++i) device_->set_render_state(kClearingStates[i], saved_[i]);
 }

@@ -488,6 +488,9 @@ public:
     /// them with the device's stencil test (others without).
     float cover_circles[kMaxCovers][3] = {};
     int32_t cover_count = 0;                    ///< circles in use; 0: no cover
+    /// The main pass left its cover marks in the stencil: the decals' own shaded draws,
+    /// which paint exactly the marked pixels, clear them (see land_cover_marks_clearing).
+    bool cover_marks_left = false;
     /// 0 or land_class_pixel_program_number(classes), by classes - 1.
     uint32_t land_class_programs[kCornerClassKinds] = {};
     /// 0 or layered_pixel_program_number(shadow, classes, coverage), by shadow, classes - 1 and coverage.
@@ -617,6 +620,22 @@ class LandObject;
 /// pixels they will paint are left unshaded, with the same picture and depth. False,
 /// with nothing drawn, when no decal qualifies or the device has no stencil.
 [[nodiscard]] bool land_render_terrain_covered(LandObject& land);
+
+/// While it lives, the draws made clear the cover marks that land_render_terrain_covered
+/// left wherever they rasterise, depth test passed or not, and change nothing else; the
+/// stencil states it set are put back at its end. Nothing at all when no marks were left.
+class LandCoverMarksClearing {
+public:
+    LandCoverMarksClearing(RenderDevice* device, Terrain& terrain);
+    ~LandCoverMarksClearing();
+    LandCoverMarksClearing(const LandCoverMarksClearing&) = delete;
+    LandCoverMarksClearing& operator=(const LandCoverMarksClearing&) = delete;
+
+private:
+    static constexpr int kStates = 8;
+    RenderDevice* device_ = nullptr;
+    uint32_t saved_[kStates] = {};
+};
 
 class LandObject final : public Land {
 public:
