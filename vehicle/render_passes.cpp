@@ -252,7 +252,10 @@ void VehicleObject::vehicle_render_cockpit_pass() {
     // With the scene's projection: the markers stand kilometres away.
     flight_hud().hud_draw_navaid_markers();
     if (p.camera_near_projection) device->set_transform(transform_projection, *p.camera_near_projection);
-    device->clear(clear_zbuffer, 0, 1.0f, 0);
+    // The stencil is cleared with the depth: nothing after the world reads it, and a
+    // clear of the depth alone must keep the stencil bits it shares each pixel with,
+    // reading and writing the whole buffer where a whole clear only writes it.
+    device->clear(clear_zbuffer | clear_stencil, 0, 1.0f, 0);
     // The effects once, before the model: the model pass below skips them.
     if (smoke_frame) smoke_frame->scene_frame_render();
     if (pilot_frame) pilot_frame->enabled = 0;
