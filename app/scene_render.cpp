@@ -1,6 +1,7 @@
 // The render passes: device check and recovery, the front end, and the two
 // world pass orders (near the ground, and the earth seen from high altitude).
 #include "app/d3d_app.h"
+#include "app/frame_stencil.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_passes.h"
@@ -47,7 +48,10 @@ void Scene::scene_render_low_altitude() {
     const bool began = device->begin_scene();
     set_render_pass(proxy.camera_above_water != 0, 0);
     const bool shadows = app_.vehicle_shadow_pass != 0;
-    device->clear(clear_target | clear_zbuffer | (shadows ? clear_stencil : 0u), app_.clear_colour, 1.0f, 0);
+    // The stencil is cleared with the depth even without the vehicles' shadows: a
+    // clear of the depth alone keeps the stencil bits it shares, reading and writing
+    // the whole buffer, and the land's cover marks then need no clear of their own.
+    device->clear(clear_target | clear_zbuffer | clear_stencil, app_.clear_colour, 1.0f, 0);
     app_.set_default_render_states(true);
     camera_set_projection_on(device, 0);
 
@@ -55,7 +59,10 @@ void Scene::scene_render_low_altitude() {
     for (int i = 0; i < vehicle_count; ++i)
         if (vehicles[i] && vehicles[i]->deck) vehicles[i]->vehicle_draw_deck();
     sea->sea_render(0);
+    // Nothing since the clear wrote the stencil: the sky, the decks and the sea leave it.
+    frame_stencil_set_clear(true);
     land->land_render_terrain();
+    frame_stencil_set_clear(false);
     land->land_render();
 
     if (shadows) {

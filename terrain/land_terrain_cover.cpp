@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "app/d3d_app.h"
+#include "app/frame_stencil.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "scene/visual_node.h"
@@ -83,7 +84,7 @@ bool land_render_terrain_covered(LandObject& land) {
     uint32_t saved[kSavedCount];
     for (int i = 0; i < kSavedCount; ++i) saved[i] = d->render_state(kSavedStates[i]);
     d->set_render_state(rs_stencilwritemask, 0xFFFFFFFFu);
-    d->clear(clear_stencil, 0, 1.0f, 0);
+    if (!frame_stencil_take_clear()) d->clear(clear_stencil, 0, 1.0f, 0);
 
     // The covered patches' depth, as their shaded draws leave it.
     d->set_render_state(rs_colorwriteenable, 0);
