@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/render_programs.h"
+#include "scene/mesh_node.h"
 #include "scene/mesh_node_local.h"
 
 namespace {
@@ -261,10 +262,14 @@ void CoverageBatch::draw_textured(RenderDevice& device, Textured& t) {
         device.set_texture(0, t.texture);
         set_pixel_vector_constant(device, 7, 0, 0, 0, t.alpha);
         {
+            // Fog only tints the colour, which a cover does not write.
+            const uint32_t fog = device.render_state(rs_fogenable);
+            device.set_render_state(rs_fogenable, 0);
             NodePrograms programs(device, kCoverTexturedVertexProgram, kCoverTexturedPixelProgram);
             (void)device.draw_indexed_primitive_up(prim_triangle_list, 0, static_cast<uint32_t>(t.vertices.size() / 5),
                                                    static_cast<uint32_t>(t.indices.size() / 3), t.indices.data(),
                                                    fmt_index16, t.vertices.data(), 5 * sizeof(float));
+            device.set_render_state(rs_fogenable, fog);
         }
         device.set_texture(0, texture);
         device.set_transform(transform_world, world);
@@ -273,14 +278,48 @@ void CoverageBatch::draw_textured(RenderDevice& device, Textured& t) {
     t.indices.clear();
 }
 
+namespace {
+
+// While this lives, neither the fog nor an alpha test that every alpha of 1 passes is
+// applied: fog only tints the colour, which a cover does not write, and a cover's plain
+// pixels all have that alpha. The pixels then read nothing of the vertices but their place.
+class PlainCoverStates {
+public:
+    explicit PlainCoverStates(RenderDevice& device)
+        : device_(device), fog_(device.render_state(rs_fogenable)), alpha_test_(device.render_state(rs_alphatestenable)) {
+        device.set_render_state(rs_fogenable, 0);
+        const uint32_t f = device.render_state(rs_alphafunc), ref = device.render_state(rs_alpharef);
+        if (f == cmp_always || (f == cmp_greaterequal && ref <= 255) || (f == cmp_greater && ref < 255))
+            device.set_render_state(rs_alphatestenable, 0);
+    }
+    ~PlainCoverStates() {
+        device_.set_render_state(rs_fogenable, fog_);
+        device_.set_render_state(rs_alphatestenable, alpha_test_);
+    }
+    PlainCoverStates(const PlainCoverStates&) = delete;
+    PlainCoverStates& operator=(const PlainCoverStates&) = delete;
+
+private:
+    RenderDevice& device_;
+    uint32_t fog_, alpha_test_;
+};
+
+}  // namespace
+
 void CoverageBatch::draw(RenderDevice& device) {
     if (!indices_.empty()) {
         const Matrix world = device.transform(transform_world);
         device.set_transform(transform_world, matrix_identity());
         device.set_fvf(fvf_xyz);
         set_vertex_matrix_constants(device, 0, device.transform(transform_view) * device.transform(transform_projection));
+        // The depth programs' pixels are plain too: the plain cover's programs place the
+        // vertices alike and give the driver nothing to interpolate.
+        const bool plain = vertex_program_ == kDepthVertexProgram && pixel_program_ == kDepthPixelProgram &&
+                           device.program_available(kCoverVertexProgram) && device.program_available(kCoverPixelProgram);
         {
-            NodePrograms programs(device, vertex_program_, pixel_program_);
+            const PlainCoverStates states(device);
+            NodePrograms programs(device, plain ? kCoverVertexProgram : vertex_program_,
+                                  plain ? kCoverPixelProgram : pixel_program_);
             (void)device.draw_indexed_primitive_up(prim_triangle_list, 0, static_cast<uint32_t>(positions_.size()),
                                                    static_cast<uint32_t>(indices_.size() / 3), indices_.data(),
                                                    fmt_index16, positions_.data(), sizeof(Vec3));

@@ -17,6 +17,10 @@
 /// that the device's alpha test cuts what it cuts in the fixed function's modulated stage.
 inline constexpr uint32_t kCoverTexturedVertexProgram = 1217, kCoverTexturedPixelProgram = 1218;
 
+/// The programs of a plain cover: the position through vertex registers 0..3 and nothing
+/// else for the pixels to read, drawn where only the stencil counts.
+inline constexpr uint32_t kCoverVertexProgram = 1215, kCoverPixelProgram = 1216;
+
 /// Positions and triangles gathered between begin and end. Main thread only.
 class CoverageBatch {
 public:

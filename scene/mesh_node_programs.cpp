@@ -1,9 +1,9 @@
 // The programs of the mesh family's render paths, in GLSL: vehicles lit per
 // pixel with bump map, highlight and environment reflection (193/192), the
 // same with the vehicles' shadow map (219/220), scenery objects with the land
-// shadow map (268/267), the depth of shadow casters (217/218), the textured
-// cover of the stencil shadows (1217/1218), the local height texture
-// (273/269) and the land's shaded visuals (189/190).
+// shadow map (268/267), the depth of shadow casters (217/218), the plain and
+// textured covers of the stencil shadows (1215/1216, 1217/1218), the local
+// height texture (273/269) and the land's shaded visuals (189/190).
 //
 // Registers hold matrices as the paths set them: transposed, so that row i of
 // the product is register first + i and m4x4(p, first) is p times the matrix.
@@ -170,6 +170,17 @@ vec4 pixel_main() {
 }
 )";
 
+// 1215: a plain cover's position through vc[0..3], placed as 217 places it; 1216 reads nothing.
+const char* kCoverVertex = R"(
+void vertex_main() {
+    o_position = m4x4(vec4(a_position.xyz, 1.0), 0);
+}
+)";
+
+const char* kCoverPixel = R"(
+vec4 pixel_main() { return vec4(1.0); }
+)";
+
 // 1217: a textured cover's position through vc[0..3] and its first uv set.
 const char* kCoverTexturedVertex = R"(
 void vertex_main() {
@@ -274,6 +285,8 @@ bool register_node_programs() {
         {kObjectShadowedPixelProgram, ProgramKind::pixel, object_shadowed_pixel.c_str()},
         {kDepthVertexProgram, ProgramKind::vertex, kDepthVertex},
         {kDepthPixelProgram, ProgramKind::pixel, kDepthPixel},
+        {kCoverVertexProgram, ProgramKind::vertex, kCoverVertex},
+        {kCoverPixelProgram, ProgramKind::pixel, kCoverPixel},
         {kCoverTexturedVertexProgram, ProgramKind::vertex, kCoverTexturedVertex},
         {kCoverTexturedPixelProgram, ProgramKind::pixel, kCoverTexturedPixel},
         {kHeightVertexProgram, ProgramKind::vertex, kHeightVertex},

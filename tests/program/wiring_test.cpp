@@ -277,7 +277,8 @@ const Entry kFilled[] = {
                             kVehicleShadowedPixelProgram, kObjectShadowedVertexProgram, kObjectShadowedPixelProgram,
                             kDepthVertexProgram, kDepthPixelProgram, kHeightVertexProgram, kHeightPixelProgram,
                             kVisualVertexProgram, kVisualPixelProgram, kVehicleInstancedVertexProgram,
-                            kCoverTexturedVertexProgram, kCoverTexturedPixelProgram})
+                            kCoverVertexProgram, kCoverPixelProgram, kCoverTexturedVertexProgram,
+                            kCoverTexturedPixelProgram})
              if (!render_program_registered(n)) return false;
          return true;
      }},
