@@ -15,11 +15,11 @@
 /// The programs of a textured cover: the position through vertex registers 0..3 and the
 /// first uv set; the texture on stage 0 with its alpha times pixel register 7's alpha, so
 /// that the device's alpha test cuts what it cuts in the fixed function's modulated stage.
-inline constexpr uint32_t kCoverTexturedVertexProgram = 1217, kCoverTexturedPixelProgram = 1218;
+inline constexpr uint32_t kCoverTexturedVertexProgram = 1317, kCoverTexturedPixelProgram = 1318;
 
 /// The programs of a plain cover: the position through vertex registers 0..3 and nothing
 /// else for the pixels to read, drawn where only the stencil counts.
-inline constexpr uint32_t kCoverVertexProgram = 1215, kCoverPixelProgram = 1216;
+inline constexpr uint32_t kCoverVertexProgram = 1315, kCoverPixelProgram = 1316;
 
 /// Positions and triangles gathered between begin and end. Main thread only.
 class CoverageBatch {

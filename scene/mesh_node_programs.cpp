@@ -2,7 +2,7 @@
 // pixel with bump map, highlight and environment reflection (193/192), the
 // same with the vehicles' shadow map (219/220), scenery objects with the land
 // shadow map (268/267), the depth of shadow casters (217/218), the plain and
-// textured covers of the stencil shadows (1215/1216, 1217/1218), the local
+// textured covers of the stencil shadows (1315/1316, 1317/1318), the local
 // height texture (273/269) and the land's shaded visuals (189/190).
 //
 // Registers hold matrices as the paths set them: transposed, so that row i of
@@ -170,7 +170,7 @@ vec4 pixel_main() {
 }
 )";
 
-// 1215: a plain cover's position through vc[0..3], placed as 217 places it; 1216 reads nothing.
+// 1315: a plain cover's position through vc[0..3], placed as 217 places it; 1316 reads nothing.
 const char* kCoverVertex = R"(
 void vertex_main() {
     o_position = m4x4(vec4(a_position.xyz, 1.0), 0);
@@ -181,7 +181,7 @@ const char* kCoverPixel = R"(
 vec4 pixel_main() { return vec4(1.0); }
 )";
 
-// 1217: a textured cover's position through vc[0..3] and its first uv set.
+// 1317: a textured cover's position through vc[0..3] and its first uv set.
 const char* kCoverTexturedVertex = R"(
 void vertex_main() {
     o_position = m4x4(vec4(a_position.xyz, 1.0), 0);
@@ -189,7 +189,7 @@ void vertex_main() {
 }
 )";
 
-// 1218: the texture, its alpha times pc[7].a as the fixed function's modulating stage gives
+// 1318: the texture, its alpha times pc[7].a as the fixed function's modulating stage gives
 // it: the device's alpha test then cuts the same holes.
 const char* kCoverTexturedPixel = R"(
 vec4 pixel_main() {
