@@ -406,8 +406,9 @@ bool MeshNode::mesh_node_render_coverage() {
             }
             return true;
         }
-        if (textured) return false;
     }
+    // The depth programs would draw a textured subset whole, without its alpha's holes.
+    if (textured) return false;
     set_vertex_matrix_constants(d, 0, world * d.transform(transform_view) * d.transform(transform_projection));
     mesh_node_draw_programmed(d, kDepthVertexProgram, kDepthPixelProgram, PathSubsets::pass_filter, false);
     return true;
