@@ -168,9 +168,10 @@ void weapon_file_parse(WeaponMount& w, const char* text, size_t length) {
                 *whole_of(w, k->word) = static_cast<int32_t>(v);
                 break;
             case Value::number:
-                // A round of negative mass would fly backwards under thrust and drag.
-                if (k->field(w) == &w.mass && v < 0) {
-                    log_printf("Weapon file [mass]: %s is negative", value);
+                // A round of negative mass would fly backwards under thrust and drag, and
+                // one of negative damage would mend what it hits.
+                if ((k->field(w) == &w.mass || k->field(w) == &w.damage) && v < 0) {
+                    log_printf("Weapon file %s: %s is negative", k->word, value);
                     break;
                 }
                 *k->field(w) = v;

@@ -51,6 +51,9 @@ TEST_F(WeaponFileTest, FilesSetKindRoundsReloadGroupDamageIntervalAndRestConvent
         // The mass as read gives the damage, below 1 too (raised only at load); a negative one is refused.
         {"0.001 [mass]", false, true, 1, 1.0f, 0, 5 * std::pow(0.001f, 0.3333f), 1, true},
         {"-8 [mass]", false, true, 1, 1.0f, 0, rocket_damage, 1, true},
+        // A negative damage is refused too: the default stands.
+        {"-7 [damage]", false, true, 1, 1.0f, 0, rocket_damage, 1, false},
+        {"3 [damage] -7 [damage]", false, true, 1, 1.0f, 0, 3.0f, 1, false},
         // Rates at the ends of the range keep a whole, positive interval.
         {"1e-9 [salvo_rate]", true, true, 500, 0.2f, -1, 1.0f, 3600000, true},
         {"1e9 [salvo_rate]", true, true, 500, 0.2f, -1, 1.0f, 1, true},
