@@ -14,6 +14,13 @@ namespace {
 // 16-bit indices reach this many vertices; a larger batch is drawn in parts.
 constexpr size_t kBatchVertices = 0x10000;
 
+// The homogeneous coordinate of every vertex a world moves is world._44: positive and the
+// same for all, as under a directional light's shadow flattening, so dividing by it here
+// puts each vertex where the device's own division would.
+bool flattening_world(const Matrix& world) {
+    return world._14 == 0 && world._24 == 0 && world._34 == 0 && world._44 > 0 && std::isfinite(world._44);
+}
+
 }  // namespace
 
 void CoverageBatch::begin(uint32_t vertex_program, uint32_t pixel_program) {
@@ -27,10 +34,7 @@ void CoverageBatch::begin(uint32_t vertex_program, uint32_t pixel_program) {
 
 bool CoverageBatch::add(const Mesh& mesh, const AttributeRange* runs, size_t run_count, const Matrix& world,
                         const void* owner) {
-    // The homogeneous coordinate of every vertex is world._44: positive, and the same for all,
-    // so dividing by it here puts each vertex where the device's own division would.
-    if (world._14 != 0 || world._24 != 0 || world._34 != 0 || !(world._44 > 0) || !std::isfinite(world._44))
-        return false;
+    if (!flattening_world(world)) return false;
     uint64_t vertices = 0;
     for (size_t k = 0; k < run_count; ++k) vertices += runs[k].vertex_count;
     if (vertices > kBatchVertices || !room(static_cast<uint32_t>(vertices))) return false;
@@ -38,10 +42,7 @@ bool CoverageBatch::add(const Mesh& mesh, const AttributeRange* runs, size_t run
         lay(*k);
         return true;
     }
-    Kept* k = keep(owner, mesh, runs, run_count, &world, 1);
-    Kept& out = k ? *k : scratch_;
-    out.positions.clear();
-    out.indices.clear();
+    Kept& out = keep(owner, mesh, runs, run_count, &world, 1);
     const std::vector<uint32_t>& rep = welds(mesh);
     const float inverse = 1.0f / world._44;
     constexpr uint32_t kNone = 0xFFFFFFFFu;
@@ -80,17 +81,22 @@ CoverageBatch::Kept* CoverageBatch::kept(const void* owner, const Mesh& mesh, co
     return &k;
 }
 
-CoverageBatch::Kept* CoverageBatch::keep(const void* owner, const Mesh& mesh, const AttributeRange* runs,
+CoverageBatch::Kept& CoverageBatch::keep(const void* owner, const Mesh& mesh, const AttributeRange* runs,
                                          size_t run_count, const Matrix* matrices, uint32_t count) {
-    if (!owner || count > kKeptMatrices) return nullptr;
-    // Nodes come and go: a table grown this large is begun again.
-    if (kept_.size() > 16384) kept_.clear();
-    Kept& k = kept_[owner];
-    k.revision = mesh.revision();
-    k.runs.assign(runs, runs + run_count);
-    std::copy(matrices, matrices + count, k.matrices);
-    k.count = count;
-    return &k;
+    Kept* slot = &scratch_;
+    if (owner && count <= kKeptMatrices) {
+        // Nodes come and go: a table grown this large is begun again.
+        if (kept_.size() > 16384) kept_.clear();
+        slot = &kept_[owner];
+        slot->revision = mesh.revision();
+        slot->runs.assign(runs, runs + run_count);
+        std::copy(matrices, matrices + count, slot->matrices);
+        slot->count = count;
+    }
+    slot->positions.clear();
+    slot->indices.clear();
+    slot->uvs.clear();
+    return *slot;
 }
 
 void CoverageBatch::lay(const Kept& k) {
@@ -164,10 +170,7 @@ bool CoverageBatch::add_blended(const Mesh& mesh, const AttributeRange& run, con
         lay(*k);
         return true;
     }
-    Kept* k = keep(owner, mesh, &run, 1, matrices, count);
-    Kept& out = k ? *k : scratch_;
-    out.positions.clear();
-    out.indices.clear();
+    Kept& out = keep(owner, mesh, &run, 1, matrices, count);
     const float inverse = 1.0f / w;
     const uint8_t* data = mesh.vertex_data();
     for (uint32_t v = 0; v < run.vertex_count; ++v) {
@@ -203,8 +206,7 @@ bool CoverageBatch::takes_textured(const Mesh& mesh, const AttributeRange& run) 
 
 bool CoverageBatch::add_textured(const Mesh& mesh, const AttributeRange& run, const Matrix& world,
                                  TextureHandle texture, float alpha, const void* owner) {
-    if (world._14 != 0 || world._24 != 0 || world._34 != 0 || !(world._44 > 0) || !std::isfinite(world._44))
-        return false;
+    if (!flattening_world(world)) return false;
     if (!takes_textured(mesh, run)) return false;
     const VertexLayout& l = mesh.layout();
     RenderDevice* device = node_device();
@@ -223,11 +225,7 @@ bool CoverageBatch::add_textured(const Mesh& mesh, const AttributeRange& run, co
     if (group->vertices.size() / 5 + run.vertex_count > kBatchVertices) draw_textured(*device, *group);
     const Kept* k = kept(owner, mesh, &run, 1, &world, 1);
     if (!k) {
-        Kept* keeping = keep(owner, mesh, &run, 1, &world, 1);
-        Kept& out = keeping ? *keeping : scratch_;
-        out.positions.clear();
-        out.indices.clear();
-        out.uvs.clear();
+        Kept& out = keep(owner, mesh, &run, 1, &world, 1);
         const float inverse = 1.0f / world._44;
         const uint8_t* data = mesh.vertex_data();
         for (uint32_t v = 0; v < run.vertex_count; ++v) {

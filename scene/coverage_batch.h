@@ -51,14 +51,14 @@ public:
     /// matrices stay the same.
     [[nodiscard]] bool add_blended(const Mesh& mesh, const AttributeRange& run, const Matrix* matrices,
                                    uint32_t count, const void* owner = nullptr);
+    /// Whether add_textured takes the run under a world that add takes: the mesh has a uv
+    /// set, the run is not too large and the device has the textured cover programs.
+    [[nodiscard]] bool takes_textured(const Mesh& mesh, const AttributeRange& run) const;
     /// Adds the faces of one run whose subset is textured, its vertices moved by world as
     /// add takes it, with their first uv set: drawn at end with the texture through the
     /// textured cover programs, the texture's alpha times `alpha` (the alpha the fixed
     /// function's lit vertices carry) meeting the device's alpha test. False, with nothing
     /// added, under a world add refuses, for a mesh without a uv set or without the programs.
-    /// Whether add_textured takes the run under a world that add takes: the mesh has a uv
-    /// set, the run is not too large and the device has the textured cover programs.
-    [[nodiscard]] bool takes_textured(const Mesh& mesh, const AttributeRange& run) const;
     [[nodiscard]] bool add_textured(const Mesh& mesh, const AttributeRange& run, const Matrix& world,
                                     TextureHandle texture, float alpha, const void* owner = nullptr);
     /// The gathered positions and triangles (16-bit indices into the positions) not yet drawn.
@@ -97,8 +97,9 @@ private:
     // The owner's kept add when it was made from these; null otherwise.
     Kept* kept(const void* owner, const Mesh& mesh, const AttributeRange* runs, size_t run_count,
                const Matrix* matrices, uint32_t count);
-    // Kept for the owner from now on: the slot to fill, emptied and marked with its sources.
-    Kept* keep(const void* owner, const Mesh& mesh, const AttributeRange* runs, size_t run_count,
+    // The slot an add fills, emptied: kept for the owner from now on and marked with its
+    // sources, or a scratch one without an owner or with too many matrices.
+    Kept& keep(const void* owner, const Mesh& mesh, const AttributeRange* runs, size_t run_count,
                const Matrix* matrices, uint32_t count);
     // Lays a kept add after what is gathered (room was made).
     void lay(const Kept& k);

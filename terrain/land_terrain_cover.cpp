@@ -23,10 +23,12 @@ namespace {
 constexpr uint32_t kCoverBit = 1;
 constexpr int kMaxCovers = Terrain::kMaxCovers;
 
-// The stencil and colour states the covered pass changes, put back after it.
+// The stencil and colour states the covered pass changes, put back after it; the
+// stencil's eight first, as the marks' clearing keeps those alone.
 constexpr uint32_t kSavedStates[] = {rs_stencilenable, rs_stencilfail,  rs_stencilzfail,      rs_stencilpass,
                                      rs_stencilfunc,   rs_stencilref,   rs_stencilmask,       rs_stencilwritemask,
                                      rs_colorwriteenable};
+static_assert(kSavedStates[7] == rs_stencilwritemask, "LandCoverMarksClearing keeps the first eight states");
 constexpr int kSavedCount = int(sizeof kSavedStates / sizeof kSavedStates[0]);
 
 // The decals land_render draws next with the shaded programs and an opaque
@@ -121,15 +123,11 @@ bool land_render_terrain_covered(LandObject& land) {
 // Each decal that marked its pixels draws them again shaded right after the
 // terrain, through the same vertex program and triangles: its draw meets every
 // mark, and clears it whether its depth test passes there or not.
-constexpr uint32_t kClearingStates[] = {rs_stencilenable, rs_stencilfail, rs_stencilzfail, rs_stencilpass,
-                                        rs_stencilfunc,   rs_stencilref,  rs_stencilmask,  rs_stencilwritemask};
-static_assert(sizeof kClearingStates / sizeof kClearingStates[0] == 8, "LandCoverMarksClearing keeps eight states");
-
 LandCoverMarksClearing::LandCoverMarksClearing(RenderDevice* device, Terrain& terrain) {
     if (!device || !terrain.cover_marks_left) return;
     terrain.cover_marks_left = false;
     device_ = device;
-    for (int i = 0; i < kStates; ++i) saved_[i] = device->render_state(kClearingStates[i]);
+    for (int i = 0; i < kStates; ++i) saved_[i] = device->render_state(kSavedStates[i]);
     device->set_render_state(rs_stencilenable, 1);
     device->set_render_state(rs_stencilfunc, cmp_always);
     device->set_render_state(rs_stencilref, 0);
@@ -142,5 +140,5 @@ LandCoverMarksClearing::LandCoverMarksClearing(RenderDevice* device, Terrain& te
 
 LandCoverMarksClearing::~LandCoverMarksClearing() {
     if (!device_) return;
-    for (int i = 0; i < kStates; ++i) device_->set_render_state(kClearingStates[i], saved_[i]);
+    for (int i = 0; i < kStates; ++i) device_->set_render_state(kSavedStates[i], saved_[i]);
 }
