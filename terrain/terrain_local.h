@@ -308,13 +308,22 @@ struct TerrainPatch {
     void terrain_patch_release(RenderDevice* device);
 };
 
+/// Pixels a land texel may span at a patch's nearest point. The class
+/// pictures have no mip levels of their own: a patch reads one level whole,
+/// and beyond its nearest point that level's texels shrink below a pixel and
+/// are skipped over. Two pixels there keep every texel of the level read at
+/// about a pixel across the patch: the picture stays within a level or two of
+/// the sharper choice (less of its shimmer), while the texels read take a
+/// quarter of the memory.
+inline constexpr float kLandTexelPixels = 2;
+
 /// The land texture level the main pass draws a patch with, its nearest point
 /// `distance` metres from the camera where a pixel's side is `metres_per_pixel`
 /// a metre of distance: the patch's own level, or a coarser one whose texels
-/// are still no larger than a pixel there. The level read is then no sharper
-/// than the screen, while the finer level's texels would be skipped over, read
-/// scattered across far more memory for much the same picture. Its own level
-/// when a figure is unknown (0, negative or not a number).
+/// span no more than kLandTexelPixels pixels there. The level read is then
+/// about as sharp as the screen, while the finer level's texels would be
+/// skipped over, read scattered across far more memory for much the same
+/// picture. Its own level when a figure is unknown (0, negative or not a number).
 [[nodiscard]] int32_t land_view_level(const TerrainPatch& t, float distance, float metres_per_pixel,
                                       int32_t texture_size);
 

@@ -277,8 +277,9 @@ struct ViewLevels {
         return land_view_level(t, nearest(f, t), metres_per_pixel, texture_size);
     }
     // How many times halved the detail texture a patch reads, of `made` halvings
-    // at hand: as for the land levels, its texels no larger than a pixel at the
-    // patch's nearest point. The detail repeats every kDetailRepeat metres.
+    // at hand: its texels no larger than a pixel at the patch's nearest point
+    // (the detail is the near ground's own grain: it keeps its full sharpness).
+    // The detail repeats every kDetailRepeat metres.
     int32_t detail_halvings(const PassFrame& f, const TerrainPatch& t, int32_t made) const {
         if (!(metres_per_pixel > 0) || texture_size <= 0 || made <= 0) return 0;
         const float pixel = nearest(f, t) * metres_per_pixel;
@@ -326,7 +327,7 @@ int32_t land_view_level(const TerrainPatch& t, float distance, float metres_per_
     if (!(metres_per_pixel > 0) || !(distance >= 0) || texture_size <= 0 || !(t.texture_quad[0] > 0) ||
         !(t.quad_size > 0))
         return level;
-    const float pixel = distance * metres_per_pixel;
+    const float pixel = distance * metres_per_pixel * kLandTexelPixels;
     // Metres a texel of level 0 covers: a quad spans texture_quad repeats of the texture.
     const float texel = t.quad_size / (t.texture_quad[0] * float(texture_size));
     while (level + 1 < kLandTextureLevels && (texture_size >> (level + 1)) > 0 &&

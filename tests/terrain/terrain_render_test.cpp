@@ -208,7 +208,7 @@ TEST_F(TerrainRenderTest, TheWaterPassesLeaveOutOnlyPatchesOffTheScreen) {
     p.camera_projection = nullptr;
 }
 
-TEST(LandViewLevel, ACoarserLevelOnlyWhereItsTexelsAreNoLargerThanAPixel) {
+TEST(LandViewLevel, ACoarserLevelOnlyWhereItsTexelsSpanNoMoreThanTwoPixels) {
     // A near patch of 30 m quads, 3/32 of a 1024-texel texture a quad: 0.3125 m a texel at level 0.
     TerrainPatch fine;
     fine.quad_size = 30, fine.texture_quad[0] = fine.texture_quad[1] = 3.0f / 32, fine.level = 0;
@@ -223,14 +223,15 @@ TEST(LandViewLevel, ACoarserLevelOnlyWhereItsTexelsAreNoLargerThanAPixel) {
     };
     const Case cases[] = {
         {"under the camera", fine, 0, 0.001f, 1024, 0},
-        {"pixels of 0.6 m: level 0 still", fine, 600, 0.001f, 1024, 0},
-        {"pixels of 0.63 m: level 1", fine, 630, 0.001f, 1024, 1},
-        {"pixels of 2.5 m: level 3", fine, 2500, 0.001f, 1024, 3},
+        {"pixels of 0.3 m: level 0 still", fine, 300, 0.001f, 1024, 0},
+        {"pixels of 0.32 m: level 1", fine, 320, 0.001f, 1024, 1},
+        {"pixels of 1.25 m: level 3", fine, 1250, 0.001f, 1024, 3},
+        {"pixels of 1.2 m: level 2", fine, 1200, 0.001f, 1024, 2},
         {"far away: the coarsest", fine, 1e6f, 0.001f, 1024, kLandTextureLevels - 1},
         {"never finer than its step's level", coarse, 0, 0.001f, 1024, 2},
-        {"a coarse patch farther away", coarse, 2500, 0.001f, 1024, 3},
-        {"pixels of 1.3 m: level 2", fine, 1300, 0.001f, 1024, 2},
-        {"a texture half the size: one level less", fine, 1300, 0.001f, 512, 1},
+        {"a coarse patch farther away", coarse, 1250, 0.001f, 1024, 3},
+        {"pixels of 0.65 m: level 2", fine, 650, 0.001f, 1024, 2},
+        {"a texture half the size: one level less", fine, 650, 0.001f, 512, 1},
         {"no pixel size known", fine, 1e6f, 0, 1024, 0},
         {"a distance that is not a number", fine, nan, 0.001f, 1024, 0},
         {"no texture size known", fine, 1e6f, 0.001f, 0, 0},
