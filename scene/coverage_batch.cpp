@@ -29,6 +29,7 @@ void CoverageBatch::begin(uint32_t vertex_program, uint32_t pixel_program) {
     pixel_program_ = pixel_program;
     positions_.clear();
     indices_.clear();
+    sided_.clear();
     for (Textured& t : textured_) t.vertices.clear(), t.indices.clear();
 }
 
@@ -59,6 +60,7 @@ bool CoverageBatch::add(const Mesh& mesh, const AttributeRange* runs, size_t run
             out.indices.push_back(static_cast<uint16_t>(slots_[v]));
         }
     }
+    sort_by_winding(out, world);
     lay(out);
     return true;
 }
@@ -96,13 +98,75 @@ CoverageBatch::Kept& CoverageBatch::keep(const void* owner, const Mesh& mesh, co
     slot->positions.clear();
     slot->indices.clear();
     slot->uvs.clear();
+    slot->planar = false;
+    slot->front = 0;
     return *slot;
+}
+
+void CoverageBatch::sort_by_winding(Kept& k, const Matrix& world) {
+    k.planar = false;
+    k.front = static_cast<uint32_t>(k.indices.size());
+    if (k.indices.empty() || k.positions.empty()) return;
+    // A flattening's linear part spans a plane: its normal lies across the two rows that
+    // span the most.
+    const Vec3 rows[3] = {{world._11, world._12, world._13}, {world._21, world._22, world._23},
+                          {world._31, world._32, world._33}};
+    Vec3 n = vec3_cross(rows[0], rows[1]);
+    for (const Vec3& c : {vec3_cross(rows[1], rows[2]), vec3_cross(rows[2], rows[0])})
+        if (vec3_length_sq(c) > vec3_length_sq(n)) n = c;
+    const float length = vec3_length(n);
+    if (!(length > 0) || !std::isfinite(length)) return;
+    n = n / length;
+    // Every position must lie in that plane, within what rounding moves it: an add whose
+    // world does not flatten keeps both windings.
+    const Vec3 o = k.positions[0];
+    float extent = 0, off = 0, scale = 0;
+    for (const Vec3& p : k.positions) {
+        const Vec3 d = p - o;
+        extent = std::fmax(extent, std::fmax(std::fabs(d.x), std::fmax(std::fabs(d.y), std::fabs(d.z))));
+        scale = std::fmax(scale, std::fmax(std::fabs(p.x), std::fmax(std::fabs(p.y), std::fabs(p.z))));
+        off = std::fmax(off, std::fabs(vec3_dot(d, n)));
+    }
+    if (!(off <= 1e-3f * extent + 1e-6f * scale)) return;
+    // The triangles winding with the normal first, those winding against it after.
+    static std::vector<uint16_t> against;
+    against.clear();
+    size_t to = 0;
+    float largest = -1;
+    for (size_t t = 0; t + 2 < k.indices.size(); t += 3) {
+        const uint16_t i[3] = {k.indices[t], k.indices[t + 1], k.indices[t + 2]};
+        const Vec3 &a = k.positions[i[0]], &b = k.positions[i[1]], &c = k.positions[i[2]];
+        const float s = vec3_dot(vec3_cross(b - a, c - a), n);
+        if (std::fabs(s) > largest) {
+            largest = std::fabs(s);
+            // The reference winds as the first group does.
+            k.ref[0] = a, k.ref[1] = s < 0 ? c : b, k.ref[2] = s < 0 ? b : c;
+        }
+        if (s < 0) {
+            against.insert(against.end(), i, i + 3);
+        } else {
+            std::copy(i, i + 3, k.indices.begin() + static_cast<std::ptrdiff_t>(to));
+            to += 3;
+        }
+    }
+    if (!(largest > 0)) return;
+    std::copy(against.begin(), against.end(), k.indices.begin() + static_cast<std::ptrdiff_t>(to));
+    k.front = static_cast<uint32_t>(to);
+    k.planar = true;
 }
 
 void CoverageBatch::lay(const Kept& k) {
     const uint32_t base = static_cast<uint32_t>(positions_.size());
     positions_.insert(positions_.end(), k.positions.begin(), k.positions.end());
     const size_t at = indices_.size();
+    if (k.planar) {
+        Sided s;
+        s.at = at;
+        s.front = k.front;
+        s.back = static_cast<uint32_t>(k.indices.size()) - k.front;
+        std::copy(k.ref, k.ref + 3, s.ref);
+        sided_.push_back(s);
+    }
     indices_.resize(at + k.indices.size());
     uint16_t* to = indices_.data() + at;
     for (size_t i = 0; i < k.indices.size(); ++i) to[i] = static_cast<uint16_t>(base + k.indices[i]);
@@ -192,6 +256,9 @@ bool CoverageBatch::add_blended(const Mesh& mesh, const AttributeRange& run, con
     }
     for (uint32_t i = run.face_start * 3; i < (run.face_start + run.face_count) * 3; ++i)
         out.indices.push_back(static_cast<uint16_t>(mesh.index(i) - run.vertex_start));
+    // Every matrix flattens onto the same plane when the vehicle's shadow flattening is the
+    // last of each; the positions are checked against the first's plane all the same.
+    sort_by_winding(out, matrices[0]);
     lay(out);
     return true;
 }
@@ -304,7 +371,47 @@ private:
 
 }  // namespace
 
+void CoverageBatch::drop_culled(const RenderDevice& device) {
+    const uint32_t cull = device.render_state(rs_cullmode);
+    if (sided_.empty() || (cull != cull_cw && cull != cull_ccw)) return;
+    const Matrix to_clip = device.transform(transform_view) * device.transform(transform_projection);
+    uint16_t* index = indices_.data();
+    size_t to = 0, from = 0;
+    auto keep = [&](size_t at, size_t count) {
+        if (count > 0 && to != at) std::memmove(index + to, index + at, count * sizeof *index);
+        to += count;
+    };
+    for (const Sided& s : sided_) {
+        keep(from, s.at - from);
+        from = s.at + s.front + s.back;
+        // All of an add lies in one plane, whose part before the eye the projection maps
+        // keeping or turning every winding alike: the reference's winding on screen tells
+        // which group the device keeps. One behind the eye, or edge on, keeps both.
+        Vec4 c[3];
+        bool ahead = true;
+        for (int i = 0; i < 3; ++i) {
+            c[i] = vec3_transform(s.ref[i], to_clip);
+            ahead = ahead && c[i].w > 0;
+        }
+        const double area = double(c[0].x) * (double(c[1].y) * c[2].w - double(c[2].y) * c[1].w) -
+                            double(c[0].y) * (double(c[1].x) * c[2].w - double(c[2].x) * c[1].w) +
+                            double(c[0].w) * (double(c[1].x) * c[2].y - double(c[2].x) * c[1].y);
+        if (!ahead || !(area != 0)) {
+            keep(s.at, s.front + s.back);
+            continue;
+        }
+        // A negative area winds clockwise on screen, which cull_ccw keeps.
+        if ((area < 0) == (cull == cull_ccw))
+            keep(s.at, s.front);
+        else
+            keep(s.at + s.front, s.back);
+    }
+    keep(from, indices_.size() - from);
+    indices_.resize(to);
+}
+
 void CoverageBatch::draw(RenderDevice& device) {
+    if (!indices_.empty()) drop_culled(device);
     if (!indices_.empty()) {
         const Matrix world = device.transform(transform_world);
         device.set_transform(transform_world, matrix_identity());
@@ -326,6 +433,7 @@ void CoverageBatch::draw(RenderDevice& device) {
     }
     positions_.clear();
     indices_.clear();
+    sided_.clear();
 }
 
 void CoverageBatch::draw_all(RenderDevice& device) {

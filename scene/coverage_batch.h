@@ -93,7 +93,27 @@ private:
         uint32_t count = 0;
         std::vector<Vec3> positions;
         std::vector<uint16_t> indices;
+        // A flattened add: all its positions lie in one plane, its first `front` indices are
+        // the triangles that wind one way in that plane and the rest the other way; `ref` is
+        // its largest triangle wound as the first ones.
+        bool planar = false;
+        uint32_t front = 0;
+        Vec3 ref[3];
     };
+    // Sorts a plain add's triangles by their winding in the plane every position lies in
+    // (the plane of `world`'s flattening) and marks it planar; leaves it as it is otherwise.
+    static void sort_by_winding(Kept& k, const Matrix& world);
+    // A planar add laid: indices [at, at + front) wind as ref, the next `back` the other way.
+    // The device culls one of the two wholly, so the draw hands it only the other.
+    struct Sided {
+        size_t at = 0;
+        uint32_t front = 0, back = 0;
+        Vec3 ref[3];
+    };
+    // Drops from the gathered indices the triangles of planar adds that the device's cull
+    // mode would cull under its view and projection.
+    void drop_culled(const RenderDevice& device);
+    std::vector<Sided> sided_;
     // The owner's kept add when it was made from these; null otherwise.
     Kept* kept(const void* owner, const Mesh& mesh, const AttributeRange* runs, size_t run_count,
                const Matrix* matrices, uint32_t count);

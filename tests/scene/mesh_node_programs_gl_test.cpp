@@ -72,6 +72,18 @@ Mesh Three {
 }
 )";
 
+// A 2 m box standing 1 m over the ground, its faces wound alike.
+constexpr char kBox[] = R"(xof 0302txt 0032
+Mesh Box {
+ 8; -1;1;-1;, -1;1;1;, 1;1;1;, 1;1;-1;, -1;3;-1;, -1;3;1;, 1;3;1;, 1;3;-1;;
+ 12; 3;0,2,1;, 3;0,3,2;, 3;4,5,6;, 3;4,6,7;, 3;0,1,5;, 3;0,5,4;,
+     3;1,2,6;, 3;1,6,5;, 3;2,3,7;, 3;2,7,6;, 3;3,0,4;, 3;3,4,7;;
+ MeshNormals { 1; 0;1;0;; 12; 3;0,0,0;, 3;0,0,0;, 3;0,0,0;, 3;0,0,0;, 3;0,0,0;, 3;0,0,0;,
+     3;0,0,0;, 3;0,0,0;, 3;0,0,0;, 3;0,0,0;, 3;0,0,0;, 3;0,0,0;; }
+ MeshMaterialList { 1; 12; 0,0,0,0,0,0,0,0,0,0,0,0;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } }
+}
+)";
+
 // Pass matrices of the hub: projection then view of each top-down pass.
 enum PassMatrix { kShadowProjection = 0, kShadowView, kVehicleProjection, kVehicleView, kHeightProjection, kHeightView };
 
@@ -87,6 +99,7 @@ struct GlNodePrograms : GlAppDeviceTest {
         write_text("floor.x", kFloor);
         write_text("top.x", kBoxTop);
         write_text("three.x", kThreeSquares);
+        write_text("box.x", kBox);
         ASSERT_TRUE(register_node_programs());
         ASSERT_NO_FATAL_FAILURE(open_app_device(kWidth, kHeight, "node programs", kPi / 3, 100.0f));
         // The hub takes the programs the device built, as at start-up.
@@ -292,6 +305,65 @@ TEST_F(GlNodePrograms, CoveragePassCoversWhatTheNormalPassDoesInFewerDraws) {
     const Vec3 glass = vec3_transform_coord({3, 0, 10}, view * projection);
     const uint32_t gx = uint32_t((glass.x * 0.5f + 0.5f) * kWidth), gy = uint32_t((0.5f - 0.5f * glass.y) * kHeight);
     for (const std::vector<uint8_t>& q : pictures) EXPECT_LT(q[(size_t(gy) * kWidth + gx) * 4 + 2], 20);
+}
+
+// A box flattened onto the ground by a sun's shadow: its gathered cover hands the device only
+// the triangles the cull mode keeps, and covers the pixels its own draw covers, seen from
+// above or below the ground and under either cull; without a cull every triangle is drawn.
+TEST_F(GlNodePrograms, AFlattenedCoverDrawsOnlyWhatTheCullKeeps) {
+    MeshNode* box = load("box.x");
+    const Vec3 sun_way = vec3_normalize({0.4f, -1, 0.3f});
+    box->local = matrix_shadow({-sun_way.x, -sun_way.y, -sun_way.z, 0}, {0, 1, 0, 0});
+    box->scene_frame_update_transform();
+    RenderDevice& d = *app().device;
+    SceneProxy& p = scene_proxy();
+    p.render_pass_kind = kCoveragePass;
+    const auto frame = [&](bool gathered, uint32_t cull, const Vec3& eye, uint64_t& triangles) {
+        view = matrix_look_at_lh(eye, {0, 0, 0}, {0, 0, 1});
+        d.set_transform(transform_view, view);
+        d.set_transform(transform_projection, projection);
+        d.set_render_state(rs_zenable, zb_false);
+        d.set_render_state(rs_cullmode, cull);
+        d.clear(clear_target | clear_zbuffer, 0xFF000000, 1, 0);
+        const uint64_t before = d.stats().primitives;
+        if (gathered) coverage_batch().begin(kDepthVertexProgram, kDepthPixelProgram);
+        box->scene_frame_render();
+        if (gathered) coverage_batch().end(d);
+        triangles = d.stats().primitives - before;
+        d.set_render_state(rs_zenable, zb_true);
+        std::vector<uint8_t> picture;
+        EXPECT_TRUE(d.read_pixels(back_buffer_surface(), picture, w, h));
+        (void)d.save_png(back_buffer_surface(), gathered ? "/tmp/quorlan_programs_gl_cover_culled.png"
+                                                         : "/tmp/quorlan_programs_gl_cover_alone.png");
+        return picture;
+    };
+    const struct {
+        const char* name;
+        uint32_t cull;
+        Vec3 eye;
+    } cases[] = {{"above", cull_ccw, {0.5f, 12, 0.5f}}, {"below", cull_ccw, {0.5f, -12, 0.5f}},
+                 {"above, the other cull", cull_cw, {0.5f, 12, 0.5f}}, {"below, the other cull", cull_cw, {0.5f, -12, 0.5f}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint64_t alone = 0, gathered = 0;
+        const std::vector<uint8_t> own = frame(false, c.cull, c.eye, alone);
+        const std::vector<uint8_t> batched = frame(true, c.cull, c.eye, gathered);
+        EXPECT_EQ(alone, 12u);
+        EXPECT_EQ(gathered, 6u);
+        // The depth programs and the cover's write different colours: what counts is where.
+        size_t covered = 0, differs = 0;
+        for (size_t i = 0; i < own.size(); i += 4) {
+            const bool a = own[i] || own[i + 1] || own[i + 2], b = batched[i] || batched[i + 1] || batched[i + 2];
+            covered += a;
+            differs += a != b;
+        }
+        EXPECT_GT(covered, 500u);
+        EXPECT_EQ(differs, 0u);
+    }
+    uint64_t all = 0;
+    (void)frame(true, cull_none, {0.5f, 12, 0.5f}, all);
+    EXPECT_EQ(all, 12u);
+    d.set_render_state(rs_cullmode, cull_ccw);
 }
 
 // A textured part's cover gathered with its texture covers what its fixed-function draw
