@@ -427,11 +427,17 @@ struct SeaVertex {
     float foam, unused;  ///< foam factor 0..1
 };
 
+/// Ripple texels a pixel spans where the flattened water takes their mean:
+/// the reads are at the texture's 16 x 16 level or smaller, and the sea is far.
+inline constexpr float kRippleTexelsPerPixel = 16;
+
 /// The program numbers of one shading mode: FFT mesh or flattened water,
-/// with or without reflection and refraction.
+/// with or without reflection and refraction. The flattened water's far pixel
+/// program takes the ripples' mean normal where their reads would find it.
 struct SeaProgramPair {
     bool fft, reflection, refraction;
     uint32_t vertex, pixel;
+    uint32_t far_pixel = 0;  ///< 0 for the FFT mesh
 };
 /// The eight modes and their programs.
 extern const SeaProgramPair kSeaProgramPairs[8];
@@ -514,6 +520,12 @@ public:
     void sea_set_shader_constants();
     /// One indexed draw of the far mesh.
     void sea_draw_mesh();
+    /// The flattened water: with the mode's far program beyond sea_ripple_range() where it has one.
+    void sea_draw_flattened_water();
+    /// The view depth beyond which the ripple texture's reads find little but
+    /// its mean: its coarsest read spans kRippleTexelsPerPixel texels a pixel
+    /// there. 0 where it is unknown (no camera, no texture).
+    [[nodiscard]] float sea_ripple_range() const;
     /// Puts back the states sea_begin_render and the constants changed.
     void sea_end_render();
     /// Caustics frame and texture matrix for the under-water passes.
@@ -576,6 +588,9 @@ public:
     TextureHandle bump_texture;    ///< du/dv of "graphics\water.jpg"
     TextureHandle lookup[2];       ///< Fresnel and specular lookups above and below water
     uint32_t vertex_program = 0, pixel_program = 0;  ///< the pair of the current mode
+    uint32_t far_pixel_program = 0;                  ///< the mode's far flattened water, or 0
+    float ripple_mean[2] = {};                       ///< mean normal x, z of the ripple texture
+    uint32_t ripple_side = 0;                        ///< its side in texels; 0 while it is not loaded
     Matrix world;                  ///< patch origin at the water level
     Vec3 sun_direction{0, 1, 0};   ///< towards the sun
     Material material;             ///< white, power 50

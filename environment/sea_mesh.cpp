@@ -28,6 +28,29 @@ struct MeshBuild {
 };
 MeshBuild g_build;
 
+// The mean of the ripple texture's normals (x, z as the programs read them)
+// and its side in texels, from its first level; a flat mean where it cannot be read.
+void measure_ripples(RenderDevice& d, SeaObject& sea) {
+    sea.ripple_mean[0] = sea.ripple_mean[1] = 0;
+    sea.ripple_side = 0;
+    SurfaceDesc desc;
+    if (!sea.bump_texture || !d.get_level_desc(sea.bump_texture, 0, desc) || desc.format != fmt_v8u8) return;
+    LockedRect locked;
+    if (!d.lock_rect(sea.bump_texture, 0, 0, nullptr, lock_readonly, locked) || !locked.bits) return;
+    double sum[2] = {};
+    for (uint32_t y = 0; y < desc.height; ++y) {
+        const auto* row = static_cast<const int8_t*>(locked.bits) + size_t(y) * locked.pitch;
+        for (uint32_t x = 0; x < desc.width; ++x)
+            for (int c = 0; c < 2; ++c) sum[c] += std::max(-1.0, row[x * 2 + c] / 127.0);
+    }
+    d.unlock_rect(sea.bump_texture, 0, 0);
+    const double texels = double(desc.width) * double(desc.height);
+    if (texels <= 0) return;
+    sea.ripple_mean[0] = float(sum[0] / texels);
+    sea.ripple_mean[1] = float(sum[1] / texels);
+    sea.ripple_side = desc.width;
+}
+
 }  // namespace
 
 void sea_load_textures(SeaObject& sea) {
@@ -39,6 +62,7 @@ void sea_load_textures(SeaObject& sea) {
         sea.spray_texture = {};
     }
     if (!load_bump_map(d, "graphics\\water.jpg", sea.bump_texture, true, true)) sea.bump_texture = {};
+    measure_ripples(*d, sea);
     for (TextureHandle& t : sea.lookup) {
         if (!t && !create_filled_texture(d, t, kSeaLookupTexels, 1, true, 0xFFFFFFFF)) t = {};
     }
@@ -51,6 +75,7 @@ void sea_release_textures(SeaObject& sea) {
     if (sea.bump_texture && d) d->release(sea.bump_texture);
     sea.spray_texture = {};
     sea.bump_texture = {};
+    sea.ripple_side = 0;
 }
 
 void SeaObject::sea_lookup_texels(float k_fresn, bool below, uint32_t* texels) {

@@ -1,6 +1,7 @@
-// The sixteen sea programs: for the FFT mesh and for the terrain's flattened
+// The twenty sea programs: for the FFT mesh and for the terrain's flattened
 // water, one vertex and one pixel program for each mix of reflection and
-// refraction. Their inputs are the constants and stages the sea sets before
+// refraction, and for the far flattened water a pixel program that takes the
+// ripples' mean normal instead of reading them. Their inputs are the constants and stages the sea sets before
 // it draws (sea_render.cpp):
 //   vertex: vc[0..3] world x view x projection, vc[4..7] world x view (vc[6]
 //     gives the view depth), vc[8] (2 / patch, 1 / patch, bump scroll, light
@@ -9,6 +10,7 @@
 //     water visibility, k_bump, water level, 0.5 k_bump);
 //   pixel: pc[3] body colour, pc[4] second colour, pc[5] light colour,
 //     pc[6] (0.1 k_bump, 0.25 k_bump, k_bump, cell), pc[7] shallow colour,
+//     pc[8] the ripples' mean normal (x, z) for the far flattened water,
 //     pc[17] camera about the patch origin (height as a distance), pc[20]
 //     (towards the sun, light level).
 // What passes from the vertex to the pixel program:
@@ -67,8 +69,12 @@ void vertex_main() {
 // Fresnel and specular terms. BUMP and LOOKUP name the stages of the mode.
 const char* kPixelCommon = R"(
 vec2 sea_bump() {
+#ifdef RIPPLE_MEAN
+    return pc[8].xy;
+#else
     vec2 b = texture(BUMP, v_tex[1].xy).xy + texture(BUMP, v_tex[1].zw).xy + texture(BUMP, v_tex[2].xy).xy;
     return b * 0.3333;
+#endif
 }
 vec3 sea_eye() {
     vec3 e = v_tex[4].xyz - pc[17].xyz;
@@ -129,8 +135,8 @@ struct Stages {
 constexpr Stages kWithMaps{"s_2d0", "s_2d4", "s_2d3", "s_2d5"};
 constexpr Stages kWithoutMaps{"s_2d1", "s_2d2", "s_2d0", "s_2d3"};
 
-std::string pixel_source(const char* body, const Stages& st, const char* colour) {
-    std::string text = std::string(kPixelCommon) + body;
+std::string pixel_source(const char* body, const Stages& st, const char* colour, bool far = false) {
+    std::string text = std::string(far ? "#define RIPPLE_MEAN\n" : "") + kPixelCommon + body;
     replace_all(text, "COLOUR", colour);
     replace_all(text, "BUMP", st.bump);
     replace_all(text, "LOOKUP", st.lookup);
@@ -160,6 +166,8 @@ bool register_sea_programs() {
         pixel_source(kFftPixel, kWithMaps, kFftRefract),     pixel_source(kFftPixel, kWithoutMaps, kFftPlain),
         pixel_source(kFlatPixel, kWithMaps, kFlatReflect),   pixel_source(kFlatPixel, kWithMaps, kFlatBoth),
         pixel_source(kFlatPixel, kWithMaps, kFlatRefract),   pixel_source(kFlatPixel, kWithoutMaps, kFlatPlain),
+        pixel_source(kFlatPixel, kWithMaps, kFlatReflect, true),   pixel_source(kFlatPixel, kWithMaps, kFlatBoth, true),
+        pixel_source(kFlatPixel, kWithMaps, kFlatRefract, true),   pixel_source(kFlatPixel, kWithoutMaps, kFlatPlain, true),
     };
     const RenderProgramSource programs[] = {
         {150, ProgramKind::vertex, fft_vertex.c_str()},
@@ -178,6 +186,10 @@ bool register_sea_programs() {
         {169, ProgramKind::pixel, sources[5].c_str()},
         {165, ProgramKind::pixel, sources[6].c_str()},
         {163, ProgramKind::pixel, sources[7].c_str()},
+        {1330, ProgramKind::pixel, sources[8].c_str()},
+        {1331, ProgramKind::pixel, sources[9].c_str()},
+        {1332, ProgramKind::pixel, sources[10].c_str()},
+        {1333, ProgramKind::pixel, sources[11].c_str()},
     };
     return render_register_programs(programs, sizeof programs / sizeof programs[0]);
 }

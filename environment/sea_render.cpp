@@ -10,9 +10,9 @@
 #include "environment/sea_local.h"
 
 const SeaProgramPair kSeaProgramPairs[8] = {
-    {true, true, true, 151, 142},    {true, true, false, 150, 141},  {true, false, true, 154, 145},
-    {true, false, false, 156, 147},  {false, true, true, 168, 169},  {false, true, false, 167, 166},
-    {false, false, true, 164, 165},  {false, false, false, 162, 163},
+    {true, true, true, 151, 142},          {true, true, false, 150, 141},        {true, false, true, 154, 145},
+    {true, false, false, 156, 147},        {false, true, true, 168, 169, 1331},  {false, true, false, 167, 166, 1330},
+    {false, false, true, 164, 165, 1332},  {false, false, false, 162, 163, 1333},
 };
 
 const SeaProgramPair& sea_program_pair(bool fft, bool reflection, bool refraction) {
@@ -47,6 +47,7 @@ void SeaObject::sea_select_shaders() {
     const SeaProgramPair& p = sea_program_pair(fft_on, use_refmap, use_refrac);
     vertex_program = p.vertex;
     pixel_program = p.pixel;
+    far_pixel_program = p.far_pixel;
 }
 
 void SeaObject::sea_render(int mode) {
@@ -61,9 +62,55 @@ void SeaObject::sea_render(int mode) {
     if (fft_on) {
         sea_draw_mesh();
     } else {
-        scene_proxy_terrain_pass_a();
+        sea_draw_flattened_water();
     }
     sea_end_render();
+}
+
+float SeaObject::sea_ripple_range() const {
+    const SceneProxy& hub = sea_hub();
+    const Matrix* projection = hub.camera_projection;
+    const RenderDevice* d = sea_device();
+    if (!projection || !d || !(patch > 0) || ripple_side == 0) return 0;
+    const Viewport vp = d->viewport();
+    if (vp.height == 0) return 0;
+    // A pixel's side a metre away, at the middle of the screen.
+    const float tx = 1 / projection->_11, ty = 1 / projection->_22;
+    const float metres_per_pixel = 2 * ty / float(vp.height) / std::sqrt(1 + tx * tx + ty * ty);
+    if (!(metres_per_pixel > 0) || !std::isfinite(metres_per_pixel)) return 0;
+    // The coarsest read spans the texture over half a patch: kRippleTexelsPerPixel of its texels a pixel.
+    const float texel = 0.5f * patch / float(ripple_side);
+    return kRippleTexelsPerPixel * texel / metres_per_pixel;
+}
+
+void SeaObject::sea_draw_flattened_water() {
+    RenderDevice& d = *sea_device();
+    const float range = sea_ripple_range();
+    if (!far_pixel_program || !(range > 0) || !d.program_available(far_pixel_program)) {
+        scene_proxy_terrain_pass_a();
+        return;
+    }
+    // Split at one view depth by a plane of the device's own view: the near
+    // water with the ripples, the far water with their mean. The two halves
+    // of a triangle cut by the plane meet on the same clipped edge.
+    const Matrix& v = d.transform(transform_view);
+    uint32_t index = 0;
+    const uint32_t enabled = d.render_state(rs_clipplaneenable);
+    while (index < render_max_clip_planes && (enabled >> index & 1)) ++index;
+    if (index >= render_max_clip_planes) {
+        scene_proxy_terrain_pass_a();
+        return;
+    }
+    const Plane kept = d.clip_plane(index);
+    d.set_render_state(rs_clipplaneenable, enabled | 1u << index);
+    (void)d.set_clip_plane(index, Plane{-v._13, -v._23, -v._33, range - v._43});
+    scene_proxy_terrain_pass_a();
+    (void)d.set_clip_plane(index, Plane{v._13, v._23, v._33, v._43 - range});
+    d.set_pixel_shader(far_pixel_program);
+    scene_proxy_terrain_pass_a();
+    d.set_pixel_shader(pixel_program);
+    (void)d.set_clip_plane(index, kept);
+    d.set_render_state(rs_clipplaneenable, enabled);
 }
 
 void SeaObject::sea_begin_render() {
@@ -121,6 +168,7 @@ void SeaObject::sea_fill_constants(float (&vc)[kSeaVertexConstants * 4], float (
     put4(pc + 28, 0.5f * s[0], 0.5f * (g + s[1]), 0.5f * (0.8f * g + s[2]), 1.0f);
     put4(pc + 68, cam._41 - world._41, std::fabs(cam._42 - world._42), cam._43 - world._43, 0);
     put4(pc + 80, sun_direction.x, sun_direction.y, sun_direction.z, g);
+    put4(pc + 32, ripple_mean[0], ripple_mean[1], 0, 0);
 }
 
 void SeaObject::sea_set_shader_constants() {

@@ -398,16 +398,17 @@ TEST_F(SeaTest, LookupTexels) {
 TEST_F(SeaTest, ProgramPairsAndConstantsByMode) {
     struct Row {
         bool fft, reflection, refraction;
-        uint32_t vertex, pixel;
+        uint32_t vertex, pixel, far_pixel;
     };
-    const Row rows[] = {{true, true, true, 151, 142},    {true, true, false, 150, 141},
-                        {true, false, true, 154, 145},   {true, false, false, 156, 147},
-                        {false, true, true, 168, 169},   {false, true, false, 167, 166},
-                        {false, false, true, 164, 165},  {false, false, false, 162, 163}};
+    const Row rows[] = {{true, true, true, 151, 142, 0},        {true, true, false, 150, 141, 0},
+                        {true, false, true, 154, 145, 0},       {true, false, false, 156, 147, 0},
+                        {false, true, true, 168, 169, 1331},    {false, true, false, 167, 166, 1330},
+                        {false, false, true, 164, 165, 1332},   {false, false, false, 162, 163, 1333}};
     for (const Row& r : rows) {
         const SeaProgramPair& p = sea_program_pair(r.fft, r.reflection, r.refraction);
         EXPECT_EQ(p.vertex, r.vertex);
         EXPECT_EQ(p.pixel, r.pixel);
+        EXPECT_EQ(p.far_pixel, r.far_pixel);
     }
     SeaObject& s = live_sea(1.0f, 10.0f);
     SceneProxy& hub = scene_proxy();
@@ -425,6 +426,50 @@ TEST_F(SeaTest, ProgramPairsAndConstantsByMode) {
     EXPECT_FLOAT_EQ(pc[12 + 0], 200 / 255.0f);  // swapped under water
     EXPECT_FLOAT_EQ(pc[16 + 2], 128 / 255.0f);
     EXPECT_FLOAT_EQ(pc[24 + 3], s.cell);
+    s.ripple_mean[0] = 0.25f, s.ripple_mean[1] = -0.125f;
+    s.sea_fill_constants(vc, pc);
+    EXPECT_FLOAT_EQ(pc[32 + 0], 0.25f);  // c8: the ripples' mean for the far water
+    EXPECT_FLOAT_EQ(pc[32 + 1], -0.125f);
+}
+
+// The flattened water is drawn in two halves split at the ripple range: the
+// far one by the mode's far program. The clip plane it borrows, the planes
+// already on and the pixel program are as they were after it.
+TEST_F(SeaTest, FlattenedWaterSplitsAtTheRippleRangeAndPutsTheClipStateBack) {
+    SeaObject& s = live_sea(1.0f, 1.0f);
+    s.fft_on = false;
+    SceneProxy& hub = scene_proxy();
+    RenderDevice& d = *app().device;
+    ASSERT_TRUE(register_sea_programs());
+    s.sea_select_shaders();
+    Matrix projection = matrix_perspective_fov_lh(kPi / 2, 1.0f, 1.0f, 1000.0f);
+    Matrix* const saved_projection = hub.camera_projection;
+    hub.camera_projection = nullptr;
+    s.ripple_side = 256;
+    EXPECT_EQ(s.sea_ripple_range(), 0.0f) << "no camera: unknown";
+    hub.camera_projection = &projection;
+    s.ripple_side = 0;
+    EXPECT_EQ(s.sea_ripple_range(), 0.0f) << "no ripple texture: unknown";
+    s.ripple_side = 256;
+    // A 90-degree square view: a pixel is 2 / (height sqrt 3) of a metre away.
+    const float pixel = 2.0f / float(d.viewport().height) / std::sqrt(3.0f);
+    EXPECT_NEAR(s.sea_ripple_range(), kRippleTexelsPerPixel * (0.5f * s.patch / 256) / pixel,
+                1e-3f * s.sea_ripple_range());
+
+    // Plane 0 is on, as a reflection's would be: the split takes plane 1 and gives it back.
+    const Plane first{0, 1, 0, -5}, second{1, 0, 0, 7};
+    ASSERT_TRUE(d.set_clip_plane(0, first));
+    ASSERT_TRUE(d.set_clip_plane(1, second));
+    d.set_render_state(rs_clipplaneenable, 1);
+    d.set_pixel_shader(s.pixel_program);
+    s.sea_draw_flattened_water();
+    EXPECT_EQ(d.render_state(rs_clipplaneenable), 1u);
+    EXPECT_EQ(d.pixel_shader(), s.pixel_program);
+    const Plane p1 = d.clip_plane(1);
+    EXPECT_EQ(p1.a, second.a);
+    EXPECT_EQ(p1.d, second.d);
+    d.set_render_state(rs_clipplaneenable, 0);
+    hub.camera_projection = saved_projection;
 }
 
 TEST_F(SeaTest, DrawsTheMeshNearAndNothingOfItsOwnFromHigh) {
