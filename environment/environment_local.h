@@ -428,8 +428,9 @@ struct SeaVertex {
 };
 
 /// Ripple texels a pixel spans where the flattened water takes their mean:
-/// the reads are at the texture's 16 x 16 level or smaller, and the sea is far.
-inline constexpr float kRippleTexelsPerPixel = 16;
+/// the coarsest read is at the texture's 32 x 32 level or smaller, the finer
+/// ones smaller still, and the water within a level or so of the mean's colour.
+inline constexpr float kRippleTexelsPerPixel = 8;
 
 /// The program numbers of one shading mode: FFT mesh or flattened water,
 /// with or without reflection and refraction. The flattened water's far pixel
