@@ -55,15 +55,24 @@ void Scene::scene_render_low_altitude() {
     app_.set_default_render_states(true);
     camera_set_projection_on(device, 0);
 
+    // A software driver gathers a frame's draws on this thread and rasterises them on
+    // its own only when handed them: each pass is handed over as it ends, so that its
+    // pixels are filled while the next pass is gathered instead of all after the last.
+    // More hand-overs than these (before the vehicles' shadows, the overlay, the
+    // interface) cost more than they overlap.
     sky->sky_render();
+    device->submit();
     for (int i = 0; i < vehicle_count; ++i)
         if (vehicles[i] && vehicles[i]->deck) vehicles[i]->vehicle_draw_deck();
     sea->sea_render(0);
+    device->submit();
     // Nothing since the clear wrote the stencil: the sky, the decks and the sea leave it.
     frame_stencil_set_clear(true);
     land->land_render_terrain();
+    device->submit();
     frame_stencil_set_clear(false);
     land->land_render();
+    device->submit();
 
     if (shadows) {
         // Vehicles with a deck first, so the others' shadows fall on their

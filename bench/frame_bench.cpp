@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 #include "app/d3d_app.h"
@@ -72,10 +73,17 @@ void BM_Frame(benchmark::State& state) {
     RenderDevice& device = *app().device;
     std::vector<uint8_t> rgba;
     uint32_t w = 0, h = 0;
+    timespec begin{}, end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &begin);
     for (auto _ : state) {
         s.scene_render();
         (void)device.read_pixels(back_buffer_surface(), rgba, w, h);
     }
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    // The main thread's share: the driver's vertex work and binning run on it, so
+    // it bounds the wall time however many threads rasterise.
+    const double main_ms = double(end.tv_sec - begin.tv_sec) * 1e3 + double(end.tv_nsec - begin.tv_nsec) * 1e-6;
+    state.counters["main_cpu_ms"] = benchmark::Counter(main_ms, benchmark::Counter::kAvgIterations);
     state.counters["terrain_ms"] = shot.terrain.ms;
     state.counters["terrain_cpu_ms"] = shot.terrain.cpu_ms;
     state.counters["sea_cpu_ms"] = shot.sea.cpu_ms;

@@ -377,6 +377,9 @@ static void vehicles_in_view(benchmark::State& state, int count) {
             d.set_transform(transform_projection, projection);
             d.set_light(uint32_t(sun_index), sun);
             d.light_enable(uint32_t(sun_index), true);
+            // As the scene hands its passes to the driver: all before the vehicles (here the
+            // clear alone) is handed over before their first draw.
+            d.submit();
             if (shadows) {
                 if (gathered) scene_node_services().begin_vehicle_models();
                 for (auto& v : fleet) v->vehicle_render_shadow();

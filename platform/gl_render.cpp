@@ -321,6 +321,9 @@ public:
         return true;
     }
 
+    // See: RenderBackend
+    void submit() override { glFlush(); }
+
     void present() override {
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(window_, &dw, &dh);

@@ -87,6 +87,11 @@ void RenderDevice::present() {
     ++s_->stats.presents;
 }
 
+void RenderDevice::submit() {
+    s_->drain();
+    s_->backend->submit();
+}
+
 bool RenderDevice::begin_scene() {
     if (s_->in_scene) return false;
     s_->in_scene = true;

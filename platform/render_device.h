@@ -597,6 +597,10 @@ public:
     void present();
     [[nodiscard]] bool begin_scene();
     [[nodiscard]] bool end_scene();
+    /// Hands everything drawn so far (held draws included) to the driver without waiting for it, so
+    /// that a driver which rasterises on its own threads starts on it while later draws are made.
+    /// The picture is unchanged; call it where a pass ends, not per draw (each hand-over has a cost).
+    void submit();
     /// Clears the viewport rectangle of the current target (clear_* flags); colour 0xAARRGGBB, z 0..1.
     void clear(uint32_t flags, uint32_t color, float z, uint32_t stencil);
 

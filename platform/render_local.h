@@ -164,6 +164,8 @@ public:
     virtual bool init(Window* window, const PresentParameters& params, DeviceCaps& caps, RenderPools* pools) = 0;
     virtual bool reset(const PresentParameters& params) = 0;
     virtual void present() = 0;
+    // Starts the driver on the commands sent so far without waiting for them.
+    virtual void submit() = 0;
     // Applies the state difference; s is the whole current state.
     virtual void apply(const RenderStateBlock& s, const RenderChanges& c) = 0;
     virtual void clear(const RenderStateBlock& s, uint32_t flags, uint32_t color, float z, uint32_t stencil) = 0;

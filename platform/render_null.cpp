@@ -21,6 +21,8 @@ public:
     }
 
     void present() override {}
+    // See: RenderBackend (nothing is queued here)
+    void submit() override {}
     void apply(const RenderStateBlock&, const RenderChanges&) override {}
 
     void clear(const RenderStateBlock& s, uint32_t flags, uint32_t color, float, uint32_t) override {

@@ -707,8 +707,9 @@ constexpr uint32_t kPlainFvf = fvf_xyz | fvf_tex1;
 }  // namespace
 
 // Opaque, depth-tested draws that differ only in texture, transform and cull mode reach the
-// driver grouped by texture, each still drawn with its own texture, place and depth; a texture
-// rewritten between two such draws shows each draw what it was drawn with.
+// driver grouped by texture, each still drawn with its own texture, place and depth, also when
+// handed to the driver mid-run; a texture rewritten between two such draws shows each draw what
+// it was drawn with.
 TEST_F(GlDevice, OpaqueDrawsGroupByTextureAndKeepTheirOwnState) {
     const PlainVertex quad_vertices[4] = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {-1, 1, 0, 0, 1}, {1, 1, 0, 1, 1}};
     const uint16_t quad_indices[6] = {0, 1, 2, 2, 1, 3};
@@ -750,6 +751,10 @@ TEST_F(GlDevice, OpaqueDrawsGroupByTextureAndKeepTheirOwnState) {
     draw_at(24, 16, 5, blue, cull_none);
     draw_at(8, 16, 2, blue, cull_none);
     draw_at(-24, 16, 1, red, cull_none);  // again, nearer: no change to the picture
+    // A hand-over to the driver mid-frame sends the held draws with it, grouped.
+    const uint64_t binds_before_submit = dev->stats().texture_binds;
+    dev->submit();
+    EXPECT_GT(dev->stats().texture_binds, binds_before_submit);
     EXPECT_LE(dev->stats().texture_binds, 3u);  // 6 in the order drawn
     // A texture rewritten between two draws of a run.
     draw_at(-24, -16, 5, changing, cull_none);
