@@ -8,7 +8,6 @@
 #include "app/scene_proxy.h"
 #include "scene/anim_node.h"
 #include "scene/coverage_batch.h"
-#include "scene/figure_batch.h"
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_local.h"
 #include "scene/mesh_node_pass.h"
@@ -96,23 +95,6 @@ bool gather_coverage(const AnimMeshContainer& c, const Matrix& world) {
         if (r.attrib_id < c.material_count && !subset_filtered(p.subset_filter, c.subset_materials[r.attrib_id].diffuse.a))
             runs.push_back(r);
     return batch.add(*c.d3dx_mesh, runs.data(), runs.size(), world, &c);
-}
-
-// The lit pass gathers a plain solid subset into the figure batch, placed by the device's
-// world (its order among the others is free); false leaves it to draw itself.
-bool gather_figure(const RenderDevice& d, const AnimMeshContainer& c, uint32_t subset) {
-    FigureBatch& batch = figure_batch();
-    if (!batch.active() || scene_proxy().render_pass_kind != 0 || app().caustics_pass) return false;
-    const Mesh& mesh = *c.d3dx_mesh;
-    if (!(c.subset_materials[subset].diffuse.a >= 1.0f) || !batch.takes(mesh, 1)) return false;
-    const Matrix world = d.transform(transform_world);
-    bool found = false;
-    for (const AttributeRange& r : mesh.attribute_table()) {
-        if (r.attrib_id != subset) continue;
-        found = true;
-        if (!batch.add(mesh, r, &world, 1, c.subset_materials[subset], c.subset_textures[subset])) return false;
-    }
-    return found;
 }
 
 }  // namespace
@@ -208,7 +190,7 @@ void AnimNode::draw_container(const AnimMeshContainer& c) {
             d.set_texture_stage_state(0, tss_texturetransformflags, ttff_disable);
             d.set_texture_stage_state(0, tss_texcoordindex, 0);
             d.set_texture_stage_state(0, tss_colorop, top_modulate);
-        } else if (!gather_figure(d, c, i)) {
+        } else {
             d.set_material(c.subset_materials[i]);
             d.set_texture(0, c.subset_textures[i]);
             (void)c.d3dx_mesh->draw_subset(d, i);

@@ -37,12 +37,6 @@ void light_slot_free(int32_t index) {
     if (index >= 0 && index < kLightPoolSize) light_pool[index] = 0;
 }
 
-int32_t light_slot_end() {
-    int32_t end = kLightPoolSize;
-    while (end > 0 && !light_pool[end - 1]) --end;
-    return end;
-}
-
 LightNode::LightNode() {
     type = kFrameLight;
     std::snprintf(name, sizeof name, "%s", kLightNodeName);

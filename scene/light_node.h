@@ -35,8 +35,6 @@ LightBudget& light_budget();
 int32_t light_slot_alloc();
 /// Gives an index back; indices outside the pool are ignored.
 void light_slot_free(int32_t index);
-/// One past the highest pool index taken now (0 when none is).
-int32_t light_slot_end();
 
 class LightNode : public SceneFrame {
 public:

@@ -5,7 +5,6 @@
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
 #include "scene/coverage_batch.h"
-#include "scene/figure_batch.h"
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_local.h"
 #include "scene/skin_node.h"
@@ -215,49 +214,6 @@ bool gather_coverage(const SkinMeshContainer& c, uint32_t limit) {
     return true;
 }
 
-// The lit pass gathers a skinned mesh's groups into the figure batch when the device would
-// draw every group with its blending, each solid (its order among the others is free) with
-// all its bones named; false leaves the mesh to draw itself.
-bool gather_figure(const SkinMeshContainer& c, uint32_t limit) {
-    FigureBatch& batch = figure_batch();
-    const D3DApp& a = app();
-    if (!batch.active() || scene_proxy().render_pass_kind != 0 || a.caustics_pass) return false;
-    const Mesh& mesh = *c.mesh;
-    const std::vector<AttributeRange>& table = mesh.attribute_table();
-    if (table.empty() || c.software_group_start < c.attribute_group_count) return false;
-    for (uint32_t i = 0; i < c.attribute_group_count && i < c.bone_combinations.size(); ++i) {
-        const BoneCombination& g = c.bone_combinations[i];
-        const uint32_t need = bone_combination_blend_count(g);
-        if (need == 0 || need > FigureBatch::kMaxMatrices || need > limit || !batch.takes(mesh, need) ||
-            g.attrib_id >= c.material_count || g.attrib_id >= c.materials.size())
-            return false;
-        if (!(c.materials[g.attrib_id].material.diffuse.a >= 1.0f)) return false;
-        for (uint32_t j = 0; j < need; ++j) {
-            const uint32_t b = g.bone_ids[j];
-            if (b == kNoBone || b >= c.bone_offsets.size() || !c.bone_matrix_pointers[b]) return false;
-        }
-    }
-    // Every group found in the table before any is added: a group left out would be drawn.
-    for (uint32_t i = 0; i < c.attribute_group_count; ++i) {
-        bool found = false;
-        for (const AttributeRange& r : table) found = found || r.attrib_id == i;
-        if (!found) return false;
-    }
-    for (uint32_t i = 0; i < c.attribute_group_count; ++i) {
-        const BoneCombination& g = c.bone_combinations[i];
-        const uint32_t need = bone_combination_blend_count(g);
-        Matrix matrices[FigureBatch::kMaxMatrices];
-        for (uint32_t j = 0; j < need; ++j)
-            matrices[j] = c.bone_offsets[g.bone_ids[j]] * *c.bone_matrix_pointers[g.bone_ids[j]];
-        const TextureHandle texture = g.attrib_id < c.material_textures.size() ? c.material_textures[g.attrib_id]
-                                                                                : TextureHandle{};
-        for (const AttributeRange& r : table)
-            if (r.attrib_id == i && !batch.add(mesh, r, matrices, need, c.materials[g.attrib_id].material, texture))
-                return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void SkinNode::skin_node_draw_mesh_container(SkinMeshContainer& c, SkinFrame& frame) {
@@ -274,7 +230,7 @@ void SkinNode::skin_node_draw_mesh_container(SkinMeshContainer& c, SkinFrame& fr
     }
     if (c.bone_matrix_pointers.size() != c.bone_offsets.size()) return;
     const uint32_t limit = d.caps().max_vertex_blend_matrices;
-    if (gather_coverage(c, limit) || gather_figure(c, limit)) return;
+    if (gather_coverage(c, limit)) return;
     uint32_t last = kNoMaterial;
     for (uint32_t i = 0; i < c.attribute_group_count; ++i) {
         const uint32_t need = bone_combination_blend_count(c.bone_combinations[i]);

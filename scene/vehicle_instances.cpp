@@ -8,7 +8,6 @@
 #include "app/pass_flag.h"
 #include "app/scene_proxy.h"
 #include "platform/mesh.h"
-#include "scene/figure_batch.h"
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_local.h"
 
@@ -109,7 +108,6 @@ void VehicleInstances::begin() {
                 node_programs_available(kVehicleVertexProgram, kVehiclePixelProgram);
     groups_.clear();
     by_key_.clear();
-    figure_batch().begin();
 }
 
 uint64_t VehicleInstances::content(const Mesh& mesh) {
@@ -185,7 +183,6 @@ void VehicleInstances::end(RenderDevice& device) {
     }
     groups_.clear();
     by_key_.clear();
-    figure_batch().end(device);
 }
 
 VehicleInstances& vehicle_instances() {

@@ -45,15 +45,13 @@ struct InstanceCopies {
 /// Gathers between begin and end. Main thread only.
 class VehicleInstances {
 public:
-    /// Starts gathering: the vehicle program path hands its meshes to add from now on, and
-    /// the figure batch gathers the moving fixed-function meshes.
+    /// Starts gathering: the vehicle program path hands its meshes to add from now on.
     void begin();
     bool active() const { return active_; }
     /// Keeps the node to be drawn at end, with the pass's subset filter of now. False, with
     /// nothing kept, when nothing gathers or the node cannot be drawn so (draw it now).
     [[nodiscard]] bool add(MeshNode& node);
-    /// Draws what was gathered, each model's parts together and the figure batch's, and stops
-    /// gathering.
+    /// Draws what was gathered, each model's parts together, and stops gathering.
     void end(RenderDevice& device);
 
 private:
