@@ -13,7 +13,6 @@
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
-#include "app/scenery_preload.h"
 #include "app/texture_load.h"
 #include "platform/files.h"
 #include "platform/image.h"
@@ -138,8 +137,6 @@ void load_scenery_threaded(const char* name) {
         log_printf("Scenery name refused: %.60s", name ? name : "");
         return;
     }
-    // Loaded ahead behind the title screen: only shown now.
-    if (scenery_preload_take(name)) return;
     begin_screen();
     // The worker takes its own copy: the job's messages overwrite loading_message.
     char folder[kLoadingMessageSize];

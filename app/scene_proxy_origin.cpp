@@ -8,7 +8,6 @@
 #include "app/scene.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
-#include "app/scenery_preload.h"
 #include "app/vehicle_table.h"
 
 namespace {
@@ -93,7 +92,7 @@ void shift_world_origin(float dx, float dy, float dz) {
     }
 }
 
-void scene_proxy_place_camera(float longitude, float latitude, float altitude) {
+void scene_proxy_set_world_position(float longitude, float latitude, float altitude) {
     SceneProxy& p = scene_proxy();
     Scene* s = active_scene();
     p.low_altitude = altitude < p.low_altitude_limit;
@@ -111,24 +110,14 @@ void scene_proxy_place_camera(float longitude, float latitude, float altitude) {
         place_player(*s, x, altitude - p.origin_offset[1], z);
         update_camera(*s);
     }
-    neighbours().sky->sky_compute_lighting();
-}
-
-void scene_proxy_set_world_position(float longitude, float latitude, float altitude) {
-    SceneProxy& p = scene_proxy();
-    Scene* s = active_scene();
-    scene_proxy_place_camera(longitude, latitude, altitude);
     Land& land = *neighbours().land;
-    float x = 0, z = 0;
+    neighbours().sky->sky_compute_lighting();
 
     if (!p.low_altitude) {
-        scenery_preload_forget();
         land.land_unload();
         return;
     }
     land.land_select_scenery_at_camera();
-    // A scenery loaded ahead that the place did not choose is let go.
-    scenery_preload_forget();
     // The scenery may have changed the conversion: place again.
     neighbours().land->land_geo_to_scene(longitude, latitude, x, z);
     if (s) {

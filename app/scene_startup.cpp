@@ -2,23 +2,12 @@
 #include "app/d3d_app.h"
 #include "app/input_devices.h"
 #include "app/scene.h"
-#include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "app/scene_startup.h"
 #include "app/scene_services.h"
-#include "app/scenery_preload.h"
 #include "app/sound_system.h"
 #include "app/speech_voice.h"
 #include "app/vehicle_index.h"
-
-#include <strings.h>
-
-#include <cmath>
-#include <cstdio>
-#include <string>
-#include <vector>
-
-#include "platform/files.h"
 #include "platform/image.h"
 #include "platform/image_prefetch.h"
 #include "platform/threads.h"
@@ -45,41 +34,8 @@ void open_sound(void*) {
 // The parts of the scene the title screen does not show, in the order they
 // are built; each builds on the settings the start-up read. The shared
 // textures come first (the others draw with them); a full start-up creates
-// them before the indexes, where the title-first one leaves them. The last,
-// only behind the title, starts loading the scenery a flight most likely
-// starts in on a worker, which the title's frames then follow.
-enum StartupPart { kPartTextures, kPartSky, kPartSea, kPartLand, kPartGlobe, kPartPanel, kPartScenery, kStartupParts };
-
-// The scenery the Free Flight window opens on: the first of the sceneries by
-// name, as its list sorts them. Null without any.
-const char* likely_first_scenery(const Land& land) {
-    const char* first = nullptr;
-    for (int32_t i = 0; i < land.land_scenery_count(); ++i) {
-        const char* name = nullptr;
-        float west, south, east, north;
-        if (land.land_scenery_entry(i, name, west, south, east, north) && name &&
-            (!first || strcasecmp(name, first) < 0))
-            first = name;
-    }
-    return first;
-}
-
-// A side's runway list is a few lines; a larger file is not one.
-constexpr size_t kSideFileBytes = 64 * 1024;
-
-// The first runway of the scenery's allied side, where the Free Flight window
-// starts a flight unless the player picks another: its first line's
-// longitude and latitude (degrees). False without one.
-bool first_allied_runway(const char* scenery, float& longitude, float& latitude) {
-    char path[256];
-    std::vector<uint8_t> bytes;
-    if (std::snprintf(path, sizeof path, "scenery\\%s\\allied.txt", scenery) >= int(sizeof path) ||
-        !read_file(path, bytes, kSideFileBytes))
-        return false;
-    const std::string text(bytes.begin(), bytes.end());
-    return std::sscanf(text.c_str(), "%f %f", &longitude, &latitude) == 2 && std::isfinite(longitude) &&
-           std::isfinite(latitude) && std::fabs(longitude) <= 180 && std::fabs(latitude) <= 90;
-}
+// them before the indexes, where the title-first one leaves them.
+enum StartupPart { kPartTextures, kPartSky, kPartSea, kPartLand, kPartGlobe, kPartPanel, kStartupParts };
 
 void build_part(Scene& s, int part) {
     switch (part) {
@@ -92,17 +48,6 @@ void build_part(Scene& s, int part) {
     case kPartLand: s.land->land_init(); break;
     case kPartGlobe: s.earth_globe->earth_globe_create_device_objects(); break;
     case kPartPanel: (void)select_default_panel(s, nullptr); break;  // one that does not load is logged
-    case kPartScenery:
-        if (const char* name = likely_first_scenery(*s.land)) {
-            float longitude = 0, latitude = 0;
-            // The land's load lights what it makes with the sun of the day and the place, and
-            // places what follows the camera (the vegetation) about it: both as a flight's start
-            // sets them (today's date; its time of day is the player's).
-            (void)scene_proxy().scene_proxy_set_clock_from_pc(true, false);
-            if (first_allied_runway(name, longitude, latitude)) scene_proxy_place_camera(longitude, latitude, 0);
-            (void)scenery_preload_start(name);
-        }
-        break;
     default: break;
     }
 }
@@ -158,7 +103,7 @@ bool start_scene(Scene& s, bool defer) {
         g_next_part = kPartTextures;
         end_prefetch.keep = true;
     } else {
-        for (int part = kPartSky; part < kPartScenery; ++part) build_part(s, part);
+        for (int part = kPartSky; part < kStartupParts; ++part) build_part(s, part);
     }
     // Builds the root screen, the title screen: the program is in the front end.
     a.front_end = 1;
@@ -182,27 +127,19 @@ bool scene_startup_to_title(Scene& scene) { return start_scene(scene, true); }
 
 bool scene_startup_step(Scene& scene) {
     if (!scene_startup_waiting(scene)) return false;
-    if (g_next_part < kStartupParts) build_part(scene, g_next_part++);
-    else scenery_preload_step();
-    if (g_next_part >= kStartupParts && !scenery_preload_running()) g_waiting_scene = nullptr;
+    build_part(scene, g_next_part++);
+    if (g_next_part >= kStartupParts) g_waiting_scene = nullptr;
     return true;
 }
 
 void scene_finish_startup(Scene& scene) {
-    if (!scene_startup_waiting(scene)) return;
-    while (g_next_part < kStartupParts) build_part(scene, g_next_part++);
-    // What follows may use the land: the scenery loading ahead is waited for.
-    scenery_preload_finish();
-    g_waiting_scene = nullptr;
+    while (scene_startup_step(scene)) {
+    }
 }
 
-bool scene_startup_waiting(const Scene& scene) {
-    return g_waiting_scene == &scene && (g_next_part < kStartupParts || scenery_preload_running());
-}
+bool scene_startup_waiting(const Scene& scene) { return g_waiting_scene == &scene && g_next_part < kStartupParts; }
 
 void scene_startup_abandon(const Scene& scene) {
-    // A scenery loaded ahead and never flown in goes with this scene.
-    scenery_preload_forget();
     if (g_waiting_scene != &scene) return;
     if (g_next_part <= kPartTextures) end_image_prefetch();
     g_waiting_scene = nullptr;

@@ -689,10 +689,6 @@ public:
     /// screen calls it between its frames, while other threads are still creating textures, so
     /// that the first frame after the load does not pay for it.
     void prepare_textures();
-    /// As prepare_textures, stopping once `budget_us` microseconds have gone (after the texture
-    /// that spent them): for frames that must stay smooth while textures are still made. True
-    /// when it went through every texture.
-    [[nodiscard]] bool prepare_textures_within(uint32_t budget_us);
     /// Binds a texture to a stage (null handle = none).
     bool set_texture(uint32_t stage, TextureHandle t);
     TextureHandle texture(uint32_t stage) const;

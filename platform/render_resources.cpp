@@ -3,8 +3,6 @@
 // backend receives data on the main thread at first use.
 #include <algorithm>
 #include <cassert>
-#include <chrono>
-#include <cstdint>
 
 #include "platform/pixel_memory.h"
 #include "platform/platform_log.h"
@@ -301,11 +299,8 @@ bool RenderDevice::lock_box(TextureHandle t, uint32_t level, uint32_t flags, Loc
 
 bool RenderDevice::unlock_box(TextureHandle t, uint32_t level) { return unlock_rect(t, level, 0); }
 
-void RenderDevice::prepare_textures() { (void)prepare_textures_within(UINT32_MAX); }
-
-bool RenderDevice::prepare_textures_within(uint32_t budget_us) {
+void RenderDevice::prepare_textures() {
     RenderDeviceState& s = *s_;
-    const auto start = std::chrono::steady_clock::now();
     // The pool's lock is held only to copy a slot's shape: a loading thread filling its textures
     // must not wait while the driver clears a large storage.
     TextureSlot shape;
@@ -329,11 +324,7 @@ bool RenderDevice::prepare_textures_within(uint32_t budget_us) {
             generation = t.generation.load();
         }
         s.backend->texture_prepare(slot, shape, generation);
-        if (budget_us != UINT32_MAX &&
-            std::chrono::steady_clock::now() - start >= std::chrono::microseconds(budget_us))
-            return slot + 1 == render_max_textures;
     }
-    return true;
 }
 
 // ---- Buffers ----

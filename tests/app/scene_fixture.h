@@ -67,28 +67,6 @@ struct FakeLand : Land {
     void land_restore_render_textures() override { record("land_restore_render_textures"); }
     void land_render_terrain() override { record("land_render_terrain"); }
     void land_render() override { record("land_render"); }
-    // The sceneries the scan lists (none unless a test names some); a load
-    // (on a worker: nothing else records meanwhile) says so on the hub.
-    int32_t land_scenery_count() const override { return int32_t(sceneries.size()); }
-    bool land_scenery_entry(int32_t i, const char*& name, float& west, float& south, float& east,
-                            float& north) const override {
-        if (i < 0 || i >= land_scenery_count()) return false;
-        name = sceneries[size_t(i)].c_str();
-        west = south = 0;
-        east = north = 1;
-        return true;
-    }
-    void land_load_scenery(const char* name) override {
-        record(std::string("land_load_scenery ") + name);
-        std::snprintf(scene_proxy().scenery_name, sizeof scene_proxy().scenery_name, "%s", name);
-        scene_proxy().scenery_loaded = 1;
-    }
-    void land_unload() override {
-        record("land_unload");
-        scene_proxy().scenery_name[0] = '\0';
-        scene_proxy().scenery_loaded = 0;
-    }
-    std::vector<std::string> sceneries;
     LoggingFrame transps{"transps"};
     LoggingFrame effects{"effects"};
 };

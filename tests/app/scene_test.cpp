@@ -13,9 +13,7 @@
 #include <sstream>
 
 #include "app/input_devices.h"
-#include "app/loading_threads.h"
 #include "app/main_loop.h"
-#include "app/scene_proxy.h"
 #include "app/scene_startup.h"
 #include "app/settings_file.h"
 #include "app/sound_system.h"
@@ -99,14 +97,12 @@ TEST_F(SceneTest, TitleFirstStartupBuildsTheRestBehindTheTitle) {
     EXPECT_EQ(only(scene_calls(), {"gui_restore", "end_loading_screen", "music_play"}),
               (Calls{"gui_restore", "end_loading_screen", "music_play"}));
     EXPECT_TRUE(application->front_end);
-    // The shared textures first (no neighbour sees them), then one neighbour a
-    // step, then the scenery ahead (none here: the scan listed none).
-    for (size_t step = 0; step <= parts.size() + 1; ++step) {
+    // The shared textures first (no neighbour sees them), then one neighbour a step.
+    for (size_t step = 0; step <= parts.size(); ++step) {
         scene_calls().clear();
         EXPECT_TRUE(scene_startup_waiting(*scene));
         EXPECT_TRUE(scene_startup_step(*scene));
-        EXPECT_EQ(only(scene_calls(), parts), step == 0 || step > parts.size() ? Calls{} : Calls{parts[step - 1]})
-            << step;
+        EXPECT_EQ(only(scene_calls(), parts), step == 0 ? Calls{} : Calls{parts[step - 1]}) << step;
     }
     EXPECT_FALSE(scene_startup_waiting(*scene));
     EXPECT_FALSE(scene_startup_step(*scene));
@@ -131,36 +127,6 @@ TEST_F(SceneTest, TitleFirstStartupBuildsTheRestBehindTheTitle) {
         EXPECT_FALSE(scene_startup_step(*scene));
         EXPECT_TRUE(only(scene_calls(), parts).empty());
     }
-}
-
-// Behind the title the scenery the Free Flight window opens on (the first by
-// name) loads out of sight; a key waits for it, the flight's load of that
-// name takes it instead of loading again, and one never flown in is unloaded
-// with the scene.
-TEST_F(SceneTest, TitleFirstStartupLoadsTheFirstSceneryByNameAhead) {
-    auto& land = static_cast<FakeLand&>(*scene->land);
-    land.sceneries = {"holm", "Demo", "island"};
-    ASSERT_TRUE(scene_startup_to_title(*scene));
-    scene_on_message({msg_keydown, 0, 0});  // builds the parts, then waits for the worker
-    EXPECT_FALSE(scene_startup_waiting(*scene));
-    EXPECT_EQ(only(scene_calls(), {"land_load_scenery Demo", "land_load_scenery holm"}),
-              (Calls{"land_load_scenery Demo"}));
-    EXPECT_EQ(scene_proxy().scenery_loaded, 0);
-    scene_calls().clear();
-    load_scenery_threaded("Demo");
-    EXPECT_TRUE(only(scene_calls(), {"land_load_scenery Demo"}).empty());
-    EXPECT_EQ(scene_proxy().scenery_loaded, 1);
-    EXPECT_STREQ(scene_proxy().scenery_name, "Demo");
-    scene->scene_shutdown();
-    EXPECT_TRUE(only(scene_calls(), {"land_unload"}).empty());  // taken: the land's own release follows
-
-    make_scene(fake_factories());
-    static_cast<FakeLand&>(*scene->land).sceneries = {"holm"};
-    ASSERT_TRUE(scene_startup_to_title(*scene));
-    scene_on_message({msg_lbuttondown, 0, 0});
-    scene_calls().clear();
-    scene->scene_shutdown();
-    EXPECT_EQ(only(scene_calls(), {"land_unload"}), (Calls{"land_unload"}));
 }
 
 // Without a sound device no music plays either: see RandomMusicNeverPicksTheIntro,

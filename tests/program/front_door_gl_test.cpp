@@ -79,13 +79,9 @@ TEST(FrontDoor, FreeFlightFromTheTitleScreenReachesAFlightAtTheRunway) {
     EXPECT_TRUE(a.front_end);
     frame(s);
     EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path("front_title.png").c_str()));
-    // The frames behind it build the rest of the scene, as the program's frame loop does, and
-    // follow the scenery loading ahead until it is done (bounded: a stuck load fails here).
-    for (int i = 0; i < 5000 && scene_startup_step(s); ++i) frame(s);
+    // The frames behind it build the rest of the scene, as the program's frame loop does.
+    for (int i = 0; i < 10 && scene_startup_step(s); ++i) frame(s);
     EXPECT_FALSE(scene_startup_waiting(s));
-    EXPECT_EQ(scene_proxy().scenery_loaded, 0);  // out of sight until a flight takes it
-    frame(s);
-    EXPECT_TRUE(device->save_png(back_buffer_surface(), shot_path("front_title_after.png").c_str()));
 
     // m = h = 1.5 at 1280 x 720: the Free Flight button's centre.
     click(0.25f * 1.5f, -0.775f * 1.5f);
