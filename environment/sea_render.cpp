@@ -72,12 +72,8 @@ float SeaObject::sea_ripple_range() const {
     const Matrix* projection = hub.camera_projection;
     const RenderDevice* d = sea_device();
     if (!projection || !d || !(patch > 0) || ripple_side == 0) return 0;
-    const Viewport vp = d->viewport();
-    if (vp.height == 0) return 0;
-    // A pixel's side a metre away, at the middle of the screen.
-    const float tx = 1 / projection->_11, ty = 1 / projection->_22;
-    const float metres_per_pixel = 2 * ty / float(vp.height) / std::sqrt(1 + tx * tx + ty * ty);
-    if (!(metres_per_pixel > 0) || !std::isfinite(metres_per_pixel)) return 0;
+    const float metres_per_pixel = projection_pixel_metres(*projection, d->viewport().height);
+    if (!(metres_per_pixel > 0)) return 0;
     // The coarsest read spans the texture over half a patch: kRippleTexelsPerPixel of its texels a pixel.
     const float texel = 0.5f * patch / float(ripple_side);
     return kRippleTexelsPerPixel * texel / metres_per_pixel;

@@ -202,6 +202,13 @@ Matrix matrix_perspective_fov_lh(float fov_y, float aspect, float zn, float zf) 
     return Matrix(xs, 0, 0, 0, 0, ys, 0, 0, 0, 0, q, 1, 0, 0, -zn * q, 0);
 }
 
+float projection_pixel_metres(const Matrix& projection, uint32_t viewport_height) {
+    if (!(projection._11 > 0) || !(projection._22 > 0) || viewport_height == 0) return 0;
+    const float tx = 1 / projection._11, ty = 1 / projection._22;
+    const float metres = 2 * ty / float(viewport_height) / std::sqrt(1 + tx * tx + ty * ty);
+    return metres > 0 && std::isfinite(metres) ? metres : 0;
+}
+
 Matrix matrix_ortho_lh(float w, float h, float zn, float zf) {
     return matrix_ortho_off_center_lh(-w * 0.5f, w * 0.5f, -h * 0.5f, h * 0.5f, zn, zf);
 }

@@ -145,6 +145,10 @@ Matrix matrix_rotation_quaternion(const Quat& q);
 Matrix matrix_look_at_lh(const Vec3& eye, const Vec3& at, const Vec3& up);
 /// Left-handed perspective; fov_y in radians, depth mapped to 0..1 between zn and zf.
 Matrix matrix_perspective_fov_lh(float fov_y, float aspect, float zn, float zf);
+/// A pixel's side at 1 m of distance under a perspective `projection` drawn `viewport_height`
+/// pixels high, at its smallest: a point's depth is at least its distance times the cosine of
+/// the widest angle off the axis, at the screen's corner. 0 when it cannot be told.
+[[nodiscard]] float projection_pixel_metres(const Matrix& projection, uint32_t viewport_height);
 Matrix matrix_ortho_lh(float w, float h, float zn, float zf);
 Matrix matrix_ortho_off_center_lh(float l, float r, float b, float t, float zn, float zf);
 /// Reflection through a plane (normalised here).

@@ -294,12 +294,7 @@ ViewLevels view_levels(const Terrain& terrain, const PassFrame& f, const Matrix&
     ViewLevels v;
     v.camera = f.camera;
     v.texture_size = terrain.land_texture_size;
-    if (projection._11 > 0 && projection._22 > 0 && vp.height > 0) {
-        // A pixel's side at a distance of 1 m: a point's depth is at least its
-        // distance times the cosine of the widest angle off the axis, at the screen's corner.
-        const float tx = 1 / projection._11, ty = 1 / projection._22;
-        v.metres_per_pixel = 2 * ty / float(vp.height) / std::sqrt(1 + tx * tx + ty * ty);
-    }
+    v.metres_per_pixel = projection_pixel_metres(projection, vp.height);
     return v;
 }
 

@@ -71,6 +71,17 @@ TEST(Math3d, LookAtAndPerspectiveAreLeftHanded) {
     expect_near(vec3_transform_coord({320, -240, 1}, ortho), {1, -1, 1});
 }
 
+TEST(Math3d, PixelSizeIsTakenAtTheScreensCornerAndZeroWhenUnknown) {
+    // 90 degrees up and 2 wide: tan is 1 up and 2 across, so the corner lies at
+    // cos = 1 / sqrt(1 + 4 + 1) off the axis; 100 pixels span 2 m at 1 m.
+    const Matrix proj = matrix_perspective_fov_lh(kPi / 2, 2.0f, 1.0f, 100.0f);
+    EXPECT_NEAR(projection_pixel_metres(proj, 100), 0.02f / std::sqrt(6.0f), 1e-6f);
+    EXPECT_EQ(projection_pixel_metres(proj, 0), 0.0f);
+    Matrix flat = proj;
+    flat._11 = 0;  // no scale across: not a perspective
+    EXPECT_EQ(projection_pixel_metres(flat, 100), 0.0f);
+}
+
 TEST(Math3d, ProjectAndUnprojectRoundTrip) {
     Viewport vp{0, 0, 800, 600, 0, 1};
     Matrix view = matrix_look_at_lh({0, 5, -10}, {0, 0, 0}, {0, 1, 0});
