@@ -408,7 +408,7 @@ inline constexpr uint32_t kSeaVertexStride = 44;
 /// Vertex format of the sea mesh.
 inline constexpr uint32_t kSeaFvf = fvf_xyz | fvf_normal | fvf_diffuse | fvf_tex2;
 /// Constant registers the sea sets for its vertex and pixel programs.
-inline constexpr int kSeaVertexConstants = 23;
+inline constexpr int kSeaVertexConstants = 25;
 inline constexpr int kSeaPixelConstants = 21;
 /// Largest sea state taken, metres.
 inline constexpr float kSeaWaveHeightMax = 50.0f;
@@ -442,6 +442,11 @@ struct SeaProgramPair {
 };
 /// The eight modes and their programs.
 extern const SeaProgramPair kSeaProgramPairs[8];
+/// The far flattened water's vertex program, one for every mode: it gives the
+/// far pixel programs their Fresnel term, read per vertex.
+inline constexpr uint32_t kSeaFarVertexProgram = 1334;
+/// The exponent of the Fresnel lookup for "[k_fresn]" (taken as 0.25..100, nonsense as 0.25).
+[[nodiscard]] float sea_fresnel_exponent(float k_fresn);
 /// The pair of a mode.
 const SeaProgramPair& sea_program_pair(bool fft, bool reflection, bool refraction);
 

@@ -78,9 +78,12 @@ void sea_release_textures(SeaObject& sea) {
     sea.ripple_side = 0;
 }
 
+float sea_fresnel_exponent(float k_fresn) {
+    return -8.0f * (std::isfinite(k_fresn) ? std::clamp(k_fresn, 0.25f, 100.0f) : 0.25f);
+}
+
 void SeaObject::sea_lookup_texels(float k_fresn, bool below, uint32_t* texels) {
-    const float k = std::isfinite(k_fresn) ? std::clamp(k_fresn, 0.25f, 100.0f) : 0.25f;
-    const float e1 = -8.0f * k, e2 = 250.0f * k;
+    const float e1 = sea_fresnel_exponent(k_fresn), e2 = 250.0f * (e1 / -8.0f);
     for (int i = 0; i < kSeaLookupTexels; ++i) {
         const float c = float(i) / float(kSeaLookupTexels - 1);
         const float fresnel = below ? std::pow(std::max(1.0f, 2.0f * c), e1) : std::pow(1.0f + c, e1);

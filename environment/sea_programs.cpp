@@ -1,16 +1,19 @@
-// The twenty sea programs: for the FFT mesh and for the terrain's flattened
+// The twenty-one sea programs: for the FFT mesh and for the terrain's flattened
 // water, one vertex and one pixel program for each mix of reflection and
 // refraction, and for the far flattened water a pixel program that takes the
-// ripples' mean normal instead of reading them. Their inputs are the constants and stages the sea sets before
+// ripples' mean normal instead of reading them, with one vertex program that
+// gives it the Fresnel term. Their inputs are the constants and stages the sea sets before
 // it draws (sea_render.cpp):
 //   vertex: vc[0..3] world x view x projection, vc[4..7] world x view (vc[6]
 //     gives the view depth), vc[8] (2 / patch, 1 / patch, bump scroll, light
 //     level), vc[10] (fog range, 1, 2.3 / fog range, e), vc[21] (detail
 //     picture centre x, 0.5, centre z, 0.5 / half size), vc[22] (5 / under-
-//     water visibility, k_bump, water level, 0.5 k_bump);
+//     water visibility, k_bump, water level, 0.5 k_bump), vc[23] the far
+//     water's normal, vc[24] (Fresnel exponent, 1 under water, 0, 0);
 //   pixel: pc[3] body colour, pc[4] second colour, pc[5] light colour,
 //     pc[6] (0.1 k_bump, 0.25 k_bump, k_bump, cell), pc[7] shallow colour,
 //     pc[8] the ripples' mean normal (x, z) for the far flattened water,
+//     pc[9] the far water's normal (the mean bumped, unit),
 //     pc[17] camera about the patch origin (height as a distance), pc[20]
 //     (towards the sun, light level).
 // What passes from the vertex to the pixel program:
@@ -61,6 +64,27 @@ void vertex_main() {
     v_tex[3] = o_position;
     v_tex[4] = p;
     v_tex[5] = vec4(0.0, 1.0, 0.0, 0.0);
+#ifdef FAR_FRESNEL
+    // The far water's normal is the ripples' mean, so its Fresnel term follows
+    // the view direction alone and changes too slowly across a triangle to be
+    // read per pixel. The eye vector and normal are taken in view space, where
+    // the pixel program's patch-space ones keep their angle.
+    vec3 e = normalize(m4x4(p, 4).xyz - depth * vc[22].w * m3x3(vec3(0.0, 1.0, 0.0), 4));
+    float t = clamp(dot(-m3x3(vc[23].xyz, 4), e) * SEA_LOOKUP_TEXELS - 0.5, 0.0, SEA_LOOKUP_TEXELS - 1.0);
+    float i0 = floor(t);
+    v_tex[1] = vec4(mix(fresnel_texel(i0), fresnel_texel(min(i0 + 1.0, SEA_LOOKUP_TEXELS - 1.0)), t - i0), 0.0, 0.0, 0.0);
+#endif
+}
+)";
+
+// The Fresnel lookup's texel i as the sea fills it (sea_lookup_texels): vc[24]
+// = (exponent, 1 under water). The vertex program filters two of them as the
+// texture's linear filter does at its clamped edges.
+const char* kFresnelTexel = R"(
+float fresnel_texel(float i) {
+    float c = i / (SEA_LOOKUP_TEXELS - 1.0);
+    float base = vc[24].y > 0.5 ? max(1.0, 2.0 * c) : 1.0 + c;
+    return floor(255.0 * pow(base, vc[24].x)) / 255.0;
 }
 )";
 
@@ -108,13 +132,21 @@ vec4 pixel_main() {
 }
 )";
 
+// The far water's normal and Fresnel term come whole: pc[9] and the vertex program's v_tex[1].x.
 const char* kFlatPixel = R"(
+#ifdef RIPPLE_MEAN
+vec3 flat_normal(vec2 b) { return pc[9].xyz; }
+float flat_fresnel(vec3 n, vec3 e) { return v_tex[1].x; }
+#else
+vec3 flat_normal(vec2 b) { return normalize(vec3(pc[6].z * b.y, 1.0, pc[6].z * b.x)); }
+float flat_fresnel(vec3 n, vec3 e) { return sea_fresnel(n, e); }
+#endif
 vec4 pixel_main() {
     vec2 b = sea_bump();
     vec3 e = sea_eye();
-    vec3 n = normalize(vec3(pc[6].z * b.y, 1.0, pc[6].z * b.x));
+    vec3 n = flat_normal(b);
     vec2 s = sea_screen();
-    float f = sea_fresnel(n, e);
+    float f = flat_fresnel(n, e);
     vec3 body = mix(pc[3].rgb, pc[7].rgb, v_tex[0].z);
     vec3 colour = COLOUR;
     colour += pc[5].rgb * sea_specular(n, e);
@@ -159,6 +191,8 @@ const char* kFlatPlain = "mix(body, pc[4].rgb, f)";
 
 bool register_sea_programs() {
     std::string fft_vertex = kFftVertex, fft_vertex_plain = kFftVertex;
+    const std::string texels = "#define SEA_LOOKUP_TEXELS " + std::to_string(kSeaLookupTexels) + ".0\n";
+    const std::string far_vertex = "#define FAR_FRESNEL\n" + texels + kFresnelTexel + kFlatVertex;
     replace_all(fft_vertex, "DIFFUSE_ALPHA", "0.0");
     replace_all(fft_vertex_plain, "DIFFUSE_ALPHA", "1.0");
     const std::string sources[] = {
@@ -190,6 +224,7 @@ bool register_sea_programs() {
         {1331, ProgramKind::pixel, sources[9].c_str()},
         {1332, ProgramKind::pixel, sources[10].c_str()},
         {1333, ProgramKind::pixel, sources[11].c_str()},
+        {kSeaFarVertexProgram, ProgramKind::vertex, far_vertex.c_str()},
     };
     return render_register_programs(programs, sizeof programs / sizeof programs[0]);
 }

@@ -82,7 +82,8 @@ float SeaObject::sea_ripple_range() const {
 void SeaObject::sea_draw_flattened_water() {
     RenderDevice& d = *sea_device();
     const float range = sea_ripple_range();
-    if (!far_pixel_program || !(range > 0) || !d.program_available(far_pixel_program)) {
+    if (!far_pixel_program || !(range > 0) || !d.program_available(far_pixel_program) ||
+        !d.program_available(kSeaFarVertexProgram)) {
         scene_proxy_terrain_pass_a();
         return;
     }
@@ -102,8 +103,10 @@ void SeaObject::sea_draw_flattened_water() {
     (void)d.set_clip_plane(index, Plane{-v._13, -v._23, -v._33, range - v._43});
     scene_proxy_terrain_pass_a();
     (void)d.set_clip_plane(index, Plane{v._13, v._23, v._33, v._43 - range});
+    d.set_vertex_shader(kSeaFarVertexProgram);
     d.set_pixel_shader(far_pixel_program);
     scene_proxy_terrain_pass_a();
+    d.set_vertex_shader(vertex_program);
     d.set_pixel_shader(pixel_program);
     (void)d.set_clip_plane(index, kept);
     d.set_render_state(rs_clipplaneenable, enabled);
@@ -165,6 +168,12 @@ void SeaObject::sea_fill_constants(float (&vc)[kSeaVertexConstants * 4], float (
     put4(pc + 68, cam._41 - world._41, std::fabs(cam._42 - world._42), cam._43 - world._43, 0);
     put4(pc + 80, sun_direction.x, sun_direction.y, sun_direction.z, g);
     put4(pc + 32, ripple_mean[0], ripple_mean[1], 0, 0);
+    // The far water's normal: the ripples' mean bumped as the pixel programs bump a read.
+    const float nx = k_bump * ripple_mean[1], nz = k_bump * ripple_mean[0];
+    const float unit = 1.0f / std::sqrt(nx * nx + 1.0f + nz * nz);
+    put4(pc + 36, nx * unit, unit, nz * unit, 0);
+    put4(vc + 92, nx * unit, unit, nz * unit, 0);
+    put4(vc + 96, sea_fresnel_exponent(k_fresn), hub.camera_above_water ? 0.0f : 1.0f, 0, 0);
 }
 
 void SeaObject::sea_set_shader_constants() {

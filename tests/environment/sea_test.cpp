@@ -430,6 +430,25 @@ TEST_F(SeaTest, ProgramPairsAndConstantsByMode) {
     s.sea_fill_constants(vc, pc);
     EXPECT_FLOAT_EQ(pc[32 + 0], 0.25f);  // c8: the ripples' mean for the far water
     EXPECT_FLOAT_EQ(pc[32 + 1], -0.125f);
+    // The far water's unit normal (c9, and v23 for its vertex program): the mean
+    // bumped by k_bump as the pixel programs bump a read, x from the mean's second.
+    s.k_bump = 2.0f;
+    s.k_fresn = 0.5f;
+    s.sea_fill_constants(vc, pc);
+    const float unit = 1.0f / std::sqrt(0.25f * 0.25f + 1.0f + 0.5f * 0.5f);
+    const float normal[3] = {-0.25f * unit, unit, 0.5f * unit};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(pc[36 + i], normal[i], 1e-6f) << i;
+        EXPECT_NEAR(vc[92 + i], normal[i], 1e-6f) << i;
+    }
+    // v24: the Fresnel lookup's exponent and which of its two tables shows.
+    EXPECT_FLOAT_EQ(vc[96], -4.0f);
+    EXPECT_FLOAT_EQ(vc[97], 1.0f) << "under water";
+    hub.camera_above_water = 1;
+    s.sea_fill_constants(vc, pc);
+    EXPECT_FLOAT_EQ(vc[97], 0.0f);
+    EXPECT_FLOAT_EQ(sea_fresnel_exponent(std::nanf("")), -2.0f);
+    EXPECT_FLOAT_EQ(sea_fresnel_exponent(1000.0f), -800.0f);
 }
 
 // The flattened water is drawn in two halves split at the ripple range: the
@@ -462,9 +481,11 @@ TEST_F(SeaTest, FlattenedWaterSplitsAtTheRippleRangeAndPutsTheClipStateBack) {
     ASSERT_TRUE(d.set_clip_plane(1, second));
     d.set_render_state(rs_clipplaneenable, 1);
     d.set_pixel_shader(s.pixel_program);
+    d.set_vertex_shader(s.vertex_program);
     s.sea_draw_flattened_water();
     EXPECT_EQ(d.render_state(rs_clipplaneenable), 1u);
     EXPECT_EQ(d.pixel_shader(), s.pixel_program);
+    EXPECT_EQ(d.vertex_shader(), s.vertex_program) << "the far half's vertex program is put back";
     const Plane p1 = d.clip_plane(1);
     EXPECT_EQ(p1.a, second.a);
     EXPECT_EQ(p1.d, second.d);

@@ -240,7 +240,11 @@ TEST_F(WeatherTest, SeaProgramsCompileOnTheDevice) {
     for (const SeaProgramPair& p : kSeaProgramPairs) {
         EXPECT_TRUE(d.program_available(p.vertex)) << p.vertex;
         EXPECT_TRUE(d.program_available(p.pixel)) << p.pixel;
+        if (p.far_pixel) {
+            EXPECT_TRUE(d.program_available(p.far_pixel)) << p.far_pixel;
+        }
     }
+    EXPECT_TRUE(d.program_available(kSeaFarVertexProgram));
 }
 
 }  // namespace
