@@ -35,6 +35,9 @@ inline constexpr uint32_t kObjectShadowedVertexProgram = 268, kObjectShadowedPix
 inline constexpr uint32_t kDepthVertexProgram = 217, kDepthPixelProgram = 218;
 inline constexpr uint32_t kHeightVertexProgram = 273, kHeightPixelProgram = 269;
 inline constexpr uint32_t kVisualVertexProgram = 189, kVisualPixelProgram = 190;
+/// Pixel programs of the vehicle paths (as 192 and 220) for a model whose bump strength and
+/// reflection are both 0: the bump map and the environment add nothing then, and are not read.
+inline constexpr uint32_t kVehiclePlainPixelProgram = 1350, kVehicleShadowedPlainPixelProgram = 1351;
 
 /// The value of the scene's render_pass_kind for a pass that marks only where models
 /// cover the target (colour writes off, as the stencil shadows draw): plain meshes then

@@ -1,6 +1,7 @@
 // The programs of the mesh family's render paths, in GLSL: vehicles lit per
 // pixel with bump map, highlight and environment reflection (193/192), the
-// same with the vehicles' shadow map (219/220), scenery objects with the land
+// same with the vehicles' shadow map (219/220), both without the bump map and the
+// reflection for models that have neither (1350/1351), scenery objects with the land
 // shadow map (268/267), the depth of shadow casters (217/218), the plain and
 // textured covers of the stencil shadows (1315/1316, 1317/1318), the local
 // height texture (273/269) and the land's shaded visuals (189/190).
@@ -18,8 +19,10 @@
 
 namespace {
 
-// The bump, light, highlight and reflection terms the three vehicle pixel programs share.
-// Stage 0: the subset's texture; 1: the bump map (signed du, dv); 2: the environment cube.
+// The bump, light, highlight and reflection terms the vehicle pixel programs share; with
+// VEHICLE_PLAIN defined, the light of a model with neither bump nor reflection, which reads
+// stage 0 alone. Stage 0: the subset's texture; 1: the bump map (signed du, dv); 2: the
+// environment cube.
 // pc[2] = (bump strength, reflection weight), pc[4..6] = sun direction, diffuse, ambient,
 // pc[7] = material diffuse, pc[8] = eye position.
 const char* kVehicleLight = R"(
@@ -32,11 +35,15 @@ struct VehicleLight {
 
 VehicleLight vehicle_light() {
     VehicleLight r;
+#ifdef VEHICLE_PLAIN
+    vec3 n = unit(v_tex[1].xyz);
+#else
     vec4 b = texture(s_2d1, v_tex[3].xy);
     vec3 n = v_tex[1].xyz;
     n.x += pc[2].x * b.r;
     n.z += pc[2].x * b.g;
     n = unit(n);
+#endif
     vec4 light = clamp(clamp(dot(n, -pc[4].xyz), 0.0, 1.0) * pc[5] + pc[6], 0.0, 1.0);
     vec4 col = vec4(light.rgb * pc[7].rgb, pc[7].a);
     vec3 e = unit(v_tex[2].xyz - pc[8].xyz);
@@ -44,8 +51,13 @@ VehicleLight vehicle_light() {
     r.spec = pow(clamp(dot(-h, n), 0.0, 1.0), 25.0);
     r.base = texture(s_2d0, v_tex[0].xy);
     r.lit = col * r.base;
+#ifdef VEHICLE_PLAIN
+    // Mixed in at a weight of 0: the lit colour stands.
+    r.env = vec4(0.0, 0.0, 0.0, r.base.a);
+#else
     vec3 reflected = e - 2.0 * dot(e, n) * n;
     r.env = vec4(texture(s_cube2, reflected).rgb, r.base.a);
+#endif
     return r;
 }
 )";
@@ -272,6 +284,9 @@ bool register_node_programs() {
     static const std::string vehicle_shadowed_vertex = unit + kShadowCoordinates + kVehicleVertexBody + kVehicleShadowedVertex;
     static const std::string vehicle_pixel = unit + kVehicleLight + kVehiclePixel;
     static const std::string vehicle_shadowed_pixel = unit + kVehicleLight + kShadowTaps + kVehicleShadowedPixel;
+    const std::string plain = std::string("#define VEHICLE_PLAIN\n") + unit;
+    static const std::string vehicle_plain_pixel = plain + kVehicleLight + kVehiclePixel;
+    static const std::string vehicle_shadowed_plain_pixel = plain + kVehicleLight + kShadowTaps + kVehicleShadowedPixel;
     static const std::string object_shadowed_vertex = unit + kShadowCoordinates + kObjectShadowedVertex;
     static const std::string object_shadowed_pixel = std::string(kShadowTaps) + kObjectShadowedPixel;
     static const std::string visual_vertex = unit + kVisualVertex;
@@ -281,6 +296,8 @@ bool register_node_programs() {
         {kVehicleInstancedVertexProgram, ProgramKind::vertex, vehicle_instanced_vertex.c_str()},
         {kVehicleShadowedVertexProgram, ProgramKind::vertex, vehicle_shadowed_vertex.c_str()},
         {kVehicleShadowedPixelProgram, ProgramKind::pixel, vehicle_shadowed_pixel.c_str()},
+        {kVehiclePlainPixelProgram, ProgramKind::pixel, vehicle_plain_pixel.c_str()},
+        {kVehicleShadowedPlainPixelProgram, ProgramKind::pixel, vehicle_shadowed_plain_pixel.c_str()},
         {kObjectShadowedVertexProgram, ProgramKind::vertex, object_shadowed_vertex.c_str()},
         {kObjectShadowedPixelProgram, ProgramKind::pixel, object_shadowed_pixel.c_str()},
         {kDepthVertexProgram, ProgramKind::vertex, kDepthVertex},

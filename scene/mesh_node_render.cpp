@@ -21,6 +21,19 @@ constexpr uint32_t kGlassFactor = 0x80000000u;
 
 const Light* sun() { return static_cast<const Light*>(scene_proxy().sun_light); }
 
+// A vehicle model without bump and reflection takes the pixel program that reads neither
+// (`plain`, where the device has it): both add nothing at a weight of 0, and each read costs
+// every pixel of the model on a software driver.
+bool plain_vehicle(RenderDevice& d, const MeshNode& m, uint32_t plain) {
+    return m.bump_strength == 0 && m.reflection == 0 && d.program_available(plain);
+}
+
+// The bump map and the environment cube of the full vehicle programs.
+void bind_vehicle_maps(RenderDevice& d, const MeshNode& m, const NodePassResources& r) {
+    d.set_texture(1, m.bump_map ? m.bump_map : r.bump_texture);
+    d.set_texture(2, r.reflection_cube);
+}
+
 }  // namespace
 
 void MeshNode::mesh_node_set_program_subset(RenderDevice& d, const NodePassResources& r, uint32_t i) {
@@ -230,11 +243,11 @@ void MeshNode::mesh_node_render_shader() {
     }
     if (vehicle_instances().add(*this)) return;
     RenderDevice& d = *node_device();
-    const NodePassResources& r = node_pass_resources();
-    d.set_texture(1, bump_map ? bump_map : r.bump_texture);
-    d.set_texture(2, r.reflection_cube);
+    const bool plain = plain_vehicle(d, *this, kVehiclePlainPixelProgram);
+    if (!plain) bind_vehicle_maps(d, *this, node_pass_resources());
     mesh_node_set_shader_constants(d);
-    mesh_node_draw_programmed(d, kVehicleVertexProgram, kVehiclePixelProgram, PathSubsets::pass_filter, true);
+    mesh_node_draw_programmed(d, kVehicleVertexProgram, plain ? kVehiclePlainPixelProgram : kVehiclePixelProgram,
+                              PathSubsets::pass_filter, true);
 }
 
 void MeshNode::mesh_node_render_instances(RenderDevice& d, MeshNode* const* nodes, uint32_t count) {
@@ -255,14 +268,14 @@ void MeshNode::mesh_node_render_instances(RenderDevice& d, MeshNode* const* node
         return;
     }
     const NodePassResources& r = node_pass_resources();
-    d.set_texture(1, bump_map ? bump_map : r.bump_texture);
-    d.set_texture(2, r.reflection_cube);
+    const bool plain = plain_vehicle(d, *this, kVehiclePlainPixelProgram);
+    if (!plain) bind_vehicle_maps(d, *this, r);
     mesh_node_set_shader_constants(d);
     const Matrix view = d.transform(transform_view), projection = d.transform(transform_projection);
     const int32_t filter = scene_proxy().subset_filter;
     d.set_render_state(rs_specularenable, 1);
     {
-        NodePrograms programs(d, kVehicleInstancedVertexProgram, kVehiclePixelProgram);
+        NodePrograms programs(d, kVehicleInstancedVertexProgram, plain ? kVehiclePlainPixelProgram : kVehiclePixelProgram);
         for (uint32_t at = 0; at < count; at += copies->copies) {
             const uint32_t n = std::min(copies->copies, count - at);
             for (uint32_t k = 0; k < n; ++k) {
@@ -288,16 +301,17 @@ void MeshNode::mesh_node_render_vehicle_shadowed() {
     RenderDevice& d = *node_device();
     const NodePassResources& r = node_pass_resources();
     const SceneProxy& p = scene_proxy();
-    d.set_texture(1, bump_map ? bump_map : r.bump_texture);
-    d.set_texture(2, r.reflection_cube);
+    const bool plain = plain_vehicle(d, *this, kVehicleShadowedPlainPixelProgram);
+    if (!plain) bind_vehicle_maps(d, *this, r);
     d.set_texture(3, r.vehicle_shadow_texture);
     d.set_sampler_state(3, samp_addressu, taddress_border);
     d.set_sampler_state(3, samp_addressv, taddress_border);
     d.set_sampler_state(3, samp_bordercolor, 0xFFFFFFFFu);
     mesh_node_set_shader_constants(d);
     set_vertex_matrix_constants(d, 16, world * p.pass_matrices[kVehicleView] * p.pass_matrices[kVehicleProjection]);
-    mesh_node_draw_programmed(d, kVehicleShadowedVertexProgram, kVehicleShadowedPixelProgram, PathSubsets::opaque,
-                              true);
+    mesh_node_draw_programmed(d, kVehicleShadowedVertexProgram,
+                              plain ? kVehicleShadowedPlainPixelProgram : kVehicleShadowedPixelProgram,
+                              PathSubsets::opaque, true);
     d.set_sampler_state(3, samp_addressu, taddress_wrap);
     d.set_sampler_state(3, samp_addressv, taddress_wrap);
     d.set_sampler_state(3, samp_bordercolor, 0);

@@ -278,7 +278,8 @@ const Entry kFilled[] = {
                             kDepthVertexProgram, kDepthPixelProgram, kHeightVertexProgram, kHeightPixelProgram,
                             kVisualVertexProgram, kVisualPixelProgram, kVehicleInstancedVertexProgram,
                             kCoverVertexProgram, kCoverPixelProgram, kCoverTexturedVertexProgram,
-                            kCoverTexturedPixelProgram})
+                            kCoverTexturedPixelProgram, kVehiclePlainPixelProgram,
+                            kVehicleShadowedPlainPixelProgram})
              if (!render_program_registered(n)) return false;
          return true;
      }},
