@@ -64,13 +64,15 @@ void Scene::scene_render_low_altitude() {
     device->submit();
     for (int i = 0; i < vehicle_count; ++i)
         if (vehicles[i] && vehicles[i]->deck) vehicles[i]->vehicle_draw_deck();
-    sea->sea_render(0);
-    device->submit();
-    // Nothing since the clear wrote the stencil: the sky, the decks and the sea leave it.
+    // Nothing since the clear wrote the stencil: the sky and the decks leave it.
     frame_stencil_set_clear(true);
     land->land_render_terrain();
     device->submit();
     frame_stencil_set_clear(false);
+    // The sea after the land, both opaque: the water the land hides fails its depth
+    // test before it is shaded (on the runway, all of it).
+    sea->sea_render(0);
+    device->submit();
     land->land_render();
     device->submit();
 

@@ -52,19 +52,31 @@ void SeaObject::sea_select_shaders() {
 
 void SeaObject::sea_render(int mode) {
     (void)mode;
+    RenderDevice* d = sea_device();
+    if (!d) return;
+    // The water is drawn after the land and takes only the pixels where it is
+    // nearer: along the shore, where both lie at one depth, the land keeps them.
+    // The passes after it find the textures and world the land left.
+    constexpr uint32_t kStages = 6;
+    TextureHandle found[kStages];
+    for (uint32_t i = 0; i < kStages; ++i) found[i] = d->texture(i);
+    const Matrix found_world = d->transform(transform_world);
+    d->set_render_state(rs_zfunc, cmp_less);
     if (!(1500.0f * cell > sea_hub().camera_altitude)) {
         scene_proxy_terrain_pass_b();
-        return;
-    }
-    if (!sea_device()) return;
-    sea_begin_render();
-    sea_set_shader_constants();
-    if (fft_on) {
-        sea_draw_mesh();
     } else {
-        sea_draw_flattened_water();
+        sea_begin_render();
+        sea_set_shader_constants();
+        if (fft_on) {
+            sea_draw_mesh();
+        } else {
+            sea_draw_flattened_water();
+        }
+        sea_end_render();
     }
-    sea_end_render();
+    d->set_render_state(rs_zfunc, cmp_lessequal);
+    for (uint32_t i = 0; i < kStages; ++i) d->set_texture(i, found[i]);
+    d->set_transform(transform_world, found_world);
 }
 
 float SeaObject::sea_ripple_range() const {

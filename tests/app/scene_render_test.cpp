@@ -58,7 +58,7 @@ TEST_F(SceneRenderTest, LowAltitudeDrawsItsPassesInOrder) {
     const RenderStats before = application->device->stats();
     scene->scene_render();
     const Calls expected = {
-        "sun_light", "sky_render", "ship deck", "sea_render 0", "land_render_terrain", "land_render", "ship model",
+        "sun_light", "sky_render", "ship deck", "land_render_terrain", "sea_render 0", "land_render", "ship model",
         "clouds", "transps render", "effects render", "ship extras", "plane cockpit", "panel render",
         "gui_render",
     };

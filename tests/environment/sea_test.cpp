@@ -509,6 +509,29 @@ TEST_F(SeaTest, DrawsTheMeshNearAndNothingOfItsOwnFromHigh) {
     EXPECT_EQ(d.stats().draws, 0u);
 }
 
+// Drawn after the land, the sea leaves the depth test, the textures and the
+// world as the land left them for the passes after it.
+TEST_F(SeaTest, DrawsAfterTheLandAndPutsBackWhatItFound) {
+    SeaObject& s = live_sea(1.0f, 1.0f);
+    RenderDevice& d = *app().device;
+    TextureHandle land_texture;
+    ASSERT_TRUE(d.create_texture(4, 4, 1, 0, fmt_a8r8g8b8, pool_managed, land_texture));
+    const Matrix land_world = matrix_translation(10, 20, 30);
+    for (float altitude : {20.0f, 1500 * s.cell}) {
+        scene_proxy().camera_altitude = altitude;
+        d.set_texture(0, land_texture);
+        d.set_texture(1, TextureHandle{});
+        d.set_transform(transform_world, land_world);
+        d.set_render_state(rs_zfunc, cmp_lessequal);
+        s.sea_render(0);
+        EXPECT_EQ(d.render_state(rs_zfunc), cmp_lessequal) << altitude;
+        EXPECT_EQ(d.texture(0).id, land_texture.id) << altitude;
+        EXPECT_FALSE(d.texture(1)) << altitude;
+        EXPECT_EQ(d.transform(transform_world)._42, 20.0f) << altitude;
+    }
+    d.release(land_texture);
+}
+
 TEST_F(SeaTest, CausticsFrameAndShafts) {
     SeaObject& s = live_sea(1.0f, 0.0f);
     struct Case {

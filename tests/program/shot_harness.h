@@ -52,7 +52,7 @@ struct ShotResult {
     uint64_t primitives = 0;  ///< primitives of that frame
     ShotPass terrain;         ///< the land's terrain pass (near the ground only)
     ShotPass vegetation;      ///< the land's vegetation arrays (near the ground only)
-    ShotPass sea;             ///< the sea's own draw with its maps as the frame made them (near the ground only)
+    ShotPass sea;             ///< the sea's own draw over the terrain, with its maps as the frame made them (near the ground only)
     ShotPass sea_maps;        ///< the sea's reflection and refraction pictures as its update makes them (near the sea only)
     bool low_altitude = true; ///< the frame was drawn near the ground (false: the globe view)
     uint32_t distinct_colours = 0;  ///< colours of the picture, cut to 5 bits a channel

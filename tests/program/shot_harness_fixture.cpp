@@ -86,10 +86,11 @@ double process_cpu_ms() {
 }
 
 // Times one of the land's passes drawn alone over the frame just drawn, set up
-// as the frame sets it (pass, default states, camera projection); the
-// read-back makes the device finish, and a read-back alone is taken off.
-template <class Draw>
-void time_pass(Scene& s, Draw&& draw, ShotPass& out) {
+// as the frame sets it (pass, default states, camera projection), after
+// `prepare` (untimed); the read-back makes the device finish, and a read-back
+// alone is taken off.
+template <class Draw, class Prepare>
+void time_pass(Scene& s, Draw&& draw, ShotPass& out, Prepare&& prepare) {
     RenderDevice* device = app().device.get();
     std::vector<uint8_t> rgba;
     uint32_t w = 0, h = 0;
@@ -104,6 +105,7 @@ void time_pass(Scene& s, Draw&& draw, ShotPass& out) {
         s.set_render_pass(scene_proxy().camera_above_water != 0, 0);
         app().set_default_render_states(true);
         s.camera_set_projection_on(device, 0);
+        prepare();
         const RenderStats before = device->stats();
         const auto t0 = Clock::now();
         const double c0 = process_cpu_ms();
@@ -118,6 +120,11 @@ void time_pass(Scene& s, Draw&& draw, ShotPass& out) {
         out.draws = after.draws - before.draws;
         out.primitives = after.primitives - before.primitives;
     }
+}
+
+template <class Draw>
+void time_pass(Scene& s, Draw&& draw, ShotPass& out) {
+    time_pass(s, draw, out, [] {});
 }
 
 // The land's vegetation arrays as its main pass draws them without object shadows.
@@ -263,7 +270,15 @@ bool ShotHarness::take(const ShotPose& pose, ShotResult& out, int settle_frames)
     if (out.low_altitude) {
         time_pass(s, [] { neighbours().land->land_render_terrain(); }, out.terrain);
         time_pass(s, draw_vegetation, out.vegetation);
-        time_pass(s, [] { neighbours().sea->sea_render(0); }, out.sea);
+        // The sea as the frame draws it: over the land's terrain alone, which hides
+        // some of it (over the whole frame its own depth would hide all of it).
+        time_pass(s, [] { neighbours().sea->sea_render(0); }, out.sea, [device] {
+            device->clear(clear_target | clear_zbuffer | clear_stencil, 0, 1.0f, 0);
+            neighbours().land->land_render_terrain();
+            std::vector<uint8_t> finished;
+            uint32_t fw = 0, fh = 0;
+            (void)device->read_pixels(back_buffer_surface(), finished, fw, fh);
+        });
         // The sea makes its pictures in its update while it is near (its waves live).
         if (a.waves_active)
             time_pass(s, [&a] {
