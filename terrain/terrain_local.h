@@ -34,8 +34,9 @@
 //
 // For the terrain renderer: `terrain.near_patches` (near_count^2, each
 // `ready()` or never to be drawn) and `terrain.outer_patches` (the centre slot
-// empty) hold TerrainVertex buffers placed at `x`, `z` relative to the hub's
-// `terrain_origin`, with a land and a water index list each; `level` picks
+// empty) hold TerrainVertex buffers whose corner is at `x`, `z` relative to
+// the hub's `terrain_origin` (their vertices too are relative to it, so that
+// one world transform places every patch), with a land and a water index list each; `level` picks
 // `land_textures[level]`, the vertex's w coordinate the class slice, and
 // `dense_texture` is the detail texture: arrays of a layer a class where the
 // class programs run, volumes otherwise.
@@ -245,7 +246,7 @@ int parse_points(const char* text, size_t size, PlacePoint* out, int capacity);
 
 /// The vertex of the terrain patches (36 bytes).
 struct TerrainVertex {
-    float x = 0, y = 0, z = 0;     ///< patch space; y is the absolute height, metres
+    float x = 0, y = 0, z = 0;     ///< x, z relative to the hub's `terrain_origin`; y the absolute height, metres
     float nx = 0, ny = 1, nz = 0;  ///< normal
     float u = 0, v = 0;            ///< land texture coordinates
     float w = 0;                   ///< texture-class coordinate (class + 0.25) / slices
@@ -256,7 +257,7 @@ inline constexpr uint32_t kTerrainVertexFvf = fvf_xyz | fvf_normal | fvf_tex1 | 
 
 /// One square patch of the terrain: a vertex grid over `cells` grid cells and
 /// two triangle lists. Vertex (i, j), i along +z and j along +x, 0..quads, is
-/// at index i * (quads + 1) + j; the quad (i, j) is the triangles (a, c, d) and
+/// at index i * (quads + 1) + j, at (x + j x quad_size, z + i x quad_size); the quad (i, j) is the triangles (a, c, d) and
 /// (d, b, a) with a = (i, j), b = (i, j + 1), c = (i + 1, j), d = (i + 1, j + 1).
 struct TerrainPatch {
     VertexBufferHandle vertex_buffer;   ///< (cells / base_step + 1)^2 vertices
@@ -285,7 +286,8 @@ struct TerrainPatch {
 
     /// All three buffers exist; a patch without them is never locked or drawn.
     bool ready() const { return vertex_buffer && land_indices && water_indices; }
-    /// Creates the buffers (sized for the finest step) and lays out base_step.
+    /// Creates the buffers (sized for the finest step) and lays out base_step
+    /// at the patch's `x`, `z`, which are set before.
     /// A failed creation is logged and returns false at once.
     [[nodiscard]] bool terrain_patch_create(RenderDevice* device, int32_t cells, float cell_size, int32_t base_step);
     /// Lays the vertex grid out flat for a new step, with texture coordinates.

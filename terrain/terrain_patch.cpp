@@ -75,8 +75,8 @@ void TerrainPatch::terrain_patch_set_step(RenderDevice* device, int32_t new_step
         for (int32_t j = 0; j <= quads; ++j) {
             TerrainVertex& o = v[vertex_count++];
             o = TerrainVertex{};
-            o.x = float(j) * quad_size;
-            o.z = float(i) * quad_size;
+            o.x = x + float(j) * quad_size;
+            o.z = z + float(i) * quad_size;
             o.u = float(j) * increment;
             o.v = float(i) * increment;
         }

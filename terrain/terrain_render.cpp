@@ -57,9 +57,9 @@ Light sun_light() {
     return l;
 }
 
-Matrix standard_world(const PassFrame& f, const TerrainPatch& t) {
-    return matrix_translation(f.origin[0] + t.x, -f.offset_y, f.origin[2] + t.z);
-}
+// Every patch's vertices lie relative to the terrain's origin: one world
+// places them all, so that draws of different patches change no transform.
+Matrix standard_world(const PassFrame& f) { return matrix_translation(f.origin[0], -f.offset_y, f.origin[2]); }
 
 // Triangles first / 3 .. (first + count) / 3 of one list.
 void draw_range(RenderDevice& d, const TerrainPatch& t, List list, int32_t first, int32_t count) {
@@ -79,7 +79,9 @@ void draw_list(RenderDevice& d, const TerrainPatch& t, List list) {
 void box_corners(const TerrainPatch& t, const Matrix& m, Vec4 (&out)[8]) {
     const float side = float(t.cells) * t.cell_size;
     for (int k = 0; k < 8; ++k)
-        out[k] = vec3_transform({k & 1 ? side : 0.0f, k & 2 ? t.max_height : t.min_height, k & 4 ? side : 0.0f}, m);
+        out[k] = vec3_transform({t.x + (k & 1 ? side : 0.0f), k & 2 ? t.max_height : t.min_height,
+                                 t.z + (k & 4 ? side : 0.0f)},
+                                m);
 }
 
 // Whether a patch drawn at `world` can show on the screen of `view` and
@@ -101,8 +103,9 @@ bool patch_in_view(const TerrainPatch& t, const Matrix& world, const Matrix& vie
 bool patch_covered(const TerrainPatch& t, const Matrix& world, const float (*circles)[3], int32_t count) {
     const float side = float(t.cells) * t.cell_size;
     for (int32_t i = 0; i < count; ++i) {
-        const float dx = std::max({world._41 - circles[i][0], 0.0f, circles[i][0] - (world._41 + side)});
-        const float dz = std::max({world._43 - circles[i][1], 0.0f, circles[i][1] - (world._43 + side)});
+        const float x0 = world._41 + t.x, z0 = world._43 + t.z;
+        const float dx = std::max({x0 - circles[i][0], 0.0f, circles[i][0] - (x0 + side)});
+        const float dz = std::max({z0 - circles[i][1], 0.0f, circles[i][1] - (z0 + side)});
         if (dx * dx + dz * dz <= circles[i][2] * circles[i][2]) return true;
     }
     return false;
@@ -155,25 +158,28 @@ void set_patch_constants(const PassFrame& f, TerrainPatch& t, bool dense) {
     }
 }
 
-// Indices first.. of the land list at the standard transform, with the
-// layered constants when the pass has layered fog or detail.
-void draw_patch(const PassFrame& f, TerrainPatch& t, int32_t first, int32_t count) {
+// Indices first.. of the land list at the standard transform; with `place`
+// the transform is set, with the layered constants when the pass has layered
+// fog or detail (the same for every patch: set once for a run of draws).
+void draw_patch(const PassFrame& f, TerrainPatch& t, int32_t first, int32_t count, bool place) {
     const D3DApp& a = app();
-    t.world = standard_world(f, t);
-    f.device.set_transform(transform_world, t.world);
-    if (a.layered_fog_pass || a.dense_pass) set_patch_constants(f, t, a.dense_pass != 0);
+    t.world = standard_world(f);
+    if (place) {
+        f.device.set_transform(transform_world, t.world);
+        if (a.layered_fog_pass || a.dense_pass) set_patch_constants(f, t, a.dense_pass != 0);
+    }
     draw_range(f.device, t, List::land, first, count);
 }
 
 void draw_patch_water_side(const PassFrame& f, TerrainPatch& t) {
-    t.world = standard_world(f, t);
+    t.world = standard_world(f);
     f.device.set_transform(transform_world, t.world);
     draw_list(f.device, t, List::water);
 }
 
 void draw_patch_refraction(const PassFrame& f, TerrainPatch& t) {
     RenderDevice& d = f.device;
-    t.world = standard_world(f, t);
+    t.world = standard_world(f);
     d.set_transform(transform_world, t.world);
     const Matrix wv = t.world * f.view;
     set_vertex_matrix_constants(d, 0, wv * f.projection);
@@ -183,16 +189,12 @@ void draw_patch_refraction(const PassFrame& f, TerrainPatch& t) {
     draw_list(d, t, List::water);
 }
 
-Matrix sea_world(const PassFrame& f, const TerrainPatch& t) {
-    return matrix_translation(f.origin[0] + t.x, f.water_level - f.offset_y, f.origin[2] + t.z);
-}
+Matrix sea_world(const PassFrame& f) { return matrix_translation(f.origin[0], f.water_level - f.offset_y, f.origin[2]); }
 
-Matrix flat_world(const PassFrame& f, const TerrainPatch& t) {
-    return matrix_scaling(1, kFlatScale, 1) * sea_world(f, t);
-}
+Matrix flat_world(const PassFrame& f) { return matrix_scaling(1, kFlatScale, 1) * sea_world(f); }
 
 void draw_patch_flat(const PassFrame& f, TerrainPatch& t) {
-    t.world = flat_world(f, t);
+    t.world = flat_world(f);
     f.device.set_transform(transform_world, t.world);
     draw_list(f.device, t, List::water);
 }
@@ -202,7 +204,7 @@ void draw_patch_flat(const PassFrame& f, TerrainPatch& t) {
 // holds height 0, bounds both.
 void draw_patch_sea(const PassFrame& f, TerrainPatch& t) {
     RenderDevice& d = f.device;
-    t.world = sea_world(f, t);
+    t.world = sea_world(f);
     d.set_transform(transform_world, t.world);
     const Matrix wv = t.world * f.view;
     set_vertex_matrix_constants(d, 0, wv * f.projection);
@@ -430,8 +432,12 @@ public:
         if (only) {
             if (only_vertex) f.device.set_vertex_shader(only_vertex);
             f.device.set_pixel_shader(only);
+            bool placed = false;
             for (int32_t i = 0; i < count_; ++i)
-                if (draws_[i].covered) draw_patch(f, *draws_[i].patch, draws_[i].first, draws_[i].count);
+                if (draws_[i].covered) {
+                    draw_patch(f, *draws_[i].patch, draws_[i].first, draws_[i].count, !placed);
+                    placed = true;
+                }
             count_ = 0;
             return;
         }
@@ -448,7 +454,7 @@ public:
             if (w.detail && !(w.detail == detail)) d.set_texture(1, detail = w.detail);
             if (w.by_corners) set_quad_constant(d, *w.patch);
             if (cover && (i == 0 || w.covered != draws_[i - 1].covered)) d.set_render_state(rs_stencilenable, w.covered);
-            draw_patch(f, *w.patch, w.first, w.count);
+            draw_patch(f, *w.patch, w.first, w.count, i == 0);
         }
         count_ = 0;
     }
@@ -483,7 +489,7 @@ void Terrain::terrain_render(bool all) {
     const Matrix view = programs ? f.view : d->transform(transform_view);
     const Matrix projection = programs ? f.projection : d->transform(transform_projection);
     const auto in_view = [&](const TerrainPatch& t) {
-        return !cull || patch_in_view(t, standard_world(f, t), view, projection);
+        return !cull || patch_in_view(t, standard_world(f), view, projection);
     };
 
     static LandDraws draws;
@@ -525,7 +531,7 @@ void Terrain::terrain_render(bool all) {
         const auto shadow_of = [&](const TerrainPatch& t) {
             if (!shaded) return LandShadow::none;
             const bool outside = layered_programs[int(LandShadow::outside_map)][kCornerClassKinds - 1][0] != 0 &&
-                                 patch_outside_shadow_map(t, standard_world(f, t), shadow_view_projection);
+                                 patch_outside_shadow_map(t, standard_world(f), shadow_view_projection);
             return outside ? LandShadow::outside_map : LandShadow::read;
         };
         // The copies grow by a few layers a frame: the depth pass of the same frame adds none.
@@ -536,11 +542,11 @@ void Terrain::terrain_render(bool all) {
         };
         for_near(*this, [&](TerrainPatch& t, int32_t k) {
             if (!in_view(t)) return;
-            draws.set_covered(patch_covered(t, standard_world(f, t), cover_circles, cover_count));
+            draws.set_covered(patch_covered(t, standard_world(f), cover_circles, cover_count));
             const int32_t n = photo(k);
             const bool fine = t.step < 2;
             const LandCoverage coverage =
-                fine ? patch_coverage(t, standard_world(f, t), f.view, range) : LandCoverage::blend;
+                fine ? patch_coverage(t, standard_world(f), f.view, range) : LandCoverage::blend;
             const int shadow = fine ? int(shadow_of(t)) : int(shaded);
             uint32_t layered[kCornerClassKinds];
             for (int c = 0; c < kCornerClassKinds; ++c) layered[c] = layered_programs[shadow][c][int(coverage)];
@@ -696,7 +702,7 @@ void Terrain::terrain_render_flat_water(bool all) {
     const bool culling = p.camera_view && p.camera_projection;
     const Matrix view = d->transform(transform_view), projection = d->transform(transform_projection);
     const auto draw = [&](TerrainPatch& t) {
-        if (!culling || patch_in_view(t, flat_world(f, t), view, projection)) draw_patch_flat(f, t);
+        if (!culling || patch_in_view(t, flat_world(f), view, projection)) draw_patch_flat(f, t);
     };
     const float* sea = p.sea_colour;
     material.diffuse = material.ambient = ColorValue{0.75f * sea[0], 0.75f * sea[1], 0.75f * sea[2], 1};
@@ -750,7 +756,7 @@ void Terrain::terrain_render_flat_water_shaded(bool all) {
     const Matrix view = programs ? f.view : d->transform(transform_view);
     const Matrix projection = programs ? f.projection : d->transform(transform_projection);
     const auto draw = [&](TerrainPatch& t) {
-        if (!culling || patch_in_view(t, sea_world(f, t), view, projection)) draw_patch_sea(f, t);
+        if (!culling || patch_in_view(t, sea_world(f), view, projection)) draw_patch_sea(f, t);
     };
     if (all) {
         for_outer(*this, draw);

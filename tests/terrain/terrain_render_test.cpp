@@ -165,6 +165,37 @@ TEST_F(TerrainRenderTest, TheMainPassLeavesOutOnlyPatchesOffTheScreen) {
     p.camera_projection = nullptr;
 }
 
+TEST_F(TerrainRenderTest, EveryPatchLiesRelativeToTheOriginAndTheMainPassPlacesThemOnce) {
+    Terrain& t = terrain();
+    RenderDevice& d = *app().device;
+    // A patch's first and last vertex at its corners, relative to the terrain's origin.
+    const int32_t c = (t.outer_count - 1) / 2;
+    for (const TerrainPatch* p : {t.near_patch(0, 0), t.near_patch(8, 8), t.near_patch(15, 3), &t.outer_patches[0],
+                                  &t.outer_patches[size_t(c) * size_t(t.outer_count) + size_t(c + 1)]}) {
+        ASSERT_TRUE(p->ready());
+        auto* v = static_cast<const TerrainVertex*>(d.lock(p->vertex_buffer, 0, 0, lock_readonly));
+        ASSERT_NE(v, nullptr);
+        const TerrainVertex first = v[0], last = v[p->vertex_count - 1];
+        d.unlock(p->vertex_buffer);
+        const float side = float(p->cells) * p->cell_size;
+        EXPECT_EQ(first.x, p->x) << "step " << p->step;
+        EXPECT_EQ(first.z, p->z) << "step " << p->step;
+        EXPECT_NEAR(last.x, p->x + side, 1e-3f) << "step " << p->step;
+        EXPECT_NEAR(last.z, p->z + side, 1e-3f) << "step " << p->step;
+    }
+    // The layered passes set the world (and its constants with it) once, not a draw at a time.
+    D3DApp& a = app();
+    for (const bool dense : {false, true}) {
+        a.layered_fog_pass = 1;
+        a.dense_pass = dense ? 1 : 0;
+        d.reset_stats();
+        t.terrain_render(true);
+        const RenderStats& s = d.stats();
+        ASSERT_GT(s.draws, 20u) << "dense " << dense;
+        EXPECT_LE(s.transform_changes, 1u) << "dense " << dense;
+    }
+}
+
 TEST_F(TerrainRenderTest, TheWaterPassesLeaveOutOnlyPatchesOffTheScreen) {
     Terrain& t = terrain();
     D3DApp& a = app();
