@@ -35,6 +35,21 @@ void append_quad(std::vector<SpriteVertex>& out, const SpriteVertex q[6], const 
     }
 }
 
+// A vertex of a vegetation array's gathered draw: a quad's corner in scene coordinates and
+// its copy's foot, which the gathered program fades the copy by.
+struct GatheredVertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+    float foot_x, foot_y, foot_z;
+};
+constexpr uint32_t kGatheredVertexFvf = fvf_xyz | fvf_diffuse | fvf_tex2 | fvf_texcoord_size3(1);
+
+std::vector<GatheredVertex>& gathered_scratch() {
+    static auto* v = new std::vector<GatheredVertex>;
+    return *v;
+}
+
 void draw_list(RenderDevice& d, const std::vector<SpriteVertex>& v) {
     if (!v.empty())
         (void)d.draw_primitive_up(prim_triangle_list, uint32_t(v.size() / 3), v.data(), sizeof(SpriteVertex));
@@ -235,20 +250,48 @@ void ArrayNode::array_node_render_shader() {
     d.set_pixel_shader_constants(0, shadowed, 1);
     d.set_render_state(rs_fogtablemode, fog_none);
     d.set_render_state(rs_fogvertexmode, fog_exp);
-    d.set_vertex_shader(kVegetationVertexProgram);
     d.set_pixel_shader(kVegetationPixelProgram);
     const Matrix yaw = camera_yaw_matrix();
     const Vec3 base = scene_frame_pos();
-    for (int32_t k = 0; k < visible_count; ++k) {
-        const int32_t i = order[size_t(k)];
-        const Vec3& o = offsets[size_t(i)];
-        if (o.y < kNoGroundHeight) continue;
-        const Vec3 at = base + o;
-        float sx = 0, sz = 0;
-        if (sway) sway_shear(below_sea_zero(at.y), sway_rate, sx, sz);
-        const Matrix m = matrix_transpose(sway_matrix(yaw, sway_a[size_t(i)], sx, sz, at));
-        d.set_vertex_shader_constants(12, &m._11, 4);
-        (void)d.draw_primitive_up(prim_triangle_list, 2, quad, sizeof(SpriteVertex));
+    if (d.program_available(kVegetationGatheredVertexProgram)) {
+        // One draw for all the copies, in their order: each quad is placed here as the
+        // per-copy program places it, so the driver's work per draw is paid once.
+        d.set_vertex_shader(kVegetationGatheredVertexProgram);
+        d.set_fvf(kGatheredVertexFvf);
+        std::vector<GatheredVertex>& v = gathered_scratch();
+        v.clear();
+        for (int32_t k = 0; k < visible_count; ++k) {
+            const int32_t i = order[size_t(k)];
+            const Vec3& o = offsets[size_t(i)];
+            if (o.y < kNoGroundHeight) continue;
+            const Vec3 at = base + o;
+            float sx = 0, sz = 0;
+            if (sway) sway_shear(below_sea_zero(at.y), sway_rate, sx, sz);
+            const Matrix m = sway_matrix(yaw, sway_a[size_t(i)], sx, sz, at);
+            for (int c = 0; c < 6; ++c) {
+                const SpriteVertex& q = quad[c];
+                v.push_back({q.x * m._11 + q.y * m._21 + q.z * m._31 + m._41,
+                             q.x * m._12 + q.y * m._22 + q.z * m._32 + m._42,
+                             q.x * m._13 + q.y * m._23 + q.z * m._33 + m._43, q.colour, q.u, q.v, m._41, m._42,
+                             m._43});
+            }
+        }
+        if (!v.empty())
+            (void)d.draw_primitive_up(prim_triangle_list, uint32_t(v.size() / 3), v.data(), sizeof(GatheredVertex));
+        d.set_fvf(kSpriteVertexFvf);
+    } else {
+        d.set_vertex_shader(kVegetationVertexProgram);
+        for (int32_t k = 0; k < visible_count; ++k) {
+            const int32_t i = order[size_t(k)];
+            const Vec3& o = offsets[size_t(i)];
+            if (o.y < kNoGroundHeight) continue;
+            const Vec3 at = base + o;
+            float sx = 0, sz = 0;
+            if (sway) sway_shear(below_sea_zero(at.y), sway_rate, sx, sz);
+            const Matrix m = matrix_transpose(sway_matrix(yaw, sway_a[size_t(i)], sx, sz, at));
+            d.set_vertex_shader_constants(12, &m._11, 4);
+            (void)d.draw_primitive_up(prim_triangle_list, 2, quad, sizeof(SpriteVertex));
+        }
     }
     d.set_render_state(rs_fogtablemode, fog_exp);
     d.set_render_state(rs_fogvertexmode, fog_none);

@@ -34,5 +34,9 @@ Weapon* weapon_mount_construct();
 /// Program numbers of the heat-shimmer programs a hot smoke column draws with.
 inline constexpr uint32_t kHeatShimmerVertexProgram = 265;
 inline constexpr uint32_t kHeatShimmerPixelProgram = 266;
-/// Registers the heat-shimmer programs; false when one is refused (logged).
+/// Program number of the vegetation's gathered vertex program: the land's vegetation
+/// program (188) for copies placed in scene coordinates, each vertex carrying its copy's foot.
+inline constexpr uint32_t kVegetationGatheredVertexProgram = 1352;
+/// Registers the heat-shimmer programs and the vegetation's gathered vertex program; false
+/// when one is refused (logged).
 [[nodiscard]] bool register_effect_programs();

@@ -1,7 +1,8 @@
 // Draws scenery-object nodes on the GL backend (llvmpipe): an approach slope
 // indicator seen from below, on and above its slope, and a small night scene
 // of light lines, a scattered light array, a blinking light and upright
-// billboards, and trees by day. Pictures are kept as /tmp/quorlan_objects_gl_*.png.
+// billboards, trees by day, and the vegetation programs' trees drawn copy by
+// copy and gathered into one draw. Pictures are kept as /tmp/quorlan_objects_gl_*.png.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "objects/objects_local.h"
 #include "platform/image.h"
 #include "platform/random.h"
+#include "platform/render_programs.h"
 #include "support/gl_device_fixture.h"
 #include "support/null_neighbours.h"
 
@@ -285,6 +287,81 @@ TEST_F(GlObjects, DaylightTreesShowInTheScenesAmbientLight) {
         EXPECT_GT(g, r + 20) << p.what;
     }
     (void)scene_frame_release(root);
+}
+
+// The land's vegetation programs as the land registers them (the land is not linked here):
+// each copy placed by its own matrix in vc[12..15] and faded by that matrix's translation.
+const char* kPerCopyVegetationVertex = R"(
+void vertex_main() {
+    vec3 w = m4x4(vec4(a_position.xyz, 1.0), 12).xyz;
+    vec4 p = vec4(w, 1.0);
+    o_position = m4x4(p, 0);
+    float range = length(w - vc[7].xyz);
+    vec3 foot = vec3(vc[12].w, vc[13].w, vc[14].w) - vc[7].xyz;
+    float fade = max(0.0, 1.0 - dot(foot, foot) * vc[8].x);
+    vec4 lit = vc[6] + vc[5] * max(0.0, -vc[4].y);
+    v_diffuse = vec4(clamp(lit.rgb, 0.0, 1.0), fade);
+    v_tex[0] = vec4(a_tex0.xy, 0.0, 1.0);
+    vec2 s = vec2(dot(p, vc[20]), dot(p, vc[21]));
+    v_tex[1] = vec4(0.5 * s.x + 0.5, -0.5 * s.y + 0.5, min(1.0, vc[7].w / max(range, 1e-3)), 1.0);
+    v_fog = exp(-vc[16].z * range);
+}
+)";
+const char* kVegetationPixel = R"(
+vec4 pixel_main() {
+    vec4 t = texture(s_2d0, v_tex[0].xy);
+    return vec4(v_diffuse.rgb * t.rgb, v_diffuse.a * t.a);
+}
+)";
+
+// Trees of a swaying array drawn by the vegetation programs look the same whether each copy
+// is its own draw or the array's copies are gathered into one: placed, faded and in order.
+TEST_F(GlObjects, GatheredVegetationLooksAsEachCopyDrawnAlone) {
+    if (render_program_registered(kVegetationGatheredVertexProgram)) GTEST_SKIP() << "gathered program already in";
+    const RenderProgramSource land[] = {{188, ProgramKind::vertex, kPerCopyVegetationVertex},
+                                        {187, ProgramKind::pixel, kVegetationPixel}};
+    ASSERT_TRUE(render_register_programs(land, 2));
+    Light sun;
+    sun.direction = vec3_normalize({0.3f, -1, 0.5f});
+    sun.diffuse = {0.8f, 0.8f, 0.7f, 1};
+    sun.ambient = {0.4f, 0.4f, 0.4f, 1};
+    ArrayNode* trees = nullptr;
+    ASSERT_EQ(array_node_create_child(nullptr, trees), 0);
+    // Copies near and far enough that some fade (the fade runs out at twice the size).
+    trees->width = 8, trees->height = 12, trees->size = 40, trees->count = 60, trees->dry_only = 0, trees->sway = 1;
+    trees->scene_frame_set_position(0, 0, 60);
+    ASSERT_TRUE(trees->array_node_build("tree.dds"));
+    trees->scene_frame_update_transform();
+    look({0, 8, -20}, {0, 0, 60});
+    std::vector<uint8_t> pictures[2];
+    const char* names[2] = {"/tmp/quorlan_objects_gl_vegetation_copies.png",
+                            "/tmp/quorlan_objects_gl_vegetation_gathered.png"};
+    uint64_t draws[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        if (k == 1) {
+            ASSERT_TRUE(register_effect_programs());
+        }
+        RenderDevice& d = *app().device;
+        begin(0xFF8098C0);
+        ASSERT_TRUE(d.set_light(0, sun));
+        const uint64_t before = d.stats().draws;
+        trees->array_node_render_shader();
+        draws[k] = d.stats().draws - before;
+        finish(names[k]);
+        pictures[k] = rgba;
+    }
+    EXPECT_GT(draws[0], 20u);
+    EXPECT_EQ(draws[1], 1u);
+    size_t leaves = 0, differing = 0;
+    for (size_t i = 0; i < pictures[0].size(); i += 4) {
+        leaves += pictures[0][i + 1] > pictures[0][i + 2] + 20;
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(pictures[0][i + c]) - int(pictures[1][i + c])));
+        differing += worst > 2;
+    }
+    EXPECT_GT(leaves, 2000u);
+    EXPECT_LE(differing, leaves / 200);
+    array_node_release(trees);
 }
 
 }  // namespace

@@ -299,8 +299,9 @@ const Entry kFilled[] = {
      }},
     {"sky dome program", [] { return render_program_registered(kSkyDomeVertexProgram); }},
     {"heads-up colouring program", [] { return render_program_registered(kHudPixelProgram); }},
-    {"heat-shimmer programs", [] {
-         return render_program_registered(kHeatShimmerVertexProgram) && render_program_registered(kHeatShimmerPixelProgram);
+    {"heat-shimmer and gathered vegetation programs", [] {
+         return render_program_registered(kHeatShimmerVertexProgram) && render_program_registered(kHeatShimmerPixelProgram) &&
+                render_program_registered(kVegetationGatheredVertexProgram);
      }},
     {"effect nodes' sprays", [] { return made_by(&EffectNodes::create_sprinkle); }},
     {"effect nodes' smoke columns", [] { return made_by(&EffectNodes::create_smoke); }},
