@@ -439,6 +439,7 @@ struct SeaProgramPair {
     bool fft, reflection, refraction;
     uint32_t vertex, pixel;
     uint32_t far_pixel = 0;  ///< 0 for the FFT mesh
+    uint32_t far_dull = 0;   ///< far_pixel without the sun's glint, for frames it cannot show in; 0 for the FFT mesh
 };
 /// The eight modes and their programs.
 extern const SeaProgramPair kSeaProgramPairs[8];
@@ -447,6 +448,14 @@ extern const SeaProgramPair kSeaProgramPairs[8];
 inline constexpr uint32_t kSeaFarVertexProgram = 1334;
 /// The exponent of the Fresnel lookup for "[k_fresn]" (taken as 0.25..100, nonsense as 0.25).
 [[nodiscard]] float sea_fresnel_exponent(float k_fresn);
+/// Whether the far flattened water's glint (its specular lookup, nonzero only
+/// where the half vector is within a few degrees of `normal`) can be above 0
+/// at any pixel under the horizon of this view and projection, with `sun`
+/// (unit, towards the sun), the pixel programs' eye vector lowered by
+/// `eye_drop` a metre of view depth, and "[k_fresn]". Conservative: true when
+/// it cannot be ruled out.
+[[nodiscard]] bool sea_glint_in_view(const Matrix& view, const Matrix& projection, const Vec3& sun,
+                                     const Vec3& normal, float eye_drop, float k_fresn);
 /// The pair of a mode.
 const SeaProgramPair& sea_program_pair(bool fft, bool reflection, bool refraction);
 
@@ -528,6 +537,8 @@ public:
     void sea_draw_mesh();
     /// The flattened water: with the mode's far program beyond sea_ripple_range() where it has one.
     void sea_draw_flattened_water();
+    /// The far flattened water's unit normal: the ripples' mean bumped by k_bump.
+    [[nodiscard]] Vec3 sea_far_normal() const;
     /// The view depth beyond which the ripple texture's reads find little but
     /// its mean: its coarsest read spans kRippleTexelsPerPixel texels a pixel
     /// there. 0 where it is unknown (no camera, no texture).
@@ -595,6 +606,7 @@ public:
     TextureHandle lookup[2];       ///< Fresnel and specular lookups above and below water
     uint32_t vertex_program = 0, pixel_program = 0;  ///< the pair of the current mode
     uint32_t far_pixel_program = 0;                  ///< the mode's far flattened water, or 0
+    uint32_t far_dull_program = 0;                   ///< the same without the glint, or 0
     float ripple_mean[2] = {};                       ///< mean normal x, z of the ripple texture
     uint32_t ripple_side = 0;                        ///< its side in texels; 0 while it is not loaded
     Matrix world;                  ///< patch origin at the water level

@@ -1,8 +1,9 @@
-// The twenty-one sea programs: for the FFT mesh and for the terrain's flattened
+// The twenty-five sea programs: for the FFT mesh and for the terrain's flattened
 // water, one vertex and one pixel program for each mix of reflection and
 // refraction, and for the far flattened water a pixel program that takes the
-// ripples' mean normal instead of reading them, with one vertex program that
-// gives it the Fresnel term. Their inputs are the constants and stages the sea sets before
+// ripples' mean normal instead of reading them (and one without the sun's
+// glint, for frames it cannot show in), with one vertex program that gives it
+// the Fresnel term. Their inputs are the constants and stages the sea sets before
 // it draws (sea_render.cpp):
 //   vertex: vc[0..3] world x view x projection, vc[4..7] world x view (vc[6]
 //     gives the view depth), vc[8] (2 / patch, 1 / patch, bump scroll, light
@@ -149,7 +150,9 @@ vec4 pixel_main() {
     float f = flat_fresnel(n, e);
     vec3 body = mix(pc[3].rgb, pc[7].rgb, v_tex[0].z);
     vec3 colour = COLOUR;
+#ifndef NO_GLINT
     colour += pc[5].rgb * sea_specular(n, e);
+#endif
     return vec4(colour, 1.0);
 }
 )";
@@ -167,8 +170,10 @@ struct Stages {
 constexpr Stages kWithMaps{"s_2d0", "s_2d4", "s_2d3", "s_2d5"};
 constexpr Stages kWithoutMaps{"s_2d1", "s_2d2", "s_2d0", "s_2d3"};
 
-std::string pixel_source(const char* body, const Stages& st, const char* colour, bool far = false) {
-    std::string text = std::string(far ? "#define RIPPLE_MEAN\n" : "") + kPixelCommon + body;
+std::string pixel_source(const char* body, const Stages& st, const char* colour, bool far = false,
+                         bool dull = false) {
+    std::string text = std::string(far ? "#define RIPPLE_MEAN\n" : "") + (dull ? "#define NO_GLINT\n" : "") +
+                       kPixelCommon + body;
     replace_all(text, "COLOUR", colour);
     replace_all(text, "BUMP", st.bump);
     replace_all(text, "LOOKUP", st.lookup);
@@ -202,6 +207,8 @@ bool register_sea_programs() {
         pixel_source(kFlatPixel, kWithMaps, kFlatRefract),   pixel_source(kFlatPixel, kWithoutMaps, kFlatPlain),
         pixel_source(kFlatPixel, kWithMaps, kFlatReflect, true),   pixel_source(kFlatPixel, kWithMaps, kFlatBoth, true),
         pixel_source(kFlatPixel, kWithMaps, kFlatRefract, true),   pixel_source(kFlatPixel, kWithoutMaps, kFlatPlain, true),
+        pixel_source(kFlatPixel, kWithMaps, kFlatReflect, true, true),   pixel_source(kFlatPixel, kWithMaps, kFlatBoth, true, true),
+        pixel_source(kFlatPixel, kWithMaps, kFlatRefract, true, true),   pixel_source(kFlatPixel, kWithoutMaps, kFlatPlain, true, true),
     };
     const RenderProgramSource programs[] = {
         {150, ProgramKind::vertex, fft_vertex.c_str()},
@@ -224,6 +231,10 @@ bool register_sea_programs() {
         {1331, ProgramKind::pixel, sources[9].c_str()},
         {1332, ProgramKind::pixel, sources[10].c_str()},
         {1333, ProgramKind::pixel, sources[11].c_str()},
+        {1335, ProgramKind::pixel, sources[12].c_str()},
+        {1336, ProgramKind::pixel, sources[13].c_str()},
+        {1337, ProgramKind::pixel, sources[14].c_str()},
+        {1338, ProgramKind::pixel, sources[15].c_str()},
         {kSeaFarVertexProgram, ProgramKind::vertex, far_vertex.c_str()},
     };
     return render_register_programs(programs, sizeof programs / sizeof programs[0]);

@@ -10,9 +10,10 @@
 #include "environment/sea_local.h"
 
 const SeaProgramPair kSeaProgramPairs[8] = {
-    {true, true, true, 151, 142},          {true, true, false, 150, 141},        {true, false, true, 154, 145},
-    {true, false, false, 156, 147},        {false, true, true, 168, 169, 1331},  {false, true, false, 167, 166, 1330},
-    {false, false, true, 164, 165, 1332},  {false, false, false, 162, 163, 1333},
+    {true, true, true, 151, 142},          {true, true, false, 150, 141},
+    {true, false, true, 154, 145},         {true, false, false, 156, 147},
+    {false, true, true, 168, 169, 1331, 1336},   {false, true, false, 167, 166, 1330, 1335},
+    {false, false, true, 164, 165, 1332, 1337},  {false, false, false, 162, 163, 1333, 1338},
 };
 
 const SeaProgramPair& sea_program_pair(bool fft, bool reflection, bool refraction) {
@@ -48,6 +49,64 @@ void SeaObject::sea_select_shaders() {
     vertex_program = p.vertex;
     pixel_program = p.pixel;
     far_pixel_program = p.far_pixel;
+    far_dull_program = p.far_dull;
+}
+
+bool sea_glint_in_view(const Matrix& v, const Matrix& p, const Vec3& sun, const Vec3& normal, float eye_drop,
+                       float k_fresn) {
+    if (!(p._11 > 0) || !(p._22 > 0) || !std::isfinite(eye_drop)) return true;
+    // The lookup's first texel above 0 and the read that starts to take it (linear filter).
+    const float e2 = 250.0f * (sea_fresnel_exponent(k_fresn) / -8.0f);
+    const float first = std::ceil(float(kSeaLookupTexels - 1) * std::pow(1.0f / 255.0f, 1.0f / e2));
+    const float least = (first - 0.5f) / float(kSeaLookupTexels) - 0.01f;
+    // The eye vector of rays through a grid over the screen, as the pixel programs
+    // lower it; between grid points the specular term changes by at most the
+    // eye vector's change over its distance from the sun.
+    constexpr int kCols = 64, kRows = 36;
+    const Vec3 right{v._11, v._21, v._31}, up{v._12, v._22, v._32}, ahead{v._13, v._23, v._33};
+    Vec3 eye[kRows + 1][kCols + 1];
+    float term[kRows + 1][kCols + 1], gap[kRows + 1][kCols + 1];
+    bool under[kRows + 1][kCols + 1];
+    for (int r = 0; r <= kRows; ++r)
+        for (int c = 0; c <= kCols; ++c) {
+            const float x = -1.0f + 2.0f * float(c) / kCols, y = 1.0f - 2.0f * float(r) / kRows;
+            Vec3 d = ahead + right * (x / p._11) + up * (y / p._22);
+            d = d * (1.0f / vec3_length(d));
+            Vec3 w = d;
+            w.y -= eye_drop * vec3_dot(d, ahead);
+            const float wl = vec3_length(w);
+            if (!(wl > 1e-4f)) return true;
+            const Vec3 e = w * (1.0f / wl);
+            const Vec3 h = sun - e;
+            const float hl = vec3_length(h);
+            eye[r][c] = e;
+            gap[r][c] = hl;
+            term[r][c] = hl > 0 ? vec3_dot(h, normal) / hl : 1.0f;
+            under[r][c] = d.y < 0;
+        }
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            const int rs[4] = {r, r, r + 1, r + 1}, cs[4] = {c, c + 1, c, c + 1};
+            bool water = false;
+            float most = -2.0f, nearest = 4.0f, reach = 0.0f;
+            for (int i = 0; i < 4; ++i) {
+                water = water || under[rs[i]][cs[i]];
+                most = std::max(most, term[rs[i]][cs[i]]);
+                nearest = std::min(nearest, gap[rs[i]][cs[i]]);
+                for (int j = i + 1; j < 4; ++j)
+                    reach = std::max(reach, vec3_length(eye[rs[i]][cs[i]] - eye[rs[j]][cs[j]]));
+            }
+            if (!water) continue;
+            if (!(nearest - reach > 1e-3f)) return true;
+            if (!(most + reach / (nearest - reach) < least)) return true;
+        }
+    return false;
+}
+
+Vec3 SeaObject::sea_far_normal() const {
+    const float nx = k_bump * ripple_mean[1], nz = k_bump * ripple_mean[0];
+    const float unit = 1.0f / std::sqrt(nx * nx + 1.0f + nz * nz);
+    return Vec3{nx * unit, unit, nz * unit};
 }
 
 void SeaObject::sea_render(int mode) {
@@ -115,8 +174,15 @@ void SeaObject::sea_draw_flattened_water() {
     (void)d.set_clip_plane(index, Plane{-v._13, -v._23, -v._33, range - v._43});
     scene_proxy_terrain_pass_a();
     (void)d.set_clip_plane(index, Plane{v._13, v._23, v._33, v._43 - range});
+    // Where the sun's glint cannot show on the far water this frame, its term is 0
+    // at every pixel there: the program without it gives the same picture.
+    const SceneProxy& hub = sea_hub();
+    const bool dull = far_dull_program && hub.camera_above_water && hub.camera_projection &&
+                      !sea_glint_in_view(v, *hub.camera_projection, sun_direction, sea_far_normal(), 0.5f * k_bump,
+                                         k_fresn) &&
+                      d.program_available(far_dull_program);
     d.set_vertex_shader(kSeaFarVertexProgram);
-    d.set_pixel_shader(far_pixel_program);
+    d.set_pixel_shader(dull ? far_dull_program : far_pixel_program);
     scene_proxy_terrain_pass_a();
     d.set_vertex_shader(vertex_program);
     d.set_pixel_shader(pixel_program);
@@ -181,10 +247,9 @@ void SeaObject::sea_fill_constants(float (&vc)[kSeaVertexConstants * 4], float (
     put4(pc + 80, sun_direction.x, sun_direction.y, sun_direction.z, g);
     put4(pc + 32, ripple_mean[0], ripple_mean[1], 0, 0);
     // The far water's normal: the ripples' mean bumped as the pixel programs bump a read.
-    const float nx = k_bump * ripple_mean[1], nz = k_bump * ripple_mean[0];
-    const float unit = 1.0f / std::sqrt(nx * nx + 1.0f + nz * nz);
-    put4(pc + 36, nx * unit, unit, nz * unit, 0);
-    put4(vc + 92, nx * unit, unit, nz * unit, 0);
+    const Vec3 n = sea_far_normal();
+    put4(pc + 36, n.x, n.y, n.z, 0);
+    put4(vc + 92, n.x, n.y, n.z, 0);
     put4(vc + 96, sea_fresnel_exponent(k_fresn), hub.camera_above_water ? 0.0f : 1.0f, 0, 0);
 }
 

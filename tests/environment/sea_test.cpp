@@ -4,6 +4,7 @@
 // constants, and the caustics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -398,17 +399,18 @@ TEST_F(SeaTest, LookupTexels) {
 TEST_F(SeaTest, ProgramPairsAndConstantsByMode) {
     struct Row {
         bool fft, reflection, refraction;
-        uint32_t vertex, pixel, far_pixel;
+        uint32_t vertex, pixel, far_pixel, far_dull;
     };
-    const Row rows[] = {{true, true, true, 151, 142, 0},        {true, true, false, 150, 141, 0},
-                        {true, false, true, 154, 145, 0},       {true, false, false, 156, 147, 0},
-                        {false, true, true, 168, 169, 1331},    {false, true, false, 167, 166, 1330},
-                        {false, false, true, 164, 165, 1332},   {false, false, false, 162, 163, 1333}};
+    const Row rows[] = {{true, true, true, 151, 142, 0, 0},     {true, true, false, 150, 141, 0, 0},
+                        {true, false, true, 154, 145, 0, 0},    {true, false, false, 156, 147, 0, 0},
+                        {false, true, true, 168, 169, 1331, 1336},    {false, true, false, 167, 166, 1330, 1335},
+                        {false, false, true, 164, 165, 1332, 1337},   {false, false, false, 162, 163, 1333, 1338}};
     for (const Row& r : rows) {
         const SeaProgramPair& p = sea_program_pair(r.fft, r.reflection, r.refraction);
         EXPECT_EQ(p.vertex, r.vertex);
         EXPECT_EQ(p.pixel, r.pixel);
         EXPECT_EQ(p.far_pixel, r.far_pixel);
+        EXPECT_EQ(p.far_dull, r.far_dull);
     }
     SeaObject& s = live_sea(1.0f, 10.0f);
     SceneProxy& hub = scene_proxy();
@@ -530,6 +532,57 @@ TEST_F(SeaTest, DrawsAfterTheLandAndPutsBackWhatItFound) {
         EXPECT_EQ(d.transform(transform_world)._42, 20.0f) << altitude;
     }
     d.release(land_texture);
+}
+
+// The far water's glint is ruled out only where no ray under the horizon can
+// show it: checked against the specular term at many more rays than the test
+// takes, for views all round a morning and an evening sun.
+TEST(SeaGlint, RuledOutOnlyWhereNoPixelCanShowIt) {
+    const Matrix projection = matrix_perspective_fov_lh(kPi / 4, 16.0f / 9.0f, 1.0f, 20000.0f);
+    const Vec3 normal{0.02f, 0.9995f, -0.02f};
+    struct Sun {
+        float elevation, azimuth;  // degrees
+    };
+    int ruled_out = 0, possible = 0;
+    for (Sun sun : {Sun{45, 120}, Sun{3, 300}}) {
+        const float el = sun.elevation * kPi / 180, az = sun.azimuth * kPi / 180;
+        const Vec3 towards{std::cos(el) * std::sin(az), std::sin(el), std::cos(el) * std::cos(az)};
+        for (int heading = 0; heading < 360; heading += 15)
+            for (float pitch : {-2.0f, -15.0f, -40.0f}) {
+                const float h = float(heading) * kPi / 180, p = pitch * kPi / 180;
+                const Vec3 eye{0, 300, 0};
+                const Vec3 at = eye + Vec3{std::cos(p) * std::sin(h), std::sin(p), std::cos(p) * std::cos(h)};
+                const Matrix view = matrix_look_at_lh(eye, at, Vec3{0, 1, 0});
+                const bool glint = sea_glint_in_view(view, projection, towards, normal, 0.5f, 0.5f);
+                glint ? ++possible : ++ruled_out;
+                if (glint) continue;
+                // Every ray under the horizon, as the pixel programs take its eye vector and term.
+                const Vec3 right{view._11, view._21, view._31}, up{view._12, view._22, view._32},
+                    ahead{view._13, view._23, view._33};
+                float most = -1;
+                for (int r = 0; r <= 180; ++r)
+                    for (int c = 0; c <= 320; ++c) {
+                        Vec3 d = ahead + right * ((-1.0f + c / 160.0f) / projection._11) +
+                                 up * ((1.0f - r / 90.0f) / projection._22);
+                        if (d.y >= 0) continue;
+                        Vec3 e = d * (1.0f / vec3_length(d));
+                        e.y -= 0.5f * vec3_dot(e, ahead);
+                        e = e * (1.0f / vec3_length(e));
+                        const Vec3 half = towards - e;
+                        most = std::max(most, vec3_dot(half, normal) / vec3_length(half));
+                    }
+                uint32_t texels[kSeaLookupTexels];
+                SeaObject::sea_lookup_texels(0.5f, false, texels);
+                const int t = std::clamp(int(std::ceil(most * kSeaLookupTexels - 0.5f)), 0, kSeaLookupTexels - 1);
+                EXPECT_EQ(texels[t] & 0xFF, 0u) << sun.azimuth << " " << heading << " " << pitch << " " << most;
+            }
+    }
+    // Both answers occur: the test says something of the rule.
+    EXPECT_GT(ruled_out, 10);
+    EXPECT_GT(possible, 10);
+    Matrix flat;
+    flat._11 = flat._22 = 0;
+    EXPECT_TRUE(sea_glint_in_view(Matrix{}, flat, Vec3{0, 1, 0}, normal, 0.5f, 0.5f)) << "no projection";
 }
 
 TEST_F(SeaTest, CausticsFrameAndShafts) {

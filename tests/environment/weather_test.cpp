@@ -242,6 +242,7 @@ TEST_F(WeatherTest, SeaProgramsCompileOnTheDevice) {
         EXPECT_TRUE(d.program_available(p.pixel)) << p.pixel;
         if (p.far_pixel) {
             EXPECT_TRUE(d.program_available(p.far_pixel)) << p.far_pixel;
+            EXPECT_TRUE(d.program_available(p.far_dull)) << p.far_dull;
         }
     }
     EXPECT_TRUE(d.program_available(kSeaFarVertexProgram));
