@@ -66,6 +66,8 @@ void TerrainPatch::terrain_patch_set_step(RenderDevice* device, int32_t new_step
     TerrainVertex* v = lock_vertices(device, vertex_buffer);
     vertex_count = land_index_count = water_index_count = 0;
     for (int32_t& n : land_by_classes) n = 0;
+    for (auto& by_quarter : land_by_quarters)
+        for (int32_t& n : by_quarter) n = 0;
     if (!v) return;
     const float t = texture_repeats();
     const float increment = base_step > 1 ? t : t / float(quads);
@@ -125,6 +127,8 @@ void TerrainPatch::terrain_patch_split_by_water(RenderDevice* device) {
     if (!ready()) return;
     land_index_count = water_index_count = 0;
     for (int32_t& n : land_by_classes) n = 0;
+    for (auto& by_quarter : land_by_quarters)
+        for (int32_t& n : by_quarter) n = 0;
     const TerrainVertex* v = lock_vertices(device, vertex_buffer);
     uint16_t* land = v ? static_cast<uint16_t*>(device->lock(land_indices, 0, 0, 0)) : nullptr;
     uint16_t* water = land ? static_cast<uint16_t*>(device->lock(water_indices, 0, 0, 0)) : nullptr;
@@ -133,7 +137,9 @@ void TerrainPatch::terrain_patch_split_by_water(RenderDevice* device) {
         const int32_t row = quads + 1;
         // The land list holds the triangles with one class at their corners,
         // then those with two, then three: the programs that read the class
-        // textures read as many layers. The water list is made on the first round.
+        // textures read as many layers. Within each, the quarters of the
+        // patch follow one another, so that a draw can leave out a quarter off
+        // the screen. The water list is made on the first round.
         const auto add = [&](int32_t x, int32_t y, int32_t z, int32_t round) {
             const float a = v[x].y, b = v[y].y, c = v[z].y;
             const int32_t classes = v[x].w == v[y].w ? (v[x].w == v[z].w ? 1 : 2)
@@ -149,12 +155,18 @@ void TerrainPatch::terrain_patch_split_by_water(RenderDevice* device) {
         };
         for (int32_t round = 1; round <= kCornerClassKinds; ++round) {
             const int32_t before = land_index_count;
-            for (int32_t i = 0; i < quads; ++i)
-                for (int32_t j = 0; j < quads; ++j) {
-                    const int32_t a = i * row + j, b = a + 1, c = a + row, d = c + 1;
-                    add(a, c, d, round);
-                    add(d, b, a, round);
-                }
+            for (int32_t q = 0; q < 4; ++q) {
+                const int32_t in_quarter = land_index_count;
+                const int32_t i0 = q & 2 ? quads / 2 : 0, i1 = q & 2 ? quads : quads / 2;
+                const int32_t j0 = q & 1 ? quads / 2 : 0, j1 = q & 1 ? quads : quads / 2;
+                for (int32_t i = i0; i < i1; ++i)
+                    for (int32_t j = j0; j < j1; ++j) {
+                        const int32_t a = i * row + j, b = a + 1, c = a + row, d = c + 1;
+                        add(a, c, d, round);
+                        add(d, b, a, round);
+                    }
+                land_by_quarters[round - 1][q] = land_index_count - in_quarter;
+            }
             land_by_classes[round - 1] = land_index_count - before;
         }
     }
@@ -222,4 +234,6 @@ void TerrainPatch::terrain_patch_release(RenderDevice* device) {
     land_indices = water_indices = IndexBufferHandle{};
     vertex_count = land_index_count = water_index_count = 0;
     for (int32_t& n : land_by_classes) n = 0;
+    for (auto& by_quarter : land_by_quarters)
+        for (int32_t& n : by_quarter) n = 0;
 }

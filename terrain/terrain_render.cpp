@@ -19,6 +19,8 @@ constexpr float kE = 2.7182817f;
 constexpr float kDetailRepeat = 10.0f;
 // Fog density factor: exp(-2.3) leaves about 10 % of the colour at the visibility distance.
 constexpr float kFogFactor = 2.3f;
+// Quads along a patch's side from which its quarters off the screen are left out.
+constexpr int32_t kQuarteredQuads = 8;
 // Height scale of the flattened water.
 constexpr float kFlatScale = 0.001f;
 // The map pictures' water colour.
@@ -74,21 +76,26 @@ void draw_list(RenderDevice& d, const TerrainPatch& t, List list) {
     draw_range(d, t, list, 0, list == List::land ? t.land_index_count : t.water_index_count);
 }
 
-// The eight corners of a patch's box (its cells, from its lowest to its
-// highest height) through `m`, in clip space.
-void box_corners(const TerrainPatch& t, const Matrix& m, Vec4 (&out)[8]) {
-    const float side = float(t.cells) * t.cell_size;
+// The eight corners of a patch's box (its cells, or those of its quarter
+// 0..3 (TerrainPatch::land_by_quarters), from its lowest to its highest
+// height) through `m`, in clip space.
+void box_corners(const TerrainPatch& t, const Matrix& m, Vec4 (&out)[8], int32_t quarter = -1) {
+    float x0 = t.x, z0 = t.z, x1 = t.x + float(t.cells) * t.cell_size, z1 = t.z + float(t.cells) * t.cell_size;
+    if (quarter >= 0) {
+        const float half = float(t.quads / 2) * t.quad_size;
+        (quarter & 1 ? x0 : x1) = t.x + half;
+        (quarter & 2 ? z0 : z1) = t.z + half;
+    }
     for (int k = 0; k < 8; ++k)
-        out[k] = vec3_transform({t.x + (k & 1 ? side : 0.0f), k & 2 ? t.max_height : t.min_height,
-                                 t.z + (k & 4 ? side : 0.0f)},
-                                m);
+        out[k] = vec3_transform({k & 1 ? x1 : x0, k & 2 ? t.max_height : t.min_height, k & 4 ? z1 : z0}, m);
 }
 
-// Whether a patch drawn at `world` can show on the screen of `view` and
+// Whether a patch (or its quarter) drawn at `world` can show on the screen of `view` and
 // `projection`: false when its box lies wholly beyond one side of the view volume.
-bool patch_in_view(const TerrainPatch& t, const Matrix& world, const Matrix& view, const Matrix& projection) {
+bool patch_in_view(const TerrainPatch& t, const Matrix& world, const Matrix& view, const Matrix& projection,
+                   int32_t quarter = -1) {
     Vec4 c[8];
-    box_corners(t, world * view * projection, c);
+    box_corners(t, world * view * projection, c, quarter);
     const auto all = [&](auto&& outside) {
         for (const Vec4& v : c)
             if (!outside(v)) return false;
@@ -401,7 +408,8 @@ struct LandDraw {
 class LandDraws {
 public:
     // A patch's land list: its triangles with 1, 2 and 3 classes at their
-    // corners by programs[0..2], a range of its own for each program.
+    // corners by programs[0..2], a range of its own for each program, less
+    // the quarters set_quarters leaves out.
     // Where the device cannot run a program for fewer classes, the one for three draws them.
     void add(TerrainPatch& t, TextureHandle texture, const uint32_t (&programs)[kCornerClassKinds],
              TextureHandle detail = {}) {
@@ -409,12 +417,26 @@ public:
         const auto program = [&](int k) { return programs[k] ? programs[k] : general; };
         int32_t first = 0;
         for (int k = 0; k < kCornerClassKinds; ++k) {
-            int32_t count = t.land_by_classes[k];
             // The next ranges join this one while they share its program.
-            while (k + 1 < kCornerClassKinds && program(k + 1) == program(k)) count += t.land_by_classes[++k];
+            const int k0 = k;
+            while (k + 1 < kCornerClassKinds && program(k + 1) == program(k)) ++k;
             // The program for one class reads no quad constant; the fixed function none at all.
-            push({program(k), texture, &t, first, count, program(k) != 0 && k > 0, detail, covered_});
-            first += count;
+            const LandDraw draw{program(k), texture, &t, 0, 0, program(k) != 0 && k > 0, detail, covered_};
+            // The quarters shown, each run of them one draw.
+            int32_t run = first, count = 0;
+            for (int r = k0; r <= k; ++r)
+                for (int q = 0; q < 4; ++q) {
+                    const int32_t n = t.land_by_quarters[r][q];
+                    if (n == 0 || (quarters_ & (1u << q))) {
+                        count += n;
+                        continue;
+                    }
+                    push(draw, run, count);
+                    run += count + n;
+                    count = 0;
+                }
+            push(draw, run, count);
+            for (int r = k0; r <= k; ++r) first += t.land_by_classes[r];
         }
     }
     // The whole land list by one program.
@@ -424,6 +446,8 @@ public:
     }
     // Whether the patches added next touch an opaque decal.
     void set_covered(bool covered) { covered_ = covered; }
+    // The quarters of the patches added next that can show (bit q: quarter q).
+    void set_quarters(uint32_t quarters) { quarters_ = quarters; }
     // With `only` set the covered draws alone, each with that program and no
     // texture. Otherwise, with `cover`, the covered draws alone take the
     // device's stencil test.
@@ -460,14 +484,19 @@ public:
     }
 
 private:
-    void push(const LandDraw& w) {
-        if (w.count >= 3 && count_ < kCapacity) draws_[count_++] = w;
+    void push(const LandDraw& w, int32_t first, int32_t count) {
+        if (count < 3 || count_ >= kCapacity) return;
+        draws_[count_] = w;
+        draws_[count_].first = first;
+        draws_[count_++].count = count;
     }
-    // Two draws a patch of the near grid and of the outer ring.
-    static constexpr int32_t kCapacity = 2 * (kNearPatches * kNearPatches + kOuterPatches * kOuterPatches);
+    // A draw a quarter of each class range, for every patch of the near grid and of the outer ring.
+    static constexpr int32_t kCapacity =
+        4 * kCornerClassKinds * (kNearPatches * kNearPatches + kOuterPatches * kOuterPatches);
     LandDraw draws_[kCapacity];
     int32_t count_ = 0;
     bool covered_ = false;
+    uint32_t quarters_ = 0xF;
 };
 
 }  // namespace
@@ -488,11 +517,22 @@ void Terrain::terrain_render(bool all) {
     const bool cull = p.camera_view && p.camera_projection;
     const Matrix view = programs ? f.view : d->transform(transform_view);
     const Matrix projection = programs ? f.projection : d->transform(transform_projection);
+    static LandDraws draws;
+    // Whether a patch can show; the draws added next leave out its quarters
+    // off the screen where it has enough quads for that to spare vertex work.
     const auto in_view = [&](const TerrainPatch& t) {
-        return !cull || patch_in_view(t, standard_world(f), view, projection);
+        draws.set_quarters(0xF);
+        if (!cull) return true;
+        const Matrix world = standard_world(f);
+        if (!patch_in_view(t, world, view, projection)) return false;
+        if (t.quads < kQuarteredQuads) return true;
+        uint32_t quarters = 0;
+        for (int32_t q = 0; q < 4; ++q)
+            if (patch_in_view(t, world, view, projection, q)) quarters |= 1u << q;
+        draws.set_quarters(quarters);
+        return true;
     };
 
-    static LandDraws draws;
     ViewLevels levels;
     if (cull) levels = view_levels(*this, f, projection, d->viewport());
     const auto texture_of = [&](const TerrainPatch& t) { return land_textures[levels.level(f, t)]; };

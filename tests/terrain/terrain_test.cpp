@@ -95,7 +95,7 @@ TEST_F(TerrainTest, ShoreTrianglesGoIntoBothLists) {
     p.terrain_patch_release(device);
 }
 
-TEST_F(TerrainTest, LandTrianglesComeByTheClassesAtTheirCornersAndKeepTheirPlacesInTheList) {
+TEST_F(TerrainTest, LandTrianglesComeByTheClassesAtTheirCornersThenByQuarterAndKeepTheirPlacesInTheList) {
     // A 4 x 4 patch of 10 m cells, all above water; the classes of its 5 x 5
     // vertices make triangles of one, two and three classes.
     constexpr int kSide = 5;
@@ -117,21 +117,31 @@ TEST_F(TerrainTest, LandTrianglesComeByTheClassesAtTheirCornersAndKeepTheirPlace
     auto* list = static_cast<const uint16_t*>(device->lock(p.land_indices, 0, 0, 0));
     ASSERT_NE(list, nullptr);
     int32_t seen[kCornerClassKinds] = {};
-    int previous = 1;
+    int32_t seen_in_quarter[kCornerClassKinds][4] = {};
+    int previous = 1, previous_quarter = 0;
     std::vector<int> count_of_quad(16, 0);
     for (int32_t i = 0; i < p.land_index_count; i += 3) {
         const float a = v[list[i]].w, b = v[list[i + 1]].w, c = v[list[i + 2]].w;
         const int kinds = a == b && b == c ? 1 : (a == b || b == c || a == c ? 2 : 3);
         EXPECT_GE(kinds, previous) << "triangle " << i / 3 << ": one class, then two, then three";
-        previous = kinds;
-        seen[kinds - 1] += 3;
         const int lowest = std::min({list[i], list[i + 1], list[i + 2]});
-        ++count_of_quad[size_t(lowest / kSide * 4 + lowest % kSide)];
+        const int row = lowest / kSide, column = lowest % kSide;
+        const int quarter = (row >= 2 ? 2 : 0) + (column >= 2 ? 1 : 0);
+        if (kinds == previous) {
+            EXPECT_GE(quarter, previous_quarter) << "triangle " << i / 3 << ": quarter by quarter";
+        }
+        previous = kinds, previous_quarter = quarter;
+        seen[kinds - 1] += 3;
+        seen_in_quarter[kinds - 1][quarter] += 3;
+        ++count_of_quad[size_t(row * 4 + column)];
     }
     device->unlock(p.land_indices);
     for (int k = 0; k < kCornerClassKinds; ++k) {
         EXPECT_GT(seen[k], 0) << k + 1 << " classes";
         EXPECT_EQ(p.land_by_classes[k], seen[k]) << k + 1 << " classes";
+        for (int q = 0; q < 4; ++q) {
+            EXPECT_EQ(p.land_by_quarters[k][q], seen_in_quarter[k][q]) << k + 1 << " classes, quarter " << q;
+        }
     }
     for (int q = 0; q < 16; ++q) EXPECT_EQ(count_of_quad[size_t(q)], 2) << "quad " << q << ": both triangles, once";
     EXPECT_EQ(v[24].w, v[20].w) << "the photo mark is no class of its own";
