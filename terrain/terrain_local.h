@@ -283,6 +283,8 @@ struct TerrainPatch {
     /// in the range: quarter q holds the quads i >= quads / 2 when q & 2, and
     /// j >= quads / 2 when q & 1 (a patch of one quad has it in quarter 3).
     int32_t land_by_quarters[kCornerClassKinds][4] = {};
+    /// Indices of water_indices in the patch's quarters, in that order.
+    int32_t water_by_quarters[4] = {};
     float texture_origin[2] = {0, 0};   ///< u, v of vertex (0, 0)
     float texture_quad[2] = {1, 1};     ///< change of u, v from one quad to the next
     Matrix world;                       ///< world transform of its last draw (renderer)

@@ -68,6 +68,7 @@ void TerrainPatch::terrain_patch_set_step(RenderDevice* device, int32_t new_step
     for (int32_t& n : land_by_classes) n = 0;
     for (auto& by_quarter : land_by_quarters)
         for (int32_t& n : by_quarter) n = 0;
+    for (int32_t& n : water_by_quarters) n = 0;
     if (!v) return;
     const float t = texture_repeats();
     const float increment = base_step > 1 ? t : t / float(quads);
@@ -129,6 +130,7 @@ void TerrainPatch::terrain_patch_split_by_water(RenderDevice* device) {
     for (int32_t& n : land_by_classes) n = 0;
     for (auto& by_quarter : land_by_quarters)
         for (int32_t& n : by_quarter) n = 0;
+    for (int32_t& n : water_by_quarters) n = 0;
     const TerrainVertex* v = lock_vertices(device, vertex_buffer);
     uint16_t* land = v ? static_cast<uint16_t*>(device->lock(land_indices, 0, 0, 0)) : nullptr;
     uint16_t* water = land ? static_cast<uint16_t*>(device->lock(water_indices, 0, 0, 0)) : nullptr;
@@ -156,7 +158,7 @@ void TerrainPatch::terrain_patch_split_by_water(RenderDevice* device) {
         for (int32_t round = 1; round <= kCornerClassKinds; ++round) {
             const int32_t before = land_index_count;
             for (int32_t q = 0; q < 4; ++q) {
-                const int32_t in_quarter = land_index_count;
+                const int32_t in_quarter = land_index_count, water_in_quarter = water_index_count;
                 const int32_t i0 = q & 2 ? quads / 2 : 0, i1 = q & 2 ? quads : quads / 2;
                 const int32_t j0 = q & 1 ? quads / 2 : 0, j1 = q & 1 ? quads : quads / 2;
                 for (int32_t i = i0; i < i1; ++i)
@@ -166,6 +168,7 @@ void TerrainPatch::terrain_patch_split_by_water(RenderDevice* device) {
                         add(d, b, a, round);
                     }
                 land_by_quarters[round - 1][q] = land_index_count - in_quarter;
+                if (round == 1) water_by_quarters[q] = water_index_count - water_in_quarter;
             }
             land_by_classes[round - 1] = land_index_count - before;
         }
@@ -236,4 +239,5 @@ void TerrainPatch::terrain_patch_release(RenderDevice* device) {
     for (int32_t& n : land_by_classes) n = 0;
     for (auto& by_quarter : land_by_quarters)
         for (int32_t& n : by_quarter) n = 0;
+    for (int32_t& n : water_by_quarters) n = 0;
 }

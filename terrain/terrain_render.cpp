@@ -76,6 +76,23 @@ void draw_list(RenderDevice& d, const TerrainPatch& t, List list) {
     draw_range(d, t, list, 0, list == List::land ? t.land_index_count : t.water_index_count);
 }
 
+// The water list less the quarters `quarters` leaves out (bit q: quarter q
+// shown), each run of quarters shown one draw.
+void draw_water_quarters(RenderDevice& d, const TerrainPatch& t, uint32_t quarters) {
+    int32_t run = 0, count = 0;
+    for (int32_t q = 0; q < 4; ++q) {
+        const int32_t n = t.water_by_quarters[q];
+        if (n == 0 || (quarters & (1u << q))) {
+            count += n;
+            continue;
+        }
+        draw_range(d, t, List::water, run, count);
+        run += count + n;
+        count = 0;
+    }
+    draw_range(d, t, List::water, run, count);
+}
+
 // The eight corners of a patch's box (its cells, or those of its quarter
 // 0..3 (TerrainPatch::land_by_quarters), from its lowest to its highest
 // height) through `m`, in clip space.
@@ -104,6 +121,17 @@ bool patch_in_view(const TerrainPatch& t, const Matrix& world, const Matrix& vie
     return !(all([](const Vec4& v) { return v.x < -v.w; }) || all([](const Vec4& v) { return v.x > v.w; }) ||
              all([](const Vec4& v) { return v.y < -v.w; }) || all([](const Vec4& v) { return v.y > v.w; }) ||
              all([](const Vec4& v) { return v.z < 0; }) || all([](const Vec4& v) { return v.z > v.w; }));
+}
+
+// The quarters of a patch in view that can show (bit q: quarter q): each one
+// left out spares the vertex work of its triangles. A patch of fewer than
+// kQuarteredQuads quads a side is drawn whole.
+uint32_t quarters_in_view(const TerrainPatch& t, const Matrix& world, const Matrix& view, const Matrix& projection) {
+    if (t.quads < kQuarteredQuads) return 0xF;
+    uint32_t quarters = 0;
+    for (int32_t q = 0; q < 4; ++q)
+        if (patch_in_view(t, world, view, projection, q)) quarters |= 1u << q;
+    return quarters;
 }
 
 // Whether a patch drawn at `world` reaches into one of the ground circles (x, z, radius).
@@ -200,16 +228,16 @@ Matrix sea_world(const PassFrame& f) { return matrix_translation(f.origin[0], f.
 
 Matrix flat_world(const PassFrame& f) { return matrix_scaling(1, kFlatScale, 1) * sea_world(f); }
 
-void draw_patch_flat(const PassFrame& f, TerrainPatch& t) {
+void draw_patch_flat(const PassFrame& f, TerrainPatch& t, uint32_t quarters = 0xF) {
     t.world = flat_world(f);
     f.device.set_transform(transform_world, t.world);
-    draw_list(f.device, t, List::water);
+    draw_water_quarters(f.device, t, quarters);
 }
 
 // The sea's program lays the patch's vertices at its height 0, the device
 // transform leaves them at their heights: the patch's box, which always
 // holds height 0, bounds both.
-void draw_patch_sea(const PassFrame& f, TerrainPatch& t) {
+void draw_patch_sea(const PassFrame& f, TerrainPatch& t, uint32_t quarters) {
     RenderDevice& d = f.device;
     t.world = sea_world(f);
     d.set_transform(transform_world, t.world);
@@ -218,7 +246,7 @@ void draw_patch_sea(const PassFrame& f, TerrainPatch& t) {
     set_vertex_matrix_constants(d, 4, wv);
     set_pixel_vector_constant(d, 17, f.camera.x - t.world._41, std::fabs(f.camera.y - t.world._42), f.camera.z - t.world._43,
                      0);
-    draw_list(d, t, List::water);
+    draw_water_quarters(d, t, quarters);
 }
 
 void set_address_w(RenderDevice& d, uint32_t mode) {
@@ -525,11 +553,7 @@ void Terrain::terrain_render(bool all) {
         if (!cull) return true;
         const Matrix world = standard_world(f);
         if (!patch_in_view(t, world, view, projection)) return false;
-        if (t.quads < kQuarteredQuads) return true;
-        uint32_t quarters = 0;
-        for (int32_t q = 0; q < 4; ++q)
-            if (patch_in_view(t, world, view, projection, q)) quarters |= 1u << q;
-        draws.set_quarters(quarters);
+        draws.set_quarters(quarters_in_view(t, world, view, projection));
         return true;
     };
 
@@ -742,7 +766,10 @@ void Terrain::terrain_render_flat_water(bool all) {
     const bool culling = p.camera_view && p.camera_projection;
     const Matrix view = d->transform(transform_view), projection = d->transform(transform_projection);
     const auto draw = [&](TerrainPatch& t) {
-        if (!culling || patch_in_view(t, flat_world(f), view, projection)) draw_patch_flat(f, t);
+        if (!culling)
+            draw_patch_flat(f, t);
+        else if (patch_in_view(t, flat_world(f), view, projection))
+            draw_patch_flat(f, t, quarters_in_view(t, flat_world(f), view, projection));
     };
     const float* sea = p.sea_colour;
     material.diffuse = material.ambient = ColorValue{0.75f * sea[0], 0.75f * sea[1], 0.75f * sea[2], 1};
@@ -796,7 +823,10 @@ void Terrain::terrain_render_flat_water_shaded(bool all) {
     const Matrix view = programs ? f.view : d->transform(transform_view);
     const Matrix projection = programs ? f.projection : d->transform(transform_projection);
     const auto draw = [&](TerrainPatch& t) {
-        if (!culling || patch_in_view(t, sea_world(f), view, projection)) draw_patch_sea(f, t);
+        if (!culling)
+            draw_patch_sea(f, t, 0xF);
+        else if (patch_in_view(t, sea_world(f), view, projection))
+            draw_patch_sea(f, t, quarters_in_view(t, sea_world(f), view, projection));
     };
     if (all) {
         for_outer(*this, draw);

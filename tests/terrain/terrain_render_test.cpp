@@ -196,43 +196,55 @@ TEST_F(TerrainRenderTest, EveryPatchLiesRelativeToTheOriginAndTheMainPassPlacesT
     }
 }
 
-TEST_F(TerrainRenderTest, TheMainPassLeavesOutTheQuartersOfAPatchOffTheScreen) {
+TEST_F(TerrainRenderTest, TheLandAndTheSeaShadedWaterLeaveOutTheQuartersOfAPatchOffTheScreen) {
     Terrain& t = terrain();
     RenderDevice& d = *app().device;
     SceneProxy& p = scene_proxy();
-    // Straight down over one fine patch wholly above the water, close enough to see part of it only.
-    TerrainPatch* fine = nullptr;
-    for (int32_t k = 0; k < t.near_count * t.near_count && !fine; ++k) {
-        TerrainPatch& n = t.near_patches[size_t(k)];
-        if (n.step == 1 && n.land_index_count == 6 * n.quads * n.quads) fine = &n;
-    }
-    ASSERT_NE(fine, nullptr);
-    const float side = float(fine->cells) * fine->cell_size;
-    const float* o = p.terrain_origin;
-    const Vec3 middle{o[0] + fine->x + side / 2, 40, o[2] + fine->z + side / 2};
-    struct Case {
+    struct Pass {
         const char* what;
-        Vec3 at;        // what the camera looks at, from 100 m above `middle`
-        int quarters;   // quarters of the patch on the screen
+        bool land;  // the land list (main pass), else the water list (sea-shaded water)
+        std::function<void()> draw;
     };
-    const Case cases[] = {
-        {"the middle: all four", middle, 4},
-        {"the south-west quarter's middle", {middle.x - side / 4, 40, middle.z - side / 4}, 1},
-        {"the middle of the west half", {middle.x - side / 4, 40, middle.z}, 2},
+    const Pass passes[] = {
+        {"main pass", true, [&] { t.terrain_render(true); }},
+        {"sea-shaded water", false, [&] { t.terrain_render_flat_water_shaded(false); }},
     };
-    for (const Case& c : cases) {
-        const Vec3 eye{c.at.x, 140, c.at.z};
-        Matrix view = matrix_look_at_lh(eye, c.at, {0, 0, 1});
-        // A narrow view: 2 x 100 m x tan(0.05) = 10 m across, well within a quarter of 480 m.
-        Matrix projection = matrix_perspective_fov_lh(0.1f, 1, 1, 1000);
-        d.set_transform(transform_view, view);
-        d.set_transform(transform_projection, projection);
-        p.camera_view = &view;
-        p.camera_projection = &projection;
-        d.reset_stats();
-        t.terrain_render(true);
-        const uint64_t quarter = uint64_t(fine->land_index_count / 3 / 4);
-        EXPECT_EQ(d.stats().primitives, uint64_t(c.quarters) * quarter) << c.what;
+    for (const Pass& pass : passes) {
+        // Straight down over one fine patch wholly of that list, close enough to see part of it only.
+        TerrainPatch* fine = nullptr;
+        for (int32_t k = 0; k < t.near_count * t.near_count && !fine; ++k) {
+            TerrainPatch& n = t.near_patches[size_t(k)];
+            const int32_t count = pass.land ? n.land_index_count : n.water_index_count;
+            if (n.step == 1 && count == 6 * n.quads * n.quads) fine = &n;
+        }
+        ASSERT_NE(fine, nullptr) << pass.what;
+        const float side = float(fine->cells) * fine->cell_size;
+        const float* o = p.terrain_origin;
+        const Vec3 middle{o[0] + fine->x + side / 2, 0, o[2] + fine->z + side / 2};
+        struct Case {
+            const char* what;
+            Vec3 at;       // what the camera looks at, from 100 m above the ground there
+            int quarters;  // quarters of the patch on the screen
+        };
+        const Case cases[] = {
+            {"the middle: all four", middle, 4},
+            {"the south-west quarter's middle", {middle.x - side / 4, 0, middle.z - side / 4}, 1},
+            {"the middle of the west half", {middle.x - side / 4, 0, middle.z}, 2},
+        };
+        for (const Case& c : cases) {
+            const Vec3 eye{c.at.x, 140, c.at.z};
+            Matrix view = matrix_look_at_lh(eye, c.at, {0, 0, 1});
+            // A narrow view: 2 x 140 m x tan(0.05) = 14 m across, well within a quarter of 480 m.
+            Matrix projection = matrix_perspective_fov_lh(0.1f, 1, 1, 1000);
+            d.set_transform(transform_view, view);
+            d.set_transform(transform_projection, projection);
+            p.camera_view = &view;
+            p.camera_projection = &projection;
+            d.reset_stats();
+            pass.draw();
+            const uint64_t quarter = uint64_t(fine->quads * fine->quads / 2);
+            EXPECT_EQ(d.stats().primitives, uint64_t(c.quarters) * quarter) << pass.what << ", " << c.what;
+        }
     }
     p.camera_view = nullptr;
     p.camera_projection = nullptr;
