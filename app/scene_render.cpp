@@ -7,6 +7,7 @@
 #include "app/scene_passes.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
+#include "app/sky_behind_land.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 
@@ -60,11 +61,18 @@ void Scene::scene_render_low_altitude() {
     // pixels are filled while the next pass is gathered instead of all after the last.
     // More hand-overs than these (before the vehicles' shadows, the overlay, the
     // interface) cost more than they overlap.
-    sky->sky_render();
-    device->submit();
+    // The sky goes behind the opaque land and sea, so the pixels they cover
+    // are not shaded for it; its light is set before anything lit is drawn.
+    auto* behind = dynamic_cast<SkyBehindLand*>(sky);
+    if (behind) {
+        behind->sky_set_light();
+    } else {
+        sky->sky_render();
+        device->submit();
+    }
     for (int i = 0; i < vehicle_count; ++i)
         if (vehicles[i] && vehicles[i]->deck) vehicles[i]->vehicle_draw_deck();
-    // Nothing since the clear wrote the stencil: the sky and the decks leave it.
+    // Nothing since the clear wrote the stencil: the decks leave it.
     frame_stencil_set_clear(true);
     land->land_render_terrain();
     device->submit();
@@ -72,6 +80,8 @@ void Scene::scene_render_low_altitude() {
     // The sea after the land, both opaque: the water the land hides fails its depth
     // test before it is shaded (on the runway, all of it).
     sea->sea_render(0);
+    // Nothing drawn so far blends: the sky adds to the clear colour where it shows.
+    if (behind) behind->sky_render_behind();
     device->submit();
     land->land_render();
     device->submit();

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "app/scene_frame.h"
+#include "app/sky_behind_land.h"
 #include "environment/environment.h"
 #include "platform/fft.h"
 #include "platform/render_device.h"
@@ -751,7 +752,7 @@ inline constexpr int kThunderSlots = 4;
 // ---- The sky ----
 
 /// The sky object: see the file comment.
-class SkyObject : public Sky {
+class SkyObject : public Sky, public SkyBehindLand {
 public:
     SkyObject();
     ~SkyObject() override;
@@ -768,6 +769,9 @@ public:
     void sky_set_sun_light_dimmed() override;
     void sky_compute_lighting() override;
     void sky_set_thermal(SceneFrame& thermal, float base_radius, float top_radius, float strength) override;
+    // See: SkyBehindLand
+    void sky_set_light() override;
+    void sky_render_behind() override;
     float sky_thermal_lift(SceneFrame& thermal, float x, float y, float z) override;
     float sky_cloud_suction(float x, float y, float z) override;
     void shift_clouds(const Vec3& move) override;
@@ -889,6 +893,7 @@ public:
 private:
     void light_from_sun_and_moon(float yaw, float pitch);
     void astronomy(float hours);
+    void render_parts();
     int8_t above_water_at_lighting_ = -1;  // camera above water at the last computation; -1 before it
     bool first_frame_ = true;
     bool initialised_ = false;

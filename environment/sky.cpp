@@ -67,6 +67,28 @@ int32_t sky_byte(float v) {
     return int32_t(v * 255);
 }
 
+bool& sky_behind_land() {
+    static bool behind = false;
+    return behind;
+}
+
+void sky_depth_begin(RenderDevice& d) {
+    if (sky_behind_land()) {
+        // The parts lie at the far plane (the viewport's depth range): a pixel
+        // anything was drawn on since the clear fails, before it is shaded.
+        d.set_render_state(rs_zenable, zb_true);
+        d.set_render_state(rs_zfunc, cmp_lessequal);
+        d.set_render_state(rs_zwriteenable, 0);
+    } else {
+        d.set_render_state(rs_zenable, zb_false);
+    }
+}
+
+void sky_depth_end(RenderDevice& d) {
+    d.set_render_state(rs_zenable, zb_true);
+    if (sky_behind_land()) d.set_render_state(rs_zwriteenable, 1);
+}
+
 SkyObject::SkyObject() {
     if (light_node_create(light) == 0) {
         light->light_record.type = light_directional;
@@ -215,9 +237,44 @@ void SkyObject::sky_update() {
 }
 
 void SkyObject::sky_render() {
-    const SceneProxy& hub = scene_proxy();
+    sky_set_light();
+    if (app().above_water_pass) render_parts();
+}
+
+void SkyObject::sky_set_light() {
     if (light) light->scene_frame_render();
-    if (!app().above_water_pass) return;
+}
+
+void SkyObject::sky_render_behind() {
+    RenderDevice* d = sky_device();
+    if (!d || !app().above_water_pass) return;
+    // The passes after the land find what it left.
+    constexpr uint32_t kStages = 8;
+    TextureHandle found[kStages];
+    for (uint32_t i = 0; i < kStages; ++i) found[i] = d->texture(i);
+    const Matrix found_world = d->transform(transform_world);
+    const Material found_material = d->material();
+    const uint32_t found_ambient = d->render_state(rs_ambient);
+    const uint32_t found_density = d->render_state(rs_fogdensity);
+    const uint32_t found_zfunc = d->render_state(rs_zfunc);
+    const Viewport found_viewport = d->viewport();
+    Viewport far = found_viewport;
+    far.min_z = far.max_z = 1;
+    d->set_viewport(far);
+    sky_behind_land() = true;
+    render_parts();
+    sky_behind_land() = false;
+    d->set_viewport(found_viewport);
+    d->set_render_state(rs_zfunc, found_zfunc);
+    d->set_render_state(rs_fogdensity, found_density);
+    d->set_render_state(rs_ambient, found_ambient);
+    d->set_material(found_material);
+    d->set_transform(transform_world, found_world);
+    for (uint32_t i = 0; i < kStages; ++i) d->set_texture(i, found[i]);
+}
+
+void SkyObject::render_parts() {
+    const SceneProxy& hub = scene_proxy();
     stars.star_field_render();
     sky_render_dome();
     if (hub.sun_elevation > hub.horizon_angle - kDiscMargin) sky_render_sun();

@@ -27,7 +27,7 @@ void additive_states(RenderDevice& d, bool lighting) {
     d.set_render_state(rs_destblend, blend_one);
     d.set_render_state(rs_fogenable, 0);
     d.set_render_state(rs_lighting, lighting ? 1 : 0);
-    d.set_render_state(rs_zenable, zb_false);
+    sky_depth_begin(d);
     d.set_render_state(rs_cullmode, cull_none);
 }
 
@@ -35,7 +35,7 @@ void restore_states(RenderDevice& d) {
     d.set_render_state(rs_destblend, blend_invsrcalpha);
     d.set_render_state(rs_fogenable, 1);
     d.set_render_state(rs_lighting, 1);
-    d.set_render_state(rs_zenable, zb_true);
+    sky_depth_end(d);
     d.set_render_state(rs_cullmode, uint32_t(app().cull_mode));
 }
 

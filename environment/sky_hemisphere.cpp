@@ -124,7 +124,7 @@ void SkyHemisphere::sky_hemisphere_render() {
     d->set_render_state(rs_cullmode, cull_none);
     d->set_render_state(rs_lighting, 0);
     d->set_render_state(rs_destblend, blend_one);
-    d->set_render_state(rs_zenable, zb_false);
+    sky_depth_begin(*d);
     if (graded) d->set_render_state(rs_fogenable, 0);
     if (layered) {
         d->set_render_state(rs_fogtablemode, fog_none);
@@ -150,7 +150,7 @@ void SkyHemisphere::sky_hemisphere_render() {
     d->set_render_state(rs_cullmode, uint32_t(a.cull_mode));
     d->set_render_state(rs_lighting, 1);
     d->set_render_state(rs_destblend, blend_invsrcalpha);
-    d->set_render_state(rs_zenable, zb_true);
+    sky_depth_end(*d);
     if (graded) {
         d->set_render_state(rs_fogenable, 1);
     } else if (layered) {

@@ -26,6 +26,15 @@ void sky_release_texture(TextureHandle& texture);
 /// Releases a vertex buffer; the handle becomes empty. Harmless on an empty handle.
 void sky_release_buffer(VertexBufferHandle& buffer);
 
+/// Whether the sky's parts are being drawn behind the land (see SkyBehindLand);
+/// set only for the length of that drawing.
+bool& sky_behind_land();
+/// The depth state of a sky part: no depth test, or, behind the land, a test
+/// against what is drawn without writing depth.
+void sky_depth_begin(RenderDevice& d);
+/// The depth state after a sky part: test and write on, as a drawing finds them.
+void sky_depth_end(RenderDevice& d);
+
 /// Position and colour (XYZ | DIFFUSE), 16 bytes.
 struct SkyColourVertex {
     float x, y, z;

@@ -112,7 +112,7 @@ void StarField::star_field_render() {
     d->set_render_state(rs_ambient, 0xFFFFFFFFu);
     d->set_render_state(rs_destblend, blend_one);
     d->set_render_state(rs_fogenable, 0);
-    d->set_render_state(rs_zenable, zb_false);
+    sky_depth_begin(*d);
     d->set_material(material);
     d->set_texture(0, texture);
     d->set_stream_source(0, buffer, 0, sizeof(SkyTexVertex));
@@ -126,7 +126,7 @@ void StarField::star_field_render() {
     d->set_render_state(rs_ambient, 0);
     d->set_render_state(rs_destblend, blend_invsrcalpha);
     d->set_render_state(rs_fogenable, 1);
-    d->set_render_state(rs_zenable, zb_true);
+    sky_depth_end(*d);
     d->set_render_state(rs_clipplaneenable, 0);
 }
 

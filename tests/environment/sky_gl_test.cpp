@@ -134,7 +134,8 @@ protected:
     static float heading_to(float azimuth) { return std::atan2(-std::sin(azimuth), -std::cos(azimuth)); }
 
     // Runs the sky's frame and draws one picture: sky, ground, thermals, clouds and precipitation.
-    void draw(bool ground = true) {
+    // behind: the frame's order near the ground, the sky after the ground behind it.
+    void draw(bool ground = true, bool behind = false) {
         D3DApp& a = app();
         SceneProxy& p = scene_proxy();
         RenderDevice& d = *a.device;
@@ -147,7 +148,12 @@ protected:
         a.set_default_render_states(true);
         d.set_transform(transform_view, view);
         d.set_transform(transform_projection, projection);
-        if (p.low_altitude) {
+        if (p.low_altitude && behind) {
+            sky->sky_set_light();
+            if (ground) draw_ground(d);
+            sky->sky_render_behind();
+            sky->sky_render_clouds_and_precipitation();
+        } else if (p.low_altitude) {
             sky->sky_render();
             if (ground) draw_ground(d);
             for (ThermalNode* t : thermals) t->scene_frame_render();
@@ -244,6 +250,36 @@ TEST_F(SkyGl, ADayFromDawnToAMoonlitNight) {
     }
     EXPECT_GT(noon_top, 250);  // a bright day
     EXPECT_LT(night_top, 60);  // a dark night
+}
+
+TEST_F(SkyGl, DrawnBehindTheGroundTheSameAsBeforeIt) {
+    // Facing the sun just after sunrise: dome, sun disc and glow over the ground's
+    // horizon; by night, the stars and the moon.
+    SceneProxy& p = scene_proxy();
+    const float sunrise = crossing_hour(3, 9);
+    for (const float hour : {sunrise + 0.1f, 23.0f}) {
+        SCOPED_TRACE(hour);
+        p.time_of_day = hour;
+        sky->sky_compute_lighting();
+        const float azimuth = hour < 12 ? p.sun_azimuth : sky->moon_azimuth;
+        look(2, heading_to(azimuth), 0.05f);
+        ASSERT_NO_FATAL_FAILURE(draw());
+        ASSERT_NO_FATAL_FAILURE(save("sky_in_front.png"));
+        const std::vector<uint8_t> first = rgba;
+        ASSERT_NO_FATAL_FAILURE(draw(true, true));
+        ASSERT_NO_FATAL_FAILURE(save(hour < 12 ? "sky_behind_sunrise.png" : "sky_behind_night.png"));
+        ASSERT_EQ(first.size(), rgba.size());
+        size_t off = 0, sky_pixels = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            for (int c = 0; c < 3; ++c) off += std::abs(int(first[i + c]) - int(rgba[i + c])) > 1;
+            sky_pixels += i / 4 / w < h / 2 && (rgba[i] | rgba[i + 1] | rgba[i + 2]) != 0;
+        }
+        EXPECT_EQ(off, 0u);
+        EXPECT_GT(sky_pixels, size_t(w) * h / 4);  // the sky was drawn at all
+        // What the ground left is what the passes after it find.
+        EXPECT_EQ(app().device->render_state(rs_zenable), uint32_t(zb_true));
+        EXPECT_EQ(app().device->viewport().min_z, 0.0f);
+    }
 }
 
 TEST_F(SkyGl, StarsOnlyAboveTheCameraPlane) {
