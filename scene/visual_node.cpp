@@ -24,7 +24,8 @@ VisualNode::~VisualNode() { VisualNode::scene_frame_release_objects(); }
 bool VisualNode::visual_node_set_vertices(uint32_t primitive, int32_t count, const NodeVertex* vertices) {
     RenderDevice* device = node_device();
     if (vertex_buffer && device) device->release(vertex_buffer);
-    vertex_buffer = VertexBufferHandle{};
+    if (flat_buffer && device) device->release(flat_buffer);
+    vertex_buffer = flat_buffer = VertexBufferHandle{};
     vertex_count = 0;
     primitive_count = 0;
     if (count < 0 || (count > 0 && !vertices)) count = 0;
@@ -51,6 +52,7 @@ bool VisualNode::visual_node_set_vertices(uint32_t primitive, int32_t count, con
         primitive_count = std::max(count - 2, 0);
     else
         primitive_count = 0;
+    visual_node_update_flat();
     return true;
 }
 
@@ -124,6 +126,7 @@ void VisualNode::visual_node_drape() {
         p.y = (node_ground_height(w.x, w.z) - world._42) / scale_y;
     }
     device->unlock(vertex_buffer);
+    visual_node_update_flat();
     scene_frame_compute_bounds();
 }
 
@@ -158,7 +161,8 @@ void VisualNode::scene_frame_release_objects() {
     SceneFrame::scene_frame_release_objects();
     RenderDevice* device = node_device();
     if (vertex_buffer && device) device->release(vertex_buffer);
-    vertex_buffer = VertexBufferHandle{};
+    if (flat_buffer && device) device->release(flat_buffer);
+    vertex_buffer = flat_buffer = VertexBufferHandle{};
     vertex_count = primitive_count = 0;
     if (texture) (void)app().texture_cache.release_cached_texture(device, texture);
     points.clear();

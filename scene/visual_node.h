@@ -85,10 +85,14 @@ public:
     std::vector<Vec3> points;          ///< centre points chosen by visual_node_set_points
     void* user_data = nullptr;         ///< argument of render_callback
     void (*render_callback)(void* user_data) = nullptr;  ///< with user_data: the node's draw
+    /// Two triangles that draw the batch when it is one flat parallelogram with its
+    /// texture mapped linearly (see visual_node_update_flat); none otherwise.
+    VertexBufferHandle flat_buffer;
     uint32_t opaque_checked_texture = 0;  ///< texture id visual_node_covers_opaquely last read
     bool texture_opaque = false;          ///< its answer for that texture
 
 private:
+    void visual_node_update_flat();
     void visual_node_set_shaded_constants(RenderDevice& d);
     void visual_node_draw_batch();
     void visual_node_draw_fixed();

@@ -16,13 +16,15 @@ constexpr float kE = 2.71828f;
 
 }  // namespace
 
-// Binds the buffer and draws the batch with the current transforms.
+// Binds the buffer and draws the batch with the current transforms: a flat
+// batch as its two triangles.
 void VisualNode::visual_node_draw_batch() {
     RenderDevice& d = *node_device();
-    d.set_stream_source(0, vertex_buffer, 0, sizeof(NodeVertex));
+    const bool flat = static_cast<bool>(flat_buffer);
+    d.set_stream_source(0, flat ? flat_buffer : vertex_buffer, 0, sizeof(NodeVertex));
     d.set_fvf(kNodeVertexFvf);
     if (vertex_buffer && primitive_count > 0)
-        (void)d.draw_primitive(primitive_type, 0, static_cast<uint32_t>(primitive_count));
+        (void)d.draw_primitive(primitive_type, 0, flat ? 2u : static_cast<uint32_t>(primitive_count));
 }
 
 void VisualNode::visual_node_draw_selection() {
