@@ -128,6 +128,69 @@ TEST_F(VisualNodeTest, DrapeFollowsTheGround) {
     EXPECT_FLOAT_EQ(node->box_min.y, 0.0f);  // the origin stays inside
 }
 
+// A strip's grid of rows x 3 points 2 m apart, as the land lays its runways: two
+// triangles a cell, u along the strip, v across it; `change` may alter each vertex.
+template <class Change>
+std::vector<NodeVertex> strip_grid(int rows, Change change) {
+    std::vector<NodeVertex> out;
+    const auto add = [&](int r, int k) {
+        NodeVertex v = vertex(float(k) * 2, 0, float(r) * 2);
+        v.u = float(r) / float(rows - 1);
+        v.v = float(k) / 2;
+        change(r, k, v);
+        out.push_back(v);
+    };
+    for (int r = 0; r + 1 < rows; ++r)
+        for (int k = 0; k < 2; ++k) add(r, k), add(r + 1, k), add(r + 1, k + 1), add(r + 1, k + 1), add(r, k + 1), add(r, k);
+    return out;
+}
+
+// A strip on level or evenly sloping ground draws as two triangles covering the same
+// surface; anything off one plane, off a linear texture mapping, or with a hole
+// draws its whole grid. Draping re-decides, and ray tests keep the grid.
+TEST_F(VisualNodeTest, FlatStripDrawsAsTwoTriangles) {
+    struct Case {
+        const char* what;
+        std::vector<NodeVertex> grid;
+        uint32_t primitives;
+    };
+    std::vector<NodeVertex> holed = strip_grid(5, [](int, int, NodeVertex&) {});
+    holed.resize(holed.size() - 3);
+    const Case cases[] = {
+        {"level", strip_grid(5, [](int, int, NodeVertex&) {}), 2},
+        {"sloping", strip_grid(5, [](int r, int, NodeVertex& v) { v.position.y = 0.5f * float(r); }), 2},
+        {"one point raised", strip_grid(5, [](int r, int k, NodeVertex& v) { v.position.y = r == 2 && k == 1 ? 0.1f : 0; }), 16},
+        {"texture bunched", strip_grid(5, [](int, int, NodeVertex& v) { v.u *= v.u; }), 16},
+        {"normals differ", strip_grid(5, [](int r, int, NodeVertex& v) { v.normal = vec3_normalize({0.1f * float(r), 1, 0}); }), 16},
+        {"a hole", holed, 15},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(node->visual_node_set_vertices(prim_triangle_list, int32_t(c.grid.size()), c.grid.data())) << c.what;
+        node->scene_frame_update_transform();
+        device().reset_stats();
+        node->scene_frame_render();
+        EXPECT_EQ(device().stats().primitives, c.primitives) << c.what;
+        EXPECT_EQ(node->primitive_count, int32_t(c.grid.size() / 3)) << c.what;
+    }
+
+    const std::vector<NodeVertex> level = strip_grid(5, [](int, int, NodeVertex&) {});
+    ASSERT_TRUE(node->visual_node_set_vertices(prim_triangle_list, int32_t(level.size()), level.data()));
+    probe_land.ground = [](float x, float, float& h) { h = x * x; };
+    node->visual_node_drape();
+    device().reset_stats();
+    node->scene_frame_render();
+    EXPECT_EQ(device().stats().primitives, 16u);  // curved ground: the grid follows it
+    probe_land.ground = [](float, float, float& h) { h = 0; };
+    node->visual_node_drape();
+    device().reset_stats();
+    node->scene_frame_render();
+    EXPECT_EQ(device().stats().primitives, 2u);
+    SceneFrame* hit = nullptr;
+    float distance = 0;
+    EXPECT_TRUE(node->scene_frame_hit_ray({0, -1, 0}, {1, 10, 3}, hit, distance));
+    EXPECT_EQ(hit, node);
+}
+
 }  // namespace
 
 // Only a decal whose texture is opaque at every texel, drawn by the shaded
