@@ -212,7 +212,7 @@ void draw_patch_water_side(const PassFrame& f, TerrainPatch& t) {
     draw_list(f.device, t, List::water);
 }
 
-void draw_patch_refraction(const PassFrame& f, TerrainPatch& t) {
+void draw_patch_refraction(const PassFrame& f, TerrainPatch& t, uint32_t quarters) {
     RenderDevice& d = f.device;
     t.world = standard_world(f);
     d.set_transform(transform_world, t.world);
@@ -221,7 +221,7 @@ void draw_patch_refraction(const PassFrame& f, TerrainPatch& t) {
     set_vertex_matrix_constants(d, 8, wv);
     t.scratch = t.world;
     (void)d.set_vertex_shader_constants(12, &t.scratch._11, 4);
-    draw_list(d, t, List::water);
+    draw_water_quarters(d, t, quarters);
 }
 
 Matrix sea_world(const PassFrame& f) { return matrix_translation(f.origin[0], f.water_level - f.offset_y, f.origin[2]); }
@@ -735,10 +735,22 @@ void Terrain::terrain_render_refraction(bool all) {
         pixel = refraction_pixel_program;
     }
     d->set_vertex_shader(refraction_vertex_program);
+    // With the camera's view, patches and quarters wholly off the picture are left out, judged
+    // through the transforms their vertices go through: the refraction program's or the device's.
+    const bool culling = p.camera_view && p.camera_projection;
+    const bool programs = refraction_vertex_program != 0;
+    const Matrix view = programs ? f.view : d->transform(transform_view);
+    const Matrix projection = programs ? f.projection : d->transform(transform_projection);
+    const Matrix world = standard_world(f);
     const auto draw = [&](TerrainPatch& t) {
+        uint32_t quarters = 0xF;
+        if (culling) {
+            if (!patch_in_view(t, world, view, projection)) return;
+            quarters = quarters_in_view(t, world, view, projection);
+        }
         d->set_texture(0, level_texture(*this, t));
         use_pixel_program(*d, t, pixel);
-        draw_patch_refraction(f, t);
+        draw_patch_refraction(f, t, quarters);
     };
     if (all) {
         for_outer(*this, draw);

@@ -266,6 +266,8 @@ TEST_F(TerrainRenderTest, TheWaterPassesLeaveOutOnlyPatchesOffTheScreen) {
         {"flat water, fine patches", [&] { t.terrain_render_flat_water(false); }, false},
         {"sea-shaded water", [&] { t.terrain_render_flat_water_shaded(true); }, true},
         {"sea-shaded water, fine patches", [&] { t.terrain_render_flat_water_shaded(false); }, false},
+        {"refraction", [&] { t.terrain_render_refraction(true); }, true},
+        {"refraction, fine patches", [&] { t.terrain_render_refraction(false); }, false},
     };
     Matrix projection = matrix_perspective_fov_lh(0.9f, 16.0f / 9.0f, 1, 2e6f);
     const Matrix down = matrix_look_at_lh({middle.x, 1e6f, middle.z}, middle, {0, 0, 1});
