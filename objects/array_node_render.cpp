@@ -50,6 +50,26 @@ std::vector<GatheredVertex>& gathered_scratch() {
     return *v;
 }
 
+// Calls f(i, at) for each copy the draw shows, in its drawing order: copy i at `at` in
+// scene coordinates. Copies with no ground under them are left out.
+template <class F>
+void for_each_shown_copy(const ArrayNode& n, F&& f) {
+    const Vec3 base = n.scene_frame_pos();
+    for (int32_t k = 0; k < n.visible_count; ++k) {
+        const int32_t i = n.order[size_t(k)];
+        const Vec3& o = n.offsets[size_t(i)];
+        if (o.y >= kNoGroundHeight) f(i, base + o);
+    }
+}
+
+// Copy i turned to the camera by `yaw`, leaning with its sway (as a plant under the water
+// sways when `in_water`) and placed at `at`.
+Matrix copy_matrix(const ArrayNode& n, const Matrix& yaw, int32_t i, const Vec3& at, bool in_water) {
+    float sx = 0, sz = 0;
+    if (n.sway) sway_shear(in_water, n.sway_rate, sx, sz);
+    return sway_matrix(yaw, n.sway_a[size_t(i)], sx, sz, at);
+}
+
 void draw_list(RenderDevice& d, const std::vector<SpriteVertex>& v) {
     if (!v.empty())
         (void)d.draw_primitive_up(prim_triangle_list, uint32_t(v.size() / 3), v.data(), sizeof(SpriteVertex));
@@ -160,15 +180,9 @@ void ArrayNode::render_billboards() {
     std::vector<SpriteVertex>& v = scratch();
     v.clear();
     if (!per_copy_fog) d.set_transform(transform_world, matrix_identity());
-    for (int32_t k = 0; k < visible_count; ++k) {
-        const int32_t i = order[size_t(k)];
-        const Vec3& o = offsets[size_t(i)];
-        if (o.y < kNoGroundHeight) continue;
-        const Vec3 at = base + o;
+    for_each_shown_copy(*this, [&](int32_t i, const Vec3& at) {
         const float top = at.y + height / 2;
-        float sx = 0, sz = 0;
-        if (sway) sway_shear(per_copy_fog ? water > top : below_sea_zero(at.y), sway_rate, sx, sz);
-        Matrix m = sway_matrix(yaw, sway_a[size_t(i)], sx, sz, at);
+        Matrix m = copy_matrix(*this, yaw, i, at, per_copy_fog ? water > top : below_sea_zero(at.y));
         if (per_copy_fog) {
             d.set_render_state_float(rs_fogdensity, layered_fog_density(fog, camera_y, top));
             d.set_transform(transform_world, m);
@@ -177,7 +191,7 @@ void ArrayNode::render_billboards() {
             m._41 = m._42 = m._43 = 0;
             append_quad(v, quad, m, at, 0xFFFFFFFFu);
         }
-    }
+    });
     if (!per_copy_fog) draw_list(d, v);
     d.set_render_state(rs_cullmode, static_cast<uint32_t>(app().cull_mode));
     d.set_render_state(rs_ambient, 0);
@@ -196,22 +210,15 @@ void ArrayNode::array_node_render_fixed() {
     d.set_texture(0, texture);
     d.set_fvf(kSpriteVertexFvf);
     d.set_transform(transform_world, matrix_identity());
-    const Vec3 base = scene_frame_pos(), camera = camera_world_position();
+    const Vec3 camera = camera_world_position();
     const float fade_scale = 0.25f / std::max(size * size, 1.0f);
     std::vector<SpriteVertex>& v = scratch();
     v.clear();
-    for (int32_t k = 0; k < visible_count; ++k) {
-        const int32_t i = order[size_t(k)];
-        const Vec3& o = offsets[size_t(i)];
-        if (o.y < kNoGroundHeight) continue;
-        const Vec3 at = base + o;
+    for_each_shown_copy(*this, [&](int32_t i, const Vec3& at) {
         const float fade = std::max(1 - vec3_length_sq(at - camera) * fade_scale, 0.0f);
         const uint32_t colour = (uint32_t(fade * 255) << 24) | 0x00FFFFFFu;
-        float sx = 0, sz = 0;
-        if (sway) sway_shear(below_sea_zero(at.y), sway_rate, sx, sz);
-        Matrix m = sway_matrix(yaw, sway_a[size_t(i)], sx, sz, Vec3());
-        append_quad(v, quad, m, at, colour);
-    }
+        append_quad(v, quad, copy_matrix(*this, yaw, i, Vec3(), below_sea_zero(at.y)), at, colour);
+    });
     draw_list(d, v);
     d.set_render_state(rs_cullmode, static_cast<uint32_t>(app().cull_mode));
     d.set_render_state(rs_ambient, 0);
@@ -252,7 +259,6 @@ void ArrayNode::array_node_render_shader() {
     d.set_render_state(rs_fogvertexmode, fog_exp);
     d.set_pixel_shader(kVegetationPixelProgram);
     const Matrix yaw = camera_yaw_matrix();
-    const Vec3 base = scene_frame_pos();
     if (d.program_available(kVegetationGatheredVertexProgram)) {
         // One draw for all the copies, in their order: each quad is placed here as the
         // per-copy program places it, so the driver's work per draw is paid once.
@@ -260,14 +266,8 @@ void ArrayNode::array_node_render_shader() {
         d.set_fvf(kGatheredVertexFvf);
         std::vector<GatheredVertex>& v = gathered_scratch();
         v.clear();
-        for (int32_t k = 0; k < visible_count; ++k) {
-            const int32_t i = order[size_t(k)];
-            const Vec3& o = offsets[size_t(i)];
-            if (o.y < kNoGroundHeight) continue;
-            const Vec3 at = base + o;
-            float sx = 0, sz = 0;
-            if (sway) sway_shear(below_sea_zero(at.y), sway_rate, sx, sz);
-            const Matrix m = sway_matrix(yaw, sway_a[size_t(i)], sx, sz, at);
+        for_each_shown_copy(*this, [&](int32_t i, const Vec3& at) {
+            const Matrix m = copy_matrix(*this, yaw, i, at, below_sea_zero(at.y));
             for (int c = 0; c < 6; ++c) {
                 const SpriteVertex& q = quad[c];
                 v.push_back({q.x * m._11 + q.y * m._21 + q.z * m._31 + m._41,
@@ -275,23 +275,17 @@ void ArrayNode::array_node_render_shader() {
                              q.x * m._13 + q.y * m._23 + q.z * m._33 + m._43, q.colour, q.u, q.v, m._41, m._42,
                              m._43});
             }
-        }
+        });
         if (!v.empty())
             (void)d.draw_primitive_up(prim_triangle_list, uint32_t(v.size() / 3), v.data(), sizeof(GatheredVertex));
         d.set_fvf(kSpriteVertexFvf);
     } else {
         d.set_vertex_shader(kVegetationVertexProgram);
-        for (int32_t k = 0; k < visible_count; ++k) {
-            const int32_t i = order[size_t(k)];
-            const Vec3& o = offsets[size_t(i)];
-            if (o.y < kNoGroundHeight) continue;
-            const Vec3 at = base + o;
-            float sx = 0, sz = 0;
-            if (sway) sway_shear(below_sea_zero(at.y), sway_rate, sx, sz);
-            const Matrix m = matrix_transpose(sway_matrix(yaw, sway_a[size_t(i)], sx, sz, at));
+        for_each_shown_copy(*this, [&](int32_t i, const Vec3& at) {
+            const Matrix m = matrix_transpose(copy_matrix(*this, yaw, i, at, below_sea_zero(at.y)));
             d.set_vertex_shader_constants(12, &m._11, 4);
             (void)d.draw_primitive_up(prim_triangle_list, 2, quad, sizeof(SpriteVertex));
-        }
+        });
     }
     d.set_render_state(rs_fogtablemode, fog_exp);
     d.set_render_state(rs_fogvertexmode, fog_none);
