@@ -76,21 +76,32 @@ void draw_list(RenderDevice& d, const TerrainPatch& t, List list) {
     draw_range(d, t, list, 0, list == List::land ? t.land_index_count : t.water_index_count);
 }
 
+// Calls draw(first, count) for each run of shown quarters of `range_count`
+// ranges that follow one another in an index list from `first`: ranges[r][q]
+// indices are quarter q of range r, shown when bit q of `quarters` is set.
+// A run can be empty.
+template <class F>
+void for_each_shown_run(const int32_t (*ranges)[4], int32_t range_count, uint32_t quarters, int32_t first, F&& draw) {
+    int32_t run = first, count = 0;
+    for (int32_t r = 0; r < range_count; ++r)
+        for (int32_t q = 0; q < 4; ++q) {
+            const int32_t n = ranges[r][q];
+            if (n == 0 || (quarters & (1u << q))) {
+                count += n;
+                continue;
+            }
+            draw(run, count);
+            run += count + n;
+            count = 0;
+        }
+    draw(run, count);
+}
+
 // The water list less the quarters `quarters` leaves out (bit q: quarter q
 // shown), each run of quarters shown one draw.
 void draw_water_quarters(RenderDevice& d, const TerrainPatch& t, uint32_t quarters) {
-    int32_t run = 0, count = 0;
-    for (int32_t q = 0; q < 4; ++q) {
-        const int32_t n = t.water_by_quarters[q];
-        if (n == 0 || (quarters & (1u << q))) {
-            count += n;
-            continue;
-        }
-        draw_range(d, t, List::water, run, count);
-        run += count + n;
-        count = 0;
-    }
-    draw_range(d, t, List::water, run, count);
+    for_each_shown_run(&t.water_by_quarters, 1, quarters, 0,
+                       [&](int32_t first, int32_t count) { draw_range(d, t, List::water, first, count); });
 }
 
 // The eight corners of a patch's box (its cells, or those of its quarter
@@ -451,19 +462,8 @@ public:
             // The program for one class reads no quad constant; the fixed function none at all.
             const LandDraw draw{program(k), texture, &t, 0, 0, program(k) != 0 && k > 0, detail, covered_};
             // The quarters shown, each run of them one draw.
-            int32_t run = first, count = 0;
-            for (int r = k0; r <= k; ++r)
-                for (int q = 0; q < 4; ++q) {
-                    const int32_t n = t.land_by_quarters[r][q];
-                    if (n == 0 || (quarters_ & (1u << q))) {
-                        count += n;
-                        continue;
-                    }
-                    push(draw, run, count);
-                    run += count + n;
-                    count = 0;
-                }
-            push(draw, run, count);
+            for_each_shown_run(&t.land_by_quarters[k0], k - k0 + 1, quarters_, first,
+                               [&](int32_t from, int32_t count) { push(draw, from, count); });
             for (int r = k0; r <= k; ++r) first += t.land_by_classes[r];
         }
     }
