@@ -24,6 +24,17 @@ class D3DApp;
 class SceneProxy;
 class LightNode;
 
+/// The textures and world transform a pass drawn after the land finds on the
+/// device, kept so that the passes after it find them again.
+struct FoundBindings {
+    TextureHandle textures[render_max_texture_stages];
+    Matrix world;
+    /// Takes the device's current textures and world transform.
+    void keep(const RenderDevice& d);
+    /// Sets them on the device again.
+    void put_back(RenderDevice& d) const;
+};
+
 // ---- Capacities and constants ----
 
 /// Rows of each section of the colour table.

@@ -116,10 +116,8 @@ void SeaObject::sea_render(int mode) {
     // The water is drawn after the land and takes only the pixels where it is
     // nearer: along the shore, where both lie at one depth, the land keeps them.
     // The passes after it find the textures and world the land left.
-    constexpr uint32_t kStages = 6;
-    TextureHandle found[kStages];
-    for (uint32_t i = 0; i < kStages; ++i) found[i] = d->texture(i);
-    const Matrix found_world = d->transform(transform_world);
+    FoundBindings found;
+    found.keep(*d);
     d->set_render_state(rs_zfunc, cmp_less);
     if (!(1500.0f * cell > sea_hub().camera_altitude)) {
         scene_proxy_terrain_pass_b();
@@ -134,8 +132,7 @@ void SeaObject::sea_render(int mode) {
         sea_end_render();
     }
     d->set_render_state(rs_zfunc, cmp_lessequal);
-    for (uint32_t i = 0; i < kStages; ++i) d->set_texture(i, found[i]);
-    d->set_transform(transform_world, found_world);
+    found.put_back(*d);
 }
 
 float SeaObject::sea_ripple_range() const {

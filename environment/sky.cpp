@@ -249,10 +249,8 @@ void SkyObject::sky_render_behind() {
     RenderDevice* d = sky_device();
     if (!d || !app().above_water_pass) return;
     // The passes after the land find what it left.
-    constexpr uint32_t kStages = 8;
-    TextureHandle found[kStages];
-    for (uint32_t i = 0; i < kStages; ++i) found[i] = d->texture(i);
-    const Matrix found_world = d->transform(transform_world);
+    FoundBindings found;
+    found.keep(*d);
     const Material found_material = d->material();
     const uint32_t found_ambient = d->render_state(rs_ambient);
     const uint32_t found_density = d->render_state(rs_fogdensity);
@@ -269,8 +267,7 @@ void SkyObject::sky_render_behind() {
     d->set_render_state(rs_fogdensity, found_density);
     d->set_render_state(rs_ambient, found_ambient);
     d->set_material(found_material);
-    d->set_transform(transform_world, found_world);
-    for (uint32_t i = 0; i < kStages; ++i) d->set_texture(i, found[i]);
+    found.put_back(*d);
 }
 
 void SkyObject::render_parts() {
