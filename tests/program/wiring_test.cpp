@@ -27,6 +27,7 @@
 #include "app/vehicle_table.h"
 #include "cockpit/cockpit.h"
 #include "environment/environment.h"
+#include "environment/environment_local.h"
 #include "objects/objects.h"
 #include "platform/render_programs.h"
 #include "platform/window.h"
@@ -298,6 +299,13 @@ const Entry kFilled[] = {
          return true;
      }},
     {"sky dome program", [] { return render_program_registered(kSkyDomeVertexProgram); }},
+    {"sea programs, the far flattened water's among them", [] {
+         if (!render_program_registered(kSeaFarVertexProgram)) return false;
+         for (const SeaProgramPair& p : kSeaProgramPairs)
+             for (uint32_t n : {p.vertex, p.pixel, p.far_pixel, p.far_dull})
+                 if (n != 0 && !render_program_registered(n)) return false;
+         return true;
+     }},
     {"heads-up colouring program", [] { return render_program_registered(kHudPixelProgram); }},
     {"heat-shimmer and gathered vegetation programs", [] {
          return render_program_registered(kHeatShimmerVertexProgram) && render_program_registered(kHeatShimmerPixelProgram) &&
