@@ -452,9 +452,19 @@ struct SeaProgramPair {
     uint32_t vertex, pixel;
     uint32_t far_pixel = 0;  ///< 0 for the FFT mesh
     uint32_t far_dull = 0;   ///< far_pixel without the sun's glint, for frames it cannot show in; 0 for the FFT mesh
+    uint32_t calm = 0;       ///< the FFT mesh's pixel program without the foam reads; 0 for the flattened water
 };
 /// The eight modes and their programs.
 extern const SeaProgramPair kSeaProgramPairs[8];
+/// Orders the far mesh's triangles `in` (`indices` of them) for drawing into
+/// `out`: first those that can show foam, then those that cannot, and returns
+/// the first group's index count. A triangle cannot show foam when none of its
+/// corners has any (`foamy`) and it lies wholly off the wakes' square `area`
+/// (centre x, z and half side, metres in the mesh, as the vertex program
+/// places the wakes' picture; its border reads no foam). `x`, `z`: the corners'
+/// places in the mesh this frame.
+[[nodiscard]] int sea_foam_first(const uint16_t* in, int indices, const float* x, const float* z,
+                                 const bool* foamy, const float (&area)[3], uint16_t* out);
 /// The far flattened water's vertex program, one for every mode: it gives the
 /// far pixel programs their Fresnel term, read per vertex.
 inline constexpr uint32_t kSeaFarVertexProgram = 1334;
@@ -611,6 +621,10 @@ public:
     int32_t grid_x[kSeaMeshVertices] = {};  ///< vertex position in cells
     int32_t grid_z[kSeaMeshVertices] = {};
     float level[kSeaMeshVertices] = {};     ///< coarseness of the last leaf using the vertex
+    uint16_t mesh_indices[kSeaMeshIndices] = {};  ///< the far mesh's triangles as built
+    float mesh_x[kSeaMeshVertices] = {};    ///< a vertex's place in the mesh this frame, metres
+    float mesh_z[kSeaMeshVertices] = {};
+    bool foamy[kSeaMeshVertices] = {};      ///< whether a vertex carries foam this frame
     VertexBufferHandle vertex_buffer;
     IndexBufferHandle index_buffer;
     TextureHandle spray_texture;   ///< "graphics\spray.jpg"
@@ -619,6 +633,7 @@ public:
     uint32_t vertex_program = 0, pixel_program = 0;  ///< the pair of the current mode
     uint32_t far_pixel_program = 0;                  ///< the mode's far flattened water, or 0
     uint32_t far_dull_program = 0;                   ///< the same without the glint, or 0
+    uint32_t calm_pixel_program = 0;                 ///< the FFT mesh's without foam, or 0
     float ripple_mean[2] = {};                       ///< mean normal x, z of the ripple texture
     uint32_t ripple_side = 0;                        ///< its side in texels; 0 while it is not loaded
     Matrix world;                  ///< patch origin at the water level

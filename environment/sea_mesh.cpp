@@ -134,11 +134,10 @@ void SeaObject::sea_far_mesh_split(int a, int b, int c) {
         return;
     }
     if (index_count + 3 > kSeaMeshIndices) return;
-    if (g_build.indices) {
-        g_build.indices[index_count] = uint16_t(a);
-        g_build.indices[index_count + 1] = uint16_t(b);
-        g_build.indices[index_count + 2] = uint16_t(c);
-    }
+    mesh_indices[index_count] = uint16_t(a);
+    mesh_indices[index_count + 1] = uint16_t(b);
+    mesh_indices[index_count + 2] = uint16_t(c);
+    if (g_build.indices) std::memcpy(g_build.indices + index_count, mesh_indices + index_count, 3 * sizeof(uint16_t));
     index_count = uint16_t(index_count + 3);
     const float l = std::max(0.0f, 0.25f * e - 1.0f);
     level[a] = level[b] = level[c] = l;
@@ -190,6 +189,25 @@ void SeaObject::sea_mesh_offset(int& ox, int& oz) const {
     oz -= oz % 16;
 }
 
+int sea_foam_first(const uint16_t* in, int indices, const float* x, const float* z, const bool* foamy,
+                   const float (&area)[3], uint16_t* out) {
+    // The wakes' picture is read with a linear filter: a texel's worth and a
+    // little more round its square still reads its edge.
+    const float reach = area[2] * 1.02f + 1.0f;
+    const float west = area[0] - reach, east = area[0] + reach, south = area[1] - reach, north = area[1] + reach;
+    int head = 0, tail = indices - indices % 3;
+    for (int t = 0; t + 2 < indices; t += 3) {
+        const uint16_t a = in[t], b = in[t + 1], c = in[t + 2];
+        // A place that is not a number compares false: within the square.
+        const bool off = (x[a] < west && x[b] < west && x[c] < west) || (x[a] > east && x[b] > east && x[c] > east) ||
+                         (z[a] < south && z[b] < south && z[c] < south) ||
+                         (z[a] > north && z[b] > north && z[c] > north);
+        uint16_t* to = (off && !foamy[a] && !foamy[b] && !foamy[c]) ? out + (tail -= 3) : out + (head += 3) - 3;
+        to[0] = a, to[1] = b, to[2] = c;
+    }
+    return head;
+}
+
 void SeaObject::sea_update_mesh() {
     const SceneProxy& hub = sea_hub();
     const float rel = hub.camera_altitude - hub.sea_level;
@@ -228,6 +246,9 @@ void SeaObject::sea_update_mesh() {
         out.v0 = float(gx) * step;
         out.foam = std::clamp(h * foam_scale * b, 0.0f, 1.0f);
         out.unused = 0;
+        mesh_x[n] = out.x;
+        mesh_z[n] = out.z;
+        foamy[n] = !(out.foam == 0.0f);
     }
     d->unlock(vertex_buffer);
 }

@@ -126,8 +126,10 @@ vec4 pixel_main() {
     vec2 s = sea_screen();
     float f = sea_fresnel(n, e);
     vec3 colour = COLOUR;
+#ifndef CALM
     float foam = clamp(texture(DETAIL, v_tex[2].zw).b + v_tex[0].z, 0.0, 1.0);
     colour += foam * texture(SPRAY, v_tex[0].xy).rgb;
+#endif
     colour += pc[5].rgb * sea_specular(n, e);
     return vec4(colour, 1.0);
 }
@@ -171,9 +173,9 @@ constexpr Stages kWithMaps{"s_2d0", "s_2d4", "s_2d3", "s_2d5"};
 constexpr Stages kWithoutMaps{"s_2d1", "s_2d2", "s_2d0", "s_2d3"};
 
 std::string pixel_source(const char* body, const Stages& st, const char* colour, bool far = false,
-                         bool dull = false) {
+                         bool dull = false, bool calm = false) {
     std::string text = std::string(far ? "#define RIPPLE_MEAN\n" : "") + (dull ? "#define NO_GLINT\n" : "") +
-                       kPixelCommon + body;
+                       (calm ? "#define CALM\n" : "") + kPixelCommon + body;
     replace_all(text, "COLOUR", colour);
     replace_all(text, "BUMP", st.bump);
     replace_all(text, "LOOKUP", st.lookup);
@@ -209,6 +211,10 @@ bool register_sea_programs() {
         pixel_source(kFlatPixel, kWithMaps, kFlatRefract, true),   pixel_source(kFlatPixel, kWithoutMaps, kFlatPlain, true),
         pixel_source(kFlatPixel, kWithMaps, kFlatReflect, true, true),   pixel_source(kFlatPixel, kWithMaps, kFlatBoth, true, true),
         pixel_source(kFlatPixel, kWithMaps, kFlatRefract, true, true),   pixel_source(kFlatPixel, kWithoutMaps, kFlatPlain, true, true),
+        pixel_source(kFftPixel, kWithMaps, kFftReflect, false, false, true),
+        pixel_source(kFftPixel, kWithMaps, kFftBoth, false, false, true),
+        pixel_source(kFftPixel, kWithMaps, kFftRefract, false, false, true),
+        pixel_source(kFftPixel, kWithoutMaps, kFftPlain, false, false, true),
     };
     const RenderProgramSource programs[] = {
         {150, ProgramKind::vertex, fft_vertex.c_str()},
@@ -235,6 +241,10 @@ bool register_sea_programs() {
         {1336, ProgramKind::pixel, sources[13].c_str()},
         {1337, ProgramKind::pixel, sources[14].c_str()},
         {1338, ProgramKind::pixel, sources[15].c_str()},
+        {1340, ProgramKind::pixel, sources[16].c_str()},
+        {1341, ProgramKind::pixel, sources[17].c_str()},
+        {1342, ProgramKind::pixel, sources[18].c_str()},
+        {1343, ProgramKind::pixel, sources[19].c_str()},
         {kSeaFarVertexProgram, ProgramKind::vertex, far_vertex.c_str()},
     };
     return render_register_programs(programs, sizeof programs / sizeof programs[0]);

@@ -399,18 +399,19 @@ TEST_F(SeaTest, LookupTexels) {
 TEST_F(SeaTest, ProgramPairsAndConstantsByMode) {
     struct Row {
         bool fft, reflection, refraction;
-        uint32_t vertex, pixel, far_pixel, far_dull;
+        uint32_t vertex, pixel, far_pixel, far_dull, calm;
     };
-    const Row rows[] = {{true, true, true, 151, 142, 0, 0},     {true, true, false, 150, 141, 0, 0},
-                        {true, false, true, 154, 145, 0, 0},    {true, false, false, 156, 147, 0, 0},
-                        {false, true, true, 168, 169, 1331, 1336},    {false, true, false, 167, 166, 1330, 1335},
-                        {false, false, true, 164, 165, 1332, 1337},   {false, false, false, 162, 163, 1333, 1338}};
+    const Row rows[] = {{true, true, true, 151, 142, 0, 0, 1341},     {true, true, false, 150, 141, 0, 0, 1340},
+                        {true, false, true, 154, 145, 0, 0, 1342},    {true, false, false, 156, 147, 0, 0, 1343},
+                        {false, true, true, 168, 169, 1331, 1336, 0},    {false, true, false, 167, 166, 1330, 1335, 0},
+                        {false, false, true, 164, 165, 1332, 1337, 0},   {false, false, false, 162, 163, 1333, 1338, 0}};
     for (const Row& r : rows) {
         const SeaProgramPair& p = sea_program_pair(r.fft, r.reflection, r.refraction);
         EXPECT_EQ(p.vertex, r.vertex);
         EXPECT_EQ(p.pixel, r.pixel);
         EXPECT_EQ(p.far_pixel, r.far_pixel);
         EXPECT_EQ(p.far_dull, r.far_dull);
+        EXPECT_EQ(p.calm, r.calm);
     }
     SeaObject& s = live_sea(1.0f, 10.0f);
     SceneProxy& hub = scene_proxy();
@@ -496,12 +497,16 @@ TEST_F(SeaTest, FlattenedWaterSplitsAtTheRippleRangeAndPutsTheClipStateBack) {
 }
 
 TEST_F(SeaTest, DrawsTheMeshNearAndNothingOfItsOwnFromHigh) {
+    ASSERT_TRUE(register_sea_programs());
     SeaObject& s = live_sea(1.0f, 1.0f);
     RenderDevice& d = *app().device;
     scene_proxy().camera_altitude = 20;
+    s.sea_select_shaders();  // the FFT mesh's pair
+    s.sea_update_mesh();
     d.reset_stats();
     s.sea_render(0);
-    EXPECT_EQ(d.stats().draws, 1u);
+    // The triangles with foam and those without, each once.
+    EXPECT_EQ(d.stats().draws, 2u);
     EXPECT_EQ(d.stats().primitives, uint64_t(s.index_count / 3));
     EXPECT_EQ(d.vertex_shader(), 0u);  // put back after the draw
     EXPECT_EQ(d.render_state(rs_alphablendenable), 1u);
@@ -509,6 +514,62 @@ TEST_F(SeaTest, DrawsTheMeshNearAndNothingOfItsOwnFromHigh) {
     d.reset_stats();
     s.sea_render(0);
     EXPECT_EQ(d.stats().draws, 0u);
+}
+
+// The triangles that can show no foam go last, for the program without the
+// foam's reads: none of their corners carries foam and they lie wholly off
+// the wakes' square (with the filter's reach round it). Every triangle is
+// kept, corners in their order.
+TEST(SeaFoam, TrianglesWithoutFoamGoLast) {
+    // Corners 0-2 far west of the square, 3-5 straddling its west edge, 6-8
+    // just within its filter's reach, 9 west with foam.
+    const float x[] = {-500, -480, -490, -120, -80, -110, -101, -130, -140, -495};
+    const float z[] = {0, 0, 20, 0, 0, 20, 0, 0, 20, 10};
+    const float nan = std::nanf("");
+    struct Case {
+        const char* what;
+        uint16_t a, b, c;
+        bool nan_place, calm;
+    };
+    const Case cases[] = {
+        {"off the square, no foam", 0, 1, 2, false, true},
+        {"straddling its edge", 3, 4, 5, false, false},
+        {"within the filter's reach", 6, 7, 8, false, false},
+        {"one corner with foam", 0, 1, 9, false, false},
+        {"a place not a number", 0, 1, 2, true, false},
+    };
+    const float area[3] = {0, 0, 100};  // the square spans -100..100
+    for (const Case& k : cases) {
+        float xs[10], zs[10];
+        bool foamy[10] = {};
+        std::copy(std::begin(x), std::end(x), xs);
+        std::copy(std::begin(z), std::end(z), zs);
+        foamy[9] = true;
+        if (k.nan_place) xs[k.b] = nan;
+        // The case's triangle between two with foam; each must come out whole.
+        const uint16_t in[] = {9, 0, 1, k.a, k.b, k.c, 1, 9, 2};
+        uint16_t out[9] = {};
+        const int first = sea_foam_first(in, 9, xs, zs, foamy, area, out);
+        EXPECT_EQ(first, k.calm ? 6 : 9) << k.what;
+        const uint16_t triangles[3][3] = {{9, 0, 1}, {k.a, k.b, k.c}, {1, 9, 2}};
+        for (int t = 0; t < 3; ++t) {
+            const bool calm = t == 1 && k.calm;
+            int found = 0;
+            for (int i = calm ? first : 0; i < (calm ? 9 : first); i += 3)
+                found += std::equal(out + i, out + i + 3, triangles[t]);
+            EXPECT_EQ(found, 1) << k.what << ", triangle " << t;
+        }
+    }
+    // A count that is no whole number of triangles leaves the rest out.
+    const uint16_t in[] = {0, 1, 2, 9};
+    uint16_t out[4] = {7, 7, 7, 7};
+    float xs[10], zs[10];
+    bool foamy[10] = {};
+    std::copy(std::begin(x), std::end(x), xs);
+    std::copy(std::begin(z), std::end(z), zs);
+    EXPECT_EQ(sea_foam_first(in, 4, xs, zs, foamy, area, out), 0);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[3], 7);
 }
 
 // Drawn after the land, the sea leaves the depth test, the textures and the
