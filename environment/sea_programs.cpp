@@ -1,6 +1,7 @@
-// The twenty-five sea programs: for the FFT mesh and for the terrain's flattened
+// The twenty-nine sea programs: for the FFT mesh and for the terrain's flattened
 // water, one vertex and one pixel program for each mix of reflection and
-// refraction, and for the far flattened water a pixel program that takes the
+// refraction; for the FFT mesh's triangles without foam a pixel program that
+// leaves out the foam's reads; and for the far flattened water a pixel program that takes the
 // ripples' mean normal instead of reading them (and one without the sun's
 // glint, for frames it cannot show in), with one vertex program that gives it
 // the Fresnel term. Their inputs are the constants and stages the sea sets before
