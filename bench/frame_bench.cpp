@@ -3,7 +3,8 @@
 // free camera poses over the runway, the coast, the airfield and the ridge,
 // the jet and the ultralight from their chase camera and cockpit, and the
 // sea at 50 m with waves, reflection and refraction. Each iteration is one
-// frame (scene render and the read-back that makes the driver finish); the
+// frame (scene render and the read-back that makes the driver finish; at sea
+// the sea's update too, which draws its two pictures); the
 // terrain pass alone is reported beside it. Times are the process's CPU (all
 // threads: the driver rasterises on its own) beside the wall time, so that a
 // busy machine's load can be told apart from the frame's own cost.
@@ -11,12 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "app/d3d_app.h"
 #include "app/scene.h"
 #include "app/scene_proxy_resources.h"
+#include "app/sea.h"
+#include "app/settings_file.h"
 #include "platform/render_device.h"
 #include "tests/program/shot_harness.h"
 
@@ -25,6 +30,9 @@ namespace {
 struct FramePose {
     ShotPose pose;
     int settle;  // frames run before the measured ones
+    // The sea's own frame work is measured with the frame: its waves, mesh
+    // and the reflection and refraction pictures it draws in its update.
+    bool sea = false;
 };
 
 // Places on the demo island, metres east and north of the grid's south-west corner.
@@ -49,7 +57,7 @@ const FramePose kPoses[] = {
     {{"bench_ultralight_chase", kOverAirfield[0], kOverAirfield[1], 150, 90, -10, 10, 132, nullptr, "ultralight"}, 8},
     {{"bench_ultralight_cockpit", kOverAirfield[0], kOverAirfield[1], 150, 90, 0, 10, 132, nullptr, "ultralight", true},
      8},
-    {{"bench_sea_50m", kOffWestCoast[0], kOffWestCoast[1], 50, 300, -10, 10, 132, kSeaSettings}, 2},
+    {{"bench_sea_50m", kOffWestCoast[0], kOffWestCoast[1], 50, 300, -10, 10, 132, kSeaSettings}, 2, true},
 };
 
 bool started() {
@@ -74,12 +82,18 @@ void BM_Frame(benchmark::State& state) {
     std::vector<uint8_t> rgba;
     uint32_t w = 0, h = 0;
     timespec begin{}, end{};
+    // The pose's settings hold over the measured frames as over the shot's.
+    const SettingsTargets targets = program_settings_targets(&s.normal_fov, &s.fov);
+    const std::string saved = format_settings(targets);
+    if (p.pose.settings) parse_settings(p.pose.settings, std::strlen(p.pose.settings), targets);
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &begin);
     for (auto _ : state) {
+        if (p.sea && s.sea) s.sea->sea_update();
         s.scene_render();
         (void)device.read_pixels(back_buffer_surface(), rgba, w, h);
     }
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    parse_settings(saved.data(), saved.size(), targets);
     // The main thread's share: the driver's vertex work and binning run on it, so
     // it bounds the wall time however many threads rasterise.
     const double main_ms = double(end.tv_sec - begin.tv_sec) * 1e3 + double(end.tv_nsec - begin.tv_nsec) * 1e-6;
