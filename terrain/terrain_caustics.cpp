@@ -2,6 +2,7 @@
 // frame, projected from camera space through the sea's caustic matrix and
 // added over the fine near patches' water lists.
 #include <algorithm>
+#include <cmath>
 
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
@@ -27,11 +28,14 @@ void Terrain::terrain_render_caustics() {
     d->set_render_state(rs_fogcolor, 0);
     // The pattern fades along the light's path down to the ground and up to the camera.
     const float depth = std::max(0.0f, camera_position(p).y - p.camera_sea_height);
-    d->set_render_state_float(rs_fogdensity, kFogFactor / (2 * depth + p.fog_sea));
+    const float density = kFogFactor / (2 * depth + p.fog_sea);
+    d->set_render_state_float(rs_fogdensity, density);
     d->set_texture_stage_state(0, tss_texcoordindex, tci_cameraspaceposition);
     d->set_texture_stage_state(0, tss_texturetransformflags, ttff_count2);
     d->set_transform(transform_texture0, r.caustic_matrix);
-    draw_fine_water_lists(*this);
+    // Beyond the view depth where the fog leaves less than half a level of the
+    // pattern (the fog's black adds nothing), nothing shows.
+    draw_fine_water_lists(*this, std::log(2.0f * 255.0f) / density);
     d->set_render_state(rs_srcblend, blend_srcalpha);
     d->set_render_state(rs_destblend, blend_invsrcalpha);
     d->set_render_state(rs_fogcolor, a.fog_colour);

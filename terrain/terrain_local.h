@@ -1098,8 +1098,10 @@ void object_record_geo(const LandObject& land, const SceneryObjectRecord& rec, f
 bool read_text_file(const char* path, std::string& out);
 
 /// Draws the water lists of the near patches of step 1 with the device's
-/// current textures and states (terrain renderer).
-void draw_fine_water_lists(Terrain& terrain);
+/// current textures and states (terrain renderer), leaving out the patches and
+/// quarters off the device's view and the patches wholly more than `reach`
+/// metres of view depth away.
+void draw_fine_water_lists(Terrain& terrain, float reach);
 
 /// The program number when the device can run it, else 0 (fixed function).
 uint32_t runnable_program(RenderDevice* device, uint32_t number);

@@ -696,12 +696,25 @@ void Terrain::terrain_render_under_water(bool all) {
     if (a.caustics_pass) terrain_render_caustics();
 }
 
-void draw_fine_water_lists(Terrain& terrain) {
+void draw_fine_water_lists(Terrain& terrain, float reach) {
     RenderDevice* d = app().device.get();
     if (!d) return;
     const PassFrame f = pass_frame(*d);
     d->set_fvf(kTerrainVertexFvf);
-    for_fine(terrain, [&](TerrainPatch& t) { draw_patch_water_side(f, t); });
+    // Judged through the device's transforms, which place the fixed-function draws.
+    const bool culling = scene_proxy().camera_view && scene_proxy().camera_projection;
+    const Matrix view = d->transform(transform_view), projection = d->transform(transform_projection);
+    const Matrix world = standard_world(f);
+    for_fine(terrain, [&](TerrainPatch& t) {
+        if (!culling) return draw_patch_water_side(f, t);
+        if (!patch_in_view(t, world, view, projection)) return;
+        Vec4 c[8];
+        box_corners(t, world * view, c);
+        if (std::all_of(std::begin(c), std::end(c), [reach](const Vec4& v) { return v.z > reach; })) return;
+        t.world = world;
+        d->set_transform(transform_world, t.world);
+        draw_water_quarters(*d, t, quarters_in_view(t, world, view, projection));
+    });
 }
 
 void Terrain::terrain_render_refraction(bool all) {

@@ -295,6 +295,38 @@ TEST_F(TerrainRenderTest, TheWaterPassesLeaveOutOnlyPatchesOffTheScreen) {
     p.camera_projection = nullptr;
 }
 
+// The caustics add their pattern over the fine patches' water in view, and
+// only within the view depth where their fog leaves any of it: the clearer
+// the water, the further it reaches.
+TEST_F(TerrainRenderTest, TheCausticsLeaveOutWaterOffTheScreenAndBeyondTheirFade) {
+    Terrain& t = terrain();
+    RenderDevice& d = *app().device;
+    SceneProxy& p = scene_proxy();
+    const Vec3 middle{256 * 30, 40, 256 * 30};
+    Matrix projection = matrix_perspective_fov_lh(0.9f, 16.0f / 9.0f, 1, 2e6f);
+    const Matrix down = matrix_look_at_lh({middle.x, 1e6f, middle.z}, middle, {0, 0, 1});
+    const Matrix west = matrix_look_at_lh({middle.x, 60, middle.z}, {middle.x - 1000, 60, middle.z}, {0, 1, 0});
+    p.camera_projection = &projection;
+    d.set_transform(transform_projection, projection);
+    const auto caustics = [&](const Matrix& view, float fog_sea) {
+        Matrix v = view;
+        p.camera_view = &v;
+        p.fog_sea = fog_sea;
+        d.set_transform(transform_view, v);
+        d.reset_stats();
+        t.terrain_render_caustics();
+        p.camera_view = nullptr;
+        return d.stats().primitives;
+    };
+    const uint64_t fine = triangles(false, false);
+    EXPECT_EQ(caustics(down, 1e12f), fine) << "all of it is on the screen from above";
+    const uint64_t clear = caustics(west, 1e12f), murky = caustics(west, 1);
+    EXPECT_LT(clear, fine) << "the water behind is left out";
+    EXPECT_GT(murky, 0u) << "the water under the camera shows";
+    EXPECT_LT(murky, clear) << "the far water is left out where the pattern has faded";
+    p.camera_projection = nullptr;
+}
+
 TEST(LandViewLevel, ACoarserLevelOnlyWhereItsTexelsSpanNoMoreThanTwoPixels) {
     // A near patch of 30 m quads, 3/32 of a 1024-texel texture a quad: 0.3125 m a texel at level 0.
     TerrainPatch fine;
