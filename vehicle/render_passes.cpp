@@ -66,22 +66,52 @@ float surface_height(float x, float z, float water) {
     return std::fmax(g, water);
 }
 
-// Adds the screen rectangle of the vehicle's planar shadow to the marked area the darkening
-// covers: the cube round the model's box, a third larger than the model, flattened by the
-// shadow transform in place on the frames. A corner behind the camera marks the whole screen.
-void mark_shadow_area(const RenderDevice& device, const VehicleObject& v) {
+// The corners of the cube round the model's box, a third larger than the model, through the
+// frames as they stand (flattened by the shadow transform while the shadow is drawn) and the
+// device's view and projection: the model's planar shadow lies inside their hull. False when
+// the cube's size is not a number.
+bool shadow_cube_clip(const RenderDevice& device, const VehicleObject& v, Vec4 (&corners)[8]) {
     const SceneFrame* frame = v.body_frame ? v.body_frame : v.mass_frame;
     const Vec3 lo = v.model_box_min, hi = v.model_box_max;
     const Vec3 c = 0.5f * (lo + hi);
     const float r = 1.5f * std::fmax(0.5f * vec3_length(hi - lo), 0.5f * std::fmax(v.length, v.wing_span));
+    if (!std::isfinite(r)) return false;
     const Matrix to_clip = device.transform(transform_view) * device.transform(transform_projection);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner{c.x + ((i & 1) ? r : -r), c.y + ((i & 2) ? r : -r), c.z + ((i & 4) ? r : -r)};
+        corners[i] = vec3_transform(frame->scene_frame_world_point(corner.x, corner.y, corner.z), to_clip);
+    }
+    return true;
+}
+
+// Whether all the corners lie beyond one plane of the view volume (left, right, bottom, top,
+// near, far), so that nothing inside their hull reaches the screen. A corner that is not a
+// number counts as inside.
+bool beyond_one_view_plane(const Vec4 (&q)[8]) {
+    for (int plane = 0; plane < 6; ++plane) {
+        bool beyond = true;
+        for (int i = 0; i < 8 && beyond; ++i) {
+            const Vec4& p = q[i];
+            const float d = plane == 0 ? p.w + p.x : plane == 1 ? p.w - p.x : plane == 2 ? p.w + p.y
+                          : plane == 3 ? p.w - p.y : plane == 4 ? p.z : p.w - p.z;
+            beyond = d < 0;
+        }
+        if (beyond) return true;
+    }
+    return false;
+}
+
+// Adds the screen rectangle of the vehicle's planar shadow to the marked area the darkening
+// covers: the cube's corners' (see shadow_cube_clip). A corner behind the camera marks the
+// whole screen.
+void mark_shadow_area(const RenderDevice& device, const VehicleObject& v) {
     const Viewport vp = device.viewport();
     float left = float(vp.x), top = float(vp.y), right = left + float(vp.width), bottom = top + float(vp.height);
     float x0 = right, y0 = bottom, x1 = left, y1 = top;
-    bool whole = !std::isfinite(r);
+    Vec4 corners[8];
+    bool whole = !shadow_cube_clip(device, v, corners);
     for (int i = 0; i < 8 && !whole; ++i) {
-        const Vec3 corner{c.x + ((i & 1) ? r : -r), c.y + ((i & 2) ? r : -r), c.z + ((i & 4) ? r : -r)};
-        const Vec4 q = vec3_transform(frame->scene_frame_world_point(corner.x, corner.y, corner.z), to_clip);
+        const Vec4& q = corners[i];
         if (!(q.w > 1e-3f)) {
             whole = true;
             break;
@@ -315,6 +345,14 @@ void vehicle_render_shadow(VehicleObject& v) {
     const Matrix saved = v.mass_frame->local;
     v.mass_frame->local = saved * shadow;
     v.mass_frame->scene_frame_update_transform();
+    // A shadow wholly off the screen (below a cockpit's view, behind the camera) is not
+    // drawn: every one of its pixels would be clipped, and each draw still costs its setup.
+    Vec4 corners[8];
+    if (shadow_cube_clip(*device, v, corners) && beyond_one_view_plane(corners)) {
+        v.mass_frame->local = saved;
+        v.mass_frame->scene_frame_update_transform();
+        return;
+    }
     {
         // Only the stencil counts here: the model's plain meshes draw bare positions, all
         // of them in one draw at the end, or in the one draw of every vehicle's cover when

@@ -311,3 +311,34 @@ TEST_F(GlVehiclesOnScreen, AFleetGatheredByModelLooksAsEachDrawnAlone) {
 }
 
 }  // namespace
+
+// A planar shadow wholly off the screen is neither drawn nor marked for the darkening:
+// from the jet's cockpit looking ahead and up its shadow lies below the view; from the
+// chase camera it is drawn and darkened.
+TEST_F(GlVehiclesOnScreen, AShadowOffTheScreenIsNotDrawn) {
+    DemoVehicles demo;
+    FlatVehicleWorld world;
+    auto v = demo.load(kAirplane, world, {0, 0, 0}, 0.3f, false);
+    ASSERT_NE(v, nullptr);
+    v->mass_frame->scene_frame_update_transform();
+    RenderDevice& d = *app().device;
+    app().vehicle_shadow_pass = true;
+    const auto shadow_draws = [&] {
+        d.clear(clear_target | clear_zbuffer | clear_stencil, kSkyColour, 1, 0);
+        EXPECT_TRUE(d.begin_scene());
+        app().set_default_render_states(true);
+        enable_light();
+        const uint64_t before = d.stats().draws;
+        v->vehicle_render_shadow();
+        scene_proxy_draw_stencil_shadow(&d);
+        const uint64_t draws = d.stats().draws - before;
+        EXPECT_TRUE(d.end_scene());
+        return draws;
+    };
+    chase(*v);
+    EXPECT_GT(shadow_draws(), 1u);
+    const Matrix& w = v->view_frame->world;
+    const Vec3 eye{w._41, w._42, w._43};
+    look(eye, eye + Vec3{w._31, w._32 + 0.3f, w._33});
+    EXPECT_EQ(shadow_draws(), 0u);
+}
