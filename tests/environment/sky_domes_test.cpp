@@ -73,6 +73,20 @@ TEST_F(SkyDomes, LayeredFogThroughTheDomeProgramOnlyInsideTheLayer) {
     }
 }
 
+TEST_F(SkyDomes, DomesLeaveTheAlphaTestAsTheyFoundIt) {
+    SkyHemisphere plain, graded;
+    graded.graded = true;
+    ASSERT_TRUE(plain.sky_hemisphere_create(1, 1, 1));
+    ASSERT_TRUE(graded.sky_hemisphere_create(1, 1, 1));
+    for (uint32_t found : {1u, 0u}) {
+        for (SkyHemisphere* dome : {&plain, &graded}) {
+            device().set_render_state(rs_alphatestenable, found);
+            dome->sky_hemisphere_render();
+            EXPECT_EQ(device().render_state(rs_alphatestenable), found);
+        }
+    }
+}
+
 TEST_F(SkyDomes, RecolouringLocksOnlyOnChange) {
     SkyHemisphere plain, graded;
     graded.graded = true;
