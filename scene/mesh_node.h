@@ -38,6 +38,9 @@ inline constexpr uint32_t kVisualVertexProgram = 189, kVisualPixelProgram = 190;
 /// Pixel programs of the vehicle paths (as 192 and 220) for a model whose bump strength and
 /// reflection are both 0: the bump map and the environment add nothing then, and are not read.
 inline constexpr uint32_t kVehiclePlainPixelProgram = 1350, kVehicleShadowedPlainPixelProgram = 1351;
+/// The same two for a subset without a texture: they take white for it instead of reading
+/// the white texture, the one read every pixel of most models paid for nothing.
+inline constexpr uint32_t kVehicleUntexturedPixelProgram = 1356, kVehicleShadowedUntexturedPixelProgram = 1357;
 
 /// The value of the scene's render_pass_kind for a pass that marks only where models
 /// cover the target (colour writes off, as the stencil shadows draw): plain meshes then
@@ -142,16 +145,21 @@ private:
     // Bare positions of the subsets the pass's filter keeps; false when the node cannot.
     [[nodiscard]] bool mesh_node_render_coverage();
     // Sets what the shader programs read of subset i: its texture (white when it
-    // has none), the textured flag and its diffuse colour as constants.
-    void mesh_node_set_program_subset(RenderDevice& d, const NodePassResources& r, uint32_t i);
+    // has none), the textured flag and its diffuse colour as constants. With an
+    // untextured pixel program (not 0), a subset without a texture is drawn through it and
+    // the others through `pixel`.
+    void mesh_node_set_program_subset(RenderDevice& d, const NodePassResources& r, uint32_t i, uint32_t pixel = 0,
+                                      uint32_t untextured_pixel = 0);
     // Draws subset i through the current shader programs, its look set as above.
-    void mesh_node_draw_program_subset(RenderDevice& d, const NodePassResources& r, uint32_t i);
+    void mesh_node_draw_program_subset(RenderDevice& d, const NodePassResources& r, uint32_t i, uint32_t pixel = 0,
+                                       uint32_t untextured_pixel = 0);
     void mesh_node_set_shader_constants(RenderDevice& device);
     // Which subsets a program path draws: all, those the pass's subset filter
     // keeps, or the opaque ones (alpha kTranslucentAlphaHigh and above).
     enum class PathSubsets : uint8_t { all, pass_filter, opaque };
+    // Lit subsets without a texture take `untextured_pixel_program` where it is not 0.
     void mesh_node_draw_programmed(RenderDevice& d, uint32_t vertex_program, uint32_t pixel_program,
-                                   PathSubsets subsets, bool lit);
+                                   PathSubsets subsets, bool lit, uint32_t untextured_pixel_program = 0);
 };
 
 /// A new node without parent (`owned` set). 0, or E_FAIL with `out` null.

@@ -1,7 +1,8 @@
 // The programs of the mesh family's render paths, in GLSL: vehicles lit per
 // pixel with bump map, highlight and environment reflection (193/192), the
 // same with the vehicles' shadow map (219/220), both without the bump map and the
-// reflection for models that have neither (1350/1351), scenery objects with the land
+// reflection for models that have neither (1350/1351) and for those models' subsets
+// without a texture (1356/1357), scenery objects with the land
 // shadow map (268/267), the depth of shadow casters (217/218), the plain and
 // textured covers of the stencil shadows (1315/1316, 1317/1318), the local
 // height texture (273/269) and the land's shaded visuals (189/190).
@@ -21,7 +22,8 @@ namespace {
 
 // The bump, light, highlight and reflection terms the vehicle pixel programs share; with
 // VEHICLE_PLAIN defined, the light of a model with neither bump nor reflection, which reads
-// stage 0 alone. Stage 0: the subset's texture; 1: the bump map (signed du, dv); 2: the
+// stage 0 alone; with VEHICLE_UNTEXTURED too, that of a subset without a texture, whose
+// stage 0 holds the white texture: white is taken for it, unread. Stage 0: the subset's texture; 1: the bump map (signed du, dv); 2: the
 // environment cube.
 // pc[2] = (bump strength, reflection weight), pc[4..6] = sun direction, diffuse, ambient,
 // pc[7] = material diffuse, pc[8] = eye position.
@@ -49,7 +51,11 @@ VehicleLight vehicle_light() {
     vec3 e = unit(v_tex[2].xyz - pc[8].xyz);
     vec3 h = unit(e + pc[4].xyz);
     r.spec = pow(clamp(dot(-h, n), 0.0, 1.0), 25.0);
+#ifdef VEHICLE_UNTEXTURED
+    r.base = vec4(1.0);
+#else
     r.base = texture(s_2d0, v_tex[0].xy);
+#endif
     r.lit = col * r.base;
 #ifdef VEHICLE_PLAIN
     // Mixed in at a weight of 0: the lit colour stands.
@@ -287,6 +293,9 @@ bool register_node_programs() {
     const std::string plain = std::string("#define VEHICLE_PLAIN\n") + unit;
     static const std::string vehicle_plain_pixel = plain + kVehicleLight + kVehiclePixel;
     static const std::string vehicle_shadowed_plain_pixel = plain + kVehicleLight + kShadowTaps + kVehicleShadowedPixel;
+    const std::string untextured = std::string("#define VEHICLE_UNTEXTURED\n") + plain;
+    static const std::string vehicle_untextured_pixel = untextured + kVehicleLight + kVehiclePixel;
+    static const std::string vehicle_shadowed_untextured_pixel = untextured + kVehicleLight + kShadowTaps + kVehicleShadowedPixel;
     static const std::string object_shadowed_vertex = unit + kShadowCoordinates + kObjectShadowedVertex;
     static const std::string object_shadowed_pixel = std::string(kShadowTaps) + kObjectShadowedPixel;
     static const std::string visual_vertex = unit + kVisualVertex;
@@ -298,6 +307,8 @@ bool register_node_programs() {
         {kVehicleShadowedPixelProgram, ProgramKind::pixel, vehicle_shadowed_pixel.c_str()},
         {kVehiclePlainPixelProgram, ProgramKind::pixel, vehicle_plain_pixel.c_str()},
         {kVehicleShadowedPlainPixelProgram, ProgramKind::pixel, vehicle_shadowed_plain_pixel.c_str()},
+        {kVehicleUntexturedPixelProgram, ProgramKind::pixel, vehicle_untextured_pixel.c_str()},
+        {kVehicleShadowedUntexturedPixelProgram, ProgramKind::pixel, vehicle_shadowed_untextured_pixel.c_str()},
         {kObjectShadowedVertexProgram, ProgramKind::vertex, object_shadowed_vertex.c_str()},
         {kObjectShadowedPixelProgram, ProgramKind::pixel, object_shadowed_pixel.c_str()},
         {kDepthVertexProgram, ProgramKind::vertex, kDepthVertex},

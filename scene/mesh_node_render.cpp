@@ -28,6 +28,12 @@ bool plain_vehicle(RenderDevice& d, const MeshNode& m, uint32_t plain) {
     return m.bump_strength == 0 && m.reflection == 0 && d.program_available(plain);
 }
 
+// The pixel program of a plain model's untextured subsets (`untextured`), where the device
+// has it; 0 for a model with bump or reflection, whose full programs draw every subset.
+uint32_t untextured_vehicle(RenderDevice& d, bool plain, uint32_t untextured) {
+    return plain && d.program_available(untextured) ? untextured : 0;
+}
+
 // The bump map and the environment cube of the full vehicle programs.
 void bind_vehicle_maps(RenderDevice& d, const MeshNode& m, const NodePassResources& r) {
     d.set_texture(1, m.bump_map ? m.bump_map : r.bump_texture);
@@ -36,16 +42,21 @@ void bind_vehicle_maps(RenderDevice& d, const MeshNode& m, const NodePassResourc
 
 }  // namespace
 
-void MeshNode::mesh_node_set_program_subset(RenderDevice& d, const NodePassResources& r, uint32_t i) {
+void MeshNode::mesh_node_set_program_subset(RenderDevice& d, const NodePassResources& r, uint32_t i, uint32_t pixel,
+                                            uint32_t untextured_pixel) {
     const ColorValue& c = subset_materials[i].diffuse;
     const bool textured = static_cast<bool>(subset_textures[i]);
+    // The untextured program's white stands for the white texture's: without that texture
+    // the subset keeps the program that reads what stage 0 gives.
+    if (untextured_pixel) d.set_pixel_shader(textured || !r.white_texture ? pixel : untextured_pixel);
     d.set_texture(0, textured ? subset_textures[i] : r.white_texture);
     set_vertex_vector_constant(d, 4, textured ? 1.0f : 0.0f, 0, 0, 0);
     set_pixel_vector_constant(d, 7, c.r, c.g, c.b, c.a);
 }
 
-void MeshNode::mesh_node_draw_program_subset(RenderDevice& d, const NodePassResources& r, uint32_t i) {
-    mesh_node_set_program_subset(d, r, i);
+void MeshNode::mesh_node_draw_program_subset(RenderDevice& d, const NodePassResources& r, uint32_t i, uint32_t pixel,
+                                             uint32_t untextured_pixel) {
+    mesh_node_set_program_subset(d, r, i, pixel, untextured_pixel);
     mesh_node_draw_subset(i);
 }
 
@@ -207,7 +218,7 @@ void MeshNode::mesh_node_set_shader_constants(RenderDevice& d) {
 // takes drawn, the pair unbound. Lit subsets carry their texture and colour,
 // with specular light on; the depth and height passes draw bare geometry.
 void MeshNode::mesh_node_draw_programmed(RenderDevice& d, uint32_t vertex_program, uint32_t pixel_program,
-                                         PathSubsets subsets, bool lit) {
+                                         PathSubsets subsets, bool lit, uint32_t untextured_pixel_program) {
     const NodePassResources& r = node_pass_resources();
     const int32_t filter = scene_proxy().subset_filter;
     if (lit) d.set_render_state(rs_specularenable, 1);
@@ -220,7 +231,7 @@ void MeshNode::mesh_node_draw_programmed(RenderDevice& d, uint32_t vertex_progra
             const bool skipped = (subsets == PathSubsets::pass_filter && subset_filtered(filter, alpha)) ||
                                  (subsets == PathSubsets::opaque && alpha < kTranslucentAlphaHigh);
             if (lit) {
-                if (!skipped) mesh_node_draw_program_subset(d, r, i);
+                if (!skipped) mesh_node_draw_program_subset(d, r, i, pixel_program, untextured_pixel_program);
                 continue;
             }
             if (!skipped) {
@@ -247,7 +258,7 @@ void MeshNode::mesh_node_render_shader() {
     if (!plain) bind_vehicle_maps(d, *this, node_pass_resources());
     mesh_node_set_shader_constants(d);
     mesh_node_draw_programmed(d, kVehicleVertexProgram, plain ? kVehiclePlainPixelProgram : kVehiclePixelProgram,
-                              PathSubsets::pass_filter, true);
+                              PathSubsets::pass_filter, true, untextured_vehicle(d, plain, kVehicleUntexturedPixelProgram));
 }
 
 void MeshNode::mesh_node_render_instances(RenderDevice& d, MeshNode* const* nodes, uint32_t count) {
@@ -273,9 +284,11 @@ void MeshNode::mesh_node_render_instances(RenderDevice& d, MeshNode* const* node
     mesh_node_set_shader_constants(d);
     const Matrix view = d.transform(transform_view), projection = d.transform(transform_projection);
     const int32_t filter = scene_proxy().subset_filter;
+    const uint32_t pixel = plain ? kVehiclePlainPixelProgram : kVehiclePixelProgram;
+    const uint32_t untextured = untextured_vehicle(d, plain, kVehicleUntexturedPixelProgram);
     d.set_render_state(rs_specularenable, 1);
     {
-        NodePrograms programs(d, kVehicleInstancedVertexProgram, plain ? kVehiclePlainPixelProgram : kVehiclePixelProgram);
+        NodePrograms programs(d, kVehicleInstancedVertexProgram, pixel);
         for (uint32_t at = 0; at < count; at += copies->copies) {
             const uint32_t n = std::min(copies->copies, count - at);
             for (uint32_t k = 0; k < n; ++k) {
@@ -285,7 +298,7 @@ void MeshNode::mesh_node_render_instances(RenderDevice& d, MeshNode* const* node
             }
             for (uint32_t i = 0; i < material_count; ++i) {
                 if (subset_filtered(filter, subset_materials[i].diffuse.a)) continue;
-                mesh_node_set_program_subset(d, r, i);
+                mesh_node_set_program_subset(d, r, i, pixel, untextured);
                 (void)copies->mesh->draw_subset(d, i * kVehicleInstancesPerDraw + n - 1);
             }
         }
@@ -311,7 +324,8 @@ void MeshNode::mesh_node_render_vehicle_shadowed() {
     set_vertex_matrix_constants(d, 16, world * p.pass_matrices[kVehicleView] * p.pass_matrices[kVehicleProjection]);
     mesh_node_draw_programmed(d, kVehicleShadowedVertexProgram,
                               plain ? kVehicleShadowedPlainPixelProgram : kVehicleShadowedPixelProgram,
-                              PathSubsets::opaque, true);
+                              PathSubsets::opaque, true,
+                              untextured_vehicle(d, plain, kVehicleShadowedUntexturedPixelProgram));
     d.set_sampler_state(3, samp_addressu, taddress_wrap);
     d.set_sampler_state(3, samp_addressv, taddress_wrap);
     d.set_sampler_state(3, samp_bordercolor, 0);

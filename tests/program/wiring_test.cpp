@@ -280,7 +280,8 @@ const Entry kFilled[] = {
                             kVisualVertexProgram, kVisualPixelProgram, kVehicleInstancedVertexProgram,
                             kCoverVertexProgram, kCoverPixelProgram, kCoverTexturedVertexProgram,
                             kCoverTexturedPixelProgram, kVehiclePlainPixelProgram,
-                            kVehicleShadowedPlainPixelProgram})
+                            kVehicleShadowedPlainPixelProgram, kVehicleUntexturedPixelProgram,
+                            kVehicleShadowedUntexturedPixelProgram})
              if (!render_program_registered(n)) return false;
          return true;
      }},

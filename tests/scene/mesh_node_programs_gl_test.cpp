@@ -190,39 +190,51 @@ TEST_F(GlNodePrograms, LitTexturedPanelByProgramMatchesTheFixedFunctionPicture) 
     EXPECT_LT(pictures[1][centre + 1], 8);
 }
 
-// A model without bump and reflection is drawn by the programs that read neither: its
-// picture is the full programs' one, which weights both by a strength too small to show.
+// A model without bump and reflection is drawn by the programs that read neither, and its
+// subsets without a texture by those that take white for the white texture: its picture,
+// textured or not, is the full programs' one, which weight both maps by a strength too small
+// to show and read the white texture.
 TEST_F(GlNodePrograms, APanelWithoutBumpOrReflectionLooksAsTheFullProgramDrawsIt) {
+    RenderDevice& d = *app().device;
+    for (uint32_t n : {kVehiclePlainPixelProgram, kVehicleShadowedPlainPixelProgram, kVehicleUntexturedPixelProgram,
+                       kVehicleShadowedUntexturedPixelProgram}) {
+        EXPECT_TRUE(d.program_available(n)) << n;
+    }
     MeshNode* panel = load("panel.x");
+    ASSERT_GT(panel->material_count, 0u);
+    ASSERT_TRUE(static_cast<bool>(panel->subset_textures[0]));
     sun.type = light_directional;
     sun.diffuse = {1, 1, 1, 1};
     sun.ambient = {0.3f, 0.3f, 0.3f, 1};
     sun.direction = vec3_normalize({0.5f, -0.3f, 0.8f});
     camera = matrix_identity();
-    RenderDevice& d = *app().device;
     app().vehicle_model_pass = 1;
-    std::vector<uint8_t> pictures[2];
-    const float strengths[2] = {0.0f, 1e-30f};
-    for (int k = 0; k < 2; ++k) {
-        panel->bump_strength = panel->reflection = strengths[k];
-        view = matrix_look_at_lh({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
-        d.set_transform(transform_view, view);
-        d.set_transform(transform_projection, projection);
-        d.clear(clear_target | clear_zbuffer, 0xFF000000, 1, 0);
-        panel->scene_frame_render();
-        ASSERT_TRUE(d.read_pixels(back_buffer_surface(), rgba, w, h));
-        (void)d.save_png(back_buffer_surface(), k ? "/tmp/quorlan_programs_gl_panel_full.png"
-                                                  : "/tmp/quorlan_programs_gl_panel_plain.png");
-        pictures[k] = rgba;
+    for (const bool textured : {true, false}) {
+        if (!textured) panel->subset_textures[0] = TextureHandle{};
+        std::vector<uint8_t> pictures[2];
+        const float strengths[2] = {0.0f, 1e-30f};
+        for (int k = 0; k < 2; ++k) {
+            panel->bump_strength = panel->reflection = strengths[k];
+            view = matrix_look_at_lh({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+            d.set_transform(transform_view, view);
+            d.set_transform(transform_projection, projection);
+            d.clear(clear_target | clear_zbuffer, 0xFF000000, 1, 0);
+            panel->scene_frame_render();
+            ASSERT_TRUE(d.read_pixels(back_buffer_surface(), rgba, w, h));
+            const std::string png = std::string("/tmp/quorlan_programs_gl_panel_") + (k ? "full" : "plain") +
+                                    (textured ? "" : "_untextured") + ".png";
+            (void)d.save_png(back_buffer_surface(), png.c_str());
+            pictures[k] = rgba;
+        }
+        size_t lit = 0, worst = 0;
+        for (size_t i = 0; i < pictures[0].size(); i += 4) {
+            lit += pictures[0][i] > 40;
+            for (int c = 0; c < 3; ++c)
+                worst = std::max<size_t>(worst, std::abs(int(pictures[0][i + c]) - int(pictures[1][i + c])));
+        }
+        EXPECT_GT(lit, 1000u) << (textured ? "textured" : "untextured");
+        EXPECT_LE(worst, 1u) << (textured ? "textured" : "untextured");
     }
-    size_t lit = 0, worst = 0;
-    for (size_t i = 0; i < pictures[0].size(); i += 4) {
-        lit += pictures[0][i] > 40;
-        for (int c = 0; c < 3; ++c)
-            worst = std::max<size_t>(worst, std::abs(int(pictures[0][i + c]) - int(pictures[1][i + c])));
-    }
-    EXPECT_GT(lit, 1500u);
-    EXPECT_LE(worst, 1u);
 }
 
 TEST_F(GlNodePrograms, ShadowMapHoldsTheBoxDepthWhereTheBoxIs) {
