@@ -37,6 +37,55 @@ void draw_quad(RenderDevice& d, const CloudVertex (&q)[6]) {
 
 int sprite_index(const CloudSprite& s) { return int(s.id[0]); }
 
+// The planes that bound what the device's view and projection put on the screen, in world
+// coordinates: a sphere wholly outside one of them has no pixel there. The field draws
+// hundreds of sprites a frame (nine times over above the cloud base), many of them off the
+// screen; each costs a draw and a texture change in the driver even when nothing is drawn.
+class ViewVolume {
+public:
+    explicit ViewVolume(const RenderDevice& d) {
+        const Matrix m = d.transform(transform_view) * d.transform(transform_projection);
+        const float col[4][4] = {{m._11, m._21, m._31, m._41},
+                                 {m._12, m._22, m._32, m._42},
+                                 {m._13, m._23, m._33, m._43},
+                                 {m._14, m._24, m._34, m._44}};
+        // x >= -w, x <= w, y >= -w, y <= w, 0 <= z <= w (clip space, depth 0..1).
+        const int sides[5][2] = {{0, 1}, {0, -1}, {1, 1}, {1, -1}, {2, 0}};
+        for (int i = 0; i < 5; ++i) {
+            const int axis = sides[i][0], sign = sides[i][1];
+            for (int k = 0; k < 4; ++k)
+                plane_[i][k] = axis == 2 ? col[2][k] : col[3][k] + float(sign) * col[axis][k];
+            length_[i] = std::sqrt(plane_[i][0] * plane_[i][0] + plane_[i][1] * plane_[i][1] +
+                                   plane_[i][2] * plane_[i][2]);
+        }
+    }
+    /// Whether the sphere lies wholly outside the view.
+    bool outside(float x, float y, float z, float radius) const {
+        for (int i = 0; i < 5; ++i) {
+            const float* p = plane_[i];
+            if (p[0] * x + p[1] * y + p[2] * z + p[3] < -radius * length_[i]) return true;
+        }
+        return false;
+    }
+
+private:
+    float plane_[5][4] = {};
+    float length_[5] = {};
+};
+
+// Farthest that the rotation and scale of m carry a corner of a 2a by 2b quad about its centre:
+// the quad lies within that distance of where m places its centre.
+float quad_reach(const Matrix& m, float a, float b) {
+    float reach = 0;
+    for (const float x : {-a, a}) {
+        for (const float y : {-b, b}) {
+            const Vec3 c = vec3_transform_normal(Vec3{x, y, 0}, m);
+            reach = std::max(reach, std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z));
+        }
+    }
+    return reach;
+}
+
 }  // namespace
 
 void CumulusCloud::cumulus_generate_puffs() {
@@ -74,14 +123,17 @@ void CumulusCloud::cumulus_render(const TextureHandle* puff_textures) {
     const SceneProxy& hub = scene_proxy();
     const Matrix& view = hub.camera_view ? *hub.camera_view : kIdentity;
     Matrix world = billboard(hub);
+    const ViewVolume volume(*d);
+    const float reach = quad_reach(world, ez, ez);
     d->set_fvf(fvf_xyz | fvf_normal | fvf_tex1);
     for (int i = 0; i < n; ++i) {
         const CumulusPuff& p = puffs[i];
-        const Vec3 normal = vec3_transform_normal(Vec3{p.dx, p.dy, p.dz}, view);
-        for (CloudVertex& v : quad) v.nx = normal.x, v.ny = normal.y, v.nz = normal.z;
         world._41 = p.x + centre.x;
         world._42 = p.y + centre.y;
         world._43 = p.z + centre.z;
+        if (volume.outside(world._41, world._42, world._43, reach)) continue;
+        const Vec3 normal = vec3_transform_normal(Vec3{p.dx, p.dy, p.dz}, view);
+        for (CloudVertex& v : quad) v.nx = normal.x, v.ny = normal.y, v.nz = normal.z;
         d->set_transform(transform_world, world);
         d->set_texture(0, puff_textures[p.texture & (kCloudPuffTextures - 1)]);
         draw_quad(*d, quad);
@@ -222,12 +274,15 @@ void CloudField::cloud_field_render() {
         d->set_fvf(fvf_xyz | fvf_normal | fvf_tex1);
         Matrix world = billboard(hub);
         const int flat = std::max(0, total - volumetric_count);
+        const ViewVolume view(*d);
+        const float reach = quad_reach(world, puff_size, puff_size / 2);
         auto draw_sprites = [&](int count, float ox, float oz) {
             for (int i = 0; i < count; ++i) {
                 const CloudSprite& s = sprites[i];
                 world._41 = s.x + field._41 + ox;
                 world._42 = s.y + field._42;
                 world._43 = s.z + field._43 + oz;
+                if (view.outside(world._41, world._42, world._43, reach)) continue;
                 d->set_transform(transform_world, world);
                 d->set_texture(0, sprite_textures[sprite_index(s) % kCloudSpriteTextures]);
                 draw_quad(*d, sprite_quad);

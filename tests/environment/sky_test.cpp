@@ -234,3 +234,35 @@ TEST_F(SkyTest, SceneBuildsTheSkyAndTheHubReachesIt) {
     }
     EXPECT_EQ(neighbours().sky, absent_neighbours().sky);
 }
+
+TEST_F(SkyTest, CloudFieldDrawsTheSpritesThatReachTheView) {
+    // The camera at the origin looks along +z through a 90-degree frustum; the sprites are
+    // 200 x 100 m quads standing across the view.
+    device().set_transform(transform_view, Matrix());
+    device().set_transform(transform_projection, matrix_perspective_fov_lh(1.5707964f, 1, 1, 100000));
+    CloudField field;
+    field.cloud_field_set_size(100);
+    field.field = Matrix();
+    field.field._42 = 0;
+    field.total = 1;
+    field.volumetric_count = 0;
+    scene_proxy().camera_altitude = 0;
+    scene_proxy().cloud_base = 1000;
+    const struct {
+        float x, y, z;
+        uint64_t draws;
+    } cases[] = {
+        {0, 0, 1000, 1},      // ahead
+        {0, 0, -1000, 0},     // behind
+        {1050, 0, 1000, 1},   // its left half lies over the right edge
+        {1200, 0, 1000, 0},   // wholly right of it
+        {0, -1030, 1000, 1},  // its top strip lies over the bottom edge
+        {0, 1200, 1000, 0},   // wholly above
+    };
+    for (const auto& c : cases) {
+        field.sprites[0].x = c.x, field.sprites[0].y = c.y, field.sprites[0].z = c.z;
+        device().reset_stats();
+        field.cloud_field_render();
+        EXPECT_EQ(device().stats().draws, c.draws) << c.x << " " << c.y << " " << c.z;
+    }
+}
