@@ -3,11 +3,12 @@
 // free camera poses over the runway, the coast, the airfield and the ridge,
 // the jet and the ultralight from their chase camera and cockpit, and the
 // sea at 50 m with waves, reflection and refraction. Each iteration is one
-// frame (scene render and the read-back that makes the driver finish; at sea
-// the sea's update too, which draws its two pictures); the
+// frame (scene render and the read-back that makes the driver finish); the
 // terrain pass alone is reported beside it. Times are the process's CPU (all
 // threads: the driver rasterises on its own) beside the wall time, so that a
-// busy machine's load can be told apart from the frame's own cost.
+// busy machine's load can be told apart from the frame's own cost. The
+// whole-frame benchmark adds the program's update to each frame, with the
+// pictures it draws for the frame (shadow map, the sea's two pictures).
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@
 
 #include "app/d3d_app.h"
 #include "app/scene.h"
+#include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
-#include "app/sea.h"
 #include "app/settings_file.h"
 #include "platform/render_device.h"
 #include "tests/program/shot_harness.h"
@@ -30,9 +31,6 @@ namespace {
 struct FramePose {
     ShotPose pose;
     int settle;  // frames run before the measured ones
-    // The sea's own frame work is measured with the frame: its waves, mesh
-    // and the reflection and refraction pictures it draws in its update.
-    bool sea = false;
 };
 
 // Places on the demo island, metres east and north of the grid's south-west corner.
@@ -57,15 +55,26 @@ const FramePose kPoses[] = {
     {{"bench_ultralight_chase", kOverAirfield[0], kOverAirfield[1], 150, 90, -10, 10, 132, nullptr, "ultralight"}, 8},
     {{"bench_ultralight_cockpit", kOverAirfield[0], kOverAirfield[1], 150, 90, 0, 10, 132, nullptr, "ultralight", true},
      8},
-    {{"bench_sea_50m", kOffWestCoast[0], kOffWestCoast[1], 50, 300, -10, 10, 132, kSeaSettings}, 2, true},
+    {{"bench_sea_50m", kOffWestCoast[0], kOffWestCoast[1], 50, 300, -10, 10, 132, kSeaSettings}, 2},
 };
+
+// CPU milliseconds of every thread of the process (the driver's too).
+double process_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 bool started() {
     static const bool ok = ShotHarness::start();
     return ok;
 }
 
-void BM_Frame(benchmark::State& state) {
+// One pose's frames: the drawing alone (scene render and the read-back that
+// makes the driver finish) or, `whole`, the program's whole frame: its update
+// first, which also draws the pictures the frame reads (the object-shadow
+// map, the sea's reflection and refraction, the vehicles' shadows).
+void measure(benchmark::State& state, bool whole) {
     const FramePose& p = kPoses[state.range(0)];
     state.SetLabel(p.pose.name);
     if (!started()) {
@@ -78,6 +87,7 @@ void BM_Frame(benchmark::State& state) {
         return;
     }
     Scene& s = scene();
+    SceneProxy& hub = scene_proxy();
     RenderDevice& device = *app().device;
     std::vector<uint8_t> rgba;
     uint32_t w = 0, h = 0;
@@ -87,8 +97,14 @@ void BM_Frame(benchmark::State& state) {
     const std::string saved = format_settings(targets);
     if (p.pose.settings) parse_settings(p.pose.settings, std::strlen(p.pose.settings), targets);
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &begin);
+    double update_ms = 0;
     for (auto _ : state) {
-        if (p.sea && s.sea) s.sea->sea_update();
+        if (whole) {
+            const double u0 = process_cpu_ms();
+            s.scene_frame_move();
+            hub.time_of_day = p.pose.time_of_day;
+            update_ms += process_cpu_ms() - u0;
+        }
         s.scene_render();
         (void)device.read_pixels(back_buffer_surface(), rgba, w, h);
     }
@@ -98,13 +114,29 @@ void BM_Frame(benchmark::State& state) {
     // it bounds the wall time however many threads rasterise.
     const double main_ms = double(end.tv_sec - begin.tv_sec) * 1e3 + double(end.tv_nsec - begin.tv_nsec) * 1e-6;
     state.counters["main_cpu_ms"] = benchmark::Counter(main_ms, benchmark::Counter::kAvgIterations);
+    if (whole) {
+        // CPU of all threads while the update ran (the driver may still be
+        // rasterising its pictures when the drawing starts).
+        state.counters["update_cpu_ms"] = benchmark::Counter(update_ms, benchmark::Counter::kAvgIterations);
+        return;
+    }
     state.counters["terrain_ms"] = shot.terrain.ms;
     state.counters["terrain_cpu_ms"] = shot.terrain.cpu_ms;
     state.counters["sea_cpu_ms"] = shot.sea.cpu_ms;
     state.counters["sea_maps_cpu_ms"] = shot.sea_maps.cpu_ms;
     state.counters["draws"] = double(shot.draws);
 }
+
+void BM_Frame(benchmark::State& state) { measure(state, false); }
+void BM_WholeFrame(benchmark::State& state) { measure(state, true); }
+
 BENCHMARK(BM_Frame)
+    ->DenseRange(0, int(sizeof kPoses / sizeof kPoses[0]) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_WholeFrame)
     ->DenseRange(0, int(sizeof kPoses / sizeof kPoses[0]) - 1)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0)
