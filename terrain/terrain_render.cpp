@@ -301,6 +301,29 @@ void for_fine(Terrain& t, F&& f) {
     });
 }
 
+// The land is opaque: its colours' alpha is whole, so the default alpha test
+// never rejects a pixel and blending gives the land's own colour. Both off,
+// a software driver neither reads the colour buffer to blend nor waits for
+// the test to settle the depth. The states found are put back.
+class OpaqueLand {
+public:
+    explicit OpaqueLand(RenderDevice& d)
+        : d_(d), blend_(d.render_state(rs_alphablendenable)), test_(d.render_state(rs_alphatestenable)) {
+        d.set_render_state(rs_alphablendenable, 0);
+        d.set_render_state(rs_alphatestenable, 0);
+    }
+    ~OpaqueLand() {
+        d_.set_render_state(rs_alphablendenable, blend_);
+        d_.set_render_state(rs_alphatestenable, test_);
+    }
+    OpaqueLand(const OpaqueLand&) = delete;
+    OpaqueLand& operator=(const OpaqueLand&) = delete;
+
+private:
+    RenderDevice& d_;
+    uint32_t blend_, test_;
+};
+
 TextureHandle level_texture(const Terrain& t, const TerrainPatch& p) {
     return t.land_textures[std::clamp(p.level, 0, kLandTextureLevels - 1)];
 }
@@ -532,6 +555,7 @@ private:
 void Terrain::terrain_render(bool all) {
     RenderDevice* d = app().device.get();
     if (!d) return;
+    const OpaqueLand opaque(*d);
     const D3DApp& a = app();
     const SceneProxy& p = scene_proxy();
     const PassFrame f = pass_frame(*d);

@@ -17,7 +17,8 @@ struct DeviceSnapshot {
 DeviceSnapshot snapshot(const RenderDevice& d) {
     DeviceSnapshot s;
     for (uint32_t state : {rs_fogenable, rs_fogtablemode, rs_fogvertexmode, rs_fogcolor, rs_cullmode,
-                           rs_specularenable, rs_normalizenormals, rs_srcblend, rs_destblend, rs_zenable})
+                           rs_specularenable, rs_normalizenormals, rs_srcblend, rs_destblend, rs_zenable,
+                           rs_alphablendenable, rs_alphatestenable})
         s.values.push_back(d.render_state(state));
     for (uint32_t sampler : {0u, 1u, 2u})
         for (uint32_t state : {samp_addressu, samp_addressv, samp_addressw, samp_bordercolor})
