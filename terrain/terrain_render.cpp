@@ -9,6 +9,7 @@
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "platform/render_programs.h"
+#include "platform/view_volume.h"
 #include "terrain/terrain.h"
 #include "terrain/terrain_local.h"
 
@@ -124,14 +125,7 @@ bool patch_in_view(const TerrainPatch& t, const Matrix& world, const Matrix& vie
                    int32_t quarter = -1) {
     Vec4 c[8];
     box_corners(t, world * view * projection, c, quarter);
-    const auto all = [&](auto&& outside) {
-        for (const Vec4& v : c)
-            if (!outside(v)) return false;
-        return true;
-    };
-    return !(all([](const Vec4& v) { return v.x < -v.w; }) || all([](const Vec4& v) { return v.x > v.w; }) ||
-             all([](const Vec4& v) { return v.y < -v.w; }) || all([](const Vec4& v) { return v.y > v.w; }) ||
-             all([](const Vec4& v) { return v.z < 0; }) || all([](const Vec4& v) { return v.z > v.w; }));
+    return !clip_points_beyond_one_plane(c, 8);
 }
 
 // The quarters of a patch in view that can show (bit q: quarter q): each one

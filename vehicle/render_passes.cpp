@@ -17,6 +17,7 @@
 #include "app/scene_proxy_resources.h"
 #include "app/shadow_marks.h"
 #include "app/vector_helpers.h"
+#include "platform/view_volume.h"
 #include "scene/coverage_batch.h"
 #include "scene/gui/flight_hud.h"
 #include "scene/gui/overlay.h"
@@ -82,23 +83,6 @@ bool shadow_cube_clip(const RenderDevice& device, const VehicleObject& v, Vec4 (
         corners[i] = vec3_transform(frame->scene_frame_world_point(corner.x, corner.y, corner.z), to_clip);
     }
     return true;
-}
-
-// Whether all the corners lie beyond one plane of the view volume (left, right, bottom, top,
-// near, far), so that nothing inside their hull reaches the screen. A corner that is not a
-// number counts as inside.
-bool beyond_one_view_plane(const Vec4 (&q)[8]) {
-    for (int plane = 0; plane < 6; ++plane) {
-        bool beyond = true;
-        for (int i = 0; i < 8 && beyond; ++i) {
-            const Vec4& p = q[i];
-            const float d = plane == 0 ? p.w + p.x : plane == 1 ? p.w - p.x : plane == 2 ? p.w + p.y
-                          : plane == 3 ? p.w - p.y : plane == 4 ? p.z : p.w - p.z;
-            beyond = d < 0;
-        }
-        if (beyond) return true;
-    }
-    return false;
 }
 
 // Adds the screen rectangle of the vehicle's planar shadow to the marked area the darkening
@@ -348,7 +332,7 @@ void vehicle_render_shadow(VehicleObject& v) {
     // A shadow wholly off the screen (below a cockpit's view, behind the camera) is not
     // drawn: every one of its pixels would be clipped, and each draw still costs its setup.
     Vec4 corners[8];
-    if (shadow_cube_clip(*device, v, corners) && beyond_one_view_plane(corners)) {
+    if (shadow_cube_clip(*device, v, corners) && clip_points_beyond_one_plane(corners, 8)) {
         v.mass_frame->local = saved;
         v.mass_frame->scene_frame_update_transform();
         return;
