@@ -1,8 +1,8 @@
 // The model render paths' programs on the GL backend (llvmpipe): a lit,
 // textured panel drawn by the vehicle programs matches the fixed-function
 // picture of it, the shadow map of a box over a plane holds the box's depth
-// where the box is, and the height pass writes the three bytes of a known
-// height; parts gathered by model draw the picture each draws alone in fewer
+// where the box is, the vehicles' shadow map darkens what the shadow falls on, and the
+// height pass writes the three bytes of a known height; parts gathered by model draw the picture each draws alone in fewer
 // draws. The pictures are kept as /tmp/quorlan_programs_gl_*.png.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
+#include "app/texture_load.h"
 #include "scene/coverage_batch.h"
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_pass.h"
@@ -258,6 +259,68 @@ TEST_F(GlNodePrograms, ShadowMapHoldsTheBoxDepthWhereTheBoxIs) {
     EXPECT_NEAR(at(26, 32)[0], 130, 2);
     app().device->release(colour);
     app().device->release(depth);
+}
+
+// The current vehicle's own shadow: the box top's depth written into the vehicles' shadow
+// map, then the floor drawn through the shadowed vehicle path under a low sun. Where the
+// box's shadow falls the floor takes four fifths of the shadowed colour (ambient light
+// alone) over the lit one; beside it, and where the map does not reach, it stays lit.
+TEST_F(GlNodePrograms, TheVehiclesShadowMapDarkensWhatItsShadowFallsOn) {
+    MeshNode* floor = load("floor.x");
+    load("top.x");
+    RenderDevice& d = *app().device;
+    SceneProxy& p = scene_proxy();
+    sun.type = light_directional;
+    sun.diffuse = {1, 1, 1, 1};
+    sun.ambient = {0.3f, 0.3f, 0.3f, 1};
+    // Towards +x and down: the 4 m box top's shadow lies 8 m east of it.
+    sun.direction = vec3_normalize({2, -1, 0});
+    // Along the sun through the floor's middle, 12 m across: the floor's ends north and south
+    // of z = +-6 m lie outside the map.
+    const Vec3 eye = -50.0f * sun.direction;
+    p.pass_matrices[kVehicleView] = matrix_look_at_lh(eye, {0, 0, 0}, {0, 1, 0});
+    p.pass_matrices[kVehicleProjection] = matrix_ortho_lh(12, 12, 0, 100);
+    app().vehicle_model_pass = 1;
+    p.render_pass_kind = 1;
+    const Surface back = d.render_target(0), back_depth = d.depth_stencil();
+    TextureHandle map, map_depth;
+    ASSERT_NO_FATAL_FAILURE(begin_target(256, map, map_depth));
+    for (MeshNode* n : nodes) n->scene_frame_render();
+    ASSERT_TRUE(d.set_render_target(0, back));
+    ASSERT_TRUE(d.set_depth_stencil(back_depth));
+    shared_resources().targets.vehicle_shadow_texture = map;
+    // The white the untextured floor is lit through, as at start-up.
+    TextureHandle& white = shared_resources().white_texture;
+    ASSERT_TRUE(create_filled_texture(&d, white, 4, 4, true, 0xFFFFFFFF));
+
+    camera = matrix_translation(0, 30, 0);
+    view = matrix_look_at_lh({0, 30, 0}, {0, 0, 0}, {0, 0, 1});
+    d.set_transform(transform_view, view);
+    d.set_transform(transform_projection, projection);
+    d.clear(clear_target | clear_zbuffer, 0xFF000000, 1, 0);
+    p.render_pass_kind = 2;
+    floor->scene_frame_render();
+    ASSERT_TRUE(d.read_pixels(back_buffer_surface(), rgba, w, h));
+    (void)d.save_png(back_buffer_surface(), "/tmp/quorlan_programs_gl_vehicle_shadow.png");
+    shared_resources().targets.vehicle_shadow_texture = {};
+    d.release(white);
+    white = {};
+    d.release(map);
+    d.release(map_depth);
+
+    int lit[3], shade[3], outside[3];
+    // Three points along x = 8 m, where the highlight is nearly nil: beside the shadow,
+    // in it, and beyond the map.
+    pixel_of({8, 0, -4}, lit[0], lit[1], lit[2]);
+    pixel_of({8, 0, 0}, shade[0], shade[1], shade[2]);
+    pixel_of({8, 0, 8}, outside[0], outside[1], outside[2]);
+    // Lit: the sun's diffuse at 27 degrees up and the ambient, 0.75 of white.
+    EXPECT_NEAR(lit[0], 191, 5);
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_NEAR(shade[c], 0.2 * lit[c] + 0.8 * 0.3 * 255, 4);
+        EXPECT_NEAR(outside[c], lit[c], 4);
+    }
 }
 
 TEST_F(GlNodePrograms, HeightPassWritesTheBytesOfAKnownHeight) {
