@@ -125,19 +125,33 @@ void sea_detail_square(Scene& s, float& centre_x, float& centre_z, float& half_w
 void scene_render_sea_detail(Scene& s) {
     D3DApp& a = s.application();
     RenderDevice* device = a.device.get();
-    const RenderTargets& t = shared_resources().targets;
+    RenderTargets& t = shared_resources().targets;
     if (!device || !t.sea_detail_texture || !t.map_pass_surface) return;
     float cx = 0, cz = 0, w = kSeaDetailMaxHalfWidth;
     sea_detail_square(s, cx, cz, w);
     SceneProxy& proxy = scene_proxy();
     const float y = kTopDownViewHeight - proxy.origin_offset[1];
+    const auto place = [&] {
+        proxy.sea_detail_area[0] = cx + proxy.origin_offset[0];
+        proxy.sea_detail_area[1] = y;
+        proxy.sea_detail_area[2] = cz + proxy.origin_offset[2];
+        proxy.sea_detail_area[3] = w;
+    };
+    bool wakes = false;
+    for (int i = 0; i < s.vehicle_count && !wakes; ++i)
+        if (Vehicle* v = s.vehicles[i]) wakes = v->vehicle_wake_frame(0) || v->vehicle_wake_frame(1);
+    // Without a wake the picture is its clear colour wherever it lies: one
+    // that holds nothing else already is not cleared again (a clear of the
+    // whole picture and its depth costs a software driver milliseconds).
+    if (!wakes && t.sea_detail_blank == t.sea_detail_texture) {
+        place();
+        return;
+    }
+    t.sea_detail_blank = TextureHandle{};
     PassTarget pass;
     if (!pass_target_begin(device, pass, texture_surface(t.sea_detail_texture), texture_surface(t.map_pass_surface)))
         return;
-    proxy.sea_detail_area[0] = cx + proxy.origin_offset[0];
-    proxy.sea_detail_area[1] = y;
-    proxy.sea_detail_area[2] = cz + proxy.origin_offset[2];
-    proxy.sea_detail_area[3] = w;
+    place();
     device->set_transform(transform_view, top_down_view(cx, y, cz, 0));
     device->set_transform(transform_projection, top_down_projection(w, kTopDownDepthScale));
     device->clear(clear_target | clear_zbuffer, 0x00000000, 1.0f, 0);
@@ -150,4 +164,5 @@ void scene_render_sea_detail(Scene& s) {
     }
     a.render_all = 0;
     pass_target_end(device, pass);
+    if (!wakes) t.sea_detail_blank = t.sea_detail_texture;
 }

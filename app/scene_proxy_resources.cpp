@@ -129,11 +129,13 @@ void scene_proxy_invalidate_targets(RenderDevice* device) {
                              &t.shadow_texture, &t.vehicle_shadow_texture, &t.map_texture, &t.sea_detail_texture,
                              &t.chart_texture})
         release(device, *h);
+    t.sea_detail_blank = TextureHandle{};
 }
 
 void scene_proxy_restore_targets(RenderDevice* device) {
     if (!device) return;
     RenderTargets& t = shared_resources().targets;
+    t.sea_detail_blank = TextureHandle{};
     uint32_t bw, bh;
     back_buffer_size(device, bw, bh);
     const uint32_t w = bw / 2, h = bh / 2;

@@ -56,6 +56,8 @@ struct RenderTargets {
     TextureHandle map_texture;             ///< 1024 x 1024
     TextureHandle sea_detail_texture;      ///< 1024 x 1024
     TextureHandle chart_texture;           ///< 1024 x 1024
+    /// sea_detail_texture when its last pass drew no wake (all of it the clear colour), else null.
+    TextureHandle sea_detail_blank;
 };
 
 /// The shared textures, shaders and render targets of the hub.

@@ -333,6 +333,46 @@ TEST_F(ScenePassTest, SeaDetailDrawsTheWakesInItsSquareAndPublishesIt) {
     EXPECT_TRUE(draws_to_back_buffer());
 }
 
+TEST_F(ScenePassTest, SeaDetailIsClearedAgainOnlyWhenAWakeMayHaveDrawnSinceTheLastClear) {
+    SceneProxy& p = scene_proxy();
+    place_camera(5, 10, 7);
+    WakeFrame wake;
+    wake.app_ref = application.get();
+    PassVehicle* v = add_vehicle("boat");
+    // Per step: the boat's wake, the camera's x, and whether the picture is cleared.
+    const struct {
+        bool wake;
+        float x;
+        bool cleared;
+    } steps[] = {
+        {false, 5, true},    // the first picture
+        {false, 6, false},   // still blank: only the square moves
+        {true, 7, true},     // a wake
+        {true, 8, true},     // each frame's wake on a fresh picture
+        {false, 9, true},    // the last wake wiped out
+        {false, 10, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.x);
+        v->wake = step.wake ? &wake : nullptr;
+        place_camera(step.x, 10, 7);
+        scene_calls().clear();
+        const uint64_t clears = g_device->stats().clears;
+        scene_render_sea_detail(*scene);
+        EXPECT_EQ(g_device->stats().clears - clears, step.cleared ? 1u : 0u);
+        EXPECT_EQ(scene_calls(), step.wake ? Calls{"wake render_all 1"} : Calls{});
+        EXPECT_FLOAT_EQ(p.sea_detail_area[0], step.x);
+        EXPECT_TRUE(draws_to_back_buffer());
+    }
+    // New targets hold nothing known: the first pass clears them.
+    v->wake = nullptr;
+    scene_proxy_invalidate_targets(g_device);
+    scene_proxy_restore_targets(g_device);
+    const uint64_t clears = g_device->stats().clears;
+    scene_render_sea_detail(*scene);
+    EXPECT_EQ(g_device->stats().clears - clears, 1u);
+}
+
 TEST_F(ScenePassTest, ShadowMapFollowsTheViewAndWaitsFor50MetresWithoutDynamicShadows) {
     SceneProxy& p = scene_proxy();
     p.camera_ground_height = 0;
