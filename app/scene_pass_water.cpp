@@ -87,6 +87,8 @@ void scene_render_refraction(Scene& s) {
     a.set_default_render_states(true);
     s.camera_set_projection_on(device, 2);
     s.sky->sky_render();
+    // Under water the sky draws nothing: the land's is the first draw over the
+    // clear, which leaves out what the fog hides wholly where that shows the clear.
     s.land->land_render_terrain_refraction();
     // Through the surface: what lies on its far side from the camera.
     clip_at_sea_surface(device, !above);

@@ -194,7 +194,7 @@ void Terrain::terrain_release() {
     terrain_release_photos();
     terrain_release_patches();
     terrain_release_dense_copies();
-    refraction_vertex_program = refraction_pixel_program = 0;
+    refraction_vertex_program = refraction_pixel_program = refraction_fogged_program = 0;
     layered_vertex_program = layered_pixel_program = layered_shadow_pixel_program = 0;
     land_class_pixel_program = depth_pixel_program = depth_vertex_program = 0;
     for (uint32_t& n : land_class_programs) n = 0;

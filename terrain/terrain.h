@@ -29,6 +29,8 @@ inline constexpr uint32_t kLayeredPixelProgram = 184;
 inline constexpr uint32_t kLayeredShadowPixelProgram = 186;
 /// The level texture with the classes of each triangle's corners blended (pixel program).
 inline constexpr uint32_t kLandClassPixelProgram = 1184;
+/// The refraction picture's land that its fog hides wholly: no texture read (pixel program).
+inline constexpr uint32_t kRefractionFoggedPixelProgram = 1187;
 /// The vegetation arrays' programs (their draws set the constants).
 inline constexpr uint32_t kVegetationVertexProgram = 188;
 inline constexpr uint32_t kVegetationPixelProgram = 187;

@@ -15,6 +15,12 @@ namespace {
 constexpr float kFogFactor = 2.3f;
 }  // namespace
 
+float caustics_reach() {
+    const SceneProxy& p = scene_proxy();
+    const float depth = std::max(0.0f, camera_position(p).y - p.camera_sea_height);
+    return std::log(2.0f * 255.0f) / (kFogFactor / (2 * depth + p.fog_sea));
+}
+
 void Terrain::terrain_render_caustics() {
     RenderDevice* d = app().device.get();
     if (!d) return;
@@ -33,9 +39,7 @@ void Terrain::terrain_render_caustics() {
     d->set_texture_stage_state(0, tss_texcoordindex, tci_cameraspaceposition);
     d->set_texture_stage_state(0, tss_texturetransformflags, ttff_count2);
     d->set_transform(transform_texture0, r.caustic_matrix);
-    // Beyond the view depth where the fog leaves less than half a level of the
-    // pattern (the fog's black adds nothing), nothing shows.
-    draw_fine_water_lists(*this, std::log(2.0f * 255.0f) / density);
+    draw_fine_water_lists(*this, caustics_reach());
     d->set_render_state(rs_srcblend, blend_srcalpha);
     d->set_render_state(rs_destblend, blend_invsrcalpha);
     d->set_render_state(rs_fogcolor, a.fog_colour);

@@ -276,6 +276,9 @@ struct TerrainPatch {
     float x = 0, z = 0;                 ///< minimum corner relative to the hub's `terrain_origin`, metres
     float max_height = 0;               ///< highest filled vertex height, never below 0, metres
     float min_height = 0;               ///< lowest filled vertex height, never above 0, metres
+    /// Highest vertex of each quarter (as land_by_quarters; the vertices of their shared
+    /// edges in both), metres; far above any land while unknown.
+    float quarter_top[4] = {1e30f, 1e30f, 1e30f, 1e30f};
     /// Indices of land_indices whose triangles have 1, 2 and 3 classes at their
     /// corners, in that order in the list.
     int32_t land_by_classes[kCornerClassKinds] = {};
@@ -492,6 +495,7 @@ public:
     uint32_t refraction_vertex_program = 0;     ///< 0 or kRefractionVertexProgram
     uint32_t layered_vertex_program = 0;        ///< 0 or kLayeredVertexProgram
     uint32_t refraction_pixel_program = 0;      ///< 0 or kRefractionPixelProgram
+    uint32_t refraction_fogged_program = 0;     ///< 0 or kRefractionFoggedPixelProgram
     uint32_t layered_pixel_program = 0;         ///< 0 or kLayeredPixelProgram
     uint32_t layered_shadow_pixel_program = 0;  ///< 0 or kLayeredShadowPixelProgram
     uint32_t land_class_pixel_program = 0;      ///< 0 or kLandClassPixelProgram
@@ -1102,6 +1106,9 @@ bool read_text_file(const char* path, std::string& out);
 /// quarters off the device's view and the patches wholly more than `reach`
 /// metres of view depth away.
 void draw_fine_water_lists(Terrain& terrain, float reach);
+/// View depth, metres, beyond which the caustic pattern's fog leaves less than half a
+/// level of it (its fog colour is black: nothing is added there).
+float caustics_reach();
 
 /// The program number when the device can run it, else 0 (fixed function).
 uint32_t runnable_program(RenderDevice* device, uint32_t number);

@@ -38,6 +38,20 @@ TerrainVertex* lock_vertices(RenderDevice* device, VertexBufferHandle b) {
     return static_cast<TerrainVertex*>(device->lock(b, 0, 0, 0));
 }
 
+// Each quarter's highest vertex from the patch's vertices as they now lie, or
+// unknown without them.
+void measure_quarter_tops(TerrainPatch& t, const TerrainVertex* v) {
+    const int32_t n = t.quads, half = n / 2, row = n + 1;
+    for (int32_t q = 0; q < 4; ++q) {
+        float top = v ? -1e30f : 1e30f;
+        const int32_t i0 = q & 2 ? half : 0, i1 = q & 2 ? n : half;
+        const int32_t j0 = q & 1 ? half : 0, j1 = q & 1 ? n : half;
+        for (int32_t i = i0; v && i <= i1; ++i)
+            for (int32_t j = j0; j <= j1; ++j) top = std::max(top, v[i * row + j].y);
+        t.quarter_top[q] = top;
+    }
+}
+
 }  // namespace
 
 bool TerrainPatch::terrain_patch_create(RenderDevice* device, int32_t patch_cells, float size, int32_t base) {
@@ -69,6 +83,7 @@ void TerrainPatch::terrain_patch_set_step(RenderDevice* device, int32_t new_step
     for (auto& by_quarter : land_by_quarters)
         for (int32_t& n : by_quarter) n = 0;
     for (int32_t& n : water_by_quarters) n = 0;
+    measure_quarter_tops(*this, nullptr);
     if (!v) return;
     const float t = texture_repeats();
     const float increment = base_step > 1 ? t : t / float(quads);
@@ -83,6 +98,7 @@ void TerrainPatch::terrain_patch_set_step(RenderDevice* device, int32_t new_step
             o.u = float(j) * increment;
             o.v = float(i) * increment;
         }
+    measure_quarter_tops(*this, v);
     device->unlock(vertex_buffer);
 }
 
@@ -132,6 +148,7 @@ void TerrainPatch::terrain_patch_split_by_water(RenderDevice* device) {
         for (int32_t& n : by_quarter) n = 0;
     for (int32_t& n : water_by_quarters) n = 0;
     const TerrainVertex* v = lock_vertices(device, vertex_buffer);
+    measure_quarter_tops(*this, v);
     uint16_t* land = v ? static_cast<uint16_t*>(device->lock(land_indices, 0, 0, 0)) : nullptr;
     uint16_t* water = land ? static_cast<uint16_t*>(device->lock(water_indices, 0, 0, 0)) : nullptr;
     if (water) {
@@ -206,6 +223,7 @@ void TerrainPatch::terrain_patch_stitch_edge(RenderDevice* device, int32_t code)
             }
         }
     }
+    measure_quarter_tops(*this, v);
     device->unlock(vertex_buffer);
 }
 
@@ -240,4 +258,5 @@ void TerrainPatch::terrain_patch_release(RenderDevice* device) {
     for (auto& by_quarter : land_by_quarters)
         for (int32_t& n : by_quarter) n = 0;
     for (int32_t& n : water_by_quarters) n = 0;
+    measure_quarter_tops(*this, nullptr);
 }

@@ -208,6 +208,11 @@ const char* kRefractionVertex =
     "v_fog = exp(-vc[16].z * depth * under / above);\n"
     "}\n";
 
+// The land of the refraction picture where the vertex fog leaves less than a thousandth of
+// its colour: every such pixel rounds to the fog colour whatever the land's own colour, so the
+// land (whose alpha is whole) is not read.
+const char* kRefractionFoggedPixel = "vec4 pixel_main() { return vec4(0.0, 0.0, 0.0, 1.0); }\n";
+
 // Per pixel: towards the lit sea colour c2 by the path under water; c3 = (V, 1, 2.3 / V, e).
 #define REFRACTION_PIXEL                                                                                     \
     LAND_CLASSES                                                                                             \
@@ -338,6 +343,7 @@ bool register_terrain_programs() {
         {kRefractionVertexProgram, ProgramKind::vertex, kRefractionVertex},
         {kLayeredVertexProgram, ProgramKind::vertex, kLayeredVertex},
         {kRefractionPixelProgram, ProgramKind::pixel, REFRACTION_PIXEL},
+        {kRefractionFoggedPixelProgram, ProgramKind::pixel, kRefractionFoggedPixel},
         {land_class_pixel_program_number(1), ProgramKind::pixel, ONE LAND_CLASS_PIXEL},
         {land_class_pixel_program_number(2), ProgramKind::pixel, TWO LAND_CLASS_PIXEL},
         {kLandClassPixelProgram, ProgramKind::pixel, LAND_CLASS_PIXEL},

@@ -4,6 +4,7 @@
 // Every pass puts back the device states it changed.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/d3d_app.h"
 #include "app/scene_proxy.h"
@@ -139,6 +140,78 @@ uint32_t quarters_in_view(const TerrainPatch& t, const Matrix& world, const Matr
     return quarters;
 }
 
+// Where a quarter of a patch lies in a picture: the rectangle its box covers on the
+// screen, in projected x and y, and its view depths, metres.
+struct QuarterExtent {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float nearest = 0, farthest = 0;
+};
+
+// The part of the box behind the eye is cut off where its edges cross a plane just
+// in front of the eye: the rectangle holds the rest's corners and the cut points.
+QuarterExtent quarter_extent(const TerrainPatch& t, const Matrix& world_view, const Matrix& projection,
+                             int32_t quarter) {
+    constexpr float kFront = 1e-3f;
+    Vec4 c[8];
+    box_corners(t, world_view, c, quarter);
+    QuarterExtent e;
+    e.nearest = e.farthest = c[0].z;
+    for (const Vec4& v : c) e.nearest = std::min(e.nearest, v.z), e.farthest = std::max(e.farthest, v.z);
+    box_corners(t, world_view * projection, c, quarter);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    const auto take = [&](const Vec4& v) {
+        x0 = std::min(x0, v.x / v.w), x1 = std::max(x1, v.x / v.w);
+        y0 = std::min(y0, v.y / v.w), y1 = std::max(y1, v.y / v.w);
+    };
+    for (int k = 0; k < 8; ++k) {
+        if (c[k].w > kFront) take(c[k]);
+        // The three edges from corner k, each once.
+        for (int bit = 1; bit < 8; bit <<= 1) {
+            if (k & bit) continue;
+            const Vec4 &a = c[k], &b = c[k | bit];
+            if ((a.w > kFront) == (b.w > kFront)) continue;
+            const float s = (kFront - a.w) / (b.w - a.w);
+            take(Vec4{a.x + s * (b.x - a.x), a.y + s * (b.y - a.y), a.z + s * (b.z - a.z), kFront});
+        }
+    }
+    if (x0 <= x1 && y0 <= y1 && std::isfinite(x0 + x1 + y0 + y1)) {
+        e.x0 = x0, e.y0 = y0, e.x1 = x1, e.y1 = y1;
+    } else {
+        e.x0 = e.y0 = -1e30f, e.x1 = e.y1 = 1e30f;  // not known: all of the screen and beyond
+    }
+    return e;
+}
+
+// One patch of the refraction picture: its quarters in view, those the fog hides
+// wholly, and those of them left out, with the extents of those in view (bit q: quarter q).
+struct RefractionDraw {
+    TerrainPatch* t = nullptr;
+    uint32_t shown = 0, fogged = 0, left_out = 0;
+    QuarterExtent extent[4];
+};
+
+bool rectangles_meet(const QuarterExtent& a, const QuarterExtent& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+// Whether the refraction program's vertex fog, exp(-density x depth x under / above)
+// (terrain_programs.cpp), leaves less than a thousandth of the colour at every vertex
+// of a patch's quarter whose nearest view depth is `nearest`: depth is a vertex's view
+// depth, under its depth below `water`, above its distance below the camera's altitude.
+// A pixel's fog lies between its triangle's vertices', and where less than a thousandth
+// of the colour is left the pixel moves by less than a quarter of a level: it rounds to
+// the fog colour.
+bool quarter_fogged_out(const TerrainPatch& t, int32_t quarter, float nearest, float water, float camera_altitude,
+                        float density) {
+    // exp(-7.5) is under 0.00056: well below a thousandth, for the program's rounding.
+    constexpr float kFoggedOutPath = 7.5f;
+    const float top = t.quarter_top[quarter];
+    const float under = water - top;
+    if (!(under > 0) || !(density > 0)) return false;
+    const float above = std::max({std::fabs(camera_altitude - t.min_height), std::fabs(camera_altitude - top), 0.1f});
+    return nearest * density * (under / above) > kFoggedOutPath;
+}
+
 // Whether a patch drawn at `world` reaches into one of the ground circles (x, z, radius).
 bool patch_covered(const TerrainPatch& t, const Matrix& world, const float (*circles)[3], int32_t count) {
     const float side = float(t.cells) * t.cell_size;
@@ -217,7 +290,10 @@ void draw_patch_water_side(const PassFrame& f, TerrainPatch& t) {
     draw_list(f.device, t, List::water);
 }
 
-void draw_patch_refraction(const PassFrame& f, TerrainPatch& t, uint32_t quarters) {
+// The quarters `shown` with the pixel program set, then those of `fogged` (none of them
+// shown) with the program `fogged_program`.
+void draw_patch_refraction(const PassFrame& f, TerrainPatch& t, uint32_t shown, uint32_t fogged = 0,
+                           uint32_t fogged_program = 0) {
     RenderDevice& d = f.device;
     t.world = standard_world(f);
     d.set_transform(transform_world, t.world);
@@ -226,7 +302,11 @@ void draw_patch_refraction(const PassFrame& f, TerrainPatch& t, uint32_t quarter
     set_vertex_matrix_constants(d, 8, wv);
     t.scratch = t.world;
     (void)d.set_vertex_shader_constants(12, &t.scratch._11, 4);
-    draw_water_quarters(d, t, quarters);
+    if (shown) draw_water_quarters(d, t, shown);
+    if (fogged) {
+        d.set_pixel_shader(fogged_program);
+        draw_water_quarters(d, t, fogged);
+    }
 }
 
 Matrix sea_world(const PassFrame& f) { return matrix_translation(f.origin[0], f.water_level - f.offset_y, f.origin[2]); }
@@ -407,6 +487,7 @@ void Terrain::terrain_create_shaders() {
     depth_vertex_program = runnable_program(d, kLandDepthVertexProgram);
     refraction_vertex_program = runnable_program(d, kRefractionVertexProgram);
     refraction_pixel_program = runnable_program(d, kRefractionPixelProgram);
+    refraction_fogged_program = runnable_program(d, kRefractionFoggedPixelProgram);
     layered_vertex_program = runnable_program(d, kLayeredVertexProgram);
     layered_pixel_program = runnable_program(d, kLayeredPixelProgram);
     layered_shadow_pixel_program = runnable_program(d, kLayeredShadowPixelProgram);
@@ -773,21 +854,67 @@ void Terrain::terrain_render_refraction(bool all) {
     const Matrix view = programs ? f.view : d->transform(transform_view);
     const Matrix projection = programs ? f.projection : d->transform(transform_projection);
     const Matrix world = standard_world(f);
-    const auto draw = [&](TerrainPatch& t) {
+    // With the fog per vertex (and the camera's view), the quarters it hides wholly
+    // round to the fog colour: they are drawn without reading the land.
+    const bool fog_hides = culling && programs && pixel == land_class_pixel_program && refraction_fogged_program != 0;
+    const float density = kFogFactor / range;
+    std::vector<RefractionDraw> plan;
+    plan.reserve(size_t(outer_count * outer_count + near_count * near_count));
+    const auto add = [&](TerrainPatch& t) {
         uint32_t quarters = 0xF;
         if (culling) {
             if (!patch_in_view(t, world, view, projection)) return;
             quarters = quarters_in_view(t, world, view, projection);
         }
-        d->set_texture(0, level_texture(*this, t));
-        use_pixel_program(*d, t, pixel);
-        draw_patch_refraction(f, t, quarters);
+        RefractionDraw r;
+        r.t = &t;
+        r.shown = quarters;
+        for (int32_t q = 0; fog_hides && q < 4; ++q) {
+            if (!(quarters >> q & 1) || t.water_by_quarters[q] == 0) continue;
+            r.extent[q] = quarter_extent(t, world * f.view, f.projection, q);
+            if (quarter_fogged_out(t, q, r.extent[q].nearest, p.sea_level, p.camera_altitude, density))
+                r.fogged |= 1u << q;
+        }
+        plan.push_back(r);
     };
     if (all) {
-        for_outer(*this, draw);
-        for_near(*this, [&](TerrainPatch& t, int32_t) { draw(t); });
+        for_outer(*this, add);
+        for_near(*this, [&](TerrainPatch& t, int32_t) { add(t); });
     } else {
-        for_fine(*this, draw);
+        for_fine(*this, add);
+    }
+    // The picture is cleared to the fog colour and the land is its first draw
+    // (scene_render_refraction): a fogged quarter left out leaves the pixels it
+    // would have taken at that colour, unless it would have hidden some of the
+    // land drawn in full (a quarter that reaches nearer where their rectangles
+    // meet), or the caustics add their pattern over it. What the pass draws
+    // after the land behind it is fogged by view depth alone, which fogs more
+    // than the land's share under water: it too rounds to the fog colour.
+    if (fog_hides && a.clear_colour == d->render_state(rs_fogcolor)) {
+        const float reach = a.caustics_pass ? caustics_reach() : 0.0f;
+        std::vector<QuarterExtent> full;
+        for (const RefractionDraw& r : plan)
+            for (int32_t q = 0; q < 4; ++q)
+                if ((r.shown & ~r.fogged) >> q & 1 && r.t->water_by_quarters[q] > 0) full.push_back(r.extent[q]);
+        for (RefractionDraw& r : plan)
+            for (int32_t q = 0; q < 4; ++q) {
+                const QuarterExtent& e = r.extent[q];
+                if (!(r.fogged >> q & 1) || !(e.nearest > reach)) continue;
+                const bool hides = std::any_of(full.begin(), full.end(), [&](const QuarterExtent& o) {
+                    return e.nearest < o.farthest && rectangles_meet(e, o);
+                });
+                if (!hides) r.left_out |= 1u << q;
+            }
+    }
+    for (const RefractionDraw& r : plan) {
+        const uint32_t full = r.shown & ~r.fogged, fogged = r.fogged & ~r.left_out;
+        if (!(full | fogged)) continue;
+        TerrainPatch& t = *r.t;
+        if (full) {
+            d->set_texture(0, level_texture(*this, t));
+            use_pixel_program(*d, t, pixel);
+        }
+        draw_patch_refraction(f, t, full, fogged, refraction_fogged_program);
     }
     d->set_render_state(rs_fogenable, 1);
     d->set_render_state(rs_fogtablemode, fog_exp);

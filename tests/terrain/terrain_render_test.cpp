@@ -296,6 +296,77 @@ TEST_F(TerrainRenderTest, TheWaterPassesLeaveOutOnlyPatchesOffTheScreen) {
     p.camera_projection = nullptr;
 }
 
+// The refraction's fog (per vertex, by the path under water) hides the far sea bed
+// wholly in murky water: those quarters are left out where the picture is cleared to
+// the fog colour, unless the caustics reach them; otherwise all of the water in view
+// is drawn (the hidden part without reading the land).
+TEST_F(TerrainRenderTest, TheRefractionLeavesOutTheSeaBedItsFogHidesOnlyOverTheFogColour) {
+    Terrain& t = terrain();
+    ASSERT_TRUE(register_terrain_programs());
+    t.terrain_create_shaders();
+    ASSERT_NE(t.refraction_fogged_program, 0u);
+    D3DApp& a = app();
+    RenderDevice& d = *a.device;
+    SceneProxy& p = scene_proxy();
+    const Vec3 middle{256 * 30, 40, 256 * 30};
+    Matrix projection = matrix_perspective_fov_lh(0.9f, 16.0f / 9.0f, 1, 2e6f);
+    // Low over the shore looking west, out over the water half of the grid (20 m deep).
+    Matrix west = matrix_look_at_lh({middle.x, 60, middle.z}, {middle.x - 1000, 60, middle.z}, {0, 1, 0});
+    d.set_transform(transform_view, west);
+    d.set_transform(transform_projection, projection);
+    p.camera_view = &west;
+    p.camera_projection = &projection;
+    p.camera_altitude = 60;
+    // Triangles of the refraction's own draws (the caustics' taken off) at a visibility
+    // under water for its fog and one for the caustics' fade.
+    const auto drawn = [&](float visibility, float caustics_visibility, uint32_t clear, bool caustics) {
+        a.draw_distance = visibility;
+        p.fog_sea = caustics_visibility;
+        a.clear_colour = clear;
+        a.caustics_pass = caustics;
+        d.set_render_state(rs_fogcolor, 0xFF102030);
+        d.reset_stats();
+        t.terrain_render_refraction(true);
+        uint64_t n = d.stats().primitives;
+        if (caustics) {
+            d.reset_stats();
+            t.terrain_render_caustics();
+            n -= d.stats().primitives;
+        }
+        return n;
+    };
+    const uint64_t clear_water = drawn(1e6f, 1e6f, 0xFF102030, false);
+    ASSERT_GT(clear_water, 0u);
+    struct Case {
+        const char* what;
+        float visibility, caustics_visibility;
+        uint32_t clear;
+        bool caustics;
+        bool fewer;
+    };
+    const Case cases[] = {
+        {"clear water: nothing fogged", 1e6f, 1e6f, 0xFF102030, false, false},
+        {"murky, cleared to the fog colour", 100, 100, 0xFF102030, false, true},
+        {"murky, cleared to another colour", 100, 100, 0xFF000000, false, false},
+        {"murky with caustics fading nearer than the fog hides", 100, 100, 0xFF102030, true, true},
+        {"murky with caustics reaching all of it", 100, 1e6f, 0xFF102030, true, false},
+    };
+    for (const Case& c : cases) {
+        const uint64_t n = drawn(c.visibility, c.caustics_visibility, c.clear, c.caustics);
+        if (c.fewer) {
+            EXPECT_LT(n, clear_water) << c.what;
+            EXPECT_GT(n, 0u) << c.what << ": the sea bed under the camera shows";
+        } else {
+            EXPECT_EQ(n, clear_water) << c.what;
+        }
+    }
+    a.draw_distance = 10000;
+    p.fog_sea = 100;
+    a.clear_colour = 0xFF000000;
+    p.camera_view = nullptr;
+    p.camera_projection = nullptr;
+}
+
 // The caustics add their pattern over the fine patches' water in view, and
 // only within the view depth where their fog leaves any of it: the clearer
 // the water, the further it reaches.

@@ -95,6 +95,37 @@ TEST_F(TerrainTest, ShoreTrianglesGoIntoBothLists) {
     p.terrain_patch_release(device);
 }
 
+// Each quarter's highest vertex bounds what its water triangles can reach (the
+// refraction's fog reads it): measured when filled and again when an edge is
+// stitched, which can raise a quarter's edge towards a higher corner.
+TEST_F(TerrainTest, QuarterTopsFollowTheFillAndTheStitchedEdges) {
+    // A 4 x 4 patch of 10 m cells: vertex (i, j) at -100 + 10 i + j, row 4 at 60
+    // but for its corner (4, 0) at -100.
+    constexpr int kSide = 6;
+    std::vector<int16_t> h(kSide * kSide, -100);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 5; ++j) h[size_t(i * kSide + j)] = int16_t(-100 + 10 * i + j);
+    for (int j = 1; j < 5; ++j) h[size_t(4 * kSide + j)] = 60;
+    give_grid(kSide, kSide, 10, h);
+    TerrainPatch p;
+    RenderDevice* device = app().device.get();
+    ASSERT_TRUE(p.terrain_patch_create(device, 4, 10, 1));
+    for (float top : p.quarter_top) EXPECT_GE(top, 0.0f) << "laid flat at 0";
+    p.terrain_patch_fill_vertices(device, land->heights.get(), nullptr, 16, kSide, kSide, 0, 0);
+    // Quarter q holds rows i >= 2 when q & 2 and columns j >= 2 when q & 1, row and column 2 in both.
+    const float filled[4] = {-100 + 20 + 2, -100 + 20 + 4, 60, 60};
+    for (int q = 0; q < 4; ++q) EXPECT_FLOAT_EQ(p.quarter_top[q], filled[q]) << "quarter " << q;
+    // Column 0 a straight line from (0, 0) to (4, 0): -100 all along it.
+    p.terrain_patch_stitch_edge(device, 6);
+    EXPECT_FLOAT_EQ(p.quarter_top[0], -100 + 20 + 2) << "lowered edge: the rest of the quarter is higher";
+    // Row 4 a straight line from (4, 0) at -100 to (4, 4) at 60: (4, 2) at -20.
+    p.terrain_patch_stitch_edge(device, 4);
+    EXPECT_FLOAT_EQ(p.quarter_top[2], -20) << "row 4 from -100 to -20 over quarter 2";
+    EXPECT_FLOAT_EQ(p.quarter_top[3], 60);
+    p.terrain_patch_release(device);
+    for (float top : p.quarter_top) EXPECT_GE(top, 1e29f) << "released: not known";
+}
+
 TEST_F(TerrainTest, LandTrianglesComeByTheClassesAtTheirCornersThenByQuarterAndKeepTheirPlacesInTheList) {
     // A 4 x 4 patch of 10 m cells, all above water; the classes of its 5 x 5
     // vertices make triangles of one, two and three classes.
