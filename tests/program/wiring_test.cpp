@@ -290,7 +290,7 @@ const Entry kFilled[] = {
                             kLayeredPixelProgram, kLayeredShadowPixelProgram, kLandClassPixelProgram,
                             kGlobeVertexProgram, kHaloVertexProgram, kGlobePixelProgram,
                             kVegetationVertexProgram, kVegetationPixelProgram, kLandDepthPixelProgram,
-                            kLandDepthVertexProgram})
+                            kLandDepthVertexProgram, kRefractionFoggedPixelProgram})
              if (!render_program_registered(n)) return false;
          // The layered programs of patches wholly outside the object-shadow map.
          for (int classes = 1; classes <= kCornerClassKinds; ++classes)

@@ -53,7 +53,7 @@ protected:
         for (uint32_t n :
              {kLayeredVertexProgram, kLayeredPixelProgram, kLayeredShadowPixelProgram, kRefractionVertexProgram,
               kRefractionPixelProgram, kGlobeVertexProgram, kHaloVertexProgram, kGlobePixelProgram,
-              kLandClassPixelProgram, kVegetationVertexProgram, kVegetationPixelProgram})
+              kLandClassPixelProgram, kVegetationVertexProgram, kVegetationPixelProgram, kRefractionFoggedPixelProgram})
             ASSERT_EQ(runnable_program(dev.get(), n), n) << n;
         ASSERT_TRUE(create_filled_texture(dev.get(), textures[0], 8, 8, true, kClassColour));
         ASSERT_TRUE(create_filled_texture(dev.get(), textures[1], 8, 8, true, kDetailColour));
@@ -169,6 +169,31 @@ TEST_F(TerrainProgramsGl, RefractionFadesTowardsTheSeaColourAlongThePathUnderWat
         quad();
         expect_colour(c.r, c.g, c.b, c.what);
     }
+}
+
+// Where the refraction's vertex fog leaves less than a thousandth of the land, the
+// program that reads no land gives the very pixels of the class program; with more
+// of the land left they differ.
+TEST_F(TerrainProgramsGl, LandTheRefractionFogHidesDrawsTheSamePixelsWithoutReadingIt) {
+    dev->set_render_state(rs_fogenable, 1);
+    dev->set_render_state(rs_fogtablemode, fog_none);
+    dev->set_render_state(rs_fogvertexmode, fog_exp);
+    dev->set_render_state(rs_fogcolor, 0xFF336699);
+    dev->set_texture(0, textures[0]);
+    dev->set_vertex_shader(kRefractionVertexProgram);
+    // The quad 197..203 m under the water and 97..103 m under the camera, 5 m away:
+    // a path of about 10 m (the fog's exp(-10 density)).
+    set_vertex_vector_constant(*dev, 7, 200, 100, 0, 0);
+    const auto pixels = [&](uint32_t program, float density) {
+        set_vertex_vector_constant(*dev, 16, 1, 1, density, 2.7182817f);
+        dev->set_pixel_shader(program);
+        dev->clear(clear_target | clear_zbuffer, 0xFF000000, 1, 0);
+        quad();
+        EXPECT_TRUE(read_back());
+        return rgba;
+    };
+    EXPECT_EQ(pixels(kLandClassPixelProgram, 1), pixels(kRefractionFoggedPixelProgram, 1)) << "exp(-10) left";
+    EXPECT_NE(pixels(kLandClassPixelProgram, 0.1f), pixels(kRefractionFoggedPixelProgram, 0.1f)) << "exp(-1) left";
 }
 
 // One quad (u, v 0..1 over x, y -3..3) of the classes 0 at (0, 0) and (1, 1)
