@@ -106,18 +106,23 @@ void draw_water_quarters(RenderDevice& d, const TerrainPatch& t, uint32_t quarte
                        [&](int32_t first, int32_t count) { draw_range(d, t, List::water, first, count); });
 }
 
-// The eight corners of a patch's box (its cells, or those of its quarter
-// 0..3 (TerrainPatch::land_by_quarters), from its lowest to its highest
-// height) through `m`, in clip space.
-void box_corners(const TerrainPatch& t, const Matrix& m, Vec4 (&out)[8], int32_t quarter = -1) {
+// The same box from height `low` to `high` (metres).
+void box_corners_between(const TerrainPatch& t, const Matrix& m, Vec4 (&out)[8], int32_t quarter, float low,
+                         float high) {
     float x0 = t.x, z0 = t.z, x1 = t.x + float(t.cells) * t.cell_size, z1 = t.z + float(t.cells) * t.cell_size;
     if (quarter >= 0) {
         const float half = float(t.quads / 2) * t.quad_size;
         (quarter & 1 ? x0 : x1) = t.x + half;
         (quarter & 2 ? z0 : z1) = t.z + half;
     }
-    for (int k = 0; k < 8; ++k)
-        out[k] = vec3_transform({k & 1 ? x1 : x0, k & 2 ? t.max_height : t.min_height, k & 4 ? z1 : z0}, m);
+    for (int k = 0; k < 8; ++k) out[k] = vec3_transform({k & 1 ? x1 : x0, k & 2 ? high : low, k & 4 ? z1 : z0}, m);
+}
+
+// The eight corners of a patch's box (its cells, or those of its quarter
+// 0..3 (TerrainPatch::land_by_quarters), from its lowest to its highest
+// height) through `m`, in clip space.
+void box_corners(const TerrainPatch& t, const Matrix& m, Vec4 (&out)[8], int32_t quarter = -1) {
+    box_corners_between(t, m, out, quarter, t.min_height, t.max_height);
 }
 
 // Whether a patch (or its quarter) drawn at `world` can show on the screen of `view` and
@@ -140,8 +145,8 @@ uint32_t quarters_in_view(const TerrainPatch& t, const Matrix& world, const Matr
     return quarters;
 }
 
-// Where a quarter of a patch lies in a picture: the rectangle its box covers on the
-// screen, in projected x and y, and its view depths, metres.
+// Where the part of a patch's quarter from height `low` to `high` lies in a picture: the
+// rectangle its box covers on the screen, in projected x and y, and its view depths, metres.
 struct QuarterExtent {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     float nearest = 0, farthest = 0;
@@ -150,14 +155,14 @@ struct QuarterExtent {
 // The part of the box behind the eye is cut off where its edges cross a plane just
 // in front of the eye: the rectangle holds the rest's corners and the cut points.
 QuarterExtent quarter_extent(const TerrainPatch& t, const Matrix& world_view, const Matrix& projection,
-                             int32_t quarter) {
+                             int32_t quarter, float low, float high) {
     constexpr float kFront = 1e-3f;
     Vec4 c[8];
-    box_corners(t, world_view, c, quarter);
+    box_corners_between(t, world_view, c, quarter, low, high);
     QuarterExtent e;
     e.nearest = e.farthest = c[0].z;
     for (const Vec4& v : c) e.nearest = std::min(e.nearest, v.z), e.farthest = std::max(e.farthest, v.z);
-    box_corners(t, world_view * projection, c, quarter);
+    box_corners_between(t, world_view * projection, c, quarter, low, high);
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     const auto take = [&](const Vec4& v) {
         x0 = std::min(x0, v.x / v.w), x1 = std::max(x1, v.x / v.w);
@@ -869,9 +874,11 @@ void Terrain::terrain_render_refraction(bool all) {
         RefractionDraw r;
         r.t = &t;
         r.shown = quarters;
+        // Every vertex of a quarter lies in its box up to its highest one.
         for (int32_t q = 0; fog_hides && q < 4; ++q) {
             if (!(quarters >> q & 1) || t.water_by_quarters[q] == 0) continue;
-            r.extent[q] = quarter_extent(t, world * f.view, f.projection, q);
+            r.extent[q] = quarter_extent(t, world * f.view, f.projection, q, t.min_height,
+                                         std::max(t.min_height, std::min(t.max_height, t.quarter_top[q])));
             if (quarter_fogged_out(t, q, r.extent[q].nearest, p.sea_level, p.camera_altitude, density))
                 r.fogged |= 1u << q;
         }
@@ -886,16 +893,28 @@ void Terrain::terrain_render_refraction(bool all) {
     // The picture is cleared to the fog colour and the land is its first draw
     // (scene_render_refraction): a fogged quarter left out leaves the pixels it
     // would have taken at that colour, unless it would have hidden some of the
-    // land drawn in full (a quarter that reaches nearer where their rectangles
-    // meet), or the caustics add their pattern over it. What the pass draws
-    // after the land behind it is fogged by view depth alone, which fogs more
-    // than the land's share under water: it too rounds to the fog colour.
-    if (fog_hides && a.clear_colour == d->render_state(rs_fogcolor)) {
+    // land drawn in full, or the caustics add their pattern over it. The sight
+    // lines that meet the land under water from the camera above it go down:
+    // past a fogged quarter they stay below its highest vertex, so it can hide
+    // only the part of a quarter drawn in full below that, and only where it
+    // reaches nearer than that part where their rectangles meet. What the pass
+    // draws after the land behind it is fogged by view depth alone, which fogs
+    // more than the land's share under water: it too rounds to the fog colour.
+    if (fog_hides && a.clear_colour == d->render_state(rs_fogcolor) && p.camera_altitude > p.sea_level) {
         const float reach = a.caustics_pass ? caustics_reach() : 0.0f;
-        std::vector<QuarterExtent> full;
+        float fogged_top = -1e30f;
         for (const RefractionDraw& r : plan)
             for (int32_t q = 0; q < 4; ++q)
-                if ((r.shown & ~r.fogged) >> q & 1 && r.t->water_by_quarters[q] > 0) full.push_back(r.extent[q]);
+                if (r.fogged >> q & 1) fogged_top = std::max(fogged_top, r.t->quarter_top[q]);
+        std::vector<QuarterExtent> full;
+        for (const RefractionDraw& r : plan)
+            for (int32_t q = 0; q < 4; ++q) {
+                const TerrainPatch& t = *r.t;
+                if (!((r.shown & ~r.fogged) >> q & 1) || t.water_by_quarters[q] == 0 || t.min_height > fogged_top)
+                    continue;
+                full.push_back(quarter_extent(t, world * f.view, f.projection, q, t.min_height,
+                                              std::min(t.max_height, fogged_top)));
+            }
         for (RefractionDraw& r : plan)
             for (int32_t q = 0; q < 4; ++q) {
                 const QuarterExtent& e = r.extent[q];
