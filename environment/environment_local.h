@@ -134,6 +134,7 @@ public:
 
     bool graded = false;           ///< the graded glow cone instead of the plain dome
     int32_t vertex_count = 0;      ///< vertices in the buffer
+    int32_t drawn_vertices = 0;    ///< the leading vertices drawn: the graded cone's rings that get a colour
     Matrix world;                  ///< scale, then the placement the sky gives before each draw
     VertexBufferHandle buffer;     ///< position and colour, 16 bytes a vertex
     uint32_t last_colour = 0;      ///< packed ARGB written last

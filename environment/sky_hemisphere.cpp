@@ -30,6 +30,16 @@ void put(SkyColourVertex*& v, const Vec3& p, uint32_t colour) {
     *v++ = {p.x, p.y, p.z, colour};
 }
 
+// Rings of the graded cone from the apex out to the last whose inner edge gets a colour:
+// the rings past it are black at every vertex and add nothing to the picture.
+int lit_rings(float r, float g, float b) {
+    const float c = std::max(r, std::max(g, b));
+    int n = 0;
+    for (int j = 0; j < kRings; ++j)
+        if (uint32_t(c * float(kInnerGrey[j])) > 0) n = j + 1;
+    return n;
+}
+
 bool dome_program_available(RenderDevice& d) { return d.program_available(kSkyDomeVertexProgram); }
 
 }  // namespace
@@ -82,6 +92,7 @@ bool SkyHemisphere::sky_hemisphere_create(float sx, float sy, float sz) {
         }
     }
     vertex_count = static_cast<int32_t>(v - base);
+    drawn_vertices = vertex_count;
     last_colour = graded ? 0 : plain;
     d->unlock(buffer);
     return true;
@@ -100,6 +111,7 @@ void SkyHemisphere::sky_hemisphere_set_colour(float r, float g, float b, float a
     ++colour_locks;
     if (!graded) {
         for (int i = 0; i < vertex_count; ++i) v[i].colour = packed;
+        drawn_vertices = vertex_count;
     } else {
         // Vertex order within a segment: inner, outer, inner, outer, inner, outer.
         const float cr = std::clamp(r, 0.0f, 1.0f), cg = std::clamp(g, 0.0f, 1.0f), cb = std::clamp(b, 0.0f, 1.0f);
@@ -108,6 +120,7 @@ void SkyHemisphere::sky_hemisphere_set_colour(float r, float g, float b, float a
             const float level = float(i % 2 ? kOuterGrey[ring] : kInnerGrey[ring]);
             v[i].colour = color_argb(255, uint32_t(cr * level), uint32_t(cg * level), uint32_t(cb * level));
         }
+        drawn_vertices = lit_rings(cr, cg, cb) * 6 * kSegments;
     }
     d->unlock(buffer);
     last_colour = packed;
@@ -152,7 +165,8 @@ void SkyHemisphere::sky_hemisphere_render() {
     d->set_texture(0, TextureHandle{});
     d->set_stream_source(0, buffer, 0, sizeof(SkyColourVertex));
     d->set_fvf(fvf_xyz | fvf_diffuse);
-    (void)d->draw_primitive(prim_triangle_list, 0, uint32_t(vertex_count / 3));
+    const int32_t n = std::clamp(drawn_vertices, 0, vertex_count);
+    if (n > 0) (void)d->draw_primitive(prim_triangle_list, 0, uint32_t(n / 3));
     d->set_render_state(rs_cullmode, uint32_t(a.cull_mode));
     d->set_render_state(rs_lighting, 1);
     d->set_render_state(rs_destblend, blend_invsrcalpha);

@@ -108,6 +108,43 @@ TEST_F(SkyDomes, RecolouringLocksOnlyOnChange) {
     device().unlock(graded.buffer);
 }
 
+// The glow cone draws its rings out to the last whose vertices get a colour: the rings past it
+// are black throughout and would add nothing. Ring j's inner grey is 126, 123, 114, 100, 83,
+// 63, 43, 26, 12, 3; the brightest channel decides.
+TEST_F(SkyDomes, GlowConeDrawsOnlyTheRingsThatAddLight) {
+    SkyHemisphere graded;
+    graded.graded = true;
+    ASSERT_TRUE(graded.sky_hemisphere_create(1, 1, 1));
+    const struct {
+        float r, g, b;
+        int rings;
+    } cases[] = {
+        {1, 1, 1, 10},         // 3 x 1 is still a level
+        {0.34f, 0, 0, 10},     // 3 x 0.34 = 1.02
+        {0, 0.32f, 0.1f, 9},   // 3 x 0.32 = 0.96: the outer ring is black
+        {0.05f, 0.05f, 0, 8},  // 26 x 0.05 = 1.3, 12 x 0.05 = 0.6
+        {0.005f, 0, 0, 0},     // 126 x 0.005 = 0.63: nothing at all
+    };
+    for (const auto& c : cases) {
+        graded.sky_hemisphere_set_colour(c.r, c.g, c.b, 1);
+        device().reset_stats();
+        graded.sky_hemisphere_render();
+        EXPECT_EQ(device().stats().primitives, uint64_t(c.rings * 2 * 18)) << c.r << " " << c.g;
+        // The rings left out are black at every vertex.
+        const SkyColourVertex* v = dome_vertices(device(), graded);
+        ASSERT_NE(v, nullptr);
+        for (int i = c.rings * 6 * 18; i < graded.vertex_count; ++i)
+            ASSERT_EQ(v[i].colour & 0x00FFFFFFu, 0u) << i;
+        device().unlock(graded.buffer);
+    }
+    SkyHemisphere plain;
+    ASSERT_TRUE(plain.sky_hemisphere_create(1, 1, 1));
+    plain.sky_hemisphere_set_colour(0, 0, 0, 1);
+    device().reset_stats();
+    plain.sky_hemisphere_render();
+    EXPECT_EQ(device().stats().primitives, uint64_t(plain.vertex_count / 3)) << "the plain dome draws whole";
+}
+
 TEST_F(SkyDomes, StarMapReading) {
     const struct {
         const char* what;
