@@ -27,6 +27,18 @@ void make_quad(CloudVertex (&q)[6], float a, float b) {
     for (int i = 0; i < 6; ++i) q[i] = v[i];
 }
 
+// The 2a by 2b quad of make_quad cut to the texture rectangle r (u0, v0, u1, v1): each
+// corner keeps the place the whole quad gives its texture coordinates.
+void make_cut_quad(CloudVertex (&q)[6], float a, float b, const float (&r)[4]) {
+    make_quad(q, a, b);
+    for (CloudVertex& v : q) {
+        v.u = v.u == 0 ? r[0] : r[2];
+        v.v = v.v == 0 ? r[1] : r[3];
+        v.x = -a + 2 * a * v.u;
+        v.y = b - 2 * b * v.v;
+    }
+}
+
 const Matrix& billboard(const SceneProxy& hub) {
     return hub.camera_horizon_matrix ? *hub.camera_horizon_matrix : kIdentity;
 }
@@ -166,6 +178,9 @@ bool CloudField::cloud_field_load() {
         char path[40];
         std::snprintf(path, sizeof path, "graphics\\cloud%d.dds", i);
         sprite_textures[i] = sky_load_texture(path, kTextureKindBrightness);
+        // Measured once per load; without it the sprites keep their whole rectangles.
+        if (!sprite_textures[i] || !sprite_cover_measure(*d, sprite_textures[i], sprite_covers[i]))
+            sprite_covers[i] = SpriteCover{};
     }
     if (!load_texture_tiles(d, "graphics\\clouds.dds", puff_textures, 4, 4)) {
         for (TextureHandle& t : puff_textures) t = {};
@@ -276,6 +291,14 @@ void CloudField::cloud_field_render() {
         const int flat = std::max(0, total - volumetric_count);
         const ViewVolume view(*d);
         const float reach = quad_reach(world, puff_size, puff_size / 2);
+        // Each sprite is cut to what its texture can colour at the mip level it is read at.
+        const SpriteView eye = sprite_view(d->transform(transform_view), d->transform(transform_projection),
+                                           d->viewport(), d->sampler_state(0, samp_mipmaplodbias),
+                                           d->sampler_state(0, samp_maxmiplevel));
+        const float a = puff_size, b = puff_size / 2;
+        const Vec3 across = Vec3{world._11, world._12, world._13} * (2 * a);
+        const Vec3 down = Vec3{world._21, world._22, world._23} * (-2 * b);
+        CloudVertex cut[6];
         auto draw_sprites = [&](int count, float ox, float oz) {
             for (int i = 0; i < count; ++i) {
                 const CloudSprite& s = sprites[i];
@@ -283,9 +306,16 @@ void CloudField::cloud_field_render() {
                 world._42 = s.y + field._42;
                 world._43 = s.z + field._43 + oz;
                 if (view.outside(world._41, world._42, world._43, reach)) continue;
+                const int texture = sprite_index(s) % kCloudSpriteTextures;
+                const SpriteCover& cover = sprite_covers[texture];
+                float rect[4];
+                const Vec3 centre{world._41, world._42, world._43};
+                const bool cut_here =
+                    cover.levels > 0 && sprite_cover_rect(cover, sprite_cover_level(cover, eye, centre, across, down), rect);
+                if (cut_here) make_cut_quad(cut, a, b, rect);
                 d->set_transform(transform_world, world);
-                d->set_texture(0, sprite_textures[sprite_index(s) % kCloudSpriteTextures]);
-                draw_quad(*d, sprite_quad);
+                d->set_texture(0, sprite_textures[texture]);
+                draw_quad(*d, cut_here ? cut : sprite_quad);
             }
         };
         if (hub.camera_altitude > hub.cloud_base + puff_size) {
@@ -324,6 +354,7 @@ void CloudField::cloud_field_suck_at(float x, float y, float z, float& lift) con
 
 void CloudField::cloud_field_release() {
     for (TextureHandle& t : sprite_textures) sky_release_texture(t);
+    for (SpriteCover& c : sprite_covers) c = SpriteCover{};
     RenderDevice* d = sky_device();
     for (TextureHandle& t : puff_textures) {
         if (t && d) d->release(t);

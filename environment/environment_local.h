@@ -288,6 +288,52 @@ struct CloudVertex {
     float x, y, z, nx, ny, nz, u, v;
 };
 
+// ---- What of a sprite its texture can colour ----
+
+/// Mip levels a sprite cover keeps; a texture with more keeps the whole rectangle.
+inline constexpr int kSpriteCoverLevels = 16;
+
+/// What of a sprite's rectangle its texture can colour: for each mip level k, the
+/// rectangle of texture coordinates (0..1, v down) that bilinear reads of the
+/// texels with alpha in levels 0..k reach. Outside it every read is transparent,
+/// so the alpha test drops the pixel: a quad cut to it draws the same pixels.
+struct SpriteCover {
+    int32_t levels = 0;              ///< levels measured; 0: unknown, the whole rectangle
+    uint32_t width = 0, height = 0;  ///< texels of level 0
+    float rect[kSpriteCoverLevels][4] = {};  ///< u0, v0, u1, v1 reached by levels 0..k; empty when u0 >= u1
+};
+
+/// Adds the next level (level == c.levels) from its alpha bytes: `texel_bytes`
+/// apart in a row, rows `pitch` apart. A level out of order empties the cover.
+void sprite_cover_add_level(SpriteCover& c, int level, uint32_t width, uint32_t height, const uint8_t* alpha,
+                            size_t texel_bytes, size_t pitch);
+/// Measures every level of a texture through read-only locks. False (cover empty)
+/// for a format without alpha bytes or a texture that cannot be read.
+[[nodiscard]] bool sprite_cover_measure(RenderDevice& d, TextureHandle t, SpriteCover& out);
+
+/// The eye of a view and the size of its pixels, for bounding the mip level a
+/// sprite is read at.
+struct SpriteView {
+    bool bounded = false;          ///< a perspective view: levels can be bounded
+    Vec3 eye;                      ///< scene metres
+    float pixels_per_tangent = 0;  ///< pixels a unit of view tangent spans, the smaller axis
+    float lod_bias = 0;            ///< the sampler's level bias
+};
+/// The view of a view and projection matrix on a viewport with the sampler's level
+/// bias (float bits) and most detailed level; unbounded unless the projection is a
+/// perspective one and every level may be read.
+SpriteView sprite_view(const Matrix& view, const Matrix& projection, const Viewport& viewport, uint32_t lod_bias_bits,
+                       uint32_t max_mip_level);
+/// The coarsest level whose reads can reach a sprite centred at `centre` whose
+/// texture's u runs along `across` and v along `down` (scene vectors from one side
+/// to the other) in the view, with a level to spare; the last level when nothing
+/// bounds it.
+int sprite_cover_level(const SpriteCover& c, const SpriteView& view, const Vec3& centre, const Vec3& across,
+                       const Vec3& down);
+/// The cover's rectangle of `level` (u0, v0, u1, v1); false and the whole 0..1
+/// rectangle for an unknown level or an empty rectangle.
+bool sprite_cover_rect(const SpriteCover& c, int level, float rect[4]);
+
 /// One cloud position of the field, metres from the field centre.
 struct CloudSprite {
     float x = 0, y = 0, z = 0;
@@ -362,6 +408,7 @@ public:
     CloudVertex sprite_quad[6] = {};
     Material material;
     TextureHandle sprite_textures[kCloudSpriteTextures];
+    SpriteCover sprite_covers[kCloudSpriteTextures];  ///< what of each sprite texture can show
     TextureHandle puff_textures[kCloudPuffTextures];
 };
 

@@ -21,6 +21,7 @@
 #include "scene/light_node.h"
 #include "tests/support/gl_device_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tools/content/sea_content.h"
 #include "tools/content/sky_content.h"
 
 namespace {
@@ -327,6 +328,47 @@ TEST_F(SkyGl, HighUpAtNoon) {
     EXPECT_FALSE(p.low_altitude);
     EXPECT_GT(blue_12km, 40);
     EXPECT_GT(brightest(0, h / 3), 60);  // stars or the sun in a black sky
+}
+
+// Cumulus sprites cut to what their textures' alpha can reach at the level they are read at
+// draw the picture of the whole sprites: a pixel here and there by a level or two, where the
+// driver interpolates the smaller quad's coordinates a rounding apart and sprites over it add
+// up; a cut too tight would leave a straight edge of many pixels.
+TEST_F(SkyGl, CumulusSpritesCutToTheirTexturesKeepThePicture) {
+    SceneProxy& p = scene_proxy();
+    p.time_of_day = 12;
+    p.cloud_base = 800;
+    p.wind_x = p.wind_z = 0;  // the field stays where it is between the two pictures
+    // The demo cumulus textures, written as the content generator writes them.
+    ASSERT_TRUE(write_sea_content(world.path().c_str()));
+    CloudField& field = sky->cloud_field;
+    field.cloud_field_release();
+    ASSERT_TRUE(field.cloud_field_load());
+    field.volumetric_count = 0;
+    field.cloud_field_set_size(600);
+    field.cloud_field_set_cover(0.5f);
+    ASSERT_GT(field.sprite_covers[0].levels, 1);
+    EXPECT_GT(field.sprite_covers[0].rect[0][0], 0) << "the demo sprites have transparent sides";
+    look(300, 0.3f, 0.15f);
+    ASSERT_NO_FATAL_FAILURE(draw());
+    ASSERT_NO_FATAL_FAILURE(save("sky_cumulus_cut.png"));
+    const std::vector<uint8_t> cut = rgba;
+    for (SpriteCover& c : field.sprite_covers) c = SpriteCover{};
+    ASSERT_NO_FATAL_FAILURE(draw());
+    ASSERT_NO_FATAL_FAILURE(save("sky_cumulus_whole.png"));
+    ASSERT_EQ(cut.size(), rgba.size());
+    size_t differing = 0, cloud = 0;
+    int worst = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(cut[i + c]) - int(rgba[i + c])));
+        worst = std::max(worst, d);
+        differing += d > 0;
+        cloud += rgba[i] > 150 && rgba[i + 1] > 150 && std::abs(int(rgba[i]) - int(rgba[i + 2])) < 30;
+    }
+    EXPECT_GT(cloud, size_t(kWidth * kHeight / 20)) << "clouds in view";
+    EXPECT_LE(worst, 2);
+    EXPECT_LE(differing, size_t(kWidth * kHeight / 2000));
 }
 
 TEST_F(SkyGl, LayeredFogInsideTheLowLayer) {
