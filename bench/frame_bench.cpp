@@ -130,18 +130,17 @@ void measure(benchmark::State& state, bool whole) {
 void BM_Frame(benchmark::State& state) { measure(state, false); }
 void BM_WholeFrame(benchmark::State& state) { measure(state, true); }
 
-BENCHMARK(BM_Frame)
-    ->DenseRange(0, int(sizeof kPoses / sizeof kPoses[0]) - 1)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_WholeFrame)
-    ->DenseRange(0, int(sizeof kPoses / sizeof kPoses[0]) - 1)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+// Every pose, timed alike by both.
+void every_pose(benchmark::internal::Benchmark* b) {
+    b->DenseRange(0, int(sizeof kPoses / sizeof kPoses[0]) - 1)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+}
+
+BENCHMARK(BM_Frame)->Apply(every_pose);
+BENCHMARK(BM_WholeFrame)->Apply(every_pose);
 
 }  // namespace
 

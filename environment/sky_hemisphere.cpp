@@ -10,6 +10,7 @@
 #include "environment/environment_local.h"
 #include "environment/sky_local.h"
 #include "platform/render_programs.h"
+#include "platform/render_states_kept.h"
 #include "scene/scene.h"
 
 namespace {
@@ -141,7 +142,7 @@ void SkyHemisphere::sky_hemisphere_render() {
     // switched off, it lets a software driver settle the depth test before anything
     // else (the dome behind the land cost about a full-screen pass even where the land
     // hid all of it).
-    const uint32_t found_alpha_test = d->render_state(rs_alphatestenable);
+    const RenderStatesKept alpha_test(*d, {rs_alphatestenable});
     d->set_render_state(rs_alphatestenable, 0);
     sky_depth_begin(*d);
     if (graded) d->set_render_state(rs_fogenable, 0);
@@ -170,7 +171,6 @@ void SkyHemisphere::sky_hemisphere_render() {
     d->set_render_state(rs_cullmode, uint32_t(a.cull_mode));
     d->set_render_state(rs_lighting, 1);
     d->set_render_state(rs_destblend, blend_invsrcalpha);
-    d->set_render_state(rs_alphatestenable, found_alpha_test);
     sky_depth_end(*d);
     if (graded) {
         d->set_render_state(rs_fogenable, 1);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/render_programs.h"
+#include "platform/render_states_kept.h"
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_local.h"
 
@@ -350,23 +351,15 @@ namespace {
 // pixels all have that alpha. The pixels then read nothing of the vertices but their place.
 class PlainCoverStates {
 public:
-    explicit PlainCoverStates(RenderDevice& device)
-        : device_(device), fog_(device.render_state(rs_fogenable)), alpha_test_(device.render_state(rs_alphatestenable)) {
+    explicit PlainCoverStates(RenderDevice& device) : kept_(device, {rs_fogenable, rs_alphatestenable}) {
         device.set_render_state(rs_fogenable, 0);
         const uint32_t f = device.render_state(rs_alphafunc), ref = device.render_state(rs_alpharef);
         if (f == cmp_always || (f == cmp_greaterequal && ref <= 255) || (f == cmp_greater && ref < 255))
             device.set_render_state(rs_alphatestenable, 0);
     }
-    ~PlainCoverStates() {
-        device_.set_render_state(rs_fogenable, fog_);
-        device_.set_render_state(rs_alphatestenable, alpha_test_);
-    }
-    PlainCoverStates(const PlainCoverStates&) = delete;
-    PlainCoverStates& operator=(const PlainCoverStates&) = delete;
 
 private:
-    RenderDevice& device_;
-    uint32_t fog_, alpha_test_;
+    RenderStatesKept kept_;
 };
 
 }  // namespace

@@ -15,11 +15,16 @@ namespace {
 constexpr float kFogFactor = 2.3f;
 }  // namespace
 
-float caustics_reach() {
+namespace {
+// The pattern fades along the light's path down to the ground and up to the camera.
+float caustics_fog_density() {
     const SceneProxy& p = scene_proxy();
     const float depth = std::max(0.0f, camera_position(p).y - p.camera_sea_height);
-    return std::log(2.0f * 255.0f) / (kFogFactor / (2 * depth + p.fog_sea));
+    return kFogFactor / (2 * depth + p.fog_sea);
 }
+}  // namespace
+
+float caustics_reach() { return std::log(2.0f * 255.0f) / caustics_fog_density(); }
 
 void Terrain::terrain_render_caustics() {
     RenderDevice* d = app().device.get();
@@ -32,10 +37,7 @@ void Terrain::terrain_render_caustics() {
     d->set_render_state(rs_srcblend, blend_srccolor);
     d->set_render_state(rs_destblend, blend_one);
     d->set_render_state(rs_fogcolor, 0);
-    // The pattern fades along the light's path down to the ground and up to the camera.
-    const float depth = std::max(0.0f, camera_position(p).y - p.camera_sea_height);
-    const float density = kFogFactor / (2 * depth + p.fog_sea);
-    d->set_render_state_float(rs_fogdensity, density);
+    d->set_render_state_float(rs_fogdensity, caustics_fog_density());
     d->set_texture_stage_state(0, tss_texcoordindex, tci_cameraspaceposition);
     d->set_texture_stage_state(0, tss_texturetransformflags, ttff_count2);
     d->set_transform(transform_texture0, r.caustic_matrix);

@@ -10,6 +10,7 @@
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "platform/render_programs.h"
+#include "platform/render_states_kept.h"
 #include "platform/view_volume.h"
 #include "terrain/terrain.h"
 #include "terrain/terrain_local.h"
@@ -386,21 +387,13 @@ void for_fine(Terrain& t, F&& f) {
 // the test to settle the depth. The states found are put back.
 class OpaqueLand {
 public:
-    explicit OpaqueLand(RenderDevice& d)
-        : d_(d), blend_(d.render_state(rs_alphablendenable)), test_(d.render_state(rs_alphatestenable)) {
+    explicit OpaqueLand(RenderDevice& d) : kept_(d, {rs_alphablendenable, rs_alphatestenable}) {
         d.set_render_state(rs_alphablendenable, 0);
         d.set_render_state(rs_alphatestenable, 0);
     }
-    ~OpaqueLand() {
-        d_.set_render_state(rs_alphablendenable, blend_);
-        d_.set_render_state(rs_alphatestenable, test_);
-    }
-    OpaqueLand(const OpaqueLand&) = delete;
-    OpaqueLand& operator=(const OpaqueLand&) = delete;
 
 private:
-    RenderDevice& d_;
-    uint32_t blend_, test_;
+    RenderStatesKept kept_;
 };
 
 TextureHandle level_texture(const Terrain& t, const TerrainPatch& p) {
