@@ -42,15 +42,15 @@ sanitize: deps
 	@cd build-asan && $(SAN_ENV) ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) -LE gl --output-on-failure --timeout 600
 	@cd build-asan && $(SAN_ENV) ASAN_OPTIONS=detect_leaks=0 ctest -j $(JOBS) -L gl --output-on-failure --timeout 600
 
-# Each fuzz target for a few seconds (clang's libFuzzer).
+# Each fuzz target for a few seconds (clang's libFuzzer), one target a core.
 FUZZ_SECONDS ?= 10
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLAN_FUZZ=ON -DQUORLAN_WERROR=ON >/dev/null
 	@ninja -C build-fuzz -j $(JOBS) --quiet fuzz_targets
-	@for f in build-fuzz/fuzz/*_fuzz; do [ -x "$$f" ] || continue; n=$$(basename $$f); echo "fuzz: $$n"; \
-	  mkdir -p build-fuzz/corpus/$$n; seeds=""; [ -d fuzz/corpus/$$n ] && seeds=fuzz/corpus/$$n; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build-fuzz/corpus/$$n $$seeds \
-	    >build-fuzz/$$n.log 2>&1 || { tail -50 build-fuzz/$$n.log; exit 1; }; done
+	@find build-fuzz/fuzz -maxdepth 1 -type f -perm -u+x -name '*_fuzz' | sort | xargs -r -n 1 -P $(JOBS) sh -c \
+	  'f=$$0; n=$$(basename $$f); echo "fuzz: $$n"; mkdir -p build-fuzz/corpus/$$n; seeds=""; [ -d fuzz/corpus/$$n ] && seeds=fuzz/corpus/$$n; \
+	   $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build-fuzz/corpus/$$n $$seeds \
+	     >build-fuzz/$$n.log 2>&1 || { tail -50 build-fuzz/$$n.log; exit 1; }'
 
 bench: content
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && $$b; done
