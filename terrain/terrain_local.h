@@ -279,6 +279,19 @@ struct TerrainPatch {
     /// Highest vertex of each quarter (as land_by_quarters; the vertices of their shared
     /// edges in both), metres; far above any land while unknown.
     float quarter_top[4] = {1e30f, 1e30f, 1e30f, 1e30f};
+    /// Blocks along a side at most.
+    static constexpr int32_t kMaxBlocks = 8;
+    /// Lowest vertex of each block of block_quads x block_quads quads (row i along +z,
+    /// column j along +x; the last row and column hold the rest), measured with
+    /// quarter_top, metres; far below any land while unknown.
+    float block_bottom[kMaxBlocks][kMaxBlocks] = {};
+    int32_t block_quads = 1;  ///< quads along a block's side: quads / kMaxBlocks rounded up
+    int32_t blocks = 0;       ///< blocks along a side in use
+    /// The water level the two lists were last split at, metres.
+    float split_level = 0;
+    /// Quarters whose water the land hides from the camera of the pass being drawn
+    /// (bit q), as mark_hidden_water last found; 0 where it did not look.
+    uint8_t hidden_water = 0;
     /// Indices of land_indices whose triangles have 1, 2 and 3 classes at their
     /// corners, in that order in the list.
     int32_t land_by_classes[kCornerClassKinds] = {};
@@ -318,6 +331,26 @@ struct TerrainPatch {
     /// Releases the three buffers; harmless when repeated.
     void terrain_patch_release(RenderDevice* device);
 };
+
+/// The directions round the eye a view's sight lines take, seen from above.
+struct ViewSector {
+    bool whole = true;          ///< every direction (a view down or up, or one not known)
+    /// Otherwise these, in diamond turns: 0..4 counter-clockwise from +x towards +z,
+    /// each a quarter turn where the axes lie, monotonic in the angle; first <= last < first + 2.
+    float first = 0, last = 0;
+    bool operator==(const ViewSector&) const = default;
+};
+/// The sector of the view `view` (world to view) and perspective `projection`.
+[[nodiscard]] ViewSector view_sector(const Matrix& view, const Matrix& projection);
+
+/// Marks in each patch's hidden_water the quarters whose water, drawn flat at
+/// `water_level`, the patches' land hides from `eye` (x and z about the terrain
+/// origin, height absolute, metres), and clears the others' bits. Sure hiding
+/// only: a quarter is marked when every sight line of the view sector to its
+/// water passes below the land (or water left drawn) nearer along its way.
+/// Nothing is marked with the eye at or below the water.
+void mark_hidden_water(TerrainPatch* const* patches, int32_t count, const Vec3& eye, float water_level,
+                       const ViewSector& view);
 
 /// Pixels a land texel may span at a patch's nearest point. The class
 /// pictures have no mip levels of their own: a patch reads one level whole,
@@ -512,6 +545,16 @@ public:
     /// The main pass left its cover marks in the stencil: the decals' own shaded draws,
     /// which paint exactly the marked pixels, clear them (see land_cover_marks_clearing).
     bool cover_marks_left = false;
+    /// What the patches' hidden_water marks were last found for: the eye, the
+    /// view's directions, the water level and the LOD update they followed.
+    struct HiddenWaterKey {
+        Vec3 eye;
+        ViewSector view;
+        float water_level = 0;
+        int32_t lod_updates = -1;
+        bool operator==(const HiddenWaterKey&) const = default;
+    };
+    HiddenWaterKey hidden_water_key;
     /// 0 or land_class_pixel_program_number(classes), by classes - 1.
     uint32_t land_class_programs[kCornerClassKinds] = {};
     /// 0 or layered_pixel_program_number(shadow, classes, coverage), by shadow, classes - 1 and coverage.

@@ -38,8 +38,8 @@ TerrainVertex* lock_vertices(RenderDevice* device, VertexBufferHandle b) {
     return static_cast<TerrainVertex*>(device->lock(b, 0, 0, 0));
 }
 
-// Each quarter's highest vertex from the patch's vertices as they now lie, or
-// unknown without them.
+// Each quarter's highest vertex and each block's lowest from the patch's
+// vertices as they now lie, or unknown without them.
 void measure_quarter_tops(TerrainPatch& t, const TerrainVertex* v) {
     const int32_t n = t.quads, half = n / 2, row = n + 1;
     for (int32_t q = 0; q < 4; ++q) {
@@ -50,6 +50,18 @@ void measure_quarter_tops(TerrainPatch& t, const TerrainVertex* v) {
             for (int32_t j = j0; j <= j1; ++j) top = std::max(top, v[i * row + j].y);
         t.quarter_top[q] = top;
     }
+    const int32_t kSide = std::max(1, (n + TerrainPatch::kMaxBlocks - 1) / TerrainPatch::kMaxBlocks);
+    t.block_quads = kSide;
+    t.blocks = (n + kSide - 1) / kSide;
+    for (int32_t bi = 0; bi < t.blocks; ++bi)
+        for (int32_t bj = 0; bj < t.blocks; ++bj) {
+            const int32_t i0 = bi * kSide, i1 = bi + 1 == t.blocks ? n : i0 + kSide;
+            const int32_t j0 = bj * kSide, j1 = bj + 1 == t.blocks ? n : j0 + kSide;
+            float bottom = v ? 1e30f : -1e30f;
+            for (int32_t i = i0; v && i <= i1; ++i)
+                for (int32_t j = j0; j <= j1; ++j) bottom = std::min(bottom, v[i * row + j].y);
+            t.block_bottom[bi][bj] = bottom;
+        }
 }
 
 }  // namespace
@@ -151,8 +163,9 @@ void TerrainPatch::terrain_patch_split_by_water(RenderDevice* device) {
     measure_quarter_tops(*this, v);
     uint16_t* land = v ? static_cast<uint16_t*>(device->lock(land_indices, 0, 0, 0)) : nullptr;
     uint16_t* water = land ? static_cast<uint16_t*>(device->lock(water_indices, 0, 0, 0)) : nullptr;
+    split_level = scene_proxy().sea_level;
     if (water) {
-        const float level = scene_proxy().sea_level;
+        const float level = split_level;
         const int32_t row = quads + 1;
         // The land list holds the triangles with one class at their corners,
         // then those with two, then three: the programs that read the class

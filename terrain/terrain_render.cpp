@@ -24,6 +24,10 @@ constexpr float kDetailRepeat = 10.0f;
 constexpr float kFogFactor = 2.3f;
 // Quads along a patch's side from which its quarters off the screen are left out.
 constexpr int32_t kQuarteredQuads = 8;
+// Least height of the eye above the ground or sea for the flattened water
+// the land hides to be left out, metres: sight lines must start above the
+// land as drawn, whose triangles may lie a little off the ground's heights.
+constexpr float kHidingHeight = 1.0f;
 // Height scale of the flattened water.
 constexpr float kFlatScale = 0.001f;
 // The map pictures' water colour.
@@ -340,6 +344,14 @@ void draw_patch_sea(const PassFrame& f, TerrainPatch& t, uint32_t quarters) {
     draw_water_quarters(d, t, quarters);
 }
 
+// The eye of a view matrix (rotation and translation) in the patches' frame:
+// x and z about the terrain origin, the height absolute.
+Vec3 view_eye(const Matrix& v, const PassFrame& f) {
+    const Vec3 eye{-(v._41 * v._11 + v._42 * v._12 + v._43 * v._13), -(v._41 * v._21 + v._42 * v._22 + v._43 * v._23),
+                   -(v._41 * v._31 + v._42 * v._32 + v._43 * v._33)};
+    return {eye.x - f.origin[0], eye.y + f.offset_y, eye.z - f.origin[2]};
+}
+
 void set_address_w(RenderDevice& d, uint32_t mode) {
     d.set_sampler_state(0, samp_addressw, mode);
     d.set_sampler_state(1, samp_addressw, mode);
@@ -371,6 +383,15 @@ void for_near(Terrain& t, F&& f) {
         TerrainPatch& p = t.near_patches[size_t(k)];
         if (p.ready()) f(p, k);
     }
+}
+
+// Every ready patch, near and outer, through mark_hidden_water.
+void mark_hidden_water(Terrain& terrain, const Vec3& eye, float water_level, const ViewSector& view) {
+    static std::vector<TerrainPatch*> patches;
+    patches.clear();
+    for_outer(terrain, [&](TerrainPatch& t) { patches.push_back(&t); });
+    for_near(terrain, [&](TerrainPatch& t, int32_t) { patches.push_back(&t); });
+    mark_hidden_water(patches.data(), int32_t(patches.size()), eye, water_level, view);
 }
 
 // The near patches of the finest step only.
@@ -1004,11 +1025,23 @@ void Terrain::terrain_render_flat_water_shaded(bool all) {
     const bool programs = d->vertex_shader() != 0;
     const Matrix view = programs ? f.view : d->transform(transform_view);
     const Matrix projection = programs ? f.projection : d->transform(transform_projection);
+    // In the main view from above, the water the land drawn before it hides is
+    // left out: the sea's programs lay it flat at the water level.
+    const bool hiding = culling && programs && all && app().pass_kind == 0 && p.camera_above_water &&
+                        p.camera_height_above_surface > kHidingHeight;
+    if (hiding) {
+        const HiddenWaterKey key{view_eye(f.view, f), view_sector(view, projection), f.water_level, lod_updates};
+        if (!(key == hidden_water_key)) {
+            mark_hidden_water(*this, key.eye, key.water_level, key.view);
+            hidden_water_key = key;
+        }
+    }
     const auto draw = [&](TerrainPatch& t) {
+        const uint32_t shown = hiding ? 0xFu & ~uint32_t(t.hidden_water) : 0xFu;
         if (!culling)
             draw_patch_sea(f, t, 0xF);
-        else if (patch_in_view(t, sea_world(f), view, projection))
-            draw_patch_sea(f, t, quarters_in_view(t, sea_world(f), view, projection));
+        else if (shown && patch_in_view(t, sea_world(f), view, projection))
+            draw_patch_sea(f, t, shown & quarters_in_view(t, sea_world(f), view, projection));
     };
     if (all) {
         for_outer(*this, draw);

@@ -96,9 +96,10 @@ TEST_F(TerrainTest, ShoreTrianglesGoIntoBothLists) {
 }
 
 // Each quarter's highest vertex bounds what its water triangles can reach (the
-// refraction's fog reads it): measured when filled and again when an edge is
-// stitched, which can raise a quarter's edge towards a higher corner.
-TEST_F(TerrainTest, QuarterTopsFollowTheFillAndTheStitchedEdges) {
+// refraction's fog reads it), each block's lowest what the land can hide: measured
+// when filled and again when an edge is stitched, which can move a quarter's edge
+// towards a corner.
+TEST_F(TerrainTest, QuarterTopsAndBlockBottomsFollowTheFillAndTheStitchedEdges) {
     // A 4 x 4 patch of 10 m cells: vertex (i, j) at -100 + 10 i + j, row 4 at 60
     // but for its corner (4, 0) at -100.
     constexpr int kSide = 6;
@@ -115,15 +116,22 @@ TEST_F(TerrainTest, QuarterTopsFollowTheFillAndTheStitchedEdges) {
     // Quarter q holds rows i >= 2 when q & 2 and columns j >= 2 when q & 1, row and column 2 in both.
     const float filled[4] = {-100 + 20 + 2, -100 + 20 + 4, 60, 60};
     for (int q = 0; q < 4; ++q) EXPECT_FLOAT_EQ(p.quarter_top[q], filled[q]) << "quarter " << q;
+    // One quad a block: block (i, j) the lowest of vertices (i, j) to (i + 1, j + 1).
+    ASSERT_EQ(p.blocks, 4);
+    EXPECT_FLOAT_EQ(p.block_bottom[1][0], -100 + 10) << "vertex (1, 0)";
+    EXPECT_FLOAT_EQ(p.block_bottom[2][3], -100 + 20 + 3) << "vertex (2, 3)";
+    EXPECT_FLOAT_EQ(p.block_bottom[3][2], -100 + 30 + 2) << "vertex (3, 2); row 4 is higher";
     // Column 0 a straight line from (0, 0) to (4, 0): -100 all along it.
     p.terrain_patch_stitch_edge(device, 6);
     EXPECT_FLOAT_EQ(p.quarter_top[0], -100 + 20 + 2) << "lowered edge: the rest of the quarter is higher";
+    EXPECT_FLOAT_EQ(p.block_bottom[1][0], -100) << "lowered edge";
     // Row 4 a straight line from (4, 0) at -100 to (4, 4) at 60: (4, 2) at -20.
     p.terrain_patch_stitch_edge(device, 4);
     EXPECT_FLOAT_EQ(p.quarter_top[2], -20) << "row 4 from -100 to -20 over quarter 2";
     EXPECT_FLOAT_EQ(p.quarter_top[3], 60);
     p.terrain_patch_release(device);
     for (float top : p.quarter_top) EXPECT_GE(top, 1e29f) << "released: not known";
+    EXPECT_LE(p.block_bottom[0][0], -1e29f) << "released: not known";
 }
 
 TEST_F(TerrainTest, LandTrianglesComeByTheClassesAtTheirCornersThenByQuarterAndKeepTheirPlacesInTheList) {
