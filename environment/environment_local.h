@@ -501,6 +501,9 @@ struct SeaProgramPair {
     uint32_t far_pixel = 0;  ///< 0 for the FFT mesh
     uint32_t far_dull = 0;   ///< far_pixel without the sun's glint, for frames it cannot show in; 0 for the FFT mesh
     uint32_t calm = 0;       ///< the FFT mesh's pixel program without the foam reads; 0 for the flattened water
+    /// The FFT mesh's pixel program with the vertices' foam alone, for frames whose
+    /// wakes' picture holds none; 0 for the flattened water.
+    uint32_t unwaked = 0;
 };
 /// The eight modes and their programs.
 extern const SeaProgramPair kSeaProgramPairs[8];
@@ -509,10 +512,11 @@ extern const SeaProgramPair kSeaProgramPairs[8];
 /// the first group's index count. A triangle cannot show foam when none of its
 /// corners has any (`foamy`) and it lies wholly off the wakes' square `area`
 /// (centre x, z and half side, metres in the mesh, as the vertex program
-/// places the wakes' picture; its border reads no foam). `x`, `z`: the corners'
-/// places in the mesh this frame.
+/// places the wakes' picture; its border reads no foam), or `area` is null:
+/// the wakes' picture holds no foam anywhere. `x`, `z`: the corners' places
+/// in the mesh this frame.
 [[nodiscard]] int sea_foam_first(const uint16_t* in, int indices, const float* x, const float* z,
-                                 const bool* foamy, const float (&area)[3], uint16_t* out);
+                                 const bool* foamy, const float* area, uint16_t* out);
 /// The far flattened water's vertex program, one for every mode: it gives the
 /// far pixel programs their Fresnel term, read per vertex.
 inline constexpr uint32_t kSeaFarVertexProgram = 1334;
@@ -682,6 +686,7 @@ public:
     uint32_t far_pixel_program = 0;                  ///< the mode's far flattened water, or 0
     uint32_t far_dull_program = 0;                   ///< the same without the glint, or 0
     uint32_t calm_pixel_program = 0;                 ///< the FFT mesh's without foam, or 0
+    uint32_t unwaked_pixel_program = 0;              ///< the FFT mesh's without the wakes' picture, or 0
     float ripple_mean[2] = {};                       ///< mean normal x, z of the ripple texture
     uint32_t ripple_side = 0;                        ///< its side in texels; 0 while it is not loaded
     Matrix world;                  ///< patch origin at the water level

@@ -190,16 +190,18 @@ void SeaObject::sea_mesh_offset(int& ox, int& oz) const {
 }
 
 int sea_foam_first(const uint16_t* in, int indices, const float* x, const float* z, const bool* foamy,
-                   const float (&area)[3], uint16_t* out) {
+                   const float* area, uint16_t* out) {
     // The wakes' picture is read with a linear filter: a texel's worth and a
     // little more round its square still reads its edge.
-    const float reach = area[2] * 1.02f + 1.0f;
-    const float west = area[0] - reach, east = area[0] + reach, south = area[1] - reach, north = area[1] + reach;
+    const float reach = area ? area[2] * 1.02f + 1.0f : 0.0f;
+    const float west = area ? area[0] - reach : 0, east = area ? area[0] + reach : 0;
+    const float south = area ? area[1] - reach : 0, north = area ? area[1] + reach : 0;
     int head = 0, tail = indices - indices % 3;
     for (int t = 0; t + 2 < indices; t += 3) {
         const uint16_t a = in[t], b = in[t + 1], c = in[t + 2];
         // A place that is not a number compares false: within the square.
-        const bool off = (x[a] < west && x[b] < west && x[c] < west) || (x[a] > east && x[b] > east && x[c] > east) ||
+        const bool off = !area || (x[a] < west && x[b] < west && x[c] < west) ||
+                         (x[a] > east && x[b] > east && x[c] > east) ||
                          (z[a] < south && z[b] < south && z[c] < south) ||
                          (z[a] > north && z[b] > north && z[c] > north);
         uint16_t* to = (off && !foamy[a] && !foamy[b] && !foamy[c]) ? out + (tail -= 3) : out + (head += 3) - 3;

@@ -1,7 +1,8 @@
-// The twenty-nine sea programs: for the FFT mesh and for the terrain's flattened
+// The thirty-three sea programs: for the FFT mesh and for the terrain's flattened
 // water, one vertex and one pixel program for each mix of reflection and
 // refraction; for the FFT mesh's triangles without foam a pixel program that
-// leaves out the foam's reads; and for the far flattened water a pixel program that takes the
+// leaves out the foam's reads, and for frames without a wake one that takes
+// the foam from the vertices alone; and for the far flattened water a pixel program that takes the
 // ripples' mean normal instead of reading them (and one without the sun's
 // glint, for frames it cannot show in), with one vertex program that gives it
 // the Fresnel term. Their inputs are the constants and stages the sea sets before
@@ -128,7 +129,11 @@ vec4 pixel_main() {
     float f = sea_fresnel(n, e);
     vec3 colour = COLOUR;
 #ifndef CALM
+#ifdef UNWAKED
+    float foam = clamp(v_tex[0].z, 0.0, 1.0);
+#else
     float foam = clamp(texture(DETAIL, v_tex[2].zw).b + v_tex[0].z, 0.0, 1.0);
+#endif
     colour += foam * texture(SPRAY, v_tex[0].xy).rgb;
 #endif
     colour += pc[5].rgb * sea_specular(n, e);
@@ -174,9 +179,9 @@ constexpr Stages kWithMaps{"s_2d0", "s_2d4", "s_2d3", "s_2d5"};
 constexpr Stages kWithoutMaps{"s_2d1", "s_2d2", "s_2d0", "s_2d3"};
 
 std::string pixel_source(const char* body, const Stages& st, const char* colour, bool far = false,
-                         bool dull = false, bool calm = false) {
+                         bool dull = false, bool calm = false, bool unwaked = false) {
     std::string text = std::string(far ? "#define RIPPLE_MEAN\n" : "") + (dull ? "#define NO_GLINT\n" : "") +
-                       (calm ? "#define CALM\n" : "") + kPixelCommon + body;
+                       (calm ? "#define CALM\n" : "") + (unwaked ? "#define UNWAKED\n" : "") + kPixelCommon + body;
     replace_all(text, "COLOUR", colour);
     replace_all(text, "BUMP", st.bump);
     replace_all(text, "LOOKUP", st.lookup);
@@ -216,6 +221,10 @@ bool register_sea_programs() {
         pixel_source(kFftPixel, kWithMaps, kFftBoth, false, false, true),
         pixel_source(kFftPixel, kWithMaps, kFftRefract, false, false, true),
         pixel_source(kFftPixel, kWithoutMaps, kFftPlain, false, false, true),
+        pixel_source(kFftPixel, kWithMaps, kFftReflect, false, false, false, true),
+        pixel_source(kFftPixel, kWithMaps, kFftBoth, false, false, false, true),
+        pixel_source(kFftPixel, kWithMaps, kFftRefract, false, false, false, true),
+        pixel_source(kFftPixel, kWithoutMaps, kFftPlain, false, false, false, true),
     };
     const RenderProgramSource programs[] = {
         {150, ProgramKind::vertex, fft_vertex.c_str()},
@@ -246,6 +255,10 @@ bool register_sea_programs() {
         {1341, ProgramKind::pixel, sources[17].c_str()},
         {1342, ProgramKind::pixel, sources[18].c_str()},
         {1343, ProgramKind::pixel, sources[19].c_str()},
+        {1344, ProgramKind::pixel, sources[20].c_str()},
+        {1345, ProgramKind::pixel, sources[21].c_str()},
+        {1346, ProgramKind::pixel, sources[22].c_str()},
+        {1347, ProgramKind::pixel, sources[23].c_str()},
         {kSeaFarVertexProgram, ProgramKind::vertex, far_vertex.c_str()},
     };
     return render_register_programs(programs, sizeof programs / sizeof programs[0]);

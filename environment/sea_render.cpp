@@ -10,8 +10,8 @@
 #include "environment/sea_local.h"
 
 const SeaProgramPair kSeaProgramPairs[8] = {
-    {true, true, true, 151, 142, 0, 0, 1341},  {true, true, false, 150, 141, 0, 0, 1340},
-    {true, false, true, 154, 145, 0, 0, 1342}, {true, false, false, 156, 147, 0, 0, 1343},
+    {true, true, true, 151, 142, 0, 0, 1341, 1345},  {true, true, false, 150, 141, 0, 0, 1340, 1344},
+    {true, false, true, 154, 145, 0, 0, 1342, 1346}, {true, false, false, 156, 147, 0, 0, 1343, 1347},
     {false, true, true, 168, 169, 1331, 1336},   {false, true, false, 167, 166, 1330, 1335},
     {false, false, true, 164, 165, 1332, 1337},  {false, false, false, 162, 163, 1333, 1338},
 };
@@ -51,6 +51,7 @@ void SeaObject::sea_select_shaders() {
     far_pixel_program = p.far_pixel;
     far_dull_program = p.far_dull;
     calm_pixel_program = p.calm;
+    unwaked_pixel_program = p.unwaked;
 }
 
 bool sea_glint_in_view(const Matrix& v, const Matrix& p, const Vec3& sun, const Vec3& normal, float eye_drop,
@@ -300,7 +301,14 @@ void SeaObject::sea_draw_mesh() {
     if (!vertex_buffer || !index_buffer || index_count < 3) return;
     d.set_indices(index_buffer);
     d.set_stream_source(0, vertex_buffer, 0, kSeaVertexStride);
-    // Most of the sea carries no foam: its triangles skip the foam's two reads.
+    // Without a wake the wakes' picture is its clear colour, no foam, wherever
+    // it lies: the foam comes from the vertices alone, and the triangles without
+    // it skip the foam's two reads, as do those off the picture's square.
+    const RenderTargets& targets = shared_resources().targets;
+    const bool blank = targets.sea_detail_blank && targets.sea_detail_blank == targets.sea_detail_texture;
+    const uint32_t foam_program =
+        blank && unwaked_pixel_program && d.program_available(unwaked_pixel_program) ? unwaked_pixel_program
+                                                                                     : pixel_program;
     int foam_indices = index_count;
     if (calm_pixel_program && pixel_program && d.program_available(calm_pixel_program)) {
         const SceneProxy& hub = sea_hub();
@@ -308,18 +316,21 @@ void SeaObject::sea_draw_mesh() {
         const float area[3] = {a[0] - origin_x - hub.origin_offset[0], a[2] - origin_z - hub.origin_offset[2],
                                a[3] > 0 ? a[3] : 1.0f};
         if (auto* out = static_cast<uint16_t*>(d.lock(index_buffer, 0, 0, 0))) {
-            foam_indices = sea_foam_first(mesh_indices, index_count, mesh_x, mesh_z, foamy, area, out);
+            foam_indices =
+                sea_foam_first(mesh_indices, index_count, mesh_x, mesh_z, foamy, blank ? nullptr : area, out);
             d.unlock(index_buffer);
         }
     }
-    if (foam_indices >= 3)
+    if (foam_indices >= 3) {
+        d.set_pixel_shader(foam_program);
         (void)d.draw_indexed_primitive(prim_triangle_list, 0, 0, vertex_count, 0, uint32_t(foam_indices) / 3u);
+    }
     if (foam_indices < index_count) {
         d.set_pixel_shader(calm_pixel_program);
         (void)d.draw_indexed_primitive(prim_triangle_list, 0, 0, vertex_count, uint32_t(foam_indices),
                                        uint32_t(index_count - foam_indices) / 3u);
-        d.set_pixel_shader(pixel_program);
     }
+    d.set_pixel_shader(pixel_program);
 }
 
 void SeaObject::sea_end_render() {

@@ -399,12 +399,12 @@ TEST_F(SeaTest, LookupTexels) {
 TEST_F(SeaTest, ProgramPairsAndConstantsByMode) {
     struct Row {
         bool fft, reflection, refraction;
-        uint32_t vertex, pixel, far_pixel, far_dull, calm;
+        uint32_t vertex, pixel, far_pixel, far_dull, calm, unwaked;
     };
-    const Row rows[] = {{true, true, true, 151, 142, 0, 0, 1341},     {true, true, false, 150, 141, 0, 0, 1340},
-                        {true, false, true, 154, 145, 0, 0, 1342},    {true, false, false, 156, 147, 0, 0, 1343},
-                        {false, true, true, 168, 169, 1331, 1336, 0},    {false, true, false, 167, 166, 1330, 1335, 0},
-                        {false, false, true, 164, 165, 1332, 1337, 0},   {false, false, false, 162, 163, 1333, 1338, 0}};
+    const Row rows[] = {{true, true, true, 151, 142, 0, 0, 1341, 1345},     {true, true, false, 150, 141, 0, 0, 1340, 1344},
+                        {true, false, true, 154, 145, 0, 0, 1342, 1346},    {true, false, false, 156, 147, 0, 0, 1343, 1347},
+                        {false, true, true, 168, 169, 1331, 1336, 0, 0},    {false, true, false, 167, 166, 1330, 1335, 0, 0},
+                        {false, false, true, 164, 165, 1332, 1337, 0, 0},   {false, false, false, 162, 163, 1333, 1338, 0, 0}};
     for (const Row& r : rows) {
         const SeaProgramPair& p = sea_program_pair(r.fft, r.reflection, r.refraction);
         EXPECT_EQ(p.vertex, r.vertex);
@@ -412,6 +412,7 @@ TEST_F(SeaTest, ProgramPairsAndConstantsByMode) {
         EXPECT_EQ(p.far_pixel, r.far_pixel);
         EXPECT_EQ(p.far_dull, r.far_dull);
         EXPECT_EQ(p.calm, r.calm);
+        EXPECT_EQ(p.unwaked, r.unwaked);
     }
     SeaObject& s = live_sea(1.0f, 10.0f);
     SceneProxy& hub = scene_proxy();
@@ -530,16 +531,21 @@ TEST(SeaFoam, TrianglesWithoutFoamGoLast) {
         const char* what;
         uint16_t a, b, c;
         bool nan_place, calm;
+        bool blank;  // the wakes' picture holds no foam
     };
     const Case cases[] = {
-        {"off the square, no foam", 0, 1, 2, false, true},
-        {"straddling its edge", 3, 4, 5, false, false},
-        {"within the filter's reach", 6, 7, 8, false, false},
-        {"one corner with foam", 0, 1, 9, false, false},
-        {"a place not a number", 0, 1, 2, true, false},
+        {"off the square, no foam", 0, 1, 2, false, true, false},
+        {"straddling its edge", 3, 4, 5, false, false, false},
+        {"within the filter's reach", 6, 7, 8, false, false, false},
+        {"one corner with foam", 0, 1, 9, false, false, false},
+        {"a place not a number", 0, 1, 2, true, false, false},
+        {"straddling a blank picture's edge", 3, 4, 5, false, true, true},
+        {"within a blank picture", 6, 7, 8, false, true, true},
+        {"one corner with foam, a blank picture", 0, 1, 9, false, false, true},
     };
-    const float area[3] = {0, 0, 100};  // the square spans -100..100
+    const float square[3] = {0, 0, 100};  // the square spans -100..100
     for (const Case& k : cases) {
+        const float* area = k.blank ? nullptr : square;
         float xs[10], zs[10];
         bool foamy[10] = {};
         std::copy(std::begin(x), std::end(x), xs);
@@ -567,7 +573,7 @@ TEST(SeaFoam, TrianglesWithoutFoamGoLast) {
     bool foamy[10] = {};
     std::copy(std::begin(x), std::end(x), xs);
     std::copy(std::begin(z), std::end(z), zs);
-    EXPECT_EQ(sea_foam_first(in, 4, xs, zs, foamy, area, out), 0);
+    EXPECT_EQ(sea_foam_first(in, 4, xs, zs, foamy, square, out), 0);
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[3], 7);
 }

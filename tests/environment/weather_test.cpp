@@ -240,6 +240,10 @@ TEST_F(WeatherTest, SeaProgramsCompileOnTheDevice) {
     for (const SeaProgramPair& p : kSeaProgramPairs) {
         EXPECT_TRUE(d.program_available(p.vertex)) << p.vertex;
         EXPECT_TRUE(d.program_available(p.pixel)) << p.pixel;
+        if (p.calm) {
+            EXPECT_TRUE(d.program_available(p.calm)) << p.calm;
+            EXPECT_TRUE(d.program_available(p.unwaked)) << p.unwaked;
+        }
         if (p.far_pixel) {
             EXPECT_TRUE(d.program_available(p.far_pixel)) << p.far_pixel;
             EXPECT_TRUE(d.program_available(p.far_dull)) << p.far_dull;

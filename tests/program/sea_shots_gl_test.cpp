@@ -5,11 +5,17 @@
 // view. Written to /tmp/quorlan_shots (or $QUORLAN_SHOTS); look at them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
+#include "app/d3d_app.h"
 #include "app/neighbours.h"
+#include "app/scene.h"
 #include "app/scene_proxy.h"
+#include "app/scene_proxy_resources.h"
 #include "environment/environment_local.h"
+#include "platform/render_device.h"
 #include "shot_harness.h"
 
 namespace {
@@ -125,6 +131,39 @@ TEST(SeaShots, SeaAndCloudsAreDrawnAndSaved) {
     EXPECT_EQ(r.draws, without + 2);  // beyond the sea-detail square each strip is one draw
     report(wakes, r);
     (void)scene_frame_release(hull);
+    ShotHarness::stop();
+}
+
+// The frame drawn again as it stands (nothing moves between two draws), its pixels.
+bool draw_again(std::vector<uint8_t>& rgba) {
+    RenderDevice& device = *app().device;
+    scene().scene_render();
+    uint32_t w = 0, h = 0;
+    return device.read_pixels(back_buffer_surface(), rgba, w, h) && !rgba.empty();
+}
+
+// Without a wake the wakes' picture holds its clear colour alone: the wave sea
+// takes its foam from the vertices alone and leaves the triangles without any
+// to the calm program, as it would leave a picture with no foam in it.
+TEST(SeaShots, WithoutAWakeTheVerticesFoamAloneDrawsTheSamePixels) {
+    ASSERT_TRUE(ShotHarness::start());
+    RenderTargets& targets = shared_resources().targets;
+    for (const ShotPose& pose : {kSeaPoses[0], kSeaPoses[1]}) {
+        SCOPED_TRACE(pose.name);
+        ShotResult r;
+        ASSERT_TRUE(ShotHarness::take(pose, r, 2));
+        ASSERT_TRUE(targets.sea_detail_blank);
+        ASSERT_EQ(targets.sea_detail_blank, targets.sea_detail_texture);
+        std::vector<uint8_t> unwaked, read;
+        ASSERT_TRUE(draw_again(unwaked));
+        // The picture's blank mark taken away: the foam read from it as with wakes.
+        targets.sea_detail_blank = TextureHandle{};
+        ASSERT_TRUE(draw_again(read));
+        ASSERT_EQ(unwaked.size(), read.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < read.size(); ++i) differing += unwaked[i] != read[i];
+        EXPECT_EQ(differing, 0u);
+    }
     ShotHarness::stop();
 }
 

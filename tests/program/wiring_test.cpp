@@ -300,10 +300,10 @@ const Entry kFilled[] = {
          return true;
      }},
     {"sky dome program", [] { return render_program_registered(kSkyDomeVertexProgram); }},
-    {"sea programs, the far flattened water's and the calm wave sea's among them", [] {
+    {"sea programs, the far flattened water's and the calm and unwaked wave sea's among them", [] {
          if (!render_program_registered(kSeaFarVertexProgram)) return false;
          for (const SeaProgramPair& p : kSeaProgramPairs)
-             for (uint32_t n : {p.vertex, p.pixel, p.far_pixel, p.far_dull, p.calm})
+             for (uint32_t n : {p.vertex, p.pixel, p.far_pixel, p.far_dull, p.calm, p.unwaked})
                  if (n != 0 && !render_program_registered(n)) return false;
          return true;
      }},
