@@ -60,10 +60,7 @@ TEST(DecalCover, RunwayFramesMatchTheTerrainShadedInFull) {
         ASSERT_TRUE(drawn);
         // The covered frame drew the covered patches' depth and the decals' marks as well.
         EXPECT_GT(covered_draws, full_draws);
-        ASSERT_EQ(covered.size(), full.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < covered.size(); ++i) differing += covered[i] != full[i];
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(differing_bytes(covered, full), 0u);
     }
     ShotHarness::stop();
 }

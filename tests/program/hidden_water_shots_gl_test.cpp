@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/d3d_app.h"
 #include "app/scene.h"
-#include "platform/render_device.h"
 #include "shot_harness.h"
 #include "terrain/terrain_local.h"
 
@@ -18,16 +16,6 @@ constexpr float kRunwayWestEnd[2] = {20450, 9800};
 constexpr float kOnRunway[2] = {20700, 9800};
 constexpr float kWestCoast[2] = {12100, 12150};
 constexpr float kSouthWestOfAirfield[2] = {19000, 7600};
-
-// The frame drawn again as it stands (nothing moves between two draws), its pixels and draws.
-bool draw_again(std::vector<uint8_t>& rgba, uint64_t& draws) {
-    RenderDevice& device = *app().device;
-    const uint64_t before = device.stats().draws;
-    scene().scene_render();
-    draws = device.stats().draws - before;
-    uint32_t w = 0, h = 0;
-    return device.read_pixels(back_buffer_surface(), rgba, w, h) && !rgba.empty();
-}
 
 // Calls f on every patch of the land's terrain.
 template <class F>
@@ -57,7 +45,7 @@ TEST(HiddenWaterShots, FramesMatchThoseWithAllTheWaterDrawn) {
         ASSERT_TRUE(ShotHarness::take(c.pose, r, 2));
         std::vector<uint8_t> hiding, full;
         uint64_t hiding_draws = 0, full_draws = 0;
-        ASSERT_TRUE(draw_again(hiding, hiding_draws));
+        ASSERT_TRUE(ShotHarness::draw_again(hiding, &hiding_draws));
         int hidden = 0;
         each_patch(terrain, [&](TerrainPatch& t) {
             for (int q = 0; q < 4; ++q) hidden += t.hidden_water >> q & 1;
@@ -67,16 +55,13 @@ TEST(HiddenWaterShots, FramesMatchThoseWithAllTheWaterDrawn) {
         }
         // The marks cleared for the very eye and view they were found for: every quarter drawn.
         each_patch(terrain, [](TerrainPatch& t) { t.hidden_water = 0; });
-        ASSERT_TRUE(draw_again(full, full_draws));
+        ASSERT_TRUE(ShotHarness::draw_again(full, &full_draws));
         // Where the land hides water in view, fewer draws: the water's (other passes may
         // draw a little more or less from one frame to the next).
         if (c.hides) {
             EXPECT_GT(full_draws, hiding_draws);
         }
-        ASSERT_EQ(hiding.size(), full.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < hiding.size(); ++i) differing += hiding[i] != full[i];
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(differing_bytes(hiding, full), 0u);
     }
     ShotHarness::stop();
 }

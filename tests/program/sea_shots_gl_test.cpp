@@ -9,13 +9,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/d3d_app.h"
 #include "app/neighbours.h"
-#include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "environment/environment_local.h"
-#include "platform/render_device.h"
 #include "shot_harness.h"
 
 namespace {
@@ -134,14 +131,6 @@ TEST(SeaShots, SeaAndCloudsAreDrawnAndSaved) {
     ShotHarness::stop();
 }
 
-// The frame drawn again as it stands (nothing moves between two draws), its pixels.
-bool draw_again(std::vector<uint8_t>& rgba) {
-    RenderDevice& device = *app().device;
-    scene().scene_render();
-    uint32_t w = 0, h = 0;
-    return device.read_pixels(back_buffer_surface(), rgba, w, h) && !rgba.empty();
-}
-
 // Without a wake the wakes' picture holds its clear colour alone: the wave sea
 // takes its foam from the vertices alone and leaves the triangles without any
 // to the calm program, as it would leave a picture with no foam in it.
@@ -155,14 +144,11 @@ TEST(SeaShots, WithoutAWakeTheVerticesFoamAloneDrawsTheSamePixels) {
         ASSERT_TRUE(targets.sea_detail_blank);
         ASSERT_EQ(targets.sea_detail_blank, targets.sea_detail_texture);
         std::vector<uint8_t> unwaked, read;
-        ASSERT_TRUE(draw_again(unwaked));
+        ASSERT_TRUE(ShotHarness::draw_again(unwaked));
         // The picture's blank mark taken away: the foam read from it as with wakes.
         targets.sea_detail_blank = TextureHandle{};
-        ASSERT_TRUE(draw_again(read));
-        ASSERT_EQ(unwaked.size(), read.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < read.size(); ++i) differing += unwaked[i] != read[i];
-        EXPECT_EQ(differing, 0u);
+        ASSERT_TRUE(ShotHarness::draw_again(read));
+        EXPECT_EQ(differing_bytes(unwaked, read), 0u);
     }
     ShotHarness::stop();
 }

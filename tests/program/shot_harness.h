@@ -5,8 +5,10 @@
 // and take each one; see /work/notes/shot-harness.md.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/math3d.h"
 
@@ -58,6 +60,9 @@ struct ShotResult {
     uint32_t distinct_colours = 0;  ///< colours of the picture, cut to 5 bits a channel
 };
 
+/// Bytes that differ between two pictures read alike; every byte of the longer when their sizes differ.
+size_t differing_bytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
+
 /// The demo world in a program of its own making. start() once, then take()
 /// poses in any order, then stop(). Each call after a failed start() fails.
 class ShotHarness {
@@ -78,6 +83,10 @@ public:
     /// Runs `frames` frames of the program (frame move and render) and saves the last as
     /// <folder>/<name>.png; false when it could not be saved.
     [[nodiscard]] static bool save(const char* name, int frames = 1);
+    /// Draws the program's frame again as it stands (nothing moves between two
+    /// draws) and reads its pixels; `draws` gets the frame's draw calls when given.
+    /// False before a start or when nothing could be read.
+    [[nodiscard]] static bool draw_again(std::vector<uint8_t>& rgba, uint64_t* draws = nullptr);
     /// Runs the program's shutdown and removes the world folder.
     static void stop();
     /// Geographic position (degrees) of a point on the demo grid (metres).

@@ -317,6 +317,23 @@ bool ShotHarness::save(const char* name, int frames) {
     return device->save_png(back_buffer_surface(), path.c_str());
 }
 
+bool ShotHarness::draw_again(std::vector<uint8_t>& rgba, uint64_t* draws) {
+    RenderDevice* device = app().device.get();
+    if (!state().started || !device) return false;
+    const uint64_t before = device->stats().draws;
+    scene().scene_render();
+    if (draws) *draws = device->stats().draws - before;
+    uint32_t w = 0, h = 0;
+    return device->read_pixels(back_buffer_surface(), rgba, w, h) && !rgba.empty();
+}
+
+size_t differing_bytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
 void ShotHarness::stop() {
     HarnessState& h = state();
     if (h.started) scene().scene_shutdown();
