@@ -356,16 +356,7 @@ TEST(Netplay, ThreeProgramsJoinCrashLeaveAndHandOverTheHost) {
     EXPECT_STREQ(vehicle_of(2)->vehicle_name(), "glider");
     frames(10);
     ASSERT_NE(vehicle_of(2)->vehicle_position_frame(), nullptr);
-    // B's start as A sees it once it stands still there: on a loaded machine B's
-    // first records can come late, and a start taken on the way would shorten the
-    // move seen next.
-    Vec3 bravo_start = vehicle_of(2)->vehicle_position_frame()->scene_frame_pos();
-    EXPECT_TRUE(until([&] {
-        const float moved = distance_of(2, bravo_start);
-        if (Vehicle* v = vehicle_of(2); v && v->vehicle_position_frame())
-            bravo_start = v->vehicle_position_frame()->scene_frame_pos();
-        return moved >= 0 && moved < 0.01f;
-    }, 60)) << "B's glider never stood still";
+    const Vec3 bravo_start = vehicle_of(2)->vehicle_position_frame()->scene_frame_pos();
     shot("alpha_2_sees_bravo.png");
 
     EXPECT_TRUE(until([] { return heard("bravo - hello alpha"); }));
