@@ -93,12 +93,11 @@ bool footprint_span(float x0, float z0, float x1, float z1, float ex, float ez, 
     return true;
 }
 
-// A quarter's footprint (as TerrainPatch::land_by_quarters splits it).
+// The eye's view of a quarter's footprint (-1: the whole patch's).
 bool quarter_span(const TerrainPatch& t, int32_t q, const Vec3& eye, Span& out) {
-    const int32_t half = t.quads / 2;
-    return footprint_span(t.x + float(q & 1 ? half : 0) * t.quad_size, t.z + float(q & 2 ? half : 0) * t.quad_size,
-                          t.x + float(q & 1 ? t.quads : half) * t.quad_size,
-                          t.z + float(q & 2 ? t.quads : half) * t.quad_size, eye.x, eye.z, out);
+    float x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    t.quarter_footprint(q, x0, z0, x1, z1);
+    return footprint_span(x0, z0, x1, z1, eye.x, eye.z, out);
 }
 
 // Cuts the directions first..last to those of the view; false when none is left.
@@ -114,6 +113,7 @@ bool clip_to_view(const ViewSector& view, float& first, float& last) {
 struct Occluder {
     Span span;
     float slope = 0;  // every sight line under it crosses the field within the span's distances
+    int32_t band = 0;  // band_of(span.farthest)
 };
 
 struct WaterQuarter {
@@ -197,7 +197,7 @@ void mark_hidden_water(TerrainPatch* const* patches, int32_t count, const Vec3& 
         const TerrainPatch& t = *patches[k];
         const float end = float(t.quads) * t.quad_size, side = float(t.block_quads) * t.quad_size;
         Span whole;
-        if (footprint_span(t.x, t.z, t.x + end, t.z + end, eye.x, eye.z, whole)) {
+        if (quarter_span(t, -1, eye, whole)) {
             float first = whole.first, last = whole.last;
             if (whole.nearest >= reach || !clip_to_view(view, first, last)) continue;
         }
@@ -220,18 +220,18 @@ void mark_hidden_water(TerrainPatch* const* patches, int32_t count, const Vec3& 
                 footprint_directions(x0, z0, x1, z1, eye.x, eye.z, s);
                 float first = s.first, last = s.last;
                 if (!clip_to_view(view, first, last)) continue;
-                occluders.push_back({s, slope});
+                occluders.push_back({s, slope, band_of(s.farthest)});
             }
     }
 
     std::sort(water.begin(), water.end(),
               [](const WaterQuarter& a, const WaterQuarter& b) { return a.span.nearest < b.span.nearest; });
     band_start.assign(size_t(kBands) + 1, 0);
-    for (const Occluder& o : occluders) ++band_start[size_t(band_of(o.span.farthest)) + 1];
+    for (const Occluder& o : occluders) ++band_start[size_t(o.band) + 1];
     for (int32_t b = 0; b < kBands; ++b) band_start[size_t(b) + 1] += band_start[size_t(b)];
     by_band.resize(occluders.size());
     next.assign(band_start.begin(), band_start.end() - 1);
-    for (const Occluder& o : occluders) by_band[size_t(next[size_t(band_of(o.span.farthest))]++)] = o;
+    for (const Occluder& o : occluders) by_band[size_t(next[size_t(o.band)]++)] = o;
 
     // Per direction, the least slope a sight line needs not to pass below a
     // block among those added so far (all nearer than the water looked at).

@@ -306,6 +306,15 @@ struct TerrainPatch {
     Matrix world;                       ///< world transform of its last draw (renderer)
     Matrix scratch;                     ///< shader constant scratch (renderer)
 
+    /// The ground a quarter 0..3 (as land_by_quarters) covers, or the whole patch's
+    /// for -1: x0..x1 and z0..z1, metres relative to the terrain origin.
+    void quarter_footprint(int32_t quarter, float& x0, float& z0, float& x1, float& z1) const {
+        x0 = x, z0 = z, x1 = x + float(quads) * quad_size, z1 = z + float(quads) * quad_size;
+        if (quarter < 0) return;
+        const float half = float(quads / 2) * quad_size;
+        (quarter & 1 ? x0 : x1) = x + half;
+        (quarter & 2 ? z0 : z1) = z + half;
+    }
     /// All three buffers exist; a patch without them is never locked or drawn.
     bool ready() const { return vertex_buffer && land_indices && water_indices; }
     /// Creates the buffers (sized for the finest step) and lays out base_step

@@ -114,12 +114,8 @@ void draw_water_quarters(RenderDevice& d, const TerrainPatch& t, uint32_t quarte
 // The same box from height `low` to `high` (metres).
 void box_corners_between(const TerrainPatch& t, const Matrix& m, Vec4 (&out)[8], int32_t quarter, float low,
                          float high) {
-    float x0 = t.x, z0 = t.z, x1 = t.x + float(t.cells) * t.cell_size, z1 = t.z + float(t.cells) * t.cell_size;
-    if (quarter >= 0) {
-        const float half = float(t.quads / 2) * t.quad_size;
-        (quarter & 1 ? x0 : x1) = t.x + half;
-        (quarter & 2 ? z0 : z1) = t.z + half;
-    }
+    float x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    t.quarter_footprint(quarter, x0, z0, x1, z1);
     for (int k = 0; k < 8; ++k) out[k] = vec3_transform({k & 1 ? x1 : x0, k & 2 ? high : low, k & 4 ? z1 : z0}, m);
 }
 
