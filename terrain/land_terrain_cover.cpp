@@ -1,13 +1,12 @@
 // The main pass's terrain under opaque ground decals: the depth of the near
-// patches the decals lie on is laid first, the pixels the decals will paint
-// are marked in the stencil, and those patches' shaded draws leave the marked
-// pixels out (the other patches are drawn as ever). The driver tests the
-// depth and stencil before the terrain's pixel program runs, so the ground
+// patch quarters the decals lie on is laid first, the pixels the decals will
+// paint are marked in the stencil, and those quarters' shaded draws leave the
+// marked pixels out (the other quarters are drawn as ever). The driver tests
+// the depth and stencil before the terrain's pixel program runs, so the ground
 // that the runway and its kin hide is never shaded. The depth left behind and
 // every pixel of the picture are those of the terrain drawn in full: a marked
-// pixel that another patch hides from the decal gets that patch's colour, as
-// that patch is drawn without the stencil test.
-#include <algorithm>
+// pixel that another quarter hides from the decal gets that quarter's colour,
+// as that quarter is drawn without the stencil test.
 #include <cstdint>
 
 #include "app/d3d_app.h"
@@ -70,18 +69,9 @@ bool land_render_terrain_covered(LandObject& land) {
     const int n = opaque_decals(land, covers);
     if (n == 0) return false;
 
-    // The ground each decal lies on, as a circle round its box's middle.
-    for (int i = 0; i < n; ++i) {
-        const VisualNode& v = *covers[i];
-        const Vec3 mid = vec3_transform_coord((v.box_min + v.box_max) * 0.5f, v.world);
-        const Vec3 half = (v.box_max - v.box_min) * 0.5f;
-        const float scale = std::max({vec3_length({v.world._11, v.world._12, v.world._13}),
-                                      vec3_length({v.world._21, v.world._22, v.world._23}),
-                                      vec3_length({v.world._31, v.world._32, v.world._33})});
-        terrain.cover_circles[i][0] = mid.x;
-        terrain.cover_circles[i][1] = mid.z;
-        terrain.cover_circles[i][2] = vec3_length(half) * scale + 1.0f;
-    }
+    // The ground each decal lies on: its box seen from above.
+    for (int i = 0; i < n; ++i)
+        terrain.cover_footprints[i] = cover_footprint(covers[i]->box_min, covers[i]->box_max, covers[i]->world);
     terrain.cover_count = n;
     uint32_t saved[kSavedCount];
     for (int i = 0; i < kSavedCount; ++i) saved[i] = d->render_state(kSavedStates[i]);

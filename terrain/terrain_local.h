@@ -341,6 +341,19 @@ struct TerrainPatch {
     void terrain_patch_release(RenderDevice* device);
 };
 
+/// The ground an opaque decal lies on: its box seen from above, the sum of
+/// three segments (the box's half axes, x and z in metres) about its middle.
+struct CoverFootprint {
+    float middle[2] = {};   ///< scene x, z
+    float axes[3][2] = {};  ///< x, z of each half axis
+};
+/// The footprint of the box box_min..box_max (its own coordinates) placed by `world`.
+[[nodiscard]] CoverFootprint cover_footprint(const Vec3& box_min, const Vec3& box_max, const Matrix& world);
+/// The quarters of `t` (bit q, as TerrainPatch::quarter_footprint), placed by
+/// `world`, whose ground comes within `margin` metres of one of the footprints.
+[[nodiscard]] uint32_t quarters_covered(const TerrainPatch& t, const Matrix& world, const CoverFootprint* covers,
+                                        int32_t count, float margin);
+
 /// The directions round the eye a view's sight lines take, seen from above.
 struct ViewSector {
     bool whole = true;          ///< every direction (a view down or up, or one not known)
@@ -502,7 +515,7 @@ public:
     /// programs, detail, object shadow and photos as the pass flags say; not
     /// all: the step-1 near patches' land lists alone, fixed function.
     void terrain_render(bool all);
-    /// The main pass's near patches that touch cover_circles, placed as terrain_render(true)
+    /// The main pass's near patch quarters that touch cover_footprints, placed as terrain_render(true)
     /// places them, with the depth programs: their depth under the device's current colour
     /// and stencil states, without their textures.
     void terrain_render_depth();
@@ -545,12 +558,12 @@ public:
     uint32_t depth_vertex_program = 0;          ///< 0 or kLandDepthVertexProgram
     uint32_t issue_vertex_program = 0;          ///< set with issue_program: the vertex program they use
     uint32_t issue_program = 0;                 ///< set: the main pass's draws all use it, untextured
-    static constexpr int kMaxCovers = 64;       ///< circles of cover_circles
-    /// Ground circles (scene x, z, radius) of the opaque decals of the main pass: the near
-    /// patches they touch are those terrain_render_depth draws, and the main pass draws
-    /// them with the device's stencil test (others without).
-    float cover_circles[kMaxCovers][3] = {};
-    int32_t cover_count = 0;                    ///< circles in use; 0: no cover
+    static constexpr int kMaxCovers = 64;       ///< entries of cover_footprints
+    /// The ground of the opaque decals of the main pass: the near patches' quarters
+    /// within a metre of it are those terrain_render_depth draws, and the main pass
+    /// draws them with the device's stencil test (others without).
+    CoverFootprint cover_footprints[kMaxCovers];
+    int32_t cover_count = 0;                    ///< footprints in use; 0: no cover
     /// The main pass left its cover marks in the stencil: the decals' own shaded draws,
     /// which paint exactly the marked pixels, clear them (see land_cover_marks_clearing).
     bool cover_marks_left = false;

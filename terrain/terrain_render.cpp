@@ -30,6 +30,8 @@ constexpr int32_t kQuarteredQuads = 8;
 constexpr float kHidingHeight = 1.0f;
 // Height scale of the flattened water.
 constexpr float kFlatScale = 0.001f;
+// Metres within which a quarter's ground counts as under an opaque decal.
+constexpr float kCoverMargin = 1.0f;
 // The map pictures' water colour.
 constexpr ColorValue kMapWater{0.5f, 0.65f, 0.88f, 1.0f};
 
@@ -216,18 +218,6 @@ bool quarter_fogged_out(const TerrainPatch& t, int32_t quarter, float nearest, f
     if (!(under > 0) || !(density > 0)) return false;
     const float above = std::max({std::fabs(camera_altitude - t.min_height), std::fabs(camera_altitude - top), 0.1f});
     return nearest * density * (under / above) > kFoggedOutPath;
-}
-
-// Whether a patch drawn at `world` reaches into one of the ground circles (x, z, radius).
-bool patch_covered(const TerrainPatch& t, const Matrix& world, const float (*circles)[3], int32_t count) {
-    const float side = float(t.cells) * t.cell_size;
-    for (int32_t i = 0; i < count; ++i) {
-        const float x0 = world._41 + t.x, z0 = world._43 + t.z;
-        const float dx = std::max({x0 - circles[i][0], 0.0f, circles[i][0] - (x0 + side)});
-        const float dz = std::max({z0 - circles[i][1], 0.0f, circles[i][1] - (z0 + side)});
-        if (dx * dx + dz * dz <= circles[i][2] * circles[i][2]) return true;
-    }
-    return false;
 }
 
 // What the layered programs need of a patch drawn at `world`: the detail
@@ -551,7 +541,7 @@ struct LandDraw {
     int32_t first = 0, count = 0;  // indices of the land list
     bool by_corners = false;       // the program blends each triangle's corner classes: it reads the quad constant
     TextureHandle detail;          // stage 1, where the draw sets it
-    bool covered = false;          // the patch touches an opaque decal (Terrain::cover_circles)
+    bool covered = false;          // its quarters touch an opaque decal (Terrain::cover_footprints)
 };
 
 // The main pass's draws, gathered and then issued grouped by program and
@@ -573,10 +563,16 @@ public:
             const int k0 = k;
             while (k + 1 < kCornerClassKinds && program(k + 1) == program(k)) ++k;
             // The program for one class reads no quad constant; the fixed function none at all.
-            const LandDraw draw{program(k), texture, &t, 0, 0, program(k) != 0 && k > 0, detail, covered_};
-            // The quarters shown, each run of them one draw.
-            for_each_shown_run(&t.land_by_quarters[k0], k - k0 + 1, quarters_, first,
-                               [&](int32_t from, int32_t count) { push(draw, from, count); });
+            const LandDraw draw{program(k), texture, &t, 0, 0, program(k) != 0 && k > 0, detail, false};
+            // The quarters shown, each run of them one draw; the covered ones apart.
+            for (const bool covered : {false, true}) {
+                const uint32_t shown = quarters_ & (covered ? covered_ : ~covered_);
+                if (shown == 0) continue;
+                LandDraw d = draw;
+                d.covered = covered;
+                for_each_shown_run(&t.land_by_quarters[k0], k - k0 + 1, shown, first,
+                                   [&](int32_t from, int32_t count) { push(d, from, count); });
+            }
             for (int r = k0; r <= k; ++r) first += t.land_by_classes[r];
         }
     }
@@ -585,15 +581,15 @@ public:
         const uint32_t programs[kCornerClassKinds] = {program, program, program};
         add(t, texture, programs);
     }
-    // Whether the patches added next touch an opaque decal.
-    void set_covered(bool covered) { covered_ = covered; }
+    // The quarters of the patches added next that touch an opaque decal (bit q: quarter q).
+    void set_covered(uint32_t quarters) { covered_ = quarters; }
     // The quarters of the patches added next that can show (bit q: quarter q).
     void set_quarters(uint32_t quarters) { quarters_ = quarters; }
     // With `only` set the covered draws alone, each with that program and no
     // texture. Otherwise, with `cover`, the covered draws alone take the
     // device's stencil test.
     void issue(const PassFrame& f, uint32_t only, uint32_t only_vertex, bool cover) {
-        covered_ = false;
+        covered_ = 0;
         if (only) {
             if (only_vertex) f.device.set_vertex_shader(only_vertex);
             f.device.set_pixel_shader(only);
@@ -636,7 +632,7 @@ private:
         4 * kCornerClassKinds * (kNearPatches * kNearPatches + kOuterPatches * kOuterPatches);
     LandDraw draws_[kCapacity];
     int32_t count_ = 0;
-    bool covered_ = false;
+    uint32_t covered_ = 0;
     uint32_t quarters_ = 0xF;
 };
 
@@ -720,7 +716,7 @@ void Terrain::terrain_render(bool all) {
         };
         for_near(*this, [&](TerrainPatch& t, int32_t k) {
             if (!in_view(t)) return;
-            draws.set_covered(patch_covered(t, standard_world(f), cover_circles, cover_count));
+            draws.set_covered(quarters_covered(t, standard_world(f), cover_footprints, cover_count, kCoverMargin));
             const int32_t n = photo(k);
             const bool fine = t.step < 2;
             const LandCoverage coverage =
