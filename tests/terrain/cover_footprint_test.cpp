@@ -27,7 +27,6 @@ CoverFootprint strip(float length, float width, float heading, float x, float z)
 
 TEST(CoverFootprint, QuartersAlongAStripAreCoveredAndTheOthersNot) {
     const Matrix at_origin = matrix_identity();
-    const float kPi = 3.14159265f;
     struct Case {
         const char* what;
         CoverFootprint cover;
@@ -64,7 +63,7 @@ TEST(CoverFootprint, QuartersAlongAStripAreCoveredAndTheOthersNot) {
 TEST(CoverFootprint, ATiltedBoxCoversWhatItsHeightReaches) {
     // Turned a quarter about z, the box's 100 m of height runs along -x from its base at x 20,
     // into the patch's lower half in x; its 2 m of width lie across z 128.
-    const Matrix world = matrix_rotation_z(1.5707963f) * matrix_translation(20, 0, 128);
+    const Matrix world = matrix_rotation_z(kPi / 2) * matrix_translation(20, 0, 128);
     const CoverFootprint c = cover_footprint({-1, 0, -1}, {1, 100, 1}, world);
     EXPECT_EQ(quarters_covered(patch_at(0, 0), matrix_identity(), &c, 1, 0), 0x5u);
     EXPECT_EQ(quarters_covered(patch_at(-256, 0), matrix_identity(), &c, 1, 0), 0xAu);
