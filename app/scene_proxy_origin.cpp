@@ -44,6 +44,9 @@ void update_camera(Scene& s) {
 void shift_world_origin(float dx, float dy, float dz) {
     SceneProxy& p = scene_proxy();
     const Vec3 d{dx, dy, dz};
+    // What keeps world-space points (trails, wakes, rounds in flight) moves them by this
+    // call's shift, the placement's vertical one included.
+    p.origin_shift = d;
 
     // 1. The new origin's geographic position, longitude kept in -180..180.
     const Neighbours& n = neighbours();
@@ -77,7 +80,7 @@ void shift_world_origin(float dx, float dy, float dz) {
     }
     if (s)
         for (int i = 0; i < s->vehicle_count && i < kVehicleSlots; ++i)
-            if (s->vehicles[i]) s->vehicles[i]->vehicle_sync_bodies();
+            if (s->vehicles[i]) s->vehicles[i]->vehicle_sync_frames();
 
     // 4. Sea, clouds and precipitation near the ground; the globe high up.
     if (p.low_altitude) {

@@ -273,8 +273,12 @@ public:
     }
     /// Yaw rate about the vertical axis, rad/s.
     virtual float vehicle_yaw_rate() { return 0.0f; }
-    /// Re-synchronises the bodies with the frames after an origin shift.
+    /// Re-synchronises the root body with its frame after the vehicle was placed.
     virtual void vehicle_sync_bodies() {}
+    /// After a world-origin shift moved every frame: the bodies take their frames'
+    /// moved matrices, the effects and weapons move their world-space points by the
+    /// shift, and the current vehicle's shadow map is drawn again.
+    virtual void vehicle_sync_frames() {}
     /// Sets the attitude (heading, pitch 0, roll 0, radians) at the root frame's
     /// position, flying or at rest.
     virtual void vehicle_set_attitude(float heading, bool flying) { (void)heading, (void)flying; }

@@ -31,6 +31,8 @@ void VehicleObject::vehicle_body_motion(Vec3& linear, Vec3& angular) {
 
 void VehicleObject::vehicle_sync_bodies() { vehicle_sync_root_body(*this); }
 
+void VehicleObject::vehicle_sync_frames() { ::vehicle_sync_frames(*this); }
+
 bool VehicleObject::vehicle_autopilot_settings(AutopilotSettings& out) const {
     out.on = autopilot_on;
     out.auto_sail = automatic_sails;

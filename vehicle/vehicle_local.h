@@ -343,6 +343,7 @@ public:
     void vehicle_body_motion(Vec3& linear, Vec3& angular) override;        // See: Vehicle
     float vehicle_yaw_rate() override { return turn_rate; }                // See: Vehicle
     void vehicle_sync_bodies() override;                                   // See: Vehicle
+    void vehicle_sync_frames() override;                                   // See: Vehicle
     void vehicle_set_attitude(float heading, bool flying) override;        // See: Vehicle
     // A new vehicle flies itself; the player's own starts with its autopilot off.
     void vehicle_set_computer_pilot(bool on) override { autopilot_on = on; }  // See: Vehicle

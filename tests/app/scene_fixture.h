@@ -129,6 +129,10 @@ struct FakeVehicle : Vehicle {
     void vehicle_render_extras() override { record(label_ + " extras"); }
     void vehicle_render_cockpit_pass() override { record(label_ + " cockpit"); }
     void vehicle_draw_deck() override { record(label_ + " deck"); }
+    void vehicle_sync_frames() override {
+        const Vec3& s = scene_proxy().origin_shift;
+        record(label_ + " sync " + std::to_string(int(s.x)) + " " + std::to_string(int(s.y)));
+    }
     void vehicle_invalidate_device_objects() override { record(label_ + " invalidate"); }
     void vehicle_restore_device_objects() override { record(label_ + " restore"); }
     std::string label_;

@@ -103,6 +103,26 @@ TEST_F(OriginTest, ShiftMovesObjectsAndKeepsAbsolutePositions) {
     land->transps.scene_frame_remove_child(&object);
 }
 
+// The vehicles move what they keep in world space by the very shift that moved their
+// frames: the camera's cell step, and the vertical one of a placement.
+TEST_F(OriginTest, VehiclesFollowEachShiftOfTheirFrames) {
+    FakeVehicle vehicle("v0");
+    scene->vehicles[0] = &vehicle;
+    scene->vehicle_count = 1;
+    scene_calls().clear();
+    put_camera(1500, 0, 0);
+    scene->camera_update(0, 0);
+    scene_proxy_set_world_position(8, 47, 2500);
+    scene->vehicles[0] = nullptr;
+    scene->vehicle_count = 0;
+    std::vector<std::string> syncs;
+    for (const std::string& call : scene_calls())
+        if (call.rfind("v0 sync", 0) == 0) syncs.push_back(call);
+    ASSERT_GE(syncs.size(), 2u);
+    EXPECT_EQ(syncs[0], "v0 sync 1000 0");
+    EXPECT_EQ(syncs[1], "v0 sync 0 2000");
+}
+
 TEST_F(OriginTest, TeleportLeavesSeaCloudsAndRainAlone) {
     shift_world_origin(20000, 0, 0);
     EXPECT_EQ(links_log(), (std::vector<std::string>{"terrain 20000"}));

@@ -7,8 +7,10 @@
 #include "platform/render_device.h"
 #include "scene/gui/overlay.h"
 #include "platform/window.h"
+#include "vehicle/ejected_pilot_local.h"
 #include "vehicle/vehicle_local.h"
 #include "vehicle_fixture.h"
+#include "vehicle_scenes.h"
 
 namespace {
 
@@ -63,6 +65,53 @@ TEST(RenderPasses, EditorAidsOfAWatchedCurrentVehicleFollowTheFirstOpenWindow) {
     overlay().device = nullptr;
     v.reset();
     a.device.reset();
+}
+
+// A frame that keeps a point in world space, as a trail, a wake or a round in flight does.
+class WorldPoint : public SceneFrame {
+public:
+    Vec3 point;
+    void scene_frame_shift_origin() override {
+        point -= scene_proxy().origin_shift;
+        SceneFrame::scene_frame_shift_origin();
+    }
+};
+
+// After the world's origin moved every frame back by the shift: the points that the
+// vehicle's effects and weapons keep in world space move by it once, however deep they
+// sit under the smoke frame, and the root body and an ejected pilot's falling body take
+// their frames' moved places (they would pull the frames back at their next step).
+TEST(RenderPasses, AnOriginShiftMovesTheEffectsPointsOnceAndTheBodiesFollowTheirFrames) {
+    FlatVehicleWorld world;
+    WorldPoint trail, round;  // outlive the vehicle's frames
+    auto v = vehicle_from_elements("body [element]\n", kAirplane, 0, 600, 0);
+    ASSERT_TRUE(scene_frame_create_child(v->mass_frame, v->smoke_frame, "smoke"));
+    v->smoke_frame->scene_frame_add_child(&trail);
+    trail.scene_frame_add_child(&round);
+    trail.point = {1500, 600, 20}, round.point = {1800, 590, -40};
+    auto* pilot = new PilotNode;
+    ASSERT_TRUE(pilot->load_pilot_figure(*v, "eject_pilot", matrix_translation(1400, 650, 0), {0, 0, 0}, world));
+    v->ejected_pilot = pilot;
+
+    const Vec3 shift{1000, 0, -1000};
+    Vec3& origin_shift = scene_proxy().origin_shift;
+    origin_shift = shift;
+    for (SceneFrame* f : {static_cast<SceneFrame*>(v->mass_frame), static_cast<SceneFrame*>(pilot)}) {
+        f->local._41 -= shift.x, f->local._43 -= shift.z;
+        f->scene_frame_update_transform();
+    }
+    Vehicle& face = *v;
+    face.vehicle_sync_frames();
+    origin_shift = Vec3();
+
+    EXPECT_EQ(trail.point, (Vec3{500, 600, 1020}));
+    EXPECT_EQ(round.point, (Vec3{800, 590, 960}));
+    EXPECT_FLOAT_EQ(v->root_body->local._41, -1000);
+    EXPECT_FLOAT_EQ(v->root_body->local._43, 1000);
+    ASSERT_NE(pilot->body, nullptr);
+    EXPECT_FLOAT_EQ(pilot->body->local._41, 400);
+    EXPECT_FLOAT_EQ(pilot->body->local._43, 1000);
+    vehicle_remove_ejected_pilot(*v, world);
 }
 
 }  // namespace
