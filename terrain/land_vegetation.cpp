@@ -94,6 +94,18 @@ void LandObject::land_move_vegetation() {
         if (node) node->scene_frame_frame_move();
 }
 
+// The rows drawn as tall plants stand in a moving body's way; the first array hit answers.
+bool LandObject::ray_hit_plant(const Vec3& direction, const Vec3& origin, float threshold, float& distance) {
+    if (!vegetation_active) return false;
+    for (int i = 0; i < textures.array_count && i < kMaxVegetationArrays; ++i) {
+        SceneFrame* node = vegetation[i];
+        if (!node || !(textures.arrays[i].height > threshold)) continue;
+        SceneFrame* hit = nullptr;
+        if (node->scene_frame_hit_ray(direction, origin, hit, distance)) return true;
+    }
+    return false;
+}
+
 void LandObject::land_free_vegetation() {
     for (SceneFrame*& node : vegetation)
         if (node) (void)scene_frame_release(node);

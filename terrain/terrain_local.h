@@ -746,6 +746,7 @@ public:
     void height_on_textures(float x, float z, uint32_t mask, float& height) override;
     bool texture_class_near(uint32_t mask, float radius) override;
     bool water_near(float radius) override;
+    bool ray_hit_plant(const Vec3& direction, const Vec3& origin, float threshold, float& distance) override;
     void scene_to_geo(float& longitude, float& latitude, float x, float z) override;
     bool land_map_places(MapPlaces& out) const override;
     int32_t land_map_object_count() const override { return record_count; }

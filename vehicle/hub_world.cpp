@@ -10,6 +10,7 @@
 #include "app/neighbours.h"
 #include "app/scene_chase.h"
 #include "app/scene_forwarding.h"
+#include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
 #include "app/speech_voice.h"
@@ -18,6 +19,16 @@
 #include "vehicle/vehicle_local.h"
 
 namespace {
+
+// The hit of one of the scene's segment tests, whose value is minus the distance along
+// the direction; the test left the face's normal and the hit body's velocity behind.
+bool take_hit(float value, RayHit& hit) {
+    const float* v = scene_proxy().deck_velocity;
+    hit.distance = -value;
+    hit.normal = hit_normal;
+    hit.velocity = {v[0], v[1], v[2]};
+    return true;
+}
 
 class HubVehicleWorld final : public VehicleWorld {
 public:
@@ -49,6 +60,23 @@ public:
     Vec3 deck_velocity(float, float) override {
         const float* d = scene_proxy().deck_velocity;
         return {d[0], d[1], d[2]};
+    }
+    // A bumper's segment tests against the other vehicles, the scenery objects and the plants.
+    bool ray_hit_vehicle(const RigidBody&, const Vec3& direction, const Vec3& start, RayHit& hit) override {
+        // The scene skips the vehicle it is updating: the one whose body asks.
+        float value = 0;
+        return scene_proxy_ray_hit_vehicle(direction, start, value) && take_hit(value, hit);
+    }
+    bool ray_hit_object(const Vec3& direction, const Vec3& start, RayHit& hit) override {
+        float value = 0;
+        bool mesh = false;
+        if (!scene_proxy_ray_hit_object(direction, start, value, mesh)) return false;
+        hit.solid = mesh;
+        return take_hit(value, hit);
+    }
+    bool ray_hit_plant(const Vec3& direction, const Vec3& start, RayHit& hit) override {
+        float value = 0;
+        return scene_proxy_ray_hit_plant(direction, start, value) && take_hit(value, hit);
     }
     float sea_height(float x, float z) override {
         const SceneProxy& hub = scene_proxy();

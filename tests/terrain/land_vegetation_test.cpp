@@ -208,6 +208,35 @@ TEST_F(LandVegetation, ThePlantThresholdPicksTheDrawPathAndPlantsOffDrawNothing)
     }
 }
 
+// A moving body's segment meets the plants of the rows taller than the threshold, and
+// none while the land shows no vegetation; the answer is minus the distance to the quad.
+TEST_F(LandVegetation, ASegmentHitsThePlantsOfRowsAboveTheThresholdWhileTheyShow) {
+    add_rows();
+    land->textures.arrays[1].height = 8;  // trees; the tufts stay 4.9 m
+    // Few copies, so that no other stands in a short segment's way.
+    land->textures.arrays[0].elements = land->textures.arrays[1].elements = 20;
+    land->land_create_vegetation(false);
+    land->footprint_centre[0] = kCamera[0], land->footprint_centre[1] = kCamera[1];
+    cover(0, 0, 0, 0);  // no objects anywhere
+    land->land_move_vegetation();
+    land->land_update();
+    ASSERT_TRUE(land->vegetation_active);
+    // A tree, shot at from 3 m south, level, 2 m above its foot.
+    const ArrayNode& trees = array(land->vegetation[1]);
+    int copy = 0;
+    while (copy < trees.count && trees.offsets[size_t(copy)].y < kNoGroundHeight) ++copy;
+    ASSERT_LT(copy, trees.count);
+    const Vec3 at = trees.scene_frame_pos() + trees.offsets[size_t(copy)];
+    const Vec3 start{at.x, at.y + 2, at.z - 3}, north{0, 0, 1};
+    float value = 0;
+    ASSERT_TRUE(land->ray_hit_plant(north, start, 5, value));
+    EXPECT_NEAR(value, -3, 0.5f) << "the quad stands at its copy";
+    EXPECT_FALSE(land->ray_hit_plant(north, start, 8, value)) << "no row above a threshold of 8 m";
+    app().use_plants = 0;
+    land->land_update();
+    EXPECT_FALSE(land->ray_hit_plant(north, start, 5, value)) << "no plants shown";
+}
+
 TEST_F(LandVegetation, ARowWhoseSpriteIsMissingIsSkippedWithItsLine) {
     add_rows();
     std::snprintf(land->textures.arrays[0].model, sizeof land->textures.arrays[0].model, "%s", "nowhere.dds");

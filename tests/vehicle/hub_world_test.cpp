@@ -2,6 +2,7 @@
 // sea's surfaces.
 #include <gtest/gtest.h>
 
+#include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "support/null_neighbours.h"
 #include "vehicle/vehicle_local.h"
@@ -48,6 +49,37 @@ TEST_F(HubWorldTest, AirComesFromTheHubAndSurfacesFromTheLandAndSea) {
     EXPECT_FLOAT_EQ(lon, 4);
     EXPECT_FLOAT_EQ(lat, 5);
     hub.terrain_floor = -100;
+}
+
+// A bumper's segment test reaches the scene's: its answer, minus the distance along the
+// direction, becomes the distance ahead, with the face's normal and a plant's zero velocity.
+TEST_F(HubWorldTest, ABumpersSegmentTestsAskTheScene) {
+    struct PlantLand : ProbeLand {
+        bool ray_hit_plant(const Vec3& direction, const Vec3& origin, float threshold, float& distance) override {
+            asked_threshold = threshold;
+            if (!(origin.z < 0 && direction.z > 0)) return false;
+            distance = origin.z;  // the plant stands at z = 0
+            hit_normal = {0, 0, -1};
+            return true;
+        }
+        float asked_threshold = 0;
+    };
+    PlantLand land;
+    neighbours().land = &land;
+    SceneProxy& hub = scene_proxy();
+    hub.deck_velocity[0] = 9;  // a stale deck's
+    VehicleWorld& world = hub_vehicle_world();
+    RayHit hit;
+    ASSERT_TRUE(world.ray_hit_plant({0, 0, 1}, {0, 1, -4}, hit));
+    EXPECT_FLOAT_EQ(hit.distance, 4);
+    EXPECT_EQ(hit.normal, (Vec3{0, 0, -1}));
+    EXPECT_EQ(hit.velocity, (Vec3{0, 0, 0}));
+    EXPECT_FLOAT_EQ(land.asked_threshold, hub.plant_threshold);
+    EXPECT_FALSE(world.ray_hit_plant({0, 0, -1}, {0, 1, -4}, hit)) << "heading away";
+    // No scene: no vehicle or object stands in the way.
+    RigidBody body;
+    EXPECT_FALSE(world.ray_hit_vehicle(body, {0, 0, 1}, {0, 1, -4}, hit));
+    EXPECT_FALSE(world.ray_hit_object({0, 0, 1}, {0, 1, -4}, hit));
 }
 
 }  // namespace
