@@ -229,6 +229,16 @@ void GameSession::net_send_waypoints() {
     send(0, r);
 }
 
+void GameSession::net_send_camera_position() {
+    NetRecord r;
+    r.type = kRecordCamera;
+    world_.net_world_camera(r.longitude, r.latitude, r.altitude);
+    send(0, r);
+}
+
+// A loaded situation: every player takes the world as a joiner does.
+void GameSession::net_send_state() { send_world_to(0); }
+
 void GameSession::net_send_weather() {
     NetRecord r;
     r.type = kRecordWeather;

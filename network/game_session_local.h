@@ -44,6 +44,8 @@ public:
     void net_send_chat(const char* text) override;
     void net_send_new_vehicle(Vehicle& vehicle) override;
     void net_send_remove_vehicle(int index) override;
+    void net_send_camera_position() override;
+    void net_send_state() override;
     int net_player_count() const override;
     const char* net_player_name_at(int index) const override;
     bool net_player_is_local(int index) const override;

@@ -162,6 +162,43 @@ TEST_F(Session, AVehicleAddedOrRemovedByHandAppearsAndGoesOnThePeer) {
     EXPECT_EQ(a.world.vehicles.size(), 2u) << "an index outside the table sends nothing";
 }
 
+// A loaded situation sends the whole world to the players, and a move on the map the
+// camera's place; without a session nothing goes out.
+TEST_F(Session, ALoadedSituationSendsTheWorldAndAMapMoveTheCamera) {
+    StubProgram& a = program();
+    StubProgram& b = program();
+    a.session->net_send_state();
+    a.session->net_send_camera_position();
+    host_and_join(a, b);
+    ASSERT_TRUE(until([&] { return a.world.owned_by(2) != nullptr && b.session->queued() == 0; }));
+    const int positions = b.world.positions, weathers = b.world.weathers, waypoints = b.world.waypoint_sets;
+
+    // The host loads a situation: its table holds the situation's vehicles alone.
+    a.world.net_world_remove(*a.world.owned_by(2));
+    a.world.weather.wind_speed = 12;
+    a.world.waypoint_count = 5;
+    a.session->net_send_state();
+    ASSERT_TRUE(until([&] { return b.world.waypoint_sets > waypoints; }));
+    EXPECT_EQ(b.world.positions, positions + 1);
+    EXPECT_EQ(b.world.weathers, weathers + 1);
+    EXPECT_FLOAT_EQ(b.world.weather.wind_speed, 12);
+    EXPECT_EQ(b.world.waypoint_count, 5);
+    // The vehicle list follows: the peer keeps the host's vehicles and flies its own
+    // again, which the host takes back once.
+    ASSERT_TRUE(until([&] { return a.world.owned_by(2) != nullptr; }));
+    frames(3);
+    ASSERT_EQ(b.world.vehicles.size(), 2u);
+    EXPECT_EQ(b.world.vehicles[0]->net_player, 1u);
+    EXPECT_EQ(b.world.vehicles[1]->net_player, 0u);
+    EXPECT_EQ(a.world.vehicles.size(), 2u);
+
+    a.session->net_send_camera_position();
+    ASSERT_TRUE(until([&] { return b.world.positions == positions + 2; }));
+    EXPECT_FLOAT_EQ(b.world.longitude, 10.5f);
+    frames(3);
+    EXPECT_EQ(b.world.weathers, weathers + 1) << "the camera alone";
+}
+
 TEST_F(Session, TheHostLeavesTheFirstJoinerHostsAndServesAThirdWithItsWorld) {
     StubProgram& a = program();
     StubProgram& b = program();
