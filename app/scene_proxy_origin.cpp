@@ -77,6 +77,11 @@ void shift_world_origin(float dx, float dy, float dz) {
         move_children(l.visuals_frame, d);
         move_children(l.effects_frame, d);
         move_children(l.managed_frame, d);
+        // What the scenery keeps in world space (a ground weapon's rounds in flight, a
+        // trail) moves by the shift too; the vehicles under the managed frame move theirs
+        // in their own sync below.
+        for (SceneFrame* f : {l.objects_frame, l.transps_frame, l.visuals_frame, l.effects_frame})
+            if (f) f->scene_frame_shift_origin();
     }
     if (s)
         for (int i = 0; i < s->vehicle_count && i < kVehicleSlots; ++i)

@@ -52,6 +52,9 @@ struct LoggingFrame : SceneFrame {
     explicit LoggingFrame(const char* label) : label_(label) {}
     void scene_frame_frame_move() override { record(label_ + " move"); }
     void scene_frame_render() override { record(label_ + " render"); }
+    void scene_frame_shift_origin() override {
+        record(label_ + " shift " + std::to_string(int(scene_proxy().origin_shift.x)));
+    }
     std::string label_;
 };
 

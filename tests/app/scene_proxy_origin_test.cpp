@@ -94,12 +94,21 @@ TEST_F(OriginTest, ShiftMovesObjectsAndKeepsAbsolutePositions) {
     object.scene_frame_set_position(1200, 5, 7);
     object.scene_frame_update_transform();
     put_camera(1500, 0, 0);
+    scene_calls().clear();
     shift_world_origin(1000, 0, 0);
     object.scene_frame_update_transform();
     EXPECT_FLOAT_EQ(object.scene_frame_pos_x(), 200);
     EXPECT_FLOAT_EQ(scene->scene_frame_pos_x(), 500);
     EXPECT_FLOAT_EQ(object.scene_frame_pos_x() + scene_proxy().origin_offset[0], 1200);
     EXPECT_EQ(links_log(), (std::vector<std::string>{"terrain 1000", "sea", "clouds", "rain"}));
+    // The scenery's frames move their world-space points by the same shift, once.
+    int shifted = 0;
+    for (const std::string& call : scene_calls()) {
+        if (call.find(" shift ") == std::string::npos) continue;
+        EXPECT_TRUE(call == "transps shift 1000" || call == "effects shift 1000") << call;
+        ++shifted;
+    }
+    EXPECT_EQ(shifted, 2);
     land->transps.scene_frame_remove_child(&object);
 }
 
