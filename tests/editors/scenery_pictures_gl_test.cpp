@@ -21,17 +21,14 @@
 #include "scene/mesh_node.h"
 #include "tests/support/app_device_gl_fixture.h"
 #include "tests/support/box_model.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 struct ScenePictures : GlAppDeviceTest {
-    std::filesystem::path old_dir, dir;
+    TempFolder folder{"quorlan_pictures_gl"};  // its own per process: the tests run side by side
 
     void SetUp() override {
-        old_dir = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() / "quorlan_pictures_gl";
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
         const struct {
             const char* file;
             float hx, hy, hz;
@@ -50,7 +47,6 @@ struct ScenePictures : GlAppDeviceTest {
     }
     void TearDown() override {
         GlAppDeviceTest::TearDown();
-        std::filesystem::current_path(old_dir);
     }
 
     // The preview of a model: its drawn pixels' width across the picture, kept as a PNG.

@@ -17,6 +17,7 @@
 #include "platform/render_programs.h"
 #include "support/gl_device_fixture.h"
 #include "support/null_neighbours.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -56,15 +57,12 @@ void write_tree(const char* path) {
 struct GlObjects : GlDeviceTest {
     NeighboursScope scope;
     ProbeLand land;  // flat ground at 0
-    std::filesystem::path old_dir, dir;
+    TempFolder folder{"quorlan_objects_gl"};  // its own per process: the tests run side by side
     Matrix view, projection, camera, yaw;
     float fov = kPi / 3;
 
     void SetUp() override {
-        old_dir = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() / "quorlan_objects_gl";
-        std::filesystem::create_directories(dir / "graphics");
-        std::filesystem::current_path(dir);
+        std::filesystem::create_directories("graphics");
         write_glow("graphics/light.dds");
         write_tree("tree.dds");
         land.ground = [](float, float, float& h) { h = 0; };
@@ -89,8 +87,6 @@ struct GlObjects : GlDeviceTest {
         p.camera_projection = nullptr, p.camera_view = nullptr, p.camera_world = nullptr;
         p.camera_heading_matrix = nullptr, p.camera_fov = nullptr;
         p.objects_complexity = 0.5f;
-        std::filesystem::current_path(old_dir);
-        std::filesystem::remove_all(dir);
     }
     void look(const Vec3& eye, const Vec3& at) {
         view = matrix_look_at_lh(eye, at, {0, 1, 0});

@@ -14,20 +14,17 @@
 #include "scene/mesh_node.h"
 #include "tests/support/app_device_gl_fixture.h"
 #include "tests/support/box_model.h"
+#include "tests/support/temp_folder.h"
 #include "vehicle/vehicle_local.h"
 
 namespace {
 
 struct HullPictures : GlAppDeviceTest {
-    std::filesystem::path old_dir, dir;
+    TempFolder folder{"quorlan_hull_gl"};
     SceneFrame* parent = nullptr;
     MeshNode* hull = nullptr;
 
     void SetUp() override {
-        old_dir = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() / "quorlan_hull_gl";
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
         const std::string text = box_model(0.8f, 0.4f, 4, "0.6;0.6;0.7");  // 1.6 m wide, 0.8 m high, 8 m long
         ASSERT_TRUE(save_file_atomically("hull.x", text.data(), text.size()));
         ASSERT_NO_FATAL_FAILURE(open_app_device(320, 240, "hull", 1.0f, 1000));
@@ -42,7 +39,6 @@ struct HullPictures : GlAppDeviceTest {
     void TearDown() override {
         scene_frame_release(parent);
         GlAppDeviceTest::TearDown();
-        std::filesystem::current_path(old_dir);
     }
 
     // The columns and rows the drawn pixels span, the picture kept as a PNG.
