@@ -19,8 +19,8 @@
 NodePassResources& node_pass_resources() {
     static NodePassResources resources;
     // The hub's textures and targets once it has made them: the white texture of the
-    // untextured subsets, the reflection cube (swapped at night), the bump and detail maps
-    // and the two shadow maps. What the hub has released is dropped here too; what was set
+    // untextured subsets, the reflection cube (swapped at night), the bump and detail maps,
+    // the caustic frames and the two shadow maps. What the hub has released is dropped here too; what was set
     // here otherwise (tests) stays.
     static NodePassResources taken;
     const SharedDeviceResources& s = shared_resources();
@@ -36,6 +36,7 @@ NodePassResources& node_pass_resources() {
     take(resources.reflection_cube, taken.reflection_cube, s.reflection_cube);
     take(resources.bump_texture, taken.bump_texture, s.bump_texture);
     take(resources.dense_texture, taken.dense_texture, s.dense_texture);
+    for (int i = 0; i < kWaveTextureCount; ++i) take(resources.wave_textures[i], taken.wave_textures[i], s.wave_textures[i]);
     take(resources.shadow_texture, taken.shadow_texture, s.targets.shadow_texture);
     take(resources.vehicle_shadow_texture, taken.vehicle_shadow_texture, s.targets.vehicle_shadow_texture);
     return resources;

@@ -26,6 +26,7 @@ TEST(NodePassResources, FollowTheHubsSharedTextures) {
     hub.dense_texture = TextureHandle{14};
     hub.targets.shadow_texture = TextureHandle{15};
     hub.targets.vehicle_shadow_texture = TextureHandle{16};
+    for (int i = 0; i < kWaveTextureCount; ++i) hub.wave_textures[i] = TextureHandle{uint32_t(100 + i)};
     NodePassResources r = node_pass_resources();
     EXPECT_EQ(r.white_texture, TextureHandle{11});
     EXPECT_EQ(r.reflection_cube, TextureHandle{12});
@@ -33,6 +34,8 @@ TEST(NodePassResources, FollowTheHubsSharedTextures) {
     EXPECT_EQ(r.dense_texture, TextureHandle{14});
     EXPECT_EQ(r.shadow_texture, TextureHandle{15});
     EXPECT_EQ(r.vehicle_shadow_texture, TextureHandle{16});
+    // The caustic overlay binds the frame the sea chose.
+    for (int i = 0; i < kWaveTextureCount; ++i) EXPECT_EQ(r.wave_textures[i], TextureHandle{uint32_t(100 + i)});
 
     // The night's cube replaces the day's; a released target is dropped.
     hub.reflection_cube = TextureHandle{21};
@@ -48,6 +51,7 @@ TEST(NodePassResources, FollowTheHubsSharedTextures) {
     EXPECT_FALSE(r.white_texture);
     EXPECT_FALSE(r.reflection_cube);
     EXPECT_FALSE(r.shadow_texture);
+    EXPECT_FALSE(r.wave_textures[kWaveTextureCount - 1]);
 
     hub = saved;
     node_pass_resources() = NodePassResources{};
