@@ -98,6 +98,16 @@ void scene_proxy_enter_vehicle(Vehicle& vehicle) {
         if (s->vehicles[i] == &vehicle) return scene_set_current_vehicle(*s, i, 0);
 }
 
+void scene_proxy_mark_vehicle_for_removal(Vehicle& vehicle) {
+    Scene* s = active_scene();
+    if (!s) return;
+    for (int i = 0; i < s->vehicle_count && i < kVehicleSlots; ++i)
+        if (s->vehicles[i] == &vehicle) {
+            s->pending_removal = i + 1;
+            return;
+        }
+}
+
 bool player_is_surface_vehicle() {
     constexpr int32_t kCar = 9, kBoat = kVehicleTypeBoat, kSubmarine = 11;
     const Vehicle* v = player();

@@ -172,6 +172,9 @@ bool scene_proxy_leave_vehicle(Vehicle& vehicle);
 /// Makes the vehicle of the table current with the camera in its cockpit.
 /// Nothing for a vehicle the table does not hold.
 void scene_proxy_enter_vehicle(Vehicle& vehicle);
+/// The scene removes the vehicle after this frame's vehicle updates; nothing when it is
+/// not in the table.
+void scene_proxy_mark_vehicle_for_removal(Vehicle& vehicle);
 /// Loads a vehicle ("name" or "name#skin") and seats the player in its
 /// cockpit: the camera leaves the current vehicle, the new one is put where
 /// the camera is with its heading, at rest on the ground or water below for a

@@ -10,6 +10,7 @@
 
 #include "app/scene_frame.h"
 #include "app/weapon.h"
+#include "platform/random.h"
 #include "vehicle/vehicle_local.h"
 
 namespace {
@@ -21,6 +22,8 @@ constexpr int32_t kPatternModes = kAltitudeHold | kHeadingHold | kTerrainLookahe
 constexpr float kMinArrival = 50.0f;
 // A take-off ends this high above the ground, m (100 ft).
 constexpr float kTakeoffHeight = 30.48f;
+// Seconds a computer-flown wreck lies before its repair order takes it out of the scene.
+constexpr float kWreckRemovalDelay = 10.0f;
 // Leg numbers of the landing pattern, as the step-active field holds them.
 enum LandingLeg : int32_t { kLegSetup = 0, kLegLanding = 2, kLegDownwind, kLegBase, kLegFinal, kLegFlare };
 // Scratch slots of the landing table: a leg's height and its point.
@@ -203,6 +206,7 @@ void take_off(MissionScript& s, VehicleObject& v, VehicleWorld& world) {
         v.spoilers_step = 0;
         v.parking_brakes = false;
         v.engine_on = v.gear_down = true;
+        v.pilot_running = true;  // a foot-launched wing runs until its feet leave the ground
         set_status(s, "Take Off");
         vehicle_reset_autopilot_state(v);
         return;
@@ -448,7 +452,7 @@ void turn_stay_random(MissionScript& s, VehicleObject& v, VehicleWorld& world, i
         s.step_active = 1;
         s.distance_travelled = s.elapsed_time = 0;
         if (op == kOpRandom) {
-            const float spread = (1.0f - 2.0f * static_cast<float>(std::rand() % 32768) / 32767.0f) * p[1] / 57.29578f;
+            const float spread = (1.0f - 2.0f * static_cast<float>(msvc_rand()) / 32767.0f) * p[1] / 57.29578f;
             v.commanded_heading = wrap_angle(v.heading + spread);
         } else {
             v.flaps_step = v.spoilers_step = 0;
@@ -514,6 +518,15 @@ void simple_order(MissionScript& s, VehicleObject& v, VehicleWorld& world, int32
         if (v.root_body && !v.root_body->frozen) return;
         break;
     case kOpRepair:
+        if (v.broken && v.main_model) {
+            // A wreck is not mended where it lies: after ten seconds it leaves the scene.
+            grow(s, v, world);
+            if (s.elapsed_time <= kWreckRemovalDelay) return;
+            if (v.current_vehicle_flag) (void)world.leave_view(v);
+            world.mark_for_removal(v);
+            s.elapsed_time = 0;
+            break;
+        }
         vehicle_reset(v);
         if (v.mass_frame) {
             const Vec3 at = v.start_position - world.frame.origin_offset;
@@ -539,12 +552,15 @@ void simple_order(MissionScript& s, VehicleObject& v, VehicleWorld& world, int32
     case kOpHorn: v.horn_end_time = world.frame.tick_ms + 1000; break;
     case kOpEngine: v.engine_on = p0 == 1.0f; break;
     case kOpRestart: restart(s); return;
-    case kOpPrint: world.message(print_text(s)); break;
+    case kOpPrint:
+        world.message(print_text(s));
+        world.speak(print_text(s));
+        break;
     case kOpRemove:
         // Only a computer-flown wreck at rest leaves the scene; anything else passes on.
         if (v.current_vehicle_flag || v.network_player != 0 || !v.broken) break;
         if (v.root_body && !v.root_body->frozen) return;
-        // The scene has no removal of a vehicle yet: the wreck stays where it lies.
+        world.mark_for_removal(v);
         break;
     default: break;
     }

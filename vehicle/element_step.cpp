@@ -95,6 +95,14 @@ bool drive_element(VehicleObject& v, RigidBody& e, const Inputs& in) {
                 rigid_body_set_angles(e, e.beta, v.flaps_position * -kHalfPi, e.gama);
                 v.has_rcs = v.flaps_position > 0.9f ? 1 : 0;
             }
+            // A component's exhaust flame points where its nozzle now points.
+            if (v.component_count > 0)
+                for (int32_t i = 0; i < v.flame_count && i < kMaxFlames; ++i) {
+                    SceneFrame* flame = v.flames[i];
+                    if (!flame || flame->component != e.component) continue;
+                    flame->local = e.local;
+                    flame->scene_frame_update_transform();
+                }
             break;
         case ControlCode::flow:
             e.throttle = -v.flow_input;

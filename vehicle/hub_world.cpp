@@ -107,6 +107,7 @@ public:
     void reattach_view(VehicleObject& v) override { scene_proxy_reattach_view(v); }
     bool leave_view(VehicleObject& v) override { return scene_proxy_leave_vehicle(v); }
     void enter_view(VehicleObject& v) override { scene_proxy_enter_vehicle(v); }
+    void mark_for_removal(VehicleObject& v) override { scene_proxy_mark_vehicle_for_removal(v); }
     void geo_to_scene(float longitude, float latitude, float& x, float& z) override {
         x = z = 0.0f;
         neighbours().land->land_geo_to_scene(longitude, latitude, x, z);

@@ -21,6 +21,8 @@ bool VehicleWorld::leave_view(VehicleObject&) { return false; }
 
 void VehicleWorld::enter_view(VehicleObject&) {}
 
+void VehicleWorld::mark_for_removal(VehicleObject&) {}
+
 void VehicleWorld::geo_to_scene(float, float, float& x, float& z) { x = z = 0.0f; }
 
 const SceneFrame* VehicleWorld::road_frame() { return nullptr; }

@@ -63,6 +63,9 @@ public:
     virtual bool leave_view(VehicleObject& vehicle);
     /// After its reload: the vehicle is current again with the camera in its cockpit.
     virtual void enter_view(VehicleObject& vehicle);
+    /// The scene takes the vehicle out of its table once every vehicle has stepped this
+    /// frame (never while it steps); nothing by default.
+    virtual void mark_for_removal(VehicleObject& vehicle);
     /// Geographic longitude and latitude (degrees) to scene x and z, m; the origin by default.
     virtual void geo_to_scene(float longitude, float latitude, float& x, float& z);
     /// The land's frame of roads, tracks and runways (visual nodes with point lists); null

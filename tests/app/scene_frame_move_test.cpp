@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/input_devices.h"
+#include "app/scene_forwarding.h"
 #include "platform/joystick.h"
 #include "scene_fixture.h"
 
@@ -49,7 +50,11 @@ TEST_F(SceneFrameMoveTest, WorldFrameRunsInItsSettledOrder) {
     FakeVehicle* v1 = add_vehicle("v1");
     v1->respawn_pending = 1;
     scene->current_vehicle = v0;
-    scene->pending_removal = 2;
+    FakeVehicle stranger("stranger");
+    scene_proxy_mark_vehicle_for_removal(stranger);  // not in the table: nothing marked
+    EXPECT_EQ(scene->pending_removal, 0);
+    scene_proxy_mark_vehicle_for_removal(*v1);  // as a computer pilot's remove order does
+    EXPECT_EQ(scene->pending_removal, 2);
     add_animal("a0");
     scene->panel_shown = 1;
     const int frames = scene_proxy().frame_count;

@@ -11,17 +11,23 @@
 
 #include "app/scene_frame.h"
 #include "app/weapon.h"
+#include "scene/hier_node.h"
 #include "support/null_neighbours.h"
 #include "vehicle_scenes.h"
 
 namespace {
 
-// A flat world with one allied airfield and a record of what the pilots said.
+// A flat world with one allied airfield and a record of what the pilots said and spoke,
+// and of the vehicles the camera left and the scene was asked to remove.
 struct PilotWorld : FlatVehicleWorld {
     std::vector<VehicleAirfield> fields;
-    std::vector<std::string> said;
+    std::vector<std::string> said, spoken;
+    int left = 0, removals = 0;
     void airfields(int32_t, std::vector<VehicleAirfield>& out) override { out = fields; }
     void message(const char* text) override { said.emplace_back(text); }
+    void speak(const char* text) override { spoken.emplace_back(text); }
+    bool leave_view(VehicleObject&) override { return ++left, true; }
+    void mark_for_removal(VehicleObject&) override { ++removals; }
 };
 
 // A station's weapon that counts its shots and reports fixed target angles.
@@ -77,6 +83,7 @@ TEST_F(PilotTest, TakeOffEndsAboveOneHundredFeet) {
     EXPECT_FLOAT_EQ(v->target_altitude, 304.8f);
     EXPECT_FLOAT_EQ(v->commanded_heading, 0.3f);
     EXPECT_EQ(v->flaps_step, 1);
+    EXPECT_TRUE(v->pilot_running);  // a foot-launched wing takes its run
     v->height_above_ground = 30.0f;
     step(10);
     EXPECT_EQ(v->script.current_step, 0);
@@ -317,9 +324,59 @@ TEST_F(PilotTest, ReportsOnlyOnChange) {
     EXPECT_EQ(world.said[0], "plane : Turning Left");
     orders(*v, "print hello there\nturn left\n");
     world.said.clear();
+    world.spoken.clear();
     step(3);
     ASSERT_EQ(world.said.size(), 1u);  // the print alone: verbal is off
     EXPECT_NE(world.said[0].find("hello there"), std::string::npos);
+    ASSERT_EQ(world.spoken.size(), 1u);  // and it is spoken
+    EXPECT_EQ(world.spoken[0], world.said[0]);
+}
+
+// "remove" takes only a computer-flown wreck at rest out of the scene; "repair" takes a
+// wreck with a model out after ten seconds (the camera leaving it first when it is the
+// player's), and mends anything else in place.
+TEST_F(PilotTest, RemoveAndRepairTakeWrecksOutOfTheScene) {
+    HierNode* model = nullptr;
+    ASSERT_EQ(hier_node_create(model), 0);
+    RigidBody root;
+    rigid_body_construct(root);
+    struct Case {
+        const char* orders;
+        bool broken, frozen, player, network, with_model;
+        int frames;
+        int removals, left, step;  // after the frames
+    };
+    const Case cases[] = {
+        {"remove\nstay\n", false, true, false, false, true, 1, 0, 0, 1},
+        {"remove\nstay\n", true, false, false, false, true, 5, 0, 0, 0},  // a wreck still moving
+        {"remove\nstay\n", true, true, false, false, true, 1, 1, 0, 1},
+        {"remove\nstay\n", true, true, true, false, true, 1, 0, 0, 1},   // the player's own
+        {"remove\nstay\n", true, true, false, true, true, 1, 0, 0, 1},   // a network player's
+        {"repair\nstay\n", true, true, false, false, true, 590, 0, 0, 0},  // ten seconds not yet up
+        {"repair\nstay\n", true, true, false, false, true, 605, 1, 0, 1},
+        {"repair\nstay\n", true, true, true, false, true, 605, 1, 1, 1},
+        {"repair\nstay\n", true, true, false, false, false, 1, 0, 0, 1},  // no model: mended
+        {"repair\nstay\n", false, true, false, false, true, 1, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        orders(*v, c.orders);
+        world.removals = world.left = 0;
+        v->root_body = &root;
+        root.frozen = c.frozen;
+        v->broken = c.broken;
+        v->current_vehicle_flag = c.player;
+        v->network_player = c.network ? 1 : 0;
+        v->main_model = c.with_model ? model : nullptr;
+        step(c.frames);
+        EXPECT_EQ(world.removals, c.removals) << c.orders << " case " << (&c - cases);
+        EXPECT_EQ(world.left, c.left) << c.orders << " case " << (&c - cases);
+        EXPECT_EQ(v->script.current_step, c.step) << c.orders << " case " << (&c - cases);
+    }
+    v->root_body = nullptr;
+    v->main_model = nullptr;
+    v->current_vehicle_flag = false;
+    v->network_player = 0;
+    hier_node_release(model);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The element-driven step: control codes to element settings, engines and
 // rotors, the read-back of air data, and the brake.
 #include <cmath>
+#include <cstring>
 
 #include "vehicle_fixture.h"
 
@@ -73,6 +74,35 @@ TEST_F(StepTest, BoatThrottleIsCentredAndVectorReverses) {
         EXPECT_FLOAT_EQ(v->elements[1]->throttle, c.engine) << c.throttle;
         EXPECT_FLOAT_EQ(v->elements[2]->throttle, c.vector) << c.throttle;
     }
+}
+
+// A vectoring nozzle of a component tilts with the flaps, and the component's own exhaust
+// flames follow it; a flame of another component stays where it was.
+TEST_F(StepTest, VectoredFlamesFollowTheirNozzle) {
+    auto v = vehicle_from_elements("body [element]\nmotor [element]\nvector [control]\n0 [x]\n", kAirplane, 0, 500, 0);
+    world.frame.sim_step = 0;
+    RigidBody& nozzle = *v->elements[1];
+    nozzle.component = 1;
+    v->component_count = 2;
+    SceneFrame *own = nullptr, *other = nullptr;
+    ASSERT_TRUE(scene_frame_create_child(nullptr, own, "flame1"));
+    ASSERT_TRUE(scene_frame_create_child(nullptr, other, "flame2"));
+    own->component = 1;
+    other->component = 2;
+    v->flames[0] = own, v->flames[1] = other;
+    v->flame_count = 2;
+    for (float flaps : {0.0f, 1.0f}) {
+        v->flaps_position = flaps;
+        vehicle_step_elements(*v, world);
+        const Vec3 z = own->scene_frame_z_axis();
+        EXPECT_NEAR(z.y, std::sin(flaps * 1.5707964f), 1e-4f) << flaps;  // pitched down by the flaps
+        EXPECT_EQ(std::memcmp(&own->local, &nozzle.local, sizeof(Matrix)), 0) << flaps;
+        EXPECT_FLOAT_EQ(other->scene_frame_z_axis().y, 0.0f) << flaps;
+    }
+    v->flames[0] = v->flames[1] = nullptr;
+    v->flame_count = 0;
+    EXPECT_TRUE(scene_frame_release(own));
+    EXPECT_TRUE(scene_frame_release(other));
 }
 
 TEST_F(StepTest, FreeRotorSpinsUpOnlyBelowSpoolSpeed) {
