@@ -84,6 +84,7 @@ bool LandObject::land_read_object_file(const char* file) {
         log_printf("Object list name refused: %.64s", file ? file : "");
         return false;
     }
+    list_budget = ObjectListBudget{};
     if (!land_read_object_list(file, 0, 0)) return false;
     land_read_sub_sceneries(file);
     return true;

@@ -425,19 +425,22 @@ void LandObject::land_forget_object(SceneFrame* node) {
 }
 
 bool LandObject::land_read_auto_objects() {
+    // The reload job calls this long after the scenery load: what earlier
+    // reads took must not cut this one short.
+    list_budget = ObjectListBudget{};
     if (!land_read_object_list("auto_objects.txt", 0, 0)) return false;
     land_read_sub_sceneries("auto_objects.txt");
     return true;
 }
 
 void LandObject::land_read_objects() {
+    list_budget = ObjectListBudget{};
     (void)land_read_object_list("objects.txt", 0, 0);
     land_read_sub_sceneries("objects.txt");
     land_clear_auto_objects_on_runways();
 }
 
 void LandObject::land_read_object_lists() {
-    list_budget = ObjectListBudget{};
     if (app().use_auto_obj) {
         if (!land_read_auto_objects()) {
             land_generate_auto_objects();

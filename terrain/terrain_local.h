@@ -594,12 +594,13 @@ inline constexpr int kObjectCommentLength = 255;       ///< comment characters l
 inline constexpr size_t kMaxObjectListFile = size_t{96} << 20;  ///< largest object list read, bytes
 inline constexpr size_t kObjectFolderSize = 256;          ///< folder path of the lists being read
 inline constexpr float kObjectValueLimit = 1.0e7f;     ///< largest magnitude of a number in an object list
-/// List files one scenery load opens, an include read again counted again.
+/// List files one top-level read opens (a list with its includes and the
+/// sub-sceneries' lists of its name), an include read again counted again.
 inline constexpr int32_t kMaxObjectListFiles = 65536;
-/// Lines one scenery load reads: four per table entry, so thinned automatic
+/// Lines one top-level read reads: four per table entry, so thinned automatic
 /// lists with their comments still fill the table.
 inline constexpr int64_t kMaxObjectListLines = 4 * int64_t{kMaxObjectRecords};
-/// Bytes of lists one scenery load reads: four of the largest list.
+/// Bytes of lists one top-level read reads: four of the largest list.
 inline constexpr int64_t kMaxObjectListBytes = 4 * int64_t{kMaxObjectListFile};
 
 /// Where the object reader takes its list files from: the disk, unless a
@@ -611,9 +612,11 @@ public:
     virtual bool read(const char* path, std::vector<uint8_t>& out) = 0;
 };
 
-/// What one scenery load may still read of its object lists. Includes may fan
-/// out (a file naming another many times, each naming the next), so the reads
-/// are bounded as a whole; once spent, the load keeps what it read.
+/// What one top-level read of an object list (the automatic list or the
+/// user's, with their includes and the sub-sceneries' lists of that name) may
+/// still read. Includes may fan out (a file naming another many times, each
+/// naming the next), so the reads are bounded as a whole; once spent, the read
+/// keeps what it has. Each top-level read starts with the whole budget.
 struct ObjectListBudget {
     int32_t files = kMaxObjectListFiles;  ///< list files left to open
     int64_t lines = kMaxObjectListLines;  ///< lines left to read
@@ -917,8 +920,8 @@ public:
     bool land_read_object_list(const char* file, int depth, float accumulator);
     /// The load sequence's object lists: the automatic list (made first when
     /// it cannot be read) with "[use_auto_obj]", then "objects.txt"; each with
-    /// the sub-sceneries' lists of the same name. All of them share one
-    /// ObjectListBudget.
+    /// the sub-sceneries' lists of the same name. Each of the two reads has
+    /// its own ObjectListBudget.
     void land_read_object_lists();
     /// Reads the named list of every sub-scenery (a folder with '_' in the
     /// scenery folder); file names of its records get the folder in front.
@@ -1029,7 +1032,7 @@ public:
     int32_t record_count = 0;                     ///< records in use (deleted ones have empty names)
     int32_t in_range_count = 0;                   ///< records in range at the last instantiation
     uint8_t reading_automatic = 0;                ///< the list being read is automatic
-    ObjectListBudget list_budget;                 ///< what the scenery load may still read; reset per load
+    ObjectListBudget list_budget;                 ///< what the current top-level read may still read
     ObjectListSource* list_source = nullptr;      ///< where list files come from; null: the disk
     uint8_t imported_scenery = 0;                 ///< heights of the list count from altitude 0 over low ground
     char object_folder[kObjectFolderSize] = {};       ///< folder of the lists being read when not the scenery's own

@@ -1,5 +1,7 @@
 // The land's load sequence, its failures, the texture reload decision, and a
 // camera flown out of a scenery and back.
+#include <functional>
+
 #include "app/scene_proxy_resources.h"
 #include "land_fixture.h"
 
@@ -157,5 +159,51 @@ TEST_F(LandLoad, SavesReplaceLinksAndLeaveTheFilesOutsideAlone) {
         ASSERT_TRUE(read_file((outside.path() / name).c_str(), bytes)) << name;
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "victim") << name;
         EXPECT_FALSE(std::filesystem::is_symlink(std::string("scenery/isle/") + name)) << name;
+    }
+}
+
+// The reload job and the editor's loads read the object lists again long
+// after the scenery load: each read starts with the whole budget, so what
+// earlier reads took neither empties the table nor makes the reload write a
+// new automatic list over the one the user keeps.
+TEST_F(LandLoad, EachObjectListReadStartsWithTheWholeBudget) {
+    land->land_load("isle");
+    ASSERT_TRUE(scene_proxy().scenery_loaded);
+    scene_proxy().objects_density = 1;
+    const std::string automatic = "auto_tree.x 10.02 45.02 0 0 1 1 1\n";
+    write_text("scenery/isle/objects.txt", "runway.dds 10.03 45.02 0 0 2 1 0.3\n");
+    Land& face = *land;
+    struct Path {
+        const char* what;
+        std::function<void()> read;
+        std::vector<const char*> names;
+    };
+    const Path paths[] = {
+        {"reload job", [] { load_object_lists_threaded(); }, {"auto_tree.x", "runway.dds"}},
+        {"editor loads the automatic list",
+         [&face] {
+             face.land_clear_objects();
+             (void)face.land_read_object_file("auto_objects.txt");
+         },
+         {"auto_tree.x"}},
+        {"editor loads the user's list",
+         [&face] {
+             face.land_clear_objects();
+             (void)face.land_read_object_file("objects.txt");
+         },
+         {"runway.dds"}},
+    };
+    for (const Path& path : paths) {
+        write_text("scenery/isle/auto_objects.txt", automatic);
+        land->list_budget = ObjectListBudget{};
+        land->list_budget.files = 0;  // earlier reads opened as many lists as one read may
+        path.read();
+        for (const char* name : path.names) {
+            bool found = false;
+            for (int32_t i = 0; i < land->record_count; ++i)
+                found |= std::strcmp(land->records[size_t(i)].name, name) == 0;
+            EXPECT_TRUE(found) << path.what << ": " << name;
+        }
+        EXPECT_EQ(read_text("scenery/isle/auto_objects.txt"), automatic) << path.what;
     }
 }
