@@ -48,7 +48,7 @@ private:
 
 }  // namespace
 
-bool LandObject::land_create_vegetation_array(int i) {
+bool LandObject::land_make_vegetation_node(int i) {
     if (i < 0 || i >= textures.array_count || i >= kMaxVegetationArrays) return false;
     const VegetationArray& row = textures.arrays[i];
     if (vegetation[i]) (void)scene_frame_release(vegetation[i]);
@@ -71,10 +71,19 @@ bool LandObject::land_create_vegetation_array(int i) {
     return true;
 }
 
+bool LandObject::land_create_vegetation_array(int i) {
+    if (!land_make_vegetation_node(i)) return false;
+    // An array added or changed in the editor shows at once, off the ground
+    // visuals and objects of the last footprint render.
+    const FootprintLock lock(*this, true);
+    neighbours().scenery_nodes->scenery_array_place(*vegetation[i]);
+    return true;
+}
+
 void LandObject::land_create_vegetation(bool with_footprint) {
     vegetation_range = 0;
     for (int i = 0; i < textures.array_count && i < kMaxVegetationArrays; ++i)
-        if (land_create_vegetation_array(i)) vegetation_range = std::max(vegetation_range, textures.arrays[i].array_size);
+        if (land_make_vegetation_node(i)) vegetation_range = std::max(vegetation_range, textures.arrays[i].array_size);
     footprint_distance = vegetation_range;
     land_place_vegetation(with_footprint);
 }

@@ -779,7 +779,11 @@ public:
     /// One array node a vegetation row, hung in `managed_frame`, then placed
     /// (without the footprint when `with_footprint` is false: off the main thread).
     void land_create_vegetation(bool with_footprint);
-    /// The node of row i (nothing for i outside the rows); true when made.
+    /// The node of row i hung in `managed_frame`, not yet placed (nothing for
+    /// i outside the rows); true when made.
+    bool land_make_vegetation_node(int i);
+    /// The node of row i made and placed on its classes off the last
+    /// footprint render (main thread: it locks the footprint); true when made.
     bool land_create_vegetation_array(int i);
     /// Every array again on ground of its classes and off the footprint; nothing with "[use_plants]" off.
     void land_place_vegetation(bool with_footprint);

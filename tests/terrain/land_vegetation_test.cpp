@@ -246,6 +246,35 @@ TEST_F(LandVegetation, ARowWhoseSpriteIsMissingIsSkippedWithItsLine) {
     EXPECT_NE(log_text().find("Could not find nowhere.dds"), std::string::npos) << log_text();
 }
 
+// An array the editor adds stands on its classes and off the footprint at
+// once, not only after the next re-placement of all arrays.
+TEST_F(LandVegetation, AnAddedArrayStandsOnItsClassesAtOnce) {
+    // Made about the scene origin: the grid's south-west corner, all meadow.
+    land->footprint_centre[0] = land->footprint_centre[1] = 0;
+    const float covered[4] = {40, 100, 40, 100};
+    cover(covered[0], covered[1], covered[2], covered[3]);
+    LandVegetationArray fresh;
+    fresh.width = 2, fresh.height = 5, fresh.size = 150, fresh.elements = 400, fresh.class_mask = 1u << kMeadow;
+    std::snprintf(fresh.name, sizeof fresh.name, "%s", "tree.dds");
+    ASSERT_TRUE(land->land_set_vegetation_array(0, fresh));
+    ASSERT_NE(land->vegetation[0], nullptr);
+    EXPECT_EQ(land->footprint_texels, nullptr) << "published only while locked";
+    const ArrayNode& a = array(land->vegetation[0]);
+    int placed = 0;
+    for (int i = 0; i < a.count; ++i) {
+        const Vec3 at = a.scene_frame_pos() + a.offsets[size_t(i)];
+        if (a.offsets[size_t(i)].y < kNoGroundHeight) continue;
+        ++placed;
+        EXPECT_NEAR(at.y, 20, 0.01f) << "a copy not on the ground at " << at.x << ", " << at.z;
+        EXPECT_TRUE(at.x >= 0 && at.z >= 0) << "a copy off the grid at " << at.x << ", " << at.z;
+        constexpr float texel = 2;
+        EXPECT_FALSE(at.x > covered[0] + texel && at.x < covered[1] - texel && at.z > covered[2] + texel &&
+                     at.z < covered[3] - texel)
+            << "a copy under the footprint at " << at.x << ", " << at.z;
+    }
+    EXPECT_GT(placed, 40);
+}
+
 // The editor's table operations: one class or array written, added or
 // removed, the plants kept on their classes, the file written and read again.
 TEST_F(LandVegetation, TheEditorsTableOperationsKeepPlantsOnTheirClasses) {
