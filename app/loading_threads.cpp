@@ -54,7 +54,13 @@ void object_list_job(void*) {
         (void)land.land_read_auto_objects();
     }
     land.land_read_objects();
-    run_loading_thread(true, kVisibleObjectsText);
+    // The objects are remade here on the worker: a loading job of its own would run a
+    // second wait loop on this thread, which would touch the device and end the loading
+    // screen away from the main thread.
+    show("Releasing Land Objects");
+    land.land_release_objects();
+    show(kVisibleObjectsText);
+    land.land_create_visible_objects();
     land.land_create_visible_objects();
     neighbours().editor->editor_clear_selection();
 }

@@ -30,8 +30,12 @@ Shown& shown() {
     return s;
 }
 
-// The loading screen's texts, with the quiet flag each was shown under.
+// The loading screen's texts, with the quiet flag each was shown under, and the threads
+// its begin and end came from.
 struct RecordingScreen : LoadingScreen {
+    std::vector<std::thread::id> begins, ends;
+    void loading_begin() override { begins.push_back(std::this_thread::get_id()); }
+    void loading_end() override { ends.push_back(std::this_thread::get_id()); }
     void loading_text(const char* t) override {
         std::lock_guard<std::mutex> hold(shown().m);
         shown().texts.push_back(t);
@@ -39,12 +43,17 @@ struct RecordingScreen : LoadingScreen {
     }
 };
 
-// A land whose scenery load the test sets.
+// A land whose scenery load the test sets, recording its object-list steps.
 struct JobLand : Land {
     void (*load)(const char* name) = nullptr;
+    std::vector<std::string> steps;
     void land_load_scenery(const char* name) override {
         if (load) load(name);
     }
+    void land_read_place_lists() override { steps.push_back("place lists"); }
+    void land_read_objects() override { steps.push_back("objects"); }
+    void land_release_objects() override { steps.push_back("release"); }
+    void land_create_visible_objects() override { steps.push_back("create"); }
 };
 
 class LoadingTest : public ::testing::Test {
@@ -110,6 +119,20 @@ TEST_F(LoadingTest, FailedJobReportsAndTheWorldStaysUsable) {
         load_scenery_threaded(bad.c_str());
         EXPECT_EQ(loads, 2) << bad;
     }
+}
+
+// The object lists are read and their objects remade on one worker, under one loading
+// screen that only the main thread begins and ends.
+TEST_F(LoadingTest, ObjectListReloadKeepsTheLoadingScreenOnTheMainThread) {
+    const uint8_t auto_objects = app().use_auto_obj;
+    app().use_auto_obj = 0;
+    load_object_lists_threaded();
+    app().use_auto_obj = auto_objects;
+    const std::vector<std::string> steps = {"place lists", "objects", "release", "create", "create"};
+    EXPECT_EQ(land_.steps, steps);
+    const std::vector<std::thread::id> main_only = {std::this_thread::get_id()};
+    EXPECT_EQ(screen_.begins, main_only);
+    EXPECT_EQ(screen_.ends, main_only);
 }
 
 // The worker loads the file into the application's device; a path too long is
