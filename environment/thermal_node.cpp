@@ -11,6 +11,7 @@
 #include "environment/environment.h"
 #include "environment/environment_local.h"
 #include "environment/sky_local.h"
+#include "scene/marker_lines.h"
 
 namespace {
 
@@ -151,6 +152,7 @@ void ThermalNode::scene_frame_render() {
     d->set_render_state(rs_zwriteenable, 1);
     d->set_texture_stage_state(0, tss_alphaop, top_modulate);
     d->set_render_state(rs_ambient, 0);
+    node_draw_selection(*d, selected, world, box_min, box_max);
 }
 
 bool ThermalNode::scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneFrame*& hit, float& distance) {

@@ -12,6 +12,7 @@
 #include "app/world_air.h"
 #include "objects/objects.h"
 #include "objects/objects_local.h"
+#include "scene/marker_lines.h"
 
 namespace {
 
@@ -195,6 +196,7 @@ void ArrayNode::render_billboards() {
     if (!per_copy_fog) draw_list(d, v);
     d.set_render_state(rs_cullmode, static_cast<uint32_t>(app().cull_mode));
     d.set_render_state(rs_ambient, 0);
+    node_draw_selection(d, selected, world, box_min, box_max);
 }
 
 void ArrayNode::array_node_render_fixed() {

@@ -11,6 +11,7 @@
 #include "app/scene_proxy_resources.h"
 #include "objects/objects.h"
 #include "objects/objects_local.h"
+#include "scene/marker_lines.h"
 
 DecalNode::DecalNode() {
     type = kFrameDecal;
@@ -71,14 +72,17 @@ void DecalNode::scene_frame_render() {
     RenderDevice& d = *app().device;
     const Vec3 at = scene_frame_pos();
     if (light_mode) {
-        if (blink && !blink_on) return;
-        begin_light_sprites(d);
-        d.set_material(material);
-        d.set_texture(0, texture);
-        d.set_fvf(kSpriteVertexFvf);
-        d.set_transform(transform_world, light_sprite_matrix(light_sprite_scale(camera_distance), at));
-        (void)d.draw_primitive_up(prim_triangle_list, 2, quad, sizeof(SpriteVertex));
-        end_light_sprites(d);
+        // A blinking light between flashes still shows its selection.
+        if (!blink || blink_on) {
+            begin_light_sprites(d);
+            d.set_material(material);
+            d.set_texture(0, texture);
+            d.set_fvf(kSpriteVertexFvf);
+            d.set_transform(transform_world, light_sprite_matrix(light_sprite_scale(camera_distance), at));
+            (void)d.draw_primitive_up(prim_triangle_list, 2, quad, sizeof(SpriteVertex));
+            end_light_sprites(d);
+        }
+        node_draw_selection(d, selected, world, box_min, box_max);
         return;
     }
     d.set_render_state(rs_ambient, night_lit ? kWhiteAmbient : scene_ambient_colour());
@@ -92,6 +96,7 @@ void DecalNode::scene_frame_render() {
     (void)d.draw_primitive_up(prim_triangle_list, 2, quad, sizeof(SpriteVertex));
     d.set_render_state(rs_cullmode, static_cast<uint32_t>(app().cull_mode));
     d.set_render_state(rs_ambient, 0);
+    node_draw_selection(d, selected, world, box_min, box_max);
 }
 
 bool DecalNode::scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneFrame*& hit, float& distance) {

@@ -16,6 +16,7 @@
 #include "app/vehicle_face.h"
 #include "app/vehicle_readout.h"
 #include "objects/weapons_local.h"
+#include "scene/marker_lines.h"
 #include "scene/mesh_node.h"
 
 namespace {
@@ -66,6 +67,11 @@ GroundWeaponNode::~GroundWeaponNode() {
 void GroundWeaponNode::scene_frame_release_objects() {
     delete weapon;
     weapon = nullptr;
+}
+
+void GroundWeaponNode::scene_frame_render() {
+    SceneFrame::scene_frame_render();
+    if (RenderDevice* device = app().device.get()) node_draw_selection(*device, selected, world, box_min, box_max);
 }
 
 bool GroundWeaponNode::ground_weapon_node_load(const char* entry) {

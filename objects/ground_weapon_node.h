@@ -24,6 +24,8 @@ public:
 
     /// Deletes the weapon and nulls it. The children stay: the node's own release frees them.
     void scene_frame_release_objects() override;
+    /// See: SceneFrame. Also the editor's selection box.
+    void scene_frame_render() override;
     /// See: SceneFrame. The children's step, then the engagement while the site has a live weapon.
     void scene_frame_frame_move() override;
 

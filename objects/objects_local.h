@@ -346,6 +346,9 @@ public:
     void scene_frame_release_objects() override;
     /// See: SceneFrame. The base radius, then the sound's minimum distance follows it.
     void scene_frame_compute_radius() override;
+    /// See: SceneFrame. In the scenery editor also its marker: the model box when
+    /// selected, else a yellow cross of the model radius.
+    void scene_frame_render() override;
     /// See: SceneFrame. Plays looped within kSoundReachRadii radii of the camera, else stops.
     void scene_frame_frame_move() override;
     /// See: SceneFrame. A sphere of the radius; distance = metres to the centre.

@@ -14,6 +14,7 @@
 #include "app/scene_proxy_resources.h"
 #include "objects/objects.h"
 #include "objects/objects_local.h"
+#include "scene/marker_lines.h"
 #include "platform/render_programs.h"
 
 namespace {
@@ -223,6 +224,7 @@ void SmokeNode::scene_frame_render() {
     d.set_render_state(rs_ambientmaterialsource, mcs_material);
     d.set_render_state(rs_zwriteenable, 1);
     d.set_render_state(rs_cullmode, cull);
+    node_draw_selection(d, selected, world, box_min, box_max);
 }
 
 bool SmokeNode::scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneFrame*& hit, float& distance) {

@@ -11,6 +11,14 @@
 #include "app/sound_system.h"
 #include "objects/objects.h"
 #include "objects/objects_local.h"
+#include "scene/marker_lines.h"
+
+namespace {
+
+// The cross an unselected sound source shows in the editor: opaque yellow.
+constexpr uint32_t kSoundMarkerColour = 0xFFFFFF00u;
+
+}  // namespace
 
 SoundNode::SoundNode() {
     type = kFrameSound;
@@ -63,6 +71,20 @@ void SoundNode::scene_frame_frame_move() {
         s.stop_sound(buffer);
         playing = 0;
     }
+}
+
+void SoundNode::scene_frame_render() {
+    SceneFrame::scene_frame_render();
+    // A sound has no picture: only the editor shows where it stands.
+    RenderDevice* device = app().device.get();
+    if (scene_proxy().editor_mode == 0 || !device) return;
+    device->set_transform(transform_world, world);
+    device->set_render_state(rs_lighting, 0);
+    if (selected)
+        node_draw_bounds_box(*device, model_box_min, model_box_max, scene_proxy().origin_offset[1] + world._42);
+    else
+        node_draw_axis_cross(*device, model_radius, kSoundMarkerColour);
+    device->set_render_state(rs_lighting, 1);
 }
 
 bool SoundNode::scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneFrame*& hit, float& distance) {

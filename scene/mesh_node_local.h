@@ -9,6 +9,7 @@
 #include "app/texture_cache.h"
 #include "platform/math3d.h"
 #include "platform/render_device.h"
+#include "scene/marker_lines.h"
 
 /// The program's device, or null before it exists.
 RenderDevice* node_device();
@@ -49,10 +50,3 @@ private:
 /// absolute height, metres (register 4).
 void node_set_height_constants(RenderDevice& device, const Matrix& world);
 
-/// The editor's selection box of a node placed by `world`, drawn with lighting
-/// off; nothing unless the node is selected and the world is not drawn whole.
-void node_draw_selection(RenderDevice& device, bool selected, const Matrix& world, const Vec3& min, const Vec3& max);
-
-/// Wire box of the editor's selection in the current world transform, with a line
-/// from its centre down to the local height -drop (absolute height 0). Lighting must be off.
-void node_draw_bounds_box(RenderDevice& device, const Vec3& min, const Vec3& max, float drop);

@@ -143,6 +143,25 @@ TEST_F(Thermal, LoadedConeTurnsAndIsDrawnTwice) {
     EXPECT_NE(lift(0, 0, 0), 0);
 }
 
+// The editor outlines a selected column unless the world is drawn whole.
+TEST_F(Thermal, SelectedColumnShowsItsBoxOutsideTheDrawEverythingPass) {
+    ASSERT_TRUE(node->thermal_node_load());
+    const struct {
+        bool selected, render_all;
+        uint64_t extra_draws, extra_lines;
+    } cases[] = {{false, false, 0, 0}, {true, false, 1, 13}, {true, true, 0, 0}};
+    for (const auto& c : cases) {
+        node->selected = c.selected ? 1 : 0;
+        app().render_all = c.render_all ? 1 : 0;
+        device().reset_stats();
+        node->scene_frame_render();
+        // The cone is two strips of 24 triangles.
+        EXPECT_EQ(device().stats().draws, 2 + c.extra_draws) << c.selected << c.render_all;
+        EXPECT_EQ(device().stats().primitives, 48 + c.extra_lines) << c.selected << c.render_all;
+        EXPECT_EQ(device().render_state(rs_lighting), 1u);
+    }
+}
+
 TEST_F(Thermal, PickHitsTheCone) {
     ASSERT_TRUE(node->thermal_node_load());
     SceneFrame* hit = nullptr;
