@@ -116,8 +116,11 @@ public:
     uint8_t started = 0;                       ///< start-up completed (shutdown may save)
     char last_panel_file[120] = {};            ///< panel list file loaded last, empty at start
     Vec3 last_shadow_eye;                      ///< eye of the last shadow map drawn, scene metres
+    uint8_t heat_plume_drawn = 0;              ///< the last main pass drew a heat plume: the next frame redraws the scene copy
 
 private:
+    // At the end of a main pass: whether it drew a heat plume, for the next frame's scene copy.
+    void keep_heat_plume_seen();
     void build_neighbours(const NeighbourFactories& factories);
     void publish_neighbours();
     void withdraw_neighbours();

@@ -50,5 +50,5 @@ void scene_update_panel(Scene& scene) {
         }
         scene.panel->panel_update();
     }
-    if (scene.application().heat_plume_seen) scene_render_scene_copy(scene);
+    if (scene.heat_plume_drawn) scene_render_scene_copy(scene);
 }

@@ -16,6 +16,13 @@ void Scene::set_render_pass(bool above_water, int pass_kind) {
                                 pass_kind);
 }
 
+void Scene::keep_heat_plume_seen() {
+    // The sea's reflection and refraction passes in the next frame move set
+    // passes up of their own, which clear the application's flag before the
+    // panel step decides on the scene copy: the main pass's answer is kept here.
+    heat_plume_drawn = app_.heat_plume_seen;
+}
+
 void Scene::scene_render() {
     RenderDevice* device = app_.device.get();
     if (!device) return;
@@ -119,6 +126,7 @@ void Scene::scene_render_low_altitude() {
     }
 
     scene_draw_world_tail(*this);
+    keep_heat_plume_seen();
     scene_draw_overlay();
     if (began) (void)device->end_scene();
     gui->gui_render();
@@ -135,6 +143,7 @@ void Scene::scene_render_high_altitude() {
     camera_set_projection_on(device, 0);
 
     scene_draw_space_view(*this);
+    keep_heat_plume_seen();
     scene_draw_overlay();
     if (began) (void)device->end_scene();
     gui->gui_render();

@@ -1,10 +1,10 @@
 // The heat-shimmer programs of the smoke columns: the scene behind a hot
-// column, taken from the refraction pass's picture, is bent by the smoke
+// column, taken from the scene copy, is bent by the smoke
 // texture's shading and shows through the particle's outline. Beside them, the
 // vertex program that draws a vegetation array's copies in one call.
 //
 // Registers: vc[0..3] = transpose(view x projection) (the quads come in scene
-// coordinates). Stages: 0 the smoke texture, 1 the refraction picture.
+// coordinates). Stages: 0 the smoke texture, 1 the scene copy.
 // v_tex[0] = the smoke texture coordinates, v_tex[1] = the clip position.
 #include "objects/objects.h"
 #include "platform/render_programs.h"

@@ -197,15 +197,15 @@ void SmokeNode::scene_frame_render() {
     d.set_texture(0, texture);
     d.set_fvf(kSpriteVertexFvf);
     if (shimmer) {
-        // The column bends the scene behind it: the refraction pass's picture
-        // is sampled through the smoke texture's distortion.
+        // The column bends the scene behind it: the scene copy, redrawn the
+        // frame after a plume shows, is sampled through the smoke texture's distortion.
         a.heat_plume_seen = 1;
         const Matrix view = p.camera_view ? *p.camera_view : matrix_identity();
         const Matrix projection = p.camera_projection ? *p.camera_projection : matrix_identity();
         set_vertex_matrix_constants(d, 0, view * projection);
         d.set_vertex_shader(kHeatShimmerVertexProgram);
         d.set_pixel_shader(kHeatShimmerPixelProgram);
-        d.set_texture(1, shared_resources().targets.refraction_texture);
+        d.set_texture(1, shared_resources().targets.scene_copy_texture);
         (void)d.draw_primitive_up(prim_triangle_list, static_cast<uint32_t>(2 * quads), vertices, sizeof(SpriteVertex));
         d.set_vertex_shader(0);
         d.set_pixel_shader(0);

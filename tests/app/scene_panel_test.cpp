@@ -296,10 +296,9 @@ TEST_F(ScenePanelTest, HeatPlumeAsksForTheSceneCopy) {
     scene_calls().clear();
     scene_update_panel(*scene);
     EXPECT_EQ(views(), 0u);
-    a.heat_plume_seen = 1;
+    scene->heat_plume_drawn = 1;
     scene_update_panel(*scene);  // whether or not the panel shows
     EXPECT_EQ(views(), 1u);
-    a.heat_plume_seen = 0;
     scene_proxy_invalidate_targets(a.device.get());
     a.release_device();  // before the scene, so it does not shut down with it
 }

@@ -3,6 +3,7 @@
 // device-object hooks, and the pass set-up's flags.
 #include <gtest/gtest.h>
 
+#include "app/scene_forwarding.h"
 #include "app/scene_proxy_resources.h"
 #include "app/shadow_marks.h"
 #include "scene_fixture.h"
@@ -127,6 +128,81 @@ TEST_F(SceneRenderTest, DeviceHooksReleaseAndRestoreTargetsAroundAReset) {
     ASSERT_TRUE(reset_d3d_device(*application));
     EXPECT_EQ(scene_calls(), (Calls{"v0 invalidate", "land_restore_render_textures", "gui_resize", "v0 restore"}));
     EXPECT_TRUE(r.targets.shadow_texture);
+}
+
+// The sea of a frame near the water with its reflection and refraction on: its
+// update draws both pictures, each pass set-up clearing the plume flag.
+bool g_sea_draws_passes = false;
+struct PassingSea : FakeSea {
+    void sea_update() override {
+        FakeSea::sea_update();
+        if (!g_sea_draws_passes) return;
+        scene_proxy_sea_pass_a();
+        scene_proxy_sea_pass_b();
+    }
+};
+
+// A heat plume among the effects: drawn outside the texture passes it marks
+// the frame, as a smoke column does; inside the scene copy it is logged.
+struct PlumeFrame : SceneFrame {
+    D3DApp* application = nullptr;  // the scene's
+    bool shows = true;
+    void scene_frame_render() override {
+        D3DApp& a = *application;
+        if (a.texture_pass)
+            record("plume in the scene copy");
+        else if (shows)
+            a.heat_plume_seen = 1;
+    }
+};
+
+class HeatPlumeCopyTest : public SceneRenderTest {
+protected:
+    void SetUp() override {
+        SceneRenderTest::SetUp();
+        TestFactories f = fake_factories();
+        f.sea = []() -> Sea* { return new PassingSea; };
+        make_scene(f);
+        start();
+        application->front_end = 0;
+        scene->land->effects_frame = &plume;
+        plume.application = application.get();
+    }
+    void TearDown() override {
+        scene->land->effects_frame = nullptr;
+        g_sea_draws_passes = false;
+        SceneRenderTest::TearDown();
+    }
+    PlumeFrame plume;
+};
+
+// The frame after a main pass that drew a heat plume redraws the scene copy
+// the plume samples, whatever passes the sea set up in between.
+TEST_F(HeatPlumeCopyTest, PlumeDrawnInTheMainPassBringsTheSceneCopyNextFrame) {
+    const struct {
+        const char* what;
+        bool low_altitude, sea_passes, plume, copy;
+    } cases[] = {
+        {"near water, reflection and refraction on", true, true, true, true},
+        {"near water, both off", true, false, true, true},
+        {"at high altitude", false, false, true, true},
+        {"no plume in view", true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene_proxy().low_altitude = c.low_altitude ? 1 : 0;
+        g_sea_draws_passes = c.sea_passes;
+        plume.shows = c.plume;
+        scene->scene_frame_move();
+        scene->scene_render();
+        scene_calls().clear();
+        scene->scene_frame_move();
+        EXPECT_EQ(only(scene_calls(), {"plume in the scene copy"}).size(), c.copy ? 1u : 0u);
+        if (c.sea_passes) {
+            EXPECT_GE(only(scene_calls(), {"sky_render"}).size(), 2u);  // the sea's own passes ran
+        }
+        scene->scene_render();
+    }
 }
 
 // The pass set-up's flags for the main pass, a reflection pass and under water.

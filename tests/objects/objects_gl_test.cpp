@@ -2,7 +2,8 @@
 // indicator seen from below, on and above its slope, and a small night scene
 // of light lines, a scattered light array, a blinking light and upright
 // billboards, trees by day, and the vegetation programs' trees drawn copy by
-// copy and gathered into one draw. Pictures are kept as /tmp/quorlan_objects_gl_*.png.
+// copy and gathered into one draw, and a heat plume over the scene copy.
+// Pictures are kept as /tmp/quorlan_objects_gl_*.png.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +11,10 @@
 #include <string>
 
 #include "app/d3d_app.h"
+#include "app/pass_target.h"
 #include "app/scene_proxy.h"
+#include "app/scene_proxy_resources.h"
+#include "objects/objects.h"
 #include "objects/objects_local.h"
 #include "platform/image.h"
 #include "platform/random.h"
@@ -361,3 +365,47 @@ TEST_F(GlObjects, GatheredVegetationLooksAsEachCopyDrawnAlone) {
 }
 
 }  // namespace
+
+// A hot column shows the scene copy behind it, bent by its texture: with the
+// copy red and the sea's refraction picture green, the plume comes out red.
+TEST_F(GlObjects, HeatPlumeShowsTheSceneCopyBehindIt) {
+    ASSERT_TRUE(register_effect_programs());
+    RenderDevice& d = *app().device;
+    scene_proxy_restore_targets(&d);
+    const RenderTargets& t = shared_resources().targets;
+    ASSERT_TRUE(t.scene_copy_texture && t.refraction_texture && t.screen_pass_surface);
+    for (const auto& [target, colour] : {std::pair{t.scene_copy_texture, 0xFFFF0000u}, {t.refraction_texture, 0xFF00FF00u}}) {
+        PassTarget pass;
+        ASSERT_TRUE(pass_target_begin(&d, pass, texture_surface(target), texture_surface(t.screen_pass_surface)));
+        d.clear(clear_target | clear_zbuffer, colour, 1, 0);
+        pass_target_end(&d, pass);
+    }
+    // An even grey smoke texture: no bend, fully opaque.
+    std::filesystem::create_directories("graphics");
+    Image grey;
+    ASSERT_TRUE(make_image(grey, 8, 8, kImageFormatA8R8G8B8));
+    for (size_t i = 0; i < grey.bytes.size(); i += 4) grey.bytes[i] = grey.bytes[i + 1] = grey.bytes[i + 2] = 128, grey.bytes[i + 3] = 255;
+    ASSERT_TRUE(save_dds("graphics/heat.dds", grey));
+
+    app().see_heat_plume = 1;
+    SmokeNode* s = nullptr;
+    ASSERT_EQ(smoke_node_create(s), 0);
+    ASSERT_TRUE(s->smoke_node_setup("graphics\\heat.dds"));
+    s->heat_plume = 1;
+    scene_proxy().frame_time = 0.05f;
+    for (int i = 0; i < 10; ++i) {
+        s->visible = 1;
+        s->scene_frame_frame_move();
+    }
+    look({0, 2, -20}, {0, 2, 0});
+    begin(0xFF0000FFu);
+    s->scene_frame_render();
+    finish("/tmp/quorlan_objects_gl_heat_plume.png");
+    int r = 0, g = 0, b = 0;
+    pixel_of(s->scene_frame_pos(), r, g, b);
+    EXPECT_GT(r, 128) << g << " " << b;
+    EXPECT_LT(g, 64);
+    smoke_node_release(s);
+    app().see_heat_plume = 0;
+    scene_proxy_invalidate_targets(&d);
+}
