@@ -16,6 +16,7 @@
 #include "scene/gui/gui.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
+#include "screens/vehicle_windows_local.h"
 
 namespace {
 
@@ -134,24 +135,11 @@ void add_vehicle(GuiWindow& w) {
     if (Vehicle* v = player_vehicle()) neighbours().net->net_send_new_vehicle(*v);
 }
 
-// The player's own vehicle goes, and the other players hear of it; one another player drives stays.
-void remove_vehicle() {
-    const Vehicle* v = player_vehicle();
-    if (!v || v->net_player != 0) return;
-    const SceneView view = scene_view();
-    for (int i = 0; i < view.vehicle_count; ++i)
-        if (view.vehicles[i] == v) {
-            neighbours().net->net_send_remove_vehicle(i);
-            (void)scene_proxy_remove_vehicle(i);
-            return;
-        }
-}
-
 void activate(GuiWindow& w) {
     if (screens_tab_activated(w, kVehicleTabs, kVehicleTabCount)) return;
     const GuiControl* c = w.gui_active_control();
     if (c == control(w, kSlotAdd)) add_vehicle(w);
-    else if (c == control(w, kSlotRemove)) remove_vehicle();
+    else if (c == control(w, kSlotRemove)) remove_player_vehicle_telling_peers();
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-// The scene list, the vehicle picture, typed numbers and the replay file's
-// head as the vehicle windows share them.
+// The scene list, the vehicle picture, the player's vehicle's removal, typed
+// numbers and the replay file's head as the vehicle windows share them.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/neighbours.h"
+#include "app/net_session.h"
+#include "app/scene_forwarding.h"
 #include "app/scene_view.h"
 #include "app/vehicle_face.h"
 #include "app/vehicle_index.h"
@@ -59,6 +62,15 @@ void show_vehicle_picture(GuiControl& picture, const char* name) {
     std::snprintf(path, sizeof path, "vehicles\\%s\\vehicle.jpg", name);
     (void)screens_load_picture_file(path, picture.picture);
     picture.gui_set_text(name);
+}
+
+void remove_player_vehicle_telling_peers() {
+    const SceneView view = scene_view();
+    const int i = current_index(view);
+    // A vehicle another player drives is his to remove.
+    if (i < 0 || view.vehicles[i]->net_player != 0) return;
+    neighbours().net->net_send_remove_vehicle(i);
+    (void)scene_proxy_remove_vehicle(i);
 }
 
 float entry_number(const char* text, float largest) {

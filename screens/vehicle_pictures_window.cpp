@@ -12,6 +12,8 @@
 
 #include "app/d3d_app.h"
 #include "app/file_helpers.h"
+#include "app/neighbours.h"
+#include "app/net_session.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_face.h"
@@ -19,6 +21,7 @@
 #include "scene/gui/gui.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
+#include "screens/vehicle_windows_local.h"
 
 namespace {
 
@@ -240,7 +243,7 @@ void update(GuiWindow& w) {
 
 // The vehicle pressed, once its folder is known to be there: the current
 // vehicle makes way (a full table has room then) and the new one is put at
-// the camera and seated.
+// the camera and seated. The other players hear of both.
 void choose_vehicle(const char* name) {
     if (!name || std::strcmp(name, kEmpty) == 0 || !name[0]) return;
     char folder[128];
@@ -249,8 +252,9 @@ void choose_vehicle(const char* name) {
         log_printf("Vehicle picture %.60s: no such vehicle folder", name);
         return;
     }
-    (void)scene_proxy_remove_player_vehicle();
-    (void)scene_proxy_add_vehicle_at_camera(name);
+    remove_player_vehicle_telling_peers();
+    if (!scene_proxy_add_vehicle_at_camera(name)) return;
+    if (Vehicle* v = player_vehicle()) neighbours().net->net_send_new_vehicle(*v);
 }
 
 void activate(GuiWindow& w) {
@@ -260,7 +264,7 @@ void activate(GuiWindow& w) {
     } else if (c == g_w.right_arrow && g_w.scroll < list_length() - 12) {
         g_w.forward = true, g_w.offset = 0.2f, g_w.step = 12, g_w.speed = 4;
     } else if (c == g_w.remove) {
-        (void)scene_proxy_remove_player_vehicle();
+        remove_player_vehicle_telling_peers();
     } else if (const int i = picture_index(c); i >= 0) {
         choose_vehicle(c->text);
     } else {

@@ -29,6 +29,10 @@ Vehicle* vehicle_scene_list_selected(GuiWindow& list);
 int vehicle_scene_list_index(GuiWindow& list);
 /// Shows "vehicles\<name>\vehicle.jpg" in the picture with the name as its text.
 void show_vehicle_picture(GuiControl& picture, const char* name);
+/// Removes the current vehicle unless another player drives it, telling the
+/// session first (the remove-vehicle record with its table index); nothing
+/// without a current vehicle.
+void remove_player_vehicle_telling_peers();
 
 /// A typed number as the windows read it: text that is no number, a
 /// negative or a non-finite value reads 0, a large one `largest`.

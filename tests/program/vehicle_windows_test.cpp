@@ -1,5 +1,6 @@
 // The vehicle windows through the program on the demo world: Manage Vehicles
-// adds, switches, removes and ties tows; Adjust Vehicles moves the chosen
+// adds, switches, removes and ties tows; the vehicle pictures tell the other
+// players what they add and remove; Adjust Vehicles moves the chosen
 // vehicle and saves and loads its replay; Vehicle Options switches options;
 // Vehicle Views keeps viewpoints in views.cfg; the Damage Tester breaks parts.
 #include <gtest/gtest.h>
@@ -379,6 +380,31 @@ TEST(VehicleWindows, OptionsKeepEachBoxInItsOptionAndTheFieldOfView) {
     tick(w, zoom);
     EXPECT_EQ(scene_proxy_auto_zoom(), !zoomed);
     scene().scene_shutdown();
+}
+
+// The pictures window tells the other players: record 16 before the current
+// vehicle goes, record 15 once the pressed one is seated; with nothing to
+// remove nothing is sent.
+TEST(VehicleWindows, PicturesTellThePeersOfEachVehicleRemovedAndAdded) {
+    TempFolder world("quorlan_vehicle_pictures_");
+    RecordingNet net;
+    Scene& s = start("glider", net);
+    GuiWindow& w = open(vehicle_pictures_window_proc);
+    w.gui_send(kGuiUpdate);  // the first update puts the vehicles on the pictures
+    GuiControl* boat = control_with_text(w, "boat");
+    ASSERT_NE(boat, nullptr);
+    press(w, boat);
+    ASSERT_EQ(s.vehicle_count, 1);
+    EXPECT_STREQ(s.current_vehicle->vehicle_name(), "boat");
+    EXPECT_EQ(net.sent, (std::vector<std::string>{"16 0", "15 boat"}));
+
+    GuiControl* remove = control_with_text(w, "Remove\nVehicle");
+    ASSERT_NE(remove, nullptr);
+    press(w, remove);
+    EXPECT_EQ(s.vehicle_count, 0);
+    press(w, remove);
+    EXPECT_EQ(net.sent, (std::vector<std::string>{"16 0", "15 boat", "16 0"}));
+    s.scene_shutdown();
 }
 
 TEST(VehicleWindows, ViewsKeepViewpointsInViewsCfgAndSpringTheEye) {
