@@ -234,6 +234,8 @@ void scene_proxy_change_scenery(const char* name) {
     root->scene_frame_set_position(x, height - scene_proxy().origin_offset[1], z);
     root->scene_frame_update_transform();
     v->vehicle_sync_bodies();
+    // A wreck carried into the new scenery arrives whole.
+    v->vehicle_repair();
     v->vehicle_clear_track();
 }
 

@@ -227,8 +227,9 @@ void scene_proxy_separate_vehicle(int index);
 void scene_proxy_start_free_flight(float longitude, float latitude, float height, float heading, const char* vehicle);
 /// Loads another scenery (a name of the land's scenery index) and keeps the
 /// current vehicle, or the camera without one, at the same longitude, latitude
-/// and height; the scenery scan stays off afterwards, so the camera's place
-/// does not choose the scenery again. Nothing for a name the land refuses.
+/// and height, the vehicle repaired there with its track cleared; the scenery
+/// scan stays off afterwards, so the camera's place does not choose the
+/// scenery again. Nothing for a name the land refuses.
 void scene_proxy_change_scenery(const char* name);
 /// Switches the camera's flood light (click, sky relit, message line).
 void scene_proxy_toggle_flood_light();

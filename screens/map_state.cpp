@@ -245,6 +245,8 @@ void map_drag(MapViewState& m, const MapSources& s, bool edit) {
     if (root) root->scene_frame_set_position(x, height, z);
     vehicle->vehicle_set_attitude(vehicle->vehicle_readout() ? vehicle->vehicle_readout()->heading : 0,
                                   height > ground + 1.0f);
+    // A wreck dragged elsewhere arrives whole.
+    vehicle->vehicle_repair();
     vehicle->vehicle_clear_track();
 }
 

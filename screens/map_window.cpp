@@ -671,7 +671,9 @@ void activate(GuiWindow& w) {
     m.chart_rebuild = true;
 }
 
-void move_to_point(MapViewState& m, const MapSources& s, bool on_ground) {
+}  // namespace
+
+void map_move_to_point(MapViewState& m, const MapSources& s, bool on_ground) {
     float lon = 0, lat = 0, heading = s.camera_heading;
     if (m.selected_location >= 1 && m.selected_location <= m.location_count) {
         const StartPoint& l = m.locations[m.selected_location - 1];
@@ -695,6 +697,8 @@ void move_to_point(MapViewState& m, const MapSources& s, bool on_ground) {
         const float height = on_ground ? std::max(current, ground) : std::max(current, ground + 50.0f);
         if (root) root->scene_frame_set_position(x, height, z);
         v->vehicle_set_attitude(heading, !on_ground);
+        // A wreck taken elsewhere arrives whole.
+        v->vehicle_repair();
         v->vehicle_clear_track();
     } else {
         const float height = on_ground ? std::max(ground, s.sea_level - s.origin_height) + 1.0f
@@ -711,6 +715,8 @@ void move_to_point(MapViewState& m, const MapSources& s, bool on_ground) {
     if (std::strncmp(hub.scenery_name, m.known_scenery, sizeof m.known_scenery) != 0 || !hub.scenery_loaded)
         neighbours().net->net_send_camera_position();
 }
+
+namespace {
 
 void answer(GuiWindow& w) {
     if (overlay().message_box_answer != 1) return;
@@ -732,7 +738,7 @@ void answer(GuiWindow& w) {
         map_copy_land_lists(m, s.places);
         break;
     }
-    case kBoxMove: move_to_point(m, s, overlay().message_box_check != 0); break;
+    case kBoxMove: map_move_to_point(m, s, overlay().message_box_check != 0); break;
     case kBoxScenery: {
         const char* chosen = overlay().message_box_default_text;
         for (int32_t i = 0; i < s.scenery_count; ++i) {

@@ -107,6 +107,11 @@ MapPressResult map_press(MapViewState& m, const MapSources& s, bool msr, bool ed
 /// A drag of the pressed map area to the view's pointer: the pan, or with
 /// edit the selected waypoint or vehicle moves.
 void map_drag(MapViewState& m, const MapSources& s, bool edit);
+/// The answered "move to point" box: the player's vehicle, or the camera
+/// without one, goes to the selected location or the point under the pointer
+/// (on the ground or 50 m over it); a vehicle arrives repaired with its track
+/// cleared.
+void map_move_to_point(MapViewState& m, const MapSources& s, bool on_ground);
 /// Height a dragged vehicle is put at: surface vehicles on the ground or the
 /// sea (sea_height in scene metres), others no lower than 50 m over the ground.
 float map_vehicle_drop_height(int32_t type, float current, float ground, float sea_height);

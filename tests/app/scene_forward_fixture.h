@@ -25,6 +25,7 @@ struct ForwardVehicle : FakeVehicle {
     }
     void vehicle_release_control() override { record(label_ + " release"); }
     void vehicle_clear_track() override { record(label_ + " clear_track"); }
+    void vehicle_repair() override { record(label_ + " repair"); }
     SceneFrame* vehicle_position_frame() override { return &root; }
     SceneFrame* vehicle_model_frame() override { return &model; }
     Panel* vehicle_own_panel() override { return own_panel; }

@@ -175,6 +175,17 @@ TEST_F(ForwardTest, PlayerQueriesAndViewpoint) {
     EXPECT_FALSE(player_vehicle_elements_flag());
 }
 
+// The vehicle is carried into the other scenery and mended there before its
+// track starts afresh.
+TEST_F(ForwardTest, AnotherSceneryRepairsTheCarriedVehicle) {
+    ForwardVehicle& v = add_vehicle("v", 100, 20, 300);
+    scene->current_vehicle = &v;
+    scene_calls().clear();
+    scene_proxy_change_scenery("island");
+    EXPECT_EQ(only(scene_calls(), {"v repair", "v clear_track"}),
+              (std::vector<std::string>{"v repair", "v clear_track"}));
+}
+
 // ---- Separation ----
 
 TEST_F(ForwardTest, SeparationEndsAndKeepsTheVehicleLevel) {

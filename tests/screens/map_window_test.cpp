@@ -54,6 +54,15 @@ struct Parked : NullVehicle {
     }
     const VehicleReadout* vehicle_readout() const override { return &readout; }
     SceneFrame* vehicle_position_frame() override { return &root; }
+    // What a move asks of it, in order; a repair mends it.
+    std::vector<std::string> steps;
+    bool wrecked = false;
+    void vehicle_set_attitude(float, bool) override { steps.push_back("attitude"); }
+    void vehicle_repair() override {
+        steps.push_back("repair");
+        wrecked = false;
+    }
+    void vehicle_clear_track() override { steps.push_back("clear_track"); }
     void route(std::initializer_list<std::pair<float, float>> points) {
         waypoints.count = 0;
         for (auto [lon, lat] : points) {
@@ -191,13 +200,34 @@ TEST_F(MapRules, DragsPanOrMoveTheSelection) {
         point_at(k.lon, k.lat);
         (void)map_press(m, s, false, true, false);
         point_at(k.lon + 0.05f, k.lat);
+        k.v->wrecked = true;
+        k.v->steps.clear();
         map_drag(m, s, true);
         EXPECT_FLOAT_EQ(k.v->root.world._42, k.want_height) << "type " << k.v->type;
+        EXPECT_EQ(k.v->steps, (std::vector<std::string>{"attitude", "repair", "clear_track"})) << "type " << k.v->type;
+        EXPECT_FALSE(k.v->wrecked) << "a wreck dragged elsewhere arrives whole";
         EXPECT_NEAR(k.v->root.world._41, (k.lon + 0.05f) * 1000, 0.5f);
     }
     EXPECT_FLOAT_EQ(map_vehicle_drop_height(10, 5, -20, 0), 0) << "a boat floats on the sea";
     EXPECT_FLOAT_EQ(map_vehicle_drop_height(11, 5, 30, 0), 30);
     EXPECT_FLOAT_EQ(map_vehicle_drop_height(12, 5, 30, 0), 80) << "a balloon flies";
+}
+
+// "Move to point" takes the player's wreck to the point and mends it there,
+// on the ground or 50 m over it.
+TEST_F(MapRules, MovingToAPointPlacesAndRepairsThePlayersVehicle) {
+    for (const bool on_ground : {true, false}) {
+        Parked wreck(0.5f, 0.5f, 4, 40);
+        wreck.wrecked = true;
+        s.player = &wreck;
+        point_at(0.2f, -0.1f);
+        map_move_to_point(m, s, on_ground);
+        EXPECT_NEAR(wreck.root.world._41, 200, 0.5f);
+        EXPECT_NEAR(wreck.root.world._43, -100, 0.5f);
+        EXPECT_FLOAT_EQ(wreck.root.world._42, on_ground ? 100 : 150);
+        EXPECT_EQ(wreck.steps, (std::vector<std::string>{"attitude", "repair", "clear_track"})) << on_ground;
+        EXPECT_FALSE(wreck.wrecked) << on_ground;
+    }
 }
 
 TEST_F(MapRules, TheFirstUpdateCentresAndFitsTheScenery) {
