@@ -62,6 +62,14 @@ void scene_proxy_toggle_chase_view() {
     if (Scene* s = active_scene()) scene_toggle_chase_view(*s);
 }
 
+void scene_proxy_remote_view() {
+    Scene* s = active_scene();
+    if (!s || !s->current_vehicle) return;
+    // The toggle leaves the cockpit; outside it would switch the remote view off again.
+    scene_toggle_chase_view(*s);
+    s->padlock = 1;
+}
+
 bool scene_proxy_auto_zoom() {
     const Scene* s = active_scene();
     return s && s->padlock_zoom;

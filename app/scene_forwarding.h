@@ -203,6 +203,9 @@ void scene_proxy_set_current_vehicle(int index, int view);
 void scene_proxy_leave_current_vehicle(bool stay);
 /// Cockpit to padlock view, or padlock on and off outside the cockpit.
 void scene_proxy_toggle_chase_view();
+/// With a current vehicle: the remote (padlock) view of it, from the cockpit,
+/// the chase view or the remote view alike.
+void scene_proxy_remote_view();
 /// The camera's auto-zoom switch (the padlock view narrows with distance).
 bool scene_proxy_auto_zoom();
 /// Sets the auto-zoom switch; the field of view goes back to the normal one.

@@ -116,7 +116,7 @@ void activate(GuiWindow& w) {
     } else if (c == control(w, kSlotChase)) {
         scene_proxy_leave_current_vehicle(true);
     } else if (c == control(w, kSlotRemote)) {
-        scene_proxy_toggle_chase_view();
+        scene_proxy_remote_view();
     } else if (c == control(w, kSlotAdd) || c == control(w, kSlotDelete)) {
         if (c == control(w, kSlotAdd)) v.vehicle_add_viewpoint();
         else v.vehicle_delete_viewpoint(child(w, kSlotList)->gui_selected_list_index());

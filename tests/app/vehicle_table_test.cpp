@@ -1,12 +1,13 @@
 // The vehicle table on a scene with fake neighbours: adding only indexed
 // folders, removal with renumbering of every stored index, the one current
-// vehicle and the camera views.
+// vehicle and the camera views, the remote view as the views window asks for it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
 #include "app/vehicle_table.h"
@@ -148,6 +149,22 @@ TEST_F(VehicleTableTest, OneCurrentVehicleAndViews) {
     EXPECT_TRUE(scene->in_padlock_view());
     scene_toggle_chase_view(*scene);
     EXPECT_TRUE(scene->in_chase_view());
+}
+
+// The Vehicle Views window's "Remote View" ends in the remote view from every
+// view, the remote one included (the toggle alone would leave it).
+TEST_F(VehicleTableTest, RemoteViewFromEveryView) {
+    add(1);
+    for (const int view : {0, 1, 2}) {
+        scene_leave_current_vehicle(*scene, false);
+        scene_set_current_vehicle(*scene, 0, view);
+        scene_proxy_remote_view();
+        EXPECT_TRUE(scene->in_padlock_view()) << "from view " << view;
+        EXPECT_EQ(scene->target, &tv(scene->vehicles[0])->eye) << "from view " << view;
+    }
+    scene_leave_current_vehicle(*scene, false);
+    scene_proxy_remote_view();  // no current vehicle: the free camera stays
+    EXPECT_TRUE(scene->in_free_view());
 }
 
 TEST_F(VehicleTableTest, RemovingCurrentFreesCameraAndEjectedPilotIsFollowed) {
