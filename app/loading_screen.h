@@ -15,4 +15,7 @@ public:
     virtual void loading_progress() {}
     /// Hides it.
     virtual void loading_end() {}
+    /// Puts an image file (a content path) behind the screen from now on;
+    /// null puts the program's own picture back.
+    virtual void loading_picture(const char* file) { (void)file; }
 };

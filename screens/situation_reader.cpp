@@ -432,6 +432,13 @@ bool situation_load(SituationWorld& world, const char* path) {
         scene_proxy_apply_sound_volumes();
         return false;
     }
+    // The situation's own picture, when it has one, stands behind its loading.
+    std::string picture = path;
+    const size_t txt = picture.find(".txt");
+    const bool own_picture = txt != std::string::npos && is_file(picture.replace(txt, 4, ".jpg").c_str());
+    LoadingScreen& loading = *neighbours().loading_screen;
+    if (own_picture) loading.loading_picture(picture.c_str());
+
     SceneProxy& hub = scene_proxy();
     world.situation_clear();
     hub.waypoint_count = 0;
@@ -462,6 +469,7 @@ bool situation_load(SituationWorld& world, const char* path) {
         scene_proxy_set_world_position(longitude, latitude, altitude);
         read_world(in, world);
     }
+    if (own_picture) loading.loading_picture(nullptr);
     scene_proxy_apply_sound_volumes();
     neighbours().net->net_send_state();
     return true;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/d3d_app.h"
 #include "app/scene_proxy.h"
 #include "platform/threads.h"
 #include "scene/gui/loading_screen.h"
@@ -78,6 +79,13 @@ public:
         o.overlay_show_loading_progress();
     }
     void loading_end() override { overlay().overlay_end_loading_screen(); }
+    void loading_picture(const char* file) override {
+        Overlay2D& o = overlay();
+        if (file && o.overlay_load_texture_file(file, o.overlay_picture)) return;
+        // A file that does not load leaves the program's own picture, never an empty screen.
+        if (file) log_printf("Loading picture %.100s does not load", file);
+        (void)o.overlay_load_texture_resource(kOverlayPictureResource, o.overlay_picture, false);
+    }
 };
 
 }  // namespace

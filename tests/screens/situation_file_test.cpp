@@ -1,6 +1,7 @@
 // The situation file on the program's scene with vehicle doubles that keep
 // whatever state they are handed: the writer's order, keys and number forms,
-// the round trip through the reader and the reader's mended faults.
+// the round trip through the reader, the picture behind its loading and the
+// reader's mended faults.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/loading_screen.h"
+#include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
@@ -255,6 +258,41 @@ TEST_F(SituationFileTest, AMissingVehicleShiftsNoReference) {
     EXPECT_EQ(sv(0).waypoints.longitude[63], 63.0f);
     EXPECT_EQ(scene_proxy().fog_air, 25000.0f);
     EXPECT_EQ(scene_proxy().fog_sea, 100.0f);
+}
+
+// A loading screen that records its steps: "begin", "end" and each picture
+// asked for ("picture -" for the program's own).
+struct RecordingLoadingScreen : LoadingScreen {
+    std::vector<std::string> steps;
+    void loading_begin() override { steps.push_back("begin"); }
+    void loading_end() override { steps.push_back("end"); }
+    void loading_picture(const char* file) override { steps.push_back(std::string("picture ") + (file ? file : "-")); }
+};
+
+// The situation's picture beside it stands behind its whole loading and the
+// program's own comes back after; without one, and for a file that cannot be
+// read, the picture is left alone.
+TEST_F(SituationFileTest, TheSituationsPictureShowsWhileItLoads) {
+    NeighboursScope scope;
+    RecordingLoadingScreen screen;
+    neighbours().loading_screen = &screen;
+    ASSERT_TRUE(situation_save("pictured.txt", "with a picture"));
+    write_text("pictured.jpg", "any bytes");
+    ASSERT_TRUE(situation_save("plain.txt", "without"));
+    const struct {
+        const char* path;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {"pictured.txt", {"picture pictured.jpg", "begin", "end", "picture -"}},
+        {"plain.txt", {"begin", "end"}},
+        {"absent.txt", {}},
+    };
+    for (const auto& c : cases) {
+        screen.steps.clear();
+        TableWorld world;
+        (void)situation_load(world, c.path);
+        EXPECT_EQ(screen.steps, c.steps) << c.path;
+    }
 }
 
 // A file that cannot be read changes nothing.
