@@ -203,6 +203,10 @@ void scene_proxy_set_current_vehicle(int index, int view);
 void scene_proxy_leave_current_vehicle(bool stay);
 /// Cockpit to padlock view, or padlock on and off outside the cockpit.
 void scene_proxy_toggle_chase_view();
+/// Sets the camera's two look angles (radians), the smoothed ones and the view
+/// control's targets alike, so the view starts there at once. Nothing for a
+/// value that is not finite.
+void scene_proxy_set_look_angles(float pitch, float yaw);
 /// With a current vehicle: the remote (padlock) view of it, from the cockpit,
 /// the chase view or the remote view alike.
 void scene_proxy_remote_view();

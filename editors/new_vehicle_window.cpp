@@ -91,6 +91,7 @@ void create(GuiWindow& w, const std::string& name) {
     index_vehicle_folders();
     if (scene_proxy_add_vehicle_at_camera(name.c_str())) {
         if (Vehicle* v = player_vehicle()) v->vehicle_set_computer_pilot(false);
+        editor_leave_cockpit();
     }
     editor_request_screen(kScreenCommandVehicleComponents);
     w.gui_close();

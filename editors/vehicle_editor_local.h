@@ -33,7 +33,10 @@ void editor_load_picture(const char* path, TextureHandle& slot);
 bool editor_request(VehicleEdit& edit);
 /// The player's vehicle's request of `action` alone; false without a vehicle.
 bool editor_request(VehicleEditAction action);
-/// With the camera in the player's cockpit, it moves out to the chase view on the vehicle.
+/// Both look angles of the chase view the editor pages move the camera out to, radians.
+inline constexpr float kEditorChaseLook = 0.5f;
+/// With the camera in the player's cockpit, it moves out to the chase view on
+/// the vehicle, both look angles at kEditorChaseLook.
 void editor_leave_cockpit();
 /// The jog value of a two-colour slider: (value - 127.5) / 127.5 cubed, 0 within 0.01 of
 /// the middle.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/scene_forwarding.h"
+#include "app/scene_view.h"
 #include "editors/vehicle_editor_local.h"
 #include "platform/files.h"
 #include "scene/gui/gui.h"
@@ -61,8 +62,10 @@ bool editor_request(VehicleEditAction action) {
 }
 
 void editor_leave_cockpit() {
-    const Vehicle* v = player_vehicle();
-    if (v && v->cockpit) scene_proxy_leave_current_vehicle(true);
+    if (!player_vehicle() || !scene_view().camera_attached) return;
+    scene_proxy_leave_current_vehicle(true);
+    // The vehicle being edited is seen whole, from outside and a little above.
+    scene_proxy_set_look_angles(kEditorChaseLook, kEditorChaseLook);
 }
 
 float editor_jog(const GuiWindow* slider) {

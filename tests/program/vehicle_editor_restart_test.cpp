@@ -5,6 +5,7 @@
 // finds the glider as saved, the jet with its mass and elements; Restore
 // brings back the hand-made values with the lines above the block unchanged.
 // Create refuses names that are no safe folder name and asks before replacing.
+// The pages look at the vehicle from outside.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -250,6 +251,42 @@ TEST(VehicleEditorCreate, RefusesUnsafeNamesAndAsksBeforeReplacing) {
     ASSERT_NE(player(), nullptr);
     EXPECT_EQ(player()->component_count, 1);
     scene().scene_shutdown();
+}
+
+// The editor pages take the camera out of the cockpit onto the chase view,
+// both look angles (the camera's and the view control's targets) at 0.5 rad:
+// a vehicle just made by Create, and one the properties page finds seated.
+TEST(VehicleEditorPages, LeaveTheCockpitLookingAtTheVehicleFromOutside) {
+    TempFolder world("quorlan_vedit_chase_");
+    ASSERT_TRUE(copy_demo_world("."));
+    ASSERT_TRUE(start_headless_program());
+    ASSERT_TRUE(fly_over_first_scenery(30, 1.57f));
+    Scene& s = scene();
+    const auto expect_outside = [&s](const char* what) {
+        EXPECT_EQ(s.parent, nullptr) << what;
+        EXPECT_EQ(s.current_vehicle, player_vehicle()) << what;
+        EXPECT_TRUE(s.in_chase_view()) << what;
+        EXPECT_FLOAT_EQ(s.look_pitch, 0.5f) << what;
+        EXPECT_FLOAT_EQ(s.look_yaw, 0.5f) << what;
+        EXPECT_FLOAT_EQ(s.view_control.look_pitch, 0.5f) << what;
+        EXPECT_FLOAT_EQ(s.view_control.look_yaw, 0.5f) << what;
+    };
+
+    overlay().pending_screen_command = kScreenCommandNewVehicle;
+    run_frames(1);
+    GuiWindow* create = gui_root().gui_find_window(new_vehicle_window_proc);
+    ASSERT_TRUE(create && create->open);
+    control_with_text(*create, "new_vehicle")->gui_set_text("test_glider");
+    press(*create, control_with_text(*create, "Next >>"));
+    ASSERT_NE(player(), nullptr);
+    expect_outside("created");
+
+    ASSERT_TRUE(scene_proxy_add_vehicle_at_camera("jet"));
+    run_frames(1);
+    ASSERT_NE(s.parent, nullptr) << "seated in the jet's cockpit";
+    ASSERT_NE(vehicle_editor_page(vehicle_properties_window_proc), nullptr);
+    expect_outside("properties page");
+    s.scene_shutdown();
 }
 
 }  // namespace
