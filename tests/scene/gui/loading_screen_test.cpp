@@ -1,11 +1,13 @@
 // Loading screens on the null device: what print_message stores and when it
-// draws, the 10-second progress cycle, and the start-up texts on the panel.
+// draws, the 10-second progress cycle, the start-up texts on the panel, and a
+// picture file in place of the program's own.
 #include "scene/gui/loading_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "overlay_fixture.h"
+#include "platform/resources.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -194,6 +198,29 @@ TEST_F(LoadingScreenTest, StartUpTextsReachThePanelInOrderAndReplaceEachOther) {
     links.loading_end();
     EXPECT_FALSE(o.progress_mode);
     EXPECT_EQ(o.progress_time, 0);
+}
+
+// A picture file replaces the program's own behind the screen and null puts
+// it back; a file that does not load leaves the program's own with a log line.
+TEST_F(LoadingScreenTest, APictureFileStandsInForTheProgramsOwn) {
+    TempFolder folder("quorlan_loading_picture_");
+    const ResourceBytes other = find_resource("RCDATA", 239);  // 512 by 512
+    ASSERT_NE(other.data, nullptr);
+    write_text("situation.jpg", std::string_view(reinterpret_cast<const char*>(other.data), other.size));
+    const auto width = [this] {
+        SurfaceDesc d;
+        return o.overlay_picture && null.device->get_level_desc(o.overlay_picture, 0, d) ? d.width : 0u;
+    };
+    ASSERT_EQ(width(), 1024u) << "the program's own picture";
+    LoadingScreen& links = overlay_loading_screen();
+    links.loading_picture("situation.jpg");
+    EXPECT_EQ(width(), 512u);
+    links.loading_picture(nullptr);
+    EXPECT_EQ(width(), 1024u);
+    const size_t log_before = app().log.length();
+    links.loading_picture("absent.jpg");
+    EXPECT_EQ(width(), 1024u);
+    EXPECT_GT(app().log.length(), log_before);
 }
 
 }  // namespace
