@@ -182,11 +182,6 @@ bool scene_proxy_add_vehicle_at_camera(const char* name) {
     return true;
 }
 
-bool scene_proxy_remove_player_vehicle() {
-    Scene* s = active_scene();
-    return s && scene_proxy_remove_vehicle(scene_current_vehicle_index(*s));
-}
-
 bool scene_proxy_show_default_panel(const char* file) {
     Scene* s = active_scene();
     if (!s) return false;

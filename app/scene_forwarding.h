@@ -185,8 +185,6 @@ void scene_proxy_mark_vehicle_for_removal(Vehicle& vehicle);
 /// The camera leaves the current vehicle and becomes free where it is; the
 /// vehicle stays in the table.
 void scene_proxy_leave_current_vehicle();
-/// Removes the current vehicle unless another player drives it; true when removed.
-bool scene_proxy_remove_player_vehicle();
 /// Loads a vehicle ("name" or "name#skin") and appends it to the table,
 /// nowhere in particular yet; null when refused, as scene_proxy_add_vehicle_at_camera.
 Vehicle* scene_proxy_add_vehicle(const char* name);
