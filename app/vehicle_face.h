@@ -195,6 +195,9 @@ public:
 
     /// Folder name under "vehicles\".
     virtual const char* vehicle_name() const { return ""; }
+    /// The text that loads this vehicle again elsewhere (a peer's table): the folder name, or
+    /// "folder#skin" when it wears a skin.
+    virtual const char* vehicle_load_name() const { return vehicle_name(); }
     /// Has twin engines (chooses the twin panel).
     virtual bool vehicle_is_twin() const { return false; }
     /// Carries a sail (boats: the sail panel).

@@ -83,6 +83,7 @@ bool GameSession::net_start_session(bool host, const char* call_sign, const char
     std::snprintf(port_text_, sizeof port_text_, "%s", port ? port : "");
     if (host) {
         if (!mesh_.mesh_host(port_of(port), call_sign, *this)) return false;
+        world_.net_world_session_started();
         active = 1;
         world_.net_world_say("Session is active you are the host", kSessionSound);
         if (!tracker_update(port_text_)) platform_log("Could not update tracker [%s]", tracker_url_);
@@ -107,6 +108,7 @@ void GameSession::net_poll_join(uint64_t timer_id) {
 void GameSession::mesh_joined() {
     joining_ = false;
     world_.net_world_join_timer(false);
+    world_.net_world_session_started();
     active = 1;
     host_ = false;
     world_.net_world_enter_flight();
@@ -327,7 +329,12 @@ void GameSession::receive(uint32_t sender, const uint8_t* bytes, size_t size) {
         break;
     }
     case kRecordKill:
-        if (world_.net_world_count_kill(name)) say("Congratulations, you have killed [%.39s]", name);
+        if (world_.net_world_count_kill(name)) {
+            char line[kMessageLineChars + 1];
+            std::snprintf(line, sizeof line, "Congratulations, you have killed [%.39s]", name);
+            world_.net_world_say(line, -1);
+            world_.net_world_speak(line);
+        }
         break;
     case kRecordRespawned:
         for (int i = 0; i < world_.net_world_vehicle_count(); ++i)

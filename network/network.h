@@ -74,6 +74,11 @@ public:
     virtual void net_world_enter_flight() {}
     /// Begins (text non-null) or ends (null) a loading screen line.
     virtual void net_world_loading(const char* text) { (void)text; }
+    /// A session began, hosted or joined: the weather stops drifting toward the forecast,
+    /// so every player flies in the weather the host shares.
+    virtual void net_world_session_started() {}
+    /// Speaks a line with the program's voice.
+    virtual void net_world_speak(const char* text) { (void)text; }
 
     /// The camera's longitude, latitude (degrees) and altitude (metres above the scenery's zero).
     virtual void net_world_camera(float& longitude, float& latitude, float& altitude) {
@@ -108,7 +113,7 @@ public:
     virtual Vehicle* net_world_add_own(int slot) { (void)slot; return nullptr; }
     /// The flight's session name (empty without one).
     virtual const char* net_world_session_name() { return ""; }
-    /// The pilot has a vehicle; a kill is counted and spoken.
+    /// The pilot has a vehicle; a kill is counted.
     virtual bool net_world_count_kill(const char* victim) { (void)victim; return false; }
 };
 

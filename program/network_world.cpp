@@ -10,6 +10,7 @@
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/screen_commands.h"
+#include "app/speech_voice.h"
 #include "app/vehicle_table.h"
 #include "app/world_air.h"
 #include "network/network.h"
@@ -33,6 +34,8 @@ public:
         if (sound >= 0) scene_proxy_play_scene_sound(sound);
         gui_message_box(gui_root(), nullptr, title, text, kMessageBoxMessage, 0, "");
     }
+    void net_world_session_started() override { app().use_forecast = 0; }
+    void net_world_speak(const char* text) override { speech_voice().speak(text); }
     uint32_t net_world_tick() override { return tick_count(); }
     bool net_world_leaving() override { return app().leaving_world != 0; }
     void net_world_join_timer(bool on) override {
@@ -151,7 +154,7 @@ public:
         return index >= 0 && index < s.vehicle_count ? s.vehicles[index] : nullptr;
     }
     void net_world_describe(Vehicle& v, RecordVehicle& out) override {
-        std::snprintf(out.load_name, sizeof out.load_name, "%s", v.vehicle_name());
+        std::snprintf(out.load_name, sizeof out.load_name, "%s", v.vehicle_load_name());
         if (const SceneFrame* f = v.vehicle_position_frame()) {
             neighbours().land->scene_to_geo(out.longitude, out.latitude, f->scene_frame_pos_x(), f->scene_frame_pos_z());
             out.altitude = f->scene_frame_pos_y() + scene_proxy().origin_offset[1];

@@ -312,6 +312,7 @@ public:
     void vehicle_restore_device_objects() override {}
     SceneFrame* vehicle_wake_frame(int k) override { return k == 0 || k == 1 ? wakes[k] : nullptr; }  // See: Vehicle
     const char* vehicle_name() const override { return name; }              // See: Vehicle
+    const char* vehicle_load_name() const override { return full_name[0] ? full_name : name; }  // See: Vehicle
     bool vehicle_is_twin() const override { return twin_engines != 0; }     // See: Vehicle
     bool vehicle_has_sail() const override { return has_sails != 0; }       // See: Vehicle
     Panel* vehicle_own_panel() override { return panel; }                   // See: Vehicle

@@ -51,6 +51,8 @@ TEST_F(Session, AJoinerTakesTheWorldOneRecordAFrameAndItsVehicleAppearsOnTheHost
     a.world.waypoint_count = 3;
     a.world.weather.wind_speed = 7;
     host_and_join(a, b);
+    EXPECT_EQ(a.world.sessions_started, 1);
+    EXPECT_EQ(b.world.sessions_started, 1);
     EXPECT_TRUE(a.world.heard("Session is active you are the host"));
     EXPECT_TRUE(b.world.heard("Session is active you are logged in"));
     EXPECT_TRUE(a.world.heard("bravo has joined the game"));
@@ -127,6 +129,7 @@ TEST_F(Session, ChatPingRespawnAndDepartureReachTheOthers) {
     frames(2);
     EXPECT_EQ(a.world.kills, 1);
     EXPECT_TRUE(a.world.heard("Congratulations, you have killed [bravo]"));
+    EXPECT_EQ(a.world.spoken, (std::vector<std::string>{"Congratulations, you have killed [bravo]"}));
 
     b.session->net_close_session();
     frames(2);
@@ -241,6 +244,7 @@ TEST_F(Session, AFailedJoinSaysSoAndLeavesTheWorldAsItWas) {
     EXPECT_FALSE(b.world.in_flight);
     EXPECT_EQ(b.world.vehicles.size(), 1u);
     EXPECT_FALSE(b.world.heard("Session is active you are logged in"));
+    EXPECT_EQ(b.world.sessions_started, 0);
     ASSERT_FALSE(b.world.notices.empty());
     EXPECT_EQ(b.world.notices.back(), "Cennection Failed/No session was found");
     EXPECT_EQ(b.session->active, 0);

@@ -28,10 +28,10 @@ struct StubVehicle : Vehicle {
 /// The world double.
 struct StubWorld : NetWorld {
     std::vector<std::unique_ptr<StubVehicle>> vehicles;
-    std::vector<std::string> lines, notices;
+    std::vector<std::string> lines, notices, spoken;
     uint32_t now = 1000;
     bool in_flight = false, timer = false, leaving = false;
-    int positions = 0, weathers = 0, waypoint_sets = 0, clears = 0, kills = 0;
+    int positions = 0, weathers = 0, waypoint_sets = 0, clears = 0, kills = 0, sessions_started = 0;
     float longitude = 0, latitude = 0, altitude = 0;
     WeatherValues weather;
     int32_t waypoint_count = 0;
@@ -60,6 +60,8 @@ struct StubWorld : NetWorld {
     void net_world_notice(const char* title, const char* text, int) override {
         notices.push_back(std::string(title) + "/" + text);
     }
+    void net_world_session_started() override { ++sessions_started; }
+    void net_world_speak(const char* text) override { spoken.emplace_back(text); }
     uint32_t net_world_tick() override { return now; }
     bool net_world_leaving() override { return leaving; }
     void net_world_join_timer(bool on) override { timer = on; }
