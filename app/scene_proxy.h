@@ -286,7 +286,6 @@ public:
     // ---- Surface queries ----
     HeightCacheEntry height_cache[kHeightCacheSize];  ///< object-height cache (main thread)
     uint32_t height_cache_cleared = 0;     ///< `tick` of the cache's last full clear, ms
-    float height_texture_centre[2] = {};   ///< absolute x, z of the local height texture's centre (set by the land)
     /// Guards `loading_message` and `quiet` while a loading worker runs.
     Mutex loading_lock;
 

@@ -170,8 +170,9 @@ bool scene_proxy_ray_hit_object(const Vec3& direction, const Vec3& origin, float
         if (!child->scene_frame_hit_ray(direction, origin, hit, d)) continue;
         distance = d;
         if (app().check_interface && p.camera_height_above_surface < 100.0f) {
-            const float hx = origin.x + direction.x * d + p.origin_offset[0] - p.height_texture_centre[0];
-            const float hz = origin.z + direction.z * d + p.origin_offset[2] - p.height_texture_centre[1];
+            const float* centre = s->land->height_centre;
+            const float hx = origin.x + direction.x * d + p.origin_offset[0] - centre[0];
+            const float hz = origin.z + direction.z * d + p.origin_offset[2] - centre[1];
             // A nearly flat top inside the height texture is the height query's.
             if (std::fabs(hx) < 126.0f && std::fabs(hz) < 126.0f && std::fabs(p.surface_normal[1]) > 0.7f)
                 return false;

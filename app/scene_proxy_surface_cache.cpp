@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/d3d_app.h"
+#include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
@@ -102,19 +103,22 @@ bool scene_proxy_local_height(float x, float z, float& height) {
     SceneProxy& p = scene_proxy();
     if (!app().check_interface) return false;
     if (p.camera_height_above_surface >= 100.0f) return scene_proxy_cached_height(x, z, height);
-    const float u = x + p.origin_offset[0] - p.height_texture_centre[0];
-    const float v = z + p.origin_offset[2] - p.height_texture_centre[1];
+    // The height pass keeps the absolute centre it drew the texture around on the land.
+    const float* centre = neighbours().land->height_centre;
+    const float u = x + p.origin_offset[0] - centre[0];
+    const float v = z + p.origin_offset[2] - centre[1];
     if (std::fabs(u) >= kHeightTextureReach || std::fabs(v) >= kHeightTextureReach)
         return scene_proxy_cached_height(x, z, height);
     RenderDevice* device = app().device.get();
     const TextureHandle surface = shared_resources().targets.height_surface;
     if (!device || !surface.id) return false;
     LockedRect rect;
-    if (!device->lock_rect(surface, 0, 0, nullptr, 0, rect)) return false;
+    // Read only: a write lock would send the read-back pixels to the GPU again at the next use.
+    if (!device->lock_rect(surface, 0, 0, nullptr, lock_readonly, rect)) return false;
     float h = 0;
     Vec3 n{0, 1, 0};
     const bool inside = height_from_texels(static_cast<const uint8_t*>(rect.bits), rect.pitch, x, z,
-                                           p.height_texture_centre[0], p.height_texture_centre[1], h, n);
+                                           centre[0], centre[1], h, n);
     (void)device->unlock_rect(surface, 0, 0);
     if (!inside) return false;
     p.surface_normal[0] = n.x;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <utility>
 
 #include "app/scene_passes.h"
 #include "app/scene_proxy_resources.h"
@@ -457,6 +459,53 @@ TEST_F(ScenePassTest, FootprintAndHeightTexturePublishTheirSquares) {
     const Vec3 edge = vec3_transform_coord(Vec3{10 + kHeightTextureHalfWidth, 0, 20}, view_projection);
     EXPECT_NEAR(edge.x, 1, 1e-5);
     EXPECT_TRUE(draws_to_back_buffer());
+}
+
+// The height queries read the picture around the centre the height pass drew it at,
+// with the scene's origin far from the world's.
+TEST_F(ScenePassTest, HeightQueriesNearTheDrawnCentreReadTheHeightPicture) {
+    SceneProxy& p = scene_proxy();
+    D3DApp& program = app();  // the queries reach the device through the program's application
+    const uint8_t saved_check = program.check_interface;
+    const float saved_above = p.camera_height_above_surface;
+    program.check_interface = 1;
+    p.camera_height_above_surface = 10;
+    p.origin_offset[0] = 5000;
+    p.origin_offset[2] = 7000;
+    const auto query = [&](float x, float z, float& height) {
+        std::swap(program.device, application->device);
+        const bool answered = scene_proxy_local_height(x, z, height);
+        std::swap(program.device, application->device);
+        return answered;
+    };
+    place_camera(10, 50, 20);
+    scene_render_height_texture(*scene);
+
+    // Reading the picture leaves nothing for the next pass to send back to the GPU.
+    g_device->reset_stats();
+    float h = -1000;
+    (void)query(15, 25, h);
+    scene_render_height_texture(*scene);
+    EXPECT_EQ(g_device->stats().texture_uploads, 0u) << "a query marked the picture for sending again";
+
+    // A flat top 40 m up over the whole picture.
+    const TextureHandle surface = shared_resources().targets.height_surface;
+    LockedRect rect;
+    ASSERT_TRUE(g_device->lock_rect(surface, 0, 0, nullptr, 0, rect));
+    const uint32_t texel = uint32_t((40.0f + p.height_texture_offset) * 256.0f);
+    for (int row = 0; row < 512; ++row)
+        for (int col = 0; col < 512; ++col)
+            std::memcpy(static_cast<uint8_t*>(rect.bits) + size_t(row) * size_t(rect.pitch) + size_t(col) * 4, &texel, 4);
+    ASSERT_TRUE(g_device->unlock_rect(surface, 0, 0));
+    float near = -1000;
+    EXPECT_TRUE(query(15, 25, near));
+    EXPECT_NEAR(near, 40, 0.01f);
+    float far = -1000;
+    EXPECT_FALSE(query(210, 20, far)) << "200 m off the picture: the object queries answer";
+    EXPECT_FLOAT_EQ(far, -1000);
+
+    program.check_interface = saved_check;
+    p.camera_height_above_surface = saved_above;
 }
 
 TEST_F(ScenePassTest, ChartTurnsWithTheHeadingAndDrawsInChartColours) {
