@@ -1,6 +1,7 @@
 #include "program/wiring.h"
 #include "program/network_world.h"
 
+#include "app/loading_threads.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
@@ -47,7 +48,9 @@ public:
         scene_remove_all_vehicles(scene());
         scene_remove_all_animal_flocks(scene());
     }
-    void situation_load_scenery(const char* name) override { neighbours().land->land_load_scenery(name); }
+    // On the loading thread, as the land's own choice of scenery: the loading screen
+    // shows its progress, and the reader goes on once the scenery is in.
+    void situation_load_scenery(const char* name) override { load_scenery_threaded(name); }
     void situation_add_flock(const char* kind) override { scene_add_animal_flock(scene(), kind); }
     Vehicle* situation_add_vehicle(const char* text) override {
         Scene& s = scene();

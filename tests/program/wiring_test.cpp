@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <thread>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "app/d3d_app.h"
 #include "app/effects.h"
 #include "app/key_commands.h"
+#include "app/loading_screen.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
@@ -455,6 +458,37 @@ TEST_F(WiringTest, VehicleScreenCommandReachesTheToolkit) {
     hub_vehicle_world().request_screen_command(kScreenCommandCrash);
     EXPECT_EQ(overlay().pending_screen_command, kScreenCommandCrash);
     overlay().pending_screen_command = 0;
+}
+
+// A situation's scenery loads as the land's own choice of scenery does: on the
+// loading thread behind the loading screen, and the reader goes on only once it is in.
+TEST_F(WiringTest, ASituationsSceneryLoadsOnTheLoadingThread) {
+    struct RecordingLand : Land {
+        void land_load_scenery(const char* name) override {
+            loaded.push_back(name);
+            thread = std::this_thread::get_id();
+        }
+        std::vector<std::string> loaded;
+        std::thread::id thread;
+    } land;
+    struct CountingScreen : LoadingScreen {
+        void loading_begin() override { ++begun; }
+        void loading_end() override { ++ended; }
+        int begun = 0, ended = 0;
+    } screen;
+    Neighbours& n = neighbours();
+    Land* const kept_land = n.land;
+    LoadingScreen* const kept_screen = n.loading_screen;
+    n.land = &land;
+    n.loading_screen = &screen;
+    situation_world().situation_load_scenery("islands");
+    situation_world().situation_load_scenery("../islands");  // not a folder name: refused
+    n.land = kept_land;
+    n.loading_screen = kept_screen;
+    EXPECT_EQ(land.loaded, (std::vector<std::string>{"islands"}));
+    EXPECT_NE(land.thread, std::this_thread::get_id()) << "loaded on the caller's thread";
+    EXPECT_EQ(screen.begun, 1);
+    EXPECT_EQ(screen.ended, 1);
 }
 
 // The simulation options of lumo.ini, read as the program reads them, reach
