@@ -10,6 +10,7 @@
 #include "app/file_helpers.h"
 #include "app/scene_frame.h"
 #include "app/sound_system.h"
+#include "app/weapon.h"
 #include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"
 
@@ -245,6 +246,10 @@ void vehicle_apply_sound_volumes(VehicleObject& v) {
     s.set_sound_volume(v.sounds[kSoundWind], s.volume_wind);
     s.set_sound_volume(v.sounds[kSoundWave], s.volume_wave);
     for (int slot : {kSoundEngine, kSoundStart, kSoundStop}) s.set_sound_volume(v.sounds[slot], s.volume_engine);
+    // A weapon's own buffers follow the sounds volume too, or a change made in flight would
+    // leave them at the level they were loaded with.
+    for (int32_t i = 0; i < v.station_count; ++i)
+        if (v.station_weapons[i]) v.station_weapons[i]->weapon_set_volume();
 }
 
 void VehicleObject::vehicle_apply_sound_volumes() { ::vehicle_apply_sound_volumes(*this); }

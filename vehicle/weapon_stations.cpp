@@ -44,6 +44,7 @@ void vehicle_release_stations(VehicleObject& v) {
         w = nullptr;
     }
     v.station_count = 0;
+    v.weapon_count = 0;
     v.selected_station = 0;
 }
 
@@ -86,6 +87,8 @@ bool vehicle_parse_stores_cfg(VehicleObject& v, const char* text, size_t length)
         v.station_weapons[k++] = w;
     }
     v.station_count = k;
+    // The scene reads the face's count to tell an armed vehicle (its war declaration).
+    v.weapon_count = k;
     return true;
 }
 

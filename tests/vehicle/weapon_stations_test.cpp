@@ -1,7 +1,7 @@
 // Weapon stations with a weapon double: "stores.cfg" to stations and its bad
-// input, the selection texts, aiming along the camera alone or by group, the
-// weight of the stores, firing and reloading, the automatic engagement's
-// retries and bursts, and the lock tone.
+// input, the count on the face, the sounds volume, the selection texts, aiming
+// along the camera alone or by group, the weight of the stores, firing and
+// reloading, the automatic engagement's retries and bursts, and the lock tone.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,6 +28,7 @@ public:
         return true;
     }
     void weapon_update() override { ++updates; }
+    void weapon_set_volume() override { ++volume_sets; }
     void weapon_slew() override { ++slews; }
     void weapon_aim() override { ++aims; }
     void weapon_fire() override {
@@ -39,7 +40,7 @@ public:
         target = &candidate;
         bore = 0.1f;
     }
-    int updates = 0, slews = 0, aims = 0;
+    int updates = 0, slews = 0, aims = 0, volume_sets = 0;
     bool reaches = true;
 };
 
@@ -109,6 +110,23 @@ TEST_F(StationsTest, BadStoresFilesDropStationsAndNeverCrash) {
         stores(c.text);
         EXPECT_EQ(v->station_count, c.stations) << c.text.substr(0, 60);
     }
+}
+
+TEST_F(StationsTest, TheFaceCountsTheStationsThatLoaded) {
+    stores("3 n gun w 0 x 0 y 0 z missing w 0 x 0 y 0 z rocket w 0 x 0 y 0 z");
+    EXPECT_EQ(v->weapon_count, 2);
+    stores("");
+    EXPECT_EQ(v->weapon_count, 0);
+    stores("1 n gun w 0 x 0 y 0 z");
+    vehicle_release_stations(*v);
+    EXPECT_EQ(v->weapon_count, 0);
+}
+
+TEST_F(StationsTest, AVolumeChangeReachesEveryStationsWeapon) {
+    stores("2 n gun w 0 x 0 y 0 z rocket w 0 x 0 y 0 z");
+    vehicle_apply_sound_volumes(*v);
+    EXPECT_EQ(station(0).volume_sets, 1);
+    EXPECT_EQ(station(1).volume_sets, 1);
 }
 
 TEST_F(StationsTest, SelectionRunsThroughTheStationsAndNone) {
