@@ -162,8 +162,11 @@ void animate_controls(VehicleObject& v, VehicleWorld& world) {
     vehicle_part_shift(v, kSlotPmixt, 0, 0, 0.1f * c[kInputMixture], false);
 }
 
-// The gear model and the gear legs of the physics follow the gear time (step 25).
+// The gear instrument's position eases toward down or up like the flaps, with or
+// without a gear model; the gear model and the gear legs of the physics follow the
+// gear time (step 25).
 void animate_gear(VehicleObject& v, float k) {
+    v.gear_position += ((v.gear_down ? 1.0f : 0.0f) - v.gear_position) * k;
     if (!v.gear_model) return;
     v.gear_anim_time = clamp_value(v.gear_anim_time + (v.gear_down ? -k : k), 0.01f, 9.99f);
     v.gear_model->anim_node_set_time(v.gear_anim_time);

@@ -1,8 +1,8 @@
 // Part animation and propulsion parts: inputs and state to the angles and
-// offsets of named parts (flap and spoiler steps, gear time, steering sign,
-// rolling wheels, canard against tail, props on rudders), and the propeller,
-// rotor and flame rules (slow and fast forms, ccw sides, boat astern, disc
-// tilt, burner without fuel, afterburner flame).
+// offsets of named parts (flap and spoiler steps, gear time and position,
+// steering sign, rolling wheels, canard against tail, props on rudders), and
+// the propeller, rotor and flame rules (slow and fast forms, ccw sides, boat
+// astern, disc tilt, burner without fuel, afterburner flame).
 #include <cmath>
 #include <string>
 
@@ -111,6 +111,23 @@ TEST(PartAnimation, GearTimeClimbsToItsEndAndTheLegsFollow) {
     EXPECT_NEAR(wheel.local._42, (1.0f - 0.05f * 9.99f) * -1.2f, 1e-5f);
     rig.v.elements[0] = nullptr;
     rig.v.element_count = 0;
+}
+
+TEST(PartAnimation, GearPositionEasesTowardTheLeverWithOrWithoutAGearModel) {
+    for (bool model : {false, true}) {
+        PartRig rig(kAirplane, {{"gearh", {0, 0, 1}}});
+        AnimNode* gear = nullptr;
+        if (model) ASSERT_EQ(anim_node_create_child(rig.root, gear), 0);
+        rig.v.gear_model = gear;
+        rig.v.gear_down = true;
+        rig.frames(1);
+        EXPECT_NEAR(rig.v.gear_position, 5.0f / 60.0f, 1e-5f) << model;
+        rig.frames(600);
+        EXPECT_NEAR(rig.v.gear_position, 1.0f, 1e-4f) << model;
+        rig.v.gear_down = false;
+        rig.frames(600);
+        EXPECT_NEAR(rig.v.gear_position, 0.0f, 1e-4f) << model;
+    }
 }
 
 TEST(PartAnimation, SteeredWheelsFollowRollForCarsAndRudderForTheRest) {
