@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/scene_frame.h"
+#include "app/weapon.h"
 #include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"
 
@@ -51,5 +52,13 @@ void vehicle_fill_readout(VehicleObject& v) {
     r.mach_number = v.mach;
     r.drag_control = v.drag_control;
     std::snprintf(r.drag_name, sizeof r.drag_name, "%s", v.drag_name);
+    r.pilot_hits = v.damage_counters[kPilotHits];
     r.selected_station = v.selected_station;
+    // The heads-up weapon line: the selected station's weapon, or nothing.
+    const bool selected = v.selected_station >= 1 && v.selected_station <= v.station_count;
+    const Weapon* w = selected ? v.station_weapons[v.selected_station - 1] : nullptr;
+    std::snprintf(r.weapon_name, sizeof r.weapon_name, "%.39s", w ? w->name : "");
+    r.max_rounds = w ? w->max_rounds : 0;
+    r.rounds_fired = w ? w->rounds_fired : 0;
+    r.weapon_spent = w && w->out_of_rounds;
 }
