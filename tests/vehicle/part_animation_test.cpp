@@ -117,7 +117,9 @@ TEST(PartAnimation, GearPositionEasesTowardTheLeverWithOrWithoutAGearModel) {
     for (bool model : {false, true}) {
         PartRig rig(kAirplane, {{"gearh", {0, 0, 1}}});
         AnimNode* gear = nullptr;
-        if (model) ASSERT_EQ(anim_node_create_child(rig.root, gear), 0);
+        if (model) {
+            ASSERT_EQ(anim_node_create_child(rig.root, gear), 0);
+        }
         rig.v.gear_model = gear;
         rig.v.gear_down = true;
         rig.frames(1);
