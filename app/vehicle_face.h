@@ -415,7 +415,7 @@ public:
     uint8_t weight_shift = 0;        ///< steered by weight shift (hang gliders, trikes)
     uint8_t cockpit = 0;             ///< the camera sits in this vehicle's cockpit
     uint8_t deck = 0;                ///< has a deck texture, floats, and the camera is not inside
-    int32_t deck_alt = 0;            ///< "[deck_alt]": non-zero for vehicles with a deck
+    int32_t deck_alt = 0;            ///< non-zero for vehicles with a deck ([has_deck])
     uint8_t respawn_pending = 0;     ///< waiting for a respawn
     uint8_t contact = 0;             ///< in contact with ground or water (the root body's)
     uint8_t destroyed = 0;           ///< wrecked

@@ -215,12 +215,14 @@ bool apply_vehicle_key(VehicleObject& v, const char* key, const char* word, floa
     for (const VehicleFloatKey& k : kVehicleFloats) {
         if (std::strcmp(key, k.key) == 0) {
             v.*k.member = value;
-            if (k.member == &V::deck_alt) v.Vehicle::deck_alt = value != 0.0f;
             return true;
         }
     }
     if (std::strcmp(key, "[has_rcs]") == 0) v.has_rcs = value > 0 ? 1 : 0;
-    else if (std::strcmp(key, "[has_deck]") == 0) v.has_deck = static_cast<int32_t>(value);
+    else if (std::strcmp(key, "[has_deck]") == 0) {
+        v.has_deck = static_cast<int32_t>(value);
+        v.Vehicle::deck_alt = v.has_deck != 0;
+    }
     else if (std::strcmp(key, "[hide_water]") == 0) v.hide_water = static_cast<int32_t>(value);
     else if (std::strcmp(key, "[panel_name]") == 0) copy_word(v.panel_name, word);
     else if (std::strcmp(key, "[pilot_name]") == 0) copy_word(v.pilot_name, word);

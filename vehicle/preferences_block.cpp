@@ -288,7 +288,7 @@ void vehicle_apply_property_line(VehicleObject& v, const char* key_text, const c
                 } else {
                     v.*k.f = static_cast<float>(value);
                 }
-                if (k.f == &V::deck_alt) v.Vehicle::deck_alt = v.deck_alt != 0.0f;
+                if (k.i == &V::has_deck) v.Vehicle::deck_alt = v.has_deck != 0;
                 if (k.i == &V::hide_water || k.f == &V::deck_alt) deck = true;
             }
         }

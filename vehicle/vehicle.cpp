@@ -48,7 +48,6 @@ VehicleObject::VehicleObject() {
     type = kVehicleTypeNone;
     controls[kInputPropellerPitch] = 1.0f;
     controls[kInputMixture] = 1.0f;
-    Vehicle::deck_alt = 1;
     for (Matrix& m : work_matrices) m = matrix_identity();
 }
 

@@ -188,7 +188,6 @@ int vehicle_parse_cfg_line(VehicleObject& v, const char* line) {
             if (!take_float_in_range(value, 0, kMaxScaleFactor, value, what.c_str())) return 0;
         }
         v.*k.member = value;
-        if (k.member == &V::deck_alt) v.Vehicle::deck_alt = value != 0.0f;
         return 1;
     }
     for (const IntKey& k : kIntKeys) {
@@ -197,6 +196,7 @@ int vehicle_parse_cfg_line(VehicleObject& v, const char* line) {
         if (!key_file_raw_number(line, number)) return 0;
         const std::string what = std::string(v.name) + " vehicle.cfg " + k.key;
         if (!take_int_in_range(number, k.low, k.high, v.*k.member, what.c_str(), OutOfRange::clamp)) return 0;
+        if (k.member == &V::has_deck) v.Vehicle::deck_alt = v.has_deck != 0;
         return 1;
     }
     for (const StringKey& k : kStringKeys) {

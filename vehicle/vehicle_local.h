@@ -650,8 +650,11 @@ public:
     float target_altitude = 609.6f;          ///< m (2000 ft)
     float commanded_heading = 0, target_vertical_speed = 0;
     float pid_error[3] = {}, pid_rate[3] = {}, pid_integral[3] = {};
-    int32_t has_deck = 0, hide_water = 0;
-    float deck_alt = 1;                      ///< [deck_alt]; the scene-facing Vehicle::deck_alt follows it
+    /// [has_deck] 0/1: other vehicles stand on its deck. The scene-facing Vehicle::deck_alt
+    /// follows it: the scene draws such a vehicle before the planar shadows, which fall on it.
+    int32_t has_deck = 0;
+    int32_t hide_water = 0;                  ///< [hide_water] 0/1
+    float deck_alt = 1;                      ///< [deck_alt]: deck height above boat_alt, metres
     int32_t is_hot_air = 0;
     float ballast = 1;                       ///< flow level 0..1
     float flow_input = 0;                    ///< -1..1

@@ -1,6 +1,6 @@
 // The per-frame update: mode choice, the order of its steps, the presentation
-// block, the player and deck-pass flags, the crash window, and the script's
-// fast-forward.
+// block, the player and deck-pass flags, which vehicles the scene takes for
+// decks, the crash window, and the script's fast-forward.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -111,6 +111,41 @@ TEST_F(UpdateTest, PlayerAndDeckFlags) {
     v->on_water = true;
     run(false);
     EXPECT_TRUE(v->deck);
+}
+
+// The scene draws a vehicle whose face deck_alt is set, the player not aboard, before the
+// planar shadows (they fall on its deck); any other casts one. Only [has_deck] makes a deck,
+// from whichever file or editor line sets it; [deck_alt] is a height, set on every vehicle.
+TEST(DeckVehicles, OnlyHasDeckDrawsBeforeTheShadowsFromEveryFileAndTheEditor) {
+    struct Case {
+        const char* what;
+        std::string cfg, elements_lines, property_key, property_value;
+        bool player;
+        bool deck_first;  // face deck_alt set and cockpit clear
+    };
+    const Case cases[] = {
+        {"a plane", "", "", "", "", false, false},
+        {"a plane flown from its cockpit", "", "", "", "", true, false},
+        {"a boat with a deck height alone", "0.12 [deck_alt]\n", "", "", "", false, false},
+        {"a carrier", "1 [has_deck]\n0.5 [deck_alt]\n", "", "", "", false, true},
+        {"a carrier the player drives", "1 [has_deck]\n", "", "", "", true, true},
+        {"a carrier from the elements file", "", "1 [has_deck]\n", "", "", false, true},
+        {"a deck height in the elements file", "", "2 [deck_alt]\n", "", "", false, false},
+        {"the editor gives it a deck", "", "", "[has_deck]", "1", false, true},
+        {"the editor takes its deck", "1 [has_deck]\n", "", "[has_deck]", "0", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlatVehicleWorld world;
+        auto v = vehicle_from_elements("body [element]\n" + c.elements_lines + "point [element]\n-1 [y]\n",
+                                       kBoat, 0, 1, 0);
+        vehicle_parse_cfg_text(*v, c.cfg.data(), c.cfg.size());
+        if (!c.property_key.empty()) vehicle_apply_property_line(*v, c.property_key.c_str(), c.property_value.c_str());
+        world.next_frame();
+        vehicle_update(*v, c.player, world);
+        const Vehicle& face = *v;
+        EXPECT_EQ(face.deck_alt != 0 && !face.cockpit, c.deck_first);
+    }
 }
 
 TEST_F(UpdateTest, CrashWindowAtMostEveryFiveSeconds) {
