@@ -198,8 +198,9 @@ void hub_world_begin_frame() {
     w.limited_ammo = a.limited_ammo != 0;
     w.hud_window_open = a.hud_visible != 0;
     w.loop_waypoints = a.loop_waypoints != 0;
-    // With the vehicle shaders on, the current vehicle writes its shadow map each frame.
-    w.vehicle_shader = a.use_vhc_shaders != 0;
+    // The current vehicle writes its shadow map only while its shaders sample it: vehicle
+    // shadows and shaders on, by day, in the near-ground pass.
+    w.vehicle_shadow_map = a.use_vhc_shadow && a.use_vhc_shaders && !hub.night && hub.low_altitude;
     w.pending_screen_command = 0;
     // The scene's route: the hub's copy of the player's, kept within its arrays.
     VehicleWaypoints& route = w.shared_route;

@@ -34,7 +34,7 @@ public:
     float frame_time = 1.0f / 60.0f;     ///< smoothed real frame time, s
     float objects_max = 5000.0f;         ///< visible-object range, also the sound cut-off, m
     bool panels_outside = false;         ///< [panels_outside]: the panel shows in outside views
-    bool vehicle_shader = false;         ///< vehicle shaders are on and a current vehicle exists
+    bool vehicle_shadow_map = false;     ///< the current vehicle's shadow map is drawn this frame
     int32_t pending_screen_command = 0;  ///< the screen command requested this frame, 0 none
     bool deck_is_vehicle = false;        ///< the last successful deck query found a vehicle
     bool check_limits = true;            ///< [check_limits]: impacts, loads and capsizes crash vehicles

@@ -14,7 +14,7 @@ using SoundLaw = void (*)(VehicleObject&, VehicleWorld&);
 void present(VehicleObject& v, VehicleWorld& world, SoundLaw sounds) {
     const SceneFrame* frame = v.mass_frame;
     const bool in_view = frame && frame->visible;
-    if (in_view && v.current_vehicle_flag && world.vehicle_shader) vehicle_render_shadow_map(v);
+    if (in_view && v.current_vehicle_flag && world.vehicle_shadow_map) vehicle_render_shadow_map(v);
     vehicle_update_panel(v, in_view);
     if (in_view) {
         vehicle_update_visuals(v, world);

@@ -1,7 +1,8 @@
 // The running program's vehicle world reads the hub's air and the land's and
-// sea's surfaces.
+// sea's surfaces, and when the current vehicle's shadow map is drawn.
 #include <gtest/gtest.h>
 
+#include "app/d3d_app.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "support/null_neighbours.h"
@@ -49,6 +50,30 @@ TEST_F(HubWorldTest, AirComesFromTheHubAndSurfacesFromTheLandAndSea) {
     EXPECT_FLOAT_EQ(lon, 4);
     EXPECT_FLOAT_EQ(lat, 5);
     hub.terrain_floor = -100;
+}
+
+// The current vehicle's shadow map is drawn only while something samples it: vehicle shadows
+// and shaders on, by day, near the ground.
+TEST_F(HubWorldTest, TheShadowMapIsDrawnOnlyWhileTheShadersSampleIt) {
+    struct Case {
+        uint8_t shadow, shaders, night, low;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 1, true},  {0, 1, 0, 1, false}, {1, 0, 0, 1, false},
+        {1, 1, 1, 1, false}, {1, 1, 0, 0, false},
+    };
+    D3DApp& a = app();
+    SceneProxy& hub = scene_proxy();
+    const uint8_t shadow = a.use_vhc_shadow, shaders = a.use_vhc_shaders, night = hub.night, low = hub.low_altitude;
+    for (const Case& c : cases) {
+        a.use_vhc_shadow = c.shadow, a.use_vhc_shaders = c.shaders;
+        hub.night = c.night, hub.low_altitude = c.low;
+        hub_world_begin_frame();
+        EXPECT_EQ(hub_vehicle_world().vehicle_shadow_map, c.drawn)
+            << int(c.shadow) << int(c.shaders) << int(c.night) << int(c.low);
+    }
+    a.use_vhc_shadow = shadow, a.use_vhc_shaders = shaders, hub.night = night, hub.low_altitude = low;
 }
 
 // A bumper's segment test reaches the scene's: its answer, minus the distance along the
