@@ -77,11 +77,12 @@ bool shadow_cube_clip(const RenderDevice& device, const VehicleObject& v, Vec4 (
     const Vec3 c = 0.5f * (lo + hi);
     const float r = 1.5f * std::fmax(0.5f * vec3_length(hi - lo), 0.5f * std::fmax(v.length, v.wing_span));
     if (!std::isfinite(r)) return false;
-    const Matrix to_clip = device.transform(transform_view) * device.transform(transform_projection);
-    for (int i = 0; i < 8; ++i) {
-        const Vec3 corner{c.x + ((i & 1) ? r : -r), c.y + ((i & 2) ? r : -r), c.z + ((i & 4) ? r : -r)};
-        corners[i] = vec3_transform(frame->scene_frame_world_point(corner.x, corner.y, corner.z), to_clip);
-    }
+    // The whole homogeneous product: the shadow transform is a projection, whose points
+    // carry a w other than 1 (the sine of the sun's height over level ground).
+    const Matrix to_clip = frame->world * device.transform(transform_view) * device.transform(transform_projection);
+    for (int i = 0; i < 8; ++i)
+        corners[i] = vec4_transform({c.x + ((i & 1) ? r : -r), c.y + ((i & 2) ? r : -r), c.z + ((i & 4) ? r : -r), 1.0f},
+                                    to_clip);
     return true;
 }
 

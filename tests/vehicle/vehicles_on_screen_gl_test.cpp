@@ -132,6 +132,7 @@ struct GlVehiclesOnScreen : GlVehicleView {
             }
         return n;
     }
+    void shadow_off_the_screen_is_not_drawn(const Vec3& at);
     void cockpit_view(const VehicleObject& v) {
         const Matrix& w = v.view_frame->world;
         const Vec3 eye{w._41, w._42, w._43};
@@ -316,9 +317,17 @@ TEST_F(GlVehiclesOnScreen, AFleetGatheredByModelLooksAsEachDrawnAlone) {
 // from the jet's cockpit looking ahead and up its shadow lies below the view; from the
 // chase camera it is drawn and darkened.
 TEST_F(GlVehiclesOnScreen, AShadowOffTheScreenIsNotDrawn) {
+    // Away from the scene's origin too: the flattened model's points are homogeneous.
+    for (const Vec3 at : {Vec3{0, 0, 0}, Vec3{300, 0, 400}}) {
+        SCOPED_TRACE(testing::Message() << at.x << ", " << at.z);
+        shadow_off_the_screen_is_not_drawn(at);
+    }
+}
+
+void GlVehiclesOnScreen::shadow_off_the_screen_is_not_drawn(const Vec3& at) {
     DemoVehicles demo;
     FlatVehicleWorld world;
-    auto v = demo.load(kAirplane, world, {0, 0, 0}, 0.3f, false);
+    auto v = demo.load(kAirplane, world, at, 0.3f, false);
     ASSERT_NE(v, nullptr);
     v->mass_frame->scene_frame_update_transform();
     RenderDevice& d = *app().device;
