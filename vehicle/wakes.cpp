@@ -2,6 +2,7 @@
 // that the sea makes under the effects frame, sized from the hull.
 #include <cmath>
 
+#include "app/effect_nodes.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "vehicle/vehicle.h"
@@ -28,6 +29,26 @@ void create_splash(VehicleObject& v) {
     if (v.splash) v.splash->scene_frame_set_position(0, 0, z);
 }
 
+// Bubbles streaming from the propellers of a car, boat or submarine, seen only under the
+// water; a hull whose propellers are fixed to their shafts by the parts file makes none.
+void create_propeller_bubbles(VehicleObject& v) {
+    if (v.attach_props != 0 || !v.smoke_frame) return;
+    for (int slot = kSlotSpropL; slot <= kSlotSproptR && v.smoke_count < kMaxSmokes; ++slot) {
+        const SceneFrame* part = v.part_models[slot];
+        if (!part) continue;
+        const float w = 0.25f * std::fabs(part->model_box_max.x - part->model_box_min.x) * v.scale_factor;
+        EngineSmokeSettings s;
+        s.underwater = true;
+        s.size = w;
+        s.growth = -0.5f * w;
+        s.rise_speed = 0;
+        const Matrix rest = vehicle_part_rest(v, slot);
+        const Vec3 at = v.scale_factor * Vec3{rest._41, rest._42, rest._43};
+        SceneFrame* smoke = neighbours().effect_nodes->effect_smoke_create(v.smoke_frame, s, "graphics\\smoke.dds", at);
+        if (smoke) v.smokes[v.smoke_count++] = smoke;
+    }
+}
+
 }  // namespace
 
 void vehicle_create_wakes(VehicleObject& v) {
@@ -46,4 +67,5 @@ void vehicle_create_wakes(VehicleObject& v) {
     if (v.wakes[0]) v.wakes[0]->scene_frame_set_position(0, 0, car ? v.model_box_max.z : 0.0f);
     v.wakes[1] = sea.sea_wake_create(v.smoke_frame, true, segment, 0.5f * beam);
     if (v.wakes[1]) v.wakes[1]->scene_frame_set_position(0, 0, 0.5f * v.model_box_min.z);
+    create_propeller_bubbles(v);
 }

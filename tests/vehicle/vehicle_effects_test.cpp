@@ -131,6 +131,49 @@ TEST_F(VehicleEffects, SmokesTakeTheirLookFromEngineAndType) {
     }
 }
 
+// Cars, boats and submarines trail bubbles from each propeller part they carry, seen only
+// under the water, sized by the part and placed at its rest; hulls whose propellers the
+// parts file fixes to their shafts, and other kinds, make none.
+TEST_F(VehicleEffects, PropellersOfHullsTrailBubblesUnderWater) {
+    SceneFrame* parts[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(scene_frame_create_child(v.mass_frame, parts[i], "prop"));
+        parts[i]->model_box_min = {-1.0f - i, 0, 0}, parts[i]->model_box_max = {1.0f + i, 0, 0};
+        vehicle_part_set_rest(v, kSlotSpropL + i, matrix_translation(float(i), -1, -3));
+    }
+    struct Case {
+        int32_t type, attach_props, bound, smokes_before;
+        int made;
+    };
+    const Case cases[] = {
+        {kBoat, 0, 2, 0, 2}, {kSub, 0, 4, 0, 4}, {kAuto, 0, 1, 0, 1}, {kBoat, 1, 4, 0, 0},
+        {kAirplane, 0, 4, 0, 0}, {kBoat, 0, 4, kMaxSmokes - 1, 1},  // never beyond the smoke slots
+    };
+    for (const Case& c : cases) {
+        effects.smokes.clear();
+        v.type = c.type, v.attach_props = c.attach_props, v.scale_factor = 2;
+        v.smoke_count = c.smokes_before;
+        for (int i = 0; i < 4; ++i) v.part_models[kSlotSpropL + i] = i < c.bound ? parts[i] : nullptr;
+        vehicle_create_wakes(v);
+        ASSERT_EQ(int(effects.smokes.size()), c.made) << c.type << " " << c.attach_props;
+        EXPECT_EQ(v.smoke_count, c.smokes_before + c.made);
+        for (int i = 0; i < c.made; ++i) {
+            const EngineSmokeSettings& s = effects.smokes[size_t(i)];
+            EXPECT_TRUE(s.underwater);
+            EXPECT_FLOAT_EQ(s.size, 0.25f * 2.0f * (2 + 2 * i));
+            EXPECT_FLOAT_EQ(s.growth, -0.5f * s.size);
+            EXPECT_FLOAT_EQ(s.rise_speed, 0);
+            EXPECT_EQ(s.colour[0] + s.colour[1] + s.colour[2], 3 * 255);
+            const SceneFrame* smoke = v.smokes[c.smokes_before + i];
+            EXPECT_FLOAT_EQ(smoke->local._41, 2.0f * float(i));
+            EXPECT_FLOAT_EQ(smoke->local._43, -6.0f);
+        }
+        for (SceneFrame*& f : v.smokes) f = nullptr;
+        v.smoke_count = 0;
+    }
+    for (SceneFrame*& f : v.part_models) f = nullptr;
+}
+
 TEST_F(VehicleEffects, FlameHeatComesFromTheTemperature) {
     write("flames.cfg", "2 [n]\n0 [x] 0 [y] -4 [z] 0.8 [d] 2898 [t] 1 [smoke]\n1 [x] 0 [y] -4 [z] 0.5 [d] 0 [t] 0 [smoke]\n");
     ASSERT_TRUE(read_flames_cfg(v));
