@@ -5,6 +5,7 @@
 // shadow map; the flight path; the editors' aids (eye point, element glyphs)
 // on a vehicle watched from outside; and, for the current vehicle, the
 // cockpit's navaid markers.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -87,31 +88,26 @@ bool shadow_cube_clip(const RenderDevice& device, const VehicleObject& v, Vec4 (
 }
 
 // Adds the screen rectangle of the vehicle's planar shadow to the marked area the darkening
-// covers: the cube's corners' (see shadow_cube_clip). A corner behind the camera marks the
-// whole screen.
+// covers: the hull of the cube's corners (see shadow_cube_clip) cut at the near plane, so that
+// a cube round the camera (the cockpit's own shadow) marks only what lies in front of it.
+// Where a point cannot be placed the whole screen is marked.
 void mark_shadow_area(const RenderDevice& device, const VehicleObject& v) {
     const Viewport vp = device.viewport();
-    float left = float(vp.x), top = float(vp.y), right = left + float(vp.width), bottom = top + float(vp.height);
-    float x0 = right, y0 = bottom, x1 = left, y1 = top;
+    const float left = float(vp.x), top = float(vp.y), w = float(vp.width), h = float(vp.height);
     Vec4 corners[8];
-    bool whole = !shadow_cube_clip(device, v, corners);
-    for (int i = 0; i < 8 && !whole; ++i) {
-        const Vec4& q = corners[i];
-        if (!(q.w > 1e-3f)) {
-            whole = true;
-            break;
-        }
-        const float x = left + (q.x / q.w + 1) * 0.5f * float(vp.width);
-        const float y = top + (1 - q.y / q.w) * 0.5f * float(vp.height);
-        if (!std::isfinite(x) || !std::isfinite(y)) {
-            whole = true;
-            break;
-        }
-        x0 = std::fmin(x0, x), y0 = std::fmin(y0, y), x1 = std::fmax(x1, x), y1 = std::fmax(y1, y);
+    float x0, y0, x1, y1;
+    if (!shadow_cube_clip(device, v, corners) || !box_clip_bounds(corners, x0, y0, x1, y1)) {
+        scene_proxy_mark_shadow(left, top, left + w, top + h);
+        return;
     }
-    // A pixel of margin round the corners for the pixel-centre rounding.
-    if (!whole) left = x0 - 1, top = y0 - 1, right = x1 + 1, bottom = y1 + 1;
-    scene_proxy_mark_shadow(left, top, right, bottom);
+    if (x0 > x1) return;  // wholly behind the near plane
+    // Clamped to a screen's width round the view so that the pixels stay exact floats, with
+    // a pixel of margin for the pixel-centre rounding.
+    const auto px = [&](float ndc, float origin, float size) {
+        return origin + (std::clamp(ndc, -3.0f, 3.0f) + 1) * 0.5f * size;
+    };
+    scene_proxy_mark_shadow(px(x0, left, w) - 1, top + h - px(y1, 0, h) - 1, px(x1, left, w) + 1,
+                            top + h - px(y0, 0, h) + 1);
 }
 
 // The editors' view of the element list: each element's glyph by its kind, in yellow or, for

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/scene_proxy_resources.h"
+#include "app/shadow_marks.h"
 #include "demo_vehicles.h"
 #include "objects/objects.h"
 #include "vehicle_fixture.h"
@@ -350,4 +351,45 @@ void GlVehiclesOnScreen::shadow_off_the_screen_is_not_drawn(const Vec3& at) {
     const Vec3 eye{w._41, w._42, w._43};
     look(eye, eye + Vec3{w._31, w._32 + 0.3f, w._33});
     EXPECT_EQ(shadow_draws(), 0u);
+}
+
+// From the jet's own cockpit the cube round its shadow holds the eye; the darkening still
+// covers every pixel the shadow marked, as one over the whole screen does.
+TEST_F(GlVehiclesOnScreen, TheShadowRoundTheEyeDarkensAsOverTheWholeScreen) {
+    DemoVehicles demo;
+    FlatVehicleWorld world;
+    auto v = demo.load(kAirplane, world, {300, 0, 400}, 0.3f, false);
+    ASSERT_NE(v, nullptr);
+    v->mass_frame->scene_frame_update_transform();
+    RenderDevice& d = *app().device;
+    app().vehicle_shadow_pass = true;
+    const Matrix& w = v->view_frame->world;
+    const Vec3 eye{w._41, w._42, w._43};
+    look(eye, eye + Vec3{w._31, w._32 - 0.5f, w._33});
+    enum Shadow { none, marked, whole_screen };
+    const auto picture = [&](Shadow shadow) {
+        d.clear(clear_target | clear_zbuffer | clear_stencil, kSkyColour, 1, 0);
+        EXPECT_TRUE(d.begin_scene());
+        app().set_default_render_states(true);
+        enable_light();
+        const Vec3 at = v->mass_frame->scene_frame_pos();
+        draw_ground(at.x, at.z);
+        if (shadow != none) v->vehicle_render_shadow();
+        if (shadow == whole_screen) scene_proxy_mark_shadow(0, 0, float(kWidth), float(kHeight));
+        scene_proxy_draw_stencil_shadow(&d);
+        EXPECT_TRUE(d.end_scene());
+        std::vector<uint8_t> out;
+        uint32_t ow, oh;
+        EXPECT_TRUE(d.read_pixels(back_buffer_surface(), out, ow, oh));
+        return out;
+    };
+    const auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        size_t n = 0;
+        for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 4)
+            n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+        return n;
+    };
+    const std::vector<uint8_t> bare = picture(none), cut = picture(marked), whole = picture(whole_screen);
+    EXPECT_GT(differing(bare, whole), 100u);  // the shadow shows
+    EXPECT_EQ(differing(cut, whole), 0u);
 }
