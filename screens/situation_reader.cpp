@@ -434,7 +434,7 @@ bool situation_load(SituationWorld& world, const char* path) {
     }
     // The situation's own picture, when it has one, stands behind its loading.
     std::string picture = path;
-    const size_t txt = picture.find(".txt");
+    const size_t txt = picture.rfind(".txt");
     const bool own_picture = txt != std::string::npos && is_file(picture.replace(txt, 4, ".jpg").c_str());
     LoadingScreen& loading = *neighbours().loading_screen;
     if (own_picture) loading.loading_picture(picture.c_str());

@@ -90,13 +90,12 @@ bool shadow_cube_clip(const RenderDevice& device, const VehicleObject& v, Vec4 (
 // Adds the screen rectangle of the vehicle's planar shadow to the marked area the darkening
 // covers: the hull of the cube's corners (see shadow_cube_clip) cut at the near plane, so that
 // a cube round the camera (the cockpit's own shadow) marks only what lies in front of it.
-// Where a point cannot be placed the whole screen is marked.
-void mark_shadow_area(const RenderDevice& device, const VehicleObject& v) {
+// Without the corners, or where a point cannot be placed, the whole screen is marked.
+void mark_shadow_area(const RenderDevice& device, const Vec4 (*corners)[8]) {
     const Viewport vp = device.viewport();
     const float left = float(vp.x), top = float(vp.y), w = float(vp.width), h = float(vp.height);
-    Vec4 corners[8];
     float x0, y0, x1, y1;
-    if (!shadow_cube_clip(device, v, corners) || !box_clip_bounds(corners, x0, y0, x1, y1)) {
+    if (!corners || !box_clip_bounds(*corners, x0, y0, x1, y1)) {
         scene_proxy_mark_shadow(left, top, left + w, top + h);
         return;
     }
@@ -329,7 +328,8 @@ void vehicle_render_shadow(VehicleObject& v) {
     // A shadow wholly off the screen (below a cockpit's view, behind the camera) is not
     // drawn: every one of its pixels would be clipped, and each draw still costs its setup.
     Vec4 corners[8];
-    if (shadow_cube_clip(*device, v, corners) && clip_points_beyond_one_plane(corners, 8)) {
+    const bool placed = shadow_cube_clip(*device, v, corners);
+    if (placed && clip_points_beyond_one_plane(corners, 8)) {
         v.mass_frame->local = saved;
         v.mass_frame->scene_frame_update_transform();
         return;
@@ -346,7 +346,7 @@ void vehicle_render_shadow(VehicleObject& v) {
         render_with(v.mass_frame, kModelPhase, false, kCoveragePass);
         if (!gathered) batch.end(*device);
     }
-    mark_shadow_area(*device, v);
+    mark_shadow_area(*device, placed ? &corners : nullptr);
     v.mass_frame->local = saved;
     v.mass_frame->scene_frame_update_transform();
 }
