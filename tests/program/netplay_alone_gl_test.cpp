@@ -97,13 +97,27 @@ bool heard(const char* text) {
     return false;
 }
 
-// Frames until `done`, at most `seconds` of wall time.
-bool until(const std::function<bool()>& done, double seconds = 60) {
+// Frames until `done`, at most `seconds` of wall time. What another program does
+// arrives when that program gets to it, so the waits for it are long enough for
+// three programs under the sanitizers on a loaded two-core machine; they end as
+// soon as the state is there.
+constexpr double kPeerWait = 600;
+bool until(const std::function<bool()>& done, double seconds = kPeerWait) {
     const auto t0 = std::chrono::steady_clock::now();
     while (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() < seconds) {
         frame();
         if (done()) return true;
         usleep(5000);
+    }
+    return false;
+}
+
+// Frames until `done`, at most `count` of them: what this program shows moves by
+// its frames' simulated time, which a slow machine caps per frame, not by wall time.
+bool within_frames(const std::function<bool()>& done, int count) {
+    for (int i = 0; i < count; ++i) {
+        frame();
+        if (done()) return true;
     }
     return false;
 }
@@ -128,6 +142,26 @@ float distance_of(uint32_t player, const Vec3& from) {
     if (!f) return -1;
     const Vec3 d = f->scene_frame_pos() - from;
     return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+// How far the newest state record the player's peer sent places its vehicle from
+// `from` (an earlier record's place), metres (-1 without a vehicle or a record).
+float record_distance_of(uint32_t player, const Vec3& from) {
+    const Vehicle* v = vehicle_of(player);
+    if (!v) return -1;
+    const auto& own = static_cast<const VehicleObject&>(*v);
+    if (own.remote_fill == 0) return -1;
+    const float* p = own.received[kReceivedRecords - 1].position;
+    const Vec3 d = Vec3{p[0], p[1], p[2]} - from;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+// The newest record's place of the player's vehicle (0, 0, 0 without one).
+Vec3 record_place_of(uint32_t player) {
+    const Vehicle* v = vehicle_of(player);
+    if (!v || static_cast<const VehicleObject*>(v)->remote_fill == 0) return Vec3{};
+    const float* p = static_cast<const VehicleObject*>(v)->received[kReceivedRecords - 1].position;
+    return Vec3{p[0], p[1], p[2]};
 }
 
 // 1 when the player's vehicle is broken, 0 when it is whole, -1 without one.
@@ -213,7 +247,7 @@ int joining(const char* name, uint16_t tracker_port, int go_fd) {
     CHECK_OR_FAIL(join_session_state().has_choice);
     CHECK_OR_FAIL(click(0.95f, -1.1f));  // "Start >>"
     CHECK_OR_FAIL(!join->open);
-    CHECK_OR_FAIL(until([] { return !app().front_end; }, 15));
+    CHECK_OR_FAIL(until([] { return !app().front_end; }));
     CHECK_OR_FAIL(until([] { return vehicle_of(1) && scene().current_vehicle; }));
     CHECK_OR_FAIL(heard("Session is active you are logged in"));
     frames(30);
@@ -239,25 +273,25 @@ int bravo(uint16_t tracker_port, int go_fd) {
     own.mass_frame->scene_frame_set_position(start.x + 40, ground - own.main_gear_y, start.z);
     own.mass_frame->scene_frame_update_transform();
     vehicle_sync_root_body(own);
-    CHECK_OR_FAIL(until([] { return heard("alpha - move seen"); }, 120));
+    CHECK_OR_FAIL(until([] { return heard("alpha - move seen"); }));
     vehicle_on_crash(own, hub_vehicle_world(), 3.0f);
     GuiWindow* crash = nullptr;
-    CHECK_OR_FAIL(until([&crash] { return (crash = open_child(crash_window_proc)) != nullptr; }, 30));
+    CHECK_OR_FAIL(until([&crash] { return (crash = open_child(crash_window_proc)) != nullptr; }));
     crash->alpha = 255;
     crash->fade_in = 0;
     frames(20);
     shot("bravo_4_crashed.png");
     // The wreck stays until A has seen it, and the glider at its start until A has.
-    CHECK_OR_FAIL(until([] { return heard("alpha - crash seen"); }, 120));
+    CHECK_OR_FAIL(until([] { return heard("alpha - crash seen"); }));
     GuiControl* ok = control_with_text(*crash, "Ok");
     CHECK_OR_FAIL(ok != nullptr);
     press(*crash, ok);
-    CHECK_OR_FAIL(until([&own] { return !own.broken; }, 10));
+    CHECK_OR_FAIL(until([&own] { return !own.broken; }));
     CHECK_OR_FAIL(own.mass_frame && scene().current_vehicle == &own && scene().in_cockpit_view());
     CHECK_OR_FAIL(std::fabs(own.mass_frame->scene_frame_pos().x - start.x) < 1);
     frames(30);
     shot("bravo_5_respawned.png");
-    CHECK_OR_FAIL(until([] { return heard("alpha - respawn seen"); }, 120));
+    CHECK_OR_FAIL(until([] { return heard("alpha - respawn seen"); }));
     neighbours().net->net_close_session();
     frames(5);
     shot("bravo_6_left.png");
@@ -270,7 +304,7 @@ int charlie(uint16_t tracker_port, int go_fd) {
     TempFolder world("quorlan_netplay_charlie_");
     if (const int failed = joining(name, tracker_port, go_fd)) return failed;
     NetSession& net = *neighbours().net;
-    CHECK_OR_FAIL(until([&net] { return heard("You are now the host") && net.net_is_host() && !vehicle_of(1); }, 90));
+    CHECK_OR_FAIL(until([&net] { return heard("You are now the host") && net.net_is_host() && !vehicle_of(1); }));
     shot("charlie_3_now_host.png");
     net.net_close_session();
     scene().scene_shutdown();
@@ -351,12 +385,15 @@ TEST(Netplay, ThreeProgramsJoinCrashLeaveAndHandOverTheHost) {
     shot("alpha_1_hosting.png");
     go(others.go_b);
 
-    ASSERT_TRUE(until([] { return vehicle_of(2) != nullptr; }, 120)) << "B's vehicle never came";
+    ASSERT_TRUE(until([] { return vehicle_of(2) != nullptr; })) << "B's vehicle never came";
     EXPECT_TRUE(heard("bravo has joined the game"));
     EXPECT_STREQ(vehicle_of(2)->vehicle_name(), "glider");
     frames(10);
     ASSERT_NE(vehicle_of(2)->vehicle_position_frame(), nullptr);
     const Vec3 bravo_start = vehicle_of(2)->vehicle_position_frame()->scene_frame_pos();
+    // B's place as its records give it (absolute, where the shown place is the scene's).
+    ASSERT_TRUE(until([] { return record_distance_of(2, Vec3{}) >= 0; })) << "no record of B came";
+    const Vec3 bravo_start_record = record_place_of(2);
     shot("alpha_2_sees_bravo.png");
 
     EXPECT_TRUE(until([] { return heard("bravo - hello alpha"); }));
@@ -376,29 +413,36 @@ TEST(Netplay, ThreeProgramsJoinCrashLeaveAndHandOverTheHost) {
     shot("alpha_3_chat_and_ping.png");
 
     // B's glider moves and crashes with its state records and respawns with the
-    // respawn record: 40 m aside broken, then whole at its start again.
-    EXPECT_TRUE(until([&] { return distance_of(2, bravo_start) > 30; }, 120))
-        << "B's move was not seen: " << distance_of(2, bravo_start) << " m";
+    // respawn record: 40 m aside broken, then whole at its start again. Each step
+    // waits for the record that carries it; the shown glider then eases there over
+    // this program's own frames, a few seconds of simulated time at most.
+    constexpr int kEaseFrames = 600;
+    EXPECT_TRUE(until([&] { return record_distance_of(2, bravo_start_record) > 30; }))
+        << "B's move never came: " << record_distance_of(2, bravo_start_record) << " m";
+    EXPECT_TRUE(within_frames([&] { return distance_of(2, bravo_start) > 30; }, kEaseFrames))
+        << "B's move was not shown: " << distance_of(2, bravo_start) << " m";
     net.net_send_chat("move seen");
-    EXPECT_TRUE(until([&] { return broken(2) == 1; }, 120)) << "B's crash was not seen";
+    EXPECT_TRUE(until([&] { return broken(2) == 1; })) << "B's crash was not seen";
     EXPECT_GT(distance_of(2, bravo_start), 30) << "the wreck is where B crashed";
     frames(10);
     shot("alpha_4_sees_bravo_crashed.png");
     net.net_send_chat("crash seen");
-    EXPECT_TRUE(until([&] { return broken(2) == 0 && distance_of(2, bravo_start) < 5; }, 120))
-        << "B's respawn was not seen: " << distance_of(2, bravo_start) << " m, broken " << broken(2);
+    EXPECT_TRUE(until([&] { return broken(2) == 0 && record_distance_of(2, bravo_start_record) < 5; }))
+        << "B's respawn never came: " << record_distance_of(2, bravo_start_record) << " m, broken " << broken(2);
+    EXPECT_TRUE(within_frames([&] { return distance_of(2, bravo_start) < 5; }, kEaseFrames))
+        << "B's respawn was not shown: " << distance_of(2, bravo_start) << " m";
     frames(30);
     shot("alpha_5_sees_bravo_respawned.png");
     net.net_send_chat("respawn seen");
 
-    EXPECT_TRUE(until([] { return heard("bravo has left the game") && !vehicle_of(2); }, 90));
+    EXPECT_TRUE(until([] { return heard("bravo has left the game") && !vehicle_of(2); }));
     frame();
     shot("alpha_6_bravo_left.png");
     EXPECT_TRUE(Others::ended_well(others.b)) << "B failed (its reason is above)";
 
     go(others.go_c);
     // Ids are never reused: C is player 3.
-    EXPECT_TRUE(until([] { return vehicle_of(3) != nullptr; }, 180))
+    EXPECT_TRUE(until([] { return vehicle_of(3) != nullptr; }))
         << "C's vehicle never came; players " << net.net_player_count() << ", vehicles " << scene().vehicle_count;
     EXPECT_TRUE(heard("charlie has joined the game"));
     frames(30);
