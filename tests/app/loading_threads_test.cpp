@@ -24,6 +24,7 @@ struct Shown {
     std::mutex m;
     std::vector<std::string> texts;
     std::vector<int> quiet_seen;
+    std::vector<std::thread::id> threads;  // which thread showed each text
 };
 Shown& shown() {
     static Shown s;
@@ -40,6 +41,7 @@ struct RecordingScreen : LoadingScreen {
         std::lock_guard<std::mutex> hold(shown().m);
         shown().texts.push_back(t);
         shown().quiet_seen.push_back(scene_proxy().quiet);
+        shown().threads.push_back(std::this_thread::get_id());
     }
 };
 
@@ -65,6 +67,7 @@ protected:
             std::lock_guard<std::mutex> hold(shown().m);
             shown().texts.clear();
             shown().quiet_seen.clear();
+            shown().threads.clear();
         }
         set_loading_quiet(scene_proxy(), false);
     }
@@ -79,12 +82,20 @@ protected:
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 TEST_F(LoadingTest, LongJobRedrawsLatestMessageQuickJobDoesNot) {
-    const int quick = run_loading_job([](void*) { sleep_ms(20); }, nullptr, nullptr, true, false);
+    const int quick = run_loading_job([](void*) {}, nullptr, nullptr, true, false);
     EXPECT_EQ(quick, 0);
+    // The long job lasts until the main thread has redrawn twice (a minute at most), so
+    // that a busy machine, which stretches every sleep, changes nothing but the wall time.
+    static std::thread::id main_thread;
+    main_thread = std::this_thread::get_id();
     const int slow = run_loading_job(
         [](void*) {
             set_loading_message(scene_proxy(), "Loading 100% of Terrain");
-            sleep_ms(1300);
+            const auto redraws = [] {
+                std::lock_guard<std::mutex> hold(shown().m);
+                return std::count(shown().threads.begin(), shown().threads.end(), main_thread);
+            };
+            for (int i = 0; i < 6000 && redraws() < 2; ++i) sleep_ms(10);
         },
         nullptr, nullptr, true, false);
     EXPECT_GE(slow, 2);

@@ -49,15 +49,16 @@ public:
         return *peers_.back();
     }
     // Steps every peer until `done` holds; the null backend on a stepped clock, ENet
-    // on the real one for at most three seconds.
+    // on the real one for at most 30 seconds (what a loaded machine may need; a state
+    // that comes ends the wait at once).
     bool until(const std::function<bool()>& done, uint32_t null_ms = 100) {
         const uint32_t start = tick_count();
-        for (int n = 0; n < 2000; ++n) {
+        for (int n = 0; enet_ || n < 2000; ++n) {
             now_ += enet_ ? 0 : null_ms;
             for (auto& p : peers_) p->mesh->mesh_step(enet_ ? tick_count() : now_);
             if (done()) return true;
             if (enet_) {
-                if (tick_count() - start > 3000) return false;
+                if (tick_count() - start > 30000) return false;
                 usleep(1000);
             }
         }

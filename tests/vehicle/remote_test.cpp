@@ -2,13 +2,12 @@
 // place the vehicle between them, and records arriving on another thread.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <thread>
-#include <atomic>
-#include <chrono>
 #include <random>
+#include <thread>
 
 #include "app/scene_frame.h"
 #include "support/null_neighbours.h"
@@ -200,13 +199,14 @@ TEST_F(RemoteTest, RecordsFromAnotherThread) {
 
 // A peer flying 5 s north then 5 s east at 50 m/s sends its records from its own thread
 // every 200 ms, each up to 50 ms early or late, and one in twenty is lost on the way,
-// while the vehicle steps 20 ms frames on the real clock: it stands until the fifth
-// record, then follows the straight legs within 5 m, and no frame's step, where it sets
-// off a second behind the records' place or round the corner, is above half again the
-// peer's speed.
+// while the vehicle steps 20 ms frames: it stands until the fifth record, then follows the
+// straight legs within 5 m, and no frame's step, where it sets off a second behind the
+// records' place or round the corner, is above half again the peer's speed. Both sides
+// keep one clock that the frames move on, and each frame waits until the peer thread has
+// handed over what was due by then, so a busy machine changes nothing but the wall time.
 TEST_F(RemoteTest, APeerThreadsRecordsWithJitterAndLoss) {
-    using Clock = std::chrono::steady_clock;
     constexpr int kRecords = 50;
+    constexpr int kFrameMs = 20;
     constexpr float kSpeed = 50.0f;
     // The path at t seconds of the peer's flight: north, then east from the corner.
     const auto path = [](float t) {
@@ -224,26 +224,35 @@ TEST_F(RemoteTest, APeerThreadsRecordsWithJitterAndLoss) {
         r.engine_on = 1;
         return r;
     };
-    v->mass_frame->scene_frame_set_position(0, 300, 0);
-    std::atomic<int> sent{0};
-    const Clock::time_point start = Clock::now();
-    std::thread peer([&] {
+    // When record k leaves the peer, ms of the shared clock.
+    int due[kRecords];
+    bool lost[kRecords];
+    {
         std::mt19937 rng(37);
         std::uniform_int_distribution<int> jitter(-50, 50), loss(0, 19);
         for (int k = 0; k < kRecords; ++k) {
-            std::this_thread::sleep_until(start + std::chrono::milliseconds(200 * k + 50 + jitter(rng)));
-            if (loss(rng) != 0) (void)send(*v, record(k));
+            due[k] = 200 * k + 50 + jitter(rng);
+            lost[k] = loss(rng) == 0;
+        }
+    }
+    v->mass_frame->scene_frame_set_position(0, 300, 0);
+    std::atomic<int> clock_ms{0}, sent{0};
+    std::thread peer([&] {
+        for (int k = 0; k < kRecords; ++k) {
+            while (clock_ms.load() < due[k]) std::this_thread::yield();
+            if (!lost[k]) (void)send(*v, record(k));
             sent.store(k + 1);
         }
     });
     float off_path = 0, fastest = 0;
     int moved_at = -1, frames = 0;
-    Clock::time_point last = Clock::now();
+    constexpr float dt = 0.001f * kFrameMs;
     while (sent.load() < kRecords) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const Clock::time_point now = Clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
+        const int now = clock_ms.load() + kFrameMs;
+        int owed = 0;
+        while (owed < kRecords && due[owed] <= now) ++owed;
+        clock_ms.store(now);
+        while (sent.load() < owed) std::this_thread::yield();
         const int before_frame = sent.load();
         const Vec3 before = at();
         frame(dt);
