@@ -9,9 +9,7 @@ char message_line[kMessageLineSize] = {};
 
 namespace {
 std::unique_ptr<RenderDevice> adapter_create_device(RenderAdapter& adapter, Window* window,
-                                                    const PresentParameters& params, uint32_t) {
-    // Both backends do their own vertex processing; the flags only tell a
-    // fallback attempt from the first one.
+                                                    const PresentParameters& params) {
     return adapter.create_device(window, params);
 }
 }  // namespace

@@ -45,8 +45,6 @@ public:
     void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     /// As printf, with an argument list.
     void vprintf(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
-    /// True for the result code 0; otherwise logs "<error text> <file> line <line>" and returns false.
-    [[nodiscard]] bool check_result(int32_t code, const char* file, int line);
     /// Characters held, 0..kLogBufferSize - 1.
     size_t length() const;
     /// Copies the text (zero-terminated, cut to size - 1 characters) into out.
@@ -88,15 +86,6 @@ private:
     std::atomic<bool> echo_{false};   // the file cannot be written: lines go to standard error
 };
 
-/// Text of a result code: its name when known, otherwise "error 0x...." formatted into buffer.
-const char* result_code_text(int32_t code, char* buffer, size_t size);
-
-/// Vertex processing of the device: software (the fallback), hardware, or mixed (the default).
-inline constexpr uint32_t kSoftwareVertexProcessing = 0x20;
-inline constexpr uint32_t kHardwareVertexProcessing = 0x40;
-inline constexpr uint32_t kMixedVertexProcessing = 0x80;
-/// Added to the vertex processing at creation: loading threads create resources.
-inline constexpr uint32_t kMultithreadedDevice = 0x4;
 /// Texture memory below which volume textures are limited to kSmallMemoryVolumeSize, MB.
 inline constexpr int32_t kSmallMemoryMb = 512;
 /// Largest volume texture side on a card with little texture memory, pixels.
@@ -127,9 +116,8 @@ struct DeviceSummary {
 };
 
 /// Creates a device on an adapter; the application's default calls the adapter.
-/// behaviour_flags is the vertex processing asked for (k*VertexProcessing | kMultithreadedDevice).
 using DeviceFactory = std::unique_ptr<RenderDevice> (*)(RenderAdapter& adapter, Window* window,
-                                                        const PresentParameters& params, uint32_t behaviour_flags);
+                                                        const PresentParameters& params);
 
 /// The application object. Members are public: every subsystem reads the
 /// options and the pass state directly.
@@ -192,13 +180,12 @@ public:
     TextureCache texture_cache;  ///< named, reference-counted textures of the device
 
     // ---- Device ----
-    uint32_t adapter = 0;                          ///< adapter ordinal
+    uint32_t adapter_ordinal = 0;                  ///< which adapter
     int32_t device_type = 1;                       ///< 1 hardware device
     std::unique_ptr<RenderAdapter> direct3d;       ///< the adapter; created by create_device when null
     std::unique_ptr<RenderDevice> device;          ///< the device every subsystem draws with
     int32_t windowed = 1;                          ///< render in a window (0 full screen)
     int32_t use_24bit_depth = 1;                   ///< 24-bit depth; only then are stencil formats looked for
-    uint32_t behaviour_flags = kMixedVertexProcessing;  ///< vertex processing of the device
     PresentParameters present_parameters;          ///< filled by fill_present_parameters
     DeviceCaps device_caps;                        ///< read by log_device_caps
     DisplayMode display_mode;                      ///< desktop mode in a window, the chosen mode in full screen
@@ -263,9 +250,11 @@ void log_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 /// program gives set_platform_log_sink.
 void log_platform_line(const char* line);
 
-/// Checks a result code: true only for exactly 0, otherwise logs
-/// "<error text> <file> line <line>" and returns false. Call sites pass __FILE__ and __LINE__.
-[[nodiscard]] bool check_hresult(int32_t code, const char* file, int line);
+/// Passes `ok` through; when it is false, logs "<what> failed", where `what` names the
+/// step ("creating the sea vertex buffer").
+[[nodiscard]] bool check(bool ok, const char* what);
+/// Logs "<what> failed" for a step that has already failed.
+void log_failure(const char* what);
 
 /// The bit pattern of a float, for states that take floats.
 uint32_t float_bits(float f);

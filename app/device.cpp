@@ -3,11 +3,11 @@
 bool D3DApp::create_device() {
     if (!direct3d) direct3d = std::make_unique<RenderAdapter>(render_backend);
     fill_present_parameters();
-    device = device_factory(*direct3d, hwnd, present_parameters, behaviour_flags | kMultithreadedDevice);
-    if (!log.check_result(device ? 0 : E_FAIL, __FILE__, __LINE__)) {
-        behaviour_flags = kSoftwareVertexProcessing;
-        device = device_factory(*direct3d, hwnd, present_parameters, behaviour_flags | kMultithreadedDevice);
-        if (!log.check_result(device ? 0 : E_FAIL, __FILE__, __LINE__)) return false;
+    device = device_factory(*direct3d, hwnd, present_parameters);
+    if (!device) {
+        // This application's own log: a test may run one beside the program's.
+        log.printf("creating the render device failed");
+        return false;
     }
     log_device_caps();
     return true;

@@ -11,7 +11,7 @@ bool pass_target_begin(RenderDevice* device, PassTarget& pass, const Surface& ta
     pass.saved_viewport = device->viewport();
     pass.began_scene = false;
     if (!device->set_render_target(0, target) || !device->set_depth_stencil(depth)) {
-        (void)check_hresult(E_FAIL, __FILE__, __LINE__);
+        log_failure("setting the pass render target");
         (void)device->set_render_target(0, pass.saved_target);
         (void)device->set_depth_stencil(pass.saved_depth);
         device->set_viewport(pass.saved_viewport);

@@ -53,21 +53,19 @@ void back_buffer_size(RenderDevice* device, uint32_t& w, uint32_t& h) {
 // A render-target texture; a failure is logged and leaves it empty.
 void make_target_texture(RenderDevice* device, TextureHandle& t, uint32_t w, uint32_t h) {
     if (t) return;
-    if (!check_hresult(create_render_texture(device, t, w, h, fmt_a8r8g8b8) ? 0 : E_FAIL, __FILE__, __LINE__))
-        t = {};
+    if (!check(create_render_texture(device, t, w, h, fmt_a8r8g8b8), "creating a render-target texture")) t = {};
 }
 
 void make_lockable_surface(RenderDevice* device, TextureHandle& t, uint32_t size) {
     if (t) return;
-    if (!check_hresult(create_render_target(device, t, size, size, fmt_a8r8g8b8) ? 0 : E_FAIL, __FILE__, __LINE__))
-        t = {};
+    if (!check(create_render_target(device, t, size, size, fmt_a8r8g8b8), "creating a lockable render target")) t = {};
 }
 
 // The depth buffer that a render-to-surface pass of this size draws with.
 void make_pass_depth(RenderDevice* device, TextureHandle& t, uint32_t w, uint32_t h) {
     if (t) return;
     const bool ok = w && h && device->create_depth_stencil_surface(w, h, fmt_d16, t);
-    if (!check_hresult(ok ? 0 : E_FAIL, __FILE__, __LINE__)) t = {};
+    if (!check(ok, "creating a pass depth surface")) t = {};
 }
 
 }  // namespace
@@ -92,11 +90,9 @@ void scene_proxy_create_device_textures(RenderDevice* device) {
     if (!load_texture(device, kDenseFile, r.dense_texture)) missing(kDenseFile, r.dense_texture);
     if (!load_texture(device, kEarthMapFile, r.earth_map_texture)) missing(kEarthMapFile, r.earth_map_texture);
     if (!load_cube_texture(device, kReflectionFile, r.reflection_cube)) missing(kReflectionFile, r.reflection_cube);
-    if (!check_hresult(device->create_texture(kHudTextureWidth, kHudTextureHeight, 1, 0, fmt_r5g6b5, pool_managed,
-                                              r.hud_texture)
-                           ? 0
-                           : E_FAIL,
-                       __FILE__, __LINE__))
+    if (!check(
+            device->create_texture(kHudTextureWidth, kHudTextureHeight, 1, 0, fmt_r5g6b5, pool_managed, r.hud_texture),
+            "creating the HUD texture"))
         r.hud_texture = {};
     // Plain loads (kind 0) that stay out of the shared cache.
     static TextureCache uncached;
@@ -198,7 +194,7 @@ bool reset_d3d_device(D3DApp& a) {
     Scene* s = active_scene();
     if (s) s->scene_invalidate_device_objects();
     const bool ok = a.device->reset(a.present_parameters);
-    if (!check_hresult(ok ? 0 : E_FAIL, "scene_proxie", __LINE__)) return false;
+    if (!check(ok, "resetting the device")) return false;
     if (s) s->scene_restore_device_objects();
     return true;
 }

@@ -7,8 +7,7 @@ SoundSystem::~SoundSystem() { release_sound(); }
 
 bool SoundSystem::init_sound() {
     sound_ready = 0;
-    if (!device_.is_open() && !check_hresult(device_.open(backend_kind) ? 0 : E_FAIL, __FILE__, __LINE__))
-        return false;
+    if (!device_.is_open() && !check(device_.open(backend_kind), "opening the sound device")) return false;
     device_.set_doppler_factor(1.0f);
     sound_ready = 1;
     return true;

@@ -33,13 +33,13 @@ bool CloudLayer::cloud_layer_build() {
     if (!d) return false;
     if (!buffer && !d->create_vertex_buffer(kCloudLayerCapacity * sizeof(CloudVertex), usage_writeonly,
                                             fvf_xyz | fvf_normal | fvf_tex1, pool_managed, buffer)) {
-        (void)check_hresult(E_FAIL, "cloud", __LINE__);
+        log_failure("creating the cloud layer vertex buffer");
         buffer = {};
         return false;
     }
     auto* v = static_cast<CloudVertex*>(d->lock(buffer, 0, 0, 0));
     if (!v) {
-        (void)check_hresult(E_FAIL, "cloud", __LINE__);
+        log_failure("locking the cloud layer vertex buffer");
         return false;
     }
     const float L = tile, t = texture_step;
@@ -94,7 +94,7 @@ void CloudLayer::cloud_layer_recentre(float dx, float dz) {
     if (!d || !buffer) return;
     auto* v = static_cast<CloudVertex*>(d->lock(buffer, 0, 0, 0));
     if (!v) {
-        (void)check_hresult(E_FAIL, "cloud", __LINE__);
+        log_failure("locking the cloud layer vertex buffer");
         return;
     }
     const float du = dx * texture_step / tile, dv = dz * texture_step / tile;

@@ -50,7 +50,7 @@ bool Precipitation::precipitation_create(const char* texture_name) {
                                      : kPrecipTexturedVertices * sizeof(SkyTexVertex);
     const uint32_t fvf = line_mode ? fvf_xyz | fvf_diffuse : fvf_xyz | fvf_tex1;
     if (!d || !d->create_vertex_buffer(bytes, usage_writeonly, fvf, pool_managed, buffer)) {
-        (void)check_hresult(E_FAIL, __FILE__, __LINE__);
+        log_failure("creating the precipitation vertex buffer");
         count = 0;  // nothing is drawn from a buffer that does not exist
         return false;
     }
@@ -63,7 +63,7 @@ bool Precipitation::precipitation_create(const char* texture_name) {
             }
             d->unlock(buffer);
         } else {
-            (void)check_hresult(E_FAIL, __FILE__, __LINE__);
+            log_failure("locking the precipitation vertex buffer");
         }
         streak_times = new (std::nothrow) int32_t[kPrecipLineVertices]();
         if (!streak_times) {
@@ -81,7 +81,7 @@ bool Precipitation::precipitation_create(const char* texture_name) {
         }
         d->unlock(buffer);
     } else {
-        (void)check_hresult(E_FAIL, __FILE__, __LINE__);
+        log_failure("locking the precipitation vertex buffer");
     }
     if (!texture_name) return true;
     texture = sky_load_texture(texture_name, kTextureKindBrightness);
@@ -163,7 +163,7 @@ void Precipitation::precipitation_update() {
     } else if (!line_mode) {
         auto* v = static_cast<SkyTexVertex*>(d->lock(buffer, 0, 0, 0));
         if (!v) {
-            (void)check_hresult(E_FAIL, __FILE__, __LINE__);
+            log_failure("locking the precipitation vertex buffer");
         } else {
             float* f = &v[0].x;
             const int floats = sizeof(SkyTexVertex) / sizeof(float);
@@ -206,7 +206,7 @@ void Precipitation::precipitation_update() {
         last_update_tick = hub.tick;
         auto* v = static_cast<SkyColourVertex*>(d->lock(buffer, 0, 0, 0));
         if (!v) {
-            (void)check_hresult(E_FAIL, __FILE__, __LINE__);
+            log_failure("locking the precipitation vertex buffer");
         } else {
             recentre(&v[0].x, sizeof(SkyColourVertex) / sizeof(float));
             const float m = a.paused ? 0.0f : dt * hub.sim_rate;

@@ -66,11 +66,11 @@ bool SeaObject::sea_create_device_objects() {
         sea_load_textures(*this);
         if (!d->create_vertex_buffer(kSeaMeshVertices * kSeaVertexStride, usage_writeonly, kSeaFvf, pool_managed,
                                      vertex_buffer)) {
-            (void)check_hresult(E_FAIL, "sea", __LINE__);
+            log_failure("creating the sea vertex buffer");
             buffers = false;
         } else if (!d->create_index_buffer(kSeaMeshIndices * 2, usage_writeonly, fmt_index16, pool_managed,
                                            index_buffer)) {
-            (void)check_hresult(E_FAIL, "sea", __LINE__);
+            log_failure("creating the sea index buffer");
             buffers = false;
         }
     }

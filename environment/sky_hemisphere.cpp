@@ -52,15 +52,13 @@ bool SkyHemisphere::sky_hemisphere_create(float sx, float sy, float sz) {
     world = matrix_scaling(sx, sy, sz);
     RenderDevice* d = sky_device();
     if (!d) return false;
-    if (!check_hresult(d->create_vertex_buffer(kDomeCapacity * sizeof(SkyColourVertex), usage_writeonly,
-                                               fvf_xyz | fvf_diffuse, pool_managed, buffer)
-                           ? 0
-                           : E_FAIL,
-                       __FILE__, __LINE__)) {
+    if (!check(d->create_vertex_buffer(kDomeCapacity * sizeof(SkyColourVertex), usage_writeonly, fvf_xyz | fvf_diffuse,
+                                       pool_managed, buffer),
+               "creating the sky dome vertex buffer")) {
         return false;
     }
     auto* base = static_cast<SkyColourVertex*>(d->lock(buffer, 0, 0, 0));
-    if (!check_hresult(base ? 0 : E_FAIL, __FILE__, __LINE__)) return false;
+    if (!check(base, "locking the sky dome vertex buffer")) return false;
     SkyColourVertex* v = base;
     const uint32_t plain = color_argb(255, 63, 127, 255);
     for (int j = 0; j < kRings; ++j) {

@@ -65,7 +65,7 @@ bool StarField::star_field_load(const char* path) {
     if (!d) return false;
     if (!d->create_vertex_buffer(kStarMapMax * 6 * sizeof(SkyTexVertex), usage_writeonly, fvf_xyz | fvf_tex1,
                                  pool_managed, buffer)) {
-        (void)check_hresult(E_FAIL, __FILE__, __LINE__);
+        log_failure("creating the star vertex buffer");
         return false;
     }
     auto* v = static_cast<SkyTexVertex*>(d->lock(buffer, 0, 0, 0));

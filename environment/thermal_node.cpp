@@ -42,7 +42,7 @@ bool ThermalNode::thermal_node_load() {
     RenderDevice* d = sky_device();
     if (!d || !d->create_vertex_buffer(kThermalVertexCapacity * sizeof(SkyTexVertex), usage_writeonly,
                                        fvf_xyz | fvf_tex1, pool_managed, buffer)) {
-        (void)check_hresult(E_FAIL, __FILE__, __LINE__);
+        log_failure("creating the thermal vertex buffer");
         return false;
     }
     std::snprintf(name, sizeof name, "%s", "[Thermal]");
@@ -67,7 +67,7 @@ void ThermalNode::scene_frame_frame_move() {
     if (!visible || !app().see_thermals || !buffer || !d) return;
     auto* v = static_cast<SkyTexVertex*>(d->lock(buffer, 0, 0, 0));
     if (!v) {
-        (void)check_hresult(E_FAIL, __FILE__, __LINE__);
+        log_failure("locking the thermal vertex buffer");
     } else {
         const float dt = hub.frame_time;
         scroll_u = wrap_scroll(scroll_u - dt * strength / 1500);

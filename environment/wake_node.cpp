@@ -77,7 +77,7 @@ bool WakeNode::wake_node_init(bool stern_wake) {
     const int index_room = stern ? kSternIndexRoom : kBowIndexRoom;
     if (!d || !d->create_vertex_buffer(uint32_t(vertex_room) * sizeof(WakeVertex), usage_writeonly, kWakeFvf,
                                        pool_managed, vertex_buffer)) {
-        (void)check_hresult(E_FAIL, "wake", __LINE__);
+        log_failure("creating the wake vertex buffer");
         vertex_buffer = {};
         return false;
     }
@@ -99,7 +99,7 @@ void WakeNode::wake_node_upload(int count) {
     if (!d || !vertex_buffer || count <= 0) return;
     void* p = d->lock(vertex_buffer, 0, 0, 0);
     if (!p) {
-        (void)check_hresult(E_FAIL, "wake", __LINE__);
+        log_failure("locking the wake vertex buffer");
         return;
     }
     std::memcpy(p, vertices, size_t(count) * sizeof(WakeVertex));

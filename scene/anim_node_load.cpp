@@ -207,7 +207,7 @@ int32_t AnimNode::read_mesh(const XFileObject& o, AnimFrame* frame) {
         c->subset_textures.assign(1, TextureHandle{});
     }
     Vec3 lo, hi;
-    if (check_hresult(mesh_compute_bounding_box(mesh, lo, hi) ? 0 : E_FAIL, __FILE__, __LINE__)) {
+    if (check(mesh_compute_bounding_box(mesh, lo, hi), "computing the animated mesh bounding box")) {
         c->mesh_box_min = lo;
         c->mesh_box_max = hi;
     }

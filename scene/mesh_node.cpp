@@ -45,7 +45,7 @@ bool MeshNode::mesh_node_load(const char* path) {
     if (!node_read_model(buffer, sizeof buffer, data)) return false;
     MeshLoadResult result;
     if (!mesh_load_from_x_memory(data.data(), data.size(), mesh_systemmem, result)) {
-        (void)check_hresult(E_FAIL, __FILE__, __LINE__);
+        log_failure("loading the mesh from its model file");
         return false;
     }
     return mesh_node_take(result, folder);
@@ -54,7 +54,7 @@ bool MeshNode::mesh_node_load(const char* path) {
 bool MeshNode::mesh_node_load_from_data(const XFileObject& object, const char* folder) {
     MeshLoadResult result;
     if (!mesh_load_from_object(object, mesh_systemmem, result)) {
-        (void)check_hresult(E_FAIL, __FILE__, __LINE__);
+        log_failure("loading the mesh from its data object");
         return false;
     }
     return mesh_node_take(result, folder ? folder : ".");
@@ -106,8 +106,8 @@ void MeshNode::mesh_node_prepare(const char* folder) {
     const uint32_t old_fvf = d3dx_mesh->fvf();
     if (old_fvf != kMeshFvf) {
         auto clone = std::make_unique<Mesh>();
-        if (check_hresult(d3dx_mesh->clone_fvf(d3dx_mesh->options(), kMeshFvf, *clone) ? 0 : E_FAIL, __FILE__,
-                          __LINE__))
+        if (check(d3dx_mesh->clone_fvf(d3dx_mesh->options(), kMeshFvf, *clone),
+                  "cloning the mesh to the node vertex format"))
             d3dx_mesh = std::move(clone);
         if (!(old_fvf & fvf_normal) && (d3dx_mesh->fvf() & fvf_normal))
             (void)mesh_compute_normals(*d3dx_mesh, nullptr);
@@ -123,7 +123,7 @@ void MeshNode::mesh_node_prepare(const char* folder) {
 
     // Bounds of the mesh's own vertices.
     Vec3 lo, hi;
-    if (check_hresult(mesh_compute_bounding_box(*d3dx_mesh, lo, hi) ? 0 : E_FAIL, __FILE__, __LINE__)) {
+    if (check(mesh_compute_bounding_box(*d3dx_mesh, lo, hi), "computing the mesh bounding box")) {
         model_box_min = box_min = lo;
         model_box_max = box_max = hi;
         model_radius = std::max(0.0f, std::max(vec3_length(lo), vec3_length(hi)));

@@ -28,7 +28,7 @@ MeshHierarchyAllocator::MeshHierarchyAllocator(SkinNode* owner, const char* path
 
 HierarchyFrame* MeshHierarchyAllocator::create_frame(const char* frame_name) {
     SkinFrame* f = new (std::nothrow) SkinFrame();
-    if (!check_hresult(f ? 0 : E_FAIL, __FILE__, __LINE__)) return nullptr;
+    if (!check(f, "allocating a skinned frame")) return nullptr;
     if (frame_name) f->name = frame_name;
     return f;
 }
@@ -36,14 +36,14 @@ HierarchyFrame* MeshHierarchyAllocator::create_frame(const char* frame_name) {
 HierarchyMeshContainer* MeshHierarchyAllocator::create_mesh_container(const char* mesh_name, MeshLoadResult& data) {
     if (!data.mesh || data.mesh->fvf() == 0) return nullptr;
     SkinMeshContainer* c = new (std::nothrow) SkinMeshContainer();
-    if (!check_hresult(c ? 0 : E_FAIL, __FILE__, __LINE__)) return nullptr;
+    if (!check(c, "allocating a skinned mesh container")) return nullptr;
     if (mesh_name) c->name = mesh_name;
     if (data.mesh->fvf() & fvf_normal) {
         c->mesh = std::move(data.mesh);
     } else {
         auto clone = std::make_unique<Mesh>();
-        if (!check_hresult(data.mesh->clone_fvf(data.mesh->options(), data.mesh->fvf() | fvf_normal, *clone) ? 0 : E_FAIL,
-                           __FILE__, __LINE__)) {
+        if (!check(data.mesh->clone_fvf(data.mesh->options(), data.mesh->fvf() | fvf_normal, *clone),
+                   "adding normals to a skinned mesh")) {
             destroy_mesh_container(c);
             return nullptr;
         }
@@ -63,11 +63,9 @@ HierarchyMeshContainer* MeshHierarchyAllocator::create_mesh_container(const char
                 char path[kModelPathSize * 2];
                 std::snprintf(path, sizeof path, "%s\\%s", folder, m.texture_file.c_str());
                 // Loaded for this model alone (not shared through the cache slots).
-                if (!check_hresult(app().texture_cache.load_cached_texture(device, node_texture_flags(), path,
-                                                                         c->material_textures[i], 0, false)
-                                       ? 0
-                                       : E_FAIL,
-                                   __FILE__, __LINE__))
+                if (!check(app().texture_cache.load_cached_texture(device, node_texture_flags(), path,
+                                                                   c->material_textures[i], 0, false),
+                           "loading a skinned mesh texture"))
                     c->material_textures[i] = TextureHandle{};
             }
             m.texture_file.clear();
@@ -87,7 +85,7 @@ HierarchyMeshContainer* MeshHierarchyAllocator::create_mesh_container(const char
     c->bone_offsets.resize(c->skin->bone_count());
     for (uint32_t i = 0; i < c->skin->bone_count(); ++i) c->bone_offsets[i] = c->skin->bone_offset(i);
     const int32_t hr = node ? node->skin_node_generate_skinned_mesh(*c) : 0;
-    if (!check_hresult(hr, __FILE__, __LINE__)) {
+    if (!check(hr == 0, "generating the skinned mesh")) {
         destroy_mesh_container(c);
         return nullptr;
     }
@@ -139,10 +137,10 @@ int32_t SkinNode::skin_node_load(const char* path) {
     HierarchyFrame* root = nullptr;
     const bool loaded = file.open_memory(data.data(), data.size(), buffer) &&
                         load_mesh_hierarchy(file, mesh_managed, allocator, &root, &controller);
-    if (!check_hresult(loaded ? 0 : E_FAIL, __FILE__, __LINE__)) return E_FAIL;
+    if (!check(loaded, "loading the skinned model")) return E_FAIL;
     root_frame = static_cast<SkinFrame*>(root);
     const int32_t hr = skin_node_setup_bone_pointers(root_frame);
-    if (!check_hresult(hr, __FILE__, __LINE__)) return hr;
+    if (!check(hr == 0, "setting up the bone pointers")) return hr;
     if (controller) skin_node_update();
     return 0;
 }
@@ -155,14 +153,14 @@ int32_t SkinNode::skin_node_setup_bone_pointers(SkinFrame* frame) {
         c->bone_matrix_pointers.assign(c->skin->bone_count(), nullptr);
         for (uint32_t i = 0; i < c->skin->bone_count(); ++i) {
             auto* bone = static_cast<SkinFrame*>(frame_find(root_frame, c->skin->bone_name(i)));
-            if (!check_hresult(bone ? 0 : E_FAIL, __FILE__, __LINE__)) return E_FAIL;
+            if (!check(bone, "finding a bone frame")) return E_FAIL;
             c->bone_matrix_pointers[i] = &bone->combined_matrix;
         }
     }
     int32_t hr = skin_node_setup_bone_pointers(static_cast<SkinFrame*>(frame->sibling));
-    if (!check_hresult(hr, __FILE__, __LINE__)) return hr;
+    if (!check(hr == 0, "setting up the sibling bone pointers")) return hr;
     hr = skin_node_setup_bone_pointers(static_cast<SkinFrame*>(frame->first_child));
-    if (!check_hresult(hr, __FILE__, __LINE__)) return hr;
+    if (!check(hr == 0, "setting up the child bone pointers")) return hr;
     return 0;
 }
 
@@ -172,8 +170,7 @@ int32_t SkinNode::skin_node_generate_skinned_mesh(SkinMeshContainer& c) {
     c.bone_combinations.clear();
     if (!c.source_mesh) return E_FAIL;
     BlendedMesh blended;
-    if (!check_hresult(c.skin->convert_to_blended_mesh(*c.source_mesh, mesh_managed, blended) ? 0 : E_FAIL,
-                       __FILE__, __LINE__))
+    if (!check(c.skin->convert_to_blended_mesh(*c.source_mesh, mesh_managed, blended), "converting to a blended mesh"))
         return E_FAIL;
     c.influence_count = blended.influence_count;
     c.bone_combinations = std::move(blended.combinations);
@@ -182,9 +179,8 @@ int32_t SkinNode::skin_node_generate_skinned_mesh(SkinMeshContainer& c) {
     c.software_group_start = skin_software_group_start(c.bone_combinations, device_blend_matrices());
     if (c.software_group_start < c.attribute_group_count) {
         auto clone = std::make_unique<Mesh>();
-        if (!check_hresult(
-                c.mesh->clone_fvf(c.mesh->options() | mesh_software_processing, c.mesh->fvf(), *clone) ? 0 : E_FAIL,
-                __FILE__, __LINE__))
+        if (!check(c.mesh->clone_fvf(c.mesh->options() | mesh_software_processing, c.mesh->fvf(), *clone),
+                   "cloning the mesh for software skinning"))
             return E_FAIL;
         c.mesh = std::move(clone);
     }

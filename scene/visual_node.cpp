@@ -33,14 +33,14 @@ bool VisualNode::visual_node_set_vertices(uint32_t primitive, int32_t count, con
     bool made = device && count > 0 && bytes <= 0xFFFFFFFFu &&
                 device->create_vertex_buffer(static_cast<uint32_t>(bytes), 0, kNodeVertexFvf, pool_managed,
                                              vertex_buffer);
-    if (!check_hresult(made ? 0 : E_FAIL, __FILE__, __LINE__)) {
+    if (!check(made, "creating the node vertex buffer")) {
         vertex_buffer = VertexBufferHandle{};
         scene_frame_compute_bounds();
         return false;
     }
     vertex_count = count;
     void* dst = device->lock(vertex_buffer, 0, 0, 0);
-    if (check_hresult(dst ? 0 : E_FAIL, __FILE__, __LINE__)) {
+    if (check(dst, "locking the node vertex buffer")) {
         std::memcpy(dst, vertices, static_cast<size_t>(bytes));
         device->unlock(vertex_buffer);
     }
@@ -95,7 +95,7 @@ void VisualNode::scene_frame_compute_bounds() {
     RenderDevice* device = node_device();
     if (vertex_buffer && device && vertex_count > 0) {
         const auto* v = static_cast<const NodeVertex*>(device->lock(vertex_buffer, 0, 0, lock_readonly));
-        if (check_hresult(v ? 0 : E_FAIL, __FILE__, __LINE__)) {
+        if (check(v, "locking the node vertex buffer")) {
             for (int32_t i = 0; i < vertex_count; ++i) {
                 const Vec3& p = v[i].position;
                 model_radius = std::max(model_radius, vec3_length(p));
@@ -118,7 +118,7 @@ void VisualNode::visual_node_drape() {
     RenderDevice* device = node_device();
     if (!vertex_buffer || !device) return;
     auto* v = static_cast<NodeVertex*>(device->lock(vertex_buffer, 0, 0, 0));
-    if (!check_hresult(v ? 0 : E_FAIL, __FILE__, __LINE__)) return;
+    if (!check(v, "locking the node vertex buffer")) return;
     const float scale_y = local._22 != 0 ? local._22 : 1.0f;
     for (int32_t i = 0; i < vertex_count; ++i) {
         Vec3& p = v[i].position;
@@ -136,7 +136,7 @@ bool VisualNode::scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneF
         return SceneFrame::scene_frame_hit_ray(dir, origin, hit, distance);
     if (vec3_length(vec3_cross(scene_frame_pos() - origin, dir)) > radius) return false;
     const auto* v = static_cast<const NodeVertex*>(device->lock(vertex_buffer, 0, 0, lock_readonly));
-    if (check_hresult(v ? 0 : E_FAIL, __FILE__, __LINE__)) {
+    if (check(v, "locking the node vertex buffer")) {
         // The first triangle in vertex order in front of the origin wins, even
         // when a later one is nearer.
         for (int32_t i = 0; i + 2 < vertex_count; i += 3) {

@@ -163,7 +163,7 @@ void EarthGlobeObject::earth_globe_create_device_objects() {
                                  globe_vertices) ||
         !d->create_vertex_buffer(kHaloVertexCapacity * sizeof(HaloVertex), 0, kHaloVertexFvf, pool_managed,
                                  halo_vertices)) {
-        (void)check_hresult(E_FAIL, "terrain", __LINE__);
+        log_failure("creating the globe vertex buffers");
         return;
     }
     if (auto* v = static_cast<HaloVertex*>(d->lock(halo_vertices, 0, 0, 0))) {

@@ -121,7 +121,7 @@ bool ensure_class_texture(RenderDevice* device, TextureHandle& t, int w) {
         device->create_array_texture(side, side, kTextureSlices, 1, 0, fmt_a8r8g8b8, pool_managed, t))
         return true;
     if (device->create_volume_texture(side, side, kTextureSlices, 1, 0, fmt_a8r8g8b8, pool_managed, t)) return true;
-    (void)check_hresult(E_FAIL, "terrain", __LINE__);
+    log_failure("creating the land texture array");
     return false;
 }
 

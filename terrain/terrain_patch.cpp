@@ -73,12 +73,12 @@ bool TerrainPatch::terrain_patch_create(RenderDevice* device, int32_t patch_cell
     if (!device || base < 1 || patch_cells < base) return false;
     if (!device->create_vertex_buffer(vertex_capacity(cells, base) * sizeof(TerrainVertex), 0, kTerrainVertexFvf,
                                       pool_managed, vertex_buffer))
-        return check_hresult(E_FAIL, "terrain", __LINE__);
+        return check(false, "creating the terrain vertex buffer");
     const uint32_t index_bytes = index_capacity(cells, base) * sizeof(uint16_t);
     if (!device->create_index_buffer(index_bytes, 0, fmt_index16, pool_managed, land_indices))
-        return check_hresult(E_FAIL, "terrain", __LINE__);
+        return check(false, "creating the land index buffer");
     if (!device->create_index_buffer(index_bytes, 0, fmt_index16, pool_managed, water_indices))
-        return check_hresult(E_FAIL, "terrain", __LINE__);
+        return check(false, "creating the water index buffer");
     terrain_patch_set_step(device, base_step);
     return true;
 }

@@ -359,11 +359,9 @@ void vehicle_render_shadow_map(VehicleObject& v) {
     const Light* light = sun();
     if (!device || !light || !v.mass_frame || !targets.vehicle_shadow_texture || !targets.map_pass_surface) return;
     PassTarget pass;
-    if (!check_hresult(pass_target_begin(device, pass, texture_surface(targets.vehicle_shadow_texture),
-                                         texture_surface(targets.map_pass_surface))
-                           ? 0
-                           : E_FAIL,
-                       "vehicle", __LINE__))
+    if (!check(pass_target_begin(device, pass, texture_surface(targets.vehicle_shadow_texture),
+                                 texture_surface(targets.map_pass_surface)),
+               "beginning the vehicle shadow pass"))
         return;
     // The map covers the whole model round its box's centre: a balloon is taller than long,
     // and a part left outside the map would lie in its own shadow.

@@ -126,7 +126,7 @@ bool D3DFont::d3d_font_create_device_objects(RenderDevice& dev) {
     TextureHandle made;
     const bool created = dev.create_texture(static_cast<uint32_t>(size), static_cast<uint32_t>(size), 1, 0,
                                             fmt_a4r4g4b4, pool_managed, made);
-    if (!check_hresult(created ? 0 : E_FAIL, "d3d_font", __LINE__)) return false;
+    if (!check(created, "creating the font texture")) return false;
 
     std::vector<uint8_t> coverage(static_cast<size_t>(size) * static_cast<size_t>(size), 0);
     pack_glyphs(holder.face, size, coverage.data(), glyphs);

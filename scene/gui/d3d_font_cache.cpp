@@ -134,8 +134,8 @@ bool D3DFont::d3d_font_load_cache(RenderDevice& dev, const char* base_name) {
 
     TextureHandle made;
     const uint32_t size = static_cast<uint32_t>(width);
-    if (!check_hresult(dev.create_texture(size, size, 1, 0, fmt_a4r4g4b4, pool_managed, made) ? 0 : E_FAIL,
-                       "d3d_font", __LINE__))
+    if (!check(dev.create_texture(size, size, 1, 0, fmt_a4r4g4b4, pool_managed, made),
+               "creating the cached font texture"))
         return false;
     LockedRect locked;
     if (!dev.lock_rect(made, 0, 0, nullptr, 0, locked)) {

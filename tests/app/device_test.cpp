@@ -63,7 +63,6 @@ TEST(Device, CreationLogsTheCapsBlockAndLimitsVolumesOnSmallCards) {
     EXPECT_EQ(log_text(*a), expected);
     EXPECT_EQ(a->max_volume_size, 512);  // limited after the block was written
     EXPECT_EQ(a->max_texture_size, 2048);
-    EXPECT_EQ(a->behaviour_flags, kMixedVertexProcessing);
 
     a->release_device();
     a->release_device();  // harmless twice
@@ -71,47 +70,18 @@ TEST(Device, CreationLogsTheCapsBlockAndLimitsVolumesOnSmallCards) {
     EXPECT_FALSE(a->direct3d);
 }
 
-// Records what the device factory was asked and fails as told.
-struct FactoryScript {
-    static inline int calls = 0;
-    static inline int failures = 0;  // calls that fail before one succeeds
-    static inline uint32_t flags[4] = {};
-    static std::unique_ptr<RenderDevice> create(RenderAdapter& adapter, Window* window,
-                                                const PresentParameters& params, uint32_t behaviour) {
-        flags[calls & 3] = behaviour;
-        if (calls++ < failures) return nullptr;
-        return adapter.create_device(window, params);
-    }
-};
-
-TEST(Device, FallsBackToSoftwareVertexProcessing) {
-    struct Case {
-        int failures;
-        bool created;
-        int failure_lines;
-    } cases[] = {{1, true, 1}, {2, false, 2}};
-    for (const Case& c : cases) {
-        auto a = make_test_app();
-        ASSERT_TRUE(a);
-        a->device_factory = FactoryScript::create;
-        FactoryScript::calls = 0;
-        FactoryScript::failures = c.failures;
-        EXPECT_EQ(a->create_device(), c.created);
-        EXPECT_EQ(bool(a->device), c.created);
-        EXPECT_EQ(FactoryScript::calls, 2);
-        EXPECT_EQ(FactoryScript::flags[0], kMixedVertexProcessing | kMultithreadedDevice);
-        EXPECT_EQ(FactoryScript::flags[1], kSoftwareVertexProcessing | kMultithreadedDevice);
-        EXPECT_EQ(a->behaviour_flags, kSoftwareVertexProcessing);
-
-        const std::string text = log_text(*a);
-        int lines = 0;
-        for (size_t at = 0; (at = text.find("failed ", at)) != std::string::npos; ++at) {
-            EXPECT_NE(text.find("device.cpp line ", at), std::string::npos);
-            ++lines;
-        }
-        EXPECT_EQ(lines, c.failure_lines);
-        EXPECT_EQ(text.find("Adapter is") != std::string::npos, c.created);  // caps only for a device
-    }
+// A device that cannot be made stops the start with one line naming the step, and no caps.
+TEST(Device, AFailedCreationIsLoggedOnce) {
+    auto a = make_test_app();
+    ASSERT_TRUE(a);
+    a->device_factory = [](RenderAdapter&, Window*, const PresentParameters&) -> std::unique_ptr<RenderDevice> {
+        return nullptr;
+    };
+    EXPECT_FALSE(a->create_device());
+    EXPECT_FALSE(a->device);
+    const std::string text = log_text(*a);
+    EXPECT_NE(text.find("creating the render device failed\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Adapter is"), std::string::npos) << "caps only for a device";
 }
 
 TEST(Device, DepthFormatPrefersStencil) {

@@ -80,17 +80,15 @@ TEST(AppLog, ControlCharactersAreEscaped) {
     EXPECT_EQ(text.find('\x01'), std::string::npos);
 }
 
-TEST(AppLog, CheckResultPassesOnlyZero) {
-    auto log = make_log();
-    EXPECT_TRUE(log->check_result(0, "app/device.cpp", 12));
-    EXPECT_EQ(log->length(), 0u);
-    EXPECT_FALSE(log->check_result(1, "app/device.cpp", 12));  // a success code other than 0 still fails
-    EXPECT_FALSE(log->check_result(E_FAIL, "app/device.cpp", 40));
-    EXPECT_FALSE(log->check_result(0x12345678, "x.cpp", 7));
-    EXPECT_EQ(text_of(*log),
-              "false app/device.cpp line 12\r\n"
-              "failed app/device.cpp line 40\r\n"
-              "error 0x12345678 x.cpp line 7\r\n");
+TEST(AppLog, ACheckNamesTheStepThatFailed) {
+    AppLog& log = app().log;
+    log.clear();
+    EXPECT_TRUE(check(true, "making the sea"));
+    EXPECT_EQ(log.length(), 0u);
+    EXPECT_FALSE(check(false, "creating the sea vertex buffer"));
+    log_failure(nullptr);
+    EXPECT_EQ(text_of(log), "creating the sea vertex buffer failed\r\na step failed\r\n");
+    log.clear();
 }
 
 TEST(AppLog, LinesFromSeveralThreadsStayWhole) {

@@ -195,8 +195,8 @@ TEST_F(SceneTest, ShutdownSavesThenReleasesEverythingWithTheDeviceLast) {
 }
 
 TEST_F(SceneTest, FailedStartupStopsAtTheDeviceAndItsShutdownWritesNothing) {
-    application->device_factory = [](RenderAdapter&, Window*, const PresentParameters&,
-                                     uint32_t) -> std::unique_ptr<RenderDevice> { return nullptr; };
+    application->device_factory = [](RenderAdapter&, Window*,
+                                     const PresentParameters&) -> std::unique_ptr<RenderDevice> { return nullptr; };
     EXPECT_FALSE(scene->scene_startup());
     EXPECT_EQ(scene_calls(), (Calls{"begin_loading_screen", "\"Initializing Device\""}));
     ASSERT_TRUE(application->direct3d);  // the adapter was obtained
@@ -215,8 +215,8 @@ TEST_F(SceneTest, FailedStartupLeavesTheUsersSettingsFileAsItWas) {
     const std::string mine = "1\t\t[music_on]\r\n800\t\t[window_width]\r\n";
     std::ofstream(kSettingsFileName, std::ios::binary) << mine;
 
-    application->device_factory = [](RenderAdapter&, Window*, const PresentParameters&,
-                                     uint32_t) -> std::unique_ptr<RenderDevice> { return nullptr; };
+    application->device_factory = [](RenderAdapter&, Window*,
+                                     const PresentParameters&) -> std::unique_ptr<RenderDevice> { return nullptr; };
     EXPECT_FALSE(scene->scene_startup());
     scene.reset();
     EXPECT_EQ(file_text(kSettingsFileName), mine);
