@@ -257,6 +257,10 @@ void build(GuiWindow& bar) {
     }
     g_toolbar = gui_add_control_at(bar, sx - kToolbarIcons * kToolbarIconWidth, sy - 0.2f, sx, sy - 0.08f, kGuiPicture);
     g_toolbar->hit_enabled = 1;
+    // The bar shows its controls only while the pointer rests on one of them:
+    // the toolbar counts, or moving onto an icon would hide the icon and the
+    // menus, and the click would meet nothing.
+    g_toolbar->hover_sensitive = 1;
     g_toolbar->outlined = 0;
     (void)screens_load_picture(kPictureToolbar, g_toolbar->picture);
     bar.draw_hook = 1;

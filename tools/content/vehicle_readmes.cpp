@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "platform/files.h"
@@ -21,12 +22,12 @@ struct Readme {
 // side button, a start point of the scenery and the vehicle list.
 #define FREE_FLIGHT(side, start)                                                                        \
     "To start: on the title screen press Free Flight, choose the demo scenery, press " side ", pick \"" \
-    start "\" in the Runway list and this vehicle in the Vehicle list, then Start Single Player >>.\n"
+    start "\" in the Runway list and this vehicle in the Vehicle list, then Start Single Player >>.\n\n"
 // How a vehicle of no side is started: from a flight already under way.
 #define DURING_A_FLIGHT                                                                                 \
     "To start: in any flight press V (Select Vehicle), choose this vehicle in the list and press Add "  \
-    "Vehicle; it takes the place where the camera is.\n"
-#define ALWAYS "K shows every key, F1 the cockpit view, F2 the chase view; Page Up lifts the vehicle 30 m.\n"
+    "Vehicle; it takes the place where the camera is.\n\n"
+#define ALWAYS "\nK shows every key, F1 the cockpit view, F2 the chase view; Page Up lifts the vehicle 30~m.\n"
 
 const Readme kReadmes[] = {
     {"hang glider",
@@ -110,6 +111,34 @@ const Readme kReadmes[] = {
 #undef DURING_A_FLIGHT
 #undef ALWAYS
 
+// Lines of at most this many characters: the description panes show each line
+// as it is, without wrapping, and the narrowest is about this wide. A '~'
+// joins two words that stay on one line (a number and its unit).
+constexpr size_t kLineWidth = 44;
+
+// The text with each paragraph's words wrapped at kLineWidth.
+std::string wrapped(const std::string& text) {
+    std::string out;
+    for (size_t start = 0;;) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::istringstream words(text.substr(start, end - start));
+        size_t column = 0;
+        for (std::string word; words >> word; column += word.size(), out += word) {
+            if (column == 0) continue;
+            if (column + 1 + word.size() > kLineWidth) out += '\n', column = 0;
+            else out += ' ', ++column;
+        }
+        if (end == text.size()) {
+            for (char& c : out)
+                if (c == '~') c = ' ';
+            return out;
+        }
+        out += '\n';
+        start = end + 1;
+    }
+}
+
 }  // namespace
 
 bool write_vehicle_readmes(const char* world) {
@@ -121,7 +150,7 @@ bool write_vehicle_readmes(const char* world) {
             return false;
         }
         const std::string path = folder + "/readme.txt";
-        const std::string text = r.text;
+        const std::string text = wrapped(r.text);
         FILE* f = open_file(path.c_str(), "wb");
         const bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
         if (f) std::fclose(f);
