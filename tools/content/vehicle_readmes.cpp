@@ -22,73 +22,73 @@ struct Readme {
 // side button, a start point of the scenery and the vehicle list.
 #define FREE_FLIGHT(side, start)                                                                        \
     "To start: on the title screen press Free Flight, choose the demo scenery, press " side ", pick \"" \
-    start "\" in the Runway list and this vehicle in the Vehicle list, then Start Single Player >>.\n\n"
+    start "\" in the Runway list and this vehicle in the Vehicle list, then Start~Single~Player~>>.\n\n"
 // How a vehicle of no side is started: from a flight already under way.
 #define DURING_A_FLIGHT                                                                                 \
-    "To start: in any flight press V (Select Vehicle), choose this vehicle in the list and press Add "  \
+    "To start: in any flight press V (Select Vehicle), choose this vehicle in the list and press Add~"  \
     "Vehicle; it takes the place where the camera is.\n\n"
 #define ALWAYS "\nK shows every key, F1 the cockpit view, F2 the chase view; Page Up lifts the vehicle 30~m.\n"
 
 const Readme kReadmes[] = {
     {"hang glider",
-     "Kestrel, a flexible-wing hang glider flown by weight shift.\n\n" FREE_FLIGHT("Allied", "Tessaly Ridge launch")
+     "Kestrel, a flexible-wing hang glider flown by weight shift.\n\n" FREE_FLIGHT("Allied", "Tessaly~Ridge~launch")
      "Keys: G makes the pilot run down the slope into the wind; Up and Down move the control bar "
      "(the nose goes the other way), Left and Right shift the weight; Space centres the bar.\n" ALWAYS},
     {"paraglider",
-     "Skylark, a para glider: the pilot hangs below a ram-air canopy.\n\n" FREE_FLIGHT("Axis", "Tessaly Ridge launch")
+     "Skylark, a para glider: the pilot hangs below a ram-air canopy.\n\n" FREE_FLIGHT("Axis", "Tessaly~Ridge~launch")
      "Keys: G makes the pilot run and fill the canopy; Left and Right pull the brake lines to turn, Up and "
      "Down both; Space lets them go.\n" ALWAYS},
     {"ultralight",
-     "Dragonfly, a two-seat ultralight with a tractor propeller.\n\n" FREE_FLIGHT("Allied", "Brannock runway 09")
+     "Dragonfly, a two-seat ultralight with a tractor propeller.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~09")
      "Keys: I ignition; 6 (or Shift+Up) opens the throttle, 5 closes it; Down raises the nose once the "
      "speed is up, Left and Right bank, Shift+Left and Shift+Right the rudder; Space centres the stick; "
      "B the brakes.\n" ALWAYS},
     {"glider",
      "Albatross, a single-seat sailplane of fifteen metres span, without an engine.\n\n"
-     FREE_FLIGHT("Axis", "Brannock runway 09")
+     FREE_FLIGHT("Axis", "Brannock~runway~09")
      "Keys: press Page Up a dozen times to be some 400 m up, then fly: Up lowers the nose, Down raises it, "
      "Left and Right bank, Shift+Left and Shift+Right the rudder; S the spoilers, Shift+S closes them.\n"
      "Find rising air over sunny ground and circle in it.\n" ALWAYS},
     {"jet",
      "Hornet, a small single-engine jet with an afterburner and retracting gear; a red skin comes with it.\n\n"
-     FREE_FLIGHT("Allied", "Brannock runway 09")
+     FREE_FLIGHT("Allied", "Brannock~runway~09")
      "Keys: I starts the engine; 6 opens the throttle (the last steps light the afterburner), 5 closes it; "
      "Down raises the nose at take-off speed, Left and Right roll; G raises the gear; F the flaps; "
      "Backspace fires the selected weapon (rockets, a bomb, the cannon), Shift+Backspace chooses another.\n" ALWAYS},
     {"trike",
-     "Pelican, a motor trike under a flexible wing.\n\n" FREE_FLIGHT("Axis", "Brannock runway 09")
+     "Pelican, a motor trike under a flexible wing.\n\n" FREE_FLIGHT("Axis", "Brannock~runway~09")
      "Keys: I ignition; 6 opens the throttle, 5 closes it; the bar is flown by weight shift: Up and Down "
      "pitch the other way round, Left and Right bank; Shift+Left and Shift+Right steer the nose wheel.\n"
      ALWAYS},
     {"powered paraglider",
      "Condor, a powered para glider with the engine on the pilot's back.\n\n"
-     FREE_FLIGHT("Allied", "Tessaly Ridge launch")
+     FREE_FLIGHT("Allied", "Tessaly~Ridge~launch")
      "Keys: I ignition, G to run and fill the canopy, 6 opens the throttle to climb, 5 closes it; Left and "
      "Right pull the brake lines to turn.\n" ALWAYS},
     {"autogyro",
      "Gyrfalcon, an open autogyro with a pusher propeller; the rotor turns in the wind of its run.\n\n"
-     FREE_FLIGHT("Axis", "Brannock runway 09")
+     FREE_FLIGHT("Axis", "Brannock~runway~09")
      "Keys: I ignition; Shift+B holds the parking brakes while a little throttle (6) spins the rotor up, "
      "B lets them go; then full throttle with the stick held back (Down) until it lifts; Left and Right "
      "bank.\n" ALWAYS},
     {"helicopter",
-     "Heron, a light turbine helicopter on skids.\n\n" FREE_FLIGHT("Allied", "Brannock runway 09")
+     "Heron, a light turbine helicopter on skids.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~09")
      "Keys: I starts the turbine; 6 raises the collective until it lifts, 5 lowers it; the arrows move the "
      "cyclic stick, Shift+Left and Shift+Right the tail rotor pedals; Space centres the stick.\n" ALWAYS},
     {"car",
-     "Rover, a small four-wheeled car.\n\n" FREE_FLIGHT("Axis", "Brannock runway 09")
+     "Rover, a small four-wheeled car.\n\n" FREE_FLIGHT("Axis", "Brannock~runway~09")
      "Keys: I starts the engine; 6 opens the throttle, 5 closes it; Left and Right steer; B brakes, "
      "Shift+R reverse gear; Shift+H the horn.\n" ALWAYS},
     {"boat",
-     "Tern, a motor launch.\n\n" FREE_FLIGHT("Allied", "Port Averly harbour")
+     "Tern, a motor launch.\n\n" FREE_FLIGHT("Allied", "Port~Averly~harbour")
      "Keys: I starts the engine; 6 and 5 move the throttle, whose middle holds her still, above it ahead and "
      "below it astern; Left and Right turn the helm; Shift+C drops the anchor, Shift+D docks her.\n" ALWAYS},
     {"submarine",
-     "Narwhal, a small research submarine with diving planes.\n\n" FREE_FLIGHT("Axis", "Port Averly harbour")
+     "Narwhal, a small research submarine with diving planes.\n\n" FREE_FLIGHT("Axis", "Port~Averly~harbour")
      "Keys: I starts the motor, 6 and 5 the throttle; D floods the ballast tanks to dive, Shift+D blows them "
      "to rise; Up and Down the diving planes, Left and Right the rudder.\n" ALWAYS},
     {"balloon",
-     "Zephyr, a hot-air balloon with a wicker basket and a burner.\n\n" FREE_FLIGHT("Allied", "Brannock runway 09")
+     "Zephyr, a hot-air balloon with a wicker basket and a burner.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~09")
      "Keys: D opens the burner a step, Shift+D closes it and then vents; the wind alone takes her along, "
      "so watch the height and keep the envelope warm.\n" ALWAYS},
     {"sailing boat",
@@ -114,7 +114,7 @@ const Readme kReadmes[] = {
 // Lines of at most this many characters: the description panes show each line
 // as it is, without wrapping, and the narrowest is about this wide. A '~'
 // joins two words that stay on one line (a number and its unit).
-constexpr size_t kLineWidth = 44;
+constexpr size_t kLineWidth = 24;
 
 // The text with each paragraph's words wrapped at kLineWidth.
 std::string wrapped(const std::string& text) {
