@@ -76,6 +76,7 @@ private:
                         if (*name == dim) n = value, found = true;
                     if (!found) return false;
                 }
+                if (n > kMaxArray) return false;
                 count *= n;
                 if (count > kMaxArray) return false;
             }
@@ -91,8 +92,11 @@ private:
             }
             const XFile::Declared* inner = f_.declaration(m.type);
             if (!inner) return false;
-            for (uint64_t k = 0; k < count; ++k)
+            for (uint64_t k = 0; k < count; ++k) {
+                const uint32_t before = pos;
                 if (!type_members(*inner, o, pos, kinds, depth + 1)) return false;
+                if (pos == before) break;  // a template of no values: the rest take none either
+            }
         }
         return true;
     }
