@@ -27,6 +27,8 @@ struct Readme {
 #define DURING_A_FLIGHT                                                                                 \
     "To start: in any flight press V (Select Vehicle), choose this vehicle in the list and press Add~"  \
     "Vehicle; it takes the place where the camera is.\n\n"
+// D, with or without Shift, also shows the Damage Tester window.
+#define D_TESTER "The Damage Tester window that D also opens closes with Escape.\n"
 #define ALWAYS "\nK shows every key, F1 the cockpit view, F2 the chase view; Page Up lifts the vehicle 30~m.\n"
 
 const Readme kReadmes[] = {
@@ -82,15 +84,15 @@ const Readme kReadmes[] = {
     {"boat",
      "Tern, a motor launch.\n\n" FREE_FLIGHT("Allied", "Port~Averly~harbour")
      "Keys: I starts the engine; 6 and 5 move the throttle, whose middle holds her still, above it ahead and "
-     "below it astern; Left and Right turn the helm; Shift+C drops the anchor, Shift+D docks her.\n" ALWAYS},
+     "below it astern; Left and Right turn the helm; Shift+C drops the anchor, Shift+D docks her.\n" D_TESTER ALWAYS},
     {"submarine",
      "Narwhal, a small research submarine with diving planes.\n\n" FREE_FLIGHT("Axis", "Port~Averly~harbour")
      "Keys: I starts the motor, 6 and 5 the throttle; D floods the ballast tanks to dive, Shift+D blows them "
-     "to rise; Up and Down the diving planes, Left and Right the rudder.\n" ALWAYS},
+     "to rise; Up and Down the diving planes, Left and Right the rudder.\n" D_TESTER ALWAYS},
     {"balloon",
      "Zephyr, a hot-air balloon with a wicker basket and a burner.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~09")
      "Keys: D opens the burner a step, Shift+D closes it and then vents; the wind alone takes her along, "
-     "so watch the height and keep the envelope warm.\n" ALWAYS},
+     "so watch the height and keep the envelope warm.\n" D_TESTER ALWAYS},
     {"sailing boat",
      "Gull, a seven-metre sloop of no side: the sails drive her and trim themselves to the wind; the "
      "outboard is for the harbour.\n\n" DURING_A_FLIGHT
@@ -110,6 +112,7 @@ const Readme kReadmes[] = {
 #undef FREE_FLIGHT
 #undef DURING_A_FLIGHT
 #undef ALWAYS
+#undef D_TESTER
 
 // Lines of at most this many characters: the description panes show each line
 // as it is, without wrapping, and the narrowest is about this wide. A '~'
