@@ -25,6 +25,7 @@ run: content
 	@cd $(BUILD)/world && ../quorlan
 
 test: content
+	@tools/install_deps.sh models $(BUILD)/world
 	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 300
 
 # The sanitizer and fuzz builds treat warnings as errors (gcc and clang), so

@@ -36,6 +36,47 @@ const StandardTemplate kStandard[] = {
     {"AnimTicksPerSecond", XTemplate::anim_ticks_per_second, "9E415A43-7BA6-4A73-8743-B73D47E88476"},
 };
 
+// The layouts of the format's standard templates, for files that use them
+// without declaring them (identifiers are kept in the table above).
+constexpr char kStandardDeclarations[] = R"(xof 0303txt 0032
+template Header { WORD major; WORD minor; DWORD flags; }
+template Vector { FLOAT x; FLOAT y; FLOAT z; }
+template Coords2d { FLOAT u; FLOAT v; }
+template Matrix4x4 { array FLOAT matrix[16]; }
+template ColorRGBA { FLOAT red; FLOAT green; FLOAT blue; FLOAT alpha; }
+template ColorRGB { FLOAT red; FLOAT green; FLOAT blue; }
+template IndexedColor { DWORD index; ColorRGBA indexColor; }
+template Boolean { WORD truefalse; }
+template Boolean2d { Boolean u; Boolean v; }
+template MaterialWrap { Boolean u; Boolean v; }
+template TextureFilename { STRING filename; }
+template Material { ColorRGBA faceColor; FLOAT power; ColorRGB specularColor; ColorRGB emissiveColor; [...] }
+template MeshFace { DWORD nFaceVertexIndices; array DWORD faceVertexIndices[nFaceVertexIndices]; }
+template MeshFaceWraps { DWORD nFaceWrapValues; array Boolean2d faceWrapValues[nFaceWrapValues]; }
+template MeshTextureCoords { DWORD nTextureCoords; array Coords2d textureCoords[nTextureCoords]; }
+template MeshMaterialList { DWORD nMaterials; DWORD nFaceIndexes; array DWORD faceIndexes[nFaceIndexes]; [Material] }
+template MeshNormals { DWORD nNormals; array Vector normals[nNormals]; DWORD nFaceNormals;
+                       array MeshFace faceNormals[nFaceNormals]; }
+template MeshVertexColors { DWORD nVertexColors; array IndexedColor vertexColors[nVertexColors]; }
+template Mesh { DWORD nVertices; array Vector vertices[nVertices]; DWORD nFaces; array MeshFace faces[nFaces]; [...] }
+template FrameTransformMatrix { Matrix4x4 frameMatrix; }
+template Frame { [...] }
+template FloatKeys { DWORD nValues; array FLOAT values[nValues]; }
+template TimedFloatKeys { DWORD time; FloatKeys tfkeys; }
+template AnimationKey { DWORD keyType; DWORD nKeys; array TimedFloatKeys keys[nKeys]; }
+template AnimationOptions { DWORD openclosed; DWORD positionquality; }
+template Animation { [...] }
+template AnimationSet { [Animation] }
+template AnimTicksPerSecond { DWORD AnimTicksPerSecond; }
+template XSkinMeshHeader { WORD nMaxSkinWeightsPerVertex; WORD nMaxSkinWeightsPerFace; WORD nBones; }
+template VertexDuplicationIndices { DWORD nIndices; DWORD nOriginalVertices; array DWORD indices[nIndices]; }
+template SkinWeights { STRING transformNodeName; DWORD nWeights; array DWORD vertexIndices[nWeights];
+                       array FLOAT weights[nWeights]; Matrix4x4 matrixOffset; }
+template FVFData { DWORD dwFVF; DWORD nDWords; array DWORD data[nDWords]; }
+template VertexElement { DWORD Type; DWORD Method; DWORD Usage; DWORD UsageIndex; }
+template DeclData { DWORD nElements; array VertexElement Elements[nElements]; DWORD nDWords; array DWORD data[nDWords]; }
+)";
+
 }  // namespace
 
 XTemplate xtemplate_from_name(std::string_view n) {
@@ -63,7 +104,7 @@ public:
             switch (tok.kind) {
             case XToken::end: return true;
             case XToken::templ:
-                if (!skip_template()) return false;
+                if (!parse_template()) return false;
                 break;
             case XToken::name: {
                 int32_t idx = -1;
@@ -85,24 +126,74 @@ private:
         return false;
     }
 
-    // template Name { <guid> members... [restrictions] }: only the name and guid are kept.
-    bool skip_template() {
+    // template Name { <guid> members [restriction] }. A member is "Type name;"
+    // or "array Type name[size]...;" with sizes a number or an earlier member's
+    // name; the restriction closes the body: "[...]" (open), or a list of
+    // template names each with an optional identifier (restricted).
+    bool parse_template() {
         t_.next();
+        t_.keep_semicolons(true);
+        const bool ok = parse_template_body();
+        t_.keep_semicolons(false);
+        return ok;
+    }
+
+    bool parse_template_body() {
         XToken name = t_.next();
         if (name.kind != XToken::name) return fail("template without a name");
         if (t_.next().kind != XToken::obrace) return fail("template without a body");
         XFile::Declared d;
         d.name = std::string(name.text);
         if (t_.peek().kind == XToken::guid) d.guid = t_.next().g;
-        f_.declared_.push_back(std::move(d));
-        int depth = 1;
-        while (depth > 0) {
-            XToken tok = t_.next();
+        for (;;) {
+            const XToken tok = t_.next();
+            if (tok.kind == XToken::cbrace) break;
+            if (tok.kind == XToken::semicolon) continue;
             if (tok.kind == XToken::end || tok.kind == XToken::error) return fail("unterminated template");
-            if (tok.kind == XToken::obrace) ++depth;
-            if (tok.kind == XToken::cbrace) --depth;
+            if (tok.kind == XToken::obracket) {
+                if (!parse_restriction()) return false;
+                if (t_.next().kind != XToken::cbrace) return fail("template goes on after its restriction");
+                break;
+            }
+            if (tok.kind != XToken::name) return fail("malformed template member");
+            if (++items_ > kXFileMaxItems) return fail("more data than a model can use");
+            XFile::Member m;
+            const bool array = tok.text == "array";
+            const XToken type = array ? t_.next() : tok;
+            if (type.kind != XToken::name) return fail("malformed template member");
+            m.type = std::string(type.text);
+            if (t_.peek().kind == XToken::name) m.name = std::string(t_.next().text);
+            while (array && t_.peek().kind == XToken::obracket) {
+                t_.next();
+                const XToken size = t_.next();
+                if (size.kind == XToken::integer) m.dims.push_back(std::to_string(size.u));
+                else if (size.kind == XToken::name) m.dims.emplace_back(size.text);
+                else return fail("malformed array size");
+                if (t_.next().kind != XToken::cbracket) return fail("malformed array size");
+            }
+            if (array && (m.dims.empty() || m.name.empty())) return fail("malformed array member");
+            if (t_.next().kind != XToken::semicolon) return fail("template member without its semicolon");
+            d.members.push_back(std::move(m));
         }
+        f_.declared_.push_back(std::move(d));
         return true;
+    }
+
+    // After "[": "...]" or "Name <guid>, Name ...]".
+    bool parse_restriction() {
+        if (t_.peek().kind == XToken::dot) {
+            while (t_.peek().kind == XToken::dot) t_.next();  // the binary form has a token a dot
+            return t_.next().kind == XToken::cbracket || fail("malformed open template");
+        }
+        bool any = false;
+        for (;;) {
+            const XToken tok = t_.next();
+            if (tok.kind == XToken::cbracket && any) return true;
+            if (tok.kind != XToken::name) return fail(tok.kind == XToken::end ? "unterminated template"
+                                                                               : "malformed template restriction");
+            if (t_.peek().kind == XToken::guid) t_.next();
+            any = true;
+        }
     }
 
     bool parse_object(uint32_t depth, int32_t& out_index) {
@@ -156,7 +247,10 @@ private:
                 XFileObject::Child c;
                 c.reference = true;
                 if (t_.peek().kind == XToken::name) c.ref_name = std::string(t_.next().text);
-                if (t_.peek().kind == XToken::guid) t_.next();
+                if (t_.peek().kind == XToken::guid) {
+                    c.has_ref_guid = true;
+                    c.ref_guid = t_.next().g;
+                }
                 if (t_.next().kind != XToken::cbrace) return fail("malformed reference");
                 children.push_back(std::move(c));
             } else {
@@ -288,6 +382,22 @@ uint32_t XFile::ticks_per_second(uint32_t fallback) const {
             return o.value(0).u;
     }
     return fallback;
+}
+
+const XFile::Declared* XFile::declaration(std::string_view name) const {
+    for (const Declared& d : declared_)
+        if (d.name == name) return &d;
+    static const XFile* standard = [] {
+        static XFile f;
+        constexpr size_t kHeader = 16;
+        XTokenizer tok(reinterpret_cast<const uint8_t*>(kStandardDeclarations) + kHeader,
+                       sizeof kStandardDeclarations - 1 - kHeader, false, false);
+        XFileParser parser(f, tok);
+        (void)parser.parse_file();  // a fault here shows in every binary written: the tests read them back
+        return &f;
+    }();
+    if (this == standard) return nullptr;
+    return standard->declaration(name);
 }
 
 // ---- XFileObject ----

@@ -2,7 +2,9 @@
 // MSZIP-compressed ("tzip", "bzip") forms. A file becomes a tree of data objects:
 // each has a template type, an optional name, its own values in file order and
 // its children (nested objects or references to named objects elsewhere).
-// Template declarations are read past; the standard templates are known by name.
+// Template declarations are read in each of their forms (closed, open "[...]",
+// restricted to a list of templates) and kept for their members' types; the
+// standard templates are known by name.
 // Nothing read from the file is trusted: every count is checked against the
 // values that follow it, and a malformed file fails with one log line.
 #pragma once
@@ -107,6 +109,7 @@ public:
 private:
     friend class XFile;
     friend class XFileParser;
+    friend class XBinaryWriter;
     XFile* file_ = nullptr;
     XTemplate type_ = XTemplate::unknown;
     std::string type_name_;
@@ -114,6 +117,8 @@ private:
     struct Child {
         int32_t object = -1;  // index into the file's objects; -1 = unresolved reference
         bool reference = false;
+        bool has_ref_guid = false;  // references only: the identifier they give, if any
+        XGuid ref_guid;
         std::string ref_name;  // references only, until resolved
     };
     std::vector<Child> children_;
@@ -170,15 +175,25 @@ public:
 private:
     friend class XFileObject;
     friend class XFileParser;
+    friend class XBinaryWriter;
     void clear();
     std::vector<XFileObject> objects_;
     std::vector<int32_t> top_;
     std::vector<std::string> strings_;
+    // One member of a template declaration: "DWORD n", "array Vector v[n]", "array FLOAT m[4][4]".
+    struct Member {
+        std::string type;               // a primitive word (DWORD, FLOAT, STRING, ...) or a template name
+        std::string name;
+        std::vector<std::string> dims;  // array sizes, each a number or the name of an earlier member
+    };
     struct Declared {
         std::string name;
         XGuid guid;
+        std::vector<Member> members;
     };
     std::vector<Declared> declared_;
+    // The declaration of a template by name: the file's own, else the standard one; null for none.
+    const Declared* declaration(std::string_view name) const;
 };
 
 /// A FrameTransformMatrix object's 16 floats, row by row.

@@ -46,9 +46,13 @@ enum XBinToken : uint16_t {
 };
 
 // One token as the parser sees it, whatever the form. Separators (',' ';') are
-// dropped by the tokenisers: data values need no separators to be counted.
+// dropped by the tokenisers: data values need no separators to be counted. The
+// binary form's type keywords (DWORD, FLOAT, array, ...) come as names with
+// their text words, so that template declarations read alike in both forms.
 struct XToken {
-    enum Kind : uint8_t { end, error, name, string, integer, real, guid, obrace, cbrace, templ, other } kind = end;
+    enum Kind : uint8_t {
+        end, error, name, string, integer, real, guid, obrace, cbrace, obracket, cbracket, dot, semicolon, templ, other
+    } kind = end;
     uint32_t u = 0;
     float f = 0;
     std::string_view text;  // name or string (points into the source)
@@ -63,6 +67,9 @@ public:
     XTokenizer(const uint8_t* data, size_t size, bool binary, bool double_floats)
         : p_(data), end_(data + size), binary_(binary), double_(double_floats) {}
     const XToken& peek(uint32_t k = 0);  // k < kLook
+    // Within a template declaration the semicolons end its members and are
+    // handed out as tokens; set it with nothing peeked beyond the switch.
+    void keep_semicolons(bool keep) { keep_semicolons_ = keep; }
     XToken next();
     uint32_t line() const { return line_; }
     size_t offset(const uint8_t* base) const { return static_cast<size_t>(p_ - base); }
@@ -76,6 +83,7 @@ private:
     const uint8_t* end_;
     bool binary_;
     bool double_;
+    bool keep_semicolons_ = false;
     uint32_t line_ = 1;
     // An integer or float list being handed out one value at a time.
     uint32_t list_left_ = 0;

@@ -19,6 +19,26 @@ int hex_digit(char c) {
 bool is_name_start(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80; }
 bool is_name_char(uint8_t c) { return is_name_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
+// The text word of a binary type keyword; null for any other code.
+const char* type_keyword(uint16_t code) {
+    switch (code) {
+    case kXTokWord: return "WORD";
+    case kXTokDword: return "DWORD";
+    case kXTokFloat: return "FLOAT";
+    case kXTokDouble: return "DOUBLE";
+    case kXTokChar: return "CHAR";
+    case kXTokUchar: return "UCHAR";
+    case kXTokSword: return "SWORD";
+    case kXTokSdword: return "SDWORD";
+    case kXTokVoid: return "VOID";
+    case kXTokLpstr: return "STRING";
+    case kXTokUnicode: return "UNICODE";
+    case kXTokCstring: return "CSTRING";
+    case kXTokArray: return "array";
+    default: return nullptr;
+    }
+}
+
 XToken make(XToken::Kind k) {
     XToken t;
     t.kind = k;
@@ -67,7 +87,8 @@ XToken XTokenizer::read() { return binary_ ? read_binary() : read_text(); }
 
 XToken XTokenizer::read_text() {
     for (;;) {
-        while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\r' || *p_ == '\n' || *p_ == ',' || *p_ == ';')) {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\r' || *p_ == '\n' || *p_ == ',' ||
+                             (*p_ == ';' && !keep_semicolons_))) {
             if (*p_ == '\n') ++line_;
             ++p_;
         }
@@ -81,7 +102,15 @@ XToken XTokenizer::read_text() {
     const uint8_t c = *p_;
     if (c == '{') { ++p_; return make(XToken::obrace); }
     if (c == '}') { ++p_; return make(XToken::cbrace); }
-    if (c == '[' || c == ']' || c == '(' || c == ')') { ++p_; return make(XToken::other); }
+    if (c == ';') { ++p_; return make(XToken::semicolon); }
+    if (c == '[') { ++p_; return make(XToken::obracket); }
+    if (c == ']') { ++p_; return make(XToken::cbracket); }
+    if (c == '(' || c == ')') { ++p_; return make(XToken::other); }
+    // An open template's "[...]": one dot token for the run of dots.
+    if (c == '.' && p_ + 1 < end_ && p_[1] == '.') {
+        while (p_ < end_ && *p_ == '.') ++p_;
+        return make(XToken::dot);
+    }
     if (c == '"') {
         const uint8_t* s = ++p_;
         while (p_ < end_ && *p_ != '"') {
@@ -221,15 +250,22 @@ XToken XTokenizer::read_binary() {
         }
         case kXTokOBrace: return make(XToken::obrace);
         case kXTokCBrace: return make(XToken::cbrace);
-        case kXTokComma:
-        case kXTokSemicolon: continue;
+        case kXTokSemicolon:
+            if (keep_semicolons_) return make(XToken::semicolon);
+            continue;
+        case kXTokComma: continue;
         case kXTokTemplate: return make(XToken::templ);
-        case kXTokOParen: case kXTokCParen: case kXTokOBracket: case kXTokCBracket: case kXTokOAngle:
-        case kXTokCAngle: case kXTokDot: case kXTokWord: case kXTokDword: case kXTokFloat: case kXTokDouble:
-        case kXTokChar: case kXTokUchar: case kXTokSword: case kXTokSdword: case kXTokVoid: case kXTokLpstr:
-        case kXTokUnicode: case kXTokCstring: case kXTokArray:
-            return make(XToken::other);
-        default: return make(XToken::error);
+        case kXTokOBracket: return make(XToken::obracket);
+        case kXTokCBracket: return make(XToken::cbracket);
+        case kXTokDot: return make(XToken::dot);
+        case kXTokOParen: case kXTokCParen: case kXTokOAngle: case kXTokCAngle: return make(XToken::other);
+        default: {
+            const char* word = type_keyword(code);
+            if (!word) return make(XToken::error);
+            XToken t = make(XToken::name);
+            t.text = word;
+            return t;
+        }
         }
     }
 }

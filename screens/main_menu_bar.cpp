@@ -68,14 +68,7 @@ void toggle_scenery_editor(GuiWindow& bar, GuiWindowProc proc, const char* name)
 // The vehicle editor that fits the vehicle: its components, its elements or
 // its properties, or a new vehicle without one.
 void toggle_vehicle_editor(GuiWindow& bar) {
-    if (player_vehicle_components_flag())
-        toggle(bar, screen(kScreenCommandVehicleComponents), "Add Vehicle Components");
-    else if (player_vehicle_elements_flag())
-        toggle(bar, screen(kScreenCommandVehicleElements), "Vehicle Elements");
-    else if (has_player_vehicle())
-        toggle(bar, screen(kScreenCommandVehicleProperties), "Vehicle Properties");
-    else
-        toggle(bar, screen(kScreenCommandNewVehicle), "Create a new vehicle");
+    toggle(bar, screens_command_window(kScreenCommandVehicleEditor), "vehicle editor");
 }
 
 void focus_text_entry() { scene_proxy().gui_text_entry_focus = 1; }
@@ -257,6 +250,10 @@ void build(GuiWindow& bar) {
     }
     g_toolbar = gui_add_control_at(bar, sx - kToolbarIcons * kToolbarIconWidth, sy - 0.2f, sx, sy - 0.08f, kGuiPicture);
     g_toolbar->hit_enabled = 1;
+    // The bar shows its controls only while the pointer rests on one of them:
+    // the toolbar counts, or moving onto an icon would hide the icon and the
+    // menus, and the click would meet nothing.
+    g_toolbar->hover_sensitive = 1;
     g_toolbar->outlined = 0;
     (void)screens_load_picture(kPictureToolbar, g_toolbar->picture);
     bar.draw_hook = 1;

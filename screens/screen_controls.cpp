@@ -53,6 +53,16 @@ void screens_click() {
 
 void screens_window_missing(const char* name) { log_printf("The %s window is not part of this program yet", name); }
 
+GuiWindowProc screens_command_window(int32_t command) {
+    const GuiLinks& links = gui_links();
+    if (command < 0 || command > kScreenCommandCount) return nullptr;
+    if (command != kScreenCommandVehicleEditor) return links.screen[command];
+    if (player_vehicle_components_flag()) return links.screen[kScreenCommandVehicleComponents];
+    if (player_vehicle_elements_flag()) return links.screen[kScreenCommandVehicleElements];
+    if (has_player_vehicle()) return links.screen[kScreenCommandVehicleProperties];
+    return links.screen[kScreenCommandNewVehicle];
+}
+
 void screens_half_size(float& w, float& h) {
     const Overlay2D& o = overlay();
     w = o.gui_scale_x;

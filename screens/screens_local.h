@@ -50,6 +50,11 @@ bool screens_load_picture_file(const char* path, TextureHandle& slot);
 void screens_click();
 /// Writes one log line for a window that is not part of this program yet.
 void screens_window_missing(const char* name);
+/// The window a screen command opens: the one registered under it, or for the
+/// vehicle editor's command the editor page that fits the player's vehicle
+/// (its components, its elements, its properties, or a new vehicle without
+/// one); null when that window is not registered.
+int32_t (*screens_command_window(int32_t command))(GuiWindow& window, int32_t message);
 /// Height of the band along the top edge that holds the data line and the
 /// status words, toolkit units; the menu bar's icons hang below it.
 inline constexpr float kDataLineHeight = 0.08f;

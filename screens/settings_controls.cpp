@@ -36,7 +36,7 @@ const SettingsTab kVehicleTabs[kVehicleTabCount] = {
     {"Index", -0.8f, -0.5f, kScreenCommandSelectVehicle, false, "Select Vehicle"},
     {"Vehicles", -0.45f, -0.15f, kScreenCommandManageVehicles, false, "Manage Vehicles"},
     {"Adjust", -0.1f, 0.2f, kScreenCommandAdjustVehicles, false, "Adjust Vehicles"},
-    {"Design", 0.25f, 0.55f, kScreenCommandVehicleEditor, false, "the vehicle editor"},
+    {"Design", 0.25f, 0.55f, kScreenCommandVehicleEditor, false, "vehicle editor"},
 };
 
 const SettingsTab kPropertiesTabs[kPropertiesTabCount] = {
@@ -144,7 +144,7 @@ bool screens_tab_activated(GuiWindow& w, const SettingsTab* tabs, int count) {
     if (!c || c->kind != kGuiCutCornerButton || !c->text) return false;
     for (int i = 0; i < count; ++i) {
         if (std::strcmp(c->text, tabs[i].caption) != 0) continue;
-        if (!gui_links().screen[tabs[i].command]) {
+        if (!screens_command_window(tabs[i].command)) {
             screens_click();
             screens_window_missing(tabs[i].window);
             return true;

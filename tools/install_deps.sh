@@ -2,6 +2,20 @@
 # Installs the Debian packages the build, the tests and the game need, and only
 # those that are missing. Quiet when everything is already there.
 set -euo pipefail
+# "install_deps.sh models FOLDER", after the demo world is made, before the
+# tests: every .x model under FOLDER must read in assimp's importer, a reader
+# of the format independent of the game's. Optional: where assimp-utils is not
+# installed the check is skipped, and nothing here installs it.
+if [ "${1:-}" = models ]; then
+  command -v assimp >/dev/null 2>&1 || exit 0
+  n=0 refused=0
+  while IFS= read -r -d '' model; do
+    n=$((n + 1))
+    assimp info "$model" >/dev/null 2>&1 || { echo "assimp refuses $model"; refused=$((refused + 1)); }
+  done < <(find "$2" -name '*.x' -print0)
+  echo "assimp reads $((n - refused)) of $n models in $2"
+  exit $((refused > 0))
+fi
 packages=(
   cmake ninja-build g++ clang pkg-config ccache make
   libgtest-dev libgmock-dev libbenchmark-dev

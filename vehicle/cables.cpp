@@ -19,8 +19,15 @@ constexpr float kPieceStep = 0.1f, kPieceEnd = 1.01f;
 constexpr float kRopeWidth = 0.01f;
 // The texture repeats once every this many half widths.
 constexpr float kRepeatWidths = 10.0f;
-// The ropes are lit by this ambient light alone: the scene has no ambient colour of its own.
-constexpr uint32_t kRopeAmbient = 0xFFA0A0A0u;
+// Ambient light of the ropes without a sun (no sky in the scene).
+constexpr uint32_t kWhiteAmbient = 0xFFFFFFFFu;
+
+// The scene's ambient colour, the sun light's ambient part: the ropes darken
+// with the rest of the scenery at dusk instead of glowing at night.
+uint32_t scene_ambient() {
+    const Light* sun = static_cast<const Light*>(scene_proxy().sun_light);
+    return sun ? color_from_floats(sun->ambient.r, sun->ambient.g, sun->ambient.b, 1) : kWhiteAmbient;
+}
 
 // One piece of four triangles from a stack array, one draw call.
 void draw_piece(RenderDevice& d, const Vec3& a, const Vec3& b, const Vec3& s1, const Vec3& s2, float repeat,
@@ -45,13 +52,13 @@ bool runs_along(const RenderDevice& d, TextureHandle texture) {
     return texture && d.get_level_desc(texture, 0, desc) && desc.height > desc.width;
 }
 
-// Device state of the ropes with the texture given: plain, unculled, evenly lit.
+// Device state of the ropes with the texture given: plain, unculled, lit by the scene's ambient colour.
 void begin_ropes(RenderDevice& d, TextureHandle texture) {
     d.set_transform(transform_world, matrix_identity());
     d.set_material(scene_proxy().materials[0]);
     d.set_texture(0, texture);
     d.set_render_state(rs_cullmode, cull_none);
-    d.set_render_state(rs_ambient, kRopeAmbient);
+    d.set_render_state(rs_ambient, scene_ambient());
 }
 
 void end_ropes(RenderDevice& d) {

@@ -17,12 +17,14 @@ std::vector<uint8_t> bytes(const char* s) { return std::vector<uint8_t>(s, s + s
 int g_inflate_lines = 0;  // log lines about inflating, for the bomb test
 
 // Everything the reader keeps of an object, as text, so forms can be compared whole.
+// A float field the text wrote as a whole number is a float in the binary form:
+// numbers show by value, and the kinds are the binary test's own.
 void dump(const XFileObject& o, std::string& out, int depth = 0) {
     out += std::string(static_cast<size_t>(depth), ' ') + o.type_name() + " '" + o.name() + "' [";
     for (uint32_t i = 0; i < o.value_count(); ++i) {
         const XValue& v = o.value(i);
-        if (v.kind == XValue::integer) out += std::to_string(v.u) + " ";
-        if (v.kind == XValue::real) out += std::to_string(v.f) + "f ";
+        if (v.kind == XValue::integer) out += std::to_string(static_cast<float>(static_cast<int32_t>(v.u))) + " ";
+        if (v.kind == XValue::real) out += std::to_string(v.f) + " ";
         if (v.kind == XValue::string) out += "\"" + std::string(o.string_value(i)) + "\" ";
     }
     out += "]\n";

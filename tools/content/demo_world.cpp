@@ -20,6 +20,7 @@
 #include "vegetation_content.h"
 #include "weapons_content.h"
 #include "vehicle_controls_content.h"
+#include "vehicle_readmes.h"
 #include "vehicles_content.h"
 
 bool write_demo_world(const char* folder) {
@@ -32,7 +33,7 @@ bool write_demo_world(const char* folder) {
     if (!write_sounds_content(folder)) return false;
     if (!write_effect_textures(folder)) return false;
     if (!write_vehicles_content(folder) || !write_components_content(folder)) return false;
-    if (!write_editor_vehicles_content(folder)) return false;
+    if (!write_editor_vehicles_content(folder) || !write_vehicle_readmes(folder)) return false;
     if (!write_vehicle_sounds_content(folder) || !write_vehicle_views_content(folder)) return false;
     if (!write_terrain_content(folder) || !write_vegetation_content(folder)) return false;
     if (!write_objects_content(folder) || !write_animals_content(folder)) return false;
