@@ -46,9 +46,20 @@ void append(std::string& out, const char* format, ...) {
     if (n > 0 && size_t(n) < sizeof line) out.append(line, size_t(n));
 }
 
+// The fewest decimals from `fewest` on that keep the value to a float's six
+// significant digits: "0.012" stays 0.012, a converted 3.0479999 is 3.048.
+int decimals_for(double value, int fewest) {
+    char text[64];
+    for (int decimals = fewest; decimals < 9; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
+        if (std::fabs(std::strtod(text, nullptr) - value) <= 5e-7 * std::fabs(value)) return decimals;
+    }
+    return 9;
+}
+
 // "%4.2f\t[key]\n", the line most keys become.
 void value_line(std::string& out, double value, std::string_view key) {
-    append(out, "%4.2f\t[%.*s]\n", value, int(key.size()), key.data());
+    append(out, "%4.*f\t[%.*s]\n", decimals_for(value, 2), value, int(key.size()), key.data());
 }
 
 double sign_of(double v) { return v >= 0 ? 1.0 : -1.0; }
@@ -143,7 +154,7 @@ void convert_boat_pair(const std::string& key, std::string_view value_word, doub
         value_line(cfg, v, "motor_hp");
         cfg += "50\t\t[rpm_min]\n500\t\t[rpm_max]\n";
     } else if (key == "cdf" || key == "hydro_cdf") {
-        append(cfg, "%4.3f\t[body_cd]\n", v);
+        append(cfg, "%4.*f\t[body_cd]\n", decimals_for(v, 3), v);
     } else if (key == "panel_name") {
         append(cfg, "%.*s\t[panel_name]\n", int(std::min<size_t>(value_word.size(), 127)), value_word.data());
     } else if (key == "panel_number") {
@@ -243,7 +254,7 @@ void convert_general_pair(const std::string& key, std::string_view value_word, d
     } else if (key == "[panel]" || key == "[panel_name]") {
         append(cfg, "%.*s\t[panel_name]\n", int(std::min<size_t>(value_word.size(), 127)), value_word.data());
     } else if (key == "[cd0]") {
-        append(cfg, "%4.3f\t[body_cd]\n", v);
+        append(cfg, "%4.*f\t[body_cd]\n", decimals_for(v, 3), v);
     } else {
         for (const Renamed& r : kRenamed)
             if (key == r.old_key) value_line(cfg, v * r.scale, r.new_key);
@@ -301,8 +312,17 @@ void convert_old_vehicle_text(OldVehicleKind kind, const char* name, const char*
     while (!text_mode && reader.word(value_word) && reader.word(key_word)) {
         if (wheel_pairs > 0) {
             --wheel_pairs;
-            if (value_word.size() <= kMaxWord && key_word.size() <= kMaxWord)
+            // The wheel's numbers are copied as written, but only finite ones.
+            const std::string wheel_value(value_word.substr(0, kMaxWord + 1));
+            char* end = nullptr;
+            const double w = std::strtod(wheel_value.c_str(), &end);
+            const bool number = end && end != wheel_value.c_str() && *end == '\0' && std::fabs(w) <= kMaxValue;
+            if (number && value_word.size() <= kMaxWord && key_word.size() <= kMaxWord) {
                 copy_pair(out.parts_cfg, value_word, key_word);
+            } else if (dropped++ < 5) {
+                log_printf("Old vehicle %.60s: wheel pair %.40s %.40s is not a number and a key, dropped", name,
+                           wheel_value.c_str(), std::string(key_word.substr(0, 40)).c_str());
+            }
             continue;
         }
         const std::string key = lower(key_word);

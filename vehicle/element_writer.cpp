@@ -4,6 +4,7 @@
 // same bytes.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -26,13 +27,28 @@ const char* const kMotorWords[] = {"prop", "propvp", "jet", "jetab", "rocket", "
 // Angles this small are not written: the reader starts every element square.
 constexpr float kAngleEpsilon = 0.01f;
 
+// At least two decimals, more when the value needs them to read back the same.
+std::string two_or_more_decimals(float value) {
+    if (!std::isfinite(value)) value = 0;
+    char buffer[64];
+    for (int decimals = 2; decimals <= 9; ++decimals) {
+        std::snprintf(buffer, sizeof buffer, "%4.*f", decimals, static_cast<double>(value));
+        if (std::strtof(buffer, nullptr) == value) break;
+    }
+    return buffer;
+}
+
 struct Out {
     std::string& text;
     void number(float value, const char* key) {
-        // Six significant digits, as a text stream prints a float; a non-number is 0.
+        // Six significant digits, as a text stream prints a float, more when the
+        // value needs them to read back the same; a non-number is 0.
+        if (!std::isfinite(value)) value = 0;
         char buffer[48];
-        std::snprintf(buffer, sizeof buffer, "%g\t%s\n", std::isfinite(value) ? static_cast<double>(value) : 0.0,
-                      key);
+        for (int digits = 6; digits <= 9; ++digits) {
+            std::snprintf(buffer, sizeof buffer, "%.*g\t%s\n", digits, static_cast<double>(value), key);
+            if (std::strtof(buffer, nullptr) == value) break;
+        }
         text += buffer;
     }
     void integer(int32_t value, const char* key) {
@@ -303,10 +319,9 @@ std::string vehicle_components_text(const VehicleObject& v) {
     for (int32_t i = 0; i < v.component_count && i < kMaxComponents; ++i) {
         const SceneFrame* f = v.component_frames[i];
         if (!f) continue;
-        char numbers[96];
-        std::snprintf(numbers, sizeof numbers, "\t%4.2f\t%4.2f\t%4.2f\n", static_cast<double>(f->local._41),
-                      static_cast<double>(f->local._42), static_cast<double>(f->local._43));
-        text += std::string(f->name) + numbers;
+        text += f->name;
+        for (const float at : {f->local._41, f->local._42, f->local._43}) text += "\t" + two_or_more_decimals(at);
+        text += "\n";
     }
     return text;
 }
