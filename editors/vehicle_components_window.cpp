@@ -137,7 +137,7 @@ void activate(GuiWindow& w) {
         edit.action = VehicleEditAction::load_components;
     } else if (w.gui_active_control_is("Save Vehicle")) {
         edit.action = VehicleEditAction::save_components;
-        (void)editor_request(edit);
+        if (!editor_save(w, edit, "components.cfg")) return;
         // The vehicle's new picture: the whole vehicle alone, made even without components.
         Vehicle* v = player_vehicle();
         const std::string path = std::string("vehicles\\") + v->vehicle_name() + "\\vehicle.jpg";

@@ -33,6 +33,10 @@ void editor_load_picture(const char* path, TextureHandle& slot);
 bool editor_request(VehicleEdit& edit);
 /// The player's vehicle's request of `action` alone; false without a vehicle.
 bool editor_request(VehicleEditAction action);
+
+/// Runs a save request; when the file could not be written, a message box
+/// over `w` says what was not saved and why (the window stays open).
+bool editor_save(GuiWindow& w, VehicleEdit& edit, const char* file);
 /// Both look angles of the chase view the editor pages move the camera out to, radians.
 inline constexpr float kEditorChaseLook = 0.5f;
 /// With the camera in the player's cockpit, it moves out to the chase view on

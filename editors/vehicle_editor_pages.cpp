@@ -1,9 +1,13 @@
 // The vehicle editor pages' shared pieces (see vehicle_editor_local.h).
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
+#include "app/d3d_app.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_view.h"
 #include "editors/vehicle_editor_local.h"
@@ -59,6 +63,18 @@ bool editor_request(VehicleEditAction action) {
     VehicleEdit edit;
     edit.action = action;
     return editor_request(edit);
+}
+
+bool editor_save(GuiWindow& w, VehicleEdit& edit, const char* file) {
+    errno = 0;
+    if (editor_request(edit)) return true;
+    // An element the file cannot say is the elements page's own message.
+    if (!edit.text.empty()) return false;
+    const std::string text = std::string(file) + " not saved: " +
+                             (errno != 0 ? std::strerror(errno) : "the vehicle's folder could not be written");
+    log_printf("%s", text.c_str());
+    gui_message_box(gui_root(), &w, "Save failed", text.c_str(), kMessageBoxMessage, 0, "");
+    return false;
 }
 
 void editor_leave_cockpit() {

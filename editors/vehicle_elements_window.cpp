@@ -221,7 +221,9 @@ void answered(GuiWindow& w) {
         case kSaveElements: edit.action = VehicleEditAction::save_elements; break;
         default: return;
     }
-    if (!editor_request(edit) && !edit.text.empty()) {
+    const bool done = edit.action == VehicleEditAction::save_elements ? editor_save(w, edit, "elements.cfg")
+                                                                        : editor_request(edit);
+    if (!done && !edit.text.empty()) {
         // A tree the file cannot say is not written: the file stays as it was.
         const std::string text = "Cannot save element [" + edit.text + "]";
         gui_message_box(gui_root(), &w, "Selection Error", text.c_str(), kMessageBoxMessage, 0, "");
