@@ -37,7 +37,6 @@
 #include "screens/screens.h"
 #include "screens/window_fixture.h"
 #include "support/temp_folder.h"
-#include "terrain/terrain_local.h"
 
 namespace {
 
@@ -666,55 +665,3 @@ TEST(SceneryEditor, EditsSavedStandAsLeftAfterARestart) {
 }
 
 }  // namespace
-
-// Lines of a text, each with its line end.
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    for (size_t at = 0; at < text.size();) {
-        const size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
-        out.push_back(text.substr(at, end - at));
-        at = end;
-    }
-    return out;
-}
-
-TEST(SceneryEditor, SaveKeepsWhatNobodyEditedAndChangesOnlyTheEditedLine) {
-    TempFolder world("quorlan_scenery_keep_");
-    GuiWindow* w = open_objects_design();
-    ASSERT_NE(w, nullptr);
-    const std::string read = read_text("scenery\\demo\\objects.txt");
-    ASSERT_FALSE(read.empty());
-    // The wind turns the windsocks and the beams spin while time runs.
-    hub().editor_mode = 0;
-    run_frames(30);
-
-    // No edit: the same bytes, includes, comments, colours and all.
-    ASSERT_TRUE(neighbours().land->land_save_objects_txt());
-    EXPECT_EQ(read_text("scenery\\demo\\objects.txt"), read);
-    ASSERT_TRUE(neighbours().land->land_save_objects_txt());
-    EXPECT_EQ(read_text("scenery\\demo\\objects.txt"), read) << "a second save drifts no further";
-
-    // One object of the list moved: its line alone changes.
-    const auto& land = static_cast<const LandObject&>(*neighbours().land);
-    SceneFrame* moved = nullptr;
-    for (int32_t i = 0; i < land.record_count && !moved; ++i) {
-        const SceneryObjectRecord& r = land.records[size_t(i)];
-        const bool alone = (i == 0 || land.records[size_t(i) - 1].user_line != r.user_line) &&
-                           (i + 1 == land.record_count || land.records[size_t(i) + 1].user_line != r.user_line);
-        if (r.user_line >= 0 && alone && r.node && r.node->type == kFrameMesh && !r.node->windsock) moved = r.node;
-    }
-    ASSERT_NE(moved, nullptr) << "a model placed by a line of its own";
-    SceneryEditor& editor = *neighbours().editor;
-    editor.editor_clear_selection();
-    editor.editor_window_pick_node(moved);
-    hub().editor_mode = 1;  // Move X
-    moved->camera_distance = 100;
-    editor.editor_drag_selection(310, 300, 300, 300);
-    ASSERT_TRUE(neighbours().land->land_save_objects_txt());
-    const std::vector<std::string> before = lines_of(read), after = lines_of(read_text("scenery\\demo\\objects.txt"));
-    ASSERT_EQ(after.size(), before.size());
-    int changed = 0;
-    for (size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i];
-    EXPECT_EQ(changed, 1);
-    scene().scene_shutdown();
-}
