@@ -93,7 +93,7 @@ TEST(VehicleProperties, ListsFollowTheGroupAndItsConditions) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[hydro_cruise] = 1.23"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[body_cd] = 0.123"), lines.end());
     const std::string block = vehicle_preferences_block(boat);
-    EXPECT_NE(block.find("1.234\t\t[hydro_cruise]\n"), std::string::npos) << block;
+    EXPECT_NE(block.find("1.2344\t\t[hydro_cruise]\n"), std::string::npos) << block;
     EXPECT_NE(block.find("0.1234\t\t[body_cd]\n"), std::string::npos) << "the file keeps every digit: " << block;
 
     const std::string a = vehicle_preferences_block(airplane);
