@@ -2,11 +2,14 @@
 // "components.cfg", in the syntax their readers take, so that a file read,
 // written and read again gives the same vehicle, and a second write gives the
 // same bytes.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/d3d_app.h"
 #include "app/scene_frame.h"
@@ -288,22 +291,49 @@ bool vehicle_elements_text(const VehicleObject& v, const RigidBody* root, std::s
     return true;
 }
 
-bool vehicle_save_elements_cfg(VehicleObject& v, const RigidBody** unsayable) {
-    if (unsayable) *unsayable = nullptr;
-    if (!v.root_body) return false;
-    if (!is_safe_name(v.name, kVehicleNameSize - 1)) return false;
-    // Heights edited among the properties reach the default tree's gear.
+namespace {
+
+// Element files as last read, by path: their bytes and the text the tree they
+// made writes. Vehicles load on the loading threads too.
+struct ReadElements {
+    std::string path, bytes, written;
+};
+std::mutex g_read_lock;
+std::vector<ReadElements> g_read;
+
+// The file's gear as a save writes it: a default tree's wheels at the
+// properties' heights, every wheel down.
+void put_gear_down(VehicleObject& v) {
     if (v.main_gear_left && v.main_gear_right && v.nose_gear) {
         for (RigidBody* wheel : {v.main_gear_left, v.main_gear_right})
             rigid_body_set_position(*wheel, wheel->local._41, v.main_gear_y, wheel->local._43);
         rigid_body_set_position(*v.nose_gear, v.nose_gear->local._41, v.nose_gear_y, v.nose_gear->local._43);
     }
-    // A file's wheels are written with the gear down, whatever the retraction shows now:
-    // a save in flight, gear up, would otherwise halve them for good.
+    // A save in flight, gear up, would otherwise halve them for good.
     for (int32_t i = 0; v.gear_model && i < v.element_count && i < kMaxElements; ++i) {
         RigidBody* e = v.elements[i];
         if (e && e->kind == ElementKind::wheel) rigid_body_set_position(*e, e->local._41, e->extended_height, e->local._43);
     }
+}
+
+}  // namespace
+
+void vehicle_note_elements_as_read(const VehicleObject& v, std::string bytes) {
+    std::string written;
+    if (!v.root_body || !vehicle_elements_text(v, v.root_body, written, nullptr)) return;
+    const std::string path = vehicle_file(v, "elements.cfg");
+    const std::lock_guard<std::mutex> hold(g_read_lock);
+    std::erase_if(g_read, [&](const ReadElements& r) { return r.path == path; });
+    g_read.push_back({path, std::move(bytes), std::move(written)});
+}
+
+bool vehicle_save_elements_cfg(VehicleObject& v, const RigidBody** unsayable) {
+    if (unsayable) *unsayable = nullptr;
+    if (!v.root_body) return false;
+    if (!is_safe_name(v.name, kVehicleNameSize - 1)) return false;
+    // Heights edited among the properties reach the default tree's gear; a
+    // file's wheels are written with the gear down, whatever the retraction shows.
+    put_gear_down(v);
     std::string text;
     if (!vehicle_elements_text(v, v.root_body, text, unsayable)) {
         if (unsayable && *unsayable)
@@ -311,6 +341,17 @@ bool vehicle_save_elements_cfg(VehicleObject& v, const RigidBody** unsayable) {
         return false;
     }
     const std::string path = vehicle_file(v, "elements.cfg");
+    {
+        // The tree as read, and the file still as read: nothing to write.
+        const std::lock_guard<std::mutex> hold(g_read_lock);
+        for (const ReadElements& r : g_read) {
+            if (r.path != path || r.written != text) continue;
+            std::vector<uint8_t> now;
+            if (read_file(path.c_str(), now, r.bytes.size() + 1) && now.size() == r.bytes.size() &&
+                std::equal(now.begin(), now.end(), r.bytes.begin()))
+                return true;
+        }
+    }
     return save_file_atomically(path.c_str(), text.data(), text.size());
 }
 
