@@ -443,5 +443,8 @@ bool convert_old_vehicle_folder(const char* folder) {
         return true;
     convert_picture(f);
     print_message(scene_proxy(), "Inporting Vehicle %s", name);
+    log_printf("Vehicle %.60s converted: to fly it from Free Flight, add the line \"%.60s\" to vehicles\\allied.txt "
+               "or vehicles\\axis.txt",
+               name, name);
     return true;
 }

@@ -1,7 +1,8 @@
 // What the vehicle editor's pages save: a value comes back with the digits it
 // was read with, a save with no edit leaves vehicle.cfg and elements.cfg as
 // they were, and a save that cannot be written says so with its reason while
-// the page stays open.
+// the page stays open. A vehicle under construction is held still while
+// its pages are open.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include "app/scene_forwarding.h"
 #include "demo_world_copy.h"
 #include "editors/editors.h"
+#include "editors/vehicle_editor_local.h"
+#include "platform/window.h"
 #include "headless_fixture.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
@@ -100,6 +103,65 @@ TEST(VehicleEditorSave, ASaveThatCannotBeWrittenSaysWhyAndThePageStays) {
     EXPECT_EQ(said.rfind("vehicle.cfg not saved: ", 0), 0u) << said;
     EXPECT_GT(said.size(), std::string("vehicle.cfg not saved: ").size()) << "with its reason";
     EXPECT_TRUE(fs::is_directory("vehicles/glider/vehicle.cfg/kept"));
+    scene().scene_shutdown();
+}
+
+int index_of(GuiWindow& list, const std::string& text) {
+    for (int i = 0; i < list.gui_list_count(); ++i)
+        if (item(list, i) == text) return i;
+    return -1;
+}
+
+// A vehicle built on the components page with time running: it neither falls,
+// crashes nor respawns while the page is open, every part added stays, and the
+// save says how to put it on a side list; closing the page gives time back.
+TEST(VehicleEditorSave, AVehicleUnderConstructionKeepsEveryPartAdded) {
+    TempFolder world("quorlan_vedit_build_");
+    ASSERT_TRUE(copy_demo_world("."));
+    ASSERT_TRUE(start_headless_program());
+    ASSERT_TRUE(fly_over_first_scenery(30, 1.57f));
+    run_frames(1);
+    ASSERT_EQ(app().paused, 0);
+    GuiWindow& root = gui_root();
+    gui_on_key(msg_keydown, vk_f11);
+    choose_menu_entry(root, "Design", "Vehicle");
+    GuiWindow* create = root.gui_find_window(new_vehicle_window_proc);
+    ASSERT_TRUE(create && create->open);
+    control_with_text(*create, "new_vehicle")->gui_set_text("testcraft");
+    press(*create, control_with_text(*create, "Next >>"));
+    run_frames(2);
+    VehicleObject* v = player();
+    ASSERT_NE(v, nullptr);
+    GuiWindow* parts = root.gui_find_window(vehicle_components_window_proc);
+    ASSERT_TRUE(parts && parts->open);
+    GuiWindow* available = list_at(*parts, 0.5f, 0.25f);
+    ASSERT_NE(available, nullptr);
+    const SceneFrame* frame = v->vehicle_position_frame();
+    ASSERT_NE(frame, nullptr);
+    const Vec3 start = frame->scene_frame_pos();
+    int32_t count = v->component_count;
+    for (const char* name : {"engine", "main_wing", "tail", "boom"}) {
+        SCOPED_TRACE(name);
+        const int i = index_of(*available, name);
+        ASSERT_GE(i, 0);
+        select_item(*parts, available, i);
+        press(*parts, control_with_text(*parts, "Add Comp"));
+        run_frames(30);
+        ASSERT_EQ(player(), v);
+        EXPECT_EQ(v->component_count, ++count) << "the part stays";
+        EXPECT_FALSE(v->broken) << "no crash";
+        const Vec3 now = frame->scene_frame_pos();
+        EXPECT_NEAR(now.y, start.y, 0.01f) << "held where it stands";
+        EXPECT_NEAR(now.x, start.x, 0.01f);
+    }
+    press(*parts, control_with_text(*parts, "Save Vehicle"));
+    const std::string saved = read_text("vehicles/testcraft/components.cfg");
+    for (const char* name : {"engine", "main_wing", "tail", "boom"}) EXPECT_NE(saved.find(name), std::string::npos);
+    EXPECT_NE(editor_saved_vehicle_line("testcraft").find("vehicles\\allied.txt"), std::string::npos)
+        << "on no side list yet: the line says how";
+    EXPECT_EQ(editor_saved_vehicle_line("glider"), "glider saved");
+    parts->gui_close();
+    EXPECT_EQ(app().paused, 0) << "closing the page gives time back";
     scene().scene_shutdown();
 }
 

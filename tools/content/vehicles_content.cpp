@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "components_content.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/xfile.h"
@@ -1163,8 +1164,12 @@ bool write_vehicles_content(const char* world) {
         if (!write_vehicle(all[i])) return false;
         (i % 2 ? axis : allied) += std::string(all[i].name) + "\n";
     }
+    // The editors' two demo vehicles and the sailing boat join the sides of
+    // their kinds (an airplane and a boat allied, a trike axis), so that Free
+    // Flight offers every demo vehicle.
+    allied += std::string(kDemoComponentsVehicle) + "\n" + sailing_boat().name + "\n";
+    axis += std::string(kDemoElementsVehicle) + "\n";
     if (!write_text(base + "/allied.txt", allied) || !write_text(base + "/axis.txt", axis)) return false;
-    // The sailing boat is a boat of no side.
     if (!write_vehicle(sailing_boat())) return false;
 
     // The jet: its gear, its livery and a red skin.
