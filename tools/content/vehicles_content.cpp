@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 
-#include "components_content.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/xfile.h"
@@ -1164,11 +1163,8 @@ bool write_vehicles_content(const char* world) {
         if (!write_vehicle(all[i])) return false;
         (i % 2 ? axis : allied) += std::string(all[i].name) + "\n";
     }
-    // The editors' two demo vehicles and the sailing boat join the sides of
-    // their kinds (an airplane and a boat allied, a trike axis), so that Free
-    // Flight offers every demo vehicle.
-    allied += std::string(kDemoComponentsVehicle) + "\n" + sailing_boat().name + "\n";
-    axis += std::string(kDemoElementsVehicle) + "\n";
+    // The sailing boat sides with the boat, so that Free Flight offers it too.
+    allied += std::string(sailing_boat().name) + "\n";
     if (!write_text(base + "/allied.txt", allied) || !write_text(base + "/axis.txt", axis)) return false;
     if (!write_vehicle(sailing_boat())) return false;
 
