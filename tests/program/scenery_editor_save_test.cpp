@@ -1,11 +1,13 @@
 // Saving the user's objects through the program over the demo world: a save
 // with no edit gives back the very bytes read, while the wind turns the
-// windsocks and the beams spin; one moved object changes its line alone.
+// windsocks and the beams spin; one moved object changes its line alone; a
+// save that cannot be written says why and the window stays.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "platform/files.h"
 #include "platform/window.h"
 #include "scene/gui/gui.h"
+#include "screens/window_fixture.h"
 #include "support/temp_folder.h"
 #include "terrain/terrain_local.h"
 
@@ -112,6 +115,26 @@ TEST(SceneryEditorSave, KeepsWhatNobodyEditedAndChangesOnlyTheEditedLine) {
             << "the numbers after the position stay as read";
     }
     EXPECT_EQ(changed, 1);
+
+    // A save that cannot be written (a folder where the file goes) says so
+    // with its reason, and the Files window stays open.
+    GuiWindow* design = gui_root().gui_find_window(objects_design_window_proc);
+    ASSERT_NE(design, nullptr);
+    press(*design, control_with_text(*design, "Files"));
+    run_frames(1);
+    GuiWindow* files = gui_root().gui_find_window(scenery_files_window_proc);
+    ASSERT_TRUE(files && files->open);
+    std::filesystem::remove("scenery/demo/objects.txt");
+    std::filesystem::create_directories("scenery/demo/objects.txt/kept");
+    press(*files, control_with_text(*files, "Save user objects"));
+    GuiWindow* box = gui_root().gui_find_window(gui_links().message_box);
+    ASSERT_NE(box, nullptr);
+    gui_message_box_answer(*box, 1);
+    const std::string said = message_line;
+    EXPECT_EQ(said.rfind("Failed to save objects.txt: ", 0), 0u) << said;
+    EXPECT_GT(said.size(), std::string("Failed to save objects.txt: ").size()) << "with its reason";
+    EXPECT_TRUE(files->open);
+    EXPECT_TRUE(std::filesystem::is_directory("scenery/demo/objects.txt/kept"));
     scene().scene_shutdown();
 }
 
