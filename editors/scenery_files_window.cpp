@@ -247,12 +247,10 @@ void say(const char* format, const char* name) {
 // A failed save says why: the system's reason when the write set one (a full
 // or unwritable folder), else that the log has it.
 void saved_or_failed(bool ok, const char* format, const char* name) {
-    if (ok) {
-        say(format, name);
-        return;
-    }
-    const std::string reason = errno != 0 ? std::strerror(errno) : "see the log";
-    say(("Failed to save %s: " + reason).c_str(), name);
+    std::string saved = format;
+    const size_t at = saved.find("%s");
+    if (at != std::string::npos) saved.replace(at, 2, name ? name : "");
+    editor_say_saved(ok, saved, name ? name : "");
 }
 
 void loaded_or_failed(bool ok, const char* format, const char* name) {
