@@ -1,6 +1,8 @@
 // Older vehicle folders describe a vehicle in one per-type file ("plane.cfg",
 // "boat.cfg"...) of value-key pairs; the vehicle loader reads vehicle.cfg and
 // parts.cfg. The converter maps each old key onto the loader's vocabulary.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -415,6 +417,70 @@ void convert_picture(const std::string& folder) {
 
 }  // namespace
 
+namespace {
+
+// The number a converted vehicle.cfg gives a key ("value\t[key]" lines), 0 for none.
+double converted_value(const std::string& cfg, const char* key) {
+    const size_t at = cfg.find(std::string("\t[") + key + "]");
+    if (at == std::string::npos) return 0;
+    const size_t start = cfg.rfind('\n', at);
+    const double v = std::strtod(cfg.c_str() + (start == std::string::npos ? 0 : start + 1), nullptr);
+    return std::isfinite(v) ? v : 0;
+}
+
+// One box of the stand-in: its centre and full sizes, metres (x right, y up, z forward).
+struct StandInBox {
+    double x, y, z, width, height, length;
+};
+
+// A plain grey model from the sizes the converted file gives (wing span and
+// area, hull length, rotor radius, envelope volume): a vehicle whose folder
+// brings no model is seen where it stands. Faces go both ways round, so no
+// winding hides one.
+std::string stand_in_model(const std::string& cfg) {
+    double scale = converted_value(cfg, "scale_factor");
+    if (!(scale > 0)) scale = 1;
+    const auto metres = [&](const char* key) { return std::fabs(converted_value(cfg, key)) / scale; };
+    const double span = metres("wing_span"), area = metres("wing_sur") / scale, hull = metres("boat_length");
+    const double rotor = metres("rotor_radius"), volume = metres("volume") / (scale * scale);
+    const double length = hull > 0 ? hull : std::clamp(span > 0 ? 0.7 * span : 2.4 * rotor, 3.0, 30.0);
+    std::vector<StandInBox> boxes = {{0, 0.6, 0, std::max(0.8, hull / 4), 1.0, length}};
+    if (span > 0) boxes.push_back({0, 1.1, 0.1 * length, span, 0.12, area > 0 ? std::clamp(area / span, 0.3, 5.0) : 1.5});
+    if (rotor > 0) boxes.push_back({0, 2.2, 0, 2 * rotor, 0.05, 0.3});
+    if (volume > 0) {
+        const double side = std::cbrt(volume);
+        boxes.push_back({0, 2 + side / 2, 0, side, side, side});
+    }
+    std::string x = "xof 0302txt 0032\nMesh stand_in {\n " + std::to_string(8 * boxes.size()) + ";\n";
+    char line[128];
+    for (size_t b = 0; b < boxes.size(); ++b)
+        for (int corner = 0; corner < 8; ++corner) {
+            const StandInBox& o = boxes[b];
+            std::snprintf(line, sizeof line, " %.4f;%.4f;%.4f;%s\n", o.x + (corner & 1 ? 0.5 : -0.5) * o.width,
+                          o.y + (corner & 2 ? 0.5 : -0.5) * o.height, o.z + (corner & 4 ? 0.5 : -0.5) * o.length,
+                          b + 1 == boxes.size() && corner == 7 ? ";" : ",");
+            x += line;
+        }
+    static constexpr int kQuads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    const size_t faces = boxes.size() * 24;
+    x += " " + std::to_string(faces) + ";\n";
+    size_t written = 0;
+    for (size_t b = 0; b < boxes.size(); ++b)
+        for (const auto& q : kQuads)
+            for (const auto& t : {std::array{0, 1, 2}, std::array{0, 2, 3}, std::array{0, 2, 1}, std::array{0, 3, 2}}) {
+                const int first = int(8 * b);
+                std::snprintf(line, sizeof line, " 3;%d,%d,%d;%s\n", first + q[t[0]], first + q[t[1]], first + q[t[2]],
+                              ++written == faces ? ";" : ",");
+                x += line;
+            }
+    x += " MeshMaterialList {\n  1;\n  " + std::to_string(faces) + ";\n";
+    for (size_t f = 0; f < faces; ++f) x += f + 1 == faces ? "  0;\n" : "  0,\n";
+    x += "  Material {\n   0.600;0.600;0.620;1.000;;\n   4.0;\n   0.1;0.1;0.1;;\n   0.000;0.000;0.000;;\n  }\n }\n}\n";
+    return x;
+}
+
+}  // namespace
+
 bool convert_old_vehicle_folder(const char* folder) {
     const OldFile* found = nullptr;
     std::string path;
@@ -442,6 +508,12 @@ bool convert_old_vehicle_folder(const char* folder) {
         !write_converted(f, "vehicle.cfg", converted.vehicle_cfg))
         return true;
     convert_picture(f);
+    const std::string model = f + "\\vehicle.x";
+    if (!path_exists(model.c_str())) {
+        const std::string x = stand_in_model(converted.vehicle_cfg);
+        if (save_file_atomically(model.c_str(), x.data(), x.size()))
+            log_printf("Vehicle %.60s has no model: a stand-in of its sizes written to vehicle.x", name);
+    }
     print_message(scene_proxy(), "Inporting Vehicle %s", name);
     log_printf("Vehicle %.60s converted: to fly it from Free Flight, add the line \"%.60s\" to vehicles\\allied.txt "
                "or vehicles\\axis.txt",

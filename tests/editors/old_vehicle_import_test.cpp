@@ -11,6 +11,7 @@
 #include "app/editor.h"
 #include "editors/editors.h"
 #include "editors/editors_local.h"
+#include "platform/xfile.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -105,6 +106,25 @@ TEST(OldVehicleImport, FolderConvertsFromTheFirstOldFileAndKeepsWhatWasThere) {
     EXPECT_EQ(read_all("vehicles/cub/parts.cfg.old"), "older");
     EXPECT_EQ(read_all("vehicles/cub/parts.cfg.old2"), "mine");
     EXPECT_EQ(read_all("vehicles/cub/heli.cfg"), "5 [r_blade]");
+}
+
+// A folder without a model gets a stand-in of its sizes, which the .x reader
+// takes; a model already there is kept.
+TEST(OldVehicleImport, AFolderWithoutAModelGetsAStandInOfItsSizes) {
+    TempFolder folder("quorlan_old_vehicle_model_");
+    write_text("vehicles/cub/plane.cfg", "1 [glider_type] 10.7 [spn_w] 16.2 [sur_w] 500 [mass]");
+    write_text("vehicles/own/plane.cfg", "1 [glider_type] 500 [mass]");
+    write_text("vehicles/own/vehicle.x", "mine");
+    ASSERT_TRUE(scenery_editor().editor_convert_old_vehicle_config("vehicles\\cub"));
+    ASSERT_TRUE(scenery_editor().editor_convert_old_vehicle_config("vehicles\\own"));
+    EXPECT_EQ(read_all("vehicles/own/vehicle.x"), "mine");
+    XFile x;
+    ASSERT_TRUE(x.open_file("vehicles\\cub\\vehicle.x")) << read_all("vehicles/cub/vehicle.x");
+    const XFileObject* mesh = x.find("stand_in");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->type(), XTemplate::mesh);
+    // The wing's tips stand at half the span each side.
+    EXPECT_NE(read_all("vehicles/cub/vehicle.x").find(" 5.3500;"), std::string::npos);
 }
 
 // An old file that cannot be read leaves no empty vehicle.cfg behind.
