@@ -3,6 +3,7 @@
 // on and off, the line written when the current object changes, and the
 // preview of a model, texture or sound.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -35,6 +36,17 @@ void editor_write_message(const std::string& text) {
     const size_t n = std::min(text.size(), sizeof message_line - 1);
     std::memcpy(message_line, text.data(), n);
     message_line[n] = '\0';
+}
+
+void editor_say_saved(bool ok, const std::string& saved, const char* file) {
+    if (ok) {
+        editor_write_message(saved);
+        return;
+    }
+    const std::string failed =
+        std::string("Failed to save ") + file + ": " + (errno != 0 ? std::strerror(errno) : "see the log");
+    log_printf("%s", failed.c_str());
+    editor_write_message(failed);
 }
 
 void editor_enter_design_mode() {

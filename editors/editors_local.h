@@ -22,8 +22,11 @@ struct GeoBox {
 
 /// Converts one navaid table line into its navaids.txt line (with its "\n") when
 /// the row is an ADF (2), VOR (3) or ILS (4, 12) strictly inside the box. False
-/// for any other row, a line without its eight fields, or a line too long for `out`.
-[[nodiscard]] bool convert_navaid_line(const char* line, const GeoBox& box, char* out, size_t size);
+/// for any other row, a line without its eight fields, or a line too long for `out`;
+/// false too, with `not_finite` set, for a row inside the box whose frequency
+/// or course is not a finite number.
+[[nodiscard]] bool convert_navaid_line(const char* line, const GeoBox& box, char* out, size_t size,
+                                       bool* not_finite = nullptr);
 
 /// Writes `out_path` (navaids.txt, through a temporary file) from the navaid table
 /// at `table_path`: the header lines, then the rows inside the box. A missing table

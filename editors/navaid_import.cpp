@@ -1,5 +1,6 @@
 // navaids.txt of a scenery made from the world navaid table: the radio
 // beacons the instruments tune (ADF, VOR and ILS) that lie inside it.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +36,7 @@ bool read_line(FILE* f, std::string& line) {
 
 }  // namespace
 
-bool convert_navaid_line(const char* line, const GeoBox& box, char* out, size_t size) {
+bool convert_navaid_line(const char* line, const GeoBox& box, char* out, size_t size, bool* not_finite) {
     // The row code through strtol: a number past the int range is only a wrong code.
     char* rest = nullptr;
     const long code = std::strtol(line, &rest, 10);
@@ -47,6 +48,10 @@ bool convert_navaid_line(const char* line, const GeoBox& box, char* out, size_t 
     // Strict bounds: a navaid on a shared edge belongs to neither scenery. NaN fails every test.
     if (code < 2 || code > 19 || !(box.west < lon && lon < box.east && box.south < lat && lat < box.north))
         return false;
+    if (((code >= 2 && code <= 4) || code == 12) && !(std::isfinite(frequency * 0.01f) && std::isfinite(heading))) {
+        if (not_finite) *not_finite = true;
+        return false;
+    }
     int n = -1;
     switch (code) {
     case 2:  // kHz as the table gives them
@@ -79,13 +84,19 @@ bool import_navaids(const char* table_path, const char* out_path, const GeoBox& 
     for (int i = 0; i < kTableHeaderLines && read_line(table, line); ++i) {
     }
     char converted[kNavaidLineLength + 128];
-    int kept = 0;
-    while (read_line(table, line))
-        if (convert_navaid_line(line.c_str(), box, converted, sizeof converted)) {
+    int kept = 0, not_finite = 0;
+    while (read_line(table, line)) {
+        bool bad = false;
+        if (convert_navaid_line(line.c_str(), box, converted, sizeof converted, &bad)) {
             std::fputs(converted, out.file());
             ++kept;
         }
+        if (bad && not_finite++ == 0)
+            log_printf("Navaid table %s: a frequency or course that is not a number, dropped: %.60s", table_path,
+                       line.c_str());
+    }
     std::fclose(table);
+    if (not_finite > 1) log_printf("Navaid table %s: %d navaids in all dropped for such numbers", table_path, not_finite);
     if (!out.commit()) {
         log_printf("Navaids not written: %s", out_path);
         return false;

@@ -1,6 +1,8 @@
 // Older vehicle folders describe a vehicle in one per-type file ("plane.cfg",
 // "boat.cfg"...) of value-key pairs; the vehicle loader reads vehicle.cfg and
 // parts.cfg. The converter maps each old key onto the loader's vocabulary.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -46,9 +48,20 @@ void append(std::string& out, const char* format, ...) {
     if (n > 0 && size_t(n) < sizeof line) out.append(line, size_t(n));
 }
 
+// The fewest decimals from `fewest` on that keep the value to a float's six
+// significant digits: "0.012" stays 0.012, a converted 3.0479999 is 3.048.
+int decimals_for(double value, int fewest) {
+    char text[64];
+    for (int decimals = fewest; decimals < 9; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
+        if (std::fabs(std::strtod(text, nullptr) - value) <= 5e-7 * std::fabs(value)) return decimals;
+    }
+    return 9;
+}
+
 // "%4.2f\t[key]\n", the line most keys become.
 void value_line(std::string& out, double value, std::string_view key) {
-    append(out, "%4.2f\t[%.*s]\n", value, int(key.size()), key.data());
+    append(out, "%4.*f\t[%.*s]\n", decimals_for(value, 2), value, int(key.size()), key.data());
 }
 
 double sign_of(double v) { return v >= 0 ? 1.0 : -1.0; }
@@ -143,7 +156,7 @@ void convert_boat_pair(const std::string& key, std::string_view value_word, doub
         value_line(cfg, v, "motor_hp");
         cfg += "50\t\t[rpm_min]\n500\t\t[rpm_max]\n";
     } else if (key == "cdf" || key == "hydro_cdf") {
-        append(cfg, "%4.3f\t[body_cd]\n", v);
+        append(cfg, "%4.*f\t[body_cd]\n", decimals_for(v, 3), v);
     } else if (key == "panel_name") {
         append(cfg, "%.*s\t[panel_name]\n", int(std::min<size_t>(value_word.size(), 127)), value_word.data());
     } else if (key == "panel_number") {
@@ -243,7 +256,7 @@ void convert_general_pair(const std::string& key, std::string_view value_word, d
     } else if (key == "[panel]" || key == "[panel_name]") {
         append(cfg, "%.*s\t[panel_name]\n", int(std::min<size_t>(value_word.size(), 127)), value_word.data());
     } else if (key == "[cd0]") {
-        append(cfg, "%4.3f\t[body_cd]\n", v);
+        append(cfg, "%4.*f\t[body_cd]\n", decimals_for(v, 3), v);
     } else {
         for (const Renamed& r : kRenamed)
             if (key == r.old_key) value_line(cfg, v * r.scale, r.new_key);
@@ -301,8 +314,17 @@ void convert_old_vehicle_text(OldVehicleKind kind, const char* name, const char*
     while (!text_mode && reader.word(value_word) && reader.word(key_word)) {
         if (wheel_pairs > 0) {
             --wheel_pairs;
-            if (value_word.size() <= kMaxWord && key_word.size() <= kMaxWord)
+            // The wheel's numbers are copied as written, but only finite ones.
+            const std::string wheel_value(value_word.substr(0, kMaxWord + 1));
+            char* end = nullptr;
+            const double w = std::strtod(wheel_value.c_str(), &end);
+            const bool number = end && end != wheel_value.c_str() && *end == '\0' && std::fabs(w) <= kMaxValue;
+            if (number && value_word.size() <= kMaxWord && key_word.size() <= kMaxWord) {
                 copy_pair(out.parts_cfg, value_word, key_word);
+            } else if (dropped++ < 5) {
+                log_printf("Old vehicle %.60s: wheel pair %.40s %.40s is not a number and a key, dropped", name,
+                           wheel_value.c_str(), std::string(key_word.substr(0, 40)).c_str());
+            }
             continue;
         }
         const std::string key = lower(key_word);
@@ -395,6 +417,70 @@ void convert_picture(const std::string& folder) {
 
 }  // namespace
 
+namespace {
+
+// The number a converted vehicle.cfg gives a key ("value\t[key]" lines), 0 for none.
+double converted_value(const std::string& cfg, const char* key) {
+    const size_t at = cfg.find(std::string("\t[") + key + "]");
+    if (at == std::string::npos) return 0;
+    const size_t start = cfg.rfind('\n', at);
+    const double v = std::strtod(cfg.c_str() + (start == std::string::npos ? 0 : start + 1), nullptr);
+    return std::isfinite(v) ? v : 0;
+}
+
+// One box of the stand-in: its centre and full sizes, metres (x right, y up, z forward).
+struct StandInBox {
+    double x, y, z, width, height, length;
+};
+
+// A plain grey model from the sizes the converted file gives (wing span and
+// area, hull length, rotor radius, envelope volume): a vehicle whose folder
+// brings no model is seen where it stands. Faces go both ways round, so no
+// winding hides one.
+std::string stand_in_model(const std::string& cfg) {
+    double scale = converted_value(cfg, "scale_factor");
+    if (!(scale > 0)) scale = 1;
+    const auto metres = [&](const char* key) { return std::fabs(converted_value(cfg, key)) / scale; };
+    const double span = metres("wing_span"), area = metres("wing_sur") / scale, hull = metres("boat_length");
+    const double rotor = metres("rotor_radius"), volume = metres("volume") / (scale * scale);
+    const double length = hull > 0 ? hull : std::clamp(span > 0 ? 0.7 * span : 2.4 * rotor, 3.0, 30.0);
+    std::vector<StandInBox> boxes = {{0, 0.6, 0, std::max(0.8, hull / 4), 1.0, length}};
+    if (span > 0) boxes.push_back({0, 1.1, 0.1 * length, span, 0.12, area > 0 ? std::clamp(area / span, 0.3, 5.0) : 1.5});
+    if (rotor > 0) boxes.push_back({0, 2.2, 0, 2 * rotor, 0.05, 0.3});
+    if (volume > 0) {
+        const double side = std::cbrt(volume);
+        boxes.push_back({0, 2 + side / 2, 0, side, side, side});
+    }
+    std::string x = "xof 0302txt 0032\nMesh stand_in {\n " + std::to_string(8 * boxes.size()) + ";\n";
+    char line[128];
+    for (size_t b = 0; b < boxes.size(); ++b)
+        for (int corner = 0; corner < 8; ++corner) {
+            const StandInBox& o = boxes[b];
+            std::snprintf(line, sizeof line, " %.4f;%.4f;%.4f;%s\n", o.x + (corner & 1 ? 0.5 : -0.5) * o.width,
+                          o.y + (corner & 2 ? 0.5 : -0.5) * o.height, o.z + (corner & 4 ? 0.5 : -0.5) * o.length,
+                          b + 1 == boxes.size() && corner == 7 ? ";" : ",");
+            x += line;
+        }
+    static constexpr int kQuads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    const size_t faces = boxes.size() * 24;
+    x += " " + std::to_string(faces) + ";\n";
+    size_t written = 0;
+    for (size_t b = 0; b < boxes.size(); ++b)
+        for (const auto& q : kQuads)
+            for (const auto& t : {std::array{0, 1, 2}, std::array{0, 2, 3}, std::array{0, 2, 1}, std::array{0, 3, 2}}) {
+                const int first = int(8 * b);
+                std::snprintf(line, sizeof line, " 3;%d,%d,%d;%s\n", first + q[t[0]], first + q[t[1]], first + q[t[2]],
+                              ++written == faces ? ";" : ",");
+                x += line;
+            }
+    x += " MeshMaterialList {\n  1;\n  " + std::to_string(faces) + ";\n";
+    for (size_t f = 0; f < faces; ++f) x += f + 1 == faces ? "  0;\n" : "  0,\n";
+    x += "  Material {\n   0.600;0.600;0.620;1.000;;\n   4.0;\n   0.1;0.1;0.1;;\n   0.000;0.000;0.000;;\n  }\n }\n}\n";
+    return x;
+}
+
+}  // namespace
+
 bool convert_old_vehicle_folder(const char* folder) {
     const OldFile* found = nullptr;
     std::string path;
@@ -422,6 +508,15 @@ bool convert_old_vehicle_folder(const char* folder) {
         !write_converted(f, "vehicle.cfg", converted.vehicle_cfg))
         return true;
     convert_picture(f);
+    const std::string model = f + "\\vehicle.x";
+    if (!path_exists(model.c_str())) {
+        const std::string x = stand_in_model(converted.vehicle_cfg);
+        if (save_file_atomically(model.c_str(), x.data(), x.size()))
+            log_printf("Vehicle %.60s has no model: a stand-in of its sizes written to vehicle.x", name);
+    }
     print_message(scene_proxy(), "Inporting Vehicle %s", name);
+    log_printf("Vehicle %.60s converted: to fly it from Free Flight, add the line \"%.60s\" to vehicles\\allied.txt "
+               "or vehicles\\axis.txt",
+               name, name);
     return true;
 }

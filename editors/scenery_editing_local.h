@@ -102,6 +102,10 @@ void editor_build_window_frame(GuiWindow& w, const char* title);
 void editor_preview(GuiControl* picture, const char* name);
 /// Writes text to the message line, cut to fit.
 void editor_write_message(const std::string& text);
+/// After a save of `file`: `saved` on the message line, or "Failed to save
+/// <file>: <reason>" with the system's reason the write left in errno (the
+/// caller clears it before the save), also logged.
+void editor_say_saved(bool ok, const std::string& saved, const char* file);
 /// "Design mode enabled" and the message log shown.
 void editor_enter_design_mode();
 /// The selection cleared, design mode off, the message log hidden.

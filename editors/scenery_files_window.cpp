@@ -2,6 +2,7 @@
 // lists after a question each; a list saved or loaded says so on the message
 // line only when it was. Whatever the answer, design mode ends until an
 // editor window is shown again.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -243,9 +244,13 @@ void say(const char* format, const char* name) {
     editor_write_message(text);
 }
 
+// A failed save says why: the system's reason when the write set one (a full
+// or unwritable folder), else that the log has it.
 void saved_or_failed(bool ok, const char* format, const char* name) {
-    if (ok) say(format, name);
-    else say("Failed to save %s", name);
+    std::string saved = format;
+    const size_t at = saved.find("%s");
+    if (at != std::string::npos) saved.replace(at, 2, name ? name : "");
+    editor_say_saved(ok, saved, name ? name : "");
 }
 
 void loaded_or_failed(bool ok, const char* format, const char* name) {
@@ -264,6 +269,7 @@ void answer(int32_t tag) {
     SceneProxy& p = scene_proxy();
     Land& land = *neighbours().land;
     p.editor_mode = kEditPick;
+    errno = 0;  // a save's failure reason is the one its own write leaves
     if (overlay().message_box_answer == 1) {
         switch (tag) {
         case kLoadUser:

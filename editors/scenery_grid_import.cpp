@@ -100,14 +100,21 @@ bool read_bmp_rows(const char* path, uint8_t* buffer, int* width_out, int* heigh
         log_printf("%s: not an uncompressed 8-bit bitmap of 1 to 1024 pixels each way", path);
         return false;
     }
-    // Rows are read from one byte past the pixel data's start, as the older game did.
-    const uint64_t last = uint64_t(offset) + uint64_t(height - 1) * uint64_t(width) + 1 + uint64_t(width);
-    if (last > file.size()) {
+    // Rows are read from one byte past the pixel data's start, as the older
+    // game did: the last row of a bitmap whose pixels end at the file's end
+    // runs one byte past it, and that byte reads as 0.
+    const uint64_t end = uint64_t(offset) + uint64_t(height) * uint64_t(width);
+    if (end > file.size()) {
         log_printf("%s is cut short", path);
         return false;
     }
-    for (int i = 0; i < height; ++i)
-        std::memcpy(buffer + size_t(i) * 1024, &file[size_t(offset) + size_t(i) * size_t(width) + 1], size_t(width));
+    for (int i = 0; i < height; ++i) {
+        const size_t from = size_t(offset) + size_t(i) * size_t(width) + 1;
+        const size_t n = std::min(size_t(width), file.size() - std::min(from, file.size()));
+        uint8_t* row = buffer + size_t(i) * 1024;
+        if (n > 0) std::memcpy(row, &file[from], n);
+        std::memset(row + n, 0, size_t(width) - n);
+    }
     if (width_out) *width_out = width;
     if (height_out) *height_out = height;
     return true;
@@ -122,12 +129,13 @@ bool write_scenery_elevation(const ImportContext& c, float sea_floor, GridBounds
     std::vector<uint8_t> pixels(1024 * 1024, 0);
     std::vector<float> h(1025 * 1025, 0.0f);
     const std::string height_map = folder + (c.cfg_format ? "map.bmp" : "dtm.bmp");
-    if (read_bmp_rows(height_map.c_str(), pixels.data())) {
-        for (size_t p = 0; p < pixels.size(); ++p)
-            h[p] = pixels[p] ? float(pixels[p]) * c.vertical_scale : sea_floor;
-    } else {
-        log_printf("Scenery %s: no height bitmap %s, the land is flat", c.name, height_map.c_str());
+    // Without its heights the scenery would be imported as flat land: refused,
+    // the old files left where they are.
+    if (!read_bmp_rows(height_map.c_str(), pixels.data())) {
+        log_printf("Scenery %s: the height bitmap %s could not be read, not imported", c.name, height_map.c_str());
+        return false;
     }
+    for (size_t p = 0; p < pixels.size(); ++p) h[p] = pixels[p] ? float(pixels[p]) * c.vertical_scale : sea_floor;
     bool has_depth = false;
     std::fill(pixels.begin(), pixels.end(), uint8_t(0));
     if (read_bmp_rows((folder + "depth.bmp").c_str(), pixels.data())) {

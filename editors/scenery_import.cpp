@@ -2,6 +2,7 @@
 // for each folder the land's scan found, then the description, the elevation
 // pair and the folder's re-organisation.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -59,6 +60,47 @@ int32_t answer_window_proc(GuiWindow& window, int32_t message) {
     return 0;
 }
 
+// Free Flight starts only at a side's runway: an imported scenery without
+// runway files gets both, one start a line of its locations.txt, so that
+// either side can start there. Files already there are left as they are.
+void write_start_runways(const std::string& folder, const char* name) {
+    const std::string allied = folder + "allied.txt", axis = folder + "axis.txt";
+    if (path_exists(allied.c_str()) || path_exists(axis.c_str())) return;
+    std::vector<uint8_t> data;
+    if (!read_file((folder + "locations.txt").c_str(), data, 1 << 20)) {
+        log_printf("Scenery %s: no locations.txt, so no start for Free Flight; add lines \"longitude latitude "
+                   "heading name\" to its allied.txt or axis.txt",
+                   name);
+        return;
+    }
+    const std::string text(data.begin(), data.end());
+    std::string runways;
+    int count = 0;
+    for (size_t at = 0; at < text.size() && count < 1024;) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        double v[3];
+        char line[160];
+        if (std::sscanf(text.substr(at, end - at).c_str(), "%lf %lf %lf", v, v + 1, v + 2) == 3 &&
+            std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) && std::fabs(v[0]) <= 360 &&
+            std::fabs(v[1]) <= 90) {
+            std::snprintf(line, sizeof line, "%f   %f   %.3f Start %d\n", v[0], v[1], v[2], ++count);
+            runways += line;
+        }
+        at = end + 1;
+    }
+    if (count == 0) {
+        log_printf("Scenery %s: locations.txt holds no start, so none for Free Flight", name);
+        return;
+    }
+    if (!save_file_atomically(allied.c_str(), runways.data(), runways.size()) ||
+        !save_file_atomically(axis.c_str(), runways.data(), runways.size())) {
+        log_printf("Scenery %s: its start runways could not be written", name);
+        return;
+    }
+    log_printf("Scenery %s: %d starts of its locations.txt written as both sides' runways", name, count);
+}
+
 }  // namespace
 
 bool import_old_scenery(const char* name, int mode) {
@@ -86,6 +128,7 @@ bool import_old_scenery(const char* name, int mode) {
     }
     scene_proxy_play_scene_sound(kSceneSoundBeep);
     if (!reorganise_scenery_folder(c, mode)) return false;
+    write_start_runways(folder, name);
     scene_proxy_play_scene_sound(kSceneSoundMark);
     log_printf("Scenery %s imported", name);
     return true;

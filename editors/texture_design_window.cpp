@@ -5,6 +5,7 @@
 // moves it by up to 637.5 m either way per drag. "Save Changes" writes
 // scenery.txt and the texture map, "Reload Scenery" rereads them.
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -195,7 +196,8 @@ void answer(int32_t tag) {
         fill_used();
         refresh_textures();
     } else if (tag == kSaveChangesTag) {
-        if (!land().land_save_scenery_txt(true)) log_printf("Scenery Texture Design: scenery.txt not saved");
+        errno = 0;
+        editor_say_saved(land().land_save_scenery_txt(true), "[scenery.txt] saved", "scenery.txt");
     }
 }
 

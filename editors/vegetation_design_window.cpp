@@ -3,6 +3,7 @@
 // array and decal files, removed, or given new sizes, count and the texture
 // classes it grows on; toggled classes count only once applied. "Save
 // Changes" writes scenery.txt, "Reload Scenery" rereads it.
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -140,7 +141,8 @@ void answer(int32_t tag) {
         (void)land().land_reload_scenery_txt();
         fill_used();
     } else if (tag == kSaveChangesTag) {
-        if (!land().land_save_scenery_txt(false)) log_printf("Scenery Vegetation Design: scenery.txt not saved");
+        errno = 0;
+        editor_say_saved(land().land_save_scenery_txt(false), "[scenery.txt] saved", "scenery.txt");
     }
 }
 

@@ -8,9 +8,11 @@
 
 #include "app/d3d_app.h"
 #include "app/scene_forwarding.h"
+#include "app/scene_proxy.h"
 #include "editors/editors.h"
 #include "editors/vehicle_editor_local.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/loading_screen.h"
 #include "scene/gui/overlay.h"
 
 namespace {
@@ -84,8 +86,9 @@ void build(GuiWindow& w) {
     w.update = 1;
 }
 
-void update(GuiWindow&) {
+void update(GuiWindow& w) {
     const Vehicle* v = player_vehicle();
+    editor_hold_simulation(kEditorHoldComponents, w.open && v);
     if (v != g_w.shown || g_w.refresh) {
         g_w.shown = v;
         g_w.refresh = false;
@@ -137,7 +140,7 @@ void activate(GuiWindow& w) {
         edit.action = VehicleEditAction::load_components;
     } else if (w.gui_active_control_is("Save Vehicle")) {
         edit.action = VehicleEditAction::save_components;
-        (void)editor_request(edit);
+        if (!editor_save(w, edit, "components.cfg")) return;
         // The vehicle's new picture: the whole vehicle alone, made even without components.
         Vehicle* v = player_vehicle();
         const std::string path = std::string("vehicles\\") + v->vehicle_name() + "\\vehicle.jpg";
@@ -145,6 +148,9 @@ void activate(GuiWindow& w) {
                                   kVehiclePictureSize);
         editor_load_picture(path.c_str(), g_w.picture->picture);
         g_w.picture->gui_set_text(editor_selected_text(g_w.existing).c_str());
+        const std::string line = editor_saved_vehicle_line(v->vehicle_name());
+        log_printf("%s", line.c_str());
+        print_message_literal(scene_proxy(), line.c_str());
         return;
     } else {
         return;
@@ -160,7 +166,10 @@ int32_t vehicle_components_window_proc(GuiWindow& window, int32_t message) {
         case kGuiBuild: build(window); break;
         case kGuiUpdate: update(window); break;
         case kGuiReactivated: g_w.refresh = true; break;
-        case kGuiClose: app().components_editor_view = 0; break;
+        case kGuiClose:
+            app().components_editor_view = 0;
+            editor_hold_simulation(kEditorHoldComponents, false);
+            break;
         case kGuiChildSelection: selection(window); break;
         case kGuiChildActivated:
             for (GuiWindow* s : g_w.sliders) editor_centre_slider(s);

@@ -33,6 +33,21 @@ void editor_load_picture(const char* path, TextureHandle& slot);
 bool editor_request(VehicleEdit& edit);
 /// The player's vehicle's request of `action` alone; false without a vehicle.
 bool editor_request(VehicleEditAction action);
+
+/// Runs a save request; when the file could not be written, a message box
+/// over `w` says what was not saved and why (the window stays open).
+bool editor_save(GuiWindow& w, VehicleEdit& edit, const char* file);
+
+/// Pages that build the vehicle (components, elements), by bit.
+inline constexpr uint8_t kEditorHoldComponents = 1, kEditorHoldElements = 2;
+/// Holds the simulation still while a page that builds the vehicle is open, so
+/// that a vehicle under construction neither flies, crashes nor respawns; the
+/// pause the user had comes back when the last such page lets go.
+void editor_hold_simulation(uint8_t page, bool hold);
+
+/// The line shown after a vehicle is saved: its name, and, while neither side
+/// list names it, how to add it so that Free Flight offers it.
+std::string editor_saved_vehicle_line(const char* name);
 /// Both look angles of the chase view the editor pages move the camera out to, radians.
 inline constexpr float kEditorChaseLook = 0.5f;
 /// With the camera in the player's cockpit, it moves out to the chase view on

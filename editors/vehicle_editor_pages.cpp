@@ -1,9 +1,15 @@
 // The vehicle editor pages' shared pieces (see vehicle_editor_local.h).
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
 
+#include "app/d3d_app.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_view.h"
 #include "editors/vehicle_editor_local.h"
@@ -59,6 +65,62 @@ bool editor_request(VehicleEditAction action) {
     VehicleEdit edit;
     edit.action = action;
     return editor_request(edit);
+}
+
+bool editor_save(GuiWindow& w, VehicleEdit& edit, const char* file) {
+    errno = 0;
+    if (editor_request(edit)) return true;
+    // An element the file cannot say is the elements page's own message.
+    if (!edit.text.empty()) return false;
+    const std::string text = std::string(file) + " not saved: " +
+                             (errno != 0 ? std::strerror(errno) : "the vehicle's folder could not be written");
+    log_printf("%s", text.c_str());
+    gui_message_box(gui_root(), &w, "Save failed", text.c_str(), kMessageBoxMessage, 0, "");
+    return false;
+}
+
+namespace {
+
+// True when the side list names the vehicle on a line of its own.
+bool side_list_names(const char* list, const char* name) {
+    std::vector<uint8_t> bytes;
+    if (!read_file(list, bytes, size_t{1} << 20)) return false;
+    const std::string text(bytes.begin(), bytes.end());
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+        if (strcasecmp(line.c_str(), name) == 0) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace {
+
+uint8_t g_holding = 0;      // pages holding the simulation, by bit
+uint8_t g_user_paused = 0;  // the pause before the first page held it
+
+}  // namespace
+
+void editor_hold_simulation(uint8_t page, bool hold) {
+    D3DApp& a = app();
+    const uint8_t before = g_holding;
+    g_holding = hold ? uint8_t(g_holding | page) : uint8_t(g_holding & ~page);
+    if (before == 0 && g_holding != 0) g_user_paused = a.paused;
+    if (g_holding != 0) a.paused = 1;
+    else if (before != 0) a.paused = g_user_paused;
+}
+
+std::string editor_saved_vehicle_line(const char* name) {
+    std::string line = std::string(name) + " saved";
+    if (!side_list_names("vehicles\\allied.txt", name) && !side_list_names("vehicles\\axis.txt", name))
+        line += std::string(": to fly it from Free Flight, add the line \"") + name +
+                "\" to vehicles\\allied.txt or vehicles\\axis.txt";
+    return line;
 }
 
 void editor_leave_cockpit() {

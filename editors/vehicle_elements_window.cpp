@@ -90,8 +90,9 @@ void build(GuiWindow& w) {
     w.update = 1;
 }
 
-void update(GuiWindow&) {
+void update(GuiWindow& w) {
     const Vehicle* v = player_vehicle();
+    editor_hold_simulation(kEditorHoldElements, w.open && v);
     if (v != g_w.shown || g_w.refresh) {
         g_w.shown = v;
         g_w.refresh = false;
@@ -221,7 +222,9 @@ void answered(GuiWindow& w) {
         case kSaveElements: edit.action = VehicleEditAction::save_elements; break;
         default: return;
     }
-    if (!editor_request(edit) && !edit.text.empty()) {
+    const bool done = edit.action == VehicleEditAction::save_elements ? editor_save(w, edit, "elements.cfg")
+                                                                        : editor_request(edit);
+    if (!done && !edit.text.empty()) {
         // A tree the file cannot say is not written: the file stays as it was.
         const std::string text = "Cannot save element [" + edit.text + "]";
         gui_message_box(gui_root(), &w, "Selection Error", text.c_str(), kMessageBoxMessage, 0, "");
@@ -236,7 +239,10 @@ int32_t vehicle_elements_window_proc(GuiWindow& window, int32_t message) {
         case kGuiBuild: build(window); break;
         case kGuiUpdate: update(window); break;
         case kGuiReactivated: g_w.refresh = true; break;
-        case kGuiClose: app().elements_editor_view = 0; break;
+        case kGuiClose:
+            app().elements_editor_view = 0;
+            editor_hold_simulation(kEditorHoldElements, false);
+            break;
         case kGuiChildSelection: selection(window); break;
         case kGuiChildActivated: editor_centre_slider(g_w.jog); break;
         case kGuiActivate: activate(window); break;

@@ -103,11 +103,13 @@ void activate(GuiWindow& w) {
     }
 }
 
-void answered() {
+void answered(GuiWindow& w) {
     if (!has_player_vehicle() || overlay().message_box_answer != 1) return;
+    VehicleEdit save;
+    save.action = VehicleEditAction::save_properties;
     switch (message_box_request) {
         case kLoad: (void)editor_request(VehicleEditAction::reload_properties); break;
-        case kSave: (void)editor_request(VehicleEditAction::save_properties); return;
+        case kSave: (void)editor_save(w, save, "vehicle.cfg"); return;
         case kRestore: (void)editor_request(VehicleEditAction::restore_properties); break;
         default: return;
     }
@@ -124,7 +126,7 @@ int32_t vehicle_properties_window_proc(GuiWindow& window, int32_t message) {
         case kGuiReactivated: g_w.refresh = true; break;
         case kGuiChildSelection: selection(window); break;
         case kGuiActivate: activate(window); break;
-        case kGuiMessageBoxAnswer: answered(); break;
+        case kGuiMessageBoxAnswer: answered(window); break;
         default: break;
     }
     return 0;

@@ -326,6 +326,7 @@ void LandObject::land_instantiate_objects() {
         rec.node = land_make_object_node(rec, x, z);
         if (!rec.node) continue;
         rec.node->automatic = rec.automatic;
+        note_made_line(rec);
         if (!rec.lights) rec.lights = land_make_strip_lights(rec, x, z);
     }
     land_spawn_random_thermals();

@@ -53,6 +53,8 @@ struct ListRead {
     const char* chain[kMaxObjectListChain] = {};
     int chain_length = 0;
     const char* tracked = nullptr;  // file whose entry lines are numbered in the records
+    const char* user_list = nullptr;  // the scenery's own user list, whose lines the records name
+    int32_t user_line = -1;           // the line of the user list being read, includes and all
 };
 
 }  // namespace
@@ -262,6 +264,7 @@ bool take_entry(LandObject& land, ListRead& r, const ObjectEntry& e, int depth, 
         accumulator -= 1;
     }
     rec.list_line = line;
+    rec.user_line = r.user_line;
     return land.land_add_object_record(rec);
 }
 
@@ -282,6 +285,9 @@ bool read_list(LandObject& land, ListRead& r, const char* file, int depth, float
         return false;
     if (!take_from_budget(land, file, path, bytes.size())) return false;
     const bool tracked = r.tracked && r.chain_length == 0 && std::strcmp(file, r.tracked) == 0;
+    // The user list is kept as read: a save writes back what nobody edited.
+    const bool user_list = r.user_list && r.chain_length == 0 && std::strcmp(file, r.user_list) == 0;
+    if (user_list) land.user_list_text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     r.chain[r.chain_length++] = file;
     TextCursor text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const char* line = nullptr;
@@ -291,6 +297,7 @@ bool read_list(LandObject& land, ListRead& r, const char* file, int depth, float
     bool long_comment_noted = false;
     FaultLines faults(path);
     while (land.record_count < kMaxObjectRecords && text.next_line(line, length)) {
+        if (user_list) r.user_line = line_number;
         ++line_number;
         if (!take_from_budget(land, nullptr, path)) break;
         ObjectEntry e;
@@ -316,6 +323,7 @@ bool read_list(LandObject& land, ListRead& r, const char* file, int depth, float
                          tracked ? index : -1);
     }
     faults.finish();
+    if (user_list) r.user_line = -1;
     --r.chain_length;
     return true;
 }
@@ -328,6 +336,7 @@ bool LandObject::land_read_object_list(const char* file, int depth, float accumu
     std::snprintf(r.folder, sizeof r.folder, "%s", object_folder[0] ? object_folder : scene_proxy().scenery_name);
     // Only the scenery's own automatic list pairs its lines with records (its rewrite).
     if (!object_folder[0] && std::strcmp(file, "auto_objects.txt") == 0) r.tracked = "auto_objects.txt";
+    if (!object_folder[0] && depth == 0 && std::strcmp(file, "objects.txt") == 0) r.user_list = "objects.txt";
     return read_list(*this, r, file, depth, accumulator, nullptr);
 }
 
@@ -396,6 +405,8 @@ void LandObject::land_clear_auto_objects_on_runways() {
 void LandObject::land_clear_object_table() {
     for (int32_t i = 0; i < record_count; ++i) records[size_t(i)] = SceneryObjectRecord{};
     record_count = 0;
+    user_list_text.clear();
+    made_lines.clear();
     runway_count = 0;
     std::fill(runways, runways + kMaxRunways, RunwayEntry{});
     map_light_count = 0;

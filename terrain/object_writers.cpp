@@ -273,21 +273,197 @@ std::vector<const SceneFrame*> LandObject::land_selected_nodes() const {
     return nodes;
 }
 
+void LandObject::note_made_line(SceneryObjectRecord& rec) {
+    if (rec.automatic || rec.sub_scenery || rec.made >= 0 || !rec.node) return;
+    EncodedObject e;
+    if (!land_encode_object(*rec.node, e)) return;
+    const SceneProxy& p = scene_proxy();
+    e.x += p.origin_offset[0], e.z += p.origin_offset[2];
+    rec.made = int32_t(made_lines.size());
+    made_lines.push_back(e);
+}
+
+namespace {
+
+// Shortest decimals (up to nine) that read back as the same float.
+std::string number_text(float value) {
+    char text[64] = {};
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, double(value));
+        if (std::strtof(text, nullptr) == value) break;
+    }
+    return text;
+}
+
+bool same_value(float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max({1.0f, std::fabs(a), std::fabs(b)}); }
+
+// A user record's line as it stands now: what the user changed on its node
+// since it was made, the rest as the list gave it. What the wind or a spin
+// turns (heading and scales of such nodes) is never the user's.
+struct RecordLine {
+    char name[kObjectNameSize] = {};
+    float v[kObjectValues] = {};
+    double longitude = 0, latitude = 0;
+    bool name_changed = false, moved = false;
+    bool changed[kObjectValues] = {};
+    bool any() const {
+        if (name_changed || moved) return true;
+        for (bool c : changed)
+            if (c) return true;
+        return false;
+    }
+};
+
+RecordLine record_line(const LandObject& land, const SceneryObjectRecord& r) {
+    RecordLine out;
+    std::memcpy(out.name, r.name, sizeof out.name);
+    std::memcpy(out.v, r.v, sizeof out.v);
+    float lon = 0, lat = 0;
+    object_record_geo(land, r, lon, lat);
+    out.longitude = lon, out.latitude = lat;
+    EncodedObject e;
+    if (!r.node || !land.land_encode_object(*r.node, e)) return out;
+    const SceneProxy& p = scene_proxy();
+    out.longitude = e.longitude, out.latitude = e.latitude;
+    if (r.made < 0 || size_t(r.made) >= land.made_lines.size()) {
+        std::memcpy(out.name, e.name, sizeof out.name);
+        for (int i = 2; i < kObjectValues; ++i) out.v[i] = e.v[i], out.changed[i] = true;
+        out.name_changed = out.moved = true;
+        return out;
+    }
+    const EncodedObject& m = land.made_lines[size_t(r.made)];
+    const SceneFrame& n = *r.node;
+    const bool turned = n.windsock || n.windvane || n.spinning;
+    out.moved = std::fabs(e.x + p.origin_offset[0] - m.x) > 1e-3f || std::fabs(e.z + p.origin_offset[2] - m.z) > 1e-3f;
+    if (std::strcmp(e.name, m.name) != 0) {
+        out.name_changed = true;
+        std::memcpy(out.name, e.name, sizeof out.name);
+    }
+    for (int i = 2; i < kObjectValues; ++i) {
+        if ((turned && i >= 3) || same_value(e.v[i], m.v[i])) continue;
+        out.changed[i] = true;
+        out.v[i] = e.v[i];
+    }
+    return out;
+}
+
+std::string full_line(const RecordLine& l) {
+    char position[96];
+    std::snprintf(position, sizeof position, "\t%.*f\t%.*f", kGeoLineDecimals, l.longitude, kGeoLineDecimals,
+                  l.latitude);
+    std::string text = l.name;
+    text += position;
+    for (int i = 2; i < kObjectValues; ++i) text += '\t' + number_text(l.v[i]);
+    return text + '\n';
+}
+
+// The line as read with only the words the user changed written anew:
+// separators, untouched numbers and anything after them stay as they were.
+std::string edited_line(std::string_view whole, const RecordLine& l) {
+    std::string out;
+    size_t at = 0;
+    for (int word = 0; word < 1 + kObjectValues; ++word) {
+        size_t start = at;
+        while (start < whole.size() && (whole[start] == ' ' || whole[start] == '\t')) ++start;
+        size_t end = start;
+        while (end < whole.size() && whole[end] != ' ' && whole[end] != '\t' && whole[end] != '\r' &&
+               whole[end] != '\n')
+            ++end;
+        out.append(whole.substr(at, start - at));
+        std::string_view kept = whole.substr(start, end - start);
+        char position[48];
+        if (word == 0 && l.name_changed) {
+            out += l.name;
+        } else if ((word == 1 || word == 2) && l.moved) {
+            std::snprintf(position, sizeof position, "%.*f", kGeoLineDecimals, word == 1 ? l.longitude : l.latitude);
+            out += position;
+        } else if (word >= 3 && l.changed[word - 1]) {
+            out += number_text(l.v[word - 1]);
+        } else {
+            out.append(kept);
+        }
+        at = end;
+    }
+    out.append(whole.substr(at));
+    return out;
+}
+
+bool saved_in_user_list(const SceneryObjectRecord& r) { return !r.automatic && !r.sub_scenery; }
+
+}  // namespace
+
+std::string LandObject::land_user_list() const {
+    // The records each line of the list as read placed (an include places many).
+    std::vector<std::pair<int32_t, int32_t>> placed;
+    std::vector<const SceneFrame*> known;
+    for (int32_t i = 0; i < record_count; ++i) {
+        const SceneryObjectRecord& r = records[size_t(i)];
+        if (r.node) known.push_back(r.node);
+        if (saved_in_user_list(r) && r.user_line >= 0) placed.emplace_back(r.user_line, i);
+    }
+    std::sort(placed.begin(), placed.end());
+    std::sort(known.begin(), known.end());
+
+    std::string text;
+    TextCursor cursor(user_list_text.data(), user_list_text.size());
+    const char* line = nullptr;
+    size_t length = 0;
+    const char* raw = cursor.p;
+    auto next = placed.begin();
+    for (int32_t index = 0; cursor.next_line(line, length); ++index) {
+        const std::string_view whole(raw, size_t(cursor.p - raw));
+        raw = cursor.p;
+        while (next != placed.end() && next->first < index) ++next;
+        auto last = next;
+        while (last != placed.end() && last->first == index) ++last;
+        if (next == last) {
+            // A comment, or a line that placed nothing: kept as it is.
+            text += whole;
+            continue;
+        }
+        const bool single = last - next == 1 && !std::strstr(records[size_t(next->second)].name, ".txt") &&
+                            records[size_t(next->second)].name[0] != '\0';
+        bool unchanged = true;
+        std::vector<RecordLine> lines;
+        for (auto k = next; k != last; ++k) {
+            const SceneryObjectRecord& r = records[size_t(k->second)];
+            if (!r.name[0]) {
+                unchanged = false;
+                continue;
+            }
+            lines.push_back(record_line(*this, r));
+            if (lines.back().any()) unchanged = false;
+        }
+        if (unchanged) {
+            text += whole;
+        } else if (single && lines.size() == 1) {
+            text += edited_line(whole, lines.front());
+        } else {
+            // An include with an object edited or deleted: what is left of it, line by line.
+            for (const RecordLine& l : lines) text += full_line(l);
+        }
+        next = last;
+    }
+    if (!text.empty() && text.back() != '\n') text += '\n';
+
+    // Objects the user added, or read from other lists, after the list.
+    std::string added;
+    for (int32_t i = 0; i < record_count; ++i) {
+        const SceneryObjectRecord& r = records[size_t(i)];
+        if (!saved_in_user_list(r) || r.user_line >= 0 || !r.name[0]) continue;
+        added += full_line(record_line(*this, r));
+    }
+    std::vector<const SceneFrame*> fresh = land_user_nodes();
+    std::erase_if(fresh, [&](const SceneFrame* n) { return std::binary_search(known.begin(), known.end(), n); });
+    append_nodes(*this, fresh, LinePlace::geographic, added);
+    if (user_list_text.empty() && (record_count != 0 || !added.empty())) text = kGeographicHeader;
+    return text + added;
+}
+
 bool LandObject::land_save_objects_txt() {
     char path[kLandPathSize];
     if (!current_scenery_path(path, sizeof path, "objects.txt")) return false;
-    std::string text;
-    if (record_count != 0) text = kGeographicHeader;
-    for (int32_t i = 0; i < record_count; ++i) {
-        const SceneryObjectRecord& r = records[size_t(i)];
-        if (r.automatic || r.sub_scenery || r.node || !r.name[0]) continue;
-        float v[kObjectValues];
-        std::memcpy(v, r.v, sizeof v);
-        object_record_geo(*this, r, v[0], v[1]);
-        text += format_object_line(r.name, v);
-    }
-    append_nodes(*this, land_user_nodes(), LinePlace::geographic, text);
-    return save_text(path, text);
+    return save_text(path, land_user_list());
 }
 
 namespace {

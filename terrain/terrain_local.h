@@ -640,6 +640,8 @@ struct SceneryObjectRecord {
     SceneFrame* node = nullptr;       ///< the node made from it (owned by a land frame)
     SceneFrame* lights = nullptr;     ///< its runway or road light array (owned by transps_frame)
     int32_t list_line = -1;           ///< entry index in the main "auto_objects.txt"; -1 otherwise
+    int32_t user_line = -1;           ///< line index in the scenery's own "objects.txt" that placed it; -1 otherwise
+    int32_t made = -1;                ///< index of its node's line as made in LandObject::made_lines; -1: none
     uint8_t automatic = 0;            ///< from a file whose name holds "auto"
     uint8_t sub_scenery = 0;          ///< from a sub-scenery's list (never saved in "objects.txt")
 };
@@ -947,6 +949,11 @@ public:
     /// Nodes for the records within "[objects_max]" of the camera, releases
     /// those out of range, then random thermals and waypoint markers.
     void land_instantiate_objects();
+    /// Keeps the line of a user record's new node as made (once per record).
+    void note_made_line(SceneryObjectRecord& rec);
+    /// The user list as a save writes it: each line as read unless the user
+    /// edited or deleted what it placed, then the objects added since.
+    std::string land_user_list() const;
     /// Keeps the random thermals about the camera (needs the sky's thermals).
     void land_spawn_random_thermals() override;
     /// The node of one record at scene (x, z); null when its kind makes none now.
@@ -1038,6 +1045,10 @@ public:
     uint8_t reading_automatic = 0;                ///< the list being read is automatic
     ObjectListBudget list_budget;                 ///< what the current top-level read may still read
     ObjectListSource* list_source = nullptr;      ///< where list files come from; null: the disk
+    std::string user_list_text;                   ///< the scenery's own "objects.txt" as last read
+    /// Each user record's node as made, encoded before anything moved it: a
+    /// save tells the user's edits from what the list gave.
+    std::vector<EncodedObject> made_lines;
     uint8_t imported_scenery = 0;                 ///< heights of the list count from altitude 0 over low ground
     char object_folder[kObjectFolderSize] = {};       ///< folder of the lists being read when not the scenery's own
     int32_t runway_count = 0;

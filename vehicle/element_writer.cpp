@@ -2,10 +2,14 @@
 // "components.cfg", in the syntax their readers take, so that a file read,
 // written and read again gives the same vehicle, and a second write gives the
 // same bytes.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/d3d_app.h"
 #include "app/scene_frame.h"
@@ -26,13 +30,28 @@ const char* const kMotorWords[] = {"prop", "propvp", "jet", "jetab", "rocket", "
 // Angles this small are not written: the reader starts every element square.
 constexpr float kAngleEpsilon = 0.01f;
 
+// At least two decimals, more when the value needs them to read back the same.
+std::string two_or_more_decimals(float value) {
+    if (!std::isfinite(value)) value = 0;
+    char buffer[64];
+    for (int decimals = 2; decimals <= 9; ++decimals) {
+        std::snprintf(buffer, sizeof buffer, "%4.*f", decimals, static_cast<double>(value));
+        if (std::strtof(buffer, nullptr) == value) break;
+    }
+    return buffer;
+}
+
 struct Out {
     std::string& text;
     void number(float value, const char* key) {
-        // Six significant digits, as a text stream prints a float; a non-number is 0.
+        // Six significant digits, as a text stream prints a float, more when the
+        // value needs them to read back the same; a non-number is 0.
+        if (!std::isfinite(value)) value = 0;
         char buffer[48];
-        std::snprintf(buffer, sizeof buffer, "%g\t%s\n", std::isfinite(value) ? static_cast<double>(value) : 0.0,
-                      key);
+        for (int digits = 6; digits <= 9; ++digits) {
+            std::snprintf(buffer, sizeof buffer, "%.*g\t%s\n", digits, static_cast<double>(value), key);
+            if (std::strtof(buffer, nullptr) == value) break;
+        }
         text += buffer;
     }
     void integer(int32_t value, const char* key) {
@@ -272,22 +291,49 @@ bool vehicle_elements_text(const VehicleObject& v, const RigidBody* root, std::s
     return true;
 }
 
-bool vehicle_save_elements_cfg(VehicleObject& v, const RigidBody** unsayable) {
-    if (unsayable) *unsayable = nullptr;
-    if (!v.root_body) return false;
-    if (!is_safe_name(v.name, kVehicleNameSize - 1)) return false;
-    // Heights edited among the properties reach the default tree's gear.
+namespace {
+
+// Element files as last read, by path: their bytes and the text the tree they
+// made writes. Vehicles load on the loading threads too.
+struct ReadElements {
+    std::string path, bytes, written;
+};
+std::mutex g_read_lock;
+std::vector<ReadElements> g_read;
+
+// The file's gear as a save writes it: a default tree's wheels at the
+// properties' heights, every wheel down.
+void put_gear_down(VehicleObject& v) {
     if (v.main_gear_left && v.main_gear_right && v.nose_gear) {
         for (RigidBody* wheel : {v.main_gear_left, v.main_gear_right})
             rigid_body_set_position(*wheel, wheel->local._41, v.main_gear_y, wheel->local._43);
         rigid_body_set_position(*v.nose_gear, v.nose_gear->local._41, v.nose_gear_y, v.nose_gear->local._43);
     }
-    // A file's wheels are written with the gear down, whatever the retraction shows now:
-    // a save in flight, gear up, would otherwise halve them for good.
+    // A save in flight, gear up, would otherwise halve them for good.
     for (int32_t i = 0; v.gear_model && i < v.element_count && i < kMaxElements; ++i) {
         RigidBody* e = v.elements[i];
         if (e && e->kind == ElementKind::wheel) rigid_body_set_position(*e, e->local._41, e->extended_height, e->local._43);
     }
+}
+
+}  // namespace
+
+void vehicle_note_elements_as_read(const VehicleObject& v, std::string bytes) {
+    std::string written;
+    if (!v.root_body || !vehicle_elements_text(v, v.root_body, written, nullptr)) return;
+    const std::string path = vehicle_file(v, "elements.cfg");
+    const std::lock_guard<std::mutex> hold(g_read_lock);
+    std::erase_if(g_read, [&](const ReadElements& r) { return r.path == path; });
+    g_read.push_back({path, std::move(bytes), std::move(written)});
+}
+
+bool vehicle_save_elements_cfg(VehicleObject& v, const RigidBody** unsayable) {
+    if (unsayable) *unsayable = nullptr;
+    if (!v.root_body) return false;
+    if (!is_safe_name(v.name, kVehicleNameSize - 1)) return false;
+    // Heights edited among the properties reach the default tree's gear; a
+    // file's wheels are written with the gear down, whatever the retraction shows.
+    put_gear_down(v);
     std::string text;
     if (!vehicle_elements_text(v, v.root_body, text, unsayable)) {
         if (unsayable && *unsayable)
@@ -295,6 +341,17 @@ bool vehicle_save_elements_cfg(VehicleObject& v, const RigidBody** unsayable) {
         return false;
     }
     const std::string path = vehicle_file(v, "elements.cfg");
+    {
+        // The tree as read, and the file still as read: nothing to write.
+        const std::lock_guard<std::mutex> hold(g_read_lock);
+        for (const ReadElements& r : g_read) {
+            if (r.path != path || r.written != text) continue;
+            std::vector<uint8_t> now;
+            if (read_file(path.c_str(), now, r.bytes.size() + 1) && now.size() == r.bytes.size() &&
+                std::equal(now.begin(), now.end(), r.bytes.begin()))
+                return true;
+        }
+    }
     return save_file_atomically(path.c_str(), text.data(), text.size());
 }
 
@@ -303,10 +360,9 @@ std::string vehicle_components_text(const VehicleObject& v) {
     for (int32_t i = 0; i < v.component_count && i < kMaxComponents; ++i) {
         const SceneFrame* f = v.component_frames[i];
         if (!f) continue;
-        char numbers[96];
-        std::snprintf(numbers, sizeof numbers, "\t%4.2f\t%4.2f\t%4.2f\n", static_cast<double>(f->local._41),
-                      static_cast<double>(f->local._42), static_cast<double>(f->local._43));
-        text += std::string(f->name) + numbers;
+        text += f->name;
+        for (const float at : {f->local._41, f->local._42, f->local._43}) text += "\t" + two_or_more_decimals(at);
+        text += "\n";
     }
     return text;
 }

@@ -327,7 +327,9 @@ bool read_elements(VehicleObject& v, const char* component, bool& overflow) {
     }
     std::vector<uint8_t> data;
     if (!read_file(path.c_str(), data, kMaxElementFile)) return false;
-    return parse_elements(v, reinterpret_cast<const char*>(data.data()), data.size(), overflow);
+    if (!parse_elements(v, reinterpret_cast<const char*>(data.data()), data.size(), overflow)) return false;
+    if (!component) vehicle_note_elements_as_read(v, std::string(data.begin(), data.end()));
+    return true;
 }
 
 }  // namespace

@@ -148,10 +148,15 @@ const Group* group_of(int32_t type) {
 bool shown(const VehicleObject& v, const Key& k) { return !k.when || v.*k.when != 0; }
 
 std::string format_value(double value, Format format, bool in_file) {
+    // Two or three decimals as the layout has them; in the file more when the
+    // value needs them to read back as the same float.
     char buffer[64];
-    const char* pattern = "%4.2f";
-    if (format == Format::decimal3 || (format == Format::hydro && in_file)) pattern = "%4.3f";
-    std::snprintf(buffer, sizeof buffer, pattern, std::isfinite(value) ? value : 0.0);
+    int decimals = format == Format::decimal3 || (format == Format::hydro && in_file) ? 3 : 2;
+    if (!std::isfinite(value)) value = 0;
+    for (const int most = in_file ? 9 : decimals; decimals <= most; ++decimals) {
+        std::snprintf(buffer, sizeof buffer, "%4.*f", decimals, value);
+        if (std::strtof(buffer, nullptr) == static_cast<float>(value)) break;
+    }
     return buffer;
 }
 

@@ -855,6 +855,9 @@ bool vehicle_element_key_value(const RigidBody& e, const char* key, float& out);
 /// False without a root, for a tree the file cannot say (`unsayable` names the element; the
 /// file stays), or when the file cannot be written.
 [[nodiscard]] bool vehicle_save_elements_cfg(VehicleObject& v, const RigidBody** unsayable = nullptr);
+/// Notes the vehicle's element file as read (its bytes) with the tree it made: a
+/// save of the same tree leaves that file as it is, its comments and layout too.
+void vehicle_note_elements_as_read(const VehicleObject& v, std::string bytes);
 /// The text of "components.cfg": two comment lines, an empty line and "name\tx\ty\tz" per
 /// component (metres, two decimals).
 std::string vehicle_components_text(const VehicleObject& v);

@@ -101,6 +101,13 @@ TEST_F(NavaidImportTest, LongAndHostileLinesStayBounded) {
     for (const char* line : {"", "3", "3 47.5 8.5 0 11030 130 0", "x 47.5 8.5 0 1 1 0 A", "3 47.5 inf 0 1 1 0 A",
                              "-3 47.5 8.5 0 1 1 0 A", "99999999999 47.5 8.5 0 1 1 0 A"})
         EXPECT_FALSE(convert_navaid_line(line, box, out, sizeof out)) << line;
+    // Frequencies and courses past a float's range read as infinite: dropped and said.
+    for (const char* line : {"3 47.5 8.5 0 1e39 130 0 INF", "12 47.5 8.5 0 11030 130 -1e39 LOC",
+                             "2 47.5 8.5 0 nan 130 0 NAN"}) {
+        bool not_finite = false;
+        EXPECT_FALSE(convert_navaid_line(line, box, out, sizeof out, &not_finite)) << line;
+        EXPECT_TRUE(not_finite) << line;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/editor.h"
 #include "editors/editors.h"
 #include "editors/editors_local.h"
+#include "platform/xfile.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -26,13 +27,13 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"boat: feet to metres, the keel below a short hull, engine speeds, panel angles after all three",
+    {"boat: feet to metres with the digits they need, the keel below a short hull, engine speeds, panel angles after all three",
      OldVehicleKind::boat,
      "10 boat_alt 60 BOAT_LENGTH 5 boat_alt 200 motor_hp 0.02 hydro_cdf 10 hydro_cruise 0 panel_dx 1 panel_dy\n"
      "2 panel_number 1 panel_dz 3000 mass 15 thrust_vectoring 1 sailb_separate 2.5 rudder2_x 7 unknown_key\n",
-     "boat\t[type]\n0.3048\t[scale_factor]\n3.05\t[boat_alt]\n-1.52\t[boat_cgy]\n18.29\t[boat_length]\n"
-     "1.52\t[boat_alt]\n0.76\t[boat_cgy]\n200.00\t[motor_hp]\n50\t\t[rpm_min]\n500\t\t[rpm_max]\n"
-     "0.020\t[body_cd]\n19.45\t[hydro_cruise]\npanel_2\t[panel_name]\n-0.79\t[panel_alfa]\n0.00\t[panel_beta]\n"
+     "boat\t[type]\n0.3048\t[scale_factor]\n3.048\t[boat_alt]\n-1.524\t[boat_cgy]\n18.288\t[boat_length]\n"
+     "1.524\t[boat_alt]\n0.762\t[boat_cgy]\n200.00\t[motor_hp]\n50\t\t[rpm_min]\n500\t\t[rpm_max]\n"
+     "0.020\t[body_cd]\n19.45\t[hydro_cruise]\npanel_2\t[panel_name]\n-0.785398\t[panel_alfa]\n0.00\t[panel_beta]\n"
      "3000.00\t[mass]\n",
      "15.00\t[thrust_angle]\n1.00\t[sailb_separate]\n1.00\t[sailb_separate]\n2.50\t[rudder2_x]\n", "", 11},
     {"boat with has_elevator: a submarine", OldVehicleKind::boat, "1 has_elevator 12 panel_dx 4 panel_dy",
@@ -43,12 +44,15 @@ const Case kCases[] = {
      "2 [x_lg1] 0.03 [cd0] 1.5 [x_st] 1 [n_wheels] 1 [a] 2 [b] 3 [c] 4 [d] 850 [mass] Notes@ here\n"
      "Flies well.\n\nBuilt 1931.\n",
      "airplane\t[type]\n150.00\t[motor_hp]\n1\t[has_engine]\njet\t[engine_type]\n900.00\t[max_thrust]\n"
-     "1\t[has_skids]\n6.00\t[max_g]\n-6.00\t[min_g]\n0.76\t[prop_diam]\n11.00\t[wing_span]\n1.10\t[main_gear_x]\n"
+     "1\t[has_skids]\n6.00\t[max_g]\n-6.00\t[min_g]\n0.762\t[prop_diam]\n11.00\t[wing_span]\n1.10\t[main_gear_x]\n"
      "-2.00\t[main_gear_z]\n0.030\t[body_cd]\n850.00\t[mass]\n",
      "1.5\t[x_st]\n1\t[n_wheels]\n1\t[a]\n2\t[b]\n3\t[c]\n4\t[d]\n", "here\nFlies well.\n\nBuilt 1931.\n", 5},
     {"plane without glider type: no type line, code 0; at sign in the key starts the text",
      OldVehicleKind::plane, "1 [eng_type] 2 [sink_max] x @readme\nline one\n",
      "prop\t\t[engine_type]\n-2.00\t[sink_max]\n", "", "line one\n", 0},
+    {"plane: the digits a value has are kept; wheel values that are no finite number are dropped",
+     OldVehicleKind::plane, "0.012 [cd0_w] 0.006 [cdi_w] 1 [n_wheels] nan [a] inf [b] 3 [c] 4 [d]",
+     "0.012\t[wing_cd0]\n0.006\t[wing_cdi]\n", "1\t[n_wheels]\n3\t[c]\n4\t[d]\n", "", 0},
     {"gyro", OldVehicleKind::gyro, "5 [r_blade] 0.2 [c_blade] 3 [n_blade] 5.7 [cla_blade] 0.01 [cd_blade] 0.02 [alfa_0]",
      "autogyro\t[type]\n5.00\t[rotor_radius]\n0.20\t[rotor_chord]\n3.00\t[num_blades]\n5.70\t[rotor_cla]\n"
      "0.01\t[rotor_cd0]\n0.02\t[rotor_al0]\n",
@@ -102,6 +106,25 @@ TEST(OldVehicleImport, FolderConvertsFromTheFirstOldFileAndKeepsWhatWasThere) {
     EXPECT_EQ(read_all("vehicles/cub/parts.cfg.old"), "older");
     EXPECT_EQ(read_all("vehicles/cub/parts.cfg.old2"), "mine");
     EXPECT_EQ(read_all("vehicles/cub/heli.cfg"), "5 [r_blade]");
+}
+
+// A folder without a model gets a stand-in of its sizes, which the .x reader
+// takes; a model already there is kept.
+TEST(OldVehicleImport, AFolderWithoutAModelGetsAStandInOfItsSizes) {
+    TempFolder folder("quorlan_old_vehicle_model_");
+    write_text("vehicles/cub/plane.cfg", "1 [glider_type] 10.7 [spn_w] 16.2 [sur_w] 500 [mass]");
+    write_text("vehicles/own/plane.cfg", "1 [glider_type] 500 [mass]");
+    write_text("vehicles/own/vehicle.x", "mine");
+    ASSERT_TRUE(scenery_editor().editor_convert_old_vehicle_config("vehicles\\cub"));
+    ASSERT_TRUE(scenery_editor().editor_convert_old_vehicle_config("vehicles\\own"));
+    EXPECT_EQ(read_all("vehicles/own/vehicle.x"), "mine");
+    XFile x;
+    ASSERT_TRUE(x.open_file("vehicles\\cub\\vehicle.x")) << read_all("vehicles/cub/vehicle.x");
+    const XFileObject* mesh = x.find("stand_in");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->type(), XTemplate::mesh);
+    // The wing's tips stand at half the span each side.
+    EXPECT_NE(read_all("vehicles/cub/vehicle.x").find(" 5.3500;"), std::string::npos);
 }
 
 // An old file that cannot be read leaves no empty vehicle.cfg behind.

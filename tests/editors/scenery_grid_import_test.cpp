@@ -82,7 +82,18 @@ TEST(SceneryGridImport, BitmapReaderTakesOnlyWhatFits) {
     EXPECT_EQ(buffer[1024], 4);
     EXPECT_EQ(buffer[1026], 6);
 
-    std::string cut = bitmap(3, 2, {1, 2, 3, 4, 5, 6});
+    // An ordinary bitmap, its pixels ending at the file's end: the row read one
+    // byte in ends with a 0 past the file.
+    std::string ordinary = bitmap(3, 2, {1, 2, 3, 4, 5, 6});
+    ordinary.erase(54 + 1024, 1);
+    write_text("ordinary.bmp", ordinary);
+    ASSERT_TRUE(read_bmp_rows("ordinary.bmp", buffer.data()));
+    EXPECT_EQ(buffer[0], 2);
+    EXPECT_EQ(buffer[1024], 5);
+    EXPECT_EQ(buffer[1025], 6);
+    EXPECT_EQ(buffer[1026], 0);
+
+    std::string cut = ordinary;
     cut.pop_back();
     const std::string wrong_sign = "XM" + bitmap(3, 2, {1, 2, 3, 4, 5, 6}).substr(2);
     const struct {

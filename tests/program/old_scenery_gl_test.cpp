@@ -123,6 +123,9 @@ TEST(OldScenery, TheTitleAsksAndYesImportsAFolderThatLoadsWithItsObjects) {
                             "street.txt", "radio.txt", "ports.txt"})
         EXPECT_EQ(read_all(folder / "import_backup" / old), before.at(old)) << old;
     EXPECT_EQ(read_all(folder / "titles.txt"), before.at("ports.txt"));
+    // Free Flight's starts: both sides' runway files, made from locations.txt.
+    for (const char* side : {"allied.txt", "axis.txt"})
+        EXPECT_EQ(read_all(folder / side), "8.128399   45.205447   0.000 Start 1\n") << side;
 
     // A second start asks nothing.
     forget_scenery_import_questions();

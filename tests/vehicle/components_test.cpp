@@ -142,7 +142,7 @@ TEST_F(Components, TheComponentFileReadsBackToTheSameVehicle) {
     const fs::path file = fs::path("vehicles") / kDemoVehicles[kAirplane] / "components.cfg";
     const std::string text = read_text(file);
     EXPECT_EQ(text, "// vehicle components file\n// component name, x, y, z\n\na\t0.00\t0.00\t0.00\n"
-                    "c\t1.23\t-0.50\t-4.00\n");
+                    "c\t1.234\t-0.50\t-4.00\n");
 
     vehicle_remove_all_components(*v);
     EXPECT_EQ(v->element_count, 0);

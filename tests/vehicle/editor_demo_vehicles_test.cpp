@@ -61,11 +61,17 @@ TEST_F(EditorDemoVehicles, HandMadeTrikeReadsItsFrameGroupAndFlameAndTakesOff) {
     EXPECT_EQ(under_frame, 9) << "five points and four surfaces hang in the frame group";
     EXPECT_EQ(v.flame_count, 1);
 
-    // Saved by the editor, the file keeps the flame line after the motor and reads back the same.
+    // Saved by the editor with no edit, the file stays as read, comments and all;
+    // the tree written keeps the flame line after the motor and reads back the same.
     const std::string tree = element_dump::tree(v);
+    const fs::path file = fs::path("vehicles") / kDemoElementsVehicle / "elements.cfg";
+    const std::string read = read_text(file);
     ASSERT_TRUE(vehicle_save_elements_cfg(v));
-    const std::string saved = read_text(fs::path("vehicles") / kDemoElementsVehicle / "elements.cfg");
+    EXPECT_EQ(read_text(file), read);
+    std::string saved;
+    ASSERT_TRUE(vehicle_elements_text(v, v.root_body, saved, nullptr));
     EXPECT_NE(saved.find("engine\t[control]\n0.15 [flame_diam]\n1 [flame_active]\n\ncable"), std::string::npos) << saved;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << saved;
     vehicle_reload_elements(v);
     EXPECT_EQ(element_dump::tree(v), tree);
 

@@ -86,14 +86,15 @@ TEST(VehicleProperties, ListsFollowTheGroupAndItsConditions) {
                                 {"[fuel_time]", "[rpm_max]", "[rpm_min]", "[motor_hp]", "[prop_diam]"},
                                 {"[has_deck]", "[hide_water]", "[deck_alt]", "[cockpit_size]", "[auto_pilot_gain]"},
                                 {"[hydro_cruise]", "[hydro_angle]", "[hydro_alt]"}}));
-    // Hydro keys: two decimals listed, three written; [body_cd] three in both.
+    // Hydro keys: two decimals listed, three written; [body_cd] three listed;
+    // the file has more where the value needs them.
     std::vector<std::string> lines;
     vehicle_property_lines(boat, lines);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[hydro_cruise] = 1.23"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[body_cd] = 0.123"), lines.end());
     const std::string block = vehicle_preferences_block(boat);
-    EXPECT_NE(block.find("1.234\t\t[hydro_cruise]\n"), std::string::npos) << block;
-    EXPECT_NE(block.find("0.123\t\t[body_cd]\n"), std::string::npos) << block;
+    EXPECT_NE(block.find("1.2344\t\t[hydro_cruise]\n"), std::string::npos) << block;
+    EXPECT_NE(block.find("0.1234\t\t[body_cd]\n"), std::string::npos) << "the file keeps every digit: " << block;
 
     const std::string a = vehicle_preferences_block(airplane);
     EXPECT_TRUE(a.starts_with("// user preferences\n\n120.00\t\t[mass] \n10.00\t\t[wing_sur]\n")) << a;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "components_content.h"
 #include "content_file.h"
@@ -415,6 +416,16 @@ bool write_editor_vehicles_content(const char* world) {
     for (const char* model : {"vehicle.x", "simple.x", "broken.x"}) {
         fs::copy_file(trike / model, made / model, fs::copy_options::overwrite_existing, ec);
         ok = ok && !ec;
+    }
+    // Both join the sides of their kinds (an airplane allied, a trike axis), so
+    // that Free Flight offers them; a side list already naming one is left as it is.
+    for (const auto& [list, name] : {std::pair{"allied.txt", kDemoComponentsVehicle},
+                                     std::pair{"axis.txt", kDemoElementsVehicle}}) {
+        std::ifstream side(vehicles / list, std::ios::binary);
+        std::string names((std::istreambuf_iterator<char>(side)), {});
+        if (("\n" + names).find("\n" + std::string(name) + "\n") != std::string::npos) continue;
+        if (!names.empty() && names.back() != '\n') names += '\n';
+        ok = ok && write_text(vehicles / list, names + name + "\n");
     }
     if (!ok) std::fprintf(stderr, "make_content: cannot write the demo vehicles of the vehicle editor\n");
     return ok;

@@ -116,11 +116,12 @@ double fractal(double x, double y, uint32_t seed) {
     return sum;
 }
 
-// An 8-bit grey bitmap laid out as the older game's reader takes it: the
-// pixels of row i (bottom row first) one byte past the data offset + i x side.
+// An ordinary 8-bit grey bitmap as image tools write it: the rows (bottom row
+// first) from the data offset to the file's end. The older game's reader
+// takes each row one byte in, so its heights come one pixel west.
 std::vector<uint8_t> grey_bitmap(const std::vector<uint8_t>& pixels) {
     const uint32_t offset = 54 + 1024, data = kSide * kSide;
-    std::vector<uint8_t> b(offset + 1 + data, 0);
+    std::vector<uint8_t> b(offset + data, 0);
     auto put32 = [&](size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
     };
@@ -129,7 +130,7 @@ std::vector<uint8_t> grey_bitmap(const std::vector<uint8_t>& pixels) {
     b[26] = 1, b[28] = 8;
     put32(34, data);
     for (uint32_t i = 0; i < 256; ++i) put32(54 + 4 * i, i * 0x010101u);
-    std::copy(pixels.begin(), pixels.end(), b.begin() + offset + 1);
+    std::copy(pixels.begin(), pixels.end(), b.begin() + offset);
     return b;
 }
 

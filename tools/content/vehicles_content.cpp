@@ -1163,8 +1163,9 @@ bool write_vehicles_content(const char* world) {
         if (!write_vehicle(all[i])) return false;
         (i % 2 ? axis : allied) += std::string(all[i].name) + "\n";
     }
+    // The sailing boat sides with the boat, so that Free Flight offers it too.
+    allied += std::string(sailing_boat().name) + "\n";
     if (!write_text(base + "/allied.txt", allied) || !write_text(base + "/axis.txt", axis)) return false;
-    // The sailing boat is a boat of no side.
     if (!write_vehicle(sailing_boat())) return false;
 
     // The jet: its gear, its livery and a red skin.
