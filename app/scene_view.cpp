@@ -21,6 +21,7 @@ SceneView scene_view() {
     v.light_on = s->light_on != 0;
     v.camera_position = s->scene_frame_pos();
     v.camera_attached = s->parent != nullptr;
+    v.padlock = s->in_padlock_view();
     v.press_x = s->view_control.press_x, v.press_y = s->view_control.press_y;
     v.drag_x = s->view_control.drag_dx, v.drag_y = s->view_control.drag_dy;
     v.hud_visible = a.hud_visible != 0, v.free_view_hud = a.free_view_hud != 0;
