@@ -183,7 +183,12 @@ bool safe_load_name(const std::string& text) {
 bool read_whole(const char* path, std::string& out) {
     FILE* f = open_file(path, "rb");
     if (!f) return false;
-    out.resize(kMaxFileBytes);
+    // As much as the file holds, up to the limit: a buffer of the limit for
+    // every file made each load cost as much as the largest file.
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    std::rewind(f);
+    out.resize(size >= 0 && size_t(size) < kMaxFileBytes ? size_t(size) : kMaxFileBytes);
     out.resize(std::fread(out.data(), 1, out.size(), f));
     std::fclose(f);
     return true;
