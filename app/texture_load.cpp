@@ -100,17 +100,24 @@ public:
             pending_ = 0;
         }
         std::erase_if(held_, [&](const Held& h) { return !device.alive(h.texture); });
-        uint64_t total = pending_;
-        for (const Held& h : held_) total += h.bytes;
-        if (total + bytes > budget_) {
-            log_printf("Picture %s refused: %llu MB more would pass the %llu MB all pictures share (%llu MB held)",
-                       name && *name ? name : "(unnamed)", static_cast<unsigned long long>((bytes + (1u << 20) - 1) >> 20),
-                       static_cast<unsigned long long>(budget_ >> 20),
-                       static_cast<unsigned long long>(total >> 20));
-            return false;
-        }
+        if (!fits(bytes, name)) return false;
         pending_ += bytes;
         return true;
+    }
+    // Whether a picture of `bytes` still fits beside those held, before it is
+    // decoded; false, with one line naming it, when it does not.
+    bool room(uint64_t bytes, const char* name) {
+        std::lock_guard<std::mutex> hold(lock_);
+        // Only the program's own device is surely alive here; pictures of any
+        // other are gone with it.
+        RenderDevice* device = app().device.get();
+        if (device_ != device) {
+            device_ = device;
+            held_.clear();
+            pending_ = 0;
+        }
+        if (device_) std::erase_if(held_, [&](const Held& h) { return !device_->alive(h.texture); });
+        return fits(bytes, name);
     }
     void set_budget(uint64_t bytes) {
         std::lock_guard<std::mutex> hold(lock_);
@@ -125,6 +132,15 @@ public:
     }
 
 private:
+    bool fits(uint64_t bytes, const char* name) const {
+        uint64_t total = pending_;
+        for (const Held& h : held_) total += h.bytes;
+        if (total + bytes <= budget_) return true;
+        log_printf("Picture %s refused: %llu MB more would pass the %llu MB all pictures share (%llu MB held)",
+                   name && *name ? name : "(unnamed)", static_cast<unsigned long long>((bytes + (1u << 20) - 1) >> 20),
+                   static_cast<unsigned long long>(budget_ >> 20), static_cast<unsigned long long>(total >> 20));
+        return false;
+    }
     struct Held {
         TextureHandle texture;
         uint64_t bytes = 0;
@@ -141,6 +157,8 @@ PictureHold g_pictures;
 }  // namespace
 
 void set_picture_budget(uint64_t bytes) { g_pictures.set_budget(bytes); }
+
+bool picture_room(uint64_t bytes, const char* name) { return g_pictures.room(bytes, name); }
 
 bool create_texture_from_image(RenderDevice* device, const Image& source, TextureHandle& out, const char* name) {
     out = {};

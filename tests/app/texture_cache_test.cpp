@@ -279,36 +279,45 @@ TEST_F(TextureCacheTest, ReliefTilesBumpAndFilledTextures) {
 }
 
 // The textures made from pictures share one budget whichever load makes
-// them: one that would pass it is refused with a line naming it, a picture
-// released gives its room back, and a new device starts with the whole budget.
+// them: one that would pass it is refused with a line naming it (before its
+// decode too), a picture released gives its room back, and a new device
+// starts with the whole budget.
 TEST_F(TextureCacheTest, PicturesShareOneBudget) {
+    // The program's device, which the question before a decode asks about.
+    D3DApp& a = app();
+    a.direct3d = std::make_unique<RenderAdapter>(RenderBackendKind::null);
+    PresentParameters params;
+    params.back_buffer_width = params.back_buffer_height = 64;
+    a.device = a.direct3d->create_device(nullptr, params);
+    ASSERT_TRUE(a.device);
+    RenderDevice* program = a.device.get();
+
     constexpr uint64_t kPicture = 256 * 256 * 4;
     set_picture_budget(4 * kPicture);
     Image picture;
     ASSERT_TRUE(make_image(picture, 256, 256, kImageFormatA8R8G8B8));
     TextureHandle held[4];
-    for (TextureHandle& t : held) ASSERT_TRUE(create_texture_from_image(device.get(), picture, t, "a.jpg"));
-    app().log.clear();
+    for (TextureHandle& t : held) ASSERT_TRUE(create_texture_from_image(program, picture, t, "a.jpg"));
+    a.log.clear();
     TextureHandle fifth;
-    EXPECT_FALSE(create_texture_from_image(device.get(), picture, fifth, "fifth.jpg"));
+    EXPECT_FALSE(create_texture_from_image(program, picture, fifth, "fifth.jpg"));
     EXPECT_FALSE(fifth);
     std::string log(kLogBufferSize, '\0');
-    app().log.copy_text(log.data(), log.size());
+    a.log.copy_text(log.data(), log.size());
     EXPECT_NE(log.find("Picture fifth.jpg refused: 1 MB more would pass the 1 MB all pictures share"), std::string::npos)
         << log.c_str();
-    device->release(held[2]);
-    EXPECT_TRUE(create_texture_from_image(device.get(), picture, held[2], "again.jpg"));
+    // Asked before decoding, the same answer: none while full, room once one goes.
+    EXPECT_FALSE(picture_room(kPicture, "undecoded.jpg"));
+    program->release(held[2]);
+    EXPECT_TRUE(picture_room(kPicture, "undecoded.jpg"));
+    EXPECT_TRUE(create_texture_from_image(program, picture, held[2], "again.jpg"));
 
-    Window other_window;
-    ASSERT_TRUE(other_window.create(WindowBackend::null, "other", 0, 0, 64, 64));
-    PresentParameters params;
-    params.back_buffer_width = params.back_buffer_height = 64;
-    auto other = adapter->create_device(&other_window, params);
-    ASSERT_NE(other, nullptr);
+    // Another device starts with the whole budget.
     TextureHandle first;
-    EXPECT_TRUE(create_texture_from_image(other.get(), picture, first, "other.jpg"));
-    other->release(first);
+    EXPECT_TRUE(create_texture_from_image(device.get(), picture, first, "other.jpg"));
+    device->release(first);
     set_picture_budget(kPictureBudget);
+    a.release_device();
 }
 
 }  // namespace
