@@ -174,7 +174,6 @@ bool create_texture_from_image(RenderDevice* device, const Image& source, Textur
     return made;
 }
 
-
 namespace {
 // The largest side of a texture the device can hold; 0 when it does not say.
 uint32_t device_texture_limit(const RenderDevice* device) {

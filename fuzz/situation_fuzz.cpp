@@ -5,8 +5,8 @@
 // tow names a vehicle of the file; the hub's values stay in their ranges.
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>

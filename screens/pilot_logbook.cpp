@@ -1,8 +1,8 @@
 // The "Pilot's Logbook" window: picks, creates and deletes pilots, lists the
 // flights of the pilot's logbook with their totals, and shows a medal for
 // every five kills.
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

@@ -14,8 +14,8 @@
 
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
-#include "app/scene_forwarding.h"
 #include "app/scene.h"
+#include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
 #include "app/vehicle_situation.h"
@@ -71,8 +71,8 @@ float parse_real(std::string_view w, float fallback, const char* what, float lo 
         return fallback;
     }
     if (v < lo || v > hi) {
-        log_printf("Situation value %s %s is outside %g..%g: its default is kept", what, shown(w).c_str(),
-                   double(lo), double(hi));
+        log_printf("Situation value %s %s is outside %g..%g: its default is kept", what, shown(w).c_str(), double(lo),
+                   double(hi));
         return fallback;
     }
     return v;
@@ -87,7 +87,9 @@ long parse_integer(std::string_view w, long fallback, const char* what = nullptr
     if (r.ec == std::errc::result_out_of_range) v = w.size() && w[0] == '-' ? -2000000000L : 2000000000L;
     else if (r.ec != std::errc() || r.ptr != w.data() + w.size()) return fallback;
     if (v < lo || v > hi) {
-        if (what) log_printf("Situation value %s %s is outside %ld..%ld: its default is kept", what, shown(w).c_str(), lo, hi);
+        if (what)
+            log_printf("Situation value %s %s is outside %ld..%ld: its default is kept", what, shown(w).c_str(), lo,
+                       hi);
         return fallback;
     }
     return v;
@@ -150,7 +152,8 @@ public:
         const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
         if (r.ec != std::errc() || r.ptr != w.data() + w.size() || v < 0 || v > most) {
             if (log)
-                log_printf("Situation value %s %s is no count the file can hold (0..%ld)", what, shown(w).c_str(), most);
+                log_printf("Situation value %s %s is no count the file can hold (0..%ld)", what, shown(w).c_str(),
+                           most);
             return -1;
         }
         return v;
@@ -538,8 +541,9 @@ void read_world(Cursor& in, SituationWorld& world, const SceneryPlace& place, co
     for (FileVehicle& fv : vehicles)
         if (fv.vehicle) (void)fv.vehicle->vehicle_situation(fv.state, true);
     if (Vehicle* p = table_vehicle(vehicles, player)) {
-        const int view = cockpit ? kSituationCockpitView : tail.remote_view > 0 ? kSituationPadlockView
-                                                                                : kSituationChaseView;
+        const int view = cockpit                ? kSituationCockpitView
+                         : tail.remote_view > 0 ? kSituationPadlockView
+                                                : kSituationChaseView;
         world.situation_seat_player(*p, view);
         // The panel refuses an index outside its navaid table.
         for (int radio = 1; radio <= 3; ++radio)
