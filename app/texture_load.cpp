@@ -119,6 +119,12 @@ public:
         if (device_) std::erase_if(held_, [&](const Held& h) { return !device_->alive(h.texture); });
         return fits(bytes, name);
     }
+    void forget() {
+        std::lock_guard<std::mutex> hold(lock_);
+        device_ = nullptr;
+        held_.clear();
+        pending_ = 0;
+    }
     void set_budget(uint64_t bytes) {
         std::lock_guard<std::mutex> hold(lock_);
         budget_ = bytes;
@@ -159,6 +165,8 @@ PictureHold g_pictures;
 void set_picture_budget(uint64_t bytes) { g_pictures.set_budget(bytes); }
 
 bool picture_room(uint64_t bytes, const char* name) { return g_pictures.room(bytes, name); }
+
+void forget_held_pictures() { g_pictures.forget(); }
 
 bool create_texture_from_image(RenderDevice* device, const Image& source, TextureHandle& out, const char* name) {
     out = {};

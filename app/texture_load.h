@@ -18,6 +18,8 @@ inline constexpr uint32_t kTextureColorKey = 0xFF000000u;
 inline constexpr uint64_t kPictureBudget = uint64_t{256} << 20;
 /// Sets the bytes the pictures share (kPictureBudget at start); for tests.
 void set_picture_budget(uint64_t bytes);
+/// Forgets the pictures held: their device is going or a new one comes.
+void forget_held_pictures();
 /// Whether a picture taking `bytes` as a texture still fits beside the
 /// pictures held; false, with one line naming it, when it does not. The
 /// start-up makes it the question every picture's decode asks first
