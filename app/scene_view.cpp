@@ -29,6 +29,8 @@ SceneView scene_view() {
     v.current_vehicle = s->current_vehicle;
     v.default_panel = s->panel;
     v.vehicle_count = s->vehicle_count;
+    v.vehicle_slots = kMaxVehicles;
+    v.flock_slots = kMaxAnimalFlocks;
     v.vehicles = s->vehicles;
     return v;
 }

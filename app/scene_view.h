@@ -31,6 +31,8 @@ struct SceneView {
     Vehicle* current_vehicle = nullptr;  ///< the player's vehicle, null with a free camera
     Panel* default_panel = nullptr;      ///< the scene's default cockpit panel
     int32_t vehicle_count = 0;           ///< entries of `vehicles`
+    int32_t vehicle_slots = 0;           ///< most vehicles the table takes
+    int32_t flock_slots = 0;             ///< most animal flocks the scene takes
     Vehicle* const* vehicles = nullptr;  ///< the scene's table, valid until the table changes
 };
 

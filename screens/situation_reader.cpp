@@ -14,9 +14,9 @@
 
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
-#include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
+#include "app/scene_view.h"
 #include "app/vehicle_index.h"
 #include "app/vehicle_situation.h"
 #include "app/world_air.h"
@@ -478,18 +478,21 @@ void read_world(Cursor& in, SituationWorld& world, const SceneryPlace& place, co
     });
     scene_proxy_refresh_waypoint_markers();
 
+    // The scene's tables take so many; without a scene nothing limits them here.
+    const SceneView view = scene_view();
     loading.loading_text("Loading Animals");
     const long flocks = std::max(0L, in.count("[num_animals]", kFlockBytes, true));
-    if (flocks > kMaxAnimalFlocks)
-        log_printf("Situation of %ld animal flocks: the first %d are kept", flocks, kMaxAnimalFlocks);
+    const long flock_room = view.present ? view.flock_slots : flocks;
+    if (flocks > flock_room) log_printf("Situation of %ld animal flocks: the first %ld are kept", flocks, flock_room);
     in.end_line();
     for (long i = 0; i < flocks && !in.at_end(); ++i) {
         const std::string kind = first_word(in.non_empty_line());
-        if (i < kMaxAnimalFlocks && is_safe_name(kind.c_str())) world.situation_add_flock(kind.c_str());
+        if (i < flock_room && is_safe_name(kind.c_str())) world.situation_add_flock(kind.c_str());
     }
 
     const long count = std::max(0L, in.count("[num_vehicles]", kVehicleBytes, true));
-    if (count > kMaxVehicles) log_printf("Situation of %ld vehicles: the first %d are kept", count, kMaxVehicles);
+    const long vehicle_room = view.present ? view.vehicle_slots : count;
+    if (count > vehicle_room) log_printf("Situation of %ld vehicles: the first %ld are kept", count, vehicle_room);
     in.end_line();
     std::vector<FileVehicle> vehicles;
     for (long i = 0; i < count && !in.at_end(); ++i) {
@@ -500,7 +503,7 @@ void read_world(Cursor& in, SituationWorld& world, const SceneryPlace& place, co
         loading.loading_text(text);
         FileVehicle fv;
         const bool whole = size_t(i) < usable.size() && usable[size_t(i)];
-        fv.vehicle = whole && i < kMaxVehicles ? world.situation_add_vehicle(name.c_str()) : nullptr;
+        fv.vehicle = whole && i < vehicle_room ? world.situation_add_vehicle(name.c_str()) : nullptr;
         if (!fv.vehicle) log_printf("Failed to load vehicle [%s]", name.c_str());
         float geo[3] = {};
         read_vehicle_block(in, fv.state, geo);
