@@ -1,6 +1,10 @@
 #include "app/d3d_app.h"
 
+#include "app/texture_load.h"
+
 bool D3DApp::create_device() {
+    // A device made where an old one was must not inherit its pictures' count.
+    forget_held_pictures();
     if (!direct3d) direct3d = std::make_unique<RenderAdapter>(render_backend);
     fill_present_parameters();
     device = device_factory(*direct3d, hwnd, present_parameters);
@@ -62,6 +66,7 @@ bool D3DApp::reset_device() {
 void D3DApp::release_device() {
     // Cached handles mean nothing without their device.
     texture_cache.release_all(device.get());
+    forget_held_pictures();
     device.reset();
     direct3d.reset();
 }

@@ -83,6 +83,7 @@ void save_last_flight(Scene& scene) {
     if (!pilot.save_situation(kLastFlightSituation, kLastFlightDescription)) {
         log_printf("Failed to save %s", kLastFlightSituation);
     }
-    pilot.append_logbook(scene.current_vehicle ? scene.current_vehicle->vehicle_name() : "[NULL]");
+    // A flight without a vehicle enters no logbook line.
+    if (scene.current_vehicle) pilot.append_logbook(scene.current_vehicle->vehicle_name());
     if (device && picture) device->release(picture);
 }

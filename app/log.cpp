@@ -1,6 +1,7 @@
 #include "app/d3d_app.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -11,6 +12,25 @@
 namespace {
 // Characters of kLogFullLine with its CR LF.
 const size_t kFullLineLength = std::strlen(kLogFullLine) + 2;
+
+// Bytes of the well-formed UTF-8 character at `p` when it is a printable code
+// point (from U+00A0, no surrogate, at most U+10FFFF, shortest form); 0 otherwise.
+size_t utf8_printable_length(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    size_t n = 0;
+    uint32_t code = 0;
+    if (u[0] >= 0xC2 && u[0] <= 0xDF) n = 2, code = u[0] & 0x1Fu;
+    else if (u[0] >= 0xE0 && u[0] <= 0xEF) n = 3, code = u[0] & 0x0Fu;
+    else if (u[0] >= 0xF0 && u[0] <= 0xF4) n = 4, code = u[0] & 0x07u;
+    else return 0;
+    for (size_t i = 1; i < n; ++i) {
+        if ((u[i] & 0xC0) != 0x80) return 0;  // a terminator ends the check too
+        code = (code << 6) | (u[i] & 0x3Fu);
+    }
+    const uint32_t shortest = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+    if (code < shortest || code < 0xA0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+    return n;
+}
 }  // namespace
 
 void AppLog::vprintf(const char* format, va_list args) {
@@ -21,14 +41,22 @@ void AppLog::vprintf(const char* format, va_list args) {
     // Text from files (a name, a word of a damaged list) may hold any byte:
     // control characters are written as \xNN, so the log stays one line each
     // and a terminal showing it takes no byte as a command.
+    // Bytes 0x80-0xFF pass only as whole UTF-8 characters of a printable
+    // code point (a name in another script); a binary file's bytes, and the
+    // C1 controls some terminals obey, are escaped as well.
     char line[kLogLineSize];
     size_t len = 0;
-    for (const char* p = formatted; *p && len < size_t(kLogLineSize - 3); ++p) {
+    for (const char* p = formatted; *p && len < size_t(kLogLineSize - 3);) {
         const unsigned char c = static_cast<unsigned char>(*p);
-        if (c >= 32 && c != 127) {
-            line[len++] = char(c);
+        const size_t keep = c >= 0x80 ? utf8_printable_length(p) : (c >= 32 && c != 127 ? 1 : 0);
+        if (keep) {
+            if (len + keep > size_t(kLogLineSize - 3)) break;
+            std::memcpy(line + len, p, keep);
+            len += keep;
+            p += keep;
         } else if (len + 4 <= size_t(kLogLineSize - 3)) {
             len += size_t(std::snprintf(line + len, 5, "\\x%02X", c));
+            ++p;
         } else {
             break;
         }
@@ -114,7 +142,12 @@ void AppLog::keep_written(const char* path) {
         std::lock_guard<std::recursive_mutex> hold(write_lock_);
         keep_path_ = path;
     }
-    if (path) (void)write_or_report(path);
+    if (!path) return;
+    // A run killed in one of its writes left the temporary beside the file,
+    // whether or not the file itself was ever made: the world's sweep keeps
+    // only those beside an existing file, so the log clears its own.
+    (void)remove_stale_temporaries(path);
+    (void)write_or_report(path);
 }
 
 void AppLog::write_if_due() {

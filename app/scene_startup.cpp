@@ -3,10 +3,11 @@
 #include "app/input_devices.h"
 #include "app/scene.h"
 #include "app/scene_proxy_resources.h"
-#include "app/scene_startup.h"
 #include "app/scene_services.h"
+#include "app/scene_startup.h"
 #include "app/sound_system.h"
 #include "app/speech_voice.h"
+#include "app/texture_load.h"
 #include "app/vehicle_index.h"
 #include "platform/image.h"
 #include "platform/image_prefetch.h"
@@ -65,8 +66,10 @@ bool start_scene(Scene& s, bool defer) {
     // to open as a good part of it. Nothing else touches them until the join.
     Thread sound_opening;
     const bool opening = sound_opening.start(open_sound, nullptr);
-    // The start-up's pictures share one budget, as a scenery load's do.
+    // The start-up's pictures share one budget, as a scenery load's do; and
+    // from now on no picture is decoded that the pictures held leave no room for.
     LoadDecodeBudget pictures;
+    set_picture_admission(picture_room);
     LoadingScreen& loading = *neighbours().loading_screen;
     loading.loading_begin();
 

@@ -21,6 +21,7 @@ SceneView scene_view() {
     v.light_on = s->light_on != 0;
     v.camera_position = s->scene_frame_pos();
     v.camera_attached = s->parent != nullptr;
+    v.padlock = s->in_padlock_view();
     v.press_x = s->view_control.press_x, v.press_y = s->view_control.press_y;
     v.drag_x = s->view_control.drag_dx, v.drag_y = s->view_control.drag_dy;
     v.hud_visible = a.hud_visible != 0, v.free_view_hud = a.free_view_hud != 0;
@@ -28,6 +29,8 @@ SceneView scene_view() {
     v.current_vehicle = s->current_vehicle;
     v.default_panel = s->panel;
     v.vehicle_count = s->vehicle_count;
+    v.vehicle_slots = kMaxVehicles;
+    v.flock_slots = kMaxAnimalFlocks;
     v.vehicles = s->vehicles;
     return v;
 }

@@ -22,6 +22,7 @@ struct SceneView {
     bool light_on = false;                   ///< the camera carries its flood light
     Vec3 camera_position;                    ///< scene metres
     bool camera_attached = false;            ///< the camera rides on a vehicle (cockpit view)
+    bool padlock = false;                    ///< the camera turns toward its target (padlock view)
     int32_t press_x = 0, press_y = 0;        ///< the cursor at the last press, window pixels
     float drag_x = 0, drag_y = 0;            ///< the view control's drag since the press, pixels
     bool hud_visible = false;                ///< the application's heads-up switch
@@ -30,6 +31,8 @@ struct SceneView {
     Vehicle* current_vehicle = nullptr;  ///< the player's vehicle, null with a free camera
     Panel* default_panel = nullptr;      ///< the scene's default cockpit panel
     int32_t vehicle_count = 0;           ///< entries of `vehicles`
+    int32_t vehicle_slots = 0;           ///< most vehicles the table takes
+    int32_t flock_slots = 0;             ///< most animal flocks the scene takes
     Vehicle* const* vehicles = nullptr;  ///< the scene's table, valid until the table changes
 };
 

@@ -40,7 +40,7 @@ bool load_by_kind(RenderDevice* device, const TextureLoadFlags& flags, const cha
             make_brightness_alpha(image);
         else
             make_half_brightness_alpha(image);
-        return create_texture_from_image(device, image, out);
+        return create_texture_from_image(device, image, out, path);
     }
     options.format = flags.keep_texture_format ? kImageFormatUnknown
                      : kind == kTextureKindKeyed ? kImageFormatA1R5G5B5

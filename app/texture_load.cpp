@@ -2,7 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <strings.h>
+#include <vector>
+
+#include "app/d3d_app.h"
 
 namespace {
 
@@ -50,16 +54,9 @@ bool fit_to_device(const DeviceCaps& caps, const Image& in, Image& out, bool& ch
     return true;
 }
 
-}  // namespace
-
-bool create_texture_from_image(RenderDevice* device, const Image& source, TextureHandle& out) {
+// Makes the managed texture of an image that fits the device and fills it.
+bool upload_image(RenderDevice* device, const Image& image, TextureHandle& out) {
     out = {};
-    if (!device || source.bytes.empty() || source.bytes.size() != image_total_size(source)) return false;
-    Image fitted;
-    bool changed = false;
-    if (!fit_to_device(device->caps(), source, fitted, changed)) return false;
-    const Image& image = changed ? fitted : source;
-
     TextureHandle t;
     bool made = image.faces == kCubeFaces
                     ? device->create_cube_texture(image.width, image.levels, 0, image.format, pool_managed, t)
@@ -87,6 +84,104 @@ bool create_texture_from_image(RenderDevice* device, const Image& source, Textur
     return true;
 }
 
+// The pictures the program holds as textures, all loads and threads
+// together: each texture made from a picture with its bytes, forgotten once
+// the device no longer has it. Textures of one device at a time are counted:
+// a new device's first picture forgets the old device's.
+class PictureHold {
+public:
+    // Takes `bytes` for a picture about to become a texture of `device`; false,
+    // with one line naming it, when the pictures held would pass the budget.
+    bool admit(RenderDevice& device, const char* name, uint64_t bytes) {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (&device != device_) {
+            device_ = &device;
+            held_.clear();
+            pending_ = 0;
+        }
+        std::erase_if(held_, [&](const Held& h) { return !device.alive(h.texture); });
+        if (!fits(bytes, name)) return false;
+        pending_ += bytes;
+        return true;
+    }
+    // Whether a picture of `bytes` still fits beside those held, before it is
+    // decoded; false, with one line naming it, when it does not.
+    bool room(uint64_t bytes, const char* name) {
+        std::lock_guard<std::mutex> hold(lock_);
+        // Only the program's own device is surely alive here; pictures of any
+        // other are gone with it.
+        RenderDevice* device = app().device.get();
+        if (device_ != device) {
+            device_ = device;
+            held_.clear();
+            pending_ = 0;
+        }
+        if (device_) std::erase_if(held_, [&](const Held& h) { return !device_->alive(h.texture); });
+        return fits(bytes, name);
+    }
+    void forget() {
+        std::lock_guard<std::mutex> hold(lock_);
+        device_ = nullptr;
+        held_.clear();
+        pending_ = 0;
+    }
+    void set_budget(uint64_t bytes) {
+        std::lock_guard<std::mutex> hold(lock_);
+        budget_ = bytes;
+    }
+    // The admitted picture became `texture` (empty when its upload failed).
+    void keep(RenderDevice& device, TextureHandle texture, uint64_t bytes) {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (&device != device_) return;
+        pending_ = pending_ > bytes ? pending_ - bytes : 0;
+        if (texture) held_.push_back({texture, bytes});
+    }
+
+private:
+    bool fits(uint64_t bytes, const char* name) const {
+        uint64_t total = pending_;
+        for (const Held& h : held_) total += h.bytes;
+        if (total + bytes <= budget_) return true;
+        log_printf("Picture %s refused: %llu MB more would pass the %llu MB all pictures share (%llu MB held)",
+                   name && *name ? name : "(unnamed)", static_cast<unsigned long long>((bytes + (1u << 20) - 1) >> 20),
+                   static_cast<unsigned long long>(budget_ >> 20), static_cast<unsigned long long>(total >> 20));
+        return false;
+    }
+    struct Held {
+        TextureHandle texture;
+        uint64_t bytes = 0;
+    };
+    std::mutex lock_;
+    RenderDevice* device_ = nullptr;
+    std::vector<Held> held_;
+    uint64_t pending_ = 0;  // admitted, not yet uploaded
+    uint64_t budget_ = kPictureBudget;
+};
+
+PictureHold g_pictures;
+
+}  // namespace
+
+void set_picture_budget(uint64_t bytes) { g_pictures.set_budget(bytes); }
+
+bool picture_room(uint64_t bytes, const char* name) { return g_pictures.room(bytes, name); }
+
+void forget_held_pictures() { g_pictures.forget(); }
+
+bool create_texture_from_image(RenderDevice* device, const Image& source, TextureHandle& out, const char* name) {
+    out = {};
+    if (!device || source.bytes.empty() || source.bytes.size() != image_total_size(source)) return false;
+    Image fitted;
+    bool changed = false;
+    if (!fit_to_device(device->caps(), source, fitted, changed)) return false;
+    const Image& image = changed ? fitted : source;
+    const uint64_t bytes = image_total_size(image);
+    if (!g_pictures.admit(*device, name, bytes)) return false;
+    const bool made = upload_image(device, image, out);
+    g_pictures.keep(*device, out, bytes);
+    return made;
+}
+
 namespace {
 // The largest side of a texture the device can hold; 0 when it does not say.
 uint32_t device_texture_limit(const RenderDevice* device) {
@@ -105,7 +200,7 @@ bool load_texture_file(RenderDevice* device, const char* path, const ImageLoadOp
     out = {};
     Image image;
     if (!device || !load_device_image(device, path, options, image)) return false;
-    return create_texture_from_image(device, image, out);
+    return create_texture_from_image(device, image, out, path);
 }
 
 bool load_texture(RenderDevice* device, const char* path, TextureHandle& out) {
@@ -120,7 +215,7 @@ bool load_cube_texture(RenderDevice* device, const char* path, TextureHandle& ou
     Image image;
     if (!device || !load_image_file(path, image, device_texture_limit(device))) return false;
     if (image.faces != kCubeFaces) return false;
-    return create_texture_from_image(device, image, out);
+    return create_texture_from_image(device, image, out, path);
 }
 
 void make_brightness_alpha(Image& argb) {
@@ -177,7 +272,7 @@ bool load_relief_texture(RenderDevice* device, const char* path, TextureHandle& 
     Image image;
     if (!device || !load_device_image(device, path, options, image)) return false;
     shade_relief(image);
-    return create_texture_from_image(device, image, out);
+    return create_texture_from_image(device, image, out, path);
 }
 
 bool load_texture_tiles(RenderDevice* device, const char* path, TextureHandle* out, int columns, int rows) {
@@ -196,7 +291,7 @@ bool load_texture_tiles(RenderDevice* device, const char* path, TextureHandle* o
             for (uint32_t y = 0; y < th; ++y)
                 std::memcpy(&tile.bytes[size_t(y) * tw * 4],
                             &image.bytes[((size_t(r) * th + y) * image.width + size_t(c) * tw) * 4], size_t(tw) * 4);
-            (void)create_texture_from_image(device, tile, slot);
+            (void)create_texture_from_image(device, tile, slot, path);
         }
     return true;
 }

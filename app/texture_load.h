@@ -12,11 +12,28 @@
 /// The colour key of the loaders: opaque black becomes transparent.
 inline constexpr uint32_t kTextureColorKey = 0xFF000000u;
 
+/// Bytes all the textures made from pictures may hold together, whichever
+/// load or thread made them: the device keeps a copy of each beside the
+/// driver's, so this is about half the memory pictures may take.
+inline constexpr uint64_t kPictureBudget = uint64_t{256} << 20;
+/// Sets the bytes the pictures share (kPictureBudget at start); for tests.
+void set_picture_budget(uint64_t bytes);
+/// Forgets the pictures held: their device is going or a new one comes.
+void forget_held_pictures();
+/// Whether a picture taking `bytes` as a texture still fits beside the
+/// pictures held; false, with one line naming it, when it does not. The
+/// start-up makes it the question every picture's decode asks first
+/// (set_picture_admission), so a picture that cannot be kept is not decoded.
+[[nodiscard]] bool picture_room(uint64_t bytes, const char* name);
+
 /// Uploads an image (2D, or a cube map when it has six faces) into a new
 /// managed texture of the image's format and levels. Sizes are cut to the
 /// device's largest texture and, when the device asks for it, rounded up to
-/// powers of two. False (handle empty) when the device refuses.
-[[nodiscard]] bool create_texture_from_image(RenderDevice* device, const Image& image, TextureHandle& out);
+/// powers of two. False (handle empty) when the device refuses, or when the
+/// texture would take the pictures held past the budget (one log line
+/// naming the picture, `name`).
+[[nodiscard]] bool create_texture_from_image(RenderDevice* device, const Image& image, TextureHandle& out,
+                                             const char* name = nullptr);
 
 /// Loads an image file with the options for a texture of the device: a file
 /// declaring a side larger than the device's largest texture is refused from

@@ -64,6 +64,9 @@ struct BenchWorld {
         set_neighbour_factories(&factories);
         for (int i = 0; i < kVehicles; ++i) (void)scene_add_vehicle(scene(), "glider");
         SceneProxy& hub = scene_proxy();
+        // A situation is saved only from a world with its scenery.
+        hub.scenery_loaded = 1;
+        std::snprintf(hub.scenery_name, sizeof hub.scenery_name, "%s", "demo");
         hub.waypoint_count = kWaypoints;
         for (int i = 0; i < kWaypoints; ++i) hub.waypoint_x[i] = 7.0f + 0.01f * i, hub.waypoint_z[i] = 44.9f;
     }

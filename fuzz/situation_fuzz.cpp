@@ -2,11 +2,13 @@
 // The situation reader on hostile text, into a world double whose vehicles
 // keep what they are handed: nothing not finite reaches the hub or a
 // vehicle, routes and the waypoint copy stay within their tables, and every
-// tow names a vehicle of the file.
+// tow names a vehicle of the file; the hub's values stay in their ranges.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_face.h"
+#include "app/vehicle_index.h"
 #include "app/vehicle_situation.h"
 #include "fuzz_world.h"
 #include "screens/screens.h"
@@ -53,12 +56,28 @@ bool finite_all(const float* v, size_t n) {
     return true;
 }
 
+// The scenery and the vehicle folders the seeds name, made and indexed once.
+void make_index(const FuzzWorld& world) {
+    SceneProxy& hub = scene_proxy();
+    hub.scenery_loaded = 1;
+    std::snprintf(hub.scenery_name, sizeof hub.scenery_name, "%s", "demo");
+    for (const char* name : {"jet", "ultralight", "autogyro", "trike", "glider"}) {
+        const std::filesystem::path folder = world.folder / "vehicles" / name;
+        std::filesystem::create_directories(folder);
+        put_file(folder / "vehicle.cfg", "[type] airplane\n", 16);
+    }
+    index_vehicle_folders();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const FuzzWorld world("situation");
     app().log_path = nullptr;
     world.enter();
+    static const bool indexed = (make_index(world), true);
+    (void)indexed;
+    app().log.clear();
     put_file(world.folder / "s.txt", data, size);
     HalfWorld half;
     (void)situation_load(half, "s.txt");
@@ -66,6 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(hub.waypoint_count >= 0 && hub.waypoint_count <= kMaxWaypoints);
     check(finite_all(hub.waypoint_x, kMaxWaypoints) && finite_all(hub.waypoint_z, kMaxWaypoints) &&
           finite_all(hub.waypoint_alt, kMaxWaypoints));
+    // Values the file gives stay within the ranges the reader allows.
+    check(hub.wind_speed >= 0 && hub.wind_speed <= 25.5f && std::fabs(hub.camera_longitude) <= 180 &&
+          std::fabs(hub.camera_latitude) <= 90 && hub.day_counter >= 0 && hub.day_counter <= 2401);
     check(std::isfinite(hub.fog_air) && std::isfinite(hub.fog_max) && std::isfinite(hub.wind_x) &&
           std::isfinite(hub.wind_z) && std::isfinite(hub.time_of_day) && std::isfinite(hub.day_counter) &&
           std::isfinite(hub.sea_level) && std::isfinite(hub.thermal_rd));

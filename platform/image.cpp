@@ -215,6 +215,18 @@ bool take_from_decode_budget(uint64_t bytes, const char* name) {
     } while (!g_decode_left.compare_exchange_weak(left, left - int64_t(bytes)));
     return true;
 }
+
+std::atomic<PictureAdmission> g_admission{nullptr};
+}  // namespace
+
+void set_picture_admission(PictureAdmission admission) { g_admission.store(admission); }
+
+namespace {
+// Whether the program's pictures have room for one of this size, before it is decoded.
+bool admitted(uint32_t width, uint32_t height, const char* name) {
+    const PictureAdmission ask = g_admission.load();
+    return !ask || ask(uint64_t(width) * height * 2, name);
+}
 }  // namespace
 
 LoadDecodeBudget::LoadDecodeBudget(uint64_t bytes) {
@@ -239,7 +251,7 @@ bool declared_size_allowed(uint32_t width, uint32_t height, uint32_t max_dimensi
                      width, height, side, static_cast<unsigned long long>(kMaxDecodedTexels));
         return false;
     }
-    return take_from_decode_budget(uint64_t(width) * height * 4, name);
+    return admitted(width, height, name) && take_from_decode_budget(uint64_t(width) * height * 4, name);
 }
 
 bool decode_image_now(const uint8_t* data, size_t size, Image& out, const char* name, uint32_t max_dimension) {

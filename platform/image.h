@@ -98,6 +98,14 @@ private:
     bool owner_ = false;  // this scope started the budget
 };
 
+/// Asked before each picture is decoded, on whichever thread decodes it,
+/// with the bytes its declared size takes as a texture (2 a texel at least)
+/// and its name: false refuses the picture (the answer's owner logs why).
+using PictureAdmission = bool (*)(uint64_t bytes, const char* name);
+/// Sets the question every decode asks first (null, the default: every
+/// picture within the limits above is decoded).
+void set_picture_admission(PictureAdmission admission);
+
 /// Decodes a file held in memory, by its content: DDS, JPEG, PNG or BMP.
 /// `name` only labels the one log line written when the data is corrupt. A
 /// file whose header declares a width or height above `max_dimension` (0:

@@ -56,13 +56,13 @@ public:
         Scene& s = scene();
         return scene_add_vehicle(s, text) ? s.vehicles[s.vehicle_count - 1] : nullptr;
     }
-    void situation_seat_player(Vehicle& vehicle, bool cockpit) override {
+    void situation_seat_player(Vehicle& vehicle, int view) override {
         Scene& s = scene();
         // Every vehicle loads with its computer pilot on; the player's is in the
         // player's hands, as in Free Flight (a script it follows takes it back).
         vehicle.vehicle_set_computer_pilot(false);
         for (int i = 0; i < s.vehicle_count; ++i)
-            if (s.vehicles[i] == &vehicle) scene_set_current_vehicle(s, i, cockpit ? 0 : 1);
+            if (s.vehicles[i] == &vehicle) scene_set_current_vehicle(s, i, view);
     }
     void situation_set_look(float pitch, float yaw) override {
         Scene& s = scene();

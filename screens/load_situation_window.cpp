@@ -135,8 +135,13 @@ void activate(GuiWindow& w) {
         ask_delete(w, name.c_str());
         return;
     }
+    // The window stays for another choice when the file cannot be flown.
+    std::string refusal;
     w.open = 0;
-    situation_start(situation_path("", name.c_str(), ".txt").c_str(), name.c_str());
+    if (!situation_start(situation_path("", name.c_str(), ".txt").c_str(), name.c_str(), refusal)) {
+        w.open = 1;
+        situation_show_refusal(w, refusal);
+    }
 }
 
 void answered(GuiWindow& w) {

@@ -155,8 +155,13 @@ void activate(GuiWindow& w) {
             return;
         }
         const std::string chosen = name;
+        std::string refusal;
         w.open = 0;
-        situation_start(situation_path(side_folder(g_state.side), chosen.c_str(), ".txt").c_str(), chosen.c_str());
+        if (!situation_start(situation_path(side_folder(g_state.side), chosen.c_str(), ".txt").c_str(), chosen.c_str(),
+                             refusal)) {
+            w.open = 1;
+            situation_show_refusal(w, refusal);
+        }
     } else if (c == g_ui.allied || c == g_ui.axis) {
         GuiControl* other = c == g_ui.allied ? g_ui.axis : g_ui.allied;
         other->on = 0;

@@ -1,6 +1,7 @@
 // The "Pilot's Logbook" window: picks, creates and deletes pilots, lists the
 // flights of the pilot's logbook with their totals, and shows a medal for
 // every five kills.
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -177,12 +178,22 @@ void draw_medals() {
     }
 }
 
-bool create_logbook(const char* name) {
+// Makes the pilot's empty logbook and selects the pilot; when it cannot be
+// made the pilot stays as it was and a message box over `w` says why.
+bool create_logbook(GuiWindow& w, const char* name) {
     char path[kPilotTextSize + 16];
-    if (!logbook_path(name, path, sizeof path)) return false;
-    (void)make_folder("profiles");
-    if (!save_file_atomically(path, "", 0)) {
-        log_printf("Logbook %s cannot be created", path);
+    std::string why = "the name cannot be a file name";
+    bool ok = logbook_path(name, path, sizeof path);
+    if (ok) {
+        (void)make_folder("profiles");
+        errno = 0;
+        ok = save_file_atomically(path, "", 0);
+        if (!ok) why = errno ? std::strerror(errno) : "the file cannot be made there";
+    }
+    if (!ok) {
+        log_printf("Logbook of %s cannot be created: %s", name ? name : "", why.c_str());
+        const std::string text = "The logbook was not created:\n" + why;
+        gui_message_box(gui_root(), &w, "Create New Pilot", text.c_str(), kMessageBoxMessage, 0, "");
         return false;
     }
     pilot_record_set_name(name);
@@ -215,9 +226,11 @@ void answer(GuiWindow& w) {
             gui_message_box(gui_root(), &w, "Create New Pilot", text, kMessageBoxQuestion, kReplaceBox, "");
             return;
         }
-        (void)create_logbook(value);
+        if (!create_logbook(w, value)) return;
         break;
-    case kReplaceBox: (void)create_logbook(g_book.pending_name); break;
+    case kReplaceBox:
+        if (!create_logbook(w, g_book.pending_name)) return;
+        break;
     case kDeleteBox: {
         char backup[kKeyFileLineSize + 32];
         if (!logbook_path(pilot_record_name(), path, sizeof path)) return;

@@ -1,5 +1,6 @@
 // The pilot record: who flies and the counters of the flight under way, and
 // the pilot's logbook file, one tab-separated line per flight.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -71,9 +72,15 @@ void format_logbook_line(const LocalTime& date, const PilotRecord& r, char* out,
 bool pilot_record_append_logbook(const char* vehicle_name) {
     PilotRecord& r = pilot_record();
     SceneProxy& hub = scene_proxy();
+    // A line names the vehicle flown; without one there was no flight to enter.
+    if (!vehicle_name || !is_safe_name(vehicle_name, sizeof r.vehicle - 1) || std::strchr(vehicle_name, '[')) {
+        log_printf("Logbook not written: no vehicle was flown");
+        return false;
+    }
     copy_text(r.vehicle, sizeof r.vehicle, vehicle_name);
     r.end = hub.time_of_day;
     r.hours = flight_hours(r.start, r.end);
+    if (!std::isfinite(r.hours)) r.hours = 0;
     char path[kPilotNameSize + 16];
     if (!logbook_path(pilot_record_name(), path, sizeof path)) {
         log_printf("Logbook not written: \"%s\" is not a usable pilot name", pilot_record_name());

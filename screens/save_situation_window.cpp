@@ -63,19 +63,28 @@ void close(GuiWindow& w) {
     app().paused = 0;
 }
 
-// False, with the refusal shown, when the typed name cannot be a file name.
+// Says in a message box over the window why nothing was saved.
+void refuse(GuiWindow& w, const char* title, const std::string& text) {
+    gui_message_box(gui_root(), &w, title, text.c_str(), kMessageBoxMessage, 0, "");
+}
+
+// False, with the refusal or the failure shown, when the typed name cannot be
+// a file name or the situation could not be written; the window stays open.
 bool save(GuiWindow& w) {
     const std::string name = g_ui.name->text ? g_ui.name->text : "";
     if (!is_safe_name(name.c_str(), kSituationNameLength)) {
-        gui_message_box(gui_root(), &w, "Selection Error", "Situation name is not valid", kMessageBoxMessage, 0, "");
+        refuse(w, "Selection Error", "Situation name is not valid");
         return false;
     }
-    (void)scene_proxy_save_picture(g_ui.picture->picture, situation_path("", name.c_str(), ".jpg").c_str());
     const std::string path = situation_path("", name.c_str(), ".txt");
-    if (!situation_save(path.c_str(), g_ui.description->text ? g_ui.description->text : ""))
-        log_printf("Failed to save %s", path.c_str());
-    const Vehicle* v = player_vehicle();
-    (void)pilot_record_append_logbook(v ? v->vehicle_name() : "[NULL]");
+    std::string failure;
+    if (!situation_save(path.c_str(), g_ui.description->text ? g_ui.description->text : "", &failure)) {
+        refuse(w, "Save Situation", "The situation was not saved:\n" + failure);
+        return false;
+    }
+    // The picture is the situation's face in the lists; the situation stands without it.
+    (void)scene_proxy_save_picture(g_ui.picture->picture, situation_path("", name.c_str(), ".jpg").c_str());
+    if (const Vehicle* v = player_vehicle()) (void)pilot_record_append_logbook(v->vehicle_name());
     return true;
 }
 

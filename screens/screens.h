@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class GuiWindow;
 
@@ -44,23 +45,26 @@ void pilot_record_begin_flight(const char* description);
 /// Adds to this flight's kills (may be negative) or score.
 void pilot_record_add_kills(int32_t delta);
 void pilot_record_add_score(int32_t delta);
-/// Ends the flight in the named vehicle ("[NULL]" without one) and appends
-/// its line to profiles\<pilot>.txt; false (one log line) when the pilot's
-/// name is not a safe file name or the logbook cannot be written.
+/// Ends the flight in the named vehicle (a folder name) and appends its line
+/// to profiles\<pilot>.txt; false (one log line) without a vehicle, when the
+/// pilot's name is not a safe file name or the logbook cannot be written.
 bool pilot_record_append_logbook(const char* vehicle_name);
 
 // ---- Situation files ----
 /// Writes the running world to a situation file (content path, through a
 /// temporary file renamed over it) ending with the description as given;
-/// false (the old file kept) when it cannot be written.
-bool situation_save(const char* path, const char* description);
+/// false (the old file kept, why in `failure` when given) when no scenery is
+/// loaded or the file cannot be written.
+bool situation_save(const char* path, const char* description, std::string* failure = nullptr);
 
 class SituationWorld;
 /// Reads a situation file (content path) into the world: the hub's camera,
 /// time, weather and sea, the flocks, the vehicles, the player's seat, tows,
-/// radios and routes. A file that cannot be read changes nothing but the
-/// sound volumes (false); whatever can be read of a damaged one is taken.
-bool situation_load(SituationWorld& world, const char* path);
+/// radios and routes. A file that cannot be read, or names no installed
+/// scenery, or only vehicles that cannot load, changes nothing but the sound
+/// volumes (false, with why in `refusal` when given); values outside their
+/// ranges keep their defaults with one log line each.
+bool situation_load(SituationWorld& world, const char* path, std::string* refusal = nullptr);
 
 // ---- Window procedures (GuiWindowProc) ----
 int32_t title_screen_window_proc(GuiWindow& window, int32_t message);

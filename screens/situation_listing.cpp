@@ -7,6 +7,7 @@
 #include "app/scene_proxy.h"
 #include "app/screen_commands.h"
 #include "platform/files.h"
+#include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "screens/situation_file_local.h"
@@ -37,8 +38,8 @@ std::vector<std::string> situation_names(const char* sub) {
     return names;
 }
 
-void situation_start(const char* path, const char* name) {
-    (void)situation_load(situation_world(), path);
+bool situation_start(const char* path, const char* name, std::string& refusal) {
+    if (!situation_load(situation_world(), path, &refusal)) return false;
     pilot_record_begin_flight(name);
     std::snprintf(scene_proxy().flight_description, sizeof scene_proxy().flight_description, "%s", name);
     scene_proxy_play_random_music();
@@ -47,6 +48,7 @@ void situation_start(const char* path, const char* name) {
         overlay().pending_screen_command = kScreenCommandFlightMenu;
         a.front_end = 0;
     }
+    return true;
 }
 
 int situation_free_number() {
@@ -73,4 +75,9 @@ bool situation_write_minimal(const char* scenery, float west, float south, float
         return false;
     }
     return true;
+}
+
+void situation_show_refusal(GuiWindow& w, const std::string& refusal) {
+    const std::string text = "The situation cannot be flown:\n" + refusal;
+    gui_message_box(gui_root(), &w, "Load Situation", text.c_str(), kMessageBoxMessage, 0, "");
 }

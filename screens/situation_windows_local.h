@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class GuiWindow;
+
 /// Folder of the situation files, with its separator.
 inline constexpr const char* kSituationFolder = "situations\\";
 /// The answer of the load window's delete question comes back under this box number.
@@ -25,7 +27,10 @@ std::string situation_path(const char* sub, const char* name, const char* extens
 bool situation_head(const char* path, std::string& scenery, std::string& key, float& longitude, float& latitude);
 /// Loads a situation file and flies it: the logbook's flight under `name`, a
 /// random track, and from the front end the in-flight menu as the root screen.
-void situation_start(const char* path, const char* name);
+/// False, with why in `refusal`, when the file cannot be flown (nothing changed).
+bool situation_start(const char* path, const char* name, std::string& refusal);
+/// Shows over `w` why a situation could not be flown.
+void situation_show_refusal(GuiWindow& w, const std::string& refusal);
 /// The lowest number n (0..999) for which "Situation number %03d" names no
 /// situation yet; 0 when every one is taken.
 int situation_free_number();

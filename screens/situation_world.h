@@ -7,6 +7,11 @@
 
 class Vehicle;
 
+/// The views a situation seats its player in, as the vehicle table numbers them.
+inline constexpr int kSituationCockpitView = 0;  ///< the camera in the vehicle's cockpit
+inline constexpr int kSituationChaseView = 1;    ///< the camera following the vehicle
+inline constexpr int kSituationPadlockView = 2;  ///< the camera turning toward the vehicle
+
 /// The world a situation file is read into.
 class SituationWorld {
 public:
@@ -20,8 +25,8 @@ public:
     /// Adds a vehicle ("folder" or "folder#skin", each a safe name); the new
     /// vehicle, or null when it does not load.
     virtual Vehicle* situation_add_vehicle(const char* text) { (void)text; return nullptr; }
-    /// Makes the vehicle the player's, the camera in its cockpit or chasing it.
-    virtual void situation_seat_player(Vehicle& vehicle, bool cockpit) { (void)vehicle, (void)cockpit; }
+    /// Makes the vehicle the player's, the camera in `view` (kSituationCockpitView, ...).
+    virtual void situation_seat_player(Vehicle& vehicle, int view) { (void)vehicle, (void)view; }
     /// The camera's two look angles (pitch, yaw), radians.
     virtual void situation_set_look(float pitch, float yaw) { (void)pitch, (void)yaw; }
 };

@@ -1,7 +1,9 @@
 // The situation writer: the running world (scenery, camera, time, weather,
 // sea, waypoints, flocks, vehicles, the player's seat, tows, radios and
 // private routes) as the text the reader takes back entry by entry.
+#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -32,8 +34,13 @@ void put_line(std::string& out, const char* text, const char* key) {
     out += '\n';
 }
 
-// to_chars keeps the C locale whatever the process has set.
+// to_chars keeps the C locale whatever the process has set. A value that is
+// not finite is no value a reader could take: 0 goes in its place.
 void put_formatted(std::string& out, float value, std::chars_format format, const char* key) {
+    if (!std::isfinite(value)) {
+        log_printf("Situation value %s is not finite: 0 is written", key);
+        value = 0;
+    }
     char text[64];
     const auto r = std::to_chars(text, text + sizeof text - 1, value, format, 6);
     *r.ptr = '\0';
@@ -216,7 +223,7 @@ void situation_put_word(std::string& out, const char* text, const char* key) { p
 std::string situation_text(const char* description) {
     std::string out;
     const SceneProxy& hub = scene_proxy();
-    put_line(out, hub.scenery_loaded && hub.scenery_name[0] ? hub.scenery_name : "[NULL]", "[scenery]");
+    put_line(out, hub.scenery_name, "[scenery]");
     out += '\n';
     situation_put_position(out, hub.camera_longitude, "[camera_east]");
     situation_put_position(out, hub.camera_latitude, "[camera_north]");
@@ -279,6 +286,8 @@ std::string situation_text(const char* description) {
         situation_put_position(out, eye.x, "[camera_dx]");
         situation_put_position(out, eye.y, "[camera_dy]");
         situation_put_position(out, eye.z, "[camera_dz]");
+        // Outside the cockpit the chase view is on; the flag tells whether it is the padlock view.
+        if (!view.camera_attached) situation_put_int(out, view.padlock ? 1 : 0, "[remote_view]");
         static const char* const kRadioKeys[] = {"[nav1]", "[nav2]", "[nav3]"};
         for (int radio = kRadioAdf; radio <= kRadioIls; ++radio) {
             int navaid = -1;
@@ -302,15 +311,28 @@ std::string situation_text(const char* description) {
     return out;
 }
 
-bool situation_save(const char* path, const char* description) {
+bool situation_save(const char* path, const char* description, std::string* failure) {
+    // Without a scenery there is no place to come back to: nothing is written.
+    const SceneProxy& hub = scene_proxy();
+    if (!hub.scenery_loaded || !is_safe_name(hub.scenery_name)) {
+        log_printf("Situation %s not saved: no scenery is loaded", path ? path : "");
+        if (failure) *failure = "no scenery is loaded";
+        return false;
+    }
     const std::string text = situation_text(description);
     // A failed write leaves the last good file where it was.
     AtomicFile file;
-    if (!file.open(path)) return false;
-    if (std::fwrite(text.data(), 1, text.size(), file.file()) != text.size()) {
-        log_printf("Failed to write %s", path);
+    errno = 0;
+    bool ok = file.open(path);
+    if (ok && std::fwrite(text.data(), 1, text.size(), file.file()) != text.size()) {
         file.discard();
-        return false;
+        ok = false;
     }
-    return file.commit();
+    if (ok) ok = file.commit();
+    if (!ok) {
+        const std::string why = errno ? std::strerror(errno) : "the file cannot be made there";
+        log_printf("Failed to write %s: %s", path ? path : "", why.c_str());
+        if (failure) *failure = why;
+    }
+    return ok;
 }

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "app/d3d_app.h"
+#include "app/file_helpers.h"
 #include "app/key_file.h"
 #include "app/scene_frame.h"
+#include "platform/fault_lines.h"
 #include "platform/files.h"
 #include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"
@@ -443,7 +445,14 @@ bool vehicle_read_components_cfg(VehicleObject& v) {
     std::vector<uint8_t> data;
     const bool safe = is_safe_name(v.name, kVehicleNameSize - 1);
     std::string path = std::string("vehicles\\") + v.name + "\\components.cfg";
-    if (!safe || !read_file(path.c_str(), data, kMaxElementFile)) return vehicle_read_elements(v, nullptr);
+    // A file past the reader's size is no list of components: said, then the elements file stands in.
+    const int64_t size = safe ? file_size(path.c_str()) : -1;
+    if (size > int64_t(kMaxElementFile)) {
+        log_printf("%s is %lld bytes, more than the %zu read: it is not read", path.c_str(),
+                   static_cast<long long>(size), kMaxElementFile);
+    }
+    if (!safe || size > int64_t(kMaxElementFile) || !read_file(path.c_str(), data, kMaxElementFile))
+        return vehicle_read_elements(v, nullptr);
     vehicle_reset_flame_settings();
     // Components assemble a new tree on a fresh root: a tree the vehicle had goes first.
     if (v.root_body) vehicle_delete_elements(v);
@@ -452,6 +461,8 @@ bool vehicle_read_components_cfg(VehicleObject& v) {
     const char* p = reinterpret_cast<const char*>(data.data());
     const char* end = p + data.size();
     char line[kComponentLineSize];
+    // A damaged list logs its first faults and then only counts them.
+    FaultLines faults(path.c_str());
     while (p < end) {
         const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
         const char* stop = eol ? eol : end;
@@ -466,8 +477,18 @@ bool vehicle_read_components_cfg(VehicleObject& v) {
         if (std::sscanf(line, "%119s %119s %119s %119s", name, numbers[0], numbers[1], numbers[2]) < 1) continue;
         const float x = to_number(numbers[0]), y = to_number(numbers[1]), z = to_number(numbers[2]);
         if (!is_safe_name(name, kVehicleNameSize - 1)) {
-            log_printf("Failed to load %s", name);
+            if (faults.show()) log_printf("%s: component name refused: %.60s", path.c_str(), name);
             continue;
+        }
+        char model[kVehicleNameSize + 24];
+        std::snprintf(model, sizeof model, "components\\%s.x", name);
+        if (!file_exists(model, ".xx")) {
+            if (faults.show()) log_printf("%s: failed to load components\\%s.x", path.c_str(), name);
+            continue;
+        }
+        if (v.component_count >= kMaxComponents) {
+            log_printf("%s: more than %d components, the rest are not read", path.c_str(), kMaxComponents);
+            break;
         }
         if (!vehicle_add_component(v, name, x, y, z) && v.element_count >= kMaxElements) {
             // The list is full (logged): every later component would overflow it as well.

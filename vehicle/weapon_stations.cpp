@@ -1,6 +1,7 @@
 // Weapon stations: the stations read from "stores.cfg", the selection of one,
 // and the per-frame aiming and update of their weapons.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -51,7 +52,26 @@ void vehicle_release_stations(VehicleObject& v) {
 bool vehicle_parse_stores_cfg(VehicleObject& v, const char* text, size_t length) {
     vehicle_release_stations(v);
     WordStream words(text, length);
-    const int32_t n = words.count(0, kMaxStations);
+    // The count as written, so that a count out of range is said with what it was.
+    char count_word[32] = {}, label[32] = {};
+    (void)words.word(count_word, sizeof count_word);
+    (void)words.word(label, sizeof label);
+    char* stop = nullptr;
+    const double listed = std::strtod(count_word, &stop);
+    int32_t n = 0;
+    bool dropped = false;  // a station the file gives was left out: what was kept is said
+    if (stop == count_word || *stop || !(listed >= 0 && listed <= kPositionalNumberLimit)) {
+        if (count_word[0])
+            log_printf("vehicles\\%s\\stores.cfg: station count %.20s is no count; no station kept", v.name,
+                       count_word);
+    } else if (listed > kMaxStations) {
+        log_printf("vehicles\\%s\\stores.cfg: %.0f stations listed, the first %d are read", v.name, listed,
+                   kMaxStations);
+        n = kMaxStations;
+        dropped = true;
+    } else {
+        n = static_cast<int32_t>(listed);
+    }
     int32_t k = 0;
     for (int32_t i = 0; i < n && !words.failed(); ++i) {
         char name[256];
@@ -65,11 +85,13 @@ bool vehicle_parse_stores_cfg(VehicleObject& v, const char* text, size_t length)
         if (words.failed()) {
             log_printf("vehicles\\%s\\stores.cfg: station %d is cut short or not a number; no more stations read",
                        v.name, i + 1);
+            dropped = true;
             break;
         }
         const size_t length = std::strlen(name);
         if (!safe_folder_name(name) || length >= sizeof(Weapon::name)) {
             log_printf("vehicles\\%s\\stores.cfg: weapon folder %.40s refused", v.name, name);
+            dropped = true;
             continue;
         }
         Weapon* w = neighbour_factories().weapon_construct();
@@ -86,6 +108,7 @@ bool vehicle_parse_stores_cfg(VehicleObject& v, const char* text, size_t length)
         }
         v.station_weapons[k++] = w;
     }
+    if (dropped) log_printf("vehicles\\%s\\stores.cfg: %d of its %d stations kept", v.name, k, n);
     v.station_count = k;
     // The scene reads the face's count to tell an armed vehicle (its war declaration).
     v.weapon_count = k;

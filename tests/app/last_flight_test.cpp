@@ -171,7 +171,7 @@ TEST_F(LastFlightTest, ALinkedPictureIsReplacedNotWrittenThrough) {
     EXPECT_TRUE(load_image_file(picture().c_str(), decoded));
 }
 
-TEST_F(LastFlightTest, WithoutAPictureTheSituationAndLogbookStillFollow) {
+TEST_F(LastFlightTest, WithoutAPictureTheSituationStillFollows) {
     // Half of a one-pixel back buffer is no picture at all.
     app().release_device();
     make_device(1, 1);
@@ -179,7 +179,8 @@ TEST_F(LastFlightTest, WithoutAPictureTheSituationAndLogbookStillFollow) {
     save_last_flight(*scene);
     EXPECT_FALSE(fs::exists(picture()));
     EXPECT_TRUE(fs::exists(situation()));
-    EXPECT_EQ(draw_log().logbook, std::vector<std::string>{"[NULL]"});
+    // No vehicle was flown: no logbook line, and never one for "[NULL]".
+    EXPECT_TRUE(draw_log().logbook.empty());
 }
 
 TEST_F(LastFlightTest, SavedAtExitFromAWorldButNotFromTheFrontEnd) {
@@ -197,7 +198,7 @@ TEST_F(LastFlightTest, SavedAtExitFromAWorldButNotFromTheFrontEnd) {
         EXPECT_FALSE(app().device);  // the shutdown went all the way
         EXPECT_EQ(fs::exists(situation()), !front_end);
         EXPECT_EQ(fs::exists(picture()), !front_end);
-        EXPECT_EQ(draw_log().logbook.size(), front_end ? 0u : 1u);
+        EXPECT_TRUE(draw_log().logbook.empty());  // no vehicle flown
     }
     // Without the 3D system nothing is saved either.
     app().front_end = 0;

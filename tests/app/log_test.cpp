@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -72,6 +73,25 @@ TEST(AppLog, ControlCharactersAreEscaped) {
     auto log = make_log();
     log->printf("Bad word %s in vehicle.cfg", "a\x1b[2Jb\r\nc\x7f\x01");
     EXPECT_EQ(text_of(*log), "Bad word a\\x1B[2Jb\\x0D\\x0Ac\\x7F\\x01 in vehicle.cfg\r\n");
+    // Bytes 0x80-0xFF: a binary file's are escaped (lone bytes, cut or
+    // overlong sequences, the C1 controls, surrogates); a name's UTF-8 stays.
+    const struct {
+        const char* in;
+        const char* out;
+    } high[] = {
+        {"\xFF\xFE\x80", "\\xFF\\xFE\\x80"},
+        {"\xC3", "\\xC3"},
+        {"\xC3(", "\\xC3("},
+        {"\xC0\xAF", "\\xC0\\xAF"},
+        {"\xC2\x9B" "2J", "\\xC2\\x9B" "2J"},
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        {"Z\xC3\xBCrich \xE6\x9D\xB1 \xF0\x9F\x9A\x81", "Z\xC3\xBCrich \xE6\x9D\xB1 \xF0\x9F\x9A\x81"},
+    };
+    for (const auto& h : high) {
+        log->clear();
+        log->printf("%s", h.in);
+        EXPECT_EQ(text_of(*log), std::string(h.out) + "\r\n") << h.out;
+    }
     log->clear();
     log->printf("%s", std::string(600, '\x01').c_str());  // escaped, still cut to one line
     const std::string text = text_of(*log);
@@ -167,6 +187,29 @@ TEST_F(LogFile, KeptFileFollowsTheRunAtMostOnceASecond) {
     g_now += 10 * kLogWritePeriodMs;
     log->write_if_due();  // nothing new: nothing written
     EXPECT_FALSE(std::filesystem::exists(path_));
+}
+
+// Temporaries a killed run left beside the log are cleared once it is kept,
+// whether or not the log itself was ever written; a young one (another run's
+// write in progress) and a user's own dotted file stay.
+TEST_F(LogFile, KeptLogClearsTheTemporariesOfKilledRuns) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(path_).parent_path();
+    const std::string stale = "." + std::string(kLogFileName) + ".a1b2c3";
+    const std::string young = "." + std::string(kLogFileName) + ".d4e5f6";
+    const std::string own = ".notes.backup";
+    for (const std::string& name : {stale, young, own}) std::ofstream(folder / name) << "partial";
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    fs::last_write_time(folder / stale, old);
+    fs::last_write_time(folder / own, old);
+    ASSERT_FALSE(fs::exists(path_));
+    auto log = make_log();
+    log->keep_written(path_.c_str());
+    EXPECT_FALSE(fs::exists(folder / stale));
+    EXPECT_TRUE(fs::exists(folder / young));
+    EXPECT_TRUE(fs::exists(folder / own));
+    EXPECT_TRUE(fs::exists(path_));
+    log->keep_written(nullptr);
 }
 
 // A log that cannot be written still reaches someone: standard error gets

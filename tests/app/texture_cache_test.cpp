@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/d3d_app.h"
 #include "app/texture_load.h"
 #include "platform/files.h"
 #include "platform/image.h"
@@ -275,6 +276,48 @@ TEST_F(TextureCacheTest, ReliefTilesBumpAndFilledTextures) {
     EXPECT_EQ(texel(white, 31, 31), 0xFFFFFF00u);
     device->release(white);
     for (TextureHandle t : tiles) device->release(t);
+}
+
+// The textures made from pictures share one budget whichever load makes
+// them: one that would pass it is refused with a line naming it (before its
+// decode too), a picture released gives its room back, and a new device
+// starts with the whole budget.
+TEST_F(TextureCacheTest, PicturesShareOneBudget) {
+    // The program's device, which the question before a decode asks about.
+    D3DApp& a = app();
+    a.direct3d = std::make_unique<RenderAdapter>(RenderBackendKind::null);
+    PresentParameters params;
+    params.back_buffer_width = params.back_buffer_height = 64;
+    a.device = a.direct3d->create_device(nullptr, params);
+    ASSERT_TRUE(a.device);
+    RenderDevice* program = a.device.get();
+
+    constexpr uint64_t kPicture = 256 * 256 * 4;
+    set_picture_budget(4 * kPicture);
+    Image picture;
+    ASSERT_TRUE(make_image(picture, 256, 256, kImageFormatA8R8G8B8));
+    TextureHandle held[4];
+    for (TextureHandle& t : held) ASSERT_TRUE(create_texture_from_image(program, picture, t, "a.jpg"));
+    a.log.clear();
+    TextureHandle fifth;
+    EXPECT_FALSE(create_texture_from_image(program, picture, fifth, "fifth.jpg"));
+    EXPECT_FALSE(fifth);
+    std::string log(kLogBufferSize, '\0');
+    a.log.copy_text(log.data(), log.size());
+    EXPECT_NE(log.find("Picture fifth.jpg refused: 1 MB more would pass the 1 MB all pictures share"), std::string::npos)
+        << log.c_str();
+    // Asked before decoding, the same answer: none while full, room once one goes.
+    EXPECT_FALSE(picture_room(kPicture, "undecoded.jpg"));
+    program->release(held[2]);
+    EXPECT_TRUE(picture_room(kPicture, "undecoded.jpg"));
+    EXPECT_TRUE(create_texture_from_image(program, picture, held[2], "again.jpg"));
+
+    // Another device starts with the whole budget.
+    TextureHandle first;
+    EXPECT_TRUE(create_texture_from_image(device.get(), picture, first, "other.jpg"));
+    device->release(first);
+    set_picture_budget(kPictureBudget);
+    a.release_device();
 }
 
 }  // namespace

@@ -133,7 +133,12 @@ TEST_F(ProgramTest, FreeFlightShowsItsLoadingTextsAndLeavingSavesTheLastFlight) 
     neighbours().loading_screen = &overlay_loading_screen();
     EXPECT_EQ(watched.texts, (std::vector<std::string>{"Loading Weather", "Loading Sea", "Loading []"}));
 
+    // A situation names the scenery it comes back to.
+    SceneProxy& hub = scene_proxy();
+    hub.scenery_loaded = 1;
+    std::snprintf(hub.scenery_name, sizeof hub.scenery_name, "%s", "demo");
     scene_proxy_leave_world(s);
+    hub.scenery_loaded = 0;
     EXPECT_TRUE(fs::exists(world.path() / "situations" / "LastFlight.jpg"));
     EXPECT_TRUE(fs::exists(world.path() / "situations" / "LastFlight.txt"));
     EXPECT_EQ(a.front_end, 1);

@@ -2,7 +2,8 @@
 // scene and saved again gives the same file byte for byte, with the live
 // values the same: a balloon, a submarine, a boat, an airplane on a script,
 // a glider on an aerial tow, an anchored boat, private waypoints and tuned
-// radios; and again with no player vehicle.
+// radios; in the cockpit, the chase and the padlock view, and again with no
+// player vehicle.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -136,9 +137,12 @@ TEST(SituationRoundTrip, TheProgramsVehiclesSaveLoadAndSaveToTheSameFile) {
     ASSERT_TRUE(situation_save("settle.txt", "round trip"));
     ASSERT_TRUE(situation_load(situation_world(), "settle.txt"));
 
-    for (const bool seated : {true, false}) {
-        SCOPED_TRACE(seated ? "in the jet" : "no player vehicle");
-        if (!seated) scene_leave_current_vehicle(s, false);
+    // In the jet's cockpit, chasing it, in its padlock view, and with no player vehicle.
+    for (const int view : {0, 1, 2, -1}) {
+        SCOPED_TRACE(view < 0 ? "no player vehicle" : "in the jet, view " + std::to_string(view));
+        const bool seated = view >= 0;
+        scene_leave_current_vehicle(s, false);
+        if (seated) scene_set_current_vehicle(s, index_of("jet"), view);
         ASSERT_TRUE(situation_save("first.txt", "round trip"));
         if (seated) {
             EXPECT_NE(file_text("first.txt").find("[nav" + std::to_string(radio) + "]"), std::string::npos);
@@ -150,6 +154,9 @@ TEST(SituationRoundTrip, TheProgramsVehiclesSaveLoadAndSaveToTheSameFile) {
         ASSERT_TRUE(situation_load(situation_world(), "first.txt"));
         ASSERT_EQ(s.vehicle_count, int(before.size()));
         EXPECT_EQ(s.current_vehicle != nullptr, seated);
+        EXPECT_EQ(s.parent != nullptr, view == 0);
+        EXPECT_EQ(s.in_chase_view(), view == 1);
+        EXPECT_EQ(s.in_padlock_view(), view == 2);
         const std::vector<Live> after = live_values();
         for (size_t i = 0; i < before.size(); ++i) {
             SCOPED_TRACE(before[i].name);

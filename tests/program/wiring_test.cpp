@@ -321,7 +321,13 @@ const Entry kFilled[] = {
     {"world situation files are read into", [] { return typeid(situation_world()) != typeid(SituationWorld); }},
     {"pilot's situation file", [] {
          TempFolder folder("quorlan_wiring_situation_");
+         // A situation is written only with the scenery it comes back to.
+         SceneProxy& hub = scene_proxy();
+         const uint8_t loaded = hub.scenery_loaded;
+         hub.scenery_loaded = 1;
+         std::snprintf(hub.scenery_name, sizeof hub.scenery_name, "%s", "demo");
          (void)neighbours().pilot->save_situation("situation.txt", "x");
+         hub.scenery_loaded = loaded;
          return std::filesystem::exists("situation.txt");
      }},
 };

@@ -68,12 +68,16 @@ TEST(PilotRecord, FlightsAreAppendedAndSummed) {
     hub.time_of_day = 23.0f;
     pilot_record_begin_flight("Night flight with a long description");
     hub.time_of_day = 0.5f;
-    ASSERT_TRUE(pilot_record_append_logbook("[NULL]"));
+    // Without a vehicle there is no flight to enter.
+    for (const char* none : {"[NULL]", "", static_cast<const char*>(nullptr)})
+        EXPECT_FALSE(pilot_record_append_logbook(none));
+    ASSERT_TRUE(pilot_record_append_logbook("balloon"));
     hub.time_of_day = saved_time;
 
     const std::string text = file_text("profiles/Ada.txt");
     EXPECT_NE(text.find("\tglider\t1.50\t6\t4\tFirst\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\t[NULL]\t1.50\t0\t0\tNight flight with a long description\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\tballoon\t1.50\t0\t0\tNight flight with a long description\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[NULL]"), std::string::npos) << text;
 
     LogbookTotals totals;
     int listed = 0;

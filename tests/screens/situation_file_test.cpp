@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/d3d_app.h"
 #include "app/loading_screen.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
@@ -92,7 +96,8 @@ protected:
         for (const Kind& k : kKinds) write_text(fs::path("vehicles") / k.folder / "vehicle.cfg", "[type] airplane\n");
         index_vehicle_folders();
         SceneProxy& hub = scene_proxy();
-        hub.scenery_loaded = 0;
+        hub.scenery_loaded = 1;
+        std::snprintf(hub.scenery_name, sizeof hub.scenery_name, "%s", "Demo");
         hub.camera_altitude = 2000;
         hub.fog_max = 1000000;
         hub.fog_air = 0.5f;
@@ -100,6 +105,8 @@ protected:
     }
     void TearDown() override {
         scene_remove_all_vehicles(scene());
+        scene_proxy().scenery_loaded = 0;
+        scene_proxy().scenery_name[0] = '\0';
         scene_proxy().vehicle_type_count = 0;
     }
     void add_all() {
@@ -114,13 +121,13 @@ protected:
     FactoriesScope factories_scope_{factories_};
 };
 
-// Without a vehicle: the "[NULL]" scenery, positions with six decimals and
+// Without a vehicle: the scenery, positions with six decimals and
 // other reals in the stream's form, the misspelt cockpit key, the keyed part
 // and a description that keeps its lines and gets no newline.
 TEST_F(SituationFileTest, AnEmptyWorldWritesItsFixedTexts) {
     ASSERT_TRUE(situation_save("empty.txt", "two\nlines"));
     const std::string text = read_file("empty.txt");
-    EXPECT_TRUE(in_order(lines_of(text), {"[NULL]\t[scenery]", "", "2000.000000\t[camera_alt]", "0.5\t[fog_air]",
+    EXPECT_TRUE(in_order(lines_of(text), {"Demo\t[scenery]", "", "2000.000000\t[camera_alt]", "0.5\t[fog_air]",
                                           "1e+06\t[fog_max]", "0\t[num_vehicles]", "0\t[my_index]", "0\t[in_cokpit]",
                                           "// additional data", "@", "two", "lines"}));
     const std::string tail = "\n\n@\ntwo\nlines";
@@ -160,23 +167,50 @@ TEST_F(SituationFileTest, VehiclesWriteTheirBlocksSeatTowsAndRoutes) {
                                  "1.500000\t[waypoint_x]", "", "", "@", "d"}));
 }
 
-// A file that cannot be made (its folder is missing) fails without a trace.
+// A file that cannot be made (its folder is missing or is a file) fails
+// without a trace and says why; without a scenery nothing is written at all.
 TEST_F(SituationFileTest, AnUnwritablePathFails) {
-    EXPECT_FALSE(situation_save("missing/there.txt", "x"));
+    write_text("plain", "a file where a folder should be");
+    for (const char* path : {"missing/there.txt", "plain/there.txt"}) {
+        std::string why;
+        EXPECT_FALSE(situation_save(path, "x", &why)) << path;
+        EXPECT_FALSE(why.empty()) << path;
+    }
     EXPECT_FALSE(fs::exists("missing"));
+    scene_proxy().scenery_loaded = 0;
+    std::string why;
+    EXPECT_FALSE(situation_save("nowhere.txt", "x", &why));
+    EXPECT_EQ(why, "no scenery is loaded");
+    EXPECT_FALSE(fs::exists("nowhere.txt"));
+}
+
+// A value that is not finite is written as 0, never as "nan" or "inf".
+TEST_F(SituationFileTest, NoValueWrittenIsNotFinite) {
+    add_all();
+    scene_set_current_vehicle(scene(), 3, 0);
+    sv(3).state.velocity = std::numeric_limits<float>::quiet_NaN();
+    sv(0).state.temperature = std::numeric_limits<float>::infinity();
+    scene_proxy().fog_air = -std::numeric_limits<float>::infinity();
+    ASSERT_TRUE(situation_save("odd.txt", "d"));
+    const std::string text = read_file("odd.txt");
+    for (const char* bad : {"nan", "inf", "[NULL]"}) EXPECT_EQ(text.find(bad), std::string::npos) << bad;
+    EXPECT_NE(text.find("\n0\t[velocity]\n"), std::string::npos);
+    scene_proxy().fog_air = 0.5f;
 }
 
 // The world of the reader on the program's scene, as the program's own does it.
 struct TableWorld : SituationWorld {
+    int flocks = 0;
     void situation_clear() override { scene_remove_all_vehicles(scene()); }
+    void situation_add_flock(const char*) override { ++flocks; }
     Vehicle* situation_add_vehicle(const char* text) override {
         Scene& s = scene();
         return scene_add_vehicle(s, text) ? s.vehicles[s.vehicle_count - 1] : nullptr;
     }
-    void situation_seat_player(Vehicle& vehicle, bool cockpit) override {
+    void situation_seat_player(Vehicle& vehicle, int view) override {
         Scene& s = scene();
         for (int i = 0; i < s.vehicle_count; ++i)
-            if (s.vehicles[i] == &vehicle) scene_set_current_vehicle(s, i, cockpit ? 0 : 1);
+            if (s.vehicles[i] == &vehicle) scene_set_current_vehicle(s, i, view);
     }
     void situation_set_look(float pitch, float yaw) override {
         scene().look_pitch = pitch;
@@ -258,6 +292,108 @@ TEST_F(SituationFileTest, AMissingVehicleShiftsNoReference) {
     EXPECT_EQ(sv(0).waypoints.longitude[63], 63.0f);
     EXPECT_EQ(scene_proxy().fog_air, 25000.0f);
     EXPECT_EQ(scene_proxy().fog_sea, 100.0f);
+}
+
+std::string log_text() {
+    std::string text(kLogBufferSize, '\0');
+    app().log.copy_text(text.data(), text.size());
+    return text.c_str();
+}
+
+// Each "<number>\t<key>" line of `text` whose key `pick` takes gets `value` in place of its number.
+std::string spoil(const std::string& text, bool (*pick)(const std::string& key), const std::string& value) {
+    std::string out;
+    for (const std::string& line : lines_of(text)) {
+        const size_t tab = line.find('\t');
+        char* end = nullptr;
+        const bool number = tab != std::string::npos && tab > 0 &&
+                            (std::strtod(line.c_str(), &end), end == line.c_str() + tab);
+        out += number && pick(line.substr(tab + 1)) ? value + line.substr(tab) : line;
+        out += '\n';
+    }
+    return out;
+}
+
+bool is_count(const std::string& key) {
+    return key == "[waypoints_num]" || key == "[num_animals]" || key == "[num_vehicles]";
+}
+
+// Hostile files, each made from a whole file of four vehicles with the boat as
+// the player's: a value out of its range keeps its default with a line naming
+// it; a file that names no scenery or vehicle that can load is refused with a
+// line and leaves the player where they were; what loads saves back with no
+// value that is not finite and no "[NULL]".
+TEST_F(SituationFileTest, HostileFilesKeepDefaultsOrAreRefused) {
+    add_all();
+    scene_set_current_vehicle(scene(), 2, 0);
+    sv(1).waypoints.count = 2;
+    scene_proxy().camera_longitude = 7.25f;
+    ASSERT_TRUE(situation_save("whole.txt", "d"));
+    const std::string whole = read_file("whole.txt");
+    const size_t first_block = whole.find("\n0\t[gama]"), last_block = whole.rfind("\n0\t[gama]");
+    ASSERT_NE(first_block, last_block);
+    std::string flocks = whole;
+    std::string gulls = "5000\t[num_animals]\n\n";
+    for (int i = 0; i < 5000; ++i) gulls += "gull\n";
+    flocks.replace(flocks.find("0\t[num_animals]\n\n"), std::strlen("0\t[num_animals]\n\n"), gulls);
+    std::string null_scenery = whole;
+    null_scenery.replace(0, 4, "[NULL]");
+
+    const struct {
+        const char* name;
+        std::string text;
+        bool refused;
+        const char* line;  // in the log
+        int vehicles;      // after the load
+    } cases[] = {
+        {"every value 1e38", spoil(whole, [](const std::string& k) { return !is_count(k); }, "1e38"), false,
+         "Situation value [wind_speed] 1e38 is outside 0..25.5", 4},
+        {"every value -1e38", spoil(whole, [](const std::string& k) { return !is_count(k); }, "-1e38"), false,
+         "Situation value [fuel_left] -1e38 is outside", 4},
+        {"every value 1e38, counts 2e9", spoil(spoil(whole, [](const std::string& k) { return !is_count(k); }, "1e38"),
+                                               is_count, "2000000000"),
+         true, "refused: its vehicle count is not one the file can hold", 0},
+        {"only the camera at 1e38", spoil(whole, [](const std::string& k) { return k == "[camera_east]"; }, "1e38"),
+         false, "Situation value [camera_east] 1e38 is outside -180..180", 4},
+        {"wind past the weather window", spoil(whole, [](const std::string& k) { return k == "[wind_speed]"; }, "99"),
+         false, "Situation value [wind_speed] 99 is outside 0..25.5", 4},
+        {"cut inside its first vehicle's block", whole.substr(0, first_block), true,
+         "refused: its vehicle count is not one the file can hold", 0},
+        {"cut inside its last vehicle's block", whole.substr(0, last_block), false, "[Cub]: its block is cut short", 3},
+        {"5,000 flock lines", flocks, false, "Situation of 5000 animal flocks: the first 63 are kept", 4},
+        {"no scenery", null_scenery, true, "names no scenery that is installed", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene_remove_all_vehicles(scene());
+        add_all();
+        scene_set_current_vehicle(scene(), 2, 0);
+        SceneProxy& hub = scene_proxy();
+        hub.camera_longitude = 7.25f;
+        hub.wind_speed = 4;
+        app().log.clear();
+        write_text("hostile.txt", c.text);
+
+        TableWorld world;
+        std::string refusal;
+        EXPECT_EQ(situation_load(world, "hostile.txt", &refusal), !c.refused) << log_text();
+        EXPECT_NE(log_text().find(c.line), std::string::npos) << log_text();
+        EXPECT_EQ(refusal.empty(), !c.refused) << refusal;
+        // Refused: the world as it was, the player in the boat.
+        EXPECT_EQ(scene().vehicle_count, c.refused ? 4 : c.vehicles);
+        if (c.refused) {
+            EXPECT_EQ(scene().current_vehicle, scene().vehicles[2]);
+        }
+        EXPECT_EQ(hub.camera_longitude, 7.25f);
+        EXPECT_TRUE(std::isfinite(hub.wind_x) && std::isfinite(hub.fog_air) && hub.wind_speed <= 25.5f);
+        if (std::string(c.name) == "5,000 flock lines") {
+            EXPECT_EQ(world.flocks, 63);
+        }
+
+        ASSERT_TRUE(situation_save("again.txt", "d"));
+        const std::string again = read_file("again.txt");
+        for (const char* bad : {"nan", "inf", "[NULL]", "e+38"}) EXPECT_EQ(again.find(bad), std::string::npos) << bad;
+    }
 }
 
 // A loading screen that records its steps: "begin", "end" and each picture

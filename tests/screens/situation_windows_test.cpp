@@ -3,6 +3,7 @@
 // Delete leave on disk.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -124,6 +125,15 @@ TEST_F(SituationWindows, LoadListsByScenerySparingCaseAndWritesAMinimalSituation
     select_item(w, sceneries, 2);
     EXPECT_EQ(items(*situations), "");
     EXPECT_NE(read_text("situations/Ridge.txt").find("Mine."), std::string::npos);
+
+    // A situation of no installed scenery is refused: the window stays, says why, and the camera stays.
+    select_item(w, sceneries, 0);
+    select_item(w, situations, 2);  // Nowhere
+    scene_proxy().camera_longitude = 3.5f;
+    press(w, control_with_text(w, "Start >>"));
+    EXPECT_EQ(box_text(), "The situation cannot be flown:\nit names no scenery that is installed (\"[NULL]\")");
+    EXPECT_TRUE(w.open);
+    EXPECT_EQ(scene_proxy().camera_longitude, 3.5f);
 }
 
 TEST_F(SituationWindows, DeleteRefusesOriginalsAndRemovesBothFilesWhenConfirmed) {
@@ -172,12 +182,32 @@ TEST_F(SituationWindows, SaveProposesAFreeNumberRefusesUnsafeNamesAndPausesWhile
     EXPECT_TRUE(w.open);
     EXPECT_FALSE(fs::exists("escape.txt"));
 
+    // A save that fails keeps the window open and says why: no scenery, then
+    // the situations folder turned into a plain file.
     name->gui_set_text("Evening");
+    SceneProxy& hub = scene_proxy();
+    hub.scenery_loaded = 0;
+    press(w, control_with_text(w, "Save"));
+    EXPECT_EQ(box_text(), "The situation was not saved:\nno scenery is loaded");
+    EXPECT_TRUE(w.open);
+    hub.scenery_loaded = 1;
+    std::snprintf(hub.scenery_name, sizeof hub.scenery_name, "%s", "Harbour");
+    fs::rename("situations", "kept");
+    write_text("situations", "a file where the folder was");
+    press(w, control_with_text(w, "Save"));
+    EXPECT_EQ(box_text(), "The situation was not saved:\nNot a directory");
+    EXPECT_TRUE(w.open);
+    EXPECT_TRUE(app().paused);
+    fs::remove("situations");
+    fs::rename("kept", "situations");
+
     press(w, control_with_text(w, "Save"));
     EXPECT_FALSE(w.open);
     EXPECT_FALSE(app().paused);
     EXPECT_NE(read_text("situations/Evening.txt").find("This is situation number 001."), std::string::npos);
-    EXPECT_NE(read_text("profiles/Ada.txt").find("\t[NULL]\t"), std::string::npos);
+    // Without a vehicle flown the logbook gets no line.
+    EXPECT_FALSE(fs::exists("profiles/Ada.txt"));
+    hub.scenery_loaded = 0;
 
     // Opened again it pauses again; closed by the toolkit it lets the world go on.
     w.gui_send(kGuiReactivated);

@@ -7,7 +7,9 @@
 #include <iterator>
 #include <string>
 
+#include "app/d3d_app.h"
 #include "demo_vehicles.h"
+#include "platform/platform_log.h"
 #include "scene/hier_node.h"
 #include "support/null_neighbours.h"
 #include "tools/content/vehicle_shapes.h"
@@ -163,6 +165,43 @@ TEST_F(Components, TheComponentFileReadsBackToTheSameVehicle) {
     }
     ASSERT_TRUE(vehicle_write_components_cfg(*v));
     EXPECT_FALSE(fs::exists(file));
+}
+
+std::string log_text() {
+    std::string text(kLogBufferSize, '\0');
+    app().log.copy_text(text.data(), text.size());
+    return text.c_str();
+}
+
+// A damaged components.cfg logs its first faults and counts the rest, and
+// keeps the components it can; a file past the reader's size is named, not
+// read, and the elements file stands in.
+TEST_F(Components, DamagedAndOversizedComponentFilesAreSaid) {
+    auto v = demo.load(kAirplane, world, {0, 0, 0}, 0, false);
+    ASSERT_NE(v, nullptr);
+    const fs::path file = fs::path("vehicles") / kDemoVehicles[kAirplane] / "components.cfg";
+    std::string text = "a 0 0 0\n";
+    for (int i = 0; i < 300; ++i) text += i % 2 ? "../up 0 0 0\n" : "absent 1 2 3\n";
+    write_file(file, text);
+    app().log.clear();
+    set_platform_log_sink(log_platform_line);  // the closing count comes through the platform's log
+    ASSERT_TRUE(vehicle_read_components_cfg(*v));
+    set_platform_log_sink(nullptr);
+    EXPECT_EQ(v->component_count, 1);
+    const std::string log = log_text();
+    EXPECT_NE(log.find("and 295 more like it in vehicles\\" + std::string(kDemoVehicles[kAirplane]) +
+                       "\\components.cfg"),
+              std::string::npos)
+        << log;
+    EXPECT_LT(log.size(), 2000u) << log;
+
+    vehicle_remove_all_components(*v);
+    write_file(file, std::string((4u << 20) + 1, '\n'));
+    app().log.clear();
+    (void)vehicle_read_components_cfg(*v);
+    EXPECT_NE(log_text().find("is 4194305 bytes, more than the 4194304 read: it is not read"), std::string::npos)
+        << log_text();
+    EXPECT_EQ(v->component_count, 0);
 }
 
 }  // namespace

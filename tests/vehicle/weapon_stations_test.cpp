@@ -93,22 +93,33 @@ TEST_F(StationsTest, BadStoresFilesDropStationsAndNeverCrash) {
     struct Case {
         std::string text;
         int stations;
+        const char* line;  // what the log says was kept, "" for nothing
     };
     const Case cases[] = {
-        {"-3 n rocket w 0 x 0 y 0 z", 0},
-        {"1e9 n rocket w 0 x 0 y 0 z", 0},
-        {"12.9 n rocket w 0 x 0 y 0 z", 1},
-        {"2 n rocket w 0 x 0 y 0 z ..\\..\\rocket w 0 x 0 y 0 z", 1},
-        {"2 n " + long_name + " w 0 x 0 y 0 z rocket w 0 x 0 y 0 z", 1},
-        {"3 n rocket w 0 x nan y 0 z rocket w 0 x 0 y 0 z", 0},
-        {"3 n rocket w 0 x 0 y 0 z rocket w 0 x zero y 0 z rocket w 0 x 0 y 0 z", 1},
-        {"2 n rocket w 0 x 0 y", 0},
-        {"many n", 0},
-        {"", 0},
+        {"-3 n rocket w 0 x 0 y 0 z", 0, "station count -3 is no count; no station kept"},
+        {"1e9 n rocket w 0 x 0 y 0 z", 0, "station count 1e9 is no count; no station kept"},
+        {"2147483647 [stations]\nrocket w 0 x 0 y 0 z", 0, "station count 2147483647 is no count; no station kept"},
+        {"12.9 n rocket w 0 x 0 y 0 z", 1, "1 of its 12 stations kept"},
+        {"2 n rocket w 0 x 0 y 0 z ..\\..\\rocket w 0 x 0 y 0 z", 1, "1 of its 2 stations kept"},
+        {"2 n " + long_name + " w 0 x 0 y 0 z rocket w 0 x 0 y 0 z", 1, "1 of its 2 stations kept"},
+        {"3 n rocket w 0 x nan y 0 z rocket w 0 x 0 y 0 z", 0, "0 of its 3 stations kept"},
+        {"3 n rocket w 0 x 0 y 0 z rocket w 0 x zero y 0 z rocket w 0 x 0 y 0 z", 1, "1 of its 3 stations kept"},
+        {"2 n rocket w 0 x 0 y", 0, "0 of its 2 stations kept"},
+        {"many n", 0, "station count many is no count"},
+        {"", 0, ""},
     };
     for (const Case& c : cases) {
+        app().log.clear();
         stores(c.text);
         EXPECT_EQ(v->station_count, c.stations) << c.text.substr(0, 60);
+        std::string log(kLogBufferSize, '\0');
+        app().log.copy_text(log.data(), log.size());
+        log.resize(std::strlen(log.c_str()));
+        if (c.line[0]) {
+            EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log, "");
+        }
     }
 }
 

@@ -1,0 +1,56 @@
+// The logbook window's Create Pilot: a logbook that cannot be made (its
+// folder is a plain file) keeps the pilot selected before and says why; one
+// that can be made selects the new pilot.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/d3d_app.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
+#include "screens/screens.h"
+#include "support/null_neighbours.h"
+#include "support/temp_folder.h"
+#include "window_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Types `name` into the Create Pilot box and answers it with OK.
+void create_pilot(GuiWindow& w, const char* name) {
+    press(w, control_with_text(w, "Create Pilot"));
+    std::snprintf(overlay().message_box_default_text, sizeof overlay().message_box_default_text, "%s", name);
+    overlay().message_box_answer = 1;
+    w.gui_send(kGuiMessageBoxAnswer);
+}
+
+TEST(PilotLogbookWindow, ALogbookThatCannotBeMadeIsSaidAndChangesNoPilot) {
+    TempFolder folder("quorlan_logbook_window_");
+    NeighboursScope scope;
+    app().log_path = nullptr;
+    pilot_record_set_name("Ada");
+    GuiWindow root;
+    root.kind = kGuiPlainPanel;
+    root.gui_open_window(pilot_logbook_window_proc);
+    GuiWindow* w = root.gui_find_window(pilot_logbook_window_proc);
+    ASSERT_NE(w, nullptr);
+
+    write_text("profiles", "a file where the folder should be");
+    overlay().message_box_text[0] = '\0';
+    create_pilot(*w, "Brunel");
+    EXPECT_STREQ(overlay().message_box_text, "The logbook was not created:\nNot a directory");
+    EXPECT_STREQ(pilot_record_name(), "Ada");
+    EXPECT_TRUE(w->open);
+
+    fs::remove("profiles");
+    create_pilot(*w, "Brunel");
+    EXPECT_STREQ(pilot_record_name(), "Brunel");
+    EXPECT_TRUE(fs::exists("profiles/Brunel.txt"));
+    root.gui_close_window(pilot_logbook_window_proc);
+    pilot_record_set_name("");
+}
+
+}  // namespace
