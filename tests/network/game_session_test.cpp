@@ -36,6 +36,11 @@ struct Session : ::testing::Test {
         }
         return done();
     }
+    // The tracker's worker has carried out every request (it runs on its own clock).
+    static void tracker_answered(StubProgram& p) {
+        for (int i = 0; i < 60000 && !p.session->tracker_idle(); ++i) usleep(1000);
+        ASSERT_TRUE(p.session->tracker_idle());
+    }
     // A hosts with its airplane; B joins and takes in the host's world.
     void host_and_join(StubProgram& a, StubProgram& b) {
         a.world.add_local("airplane");
@@ -222,7 +227,7 @@ TEST_F(Session, TheHostLeavesTheFirstJoinerHostsAndServesAThirdWithItsWorld) {
     a.session->net_close_session();
     ASSERT_TRUE(until([&] { return b.session->net_is_host(); }));
     EXPECT_TRUE(b.world.heard("You are now the host"));
-    ASSERT_TRUE(until([&] { return b.session->tracker_idle(); }));
+    tracker_answered(b);
     ASSERT_EQ(urls.size(), 1u) << "the new host announces itself";
     EXPECT_NE(urls[0].find(std::string("?Start&bravo&no_scenery&") + kPort), std::string::npos) << urls[0];
     EXPECT_FALSE(c.session->net_is_host());
@@ -237,7 +242,7 @@ TEST_F(Session, TheHostLeavesTheFirstJoinerHostsAndServesAThirdWithItsWorld) {
     EXPECT_TRUE(d.world.owned_by(2) && d.world.owned_by(3)) << "the new host listed both players' vehicles";
 
     b.session->net_close_session();
-    ASSERT_TRUE(until([&] { return b.session->tracker_idle(); }));
+    tracker_answered(b);
     ASSERT_EQ(urls.size(), 2u) << "the new host tells the tracker when its session ends";
     EXPECT_NE(urls[1].find("?End"), std::string::npos);
 }
