@@ -34,6 +34,7 @@ public:
     bool net_available() const override { return true; }
     bool net_start_session(bool host, const char* call_sign, const char* address, const char* port) override;
     bool net_is_host() const override { return host_; }
+    uint16_t net_port() const override { return mesh_.mesh_open() ? mesh_.mesh_serving_port() : 0; }
     void net_send_respawn(Vehicle& vehicle) override;
     const char* net_tracker_url() const override { return tracker_url_; }
     void net_set_tracker_url(const char* url) override;
