@@ -261,7 +261,7 @@ private:
     static constexpr uint32_t kJoinPeriodMs = 200;
     static constexpr int kMaxWaypointsShared = 64;
     static constexpr int kMaxRecordVehiclesShared = 24;
-    static constexpr float kStandingHeight = 1.0f;  // metres above the ground a vehicle counts as standing
+    static constexpr float kStandingHeight = 5.0f;  // metres of its mass above the ground a vehicle counts as standing
     static constexpr float kClearance = 2.0f;       // metres between joiners' vehicles at the start
     static constexpr float kPlaceMargin = 0.5f;     // degrees around the scenery a peer may place things
     bool loading_ = false;

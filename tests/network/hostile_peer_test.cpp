@@ -319,6 +319,76 @@ TEST_F(HostileSession, AJoinedPlayersWorldRecordsAndFloodChangeNothingAndItsLink
     mallory.mesh_close();
 }
 
+// Waypoints from the host that lie outside the player's scenery are dropped with a line.
+TEST_F(HostileSession, WaypointsOutsideTheSceneryAreDropped) {
+    b.world.scenery = true;
+    b.world.west = 10, b.world.east = 11, b.world.south = 50, b.world.north = 51;
+    const int sets = b.world.waypoint_sets;
+    a.world.waypoint_count = 2;  // the host's double places them at 0, 0: far off that scenery
+    a.session->net_send_waypoints();
+    ASSERT_TRUE(until([&] { return logged("with a place outside the scenery") == 1; }));
+    frame();
+    EXPECT_EQ(b.world.waypoint_sets, sets);
+    b.world.scenery = false;
+    a.session->net_send_waypoints();
+    ASSERT_TRUE(until([&] { return b.world.waypoint_sets == sets + 1; })) << "the same, in no scenery, is taken";
+    whole();
+}
+
+// Places off the globe or not numbers, headings beyond a turn or two, speeds no
+// vehicle has: every record that carries one is dropped, with its reason.
+TEST(HostileRecords, PlacesHeadingsAndSpeedsOutOfRangeAreDropped) {
+    const float huge = 3e38f, nan = std::numeric_limits<float>::quiet_NaN();
+    const auto state = [](size_t at, float v) {
+        NetRecord r;
+        r.type = kRecordVehicleState;
+        pack_f32(r.state, at, v);
+        return r;
+    };
+    const auto waypoint = [](float lon, float alt, float lat) {
+        NetRecord r;
+        r.type = kRecordWaypoints;
+        r.waypoint_count = 1;
+        r.waypoint_x[0] = lon, r.waypoint_y[0] = alt, r.waypoint_z[0] = lat;
+        return r;
+    };
+    const auto vehicle = [](float lon, float heading) {
+        NetRecord r;
+        r.type = kRecordNewVehicle;
+        std::snprintf(r.vehicles[0].load_name, kLoadNameSize, "glider");
+        r.vehicles[0].longitude = lon, r.vehicles[0].latitude = 50, r.vehicles[0].heading = heading;
+        return r;
+    };
+    const struct {
+        const char* what;
+        NetRecord record;
+        bool taken;
+    } cases[] = {
+        {"waypoint in range", waypoint(10, 500, 50), true},
+        {"waypoint at 3e38", waypoint(huge, 500, 50), false},
+        {"waypoint latitude 91", waypoint(10, 500, 91), false},
+        {"waypoint altitude 3e38", waypoint(10, huge, 50), false},
+        {"waypoint NaN", waypoint(nan, 500, 50), false},
+        {"vehicle in range", vehicle(10, 3), true},
+        {"vehicle at 3e38", vehicle(huge, 0), false},
+        {"vehicle heading 100", vehicle(10, 100), false},
+        {"state at rest", state(4, 1), true},
+        {"state heading NaN", state(4, nan), false},
+        {"state bank 100", state(12, 100), false},
+        {"state speed 1e6", state(24, 1e6f), false},
+        {"state speed just possible", state(32, 1400), true},
+        {"state place 3e38", state(36, huge), false},
+        {"state altitude 1e6", state(40, 1e6f), false},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = bytes_of(c.record);
+        NetRecord in;
+        const char* why = nullptr;
+        EXPECT_EQ(net_record_read(bytes.data(), bytes.size(), in, &why), c.taken) << c.what;
+        EXPECT_EQ(why == nullptr, c.taken) << c.what;
+    }
+}
+
 // A host whose vehicle list names no vehicle of a player (a situation loaded
 // with none): the player keeps flying its own and tells the others of it.
 TEST_F(HostileSession, AVehicleListWithoutThePlayersVehicleLeavesItFlyingIt) {
