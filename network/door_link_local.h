@@ -12,6 +12,7 @@
 /// Makes a fresh endpoint of the same backend (null: no door can be opened).
 using NetLinkMaker = std::function<std::unique_ptr<NetLink>()>;
 
+/// An endpoint of one backend with an optional second listening port.
 class DoorLink final : public NetLink {
 public:
     DoorLink(std::unique_ptr<NetLink> first, NetLinkMaker make_door);

@@ -9,9 +9,10 @@
 /// How a request is carried out: over HTTP, or by a test from memory.
 using TrackerGet = bool (*)(const char* url, char* reply, size_t& length, void* context);
 
+/// The tracker requests of one session, carried out in order off the main thread.
 class TrackerWorker {
 public:
-    /// Requests through `get` (null: over HTTP with the tracker's user agent).
+    /// Requests go over HTTP with the tracker's user agent until `tracker_set_get` says otherwise.
     TrackerWorker();
     /// Gives the requests still waiting a short while, then leaves the thread to finish alone.
     ~TrackerWorker();
