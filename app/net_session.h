@@ -26,6 +26,8 @@ public:
     }
     /// This side hosts the running session.
     virtual bool net_is_host() const { return false; }
+    /// The UDP port this side's players reach it on (0 without a session).
+    virtual uint16_t net_port() const { return 0; }
     /// Tells every peer that the vehicle went back to its start point.
     virtual void net_send_respawn(Vehicle& vehicle) { (void)vehicle; }
     /// The tracker that announces hosted sessions (empty: none).

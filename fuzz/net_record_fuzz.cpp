@@ -1,5 +1,5 @@
 // fuzz-links: network scene_gui app platform
-// The record receiver on hostile bytes from a player of the session, into a
+// The record receiver on hostile bytes from the session's host, into a
 // world double that keeps what it is handed: nothing not finite and no unsafe
 // vehicle name reaches it, and the queue and the store stay within their sizes.
 #include <cmath>
@@ -63,9 +63,15 @@ struct Bed {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Bed bed;
-    bed.host->receive(2, data, size);
-    for (int i = 0; i < 2; ++i) bed.host->net_frame_step();
-    check(bed.host->queued() <= kRecordQueueSize && bed.host->stored() <= kRecordQueueSize);
+    // A peer that keeps sending what is dropped is closed: the pair meets anew then.
+    static std::unique_ptr<Bed> bed;
+    if (!bed || bed->joiner->net_player_count() < 2) {
+        bed.reset();
+        bed = std::make_unique<Bed>();
+    }
+    // The joiner takes the bytes as the host's: the host alone may send the world records.
+    bed->joiner->receive(1, data, size);
+    for (int i = 0; i < 2; ++i) bed->joiner->net_frame_step();
+    check(bed->joiner->queued() <= kRecordQueueSize && bed->joiner->stored() <= kRecordQueueSize);
     return 0;
 }

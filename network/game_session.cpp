@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/vehicle_face.h"
+#include "network/byte_pack_local.h"
 #include "network/game_session_local.h"
 #include "network/tracker_local.h"
 #include "platform/files.h"
@@ -51,7 +52,8 @@ void read_tracker_url(char* url, size_t size) {
 
 }  // namespace
 
-GameSession::GameSession(NetWorld& world, std::unique_ptr<NetLink> link) : world_(world), mesh_(std::move(link)) {
+GameSession::GameSession(NetWorld& world, std::unique_ptr<NetLink> link, NetLinkMaker make_door)
+    : world_(world), mesh_(std::move(link), std::move(make_door)) {
     read_tracker_url(tracker_url_, sizeof tracker_url_);
 }
 
@@ -86,7 +88,7 @@ bool GameSession::net_start_session(bool host, const char* call_sign, const char
         world_.net_world_session_started();
         active = 1;
         world_.net_world_say("Session is active you are the host", kSessionSound);
-        if (!tracker_update(port_text_)) platform_log("Could not update tracker [%s]", tracker_url_);
+        tracker_update(port_text_);
         return true;
     }
     if (!mesh_.mesh_join(address, port_of(port), call_sign, world_.net_world_tick(), *this)) return false;
@@ -138,9 +140,13 @@ void GameSession::mesh_player_removed(const MeshPlayer& player) {
     lag_.erase(player.id);
 }
 
+// The session goes on under this side: new players find it through the tracker
+// and on the port it serves.
 void GameSession::mesh_became_host() {
     host_ = true;
     world_.net_world_say("You are now the host", kSessionSound);
+    std::snprintf(port_text_, sizeof port_text_, "%u", static_cast<unsigned>(mesh_.mesh_serving_port()));
+    tracker_update(port_text_);
 }
 
 void GameSession::net_close_session() {
@@ -152,13 +158,15 @@ void GameSession::net_close_session() {
     queue_.clear();
     store_.clear();
     list_received_ = false;
-    if (!tracker_update(nullptr)) platform_log("Could not update tracker [%s]", tracker_url_);
+    tracker_update(nullptr);
 }
 
 // ---- Sending ----
 
 void GameSession::send(uint32_t target, const NetRecord& record) {
     if (!active || mesh_.mesh_players().size() < 2) return;
+    // The camera, weather, waypoints and vehicle list are the host's to give: players take them from it alone.
+    if (!host_ && record.type >= kRecordCamera && record.type <= kRecordVehicleList) return;
     uint8_t bytes[kMaxRecordSize];
     const size_t size = net_record_write(record, bytes);
     if (size) (void)mesh_.mesh_send(target, bytes, size, reliable(record.type));
@@ -298,7 +306,14 @@ void GameSession::receive(uint32_t sender, const uint8_t* bytes, size_t size) {
         return;
     }
     auto r = std::make_unique<NetRecord>();
-    if (!net_record_read(bytes, size, *r)) return;
+    const char* why = nullptr;
+    if (!net_record_read(bytes, size, *r, &why)) {
+        char what[96];
+        std::snprintf(what, sizeof what, "record %d (%s)", static_cast<int>(size >= 4 ? unpack_i32(bytes, 0) : 0),
+                      why ? why : "malformed");
+        mesh_.mesh_dropped(sender, what);
+        return;
+    }
     const char* name = name_of(sender);
     switch (r->type) {
     case kRecordChat: say("%.39s - %s", name, r->chat); break;
@@ -306,6 +321,14 @@ void GameSession::receive(uint32_t sender, const uint8_t* bytes, size_t size) {
     case kRecordWeather:
     case kRecordWaypoints:
     case kRecordVehicleList:
+        if (sender != mesh_.mesh_host_id()) {
+            char what[64];
+            std::snprintf(what, sizeof what, "record %d, which only the host sends", static_cast<int>(r->type));
+            mesh_.mesh_dropped(sender, what);
+            break;
+        }
+        queue(sender, *r);
+        break;
     case kRecordRemoveVehicle: queue(sender, *r); break;
     case kRecordNewVehicle:
         if (static_cast<int>(store_.size()) < kRecordQueueSize) store_.push_back({sender, std::move(r)});
@@ -320,7 +343,7 @@ void GameSession::receive(uint32_t sender, const uint8_t* bytes, size_t size) {
     case kRecordPong: {
         // Unasked, it would report the time since start as a round trip and set a lag from it.
         if (!pinged_) {
-            platform_log("netplay: dropped a pong from [%s], who was not pinged", name);
+            mesh_.mesh_dropped(sender, "a pong nobody asked for");
             break;
         }
         const int32_t trip = static_cast<int32_t>(world_.net_world_tick() - ping_sent_);
@@ -366,6 +389,7 @@ Vehicle* GameSession::first_owned_by(uint32_t player) {
 // ---- The frame step ----
 
 void GameSession::net_frame_step() {
+    tracker_answers();
     if (mesh_.mesh_open()) mesh_.mesh_step(world_.net_world_tick());
     if (active) {
         if (!store_.empty()) {
@@ -387,6 +411,7 @@ void GameSession::net_frame_step() {
 
 void GameSession::apply(uint32_t sender, const NetRecord& r) {
     if (!mesh_.mesh_player(sender)) return;  // it left while its record waited
+    if (!place_ok(sender, r)) return;
     switch (r.type) {
     case kRecordCamera:
         world_.net_world_loading("Loading Position");
@@ -423,9 +448,27 @@ void GameSession::apply(uint32_t sender, const NetRecord& r) {
     }
 }
 
+// Places are checked once the scenery they belong to is loaded: the camera
+// record that picks it comes first.
+bool GameSession::place_ok(uint32_t sender, const NetRecord& r) {
+    bool ok = true;
+    if (r.type == kRecordWaypoints)
+        for (int i = 0; i < r.waypoint_count; ++i) ok = ok && world_.net_world_place_ok(r.waypoint_x[i], r.waypoint_z[i]);
+    if (r.type == kRecordVehicleList || r.type == kRecordNewVehicle)
+        for (int i = 0; i < std::max(r.vehicle_count, r.type == kRecordNewVehicle ? 1 : 0); ++i)
+            ok = ok && world_.net_world_place_ok(r.vehicles[i].longitude, r.vehicles[i].latitude);
+    if (!ok) {
+        char what[64];
+        std::snprintf(what, sizeof what, "record %d with a place outside the scenery", static_cast<int>(r.type));
+        mesh_.mesh_dropped(sender, what);
+    }
+    return ok;
+}
+
 void GameSession::apply_vehicle_list(const NetRecord& r) {
     world_.net_world_loading("Loading Vehicles");
-    world_.net_world_clear();
+    // The vehicles this side drives stay: the list brings everybody else's.
+    world_.net_world_clear_others();
     for (int i = 0; i < r.vehicle_count; ++i) {
         const RecordVehicle& v = r.vehicles[i];
         // The receiver's own vehicles come back under its own id: it keeps driving them itself.
@@ -436,8 +479,22 @@ void GameSession::apply_vehicle_list(const NetRecord& r) {
         (void)world_.net_world_add(v, static_cast<uint32_t>(v.owner));
     }
     world_.net_world_loading(nullptr);
-    list_received_ = true;
     receiver_slot_ = r.receiver_slot;
+    keep_own_vehicles(r);
+}
+
+// A player that still drives vehicles of its own tells the others of those the
+// list did not name under its id; one that has none adds its own at its start point.
+void GameSession::keep_own_vehicles(const NetRecord& list) {
+    bool named = false;
+    for (int i = 0; i < list.vehicle_count; ++i) named |= static_cast<uint32_t>(list.vehicles[i].owner) == mesh_.mesh_local_id();
+    bool own = false;
+    for (int i = 0; i < world_.net_world_vehicle_count(); ++i)
+        if (Vehicle* v = world_.net_world_vehicle(i); v && v->net_player == 0) {
+            own = true;
+            if (!named) net_send_new_vehicle(*v);
+        }
+    list_received_ = !own;
 }
 
 void GameSession::place_own_vehicle() {
@@ -460,28 +517,34 @@ void GameSession::net_set_tracker_url(const char* url) {
     std::memcpy(tracker_url_, url, length + 1);
 }
 
-bool GameSession::tracker_request(const char* url, char* reply, size_t& length) {
-    if (tracker_get_) return tracker_get_(url, reply, length, tracker_context_);
-    return tracker_http_get(url, reply, length);
-}
-
-bool GameSession::tracker_update(const char* port) {
-    if (!tracker_enabled_ || !host_) return true;
+// Asked on the tracker's worker: the answer is collected by the frame step.
+void GameSession::tracker_update(const char* port) {
+    if (!tracker_enabled_ || !host_) return;
     char url[kTrackerRequestSize];
     const MeshPlayer* self = mesh_.mesh_player(mesh_.mesh_local_id());
     if (!tracker_build_request(url, sizeof url, tracker_url_, active != 0, self ? self->name : "",
-                               world_.net_world_session_name(), port))
-        return false;
-    char reply[1];
-    size_t length = 0;
-    return tracker_request(url, reply, length);
+                               world_.net_world_session_name(), port)) {
+        platform_log("Could not update tracker [%s]", tracker_url_);
+        return;
+    }
+    tracker_.tracker_ask(url);
+}
+
+void GameSession::tracker_answers() {
+    char url[kTrackerRequestSize];
+    bool failed = false;
+    while (tracker_.tracker_failed(url, sizeof url)) {
+        platform_log("Could not update tracker [%s]", url);
+        failed = true;
+    }
+    if (failed) world_.net_world_say("The tracker did not answer", -1);
 }
 
 bool GameSession::net_tracker_fetch(char* buffer, size_t& length) {
     if (!buffer || length == 0) return false;
     std::memset(buffer, 0, length);
     size_t got = length - 1;  // room for the terminator the parser relies on
-    if (!tracker_request(tracker_url_, buffer, got)) {
+    if (!tracker_.tracker_get_now(tracker_url_, buffer, got)) {
         length = 0;
         return false;
     }
@@ -490,8 +553,10 @@ bool GameSession::net_tracker_fetch(char* buffer, size_t& length) {
     return true;
 }
 
-NetSession* network_session_construct(NetWorld& world) { return new GameSession(world, net_link_enet()); }
+NetSession* network_session_construct(NetWorld& world) { return new GameSession(world, net_link_enet(), net_link_enet); }
 
-NetSession* network_session_construct(NetWorld& world, std::unique_ptr<NetLink> link) {
-    return new GameSession(world, link ? std::move(link) : net_link_enet());
+NetSession* network_session_construct(NetWorld& world, std::unique_ptr<NetLink> link,
+                                      std::function<std::unique_ptr<NetLink>()> make_door) {
+    if (!link) return new GameSession(world, net_link_enet(), net_link_enet);
+    return new GameSession(world, std::move(link), std::move(make_door));
 }

@@ -13,6 +13,7 @@
 #include "network/net_records_local.h"
 #include "network/network.h"
 #include "network/peer_mesh_local.h"
+#include "network/tracker_worker_local.h"
 
 /// Records the queue holds at most, and new-vehicle records the store holds at most.
 inline constexpr int kRecordQueueSize = 12;
@@ -23,7 +24,8 @@ inline constexpr int kTrackerUrlSize = 256;
 
 class GameSession final : public NetSession, private MeshListener {
 public:
-    GameSession(NetWorld& world, std::unique_ptr<NetLink> link);
+    /// Over `link`; `make_door` makes another endpoint of its backend (see PeerMesh).
+    GameSession(NetWorld& world, std::unique_ptr<NetLink> link, NetLinkMaker make_door);
     ~GameSession() override;
 
     // See: NetSession
@@ -32,6 +34,7 @@ public:
     bool net_available() const override { return true; }
     bool net_start_session(bool host, const char* call_sign, const char* address, const char* port) override;
     bool net_is_host() const override { return host_; }
+    uint16_t net_port() const override { return mesh_.mesh_open() ? mesh_.mesh_serving_port() : 0; }
     void net_send_respawn(Vehicle& vehicle) override;
     const char* net_tracker_url() const override { return tracker_url_; }
     void net_set_tracker_url(const char* url) override;
@@ -62,9 +65,10 @@ public:
     int stored() const { return static_cast<int>(store_.size()); }
     /// The one-way delay a player's vehicles are shown with, seconds.
     float lag_of(uint32_t player) const;
-    /// Makes the tracker requests go through `fetch` (tests answer them from memory); null: over HTTP.
-    using TrackerGet = bool (*)(const char* url, char* reply, size_t& length, void* context);
-    void set_tracker_get(TrackerGet get, void* context) { tracker_get_ = get, tracker_context_ = context; }
+    /// Makes the tracker requests go through `get` (tests answer them from memory); null: over HTTP.
+    void set_tracker_get(TrackerGet get, void* context) { tracker_.tracker_set_get(get, context); }
+    /// No tracker request waits or runs.
+    bool tracker_idle() const { return tracker_.tracker_idle(); }
 
 private:
     struct Queued {
@@ -88,8 +92,10 @@ private:
     void place_own_vehicle();
     Vehicle* first_owned_by(uint32_t player);
     void say(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    bool tracker_update(const char* port);
-    bool tracker_request(const char* url, char* reply, size_t& length);
+    void tracker_update(const char* port);
+    void tracker_answers();
+    bool place_ok(uint32_t sender, const NetRecord& record);
+    void keep_own_vehicles(const NetRecord& list);
     const char* name_of(uint32_t player) const;
 
     NetWorld& world_;
@@ -108,6 +114,5 @@ private:
     std::deque<Queued> store_;   // newest at the back
     std::vector<uint32_t> departed_;
     std::map<uint32_t, float> lag_;
-    TrackerGet tracker_get_ = nullptr;
-    void* tracker_context_ = nullptr;
+    TrackerWorker tracker_;
 };

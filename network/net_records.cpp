@@ -81,7 +81,20 @@ size_t size_of(int32_t type) {
 }
 
 bool on_globe(const RecordVehicle& v) {
-    return std::fabs(v.longitude) <= 180.0f && std::fabs(v.latitude) <= 90.0f && std::fabs(v.altitude) <= 100000.0f;
+    return std::fabs(v.longitude) <= 180.0f && std::fabs(v.latitude) <= 90.0f &&
+           std::fabs(v.altitude) <= kMaxRecordAltitude && std::fabs(v.heading) <= kMaxRecordAngle;
+}
+
+// The vehicle state's angles, speed and place (its layout: 4 heading, 8 pitch,
+// 12 bank, 24 velocity, 36 absolute position, metres).
+bool state_in_range(const uint8_t* state) {
+    for (size_t at : {4, 8, 12})
+        if (!(std::fabs(unpack_f32(state, at)) <= kMaxRecordAngle)) return false;
+    const float vx = unpack_f32(state, 24), vy = unpack_f32(state, 28), vz = unpack_f32(state, 32);
+    if (!(vx * vx + vy * vy + vz * vz <= kMaxVehicleSpeed * kMaxVehicleSpeed)) return false;
+    // Half the globe's circumference either way, and no higher than anything is placed.
+    const float x = unpack_f32(state, 36), y = unpack_f32(state, 40), z = unpack_f32(state, 44);
+    return std::fabs(x) <= 2.0e7f && std::fabs(z) <= 2.0e7f && std::fabs(y) <= kMaxRecordAltitude;
 }
 
 float clamped(float v, float lo, float hi) { return std::min(hi, std::max(lo, v)); }
@@ -115,10 +128,16 @@ void clamp_weather(WeatherValues& w) {
     w.current_z = clamped(w.current_z, -20.0f, 20.0f);
 }
 
+// Where the reason of a drop goes: the caller's pointer, or the log.
+const char** g_why = nullptr;
+
 bool drop(int32_t type, const char* why) {
-    platform_log("netplay: dropped record %d: %s", static_cast<int>(type), why);
+    if (g_why) *g_why = why;
+    else platform_log("netplay: dropped record %d: %s", static_cast<int>(type), why);
     return false;
 }
+
+bool read_checked(const uint8_t* bytes, size_t size, NetRecord& r);
 
 }  // namespace
 
@@ -171,7 +190,16 @@ size_t net_record_write(const NetRecord& r, uint8_t* out) {
     return size;
 }
 
-bool net_record_read(const uint8_t* bytes, size_t size, NetRecord& r) {
+bool net_record_read(const uint8_t* bytes, size_t size, NetRecord& r, const char** why) {
+    g_why = why;
+    const bool ok = read_checked(bytes, size, r);
+    g_why = nullptr;
+    return ok;
+}
+
+namespace {
+
+bool read_checked(const uint8_t* bytes, size_t size, NetRecord& r) {
     if (!bytes || size < 4) return drop(0, "shorter than a type");
     r = NetRecord{};
     r.type = unpack_i32(bytes, 0);
@@ -206,6 +234,11 @@ bool net_record_read(const uint8_t* bytes, size_t size, NetRecord& r) {
         waypoint_fields(rd, r);
         if (r.waypoint_count < 0 || r.waypoint_count > kMaxWaypoints) return drop(r.type, "waypoint count out of range");
         if (!rd.finite) return drop(r.type, "a value is not finite");
+        // x longitude, z latitude, y altitude.
+        for (int i = 0; i < r.waypoint_count; ++i)
+            if (std::fabs(r.waypoint_x[i]) > 180.0f || std::fabs(r.waypoint_z[i]) > 90.0f ||
+                std::fabs(r.waypoint_y[i]) > kMaxRecordAltitude)
+                return drop(r.type, "waypoint off the globe");
         break;
     case kRecordVehicleList:
         rd.i32(4, r.vehicle_count);
@@ -236,9 +269,12 @@ bool net_record_read(const uint8_t* bytes, size_t size, NetRecord& r) {
     case kRecordVehicleState:
         rd.i32(4, r.vehicle_index);
         if (r.vehicle_index < 0 || r.vehicle_index >= kMaxRecordVehicles) return drop(r.type, "vehicle index out of range");
+        if (!state_in_range(bytes + 8)) return drop(r.type, "angle, speed or place out of range");
         std::memcpy(r.state, bytes + 8, kVehicleStateBytes);
         break;
     default: break;
     }
     return true;
 }
+
+}  // namespace

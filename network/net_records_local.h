@@ -74,9 +74,18 @@ size_t net_record_write(const NetRecord& record, uint8_t* out);
 
 /// Reads a received record into `record` after checking it all: a known type,
 /// its exact size, terminated texts, counts and indices in range, finite
-/// values, coordinates on the globe, safe vehicle names; weather values are
-/// clamped to what the windows can set. False, with one log line, otherwise.
-[[nodiscard]] bool net_record_read(const uint8_t* bytes, size_t size, NetRecord& record);
+/// values, coordinates on the globe, headings within a turn or two, speeds a
+/// vehicle can have, safe vehicle names; weather values are clamped to what
+/// the windows can set. False otherwise: with one log line, or, when `why` is
+/// given, with the reason there for the caller to count and log.
+[[nodiscard]] bool net_record_read(const uint8_t* bytes, size_t size, NetRecord& record, const char** why = nullptr);
+
+/// Fastest a vehicle's state may say it moves, m/s.
+inline constexpr float kMaxVehicleSpeed = 1500.0f;
+/// Largest heading, pitch or bank a record may carry, radians (beyond a full turn either way).
+inline constexpr float kMaxRecordAngle = 8.0f;
+/// Highest altitude a record may place anything at, metres.
+inline constexpr float kMaxRecordAltitude = 100000.0f;
 
 /// A vehicle load name that names a folder and an optional skin and no path.
 bool net_safe_load_name(const char* name);

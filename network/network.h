@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "app/net_session.h"
@@ -108,6 +109,12 @@ public:
     virtual void net_world_remove(Vehicle& vehicle) { (void)vehicle; }
     /// Removes every vehicle and animal flock.
     virtual void net_world_clear() {}
+    /// Removes every animal flock and every vehicle driven from another program,
+    /// keeping the vehicles this program drives.
+    virtual void net_world_clear_others() {}
+    /// A place a peer sends lies in the loaded scenery or within a margin of it
+    /// (true without a scenery): longitude and latitude in degrees.
+    virtual bool net_world_place_ok(float longitude, float latitude) { (void)longitude, (void)latitude; return true; }
     /// Adds the joiner's own vehicle at its start point, `slot` times its length along
     /// the start heading, makes it the player's and tells who owns it; null when it does not load.
     virtual Vehicle* net_world_add_own(int slot) { (void)slot; return nullptr; }
@@ -119,5 +126,8 @@ public:
 
 /// The network session over ENet acting on `world` (which outlives it).
 NetSession* network_session_construct(NetWorld& world);
-/// The same over another link backend (tests join sessions in one process).
-NetSession* network_session_construct(NetWorld& world, std::unique_ptr<NetLink> link);
+/// The same over another link backend (tests join sessions in one process);
+/// `make_door` makes another endpoint of that backend, for a joiner that takes
+/// over to serve on the session's port (none: it serves where it is).
+NetSession* network_session_construct(NetWorld& world, std::unique_ptr<NetLink> link,
+                                      std::function<std::unique_ptr<NetLink>()> make_door = {});

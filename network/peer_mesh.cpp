@@ -1,8 +1,12 @@
 // The peer mesh. Its own messages share the records' first word: kinds 1 to 6
 // are the mesh's, 10 and up are records handed to the listener. A link says
 // who it is (hello to the host, link to the others) before anything it sends
-// counts; a stranger's bytes are dropped.
+// counts; a stranger's bytes are dropped. Who a player is comes from the host
+// alone: its welcome to a joiner and its announcement to the others. A link
+// may only take the place of a player the host announced, from where it was
+// announced, and only while that player has no link.
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +27,25 @@ enum MeshKind : uint32_t {
 constexpr uint32_t kFirstRecord = 10;
 constexpr size_t kPlayerEntry = 4 + 4 + 4 + kMeshNameSize;  // id, host, port, name
 constexpr uint8_t kSearch = '?', kAnswer = '!';
+
+// Why the host refused a join, in the word after the refusal's kind.
+enum Refusal : uint32_t { kRefusedFull = 1, kRefusedVersion = 2 };
+
+const char* refusal_text(uint32_t why) {
+    switch (why) {
+    case kRefusedFull: return "The session is full";
+    case kRefusedVersion: return "The session speaks another version";
+    default: return "The session refused the join";
+    }
+}
+
+bool loopback(uint32_t host) { return (host & 0xff) == 127; }  // network byte order: first octet lowest
+
+// The same player's address: the port it listens on and, unless one side saw it
+// over this machine's loopback, the host it sends from.
+bool same_place(const NetAddress& a, const NetAddress& b) {
+    return a.port == b.port && (a.host == b.host || loopback(a.host) || loopback(b.host));
+}
 
 void pack_player(std::vector<uint8_t>& out, const MeshPlayer& p) {
     const size_t at = out.size();
@@ -49,13 +72,15 @@ std::vector<uint8_t> message(uint32_t kind, size_t size) {
 
 }  // namespace
 
-PeerMesh::PeerMesh(std::unique_ptr<NetLink> link) : link_(std::move(link)) {}
+PeerMesh::PeerMesh(std::unique_ptr<NetLink> link, NetLinkMaker make_door)
+    : link_(std::make_unique<DoorLink>(std::move(link), std::move(make_door))) {}
 
 PeerMesh::~PeerMesh() { mesh_close(); }
 
 bool PeerMesh::mesh_host(uint16_t port, const char* name, MeshListener& listener) {
     mesh_close();
-    if (!link_->link_open(port ? port : kMeshDefaultPort)) return false;
+    session_port_ = port ? port : kMeshDefaultPort;
+    if (!link_->link_open(session_port_)) return false;
     listener_ = &listener;
     open_ = true;
     state_ = State::joined;
@@ -80,10 +105,11 @@ bool PeerMesh::mesh_join(const char* address, uint16_t port, const char* name, u
         platform_log("netplay: no such host [%s]", search ? broadcast : address);
         return false;
     }
-    to.port = port ? port : kMeshDefaultPort;
+    session_port_ = to.port = port ? port : kMeshDefaultPort;
     if (!link_->link_open(0)) return false;
     listener_ = &listener;
     open_ = true;
+    now_ = now;
     std::snprintf(name_, sizeof name_, "%s", name ? name : "");
     join_start_ = now;
     if (search) {
@@ -103,6 +129,7 @@ bool PeerMesh::mesh_join(const char* address, uint16_t port, const char* name, u
 
 void PeerMesh::mesh_step(uint32_t now) {
     if (!open_) return;
+    now_ = now;
     if (state_ == State::searching && now - last_search_ >= kMeshSearchInterval) {
         uint8_t query[5] = {kSearch};
         pack_u32(query, 1, kMeshProtocolVersion);
@@ -123,6 +150,34 @@ void PeerMesh::mesh_step(uint32_t now) {
     }
     if (open_ && (state_ == State::searching || state_ == State::connecting) && now - join_start_ >= kMeshJoinTimeout)
         fail_join(state_ == State::searching ? "No session was found" : "The host did not answer");
+    if (open_ && state_ == State::joined) expire(now);
+}
+
+// Links that never said who they are hold the endpoint's slots: they go after a
+// few seconds. A player the host announced that never linked with this side
+// (or whose departure was lost) leaves the table after the session's time-out.
+void PeerMesh::expire(uint32_t now) {
+    for (size_t i = 0; i < strangers_.size();) {
+        const Stranger s = strangers_[i];
+        if (now - s.since < kMeshHelloTimeout) {
+            ++i;
+            continue;
+        }
+        if (!s.refused)
+            platform_log("netplay: closed link %u: it did not say who it is within %u ms", static_cast<unsigned>(s.link),
+                         static_cast<unsigned>(kMeshHelloTimeout));
+        close_link(s.link);
+    }
+    for (size_t i = 0; i < players_.size();) {
+        const MeshPlayer& p = players_[i];
+        if (p.id == local_id_ || p.link != 0 || now - p.since < kMeshLinkTimeout) {
+            ++i;
+            continue;
+        }
+        platform_log("netplay: [%s] never linked with this side within %u ms; it leaves the table", p.name,
+                     static_cast<unsigned>(kMeshLinkTimeout));
+        remove_player(p.id);
+    }
 }
 
 void PeerMesh::on_connected(const NetLinkEvent& e) {
@@ -148,11 +203,22 @@ void PeerMesh::on_connected(const NetLinkEvent& e) {
         link_->link_drop(e.link);
         return;
     }
-    unbound_.push_back(e.link);
+    Stranger s;
+    s.link = e.link;
+    s.since = now_;
+    strangers_.push_back(s);
 }
 
-void PeerMesh::on_disconnected(uint32_t link) {
-    unbound_.erase(std::remove(unbound_.begin(), unbound_.end(), link), unbound_.end());
+void PeerMesh::on_disconnected(uint32_t link) { lose_link(link); }
+
+void PeerMesh::close_link(uint32_t link) {
+    link_->link_drop(link);
+    lose_link(link);
+}
+
+void PeerMesh::lose_link(uint32_t link) {
+    forget_stranger(link);
+    count_drops(link);
     if (link == host_link_ && state_ == State::connecting) {
         fail_join("Connection refused");
         return;
@@ -168,7 +234,13 @@ void PeerMesh::on_disconnected(uint32_t link) {
         for (const MeshPlayer& q : players_)
             if (first == 0 || q.id < first) first = q.id;
         host_id_ = first;
-        if (host_id_ == local_id_) listener_->mesh_became_host();
+        if (host_id_ == local_id_) {
+            // Joiners look for the session on its port: this side serves there too when it can.
+            if (session_port_ && session_port_ != link_->link_port() && !link_->door_open(session_port_))
+                platform_log("netplay: cannot serve on port %u; joiners reach this side on port %u",
+                             static_cast<unsigned>(session_port_), static_cast<unsigned>(link_->link_port()));
+            listener_->mesh_became_host();
+        }
     } else if (mesh_is_host()) {
         std::vector<uint8_t> gone = message(kGone, 8);
         pack_u32(gone.data(), 4, id);
@@ -192,7 +264,7 @@ void PeerMesh::on_discovery(const NetLinkEvent& e) {
 
 void PeerMesh::on_received(uint32_t link, const uint8_t* bytes, size_t size) {
     if (size < 4) {
-        platform_log("netplay: dropped a message of %zu bytes", size);
+        note_drop(link, "a message of %zu bytes", size);
         return;
     }
     const uint32_t kind = unpack_u32(bytes, 0);
@@ -202,19 +274,20 @@ void PeerMesh::on_received(uint32_t link, const uint8_t* bytes, size_t size) {
     }
     const MeshPlayer* p = by_link(link);
     if (!p || state_ != State::joined) {
-        platform_log("netplay: dropped record %u from a link that is no player", static_cast<unsigned>(kind));
+        note_drop(link, "record %u from a link that is no player", static_cast<unsigned>(kind));
         return;
     }
     listener_->mesh_received(p->id, bytes, size);
 }
 
 void PeerMesh::on_control(uint32_t link, uint32_t kind, const uint8_t* bytes, size_t size) {
-    const bool unbound = std::find(unbound_.begin(), unbound_.end(), link) != unbound_.end();
+    const Stranger* from_stranger = stranger(link);
+    const bool unbound = from_stranger && !from_stranger->refused;
     const MeshPlayer* sender = by_link(link);
     const bool from_host = link != 0 && (state_ == State::connecting ? link == host_link_ : sender && sender->id == host_id_);
     switch (kind) {
     case kHello:
-        if (!unbound || !mesh_is_host()) break;
+        if (!unbound || !mesh_is_host() || from_stranger->claim) break;
         take_hello(link, bytes, size);
         return;
     case kWelcome:
@@ -223,61 +296,111 @@ void PeerMesh::on_control(uint32_t link, uint32_t kind, const uint8_t* bytes, si
         return;
     case kRefused:
         if (!from_host || state_ != State::connecting) break;
-        fail_join("The session refused the join");
+        fail_join(refusal_text(size >= 8 ? unpack_u32(bytes, 4) : 0));
         return;
     case kAdded: {
         MeshPlayer p;
         if (!from_host || state_ != State::joined || size != 8 + kPlayerEntry || !unpack_player(bytes, 8, p)) break;
-        next_id_ = std::max(next_id_, unpack_u32(bytes, 4));
-        if (!mesh_player(p.id)) add_player(p, false);
-        return;
-    }
-    case kLinked: {
-        MeshPlayer p;
-        if (!unbound || state_ != State::joined || size != 8 + kMeshNameSize) break;
-        p.id = unpack_u32(bytes, 4);
-        if (p.id == 0 || p.id == local_id_ || !unpack_text(bytes, 8, kMeshNameSize, p.name)) break;
-        unbound_.erase(std::remove(unbound_.begin(), unbound_.end(), link), unbound_.end());
-        if (MeshPlayer* known = const_cast<MeshPlayer*>(mesh_player(p.id))) {
-            known->link = link;
-        } else {
-            p.link = link;
-            p.address = link_->link_remote(link);
-            add_player(p, false);
+        if (mesh_player(p.id)) return;
+        if (static_cast<int>(players_.size()) >= kMeshMaxPlayers) {
+            platform_log("netplay: the table is full; [%s] announced by the host is not added", p.name);
+            return;
         }
+        next_id_ = std::max(next_id_, unpack_u32(bytes, 4));
+        p.link = 0;
+        add_player(p, false);
+        // Its link may have come before the announcement.
+        for (const Stranger& s : strangers_)
+            if (s.claim == p.id) {
+                bind_claim(s.link, p.id);
+                break;
+            }
         return;
     }
+    case kLinked:
+        if (!unbound || from_stranger->claim || state_ != State::joined || size != 8 + kMeshNameSize) break;
+        take_linked(link, bytes, size);
+        return;
     case kGone:
         if (from_host && size == 8 && unpack_u32(bytes, 4) != local_id_) {
             const uint32_t id = unpack_u32(bytes, 4);
             const MeshPlayer* p = mesh_player(id);
             const uint32_t l = p ? p->link : 0;
             remove_player(id);
-            if (l) link_->link_drop(l);
+            if (l) close_link(l);
             return;
         }
         break;
     default:
         break;
     }
-    platform_log("netplay: dropped a mesh message of kind %u and %zu bytes", static_cast<unsigned>(kind), size);
+    note_drop(link, "a mesh message of kind %u and %zu bytes", static_cast<unsigned>(kind), size);
+}
+
+// A link says which player it is. Only a player the host announced, that has no
+// link yet, and from where it was announced; ids the host has not given out yet
+// wait for its announcement (the host's word and the joiner's link race).
+void PeerMesh::take_linked(uint32_t link, const uint8_t* bytes, size_t size) {
+    (void)size;
+    const uint32_t id = unpack_u32(bytes, 4);
+    char name[kMeshNameSize];
+    if (id == 0 || !unpack_text(bytes, 8, kMeshNameSize, name)) {
+        refuse_claim(link, id, "a malformed claim");
+        return;
+    }
+    const MeshPlayer* known = mesh_player(id);
+    if (id == local_id_) {
+        refuse_claim(link, id, "that is this side's own id");
+    } else if (known && known->link) {
+        refuse_claim(link, id, "that player is linked already");
+    } else if (known) {
+        bind_claim(link, id);
+    } else if (mesh_is_host() || id < next_id_) {
+        refuse_claim(link, id, "the host announced no such player");
+    } else if (Stranger* s = stranger(link)) {
+        s->claim = id;
+    }
+}
+
+void PeerMesh::bind_claim(uint32_t link, uint32_t id) {
+    MeshPlayer* p = nullptr;
+    for (MeshPlayer& q : players_)
+        if (q.id == id) p = &q;
+    if (!p) return;
+    if (!same_place(link_->link_remote(link), p->address)) {
+        refuse_claim(link, id, "it is not where that player was announced");
+        return;
+    }
+    forget_stranger(link);
+    p->link = link;
+}
+
+void PeerMesh::refuse_claim(uint32_t link, uint32_t id, const char* why) {
+    platform_log("netplay: refused link %u claiming to be player %u: %s", static_cast<unsigned>(link),
+                 static_cast<unsigned>(id), why);
+    close_link(link);
 }
 
 void PeerMesh::take_hello(uint32_t link, const uint8_t* bytes, size_t size) {
     MeshPlayer p;
-    if (size != 12 + kMeshNameSize || unpack_u32(bytes, 4) != kMeshProtocolVersion || unpack_u32(bytes, 8) > 65535 ||
-        !unpack_text(bytes, 12, kMeshNameSize, p.name)) {
-        platform_log("netplay: dropped a malformed hello");
-        link_->link_drop(link);
-        unbound_.erase(std::remove(unbound_.begin(), unbound_.end(), link), unbound_.end());
+    if (size != 12 + kMeshNameSize || unpack_u32(bytes, 8) > 65535 || !unpack_text(bytes, 12, kMeshNameSize, p.name)) {
+        platform_log("netplay: closed link %u: a malformed hello", static_cast<unsigned>(link));
+        close_link(link);
         return;
     }
-    unbound_.erase(std::remove(unbound_.begin(), unbound_.end(), link), unbound_.end());
-    if (static_cast<int>(players_.size()) >= kMeshMaxPlayers) {
-        platform_log("netplay: the session is full, [%s] refused", p.name);
-        send_control(link, message(kRefused, 4));
-        return;  // the joiner leaves on its own; its link goes with it
+    Stranger* s = stranger(link);
+    if (unpack_u32(bytes, 4) != kMeshProtocolVersion || static_cast<int>(players_.size()) >= kMeshMaxPlayers) {
+        const bool full = unpack_u32(bytes, 4) == kMeshProtocolVersion;
+        platform_log("netplay: refused the join of [%s]: %s", p.name,
+                     full ? "the session is full" : "it speaks another version");
+        std::vector<uint8_t> refused = message(kRefused, 8);
+        pack_u32(refused.data(), 4, full ? kRefusedFull : kRefusedVersion);
+        send_control(link, refused);
+        // The joiner leaves on its own; the link is closed after the hello time-out if it does not.
+        if (s) s->refused = true;
+        return;
     }
+    forget_stranger(link);
     p.id = next_id_++;
     p.link = link;
     p.address = link_->link_remote(link);
@@ -337,6 +460,7 @@ void PeerMesh::take_welcome(uint32_t link, const uint8_t* bytes, size_t size) {
 
 MeshPlayer* PeerMesh::add_player(const MeshPlayer& p, bool local) {
     players_.push_back(p);
+    players_.back().since = now_;
     listener_->mesh_player_added(players_.back(), local);
     return &players_.back();
 }
@@ -354,6 +478,17 @@ MeshPlayer* PeerMesh::by_link(uint32_t link) {
     for (MeshPlayer& p : players_)
         if (p.link == link) return &p;
     return nullptr;
+}
+
+PeerMesh::Stranger* PeerMesh::stranger(uint32_t link) {
+    for (Stranger& s : strangers_)
+        if (s.link == link) return &s;
+    return nullptr;
+}
+
+void PeerMesh::forget_stranger(uint32_t link) {
+    strangers_.erase(std::remove_if(strangers_.begin(), strangers_.end(), [link](const Stranger& s) { return s.link == link; }),
+                     strangers_.end());
 }
 
 const MeshPlayer* PeerMesh::mesh_player(uint32_t id) const {
@@ -379,6 +514,40 @@ void PeerMesh::send_control(uint32_t link, const std::vector<uint8_t>& bytes) {
     (void)link_->link_send(link, bytes.data(), bytes.size(), true);
 }
 
+// The first few drops of a link are logged one by one, the rest counted, so a
+// flood cannot fill the log and hide what comes after; a link that keeps on is closed.
+void PeerMesh::note_drop(uint32_t link, const char* format, ...) {
+    auto it = std::find_if(drops_.begin(), drops_.end(), [link](const auto& d) { return d.first == link; });
+    if (it == drops_.end()) it = drops_.insert(drops_.end(), {link, 0});
+    const uint32_t count = ++it->second;
+    if (count <= kMeshDropLogLines) {
+        char what[160];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(what, sizeof what, format, args);
+        va_end(args);
+        platform_log("netplay: dropped %s on link %u", what, static_cast<unsigned>(link));
+    }
+    if (count >= kMeshDropLimit) {
+        platform_log("netplay: closed link %u: it kept sending what is dropped", static_cast<unsigned>(link));
+        close_link(link);
+    }
+}
+
+void PeerMesh::mesh_dropped(uint32_t player, const char* what) {
+    const MeshPlayer* p = mesh_player(player);
+    if (p && p->link) note_drop(p->link, "%s from [%s]", what ? what : "a record", p->name);
+}
+
+void PeerMesh::count_drops(uint32_t link) {
+    const auto it = std::find_if(drops_.begin(), drops_.end(), [link](const auto& d) { return d.first == link; });
+    if (it == drops_.end()) return;
+    if (it->second > kMeshDropLogLines)
+        platform_log("netplay: link %u dropped %u messages in all", static_cast<unsigned>(link),
+                     static_cast<unsigned>(it->second));
+    drops_.erase(it);
+}
+
 void PeerMesh::fail_join(const char* why) {
     MeshListener* l = listener_;
     mesh_close();
@@ -386,13 +555,15 @@ void PeerMesh::fail_join(const char* why) {
 }
 
 void PeerMesh::mesh_close() {
+    while (!drops_.empty()) count_drops(drops_.front().first);
     link_->link_close();
     open_ = false;
     state_ = State::idle;
     local_id_ = host_id_ = 0;
     next_id_ = 1;
     host_link_ = 0;
+    session_port_ = 0;
     players_.clear();
-    unbound_.clear();
+    strangers_.clear();
     listener_ = nullptr;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "network/door_link_local.h"
 #include "platform/net_link.h"
 
 /// Players a session holds at most, this side included.
@@ -23,6 +24,14 @@ inline constexpr uint32_t kMeshJoinTimeout = 10000;
 inline constexpr uint32_t kMeshSearchInterval = 500;
 /// The port a session uses when none is given.
 inline constexpr uint16_t kMeshDefaultPort = 2502;
+/// A link that has not said who it is after this long is closed, ms.
+inline constexpr uint32_t kMeshHelloTimeout = 5000;
+/// A player announced by the host that has not linked with this side after this long leaves the table, ms.
+inline constexpr uint32_t kMeshLinkTimeout = 10000;
+/// Dropped messages of a link that are logged one by one; the rest are counted.
+inline constexpr uint32_t kMeshDropLogLines = 3;
+/// Dropped messages after which a link is closed.
+inline constexpr uint32_t kMeshDropLimit = 64;
 
 /// One player of the mesh.
 struct MeshPlayer {
@@ -30,6 +39,7 @@ struct MeshPlayer {
     char name[kMeshNameSize] = {};
     NetAddress address;              ///< where it listens
     uint32_t link = 0;               ///< this side's link to it (0: itself, or not yet linked)
+    uint32_t since = 0;              ///< when it entered this side's table, ms
 };
 
 /// What the mesh reports, in the order it happened.
@@ -55,7 +65,9 @@ public:
 /// The mesh of one program.
 class PeerMesh {
 public:
-    explicit PeerMesh(std::unique_ptr<NetLink> link);
+    /// Over `link`; `make_door` makes another endpoint of the same backend, for
+    /// serving on the session's port after taking over (none: no second door).
+    explicit PeerMesh(std::unique_ptr<NetLink> link, NetLinkMaker make_door = {});
     ~PeerMesh();
     PeerMesh(const PeerMesh&) = delete;
     PeerMesh& operator=(const PeerMesh&) = delete;
@@ -73,6 +85,9 @@ public:
     bool mesh_send(uint32_t player, const uint8_t* bytes, size_t size, bool reliable);
     /// Leaves at once: every link closed, the table emptied.
     void mesh_close();
+    /// The session above dropped a record of `player` (`what` says why): counted
+    /// and logged as the mesh's own drops, and the link closed when it keeps on.
+    void mesh_dropped(uint32_t player, const char* what);
 
     bool mesh_open() const { return open_; }
     bool mesh_joined() const { return state_ == State::joined; }
@@ -87,9 +102,20 @@ public:
     uint32_t mesh_round_trip(uint32_t id) const;
     /// The port this side listens on (0 closed).
     uint16_t mesh_port() const { return link_->link_port(); }
+    /// The port joiners reach this side on: the session's port once it took over and could open it.
+    uint16_t mesh_serving_port() const { return link_->door_port() ? link_->door_port() : link_->link_port(); }
+    /// Links open to this side that have not said who they are.
+    size_t mesh_strangers() const { return strangers_.size(); }
 
 private:
     enum class State { idle, searching, connecting, joined };
+    // A link opened to this side that has not (yet) been bound to a player.
+    struct Stranger {
+        uint32_t link = 0;
+        uint32_t since = 0;     // ms
+        uint32_t claim = 0;     // the id it said it is, waiting for the host's announcement
+        bool refused = false;   // its join was refused: it only waits to be closed
+    };
     void on_connected(const NetLinkEvent& e);
     void on_disconnected(uint32_t link);
     void on_received(uint32_t link, const uint8_t* bytes, size_t size);
@@ -102,8 +128,18 @@ private:
     MeshPlayer* by_link(uint32_t link);
     void fail_join(const char* why);
     void send_control(uint32_t link, const std::vector<uint8_t>& bytes);
+    void take_linked(uint32_t link, const uint8_t* bytes, size_t size);
+    void bind_claim(uint32_t link, uint32_t id);
+    void refuse_claim(uint32_t link, uint32_t id, const char* why);
+    Stranger* stranger(uint32_t link);
+    void forget_stranger(uint32_t link);
+    void note_drop(uint32_t link, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void close_link(uint32_t link);
+    void lose_link(uint32_t link);
+    void count_drops(uint32_t link);
+    void expire(uint32_t now);
 
-    std::unique_ptr<NetLink> link_;
+    std::unique_ptr<DoorLink> link_;
     std::unique_ptr<NetLinkEvent> event_;  // one event's room, kept between steps
     MeshListener* listener_ = nullptr;
     bool open_ = false;
@@ -112,7 +148,10 @@ private:
     uint32_t local_id_ = 0, host_id_ = 0, next_id_ = 1;
     uint32_t host_link_ = 0;
     uint32_t join_start_ = 0, last_search_ = 0;
+    uint32_t now_ = 0;            // the clock of the last step, ms
+    uint16_t session_port_ = 0;   // the port the session was hosted or joined on
     NetAddress search_to_;
     std::vector<MeshPlayer> players_;
-    std::vector<uint32_t> unbound_;  // links whose player has not said who it is
+    std::vector<Stranger> strangers_;
+    std::vector<std::pair<uint32_t, uint32_t>> drops_;  // link, messages dropped
 };

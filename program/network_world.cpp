@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "app/d3d_app.h"
+#include "app/land.h"
+#include "app/map_places.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
@@ -165,13 +167,18 @@ public:
         Scene& s = scene();
         if (!scene_add_vehicle(s, r.load_name)) return nullptr;
         Vehicle* v = s.vehicles[s.vehicle_count - 1];
-        float x = 0, z = 0;
+        float x = 0, z = 0, ground = 0;
         neighbours().land->land_geo_to_scene(r.longitude, r.latitude, x, z);
+        const float y = r.altitude - scene_proxy().origin_offset[1];
         if (SceneFrame* root = v->vehicle_position_frame()) {
-            root->scene_frame_set_position(x, r.altitude - scene_proxy().origin_offset[1], z);
+            root->scene_frame_set_position(x, y, z);
             root->scene_frame_update_transform();
         }
-        v->vehicle_set_attitude(r.heading, true);
+        // A vehicle standing on the ground is placed standing (gear down), so that it
+        // does not "land" with its gear up before its owner's first state arrives.
+        scene_proxy_ground_height(x, z, ground);
+        const float base = std::max(ground, scene_proxy().sea_level - scene_proxy().origin_offset[1]);
+        v->vehicle_set_attitude(r.heading, y - base > kStandingHeight);
         v->net_player = owner;
         return v;
     }
@@ -188,6 +195,18 @@ public:
         scene_remove_all_vehicles(s);
         scene_remove_all_animal_flocks(s);
     }
+    void net_world_clear_others() override {
+        Scene& s = scene();
+        for (int i = s.vehicle_count - 1; i >= 0; --i)
+            if (s.vehicles[i] && s.vehicles[i]->net_player != 0) scene_remove_vehicle(s, i);
+        scene_remove_all_animal_flocks(s);
+    }
+    bool net_world_place_ok(float longitude, float latitude) override {
+        MapPlaces places;
+        if (!neighbours().land->land_map_places(places) || !places.scenery) return true;
+        return longitude >= places.west - kPlaceMargin && longitude <= places.east + kPlaceMargin &&
+               latitude >= places.south - kPlaceMargin && latitude <= places.north + kPlaceMargin;
+    }
     Vehicle* net_world_add_own(int slot) override {
         Scene& s = scene();
         SceneProxy& hub = scene_proxy();
@@ -196,13 +215,31 @@ public:
         Vehicle& v = *s.vehicles[index];
         const float longitude = hub.network_start[0], latitude = hub.network_start[1];
         const float altitude = hub.network_start[2], heading = hub.network_start[3];
-        float x = 0, z = 0, ground = 0;
+        float x = 0, z = 0;
         neighbours().land->land_geo_to_scene(longitude, latitude, x, z);
-        scene_proxy_ground_height(x, z, ground);
-        const float height = std::max(ground, hub.sea_level - hub.origin_offset[1]) + altitude;
-        const float offset = static_cast<float>(slot) * v.vehicle_length();
+        // Its slot's lengths along the start heading, then further on until it stands clear of every
+        // vehicle already there (players of different lengths would otherwise stand inside each other).
+        const float length = std::max(v.vehicle_length(), 1.0f);
+        float offset = static_cast<float>(slot) * length;
+        for (int tries = 0; tries < kMaxRecordVehiclesShared * 2; ++tries) {
+            const float px = x + std::sin(heading) * offset, pz = z + std::cos(heading) * offset;
+            bool clear = true;
+            for (int i = 0; i < index && clear; ++i) {
+                const SceneFrame* f = s.vehicles[i] ? s.vehicles[i]->vehicle_position_frame() : nullptr;
+                if (!f) continue;
+                const float dx = f->scene_frame_pos_x() - px, dz = f->scene_frame_pos_z() - pz;
+                const float room = 0.5f * (length + std::max(s.vehicles[i]->vehicle_length(), 1.0f)) + kClearance;
+                clear = dx * dx + dz * dz >= room * room;
+            }
+            if (clear) break;
+            offset += length + kClearance;
+        }
+        const float px = x + std::sin(heading) * offset, pz = z + std::cos(heading) * offset;
+        float ground_there = 0;
+        scene_proxy_ground_height(px, pz, ground_there);
+        const float height_there = std::max(ground_there, hub.sea_level - hub.origin_offset[1]) + altitude;
         if (SceneFrame* root = v.vehicle_position_frame()) {
-            root->scene_frame_set_position(x + std::sin(heading) * offset, height, z + std::cos(heading) * offset);
+            root->scene_frame_set_position(px, height_there, pz);
             root->scene_frame_update_transform();
         }
         v.vehicle_set_attitude(heading, altitude > 1.0f);
@@ -223,6 +260,10 @@ private:
     static constexpr uint32_t kJoinTimer = 100;
     static constexpr uint32_t kJoinPeriodMs = 200;
     static constexpr int kMaxWaypointsShared = 64;
+    static constexpr int kMaxRecordVehiclesShared = 24;
+    static constexpr float kStandingHeight = 5.0f;  // metres of its mass above the ground a vehicle counts as standing
+    static constexpr float kClearance = 2.0f;       // metres between joiners' vehicles at the start
+    static constexpr float kPlaceMargin = 0.5f;     // degrees around the scenery a peer may place things
     bool loading_ = false;
 };
 

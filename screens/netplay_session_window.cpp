@@ -46,12 +46,24 @@ NetplayWindow g_w;
 
 NetSession& net() { return *neighbours().net; }
 
-// The title and the two buttons' words for a session running or not.
+// The title and the two buttons' words for a session running or not: while one
+// runs, the button of the side this program plays closes it.
 void show_state(GuiWindow& w, bool active) {
     w.gui_set_title(active ? "Netplay session is active" : "Start a netplay session");
-    g_w.host->gui_set_text(active ? kCloseText : kHostText);
-    g_w.join->gui_set_text(active ? kCloseText : kJoinText);
+    const bool hosting = net().net_is_host();
+    g_w.host->gui_set_text(active && hosting ? kCloseText : kHostText);
+    g_w.join->gui_set_text(active && !hosting ? kCloseText : kJoinText);
     g_w.active = active;
+}
+
+// While a session runs, the port this side serves on and the name it plays under.
+void show_own_player() {
+    if (!net().active) return;
+    char port[16];
+    std::snprintf(port, sizeof port, "%u", static_cast<unsigned>(net().net_port()));
+    if (net().net_port()) g_w.own_port->gui_set_text(port);
+    for (int i = 0; i < net().net_player_count(); ++i)
+        if (net().net_player_is_local(i)) g_w.name->gui_set_text(net().net_player_name_at(i));
 }
 
 GuiControl* label(GuiWindow& w, float y1, float y2, const char* text) {
@@ -85,6 +97,7 @@ void build(GuiWindow& w) {
     g_w.tracker_count = read_trackers("network\\trackers.txt", g_w.trackers, kMaxTrackers);
     for (int i = 0; i < g_w.tracker_count; ++i) g_w.tracker_list->gui_add_list_item(g_w.trackers[i].name);
     show_state(w, net().active != 0);
+    show_own_player();
     w.draw_hook = 1;
 }
 
@@ -131,6 +144,7 @@ void activate(GuiWindow& w) {
     if (!c) return;
     const bool active = net().active != 0;
     if (c == g_w.host || c == g_w.join) {
+        if (active && std::strcmp(text_of(c), kCloseText) != 0) return;  // the other side's button
         if (active) {
             net().net_close_session();
             std::snprintf(message_line, sizeof message_line, "Session is closed");
@@ -165,6 +179,7 @@ void watch_state(GuiWindow& w) {
     const bool active = net().active != 0;
     if (active == g_w.active) return;
     show_state(w, active);
+    show_own_player();
     w.open = 0;
 }
 

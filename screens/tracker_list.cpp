@@ -40,11 +40,13 @@ int tracker_parse(const char* reply, size_t length, TrackerSession* out, int cap
     size_t at = pre + 5;
     while (at < text.size() && count < capacity && lines < 255) {
         const size_t end = std::min(text.find('\n', at), text.size());
-        std::string_view line = text.substr(at, std::min<size_t>(end - at, 254));
+        std::string_view whole = text.substr(at, end - at);
         at = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) continue;
-        if (line.find('<') != std::string_view::npos) break;
+        if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
+        if (whole.empty()) continue;
+        // The list ends at markup anywhere on a line, not only within the part whose fields are read.
+        if (whole.find('<') != std::string_view::npos) break;
+        const std::string_view line = whole.substr(0, 254);
         ++lines;
         std::string_view fields[16];
         int n = 0;

@@ -36,6 +36,11 @@ struct Session : ::testing::Test {
         }
         return done();
     }
+    // The tracker's worker has carried out every request (it runs on its own clock).
+    static void tracker_answered(StubProgram& p) {
+        for (int i = 0; i < 60000 && !p.session->tracker_idle(); ++i) usleep(1000);
+        ASSERT_TRUE(p.session->tracker_idle());
+    }
     // A hosts with its airplane; B joins and takes in the host's world.
     void host_and_join(StubProgram& a, StubProgram& b) {
         a.world.add_local("airplane");
@@ -186,13 +191,15 @@ TEST_F(Session, ALoadedSituationSendsTheWorldAndAMapMoveTheCamera) {
     EXPECT_EQ(b.world.weathers, weathers + 1);
     EXPECT_FLOAT_EQ(b.world.weather.wind_speed, 12);
     EXPECT_EQ(b.world.waypoint_count, 5);
-    // The vehicle list follows: the peer keeps the host's vehicles and flies its own
-    // again, which the host takes back once.
+    // The vehicle list follows: the peer keeps flying its own vehicle beside the host's,
+    // and tells the host of it, which takes it back once.
     ASSERT_TRUE(until([&] { return a.world.owned_by(2) != nullptr; }));
     frames(3);
     ASSERT_EQ(b.world.vehicles.size(), 2u);
-    EXPECT_EQ(b.world.vehicles[0]->net_player, 1u);
-    EXPECT_EQ(b.world.vehicles[1]->net_player, 0u);
+    ASSERT_NE(b.world.owned_by(1), nullptr);
+    EXPECT_EQ(b.world.owned_by(1)->name, "airplane");
+    ASSERT_NE(b.world.owned_by(0), nullptr);
+    EXPECT_EQ(b.world.owned_by(0)->name, "glider");
     EXPECT_EQ(a.world.vehicles.size(), 2u);
 
     a.session->net_send_camera_position();
@@ -220,20 +227,24 @@ TEST_F(Session, TheHostLeavesTheFirstJoinerHostsAndServesAThirdWithItsWorld) {
     a.session->net_close_session();
     ASSERT_TRUE(until([&] { return b.session->net_is_host(); }));
     EXPECT_TRUE(b.world.heard("You are now the host"));
+    tracker_answered(b);
+    ASSERT_EQ(urls.size(), 1u) << "the new host announces itself";
+    EXPECT_NE(urls[0].find(std::string("?Start&bravo&no_scenery&") + kPort), std::string::npos) << urls[0];
     EXPECT_FALSE(c.session->net_is_host());
     ASSERT_TRUE(until([&] { return !b.world.owned_by(1) && !c.world.owned_by(1); }));
 
+    // A newcomer finds the session where it always was: on the session's port.
     StubProgram& d = program();
     d.world.own_vehicle = "boat";
-    const std::string port = std::to_string(b.session->mesh().mesh_port());
-    ASSERT_TRUE(d.session->net_start_session(false, "delta", "127.0.0.1", port.c_str()));
+    ASSERT_TRUE(d.session->net_start_session(false, "delta", "127.0.0.1", kPort));
     ASSERT_TRUE(until([&] { return d.world.owned_by(0) && b.world.owned_by(4) && c.world.owned_by(4); }));
     EXPECT_EQ(d.session->mesh().mesh_local_id(), 4u);
     EXPECT_TRUE(d.world.owned_by(2) && d.world.owned_by(3)) << "the new host listed both players' vehicles";
 
     b.session->net_close_session();
-    ASSERT_EQ(urls.size(), 1u) << "the new host tells the tracker when its session ends";
-    EXPECT_NE(urls[0].find("?End"), std::string::npos);
+    tracker_answered(b);
+    ASSERT_EQ(urls.size(), 2u) << "the new host tells the tracker when its session ends";
+    EXPECT_NE(urls[1].find("?End"), std::string::npos);
 }
 
 TEST_F(Session, AFailedJoinSaysSoAndLeavesTheWorldAsItWas) {

@@ -228,7 +228,7 @@ TEST(PeerMeshRefusals, AStrangerAnOldVersionAndATwentyFifthPlayerGetNothingIn) {
         }
     }
     EXPECT_EQ(host.mesh_players().size(), static_cast<size_t>(kMeshMaxPlayers));
-    EXPECT_EQ(heard.back()->events, std::vector<std::string>{"failed The session refused the join"});
+    EXPECT_EQ(heard.back()->events, std::vector<std::string>{"failed The session is full"});
     EXPECT_FALSE(joiners.back()->mesh_open());
     for (const MeshPlayer& p : host.mesh_players()) EXPECT_NE(p.id, 0u);
 }

@@ -37,6 +37,9 @@ struct StubWorld : NetWorld {
     int32_t waypoint_count = 0;
     std::string own_vehicle = "glider";
     float own_offset = -1;
+    // The loaded scenery's box, degrees (none: every place is taken).
+    bool scenery = false;
+    float west = 0, east = 0, south = 0, north = 0;
 
     StubVehicle& add_local(const std::string& name, float lon = 10.f, float lat = 50.f) {
         vehicles.push_back(std::make_unique<StubVehicle>());
@@ -107,6 +110,14 @@ struct StubWorld : NetWorld {
         ++clears;
         vehicles.clear();
     }
+    void net_world_clear_others() override {
+        ++clears;
+        for (size_t i = vehicles.size(); i-- > 0;)
+            if (vehicles[i]->net_player != 0) vehicles.erase(vehicles.begin() + static_cast<long>(i));
+    }
+    bool net_world_place_ok(float lon, float lat) override {
+        return !scenery || (lon >= west - 0.5f && lon <= east + 0.5f && lat >= south - 0.5f && lat <= north + 0.5f);
+    }
     Vehicle* net_world_add_own(int slot) override {
         own_offset = static_cast<float>(slot) * 10.0f;
         return &add_local(own_vehicle);
@@ -121,10 +132,11 @@ struct StubWorld : NetWorld {
 struct StubProgram {
     StubWorld world;
     std::unique_ptr<GameSession> session;
-    explicit StubProgram(const std::shared_ptr<NullNetwork>& network) : StubProgram(net_link_null(network)) {}
+    explicit StubProgram(const std::shared_ptr<NullNetwork>& network)
+        : StubProgram(net_link_null(network), [network] { return net_link_null(network); }) {}
     /// Over any backend (ENet on loopback).
-    explicit StubProgram(std::unique_ptr<NetLink> link)
-        : session(static_cast<GameSession*>(network_session_construct(world, std::move(link)))) {
+    explicit StubProgram(std::unique_ptr<NetLink> link, NetLinkMaker make_door = net_link_enet)
+        : session(static_cast<GameSession*>(network_session_construct(world, std::move(link), std::move(make_door)))) {
         session->set_tracker_get([](const char*, char*, size_t& n, void*) { return n = 0, true; }, nullptr);
     }
     /// One frame: the clock moves 20 ms, the join's poll or the frame step runs.

@@ -117,6 +117,10 @@ TEST(Tracker, OnlyAPublishingHostAnnouncesAndEnds) {
     for (StubProgram* p : {&host, &joiner, &quiet}) p->session->set_tracker_get(keep, &urls);
     host.session->net_set_tracker_url("http://127.0.0.1/t.cgi");
     ASSERT_TRUE(host.session->net_start_session(true, "alpha", "", "2602"));
+    const auto asked = [&](StubProgram& p) {
+        while (!p.session->tracker_idle()) usleep(1000);
+    };
+    asked(host);
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_EQ(urls[0], "http://127.0.0.1/t.cgi?Start&alpha&no_scenery&2602");
     ASSERT_TRUE(joiner.session->net_start_session(false, "bravo", "127.0.0.1", "2602"));
@@ -124,6 +128,8 @@ TEST(Tracker, OnlyAPublishingHostAnnouncesAndEnds) {
     ASSERT_TRUE(joiner.session->active);
     joiner.session->net_close_session();
     host.session->net_close_session();
+    asked(joiner);
+    asked(host);
     ASSERT_EQ(urls.size(), 2u) << "the joiner sent nothing";
     EXPECT_EQ(urls[1], "http://127.0.0.1/t.cgi?End");
 
@@ -135,6 +141,7 @@ TEST(Tracker, OnlyAPublishingHostAnnouncesAndEnds) {
     quiet.session->net_set_tracker_enabled(false);
     ASSERT_TRUE(quiet.session->net_start_session(true, "quiet", "", "2603"));
     quiet.session->net_close_session();
+    asked(quiet);
     EXPECT_EQ(urls.size(), 2u) << "\"Publish my IP\" off: no request at start or end";
 }
 

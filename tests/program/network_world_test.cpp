@@ -8,10 +8,16 @@
 #include <thread>
 
 #include "app/d3d_app.h"
+#include "app/land.h"
+#include "app/map_places.h"
+#include "app/neighbours.h"
+#include "app/scene.h"
 #include "app/speech_voice.h"
+#include "app/vehicle_table.h"
 #include "network/network.h"
 #include "platform/speech_local.h"
 #include "program/network_world.h"
+#include "support/null_neighbours.h"
 #include "vehicle/vehicle_local.h"
 
 namespace {
@@ -53,6 +59,49 @@ TEST(NetworkWorld, ALineToSpeakReachesTheProgramsVoice) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(null->texts(), (std::vector<std::string>{"Congratulations, you have killed [bravo]"}));
     voice.release_speech();
+}
+
+// A scenery from 10 to 11 degrees east and 50 to 51 north.
+struct BoxLand : Land {
+    bool land_map_places(MapPlaces& out) const override {
+        out.scenery = true;
+        out.west = 10, out.east = 11, out.south = 50, out.north = 51;
+        return true;
+    }
+};
+
+// A place a peer sends is taken in the scenery and within half a degree of it.
+TEST(NetworkWorld, APeersPlaceIsTakenOnlyInOrNearTheScenery) {
+    NeighboursScope scope;
+    BoxLand land;
+    neighbours().land = &land;
+    const struct {
+        float longitude, latitude;
+        bool taken;
+    } cases[] = {{10.5f, 50.5f, true}, {9.6f, 51.4f, true}, {9.4f, 50.5f, false},
+                 {10.5f, 51.6f, false}, {150.0f, -30.0f, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(program_net_world().net_world_place_ok(c.longitude, c.latitude), c.taken)
+            << c.longitude << " " << c.latitude;
+}
+
+// A vehicle list replaces the vehicles of other programs; this program's own stay.
+TEST(NetworkWorld, AVehicleListKeepsTheVehiclesThisProgramDrives) {
+    Scene& s = scene();
+    const struct {
+        const char* name;
+        uint32_t owner;
+    } vehicles[] = {{"peer", 2}, {"own", 0}, {"other", 3}, {"towed", 0}};
+    for (const auto& v : vehicles) {
+        auto* o = new VehicleObject;
+        std::snprintf(o->name, sizeof o->name, "%s", v.name);
+        o->net_player = v.owner;
+        s.vehicles[s.vehicle_count++] = o;
+    }
+    program_net_world().net_world_clear_others();
+    ASSERT_EQ(s.vehicle_count, 2);
+    for (int i = 0; i < s.vehicle_count; ++i) EXPECT_EQ(s.vehicles[i]->net_player, 0u);
+    scene_remove_all_vehicles(s);
 }
 
 }  // namespace

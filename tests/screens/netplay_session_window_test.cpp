@@ -30,6 +30,13 @@ struct SessionDouble : NetSession {
     std::string reply;
     bool fetch_result = true;
     std::string tracker;
+    bool hosting = true;
+    uint16_t port = 0;
+    bool net_is_host() const override { return hosting; }
+    uint16_t net_port() const override { return port; }
+    int net_player_count() const override { return active ? 2 : 0; }
+    const char* net_player_name_at(int i) const override { return i == 0 ? "alpha" : "carol"; }
+    bool net_player_is_local(int i) const override { return i == 1; }
     bool net_start_session(bool host, const char* call_sign, const char* address, const char* port) override {
         starts.push_back({host, call_sign, address, port});
         if (start_result) active = 1;
@@ -116,6 +123,26 @@ TEST_F(NetplaySession, HostAndJoinTakeTheirPorts) {
     EXPECT_EQ(net_.starts[1].port, "2700");
     EXPECT_EQ(net_.closes, 2) << "a refused start is closed again";
     EXPECT_FALSE(net_.active);
+}
+
+// A joiner opening the window in its session sees the port it plays on, the name
+// it joined under, and one button that closes the session: its own side's.
+TEST_F(NetplaySession, AJoinerSeesItsOwnPortNameAndCloseButton) {
+    net_.active = 1;
+    net_.hosting = false;
+    net_.port = 58594;
+    root_.gui_clear_window();
+    open();
+    EXPECT_STREQ(own_port()->text, "58594");
+    EXPECT_NE(control_with_text(*w_, "carol"), nullptr);
+    EXPECT_NE(control_with_text(*w_, "Host a new session"), nullptr);
+    const GuiControl* close = control_with_text(*w_, "Disconnect and close session");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->y1, 0.3f) << "the join button";
+    press(*w_, control_with_text(*w_, "Host a new session"));
+    EXPECT_TRUE(net_.starts.empty() && net_.closes == 0) << "the other side's button does nothing in a session";
+    press(*w_, control_with_text(*w_, "Disconnect and close session"));
+    EXPECT_EQ(net_.closes, 1);
 }
 
 TEST_F(NetplaySession, FoundSessionsAreListedAndPicked) {

@@ -26,6 +26,9 @@ TEST(TrackerList, RepliesAreReadWithinTheirLengthAndCutToTheirSlots) {
         // Only a line's first 254 characters count: the port after a long name is cut off.
         {"long fields cut", "<pre>\t\t\t\t\t\t\t\t" + long_field + "\t2600\n", 1, cut_name.c_str(), ""},
         {"long port cut", "<pre>\t\t\t\t\t\t\t\tx\t" + long_field + "\n", 1, "x", "nnnnnnnnn"},
+        // Markup past the part whose fields are read still ends the list.
+        {"tag past 254", std::string("<pre>") + kLine + "\t\t\t\t\t\t\t\tx\t" + long_field + "<b>\n" + kLine, 1,
+         "Evening Run", "2600"},
         {"binary", std::string("<pre>\x01\xff\t\x80\n", 10) + std::string(3, '\0') + kLine, 1, "", ""},
     };
     for (const auto& c : cases) {
