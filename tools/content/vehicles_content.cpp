@@ -935,16 +935,18 @@ boat [engine_type]
 }
 
 // The autopilot's burner holds the balloon where the burner's share of full flow
-// balances the cooling, 100 m x output_rate / input_rate under its target: a third
-// here, so it hangs some 35 m short. The envelope floats at about 70 C.
+// balances the cooling, 100 m x output_rate / input_rate under its target: some 60 m
+// short here. The envelope floats at about 70 C; the burner wide open heats it only a
+// little faster than it cools, so a held burner climbs well before the envelope nears
+// 120 C, and the cooling takes the climb away within a minute of the burner's stop.
 Vehicle balloon() {
     Vehicle v{"balloon", R"(// Zephyr: a hot-air balloon with a wicker basket and a burner.
 balloon [type]
 590 [mass]
 1 [is_hot_air]
 3000 [volume]
-1.2 [input_rate]
-0.4 [output_rate]
+1.3 [input_rate]
+0.8 [output_rate]
 240 [body_area]
 0.5 [body_cd]
 0 [has_engine]
