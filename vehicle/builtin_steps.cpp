@@ -235,20 +235,6 @@ void autogyro(VehicleObject& v, VehicleWorld& world) {
     rotor_angles(v);
 }
 
-// The tail rotor's pitch that balances the main rotor's drive torque, rad: with the pedals
-// centred the tail pushes just what the engine's reaction needs, whatever the collective, as
-// a light helicopter's collective-to-tail linkage does. Nothing while the engine's reaction is
-// not felt or the tail rotor has no speed.
-float torque_balance_pitch(const RigidBody& tail, const RigidBody& rotor, const VehicleWorld& world) {
-    if (!world.settings.real_effects) return 0.0f;
-    const float arm = std::hypot(tail.local._41, tail.local._43);
-    const float w = tail.rotor_speed, r = tail.r_blade;
-    const float per_pitch = static_cast<float>(tail.num_blades) * tail.air_density * tail.c_blade * tail.wing_cla *
-                            w * w * r * r * r / 6.0f;  // N of thrust per rad of pitch
-    if (arm <= 0.0f || per_pitch < 1.0f) return 0.0f;
-    return clamp_value(rotor.shaft_torque / (arm * per_pitch), -0.5f, 0.5f);
-}
-
 void helicopter(VehicleObject& v, VehicleWorld& world) {
     if (!need(v, {v.main_rotor, v.tail_rotor, v.vert_stab, v.horiz_stab})) return missing_elements(v);
     const Frame f = inputs(v, world);
@@ -257,7 +243,7 @@ void helicopter(VehicleObject& v, VehicleWorld& world) {
     rotor.running = v.engine_on;
     rotor.control_angle = v.rotor_alm * f.t;
     v.tail_rotor->rotor_speed = 5.0f * v.rotor_speed;
-    v.tail_rotor->control_angle = v.rotor_alm * f.y + torque_balance_pitch(*v.tail_rotor, rotor, world);
+    v.tail_rotor->control_angle = v.rotor_alm * f.y;
     ground_gear(v, v.steer_angle * f.y * sign_of(v.nose_gear_z), f.ft);
     step_and_read(v, world, *v.vert_stab);
     v.rotor_speed = rotor.rotor_speed;

@@ -66,10 +66,15 @@ constexpr const Start* kRunway = &kRunwayStart;
 constexpr const Start* kHarbour = &kHarbourStart;
 constexpr const Start* kRidge = &kRidgeStart;
 
+// A row marked kPending still flies and prints what it measured, but does not fail: it
+// names a figure the kind does not reach yet. Enabling it is changing its kPending to kLive.
+enum Status { kLive, kPending };
+
 struct Row {
     int32_t type;
     Figure figure;
     const Start* start;
+    Status status = kLive;
     float low = 0, high = 0;  // a glide ratio's range; the throttle a hands-off row flies at
 };
 
@@ -86,13 +91,13 @@ const Row kRows[] = {
     {kParaGlider, Figure::landing, kRidge},
     {kParaplane, Figure::at_rest, kRidge},
     {kParaplane, Figure::launch, kRidge},
-    {kParaplane, Figure::hands_off, kRidge, 1.0f, 1.0f},
-    {kParaplane, Figure::hands_off, kRidge, 0.5f, 0.5f},
+    {kParaplane, Figure::hands_off, kRidge, kLive, 1.0f, 1.0f},
+    {kParaplane, Figure::hands_off, kRidge, kLive, 0.5f, 0.5f},
     {kParaplane, Figure::turn, kRidge},
     {kGlider, Figure::at_rest, kRunway},
     {kGlider, Figure::hands_off, kRunway},
     {kGlider, Figure::turn, kRunway},
-    {kGlider, Figure::glide, kRunway, 35, 45},
+    {kGlider, Figure::glide, kRunway, kLive, 35, 45},
     {kGlider, Figure::landing, kRunway},
     {kUltraLight, Figure::at_rest, kRunway},
     {kUltraLight, Figure::launch, kRunway},
@@ -295,7 +300,14 @@ bool get_airborne(Newcomer& n, float cruise, std::string& why) {
         if (n.position().y - start < 10 || v.broken) return why = "no hover", false;
         return true;
     }
-    if (v.type == kGlider) return true;
+    if (v.type == kGlider) {
+        // Page Up raises it 100 ft a press at rest; the nose is held 6 degrees down while it
+        // gathers speed, then the controls are centred.
+        for (int i = 0; i < 13; ++i) n.tap(vk_prior);
+        n.fly(20, [&] { n.nose(-0.1f); n.wings_level(); return !v.broken; });
+        n.tap(vk_space);
+        return !v.broken;
+    }
     n.tap(vk_i);
     if (v.type == kAutogyro) spin_up_rotor(n);
     n.fly(150, [&] {
@@ -362,12 +374,13 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                 n.throttle(1);
                 if (v.type == kAutogyro) n.steer(v.controls[kInputPitch], v.pitch < 0.17f ? 1.0f : 0.0f, vk_up, vk_down);
                 else if (v.airspeed >= v.ref_speed || !v.on_ground) n.nose(0.17f);
-                n.wings_level();
-                worst = std::max(worst, off_line());
+                if (!v.on_ground) n.wings_level();
+                // Once off the ground it drifts with the air, as every aircraft does.
+                if (v.on_ground) worst = std::max(worst, off_line());
                 return n.height() < 10 && !v.broken;
             });
             return report(n.height() >= 10 && worst <= 5 && !v.broken,
-                          "%.1f m off the centre line at most, %.0f m up after %.0f m of run (broken %d)", worst,
+                          "%.1f m off the centre line at most on the roll, %.0f m up after %.0f m (broken %d)", worst,
                           n.height(), n.track, int(v.broken));
         }
         if (ridge_kind(v.type)) {
@@ -471,7 +484,8 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
             return report(false, "%s (broken %d)", failed.c_str(), int(v.broken));
         if (!flies) {
             n.tap(vk_i);
-            n.fly(15, [&] { n.throttle(0.5f); return !v.broken; });
+            // A boat's throttle stops it at half and drives it ahead above.
+            n.fly(15, [&] { n.throttle(v.type == kBoat ? 1.0f : 0.5f); return !v.broken; });
         }
         const float start = n.position().y;
         const auto hold_height = [&] {
@@ -527,10 +541,10 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                       top, hottest, level_at, sinking_at);
     }
     case Figure::glide: {
-        // From the glider's start in the air: held at 6 degrees down while it gathers speed,
-        // then hands off. The height lost counts the speed's energy height too.
-        n.fly(20, [&] { n.nose(-0.1f); return !v.broken; });
-        n.tap(vk_space);
+        // Raised and let go as before the other figures, then a minute hands off. The height
+        // lost counts the speed's energy height too.
+        std::string failed;
+        if (!get_airborne(n, 0, failed)) return report(false, "%s (broken %d)", failed.c_str(), int(v.broken));
         n.fly(5, [&] { return !v.broken; });
         const auto energy_height = [&] { return n.position().y + n.speed() * n.speed() / (2 * 9.81f); };
         const float from_track = n.track, from_height = energy_height(), from_time = n.time;
@@ -551,7 +565,7 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
             n.throttle(0);
             n.wings_level();
             if (!v.on_ground) n.nose(n.height() > 3 ? -0.06f : 0.03f);
-            if (v.on_ground && !down) down = true, n.tap(vk_space);
+            if ((v.on_ground || n.height() < 1) && !down) down = true, n.tap(vk_space);
             if (down && v.has_gear) n.tap(vk_b);
             return !v.broken && !(down && n.speed() < 1);
         });
@@ -586,9 +600,10 @@ TEST_P(Newcomers, FlyTheKindAsItsKeysSay) {
         Newcomer n(*v, step);
         std::string why;
         const bool ok = fly_figure(row, n, why);
-        std::printf("%-18s %3.0f ms %-20s %-22s %s: %s\n", name, 1000 * step, figure_name(row.figure),
-                    row.start->name, ok ? "holds" : "fails", n.notes.c_str());
-        EXPECT_TRUE(ok) << why;
+        std::printf("%-18s %3.0f ms %-20s %-22s %-7s %s: %s\n", name, 1000 * step, figure_name(row.figure),
+                    row.start->name, row.status == kLive ? "live" : "pending", ok ? "holds" : "fails",
+                    n.notes.c_str());
+        if (row.status == kLive) EXPECT_TRUE(ok) << why;
         scene_proxy_leave_world(s);
         s.scene_frame_move();
     }

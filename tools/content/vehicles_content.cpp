@@ -605,6 +605,16 @@ prop [engine_type]
     return v;
 }
 
+// What the vehicle window tells of the autogyro.
+const char* const kAutogyroReadme =
+    "Gyrfalcon: an open autogyro with a pusher propeller. Its rotor is not driven in flight: "
+    "the air blowing up through it keeps it turning.\n\n"
+    "Spin the rotor up before the take-off: I starts the engine, Shift+B sets the brakes, and a "
+    "little throttle (6, two or three presses) turns the rotor until it reaches its spool speed "
+    "(the rotor gauge stops rising, some 25 rad/s). Then B releases the brakes; full throttle "
+    "and the stick held back (Down) lift the nose, and the gyro leaves the ground within a few "
+    "hundred metres.\n";
+
 // The rotor sits low on its mast and the stick tilts it no more than the tail can
 // hold: full back stick lifts the nose for the take-off instead of over the tail.
 // The tail's lift slope is steep (a large stabiliser for its span) so the nose
@@ -1168,6 +1178,8 @@ bool write_vehicles_content(const char* world) {
     if (!write_text(base + "/allied.txt", allied) || !write_text(base + "/axis.txt", axis)) return false;
     // The sailing boat is a boat of no side.
     if (!write_vehicle(sailing_boat())) return false;
+    // An autogyro's rotor turns only in the wind: a newcomer must learn to spin it up first.
+    if (!write_text(base + "/autogyro/readme.txt", kAutogyroReadme)) return false;
 
     // The jet: its gear, its livery and a red skin.
     const std::string jet = base + "/jet";
