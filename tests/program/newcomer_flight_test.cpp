@@ -59,7 +59,7 @@ struct Start {
     const char* name;
 };
 
-constexpr Start kRunwayStart{"demo", "Brannock runway 09"};
+constexpr Start kRunwayStart{"demo", "Brannock runway 36"};
 constexpr Start kHarbourStart{"demo", "Port Averly harbour"};
 constexpr Start kRidgeStart{"demo", "Tessaly Ridge launch"};
 constexpr const Start* kRunway = &kRunwayStart;
@@ -206,9 +206,11 @@ public:
         steer(v->controls[kInputPitch], std::clamp(sign * 3.0f * (wanted_pitch - v->pitch), -1.0f, 1.0f), vk_up,
               vk_down);
     }
-    // Left and Right hold the wings level: Left banks every kind to the left.
+    // Left and Right hold the wings level: Left banks every kind to the left, a stick by
+    // moving left (-) and a weight-shift bar by moving right (+).
     void wings_level() {
-        steer(v->controls[kInputRoll], std::clamp(-2.0f * v->bank, -1.0f, 1.0f), vk_left, vk_right);
+        const float sign = v->weight_shift ? -1.0f : 1.0f;
+        steer(sign * v->controls[kInputRoll], std::clamp(-2.0f * v->bank, -1.0f, 1.0f), vk_left, vk_right);
     }
     // D opens the burner or floods the tanks a tenth; Shift+D closes it a tenth.
     void flow(float wanted) {
