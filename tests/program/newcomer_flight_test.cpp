@@ -208,9 +208,11 @@ public:
     }
     // Left and Right hold the wings level: Left banks every kind to the left, a stick by
     // moving left (-) and a weight-shift bar by moving right (+).
-    void wings_level() {
+    void wings_level() { bank_to(0); }
+    // The same keys hold a bank, rad, right wing down positive.
+    void bank_to(float wanted) {
         const float sign = v->weight_shift ? -1.0f : 1.0f;
-        steer(sign * v->controls[kInputRoll], std::clamp(-2.0f * v->bank, -1.0f, 1.0f), vk_left, vk_right);
+        steer(sign * v->controls[kInputRoll], std::clamp(2.0f * (wanted - v->bank), -1.0f, 1.0f), vk_left, vk_right);
     }
     // D opens the burner or floods the tanks a tenth; Shift+D closes it a tenth.
     void flow(float wanted) {
@@ -312,14 +314,19 @@ bool get_airborne(Newcomer& n, float cruise, std::string& why) {
     }
     n.tap(vk_i);
     if (v.type == kAutogyro) spin_up_rotor(n);
+    // North of the field the land rises: from 20 m up the climb-out turns right onto east,
+    // over the lowland, and goes on to 150 m over the runway.
+    bool east = false;
     n.fly(150, [&] {
         n.throttle(1);
         if (v.type == kAutogyro) n.steer(v.controls[kInputPitch], v.pitch < 0.17f ? 1.0f : 0.0f, vk_up, vk_down);
         else if (v.airspeed >= v.ref_speed || !v.on_ground) n.nose(0.17f);
-        n.wings_level();
-        return n.position().y < start + 150 && !v.broken;
+        east = east || heading_change(v.heading, kPi / 2) < 0.1f;
+        if (n.height() > 20 && !east) n.bank_to(0.35f);
+        else n.wings_level();
+        if (v.has_gear && v.gear_down && n.height() > 20) n.tap(vk_g);
+        return (n.position().y < start + 150 || !east) && !v.broken;
     });
-    if (v.has_gear) n.tap(vk_g);
     if (n.position().y < start + 150 || v.broken) return why = "not 150 m up", false;
     // At cruise throttle the newcomer levels off and trims before letting go: the stick that
     // holds the nose level is found by easing it, then T trims it away as the controls centre.
