@@ -606,6 +606,7 @@ TEST_P(Newcomers, FlyTheKindAsItsKeysSay) {
         ASSERT_TRUE(start_free_flight_in_window(name, row.start->name, row.start->scenery));
         auto* v = static_cast<VehicleObject*>(s.current_vehicle);
         ASSERT_NE(v, nullptr);
+        if (const char* w = std::getenv("DBG_WIND")) scene_proxy().scene_proxy_set_wind(float(std::atof(w)), 3.14159f);
         Newcomer n(*v, step);
         std::string why;
         const bool ok = fly_figure(row, n, why);
