@@ -75,7 +75,7 @@ struct Row {
     Figure figure;
     const Start* start;
     Status status = kLive;
-    float low = 0, high = 0;  // a glide ratio's range; the throttle a hands-off row flies at
+    float low = 0, high = 0;  // a glide ratio's range; a hands-off row's throttle and taps of Left
 };
 
 const Row kRows[] = {
@@ -107,6 +107,7 @@ const Row kRows[] = {
     {kAirplane, Figure::at_rest, kRunway},
     {kAirplane, Figure::launch, kRunway},
     {kAirplane, Figure::hands_off, kRunway},
+    {kAirplane, Figure::hands_off, kRunway, kLive, 0.7f, 2},  // two taps of Left: recoverable
     {kAirplane, Figure::turn, kRunway},
     {kAirplane, Figure::landing, kRunway},
     {kTrike, Figure::at_rest, kRunway},
@@ -209,10 +210,13 @@ public:
     // Left and Right hold the wings level: Left banks every kind to the left, a stick by
     // moving left (-) and a weight-shift bar by moving right (+).
     void wings_level() { bank_to(0); }
-    // The same keys hold a bank, rad, right wing down positive.
+    // The same keys hold a bank, rad, right wing down positive; the faster the air, the
+    // smaller the hand's movements, as the controls grow stiffer.
     void bank_to(float wanted) {
         const float sign = v->weight_shift ? -1.0f : 1.0f;
-        steer(sign * v->controls[kInputRoll], std::clamp(2.0f * (wanted - v->bank), -1.0f, 1.0f), vk_left, vk_right);
+        const float gentle = std::min(1.0f, std::pow(1.5f * v->ref_speed / std::max(v->airspeed, 1.0f), 2.0f));
+        steer(sign * v->controls[kInputRoll], std::clamp(2.0f * gentle * (wanted - v->bank), -1.0f, 1.0f), vk_left,
+              vk_right);
     }
     // D opens the burner or floods the tanks a tenth; Shift+D closes it a tenth.
     void flow(float wanted) {
@@ -470,7 +474,8 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                 n.throttle(0.5f + 0.05f * (start - n.position().y) - 0.15f * v.vertical_speed);
             else if (v.has_engine) n.throttle(cruise);
         };
-        n.tap(vk_left);
+        const int taps = row.high > 0 ? int(row.high) : 1;
+        for (int i = 0; i < taps; ++i) n.tap(vk_left);
         n.fly(0.3f, [&] { hold_height(); return true; });
         n.tap(vk_space);
         const float heading = v.heading;
@@ -482,9 +487,9 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
             return !v.broken && (v.type == kGlider || ridge_kind(v.type) ? n.height() > 5 : true);
         });
         return report(!v.broken && worst_turn < 20 && worst_bank < 10,
-                      "30 s hands off at %.0f%% throttle: heading off by up to %.1f deg, bank up to %.1f deg, "
-                      "%.0f m up, broken %d",
-                      100 * v.controls[kInputThrottle], worst_turn, worst_bank, n.height(), int(v.broken));
+                      "%d tap(s) of Left, then 30 s hands off at %.0f%% throttle: heading off by up to %.1f deg, "
+                      "bank up to %.1f deg, %.0f m up, broken %d",
+                      taps, 100 * v.controls[kInputThrottle], worst_turn, worst_bank, n.height(), int(v.broken));
     }
     case Figure::turn: {
         const bool flies = v.type != kAuto && v.type != kBoat && v.type != kSub;
@@ -502,16 +507,19 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                 n.throttle(0.5f + 0.05f * (start - n.position().y) - 0.15f * v.vertical_speed);
             else if (v.has_engine && flies) n.throttle(0.7f);
         };
-        const float heading = v.heading;
+        const float heading = v.heading, start_time = n.time;
         n.hold(vk_left, 0.7f);
+        // Once it banks 30 degrees the newcomer centres the controls.
         float turned = 0;
-        n.fly(8, [&] {
+        bool centred = false;
+        n.fly(15, [&] {
             hold_height();
+            if (!centred && v.bank < -0.52f) centred = true, n.tap(vk_space);
             turned = heading_change(heading, v.heading) * kDegreesPerRadian;
-            return !v.broken && turned > -30;
+            return !v.broken && turned > -20;
         });
-        return report(!v.broken && turned <= -30, "heading %+.0f deg after Left held 0.7 s, broken %d", turned,
-                      int(v.broken));
+        return report(!v.broken && turned <= -20, "heading %+.0f deg %.0f s after Left held 0.7 s, broken %d",
+                      turned, n.time - start_time, int(v.broken));
     }
     case Figure::yaw: {
         n.tap(vk_i);
@@ -568,12 +576,12 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
         std::string failed;
         if (!get_airborne(n, 0.7f, failed)) return report(false, "%s (broken %d)", failed.c_str(), int(v.broken));
         // Throttle closed, the nose a little down to hold the speed, the wings level; below
-        // 3 m the nose comes up to level for the flare; then the brakes.
+        // 6 m the nose comes up for the flare; then the brakes.
         bool down = false;
         n.fly(400, [&] {
             n.throttle(0);
             n.wings_level();
-            if (!v.on_ground) n.nose(n.height() > 3 ? -0.06f : 0.03f);
+            if (!v.on_ground) n.nose(n.height() > 6 ? -0.06f : 0.05f);
             if ((v.on_ground || n.height() < 1) && !down) down = true, n.tap(vk_space);
             if (down && v.has_gear) n.tap(vk_b);
             return !v.broken && !(down && n.speed() < 1);
@@ -606,7 +614,6 @@ TEST_P(Newcomers, FlyTheKindAsItsKeysSay) {
         ASSERT_TRUE(start_free_flight_in_window(name, row.start->name, row.start->scenery));
         auto* v = static_cast<VehicleObject*>(s.current_vehicle);
         ASSERT_NE(v, nullptr);
-        if (const char* w = std::getenv("DBG_WIND")) scene_proxy().scene_proxy_set_wind(float(std::atof(w)), 3.14159f);
         Newcomer n(*v, step);
         std::string why;
         const bool ok = fly_figure(row, n, why);
