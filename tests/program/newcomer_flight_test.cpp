@@ -166,6 +166,7 @@ public:
     float time = 0;      // s since the start
     float track = 0;     // horizontal path flown, m
     std::string notes;   // what the row measured, for the report
+    float last_bank = 0; // rad, as the last frame left it
     bool log_state = std::getenv("QUORLAN_NEWCOMER_LOG") != nullptr;
 
     Newcomer(VehicleObject& vehicle, float frame_step) : v(&vehicle), step(frame_step) {}
@@ -214,9 +215,11 @@ public:
     // smaller the hand's movements, as the controls grow stiffer.
     void bank_to(float wanted) {
         const float sign = v->weight_shift ? -1.0f : 1.0f;
-        const float gentle = std::min(1.0f, std::pow(1.5f * v->ref_speed / std::max(v->airspeed, 1.0f), 2.0f));
-        steer(sign * v->controls[kInputRoll], std::clamp(2.0f * gentle * (wanted - v->bank), -1.0f, 1.0f), vk_left,
-              vk_right);
+        const float gentle = std::min(1.0f, std::pow(v->ref_speed / std::max(v->airspeed, 1.0f), 2.0f));
+        const float rolling = (v->bank - last_bank) / step;  // rad/s, as the eye sees it
+        last_bank = v->bank;
+        steer(sign * v->controls[kInputRoll], std::clamp(gentle * (2.0f * (wanted - v->bank) - rolling), -1.0f, 1.0f),
+              vk_left, vk_right);
     }
     // D opens the burner or floods the tanks a tenth; Shift+D closes it a tenth.
     void flow(float wanted) {
