@@ -623,7 +623,9 @@ TEST_P(Newcomers, FlyTheKindAsItsKeysSay) {
         std::printf("%-18s %3.0f ms %-20s %-22s %-7s %s: %s\n", name, 1000 * step, figure_name(row.figure),
                     row.start->name, row.status == kLive ? "live" : "pending", ok ? "holds" : "fails",
                     n.notes.c_str());
-        if (row.status == kLive) EXPECT_TRUE(ok) << why;
+        if (row.status == kLive) {
+            EXPECT_TRUE(ok) << why;
+        }
         scene_proxy_leave_world(s);
         s.scene_frame_move();
     }
