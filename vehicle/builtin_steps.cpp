@@ -134,12 +134,26 @@ bool need(const VehicleObject& v, std::initializer_list<const RigidBody*> elemen
     return v.root_body != nullptr;
 }
 
+// The pitch apart of a wing's halves that rolls it back as hard as the propeller's torque
+// rolls it, rad: the trimmers of a powered para glider and the keel of a trike's wing are set
+// against the torque, so that they fly straight hands off at any throttle. The halves' lift
+// acts a quarter span out.
+float torque_trim(const VehicleObject& v) {
+    if (!v.first_motor) return 0.0f;
+    const RigidBody& wing = *v.left_wing;
+    const float q = 0.5f * wing.air_density * v.airspeed * v.airspeed;
+    const float per_rad = 0.25f * q * v.wing_sur * wing.wing_cla * v.wing_span;  // N m of roll per rad apart
+    if (!(per_rad > 1.0f)) return 0.0f;
+    return clamp_value(v.first_motor->shaft_torque / per_rad, -0.1f, 0.1f);
+}
+
 void weight_shift(VehicleObject& v, VehicleWorld& world, bool hang) {
     if (!need(v, {v.control_frame, v.left_wing, v.right_wing, v.horiz_stab, v.vert_stab})) return missing_elements(v);
     const Frame f = inputs(v, world);
     rigid_body_set_angles(*v.control_frame, 0, 0.5f * f.ps, 0.5f * f.rs);
-    v.left_wing->control_angle = -0.1f * f.rs;
-    v.right_wing->control_angle = 0.1f * f.rs;
+    const float trim = torque_trim(v);
+    v.left_wing->control_angle = -0.1f * f.rs + trim;
+    v.right_wing->control_angle = 0.1f * f.rs - trim;
     v.horiz_stab->control_angle = 0.25f * f.ps - f.trim;
     ground_gear(v, hang ? -f.r : v.steer_angle * f.y * sign_of(v.nose_gear_z), f.ft);
     if (hang) launch_run(v, world);
@@ -153,8 +167,9 @@ void weight_shift(VehicleObject& v, VehicleWorld& world, bool hang) {
 void para_wing(VehicleObject& v, VehicleWorld& world, bool para) {
     if (!need(v, {v.control_frame, v.left_wing, v.right_wing, v.horiz_stab, v.vert_stab})) return missing_elements(v);
     const Frame f = inputs(v, world);
-    v.left_wing->control_angle = 0.25f * (f.ps - f.rs);
-    v.right_wing->control_angle = 0.25f * (f.ps + f.rs);
+    const float trim = torque_trim(v);
+    v.left_wing->control_angle = 0.25f * (f.ps - f.rs) - trim;
+    v.right_wing->control_angle = 0.25f * (f.ps + f.rs) + trim;
     rigid_body_set_position(*v.control_frame, 0, v.wing_span, (f.trim - 0.1f) * v.wing_span);
     ground_gear(v, para ? f.r : v.steer_angle * f.y * sign_of(v.nose_gear_z), f.ft);
     if (para) launch_run(v, world);

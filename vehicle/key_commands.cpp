@@ -172,7 +172,8 @@ void key_command(VehicleObject& v, VehicleWorld& world, uint32_t key, bool shift
         const float step = key == vk_left ? -0.05f : 0.05f;
         if (ctrl) break;
         if (shift) arrow(v, kInputRudder, step, kControlRudder);
-        else arrow(v, kInputRoll, step, kControlStick);
+        // Left turns every kind left: a weight-shift bar goes right for that, as the joystick moves it.
+        else arrow(v, kInputRoll, v.weight_shift ? -step : step, kControlStick);
         break;
     }
     case vk_up:

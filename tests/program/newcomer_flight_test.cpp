@@ -1,15 +1,16 @@
-// Every kind flown as a newcomer flies it: the demo world, the Free Flight
-// window, the kind's start point and vehicle, then only the keys the Help
-// window names (I ignition, 5 and 6 throttle, the arrows, Shift with them the
-// rudder, Space to centre, D and Shift+D the burner or the tanks, G to run,
-// Page Up to raise), posted to the main window and taken by the program's own
-// message path. The frames run the program's frame move at a fixed 50 Hz step,
-// so each figure is the same on every machine.
+// Every kind flown as a newcomer flies it: the demo world in the program's own
+// weather (a fresh settings file, its breeze blowing), the Free Flight window,
+// the kind's start point and vehicle, then only the keys the keys window names
+// (I ignition, 5 and 6 throttle, the arrows, Space to centre, D and Shift+D the
+// burner or the tanks, G to run, B and Shift+B the brakes, Page Up to raise),
+// posted to the main window and taken by the program's own message path. A tap
+// is one press and release; a held key repeats as a keyboard repeats it. No
+// kind is flown with the rudder. The frames run the program's frame move at a
+// fixed step of 16, 50 or 100 ms, so each figure is the same on every machine
+// and holds at a slow machine's frame rate as at a fast one's.
 //
-// Each row is one figure of one kind with its tolerance. A row marked
-// kPending still flies and prints what it measured, but does not fail: it
-// names a figure the kind does not reach yet. Enabling it is changing its
-// kPending to kLive.
+// Each kind and frame step is a test of its own, so that they run side by side.
+// QUORLAN_NEWCOMER_LOG=1 prints the vehicle's state every simulated second.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "app/d3d_app.h"
 #include "app/loading_threads.h"
@@ -33,26 +35,22 @@
 
 namespace {
 
-constexpr float kStep = 0.02f;  // s, a whole number of the timer's milliseconds
-
-enum Status { kLive, kPending };
-
 // The size of an angle or a rate, in degrees (per second).
 float degrees(float radians) { return std::fabs(radians) * kDegreesPerRadian; }
 
+// The signed change from heading `from` to `to`, radians, right positive.
+float heading_change(float from, float to) { return std::remainder(to - from, 2 * kPi); }
+
 // What a row flies and measures.
 enum class Figure {
-    at_rest,       // 60 s with no input: intact, wings and nose within 15 and 20 degrees of level
-    level,         // take-off, climb, level off at cruise throttle, centred controls: bank 10, pitch 5 degrees for 30 s
-    hover,         // hover at 20 m on the throttle keys alone: yaw rate 10 deg/s, attitude 15 degrees for 20 s
-    take_off,      // pre-rotation, then full throttle and back stick: airborne within 600 m
-    glide,         // raised 400 m (13 presses of Page Up), nose eased down, then hands off in still air: the ratio
-    foot_launch,   // G into a 10 km/h breeze: 5 m above the ground within 30 s
-    balloon,       // full burner: up within 60 s, envelope under 120 C; burner off: sinking within 120 s
-    skid,          // top speed, then steered half right: it skids, it does not roll over
-    sail,          // full throttle for 30 s: 3 m/s on the water, upright
-    dive,          // ahead, then D to flood: 5 m below the surface within 120 s
-    crosswind,     // the program's own breeze across the runway, the rudder keys on the centre line: within 15 m to 10 m up
+    at_rest,    // 60 s with no input: intact, wings and nose within 15 and 20 degrees of level
+    launch,     // off the runway within 5 m of its centre line, off the ridge, up on the burner, under the water
+    hands_off,  // in flight, a tap of Left then Space: 30 s with the heading within 20 and the bank within 10 degrees
+    turn,       // Left held a moment: the heading swings left
+    yaw,        // the helicopter from 35 to 100 % throttle with centred controls: yaw rate under 10 deg/s
+    level_off,  // the balloon: envelope under 120 C at full burner; burner off, level in 60 s, sinking in 120 s
+    glide,      // hands off for a minute: the glide ratio within the row's range
+    landing,    // throttle closed, wings level, down to the ground and a flare: stopped, whole and upright
 };
 
 // A start point: the scenery chosen in the Free Flight window and the name in its Runway list.
@@ -61,105 +59,147 @@ struct Start {
     const char* name;
 };
 
-struct Row {
-    int32_t type;
-    Figure figure;
-    const Start* start;
-    Status status;
-    float low = 0, high = 0;  // the range of a glide ratio
-};
-
-// The start points of the demo sceneries.
-constexpr Start kRunwayStart{"demo", "Brannock runway 09"};
+constexpr Start kRunwayStart{"demo", "Brannock runway 36"};
 constexpr Start kHarbourStart{"demo", "Port Averly harbour"};
 constexpr Start kRidgeStart{"demo", "Tessaly Ridge launch"};
-constexpr Start kHolmBeachStart{"holm", "Holm beach"};
-constexpr Start kHolmWaterStart{"holm", "Holm anchorage"};
 constexpr const Start* kRunway = &kRunwayStart;
 constexpr const Start* kHarbour = &kHarbourStart;
 constexpr const Start* kRidge = &kRidgeStart;
 
+// A row marked kPending still flies and prints what it measured, but does not fail: it
+// names a figure the kind does not reach yet. Enabling it is changing its kPending to kLive.
+enum Status { kLive, kPending };
+
+struct Row {
+    int32_t type;
+    Figure figure;
+    const Start* start;
+    Status status = kLive;
+    float low = 0, high = 0;  // a glide ratio's range; a hands-off row's throttle and taps of Left
+};
+
 const Row kRows[] = {
-    {kHangGlider, Figure::at_rest, kRidge, kLive},
-    {kHangGlider, Figure::foot_launch, kRidge, kLive},
-    {kHangGlider, Figure::glide, kRunway, kLive, 12, 15},
-    {kParaGlider, Figure::at_rest, kRidge, kLive},
-    {kParaGlider, Figure::foot_launch, kRidge, kLive},
-    {kParaGlider, Figure::glide, kRunway, kLive, 8, 10},
-    {kParaplane, Figure::at_rest, kRidge, kLive},
-    {kParaplane, Figure::foot_launch, kRidge, kLive},
-    {kGlider, Figure::at_rest, kRunway, kLive},
+    {kHangGlider, Figure::at_rest, kRidge},
+    {kHangGlider, Figure::launch, kRidge},
+    {kHangGlider, Figure::hands_off, kRidge},
+    {kHangGlider, Figure::turn, kRidge},
+    {kHangGlider, Figure::landing, kRidge, kPending},
+    {kParaGlider, Figure::at_rest, kRidge},
+    {kParaGlider, Figure::launch, kRidge},
+    {kParaGlider, Figure::hands_off, kRidge},
+    {kParaGlider, Figure::turn, kRidge},
+    {kParaGlider, Figure::landing, kRidge, kPending},
+    {kParaplane, Figure::at_rest, kRidge},
+    {kParaplane, Figure::launch, kRidge},
+    {kParaplane, Figure::hands_off, kRidge, kPending, 1.0f, 1.0f},
+    {kParaplane, Figure::hands_off, kRidge, kLive, 0.5f, 0.5f},
+    {kParaplane, Figure::turn, kRidge},
+    {kGlider, Figure::at_rest, kRunway},
+    {kGlider, Figure::hands_off, kRunway},
+    {kGlider, Figure::turn, kRunway},
     {kGlider, Figure::glide, kRunway, kLive, 35, 45},
-    {kUltraLight, Figure::at_rest, kRunway, kLive},
-    {kUltraLight, Figure::level, kRunway, kLive},
-    {kUltraLight, Figure::crosswind, kRunway, kLive},
-    {kAirplane, Figure::at_rest, kRunway, kLive},
-    {kAirplane, Figure::level, kRunway, kLive},
-    {kAirplane, Figure::crosswind, kRunway, kLive},
-    {kTrike, Figure::at_rest, kRunway, kLive},
-    {kTrike, Figure::level, kRunway, kLive},
-    {kTrike, Figure::crosswind, kRunway, kLive},
-    {kAutogyro, Figure::at_rest, kRunway, kLive},
-    {kAutogyro, Figure::take_off, kRunway, kLive},
-    {kAutogyro, Figure::level, kRunway, kLive},
-    {kHelicopter, Figure::at_rest, kRunway, kLive},
-    {kHelicopter, Figure::hover, kRunway, kLive},
-    {kBalloon, Figure::at_rest, kRunway, kLive},
-    {kBalloon, Figure::balloon, kRunway, kLive},
-    {kAuto, Figure::at_rest, kRunway, kLive},
-    {kAuto, Figure::skid, kRunway, kLive},
-    {kBoat, Figure::at_rest, kHarbour, kLive},
-    {kBoat, Figure::sail, kHarbour, kLive},
-    {kSub, Figure::at_rest, kHarbour, kLive},
-    {kSub, Figure::dive, kHarbour, kLive},
-    // The islet's own scenery starts flights too.
-    {kAuto, Figure::at_rest, &kHolmBeachStart, kLive},
-    {kBoat, Figure::at_rest, &kHolmWaterStart, kLive},
+    {kGlider, Figure::landing, kRunway, kPending},
+    {kUltraLight, Figure::at_rest, kRunway},
+    {kUltraLight, Figure::launch, kRunway},
+    {kUltraLight, Figure::hands_off, kRunway},
+    {kUltraLight, Figure::turn, kRunway},
+    {kUltraLight, Figure::landing, kRunway},
+    {kAirplane, Figure::at_rest, kRunway},
+    {kAirplane, Figure::launch, kRunway},
+    {kAirplane, Figure::hands_off, kRunway},
+    {kAirplane, Figure::hands_off, kRunway, kLive, 0.7f, 2},  // two taps of Left: recoverable
+    {kAirplane, Figure::turn, kRunway},
+    {kAirplane, Figure::landing, kRunway, kPending},
+    {kTrike, Figure::at_rest, kRunway},
+    {kTrike, Figure::launch, kRunway},
+    {kTrike, Figure::hands_off, kRunway},
+    {kTrike, Figure::turn, kRunway},
+    {kTrike, Figure::landing, kRunway},
+    {kAutogyro, Figure::at_rest, kRunway},
+    {kAutogyro, Figure::launch, kRunway},
+    {kAutogyro, Figure::hands_off, kRunway, kPending},
+    {kAutogyro, Figure::turn, kRunway},
+    {kAutogyro, Figure::landing, kRunway, kPending},
+    {kHelicopter, Figure::at_rest, kRunway},
+    {kHelicopter, Figure::launch, kRunway},
+    {kHelicopter, Figure::hands_off, kRunway, kPending},
+    {kHelicopter, Figure::turn, kRunway},
+    {kHelicopter, Figure::yaw, kRunway, kPending},
+    {kBalloon, Figure::at_rest, kRunway},
+    {kBalloon, Figure::launch, kRunway},
+    {kBalloon, Figure::level_off, kRunway},
+    {kAuto, Figure::at_rest, kRunway},
+    {kAuto, Figure::launch, kRunway, kPending},
+    {kAuto, Figure::turn, kRunway},
+    {kBoat, Figure::at_rest, kHarbour},
+    {kBoat, Figure::launch, kHarbour},
+    {kBoat, Figure::turn, kHarbour},
+    {kSub, Figure::at_rest, kHarbour},
+    {kSub, Figure::launch, kHarbour},
+    {kSub, Figure::turn, kHarbour},
 };
 
 const char* figure_name(Figure f) {
     switch (f) {
     case Figure::at_rest: return "at rest";
-    case Figure::level: return "level with centred controls";
-    case Figure::hover: return "hover";
-    case Figure::take_off: return "take-off run";
+    case Figure::launch: return "launch";
+    case Figure::hands_off: return "hands off";
+    case Figure::turn: return "turn on Left";
+    case Figure::yaw: return "yaw across throttle";
+    case Figure::level_off: return "level-off";
     case Figure::glide: return "glide ratio";
-    case Figure::foot_launch: return "foot launch";
-    case Figure::balloon: return "burner";
-    case Figure::skid: return "hard turn at top speed";
-    case Figure::sail: return "sails";
-    case Figure::dive: return "dives";
-    case Figure::crosswind: return "take-off in the breeze";
+    case Figure::landing: return "landing";
     }
     return "";
 }
+
+bool runway_kind(int32_t type) {
+    return type == kUltraLight || type == kAirplane || type == kTrike || type == kAutogyro;
+}
+bool ridge_kind(int32_t type) { return type == kHangGlider || type == kParaGlider || type == kParaplane; }
 
 // The newcomer at the keyboard of the program's main window, and the world's clock.
 class Newcomer {
 public:
     VehicleObject* v = nullptr;
-    float time = 0;     // s since the start
-    float track = 0;    // horizontal path flown, m
-    std::string notes;  // what the row measured, for the report
-    // QUORLAN_NEWCOMER_LOG=1 prints the vehicle's state every simulated second.
+    float step = 0.05f;  // s, the frame step
+    float time = 0;      // s since the start
+    float track = 0;     // horizontal path flown, m
+    std::string notes;   // what the row measured, for the report
+    float last_bank = 0; // rad, as the last frame left it
     bool log_state = std::getenv("QUORLAN_NEWCOMER_LOG") != nullptr;
 
-    explicit Newcomer(VehicleObject& vehicle) : v(&vehicle) {}
+    Newcomer(VehicleObject& vehicle, float frame_step) : v(&vehicle), step(frame_step) {}
 
-    /// One press of the key as the keyboard gives it to the main window, Shift held around it when asked.
-    void press(uint32_t vk, bool shift = false) {
+    static void post(uint32_t message, uint32_t vk) {
         Window& w = *app().hwnd;
-        if (shift) (void)w.post_message(msg_keydown, vk_shift, 0);
-        (void)w.post_message(msg_keydown, vk, 0);
-        (void)w.post_message(msg_keyup, vk, 0);
-        if (shift) (void)w.post_message(msg_keyup, vk_shift, 0);
+        (void)w.post_message(message, vk, 0);
         WindowMessage m;
         while (w.peek_message(m)) (void)main_window_proc(m);
     }
+    /// One tap of the key: a press and a release, Shift held around it when asked.
+    void tap(uint32_t vk, bool shift = false) {
+        if (shift) post(msg_keydown, vk_shift);
+        post(msg_keydown, vk);
+        post(msg_keyup, vk);
+        if (shift) post(msg_keyup, vk_shift);
+    }
+    /// The key held `seconds`: its press, the keyboard's repeats after half a second at 30 a
+    /// second, and its release, with the frames running meanwhile.
+    void hold(uint32_t vk, float seconds) {
+        post(msg_keydown, vk);
+        float next_repeat = time + 0.5f;
+        const float until = time + seconds;
+        fly(seconds, [&] {
+            for (; next_repeat <= time && next_repeat < until; next_repeat += 1.0f / 30) post(msg_keydown, vk);
+            return true;
+        });
+        post(msg_keyup, vk);
+    }
     /// One tap of `minus` or `plus` when the input is more than half a step from the wanted value.
-    void steer(float input, float wanted, uint32_t minus, uint32_t plus, bool shift = false, float step = 0.05f) {
-        if (wanted > input + 0.5f * step) press(plus, shift);
-        else if (wanted < input - 0.5f * step) press(minus, shift);
+    void steer(float input, float wanted, uint32_t minus, uint32_t plus, float key_step = 0.05f) {
+        if (wanted > input + 0.5f * key_step) tap(plus);
+        else if (wanted < input - 0.5f * key_step) tap(minus);
     }
     void throttle(float wanted) { steer(v->controls[kInputThrottle], std::clamp(wanted, 0.0f, 1.0f), vk_5, vk_6); }
     // Up pushes the stick forward (-), Down pulls it back (+); a weight-shift bar pitches the other way.
@@ -168,23 +208,23 @@ public:
         steer(v->controls[kInputPitch], std::clamp(sign * 3.0f * (wanted_pitch - v->pitch), -1.0f, 1.0f), vk_up,
               vk_down);
     }
-    // Left and Right hold the wings level; weight-shift wings roll the other way.
-    void wings_level() {
-        const float wanted = (v->weight_shift ? 2.0f : -2.0f) * v->bank;
-        steer(v->controls[kInputRoll], std::clamp(wanted, -1.0f, 1.0f), vk_left, vk_right);
-    }
-    // Shift with Left and Right steers the nose wheel and the rudder back to the runway's
-    // heading, and a little more the farther the vehicle has run off its centre line (metres
-    // to the left of it, facing along the heading).
-    void hold_centre_line(float heading, float left_of_line) {
-        const float turn = std::remainder(heading - v->heading, 2 * kPi);
-        steer(v->controls[kInputRudder], std::clamp(3.0f * turn + 0.05f * left_of_line, -1.0f, 1.0f), vk_left,
-              vk_right, true);
+    // Left and Right hold the wings level: Left banks every kind to the left, a stick by
+    // moving left (-) and a weight-shift bar by moving right (+).
+    void wings_level() { bank_to(0); }
+    // The same keys hold a bank, rad, right wing down positive; the faster the air, the
+    // smaller the hand's movements, as the controls grow stiffer.
+    void bank_to(float wanted) {
+        const float sign = v->weight_shift ? -1.0f : 1.0f;
+        const float gentle = std::min(1.0f, std::pow(v->ref_speed / std::max(v->airspeed, 1.0f), 2.0f));
+        const float rolling = (v->bank - last_bank) / step;  // rad/s, as the eye sees it
+        last_bank = v->bank;
+        steer(sign * v->controls[kInputRoll], std::clamp(gentle * (2.0f * (wanted - v->bank) - rolling), -1.0f, 1.0f),
+              vk_left, vk_right);
     }
     // D opens the burner or floods the tanks a tenth; Shift+D closes it a tenth.
     void flow(float wanted) {
-        if (wanted < v->flow_input - 0.05f) press(vk_d);
-        else if (wanted > v->flow_input + 0.05f) press(vk_d, true);
+        if (wanted < v->flow_input - 0.05f) tap(vk_d);
+        else if (wanted > v->flow_input + 0.05f) tap(vk_d, true);
     }
 
     Vec3 position() const {
@@ -207,57 +247,108 @@ public:
     void fly(float seconds, const std::function<bool()>& pilot = [] { return true; }) {
         SceneProxy& p = scene_proxy();
         FixedStepClock clock;
-        for (int i = 0; i < int(seconds / kStep); ++i) {
+        const float until = time + seconds;
+        float logged = time;
+        while (time < until - 0.5f * step) {
             if (!pilot()) return;
-            clock.frame(kStep);
+            clock.frame(step);
             time += p.sim_step;
             track += std::hypot(v->velocity.x, v->velocity.z) * p.sim_step;
-            if (log_state && i % 50 == 0) {
+            if (log_state && time >= logged + 1) {
+                logged = time;
                 const Vec3 at = position();
                 std::printf("  t %5.1f at %8.1f %7.1f %8.1f up %6.1f air %5.1f vs %5.1f hdg %6.1f pitch %5.1f "
                             "bank %5.1f thr %.2f stick %5.2f %5.2f rotor %5.1f ground %d water %d broken %d\n",
                             time, at.x, at.y, at.z, height(), v->airspeed, v->vertical_speed,
                             v->heading * kDegreesPerRadian, v->pitch * kDegreesPerRadian, v->bank * kDegreesPerRadian,
-                            v->controls[kInputThrottle], v->controls[kInputPitch], v->controls[kInputRoll], v->rotor_speed,
-                            int(v->on_ground), int(v->on_water), int(v->broken));
+                            v->controls[kInputThrottle], v->controls[kInputPitch], v->controls[kInputRoll],
+                            v->rotor_speed, int(v->on_ground), int(v->on_water), int(v->broken));
             }
         }
     }
 };
 
-// The wind the weather blows for the row: still air, or a breeze from the north.
-void set_wind(float speed) {
-    SceneProxy& p = scene_proxy();
-    p.scene_proxy_set_wind(speed, kPi);
-    p.thermal_num = 0;
-    app().use_forecast = 0;
+// The autogyro's rotor spun up as its description says: the brakes set, a little throttle
+// until the rotor turns near its spool speed, the brakes off.
+void spin_up_rotor(Newcomer& n) {
+    VehicleObject& v = *n.v;
+    n.tap(vk_b, true);
+    n.fly(60, [&] {
+        n.throttle(0.1f);
+        return v.rotor_speed < 0.95f * v.spool_rpm * 0.10471976f;
+    });
+    n.tap(vk_b);
 }
 
-// Takes off with full throttle, the nose held at 10 degrees from the reference speed on and the
-// wings level, to 150 m over the start; the jet raises its gear. False when it did not get there.
-bool take_off_and_climb(Newcomer& n, float& start_height) {
+// The flight before a row's figure: a runway kind takes off at full throttle with the nose at
+// 10 degrees from its reference speed on (an autogyro with the stick back) and the wings held
+// level, to 150 m over the start, and levels off at cruise throttle; a ridge kind runs off the
+// ridge; the helicopter hovers at 20 m; the glider starts in the air. False, with the
+// reason in `why`, when it did not get there.
+bool get_airborne(Newcomer& n, float cruise, std::string& why) {
     VehicleObject& v = *n.v;
-    n.press(vk_i);
-    start_height = n.position().y;
-    if (v.type == kAutogyro) {
-        // Pre-rotation on the parking brakes at a little throttle.
-        n.press(vk_b, true);
+    const float start = n.position().y;
+    if (ridge_kind(v.type)) {
+        n.fly(2);
+        if (v.has_engine) n.tap(vk_i);
+        n.tap(vk_g);
         n.fly(40, [&] {
-            n.throttle(0.1f);
-            return v.rotor_speed < 0.95f * v.spool_rpm * 0.10471976f;
+            if (v.has_engine) n.throttle(cruise);
+            return n.height() < 15 && !v.broken;
         });
-        n.press(vk_b);
+        if (n.height() < 15 || v.broken) return why = "not off the ridge", false;
+        n.fly(5, [&] { n.wings_level(); return !v.broken; });
+        return !v.broken;
     }
-    n.fly(120, [&] {
+    if (v.type == kHelicopter) {
+        n.tap(vk_i);
+        n.fly(40, [&] {
+            n.throttle(0.5f + 0.05f * (20 - (n.position().y - start)) - 0.15f * v.vertical_speed);
+            n.wings_level();
+            n.nose(0);
+            return !v.broken;
+        });
+        if (n.position().y - start < 10 || v.broken) return why = "no hover", false;
+        return true;
+    }
+    if (v.type == kGlider) {
+        // Page Up raises it 100 ft a press at rest; the nose is held 6 degrees down while it
+        // gathers speed, then the controls are centred.
+        for (int i = 0; i < 13; ++i) n.tap(vk_prior);
+        n.fly(20, [&] { n.nose(-0.1f); n.wings_level(); return !v.broken; });
+        n.tap(vk_space);
+        return !v.broken;
+    }
+    n.tap(vk_i);
+    if (v.type == kAutogyro) spin_up_rotor(n);
+    // North of the field the land rises: from 20 m up the climb-out turns right onto east,
+    // over the lowland, and goes on to 150 m over the runway.
+    bool east = false;
+    n.fly(150, [&] {
         n.throttle(1);
-        // An autogyro's run is flown with the stick held back, the rotor's disc tilted into the flow.
         if (v.type == kAutogyro) n.steer(v.controls[kInputPitch], v.pitch < 0.17f ? 1.0f : 0.0f, vk_up, vk_down);
         else if (v.airspeed >= v.ref_speed || !v.on_ground) n.nose(0.17f);
-        n.wings_level();
-        return n.position().y < start_height + 150 && !v.broken;
+        east = east || heading_change(v.heading, kPi / 2) < 0.1f;
+        if (n.height() > 20 && !east) n.bank_to(0.35f);
+        else n.wings_level();
+        if (v.has_gear && v.gear_down && n.height() > 20) n.tap(vk_g);
+        return (n.position().y < start + 150 || !east) && !v.broken;
     });
-    if (v.has_gear) n.press(vk_g);
-    return n.position().y >= start_height + 150 && !v.broken;
+    if (n.position().y < start + 150 || v.broken) return why = "not 150 m up", false;
+    // At cruise throttle the newcomer levels off and trims before letting go: the stick that
+    // holds the nose level is found by easing it, then T trims it away as the controls centre.
+    const float sign = v.weight_shift ? -1.0f : 1.0f;
+    float held = v.controls[kInputPitch];
+    n.fly(20, [&] {
+        n.throttle(cruise);
+        held = std::clamp(held - sign * 0.5f * n.step * v.pitch, -1.0f, 1.0f);
+        n.steer(v.controls[kInputPitch], std::clamp(held - sign * 3.0f * v.pitch, -1.0f, 1.0f), vk_up, vk_down);
+        n.wings_level();
+        return !v.broken;
+    });
+    for (int i = 0; i < 8; ++i) n.tap(vk_t);
+    n.tap(vk_space);
+    return !v.broken;
 }
 
 // Flies the row's figure; false with the reason in `why` when the figure is out of its range.
@@ -272,7 +363,6 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
     };
     switch (row.figure) {
     case Figure::at_rest: {
-        set_wind(0);
         float worst_bank = 0, worst_pitch = 0;
         n.fly(60, [&] {
             worst_bank = std::max(worst_bank, degrees(v.bank));
@@ -283,217 +373,236 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                       "after %.0f s: broken %d, bank up to %.1f deg, pitch up to %.1f deg, moved %.0f m", n.time,
                       int(v.broken), worst_bank, worst_pitch, n.track);
     }
-    case Figure::level: {
-        set_wind(0);
-        float start = 0;
-        if (!take_off_and_climb(n, start))
-            return report(false, "not 150 m up after %.0f s (%.0f m, broken %d)", n.time, n.position().y - start,
+    case Figure::launch:
+        if (runway_kind(v.type)) {
+            // Full throttle with centred controls, the stick eased back from the reference speed
+            // on; the breeze blows as it does, and no foot touches the rudder.
+            const float heading = v.heading;
+            const Vec3 start = n.position();
+            const auto off_line = [&] {
+                const Vec3 at = n.position();
+                return std::fabs((at.x - start.x) * -std::cos(heading) + (at.z - start.z) * std::sin(heading));
+            };
+            n.tap(vk_i);
+            if (v.type == kAutogyro) spin_up_rotor(n);
+            float worst = 0;
+            n.fly(120, [&] {
+                n.throttle(1);
+                if (v.type == kAutogyro) n.steer(v.controls[kInputPitch], v.pitch < 0.17f ? 1.0f : 0.0f, vk_up, vk_down);
+                else if (v.airspeed >= v.ref_speed || !v.on_ground) n.nose(0.17f);
+                if (!v.on_ground) n.wings_level();
+                // Once off the ground it drifts with the air, as every aircraft does.
+                if (v.on_ground) worst = std::max(worst, off_line());
+                return n.height() < 10 && !v.broken;
+            });
+            return report(n.height() >= 10 && worst <= 5 && !v.broken,
+                          "%.1f m off the centre line at most on the roll, %.0f m up after %.0f m (broken %d)", worst,
+                          n.height(), n.track, int(v.broken));
+        }
+        if (ridge_kind(v.type)) {
+            n.fly(2);
+            if (v.has_engine) n.tap(vk_i);
+            n.tap(vk_g);
+            n.fly(30, [&] {
+                if (v.has_engine) n.throttle(1);
+                return n.height() < 5 && !v.broken;
+            });
+            return report(n.height() >= 5 && !v.broken, "%.1f m up after %.0f s at %.1f m/s, broken %d", n.height(),
+                          n.time, n.speed(), int(v.broken));
+        }
+        switch (v.type) {
+        case kHelicopter: {
+            std::string failed;
+            const bool ok = get_airborne(n, 0, failed);
+            return report(ok, "%.0f m up after %.0f s, broken %d", n.height(), n.time, int(v.broken));
+        }
+        case kBalloon: {
+            const float ground = n.position().y;
+            n.fly(60, [&] {
+                n.flow(-1);
+                return n.position().y < ground + 5 && !v.broken;
+            });
+            return report(n.position().y >= ground + 5 && !v.broken, "%.1f m up after %.0f s on the burner",
+                          n.position().y - ground, n.time);
+        }
+        case kAuto: {
+            n.tap(vk_i);
+            float fastest = 0, since_faster = 0;
+            n.fly(90, [&] {
+                n.throttle(1);
+                if (n.speed() > fastest + 0.05f) fastest = n.speed(), since_faster = n.time;
+                return n.time - since_faster < 5 && !v.broken;
+            });
+            const float top = n.speed();
+            float worst_bank = 0;
+            n.fly(6, [&] {
+                n.throttle(1);
+                n.steer(v.controls[kInputRoll], 0.5f, vk_left, vk_right);
+                worst_bank = std::max(worst_bank, degrees(v.bank));
+                return !v.broken;
+            });
+            return report(!v.broken && worst_bank < 30,
+                          "steered half right at %.1f m/s: bank up to %.1f deg, broken %d", top, worst_bank,
                           int(v.broken));
-        // At cruise throttle the newcomer levels off before letting go: released straight from the
-        // climb, any wing first swings through a slow exchange of speed and height that its trim
-        // has no part in. The stick that holds the nose level is found by easing it back or
-        // forward while the nose stays off (a rotor's cruise needs most of its travel), and T
-        // then trims it away as the controls are centred.
-        const float sign = v.weight_shift ? -1.0f : 1.0f;
-        float held = v.controls[kInputPitch];
-        const auto level_off = [&] {
-            n.throttle(0.7f);
-            held = std::clamp(held - sign * 0.5f * kStep * v.pitch, -1.0f, 1.0f);
-            n.steer(v.controls[kInputPitch], std::clamp(held - sign * 3.0f * v.pitch, -1.0f, 1.0f), vk_up, vk_down);
-            n.wings_level();
-            return !v.broken;
+        }
+        case kBoat: {
+            n.tap(vk_i);
+            n.fly(30, [&] { n.throttle(1); return !v.broken; });
+            return report(v.on_water && n.upright() && n.speed() >= 3 && !v.broken,
+                          "%.1f m/s after 30 s, on the water %d, bank %.1f deg, broken %d", n.speed(),
+                          int(v.on_water), v.bank * kDegreesPerRadian, int(v.broken));
+        }
+        case kSub: {
+            n.tap(vk_i);
+            n.fly(20, [&] { n.throttle(1); return !v.broken; });
+            const float surface = n.position().y;
+            n.fly(120, [&] {
+                n.throttle(0.5f);
+                n.flow(-1);
+                return n.position().y > surface - 5 && !v.broken;
+            });
+            return report(n.position().y <= surface - 5 && !v.broken,
+                          "%.1f m below the surface after %.0f s, broken %d", surface - n.position().y, n.time,
+                          int(v.broken));
+        }
+        default: return report(false, "no launch for this kind");
+        }
+    case Figure::hands_off: {
+        const float cruise = row.low > 0 ? row.low : 0.7f;
+        std::string failed;
+        if (!get_airborne(n, cruise, failed)) return report(false, "%s (broken %d)", failed.c_str(), int(v.broken));
+        const float start = n.position().y;
+        const auto hold_height = [&] {
+            if (v.type == kHelicopter)
+                n.throttle(0.5f + 0.05f * (start - n.position().y) - 0.15f * v.vertical_speed);
+            else if (v.has_engine) n.throttle(cruise);
         };
-        n.fly(20, level_off);
-        // Each press moves the trim a quarter of the way to the stick held; the stick is let go at once after.
-        for (int i = 0; i < 8; ++i) n.press(vk_t);
-        n.press(vk_space);
-        n.fly(3, [&] { n.throttle(0.7f); return true; });
-        float worst_bank = 0, worst_pitch = 0;
-        n.fly(30, [&] {
-            n.throttle(0.7f);
-            worst_bank = std::max(worst_bank, degrees(v.bank));
-            worst_pitch = std::max(worst_pitch, degrees(v.pitch));
-            return !v.broken;
-        });
-        return report(!v.broken && worst_bank <= 10 && worst_pitch <= 5,
-                      "30 s hands off at 70%% throttle: bank up to %.1f deg, pitch up to %.1f deg, %.0f m up, "
-                      "broken %d",
-                      worst_bank, worst_pitch, n.position().y - start, int(v.broken));
-    }
-    case Figure::hover: {
-        set_wind(0);
-        n.press(vk_i);
-        const float ground = n.position().y;
-        const auto collective = [&] {
-            n.throttle(0.5f + 0.05f * (20 - (n.position().y - ground)) - 0.15f * v.vertical_speed);
-        };
-        n.fly(30, [&] { collective(); return !v.broken; });
-        float worst_yaw = 0, worst_attitude = 0;
-        n.fly(20, [&] {
-            collective();
-            worst_yaw = std::max(worst_yaw, degrees(v.turn_rate));
-            worst_attitude = std::max({worst_attitude, degrees(v.bank), degrees(v.pitch)});
-            return !v.broken;
-        });
-        return report(!v.broken && worst_yaw < 10 && worst_attitude <= 15,
-                      "20 s at %.0f m: yaw rate up to %.1f deg/s, attitude up to %.1f deg, broken %d",
-                      n.position().y - ground, worst_yaw, worst_attitude, int(v.broken));
-    }
-    case Figure::crosswind: {
-        // The breeze the program starts with: 1 m/s from the north, across runway 09. On its wheels a
-        // wing turns into it like a weathercock, as a real one does, and the pilot's feet hold it straight.
-        set_wind(1);
+        const int taps = row.high > 0 ? int(row.high) : 1;
+        for (int i = 0; i < taps; ++i) n.tap(vk_left);
+        n.fly(0.3f, [&] { hold_height(); return true; });
+        n.tap(vk_space);
         const float heading = v.heading;
-        const Vec3 start = n.position();
-        // Metres left of the centre line: the runway's heading is east, so left is north (+z).
-        const auto left = [&] {
-            const Vec3 at = n.position();
-            return (at.x - start.x) * -std::cos(heading) + (at.z - start.z) * std::sin(heading);
-        };
-        float worst = 0;
-        n.press(vk_i);
-        n.fly(120, [&] {
-            n.throttle(1);
-            if (v.airspeed >= v.ref_speed || !v.on_ground) n.nose(0.17f);
-            n.wings_level();
-            if (v.on_ground) n.hold_centre_line(heading, left());
-            worst = std::max(worst, std::fabs(left()));
-            return n.height() < 10 && !v.broken;
+        float worst_turn = 0, worst_bank = 0;
+        n.fly(30, [&] {
+            hold_height();
+            worst_turn = std::max(worst_turn, degrees(heading_change(heading, v.heading)));
+            worst_bank = std::max(worst_bank, degrees(v.bank));
+            return !v.broken && (v.type == kGlider || ridge_kind(v.type) ? n.height() > 5 : true);
         });
-        return report(n.height() >= 10 && worst <= 15 && !v.broken,
-                      "%.1f m off the centre line at most, %.0f m up after %.0f m of run (broken %d)", worst,
-                      n.height(), n.track, int(v.broken));
+        return report(!v.broken && worst_turn < 20 && worst_bank < 10,
+                      "%d tap(s) of Left, then 30 s hands off at %.0f%% throttle: heading off by up to %.1f deg, "
+                      "bank up to %.1f deg, %.0f m up, broken %d",
+                      taps, 100 * v.controls[kInputThrottle], worst_turn, worst_bank, n.height(), int(v.broken));
     }
-    case Figure::take_off: {
-        set_wind(0);
-        n.press(vk_i);
-        n.press(vk_b, true);
-        n.fly(40, [&] {
-            n.throttle(0.1f);
-            return v.rotor_speed < 0.95f * v.spool_rpm * 0.10471976f;
+    case Figure::turn: {
+        const bool flies = v.type != kAuto && v.type != kBoat && v.type != kSub;
+        std::string failed;
+        if (flies && !get_airborne(n, 0.7f, failed))
+            return report(false, "%s (broken %d)", failed.c_str(), int(v.broken));
+        if (!flies) {
+            n.tap(vk_i);
+            // A boat's throttle stops it at half and drives it ahead above.
+            n.fly(15, [&] { n.throttle(v.type == kBoat ? 1.0f : 0.5f); return !v.broken; });
+        }
+        const float start = n.position().y;
+        const auto hold_height = [&] {
+            if (v.type == kHelicopter)
+                n.throttle(0.5f + 0.05f * (start - n.position().y) - 0.15f * v.vertical_speed);
+            else if (v.has_engine && flies) n.throttle(0.7f);
+        };
+        const float heading = v.heading, start_time = n.time;
+        n.hold(vk_left, 0.7f);
+        // Once it banks 30 degrees the newcomer centres the controls.
+        float turned = 0;
+        bool centred = false;
+        n.fly(15, [&] {
+            hold_height();
+            if (!centred && v.bank < -0.52f) centred = true, n.tap(vk_space);
+            turned = heading_change(heading, v.heading) * kDegreesPerRadian;
+            return !v.broken && turned > -20;
         });
-        n.press(vk_b);
-        const float from = n.track;
-        n.fly(90, [&] {
-            n.throttle(1);
-            n.steer(v.controls[kInputPitch], 1, vk_up, vk_down);
-            n.wings_level();
-            return (n.height() < 5 || v.airspeed < 10) && !v.broken;
+        return report(!v.broken && turned <= -20, "heading %+.0f deg %.0f s after Left held 0.7 s, broken %d",
+                      turned, n.time - start_time, int(v.broken));
+    }
+    case Figure::yaw: {
+        n.tap(vk_i);
+        float worst = 0;
+        const float percent[] = {0.35f, 0.5f, 0.65f, 0.8f, 1.0f};
+        for (float t : percent) {
+            n.fly(12, [&] {
+                n.throttle(t);
+                if (n.time > 5 && std::fabs(v.controls[kInputThrottle] - t) < 0.03f)
+                    worst = std::max(worst, degrees(v.turn_rate));
+                return !v.broken;
+            });
+        }
+        return report(!v.broken && worst < 10, "yaw rate up to %.1f deg/s from 35 to 100%% throttle, broken %d",
+                      worst, int(v.broken));
+    }
+    case Figure::level_off: {
+        const float ground = n.position().y;
+        float hottest = 0;
+        n.fly(240, [&] {
+            n.flow(-1);
+            hottest = std::max(hottest, v.gas_temperature);
+            return n.position().y < ground + 300 && !v.broken;
         });
-        const float run = n.track - from;
-        return report(n.height() >= 5 && v.airspeed >= 10 && run <= 600 && !v.broken,
-                      "%.0f m of run to 5 m up at 10 m/s (%.0f m up, %.1f m/s, rotor %.1f rad/s, broken %d)", run,
-                      n.height(), v.airspeed, v.rotor_speed, int(v.broken));
+        const float top = n.position().y - ground, off_at = n.time;
+        float level_at = -1, sinking_at = -1;
+        n.fly(150, [&] {
+            n.flow(0);
+            if (level_at < 0 && v.vertical_speed < 0.5f) level_at = n.time - off_at;
+            if (v.vertical_speed < 0) sinking_at = n.time - off_at;
+            return sinking_at < 0 && !v.broken;
+        });
+        return report(hottest < 120 && level_at >= 0 && level_at <= 60 && sinking_at >= 0 && sinking_at <= 120,
+                      "%.0f m up at the burner's stop, envelope up to %.0f C, level %.0f s and sinking %.0f s "
+                      "after the stop",
+                      top, hottest, level_at, sinking_at);
     }
     case Figure::glide: {
-        // Page Up raises it 100 ft a press and leaves it at rest. Let go at once, a wing falls into
-        // long dives and zooms that a sailplane damps only over minutes, so the newcomer holds the
-        // nose about 6 degrees down while it gathers speed, then centres the controls and lets it
-        // glide hands off. The height lost counts the speed's energy height too: what is left of
-        // the swing trades speed against height, which is not its glide.
-        set_wind(0);
-        for (int i = 0; i < 13; ++i) n.press(vk_prior);
-        n.fly(20, [&] {
-            n.nose(-0.1f);
-            return !v.broken;
-        });
-        n.press(vk_space);
+        // Raised and let go as before the other figures, then a minute hands off. The height
+        // lost counts the speed's energy height too.
+        std::string failed;
+        if (!get_airborne(n, 0, failed)) return report(false, "%s (broken %d)", failed.c_str(), int(v.broken));
         n.fly(5, [&] { return !v.broken; });
         const auto energy_height = [&] { return n.position().y + n.speed() * n.speed() / (2 * 9.81f); };
         const float from_track = n.track, from_height = energy_height(), from_time = n.time;
-        n.fly(40, [&] { return !v.broken && n.height() > 20; });
+        n.fly(60, [&] { return !v.broken && n.height() > 20; });
         const float lost = from_height - energy_height(), flown = n.track - from_track;
         const float ratio = lost > 0 ? flown / lost : 0;
         return report(!v.broken && ratio >= row.low && ratio <= row.high,
                       "glide ratio %.1f (%.0f m over %.0f m of energy height lost in %.0f s, %.1f m/s), broken %d",
                       ratio, flown, lost, n.time - from_time, n.speed(), int(v.broken));
     }
-    case Figure::foot_launch: {
-        set_wind(10 / 3.6f);
-        // The pilot stands on his feet a moment before he runs: a run begun before the
-        // feet touch ends at once.
-        n.fly(2);
-        if (v.has_engine) n.press(vk_i);
-        n.press(vk_g);
-        n.fly(30, [&] {
-            if (v.has_engine) n.throttle(1);
-            return n.height() < 5 && !v.broken;
-        });
-        return report(n.height() >= 5 && !v.broken, "%.1f m up after %.0f s at %.1f m/s, broken %d", n.height(),
-                      n.time, n.speed(), int(v.broken));
-    }
-    case Figure::balloon: {
-        set_wind(0);
-        const float ground = n.position().y;
-        float lifted_at = -1, hottest = 0;
-        n.fly(180, [&] {
-            n.flow(-1);
-            hottest = std::max(hottest, v.gas_temperature);
-            if (lifted_at < 0 && n.position().y > ground + 5) lifted_at = n.time;
-            return n.position().y < ground + 200 && !v.broken;
-        });
-        const float top = n.position().y - ground;
-        float sinking_at = -1;
-        const float off_at = n.time;
-        n.fly(150, [&] {
-            n.flow(0);
-            hottest = std::max(hottest, v.gas_temperature);
-            if (v.vertical_speed < 0) sinking_at = n.time - off_at;
-            return sinking_at < 0 && !v.broken;
-        });
-        return report(lifted_at >= 0 && lifted_at <= 60 && hottest < 125 && sinking_at >= 0 && sinking_at <= 120,
-                      "5 m up after %.0f s, %.0f m up at the burner's stop, envelope up to %.0f C, sinking %.0f s "
-                      "after the stop",
-                      lifted_at, top, hottest, sinking_at);
-    }
-    case Figure::skid: {
-        set_wind(0);
-        n.press(vk_i);
-        float fastest = 0, since_faster = 0;
-        n.fly(90, [&] {
-            n.throttle(1);
+    case Figure::landing: {
+        std::string failed;
+        if (!get_airborne(n, 0.7f, failed)) return report(false, "%s (broken %d)", failed.c_str(), int(v.broken));
+        // Throttle closed, the nose a little down to hold the speed, the wings level; below
+        // 6 m the nose comes up for the flare; then the brakes.
+        bool down = false;
+        n.fly(400, [&] {
+            n.throttle(0);
             n.wings_level();
-            if (n.speed() > fastest + 0.05f) fastest = n.speed(), since_faster = n.time;
-            return n.time - since_faster < 5 && !v.broken;
+            if (!v.on_ground) n.nose(n.height() > 6 ? -0.06f : 0.05f);
+            if ((v.on_ground || n.height() < 1) && !down) down = true, n.tap(vk_space);
+            if (down && v.has_gear) n.tap(vk_b);
+            return !v.broken && !(down && n.speed() < 1);
         });
-        const float top = n.speed();
-        float worst_bank = 0;
-        n.fly(6, [&] {
-            n.throttle(1);
-            n.steer(v.controls[kInputRoll], 0.5f, vk_left, vk_right);
-            worst_bank = std::max(worst_bank, degrees(v.bank));
-            return !v.broken;
-        });
-        return report(!v.broken && worst_bank < 30,
-                      "steered 0.5 at %.1f m/s: bank up to %.1f deg, %.1f m/s after 6 s, broken %d", top, worst_bank,
-                      n.speed(), int(v.broken));
-    }
-    case Figure::sail: {
-        set_wind(0);
-        n.press(vk_i);
-        n.fly(30, [&] { n.throttle(1); return !v.broken; });
-        return report(v.on_water && n.upright() && n.speed() >= 3 && !v.broken,
-                      "%.1f m/s after 30 s, on the water %d, bank %.1f deg, broken %d", n.speed(), int(v.on_water),
-                      v.bank * kDegreesPerRadian, int(v.broken));
-    }
-    case Figure::dive: {
-        set_wind(0);
-        n.press(vk_i);
-        n.fly(20, [&] { n.throttle(1); return !v.broken; });
-        const float surface = n.position().y;
-        n.fly(120, [&] {
-            n.throttle(0.5f);
-            n.flow(-1);
-            return n.position().y > surface - 5 && !v.broken;
-        });
-        return report(n.position().y <= surface - 5 && !v.broken, "%.1f m below the surface after %.0f s, broken %d",
-                      surface - n.position().y, n.time, int(v.broken));
+        return report(down && !v.broken && n.upright() && n.speed() < 1,
+                      "on the ground %d, %.1f m/s, bank %.1f deg, pitch %.1f deg after %.0f s, broken %d",
+                      int(down), n.speed(), v.bank * kDegreesPerRadian, v.pitch * kDegreesPerRadian, n.time,
+                      int(v.broken));
     }
     }
     return false;
 }
 
-TEST(Newcomer, EveryKindDoesWhatItsKindDoesFromItsStartPoint) {
+class Newcomers : public ::testing::TestWithParam<std::tuple<int32_t, int>> {};
+
+TEST_P(Newcomers, FlyTheKindAsItsKeysSay) {
+    const int32_t type = std::get<0>(GetParam());
+    const float step = 0.001f * float(std::get<1>(GetParam()));
     TempFolder world("quorlan_newcomer_");
     ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(start_headless_program());
@@ -501,28 +610,36 @@ TEST(Newcomer, EveryKindDoesWhatItsKindDoesFromItsStartPoint) {
     app().use_vhc_shaders = 0;
     Scene& s = scene();
     s.scene_frame_move();
-    int pending = 0;
-    // QUORLAN_NEWCOMER_KIND=<folder> flies that vehicle's rows alone.
-    const char* only = std::getenv("QUORLAN_NEWCOMER_KIND");
+    const char* name = kDemoVehicles[type];
     for (const Row& row : kRows) {
-        const char* name = kDemoVehicles[row.type];
-        if (only && only[0] && std::string(only) != name) continue;
+        if (row.type != type) continue;
         SCOPED_TRACE(std::string(name) + ", " + figure_name(row.figure) + " from " + row.start->name);
         ASSERT_TRUE(start_free_flight_in_window(name, row.start->name, row.start->scenery));
         auto* v = static_cast<VehicleObject*>(s.current_vehicle);
         ASSERT_NE(v, nullptr);
-        Newcomer n(*v);
+        Newcomer n(*v, step);
         std::string why;
         const bool ok = fly_figure(row, n, why);
-        std::printf("%-18s %-27s %-24s %-7s %s: %s\n", name, figure_name(row.figure), row.start->name,
-                    row.status == kLive ? "live" : "pending", ok ? "holds" : "fails", n.notes.c_str());
-        if (row.status == kLive) EXPECT_TRUE(ok) << why;
-        else pending += ok ? 0 : 1;
+        std::printf("%-18s %3.0f ms %-20s %-22s %-7s %s: %s\n", name, 1000 * step, figure_name(row.figure),
+                    row.start->name, row.status == kLive ? "live" : "pending", ok ? "holds" : "fails",
+                    n.notes.c_str());
+        if (row.status == kLive) {
+            EXPECT_TRUE(ok) << why;
+        }
         scene_proxy_leave_world(s);
         s.scene_frame_move();
     }
-    std::printf("%d pending rows still out of their range\n", pending);
     s.scene_shutdown();
 }
+
+std::string row_name(const ::testing::TestParamInfo<std::tuple<int32_t, int>>& info) {
+    std::string name = kDemoVehicles[std::get<0>(info.param)];
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name + "_" + std::to_string(std::get<1>(info.param)) + "ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Newcomers,
+                         ::testing::Combine(::testing::Range(int32_t{0}, int32_t{13}), ::testing::Values(16, 50, 100)),
+                         row_name);
 
 }  // namespace

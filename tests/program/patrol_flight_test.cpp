@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,12 @@ TEST(PatrolFlight, TheAirplaneFliesThePatrolFromRestOnTheRunwayToAStopOnIt) {
     // The runway's head, as the side's airfield list gives it.
     float head_lon = 0, head_lat = 0, angle = 0;
     std::ifstream runways("scenery/demo/allied.txt");
-    ASSERT_TRUE(runways >> head_lon >> head_lat >> angle);
+    bool found = false;
+    for (std::string line; !found && std::getline(runways, line);) {
+        std::istringstream fields(line);
+        found = line.find("runway 09") != std::string::npos && bool(fields >> head_lon >> head_lat >> angle);
+    }
+    ASSERT_TRUE(found);
 
     v->vehicle_script_load("patrol.txt");
     ASSERT_GT(v->script.step_count, 0);

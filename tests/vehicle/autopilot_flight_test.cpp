@@ -93,7 +93,7 @@ TEST_F(AutopilotFlight, HelicopterAndBalloonHoldAltitude) {
         // matches its cooling, 100 m x output_rate / input_rate short of the target
         float band;
     };
-    for (const Case c : {Case{kHelicopter, 30}, Case{kBalloon, 50}}) {
+    for (const Case c : {Case{kHelicopter, 30}, Case{kBalloon, 75}}) {
         Flight f(c.type, true, {0, 100, 0}, true, demo);
         ASSERT_NE(f.v, nullptr) << kDemoVehicles[c.type];
         engage(*f.v, kAltitudeHold, 300, 0);

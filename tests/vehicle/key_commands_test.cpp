@@ -52,6 +52,8 @@ const Row kKeys[] = {
      [](const VehicleObject& v) { return near(in(v)[kInputPitch], 0.05f); }, "", -1},
     {"Left rolls", kAirplane, vk_left, false, false, none,
      [](const VehicleObject& v) { return near(in(v)[kInputRoll], -0.05f) && v.drag_control == kControlStick; }, "", -1},
+    {"Left moves a bar right", kHangGlider, vk_left, false, false, [](VehicleObject& v) { v.weight_shift = 1; },
+     [](const VehicleObject& v) { return near(in(v)[kInputRoll], 0.05f) && v.drag_control == kControlStick; }, "", -1},
     {"Shift+Right is rudder", kAirplane, vk_right, true, false, none,
      [](const VehicleObject& v) { return near(in(v)[kInputRudder], 0.05f) && in(v)[kInputRoll] == 0 &&
                                          v.drag_control == kControlRudder; }, "", -1},

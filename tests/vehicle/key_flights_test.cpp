@@ -15,7 +15,11 @@ struct KeyPilot {
     VehicleObject& v;
     Keyboard keys;
     explicit KeyPilot(VehicleObject& vehicle) : v(vehicle), keys(vehicle) {}
-    void roll(float wanted) { keys.steer(v.controls[kInputRoll], clamp_value(wanted, -1, 1), {vk_left, vk_right}); }
+    // Left moves a stick left and a weight-shift bar right.
+    void roll(float wanted) {
+        const uint32_t minus = v.weight_shift ? vk_right : vk_left, plus = v.weight_shift ? vk_left : vk_right;
+        keys.steer(v.controls[kInputRoll], clamp_value(wanted, -1, 1), {minus, plus});
+    }
     // Up pushes the stick forward (-), Down pulls it back (+).
     void pitch(float wanted) { keys.steer(v.controls[kInputPitch], clamp_value(wanted, -1, 1), {vk_up, vk_down}); }
     void rudder(float wanted) {

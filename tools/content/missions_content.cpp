@@ -185,10 +185,15 @@ std::string mission_text(const Mission& m, double lon, double lat, double headin
 
 bool write_missions_content(const char* world) {
     const std::string base = world;
-    // The head of runway 09: the first line of the demo's side runways.
+    // The head of runway 09: the line of the demo's side runways that names it.
     std::ifstream runways(base + "/scenery/demo/allied.txt");
     double lon = 0, lat = 0, heading = 0;
-    if (!(runways >> lon >> lat >> heading)) {
+    bool found = false;
+    for (std::string line; !found && std::getline(runways, line);) {
+        std::istringstream fields(line);
+        found = line.find("runway 09") != std::string::npos && bool(fields >> lon >> lat >> heading);
+    }
+    if (!found) {
         std::fprintf(stderr, "make_content: no runway in %s/scenery/demo/allied.txt\n", world);
         return false;
     }

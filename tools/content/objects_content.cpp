@@ -316,10 +316,12 @@ std::string relative(const char* name, float x, float z, float h, float a, float
 }
 
 bool write_lists(const std::string& demo, const std::string& harbour, const ElevationHeader& d) {
-    // The airfield: runway 09/27 from 20400 to 22800 m east at 9800 m north, 45 m wide.
+    // The airfield: runway 09/27 from 20400 to 22800 m east at 9800 m north, 45 m wide, and 36/18 across it.
     const double west = 20400, north = 9800;
     Lists o{d, "\n// Brannock Field and the village of Tarrow\n\n"};
     o.add("runway.dds", west, north, 0, 0, 24, 1, 0.45f);
+    // Runway 36, 30 m wide, from 9000 to 10500 m north at 22300 m east, along the northerly breeze.
+    o.add("runway.dds", 22300, 9000, 0.05f, float(-kPi / 2), 15, 1, 0.3f);
     o.add("taxiway_patch.dds", west + 400, north + 110, 0, 0, 16, 1, 0.18f);
     o.add("apron_patch.dds", 21150, 10000, 0, 0, 3.2f, 1, 1.3f);
     o.add("hangars.txt", 21200, 10190, 0, 0, 1, 1, 1);

@@ -102,6 +102,10 @@ const Point kIslet{29.6, 3.6};
 // The airfield floor: centre, half length east-west, half width.
 constexpr Point kAirfield{21.6, 9.8};
 constexpr double kAirfieldHalfLength = 1.35, kAirfieldHalfWidth = 0.32;
+// Runway 36 across runway 09 near its eastern end, along the northerly breeze that blows
+// on most days: its middle, half length north-south and half width, km.
+constexpr Point kCrossRunway{22.3, 9.75};
+constexpr double kCrossHalfLength = 0.8, kCrossHalfWidth = 0.06;
 
 // Distance (km) from p to the river and the share of its length at that point.
 double river_distance(const Point& p, double& along) {
@@ -203,7 +207,10 @@ double island_height(double xm, double zm) {
     static const double floor_height = demo_airfield_height();
     const double fx = std::max(0.0, std::fabs(x - kAirfield.x) - kAirfieldHalfLength);
     const double fz = std::max(0.0, std::fabs(z - kAirfield.z) - kAirfieldHalfWidth);
-    return lerp(floor_height, natural_height(x, z), smoothstep(0.0, 0.8, std::hypot(fx, fz)));
+    const double cx = std::max(0.0, std::fabs(x - kCrossRunway.x) - kCrossHalfWidth);
+    const double cz = std::max(0.0, std::fabs(z - kCrossRunway.z) - kCrossHalfLength);
+    const double off_floor = std::min(std::hypot(fx, fz), std::hypot(cx, cz));
+    return lerp(floor_height, natural_height(x, z), smoothstep(0.0, 0.8, off_floor));
 }
 
 // ---- Scenery files ----
@@ -409,8 +416,11 @@ bool write_lists(const std::string& folder, const ElevationHeader& d) {
     std::string title_text;
     for (const Place& t : titles) title_text += geo_line(d, t.x, t.z, t.text);
     // Both sides start from the same places, each named for the Runway list and the map in
-    // words its narrow list shows whole; the runway comes first, as the list picks its first line.
+    // words its narrow list shows whole. Runway 36 comes first, as the list picks its first
+    // line: a newcomer's take-off runs into the breeze instead of across it.
+    const double runway_south = (kCrossRunway.z - kCrossHalfLength + 0.1) * km;
     const std::string sides =
+        geo_line(d, kCrossRunway.x * km, runway_south, (heading_text(kNorth) + " Brannock runway 36").c_str()) +
         geo_line(d, runway_west, kAirfield.z * km, (heading_text(kEast) + " Brannock runway 09").c_str()) +
         geo_line(d, kRidgeLaunch.x * km, kRidgeLaunch.z * km,
                  (heading_text(kNorth) + " Tessaly Ridge launch").c_str()) +

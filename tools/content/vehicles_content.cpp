@@ -294,7 +294,7 @@ ultra_light [type]
 5 [wing_cla]
 0.055 [wing_cd0]
 0.04 [wing_cdi]
-0.25 [wing_dihedral]
+0.4 [wing_dihedral]
 prop [engine_type]
 60 [motor_hp]
 1.6 [prop_diam]
@@ -578,7 +578,7 @@ harness [pilot_name]
 0.06 [wing_cd0]
 0.03 [wing_cdi]
 prop [engine_type]
-25 [motor_hp]
+15 [motor_hp]
 1.3 [prop_diam]
 7000 [rpm_max]
 1800 [rpm_min]
@@ -604,6 +604,16 @@ prop [engine_type]
     derived_models(v, {-4.5f, -1, -1.2f}, {4.5f, 9.3f, 1.2f}, kRed);
     return v;
 }
+
+// What the vehicle window tells of the autogyro.
+const char* const kAutogyroReadme =
+    "Gyrfalcon: an open autogyro with a pusher propeller. Its rotor is not driven in flight: "
+    "the air blowing up through it keeps it turning.\n\n"
+    "Spin the rotor up before the take-off: I starts the engine, Shift+B sets the brakes, and a "
+    "little throttle (6, two or three presses) turns the rotor until it reaches its spool speed "
+    "(the rotor gauge stops rising, some 25 rad/s). Then B releases the brakes; full throttle "
+    "and the stick held back (Down) lift the nose, and the gyro leaves the ground within a few "
+    "hundred metres.\n";
 
 // The rotor sits low on its mast and the stick tilts it no more than the tail can
 // hold: full back stick lifts the nose for the take-off instead of over the tail.
@@ -935,16 +945,18 @@ boat [engine_type]
 }
 
 // The autopilot's burner holds the balloon where the burner's share of full flow
-// balances the cooling, 100 m x output_rate / input_rate under its target: a third
-// here, so it hangs some 35 m short. The envelope floats at about 70 C.
+// balances the cooling, 100 m x output_rate / input_rate under its target: some 60 m
+// short here. The envelope floats at about 70 C; the burner wide open heats it only a
+// little faster than it cools, so a held burner climbs well before the envelope nears
+// 120 C, and the cooling takes the climb away within a minute of the burner's stop.
 Vehicle balloon() {
     Vehicle v{"balloon", R"(// Zephyr: a hot-air balloon with a wicker basket and a burner.
 balloon [type]
 590 [mass]
 1 [is_hot_air]
 3000 [volume]
-1.2 [input_rate]
-0.4 [output_rate]
+1.3 [input_rate]
+0.8 [output_rate]
 240 [body_area]
 0.5 [body_cd]
 0 [has_engine]
@@ -1167,6 +1179,8 @@ bool write_vehicles_content(const char* world) {
     allied += std::string(sailing_boat().name) + "\n";
     if (!write_text(base + "/allied.txt", allied) || !write_text(base + "/axis.txt", axis)) return false;
     if (!write_vehicle(sailing_boat())) return false;
+    // An autogyro's rotor turns only in the wind: a newcomer must learn to spin it up first.
+    if (!write_text(base + "/autogyro/readme.txt", kAutogyroReadme)) return false;
 
     // The jet: its gear, its livery and a red skin.
     const std::string jet = base + "/jet";
