@@ -792,6 +792,7 @@ boat [engine_type]
 0.5 [prop_diam]
 4200 [rpm_max]
 700 [rpm_min]
+0.75 [camera_x]
 2.2 [camera_y]
 -2.45 [camera_z]
 boat_cockpit [panel_name]
@@ -1104,9 +1105,11 @@ uint32_t thrust(uint32_t x, uint32_t y) {
     return 0xFF000000u | c << 16 | c << 8 | c;
 }
 
-// The launch's helmsman on the after deck: an idle sway, and the helm turned with the roll input.
+// The launch's helmsman on the after deck, on the starboard side where he sees past the flak
+// gun on the foredeck: an idle sway, and the helm turned with the roll input. The player's eye
+// is his: he hides while the camera is that close, as a pilot does in a cockpit.
 const char* const kHelmsman = R"(sailor
-0	[x_pos]
+0.75	[x_pos]
 0.6	[y_pos]
 -2.6	[z_pos]
 0	[loop0]
@@ -1116,7 +1119,7 @@ const char* const kHelmsman = R"(sailor
 25	[fps]
 1.5	[delay]
 0	[auto_loop]
-0	[auto_hide]
+1	[auto_hide]
 )";
 
 const char* const kCarParts = R"(-0.35	[x_st]
