@@ -65,22 +65,6 @@ void detach_camera(Scene& s) {
     s.scene_frame_update_transform();
 }
 
-// The tower view looks at the vehicle from where the camera stands; left in
-// the pilot's seat it would look at itself from inside the vehicle's body.
-// It stands off behind the vehicle and above it by the chase distance.
-void stand_off_target(Scene& s) {
-    if (!s.target) return;
-    const Vec3 at = s.target->scene_frame_pos();
-    Vec3 back = s.target->scene_frame_z_axis();
-    back.y = 0;
-    const float along = vec3_length(back);
-    if (!(along > 0.01f)) back = Vec3{0, 0, 1};  // nose straight up or down: any side will do
-    else back = back * (1.0f / along);
-    const float d = s.chase_distance;
-    s.scene_frame_set_position(at.x - back.x * d, at.y + 0.3f * d, at.z - back.z * d);
-    s.scene_frame_update_transform();
-}
-
 // True when the name before any '#' names a folder of the vehicle index.
 bool indexed_vehicle(const char* text) {
     char name[kVehicleTypeNameSize + 1];
@@ -277,7 +261,6 @@ void scene_toggle_chase_view(Scene& s) {
         s.target = v.vehicle_eye_frame();
         s.chase_distance = chase_distance_for(v);
         s.padlock = 1;
-        stand_off_target(s);
     } else {
         s.padlock = !s.padlock;
     }
