@@ -117,6 +117,7 @@ void CameraNode::update_view_mode() {
         }
         scene_frame_set_rotation(-look_yaw, -look_pitch, 0);
     } else if (in_padlock_view()) {
+        stand_clear_of_target();
         scene_frame_look_at(target);
         if (padlock_zoom) {
             chase_distance = std::clamp(chase_distance - offset[2], min_chase_distance, max_chase_distance);
@@ -152,6 +153,23 @@ void CameraNode::update_view_mode() {
         scene_frame_set_rotation(-look_yaw, -look_pitch, 0);
         scene_frame_translate_local(offset[0], offset[1], offset[2]);
     }
+}
+
+// The tower view looks at the vehicle from where the camera stands. Entered from
+// the cockpit the camera stands on the eye point itself, inside the vehicle's
+// body, with nothing to look along: it stands off behind and above the vehicle
+// by the chase distance instead, and stays there.
+void CameraNode::stand_clear_of_target() {
+    constexpr float kOnTheEye = 0.5f;  // metres
+    const Vec3 at = target->scene_frame_pos();
+    if (vec3_length(at - scene_frame_pos()) >= kOnTheEye) return;
+    Vec3 back = target->scene_frame_z_axis();
+    back.y = 0;
+    const float along = vec3_length(back);
+    back = along > 0.01f ? back * (1.0f / along) : Vec3{0, 0, 1};  // nose straight up or down: any side will do
+    const float d = chase_distance;
+    scene_frame_set_position(at.x - back.x * d, at.y + 0.3f * d, at.z - back.z * d);
+    scene_frame_update_transform();
 }
 
 void CameraNode::update_heights() {

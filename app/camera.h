@@ -85,6 +85,7 @@ public:
 
 private:
     void update_view_mode();
+    void stand_clear_of_target();
     void update_heights();
     void publish_matrices();
 };

@@ -47,6 +47,19 @@ void change_sim_rate(SceneProxy& hub, bool faster, bool fine) {
     std::snprintf(message_line, sizeof message_line, "Sim rate x %d", static_cast<int>(rate));
 }
 
+// Vehicle kinds (type codes) whose own keys include D.
+constexpr int32_t kBoatKind = kVehicleTypeBoat, kSubmarineKind = 11, kBalloonKind = 12;
+
+// D opens the Damage Tester only where the current vehicle has no use for it:
+// Ctrl+D works every kind's doors, Shift+D docks a boat, and D and Shift+D
+// move a submarine's ballast and a balloon's burner.
+bool vehicle_takes_d(const Vehicle* v, bool shift, bool ctrl) {
+    if (!v) return false;
+    if (ctrl) return true;
+    if (v->type == kSubmarineKind || v->type == kBalloonKind) return true;
+    return shift && v->type == kBoatKind;
+}
+
 }  // namespace
 
 void key_commands_on_activate(bool active) { input_devices().acquire_input(active); }
@@ -72,7 +85,9 @@ void scene_key_command(Scene& s, const Window* window, uint32_t key) {
             s.gui->gui_set_screen_command(kScreenCommandChat);
             click(s);
             break;
-        case vk_d: toggle_window(s, KeyWindow::damage_tester); break;
+        case vk_d:
+            if (!vehicle_takes_d(s.current_vehicle, shift, ctrl)) toggle_window(s, KeyWindow::damage_tester);
+            break;
         case vk_h:
             if (!ctrl) break;
             a.hud_visible = s.gui->gui_toggle_window(KeyWindow::hud_overlay) ? 1 : 0;

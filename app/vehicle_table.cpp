@@ -4,6 +4,7 @@
 #include "app/vehicle_table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -18,8 +19,19 @@
 
 namespace {
 
+// A model taller than it is long (a canopy on long lines over its pilot, a
+// balloon's envelope over its basket) is chased from this many times its
+// radius: the camera looks level from the pilot, and the top must still fit
+// under the upper edge of the normal field of view.
+constexpr float kTallModelChaseFactor = 2.2f;
+
 float chase_distance_for(Vehicle& v) {
-    return std::max(kMinChaseDistance, v.vehicle_length());
+    const float length = v.vehicle_length();
+    const float distance = std::max(kMinChaseDistance, length);
+    const SceneFrame* model = v.vehicle_model_frame();
+    if (model && model->radius > length && std::isfinite(model->radius))
+        return std::max(distance, kTallModelChaseFactor * model->radius);
+    return distance;
 }
 
 // The shown panel, its feeds and the hub's waypoint copy follow the current

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
+
+#include <strings.h>
 
 #include "app/d3d_app.h"
 #include "app/key_file.h"
@@ -163,6 +166,19 @@ int read_vehicle_list(const char* path, char (*out)[kVehicleListNameSize], int c
         std::memcpy(out[count++], name, sizeof name);
     }
     return count;
+}
+
+int count_side_vehicles() {
+    const std::unique_ptr<char[][kVehicleListNameSize]> out(new char[2 * kMaxSideVehicles][kVehicleListNameSize]);
+    const int allied = read_vehicle_list("vehicles\\allied.txt", out.get(), kMaxSideVehicles);
+    const int both = allied + read_vehicle_list("vehicles\\axis.txt", out.get() + allied, kMaxSideVehicles);
+    int distinct = 0;
+    for (int i = 0; i < both; ++i) {
+        bool seen = false;
+        for (int j = 0; j < i && !seen; ++j) seen = strcasecmp(out[i], out[j]) == 0;
+        distinct += seen ? 0 : 1;
+    }
+    return distinct;
 }
 
 int parse_trackers(const char* text, size_t size, const char* name, Tracker* out, int capacity) {

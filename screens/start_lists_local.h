@@ -60,6 +60,10 @@ int read_side_runways(const char* path, SideRunway* out, int capacity);
 /// skipped; a name that is not a safe folder name, or whose folder under
 /// "vehicles\" does not exist, is skipped with one log line.
 int read_vehicle_list(const char* path, char (*out)[kVehicleListNameSize], int capacity);
+/// The vehicles the two side lists (vehicles\allied.txt and axis.txt) offer
+/// between them: a folder on both lists counts once, as read_vehicle_list
+/// keeps it (names compared without case).
+int count_side_vehicles();
 /// network\trackers.txt: pairs of lines, a display name then its URL, up to
 /// `capacity`; a name without its URL line is dropped with one log line.
 int read_trackers(const char* path, Tracker* out, int capacity);

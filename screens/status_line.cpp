@@ -12,6 +12,7 @@
 #include "app/vehicle_face.h"
 #include "app/sound_system.h"
 #include "platform/math3d.h"
+#include "scene/gui/d3d_font.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
@@ -29,6 +30,25 @@ StatusMessage g_shown;
 
 void yellow_text(float x1, float y1, float x2, float y2, const char* text, uint32_t flags) {
     overlay().overlay_draw_text_3d(x1, y1, x2, y2, text, 1, 1, 0, 1, true, flags);
+}
+
+// Width of the text in the status line's font, overlay units; 0 without a device.
+float status_text_width(const char* text) {
+    const Overlay2D& o = overlay();
+    const D3DFont* font = o.fonts[1];
+    const RenderDevice* device = app().device.get();
+    if (!font || !device || !text) return 0;
+    const Viewport vp = device->viewport();
+    int32_t width = 0, height = 0;
+    if (vp.width == 0 || !font->d3d_font_text_extent(text, width, height)) return 0;
+    // The font's layout: a texel is 2 * scale / viewport width across.
+    return static_cast<float>(width) * 2 * o.text_scale_x / static_cast<float>(vp.width);
+}
+
+// A status word's cell: 0.4 wide, or as wide as the word with a margin.
+float status_word_cell_width(float text_width) {
+    constexpr float kCell = 0.4f, kMargin = 0.06f;
+    return std::isfinite(text_width) && text_width + kMargin > kCell ? text_width + kMargin : kCell;
 }
 
 }  // namespace
@@ -125,12 +145,13 @@ void status_line_draw(GuiWindow& root) {
         yellow_text(-sx + 0.05f, top - kDataLineHeight, sx, top, g_shown.text, kFromCorner);
     }
 
-    // Status words right to left in cells 0.4 wide.
-    float x1 = sx - 1.2f, x2 = sx - 0.8f;
+    // Status words right to left in cells 0.4 wide; a word longer than that
+    // (a vehicle's name) widens its cell leftwards, so it is never cut.
+    float x2 = sx - 0.8f;
     auto word = [&](const char* w) {
+        const float x1 = x2 - status_word_cell_width(status_text_width(w));
         yellow_text(x1, sy - kDataLineHeight, x2, sy, w, kCentred);
-        x1 -= 0.4f;
-        x2 -= 0.4f;
+        x2 = x1;
     };
     const bool data_on = hub.status_mode != 0;
     if (v && data_on) word(v->vehicle_name());

@@ -6,11 +6,11 @@
 
 #include "app/d3d_app.h"
 #include "app/neighbours.h"
-#include "app/scene_proxy.h"
 #include "platform/resources.h"
 #include "scene/gui/gui.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
+#include "screens/start_lists_local.h"
 
 namespace {
 
@@ -63,8 +63,10 @@ void build(GuiWindow& w) {
     char text[128] = {};
     (void)load_resource_string(kTitleString, text, sizeof text);
     text_line(w, -m, 0.02f - h, m, 0.1f - h, text);
+    // The vehicles counted are the ones Free Flight's side lists offer, so the
+    // number agrees with what a player can pick there.
     std::snprintf(text, sizeof text, "%d sceneries and %d vehicles ready to fly",
-                  neighbours().land->land_scenery_count(), scene_proxy().vehicle_type_count);
+                  neighbours().land->land_scenery_count(), count_side_vehicles());
     text_line(w, -m, 0.12f - h, m, 0.2f - h, text);
     text[0] = '\0';
     (void)load_resource_string(kVersionString, text, sizeof text);

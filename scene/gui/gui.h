@@ -386,7 +386,7 @@ public:
     void gui_append_text(const char* text);
     /// Text views: loads a text file (tabs to 16 columns, at most 16382 characters), optionally after its first '@' line.
     void gui_load_text_file(const char* path, bool skip_to_marker);
-    /// Text views: Page Up/Down and arrows scroll by lines and columns.
+    /// Text views: Page Up/Down scroll by pages (what the view shows, less a line), the arrows by lines and columns.
     void gui_text_view_key(uint32_t key);
     /// Slider value: thumb offset times scale (0..255 by default); 0 for other kinds.
     float gui_slider_value() const;

@@ -79,7 +79,9 @@ void gui_on_key(uint32_t message, uint32_t param) {
     }
     if (message == msg_mousewheel && hub.gui_key_focus && focused_window()) {
         const int16_t delta = static_cast<int16_t>(param >> 16);
-        root.gui_on_nav_key(delta > 0 ? vk_up : vk_down);
+        // A list moves its selection an item a notch; a text is read a page at a time.
+        if (focused_window()->kind == kGuiTextView) root.gui_on_nav_key(delta > 0 ? vk_prior : vk_next);
+        else root.gui_on_nav_key(delta > 0 ? vk_up : vk_down);
     }
 }
 

@@ -51,6 +51,17 @@ void step(GuiControl* thumb, bool vertical, float delta) {
     value = offset;
 }
 
+// A page of a text view in thumb units: the height its area shows, less one
+// line kept in sight; the whole range when the text fits.
+float page_step(const GuiControl* area, const GuiControl* thumb, int32_t lines) {
+    if (!thumb) return 0;
+    if (!area || !(thumb->scale > 0)) return thumb->range;
+    const float visible = area->y2 - area->y1 - 0.08f;
+    const float line = (thumb->scale * thumb->range + visible) / static_cast<float>(lines < 1 ? 1 : lines);
+    const float page = visible - line > line ? visible - line : line;
+    return page / thumb->scale;
+}
+
 }  // namespace
 
 void GuiWindow::gui_set_text(const char* value) {
@@ -87,8 +98,8 @@ void GuiWindow::gui_text_view_key(uint32_t key) {
     const float line_step = v ? v->range / static_cast<float>(lines < 1 ? 1 : lines) : 0;
     const float column_step = h ? h->range / static_cast<float>(columns < 1 ? 1 : columns) : 0;
     switch (key) {
-    case vk_prior: step(v, true, 5 * line_step); break;
-    case vk_next: step(v, true, -5 * line_step); break;
+    case vk_prior: step(v, true, page_step(gui_find_control(kGuiTextArea), v, lines)); break;
+    case vk_next: step(v, true, -page_step(gui_find_control(kGuiTextArea), v, lines)); break;
     case vk_up: step(v, true, line_step); break;
     case vk_down: step(v, true, -line_step); break;
     case vk_left: step(h, false, -column_step); break;

@@ -11,6 +11,7 @@
 #include "scene/gui/gui.h"
 #include "screens/screens.h"
 #include "support/scene_sound_probe.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -84,6 +85,25 @@ TEST_F(TitleScreen, AButtonWithItsWindowClicksOnceAndOpensIt) {
         EXPECT_EQ(sounds_.played(), std::vector<int32_t>{kSceneSoundClick});
         EXPECT_NE(root_.gui_find_window(p.window), nullptr);
     }
+}
+
+// The count under the title is what Free Flight's side lists offer: a vehicle
+// folder on no list is not counted, one on both lists counts once.
+TEST(TitleScreenCount, CountsTheVehiclesTheSideListsOffer) {
+    TempFolder folder("quorlan_title_count_");
+    for (const char* name : {"glider", "jet", "boat", "sailing boat"})
+        write_text(std::string("vehicles/") + name + "/vehicle.cfg", "");
+    write_text("vehicles/allied.txt", "glider\njet\nghost\n");
+    write_text("vehicles/axis.txt", "Jet\nboat\n");
+    GuiWindow root;
+    root.procedure = title_screen_window_proc;
+    root.gui_send(kGuiBuild);
+    std::string line;
+    for (int32_t i = 1; i <= root.control_count; ++i) {
+        const GuiControl* c = root.gui_control_at(i);
+        if (c->text && std::string(c->text).find("ready to fly") != std::string::npos) line = c->text;
+    }
+    EXPECT_NE(line.find(" 3 vehicles ready to fly"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -305,7 +305,7 @@ prop [engine_type]
 -0.3 [main_gear_z]
 -1.0 [nose_gear_y]
 1.6 [nose_gear_z]
-0.4 [camera_y]
+0.5 [camera_y]
 0.3 [camera_z]
 0 [cable_x]
 0.2 [cable_y]
@@ -802,6 +802,7 @@ boat [engine_type]
 0.5 [prop_diam]
 4200 [rpm_max]
 700 [rpm_min]
+0.75 [camera_x]
 2.2 [camera_y]
 -2.45 [camera_z]
 boat_cockpit [panel_name]
@@ -924,8 +925,8 @@ boat [engine_type]
 0.8 [prop_diam]
 3000 [rpm_max]
 500 [rpm_min]
-0.25 [camera_y]
-5.35 [camera_z]
+2.3 [camera_y]
+1.0 [camera_z]
 )", {}, {}, {}};
     ShapeFrame& root = v.model = ShapeFrame{"narwhal", {}, {}, {}};
     ShapeMesh& m = root.mesh;
@@ -1116,9 +1117,11 @@ uint32_t thrust(uint32_t x, uint32_t y) {
     return 0xFF000000u | c << 16 | c << 8 | c;
 }
 
-// The launch's helmsman on the after deck: an idle sway, and the helm turned with the roll input.
+// The launch's helmsman on the after deck, on the starboard side where he sees past the flak
+// gun on the foredeck: an idle sway, and the helm turned with the roll input. The player's eye
+// is his: he hides while the camera is that close, as a pilot does in a cockpit.
 const char* const kHelmsman = R"(sailor
-0	[x_pos]
+0.75	[x_pos]
 0.6	[y_pos]
 -2.6	[z_pos]
 0	[loop0]
@@ -1128,7 +1131,7 @@ const char* const kHelmsman = R"(sailor
 25	[fps]
 1.5	[delay]
 0	[auto_loop]
-0	[auto_hide]
+1	[auto_hide]
 )";
 
 const char* const kCarParts = R"(-0.35	[x_st]
