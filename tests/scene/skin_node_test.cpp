@@ -179,7 +179,7 @@ TEST_F(SkinNodeTest, BrokenAndStillModels) {
     broken.replace(at, 19, "SkinWeights { \"Leg\"");
     write_file("broken.x", broken);
     EXPECT_EQ(node->skin_node_load("broken.x"), E_FAIL);
-    EXPECT_NE(log_text().find("skin_node"), std::string::npos);
+    EXPECT_NE(log_text().find("finding a bone frame failed"), std::string::npos);
 
     write_file("cut.x", std::string(kArmModel).substr(0, 600));
     EXPECT_EQ(node->skin_node_load("cut.x"), E_FAIL);
