@@ -1,11 +1,15 @@
 #include "program/wiring.h"
 #include "program/network_world.h"
 
+#include <new>
+
+#include "app/d3d_app.h"
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_music.h"
+#include "app/scene_proxy.h"
 #include "app/scene_proxy_pictures.h"
 #include "app/scene_services.h"
 #include "app/vehicle_table.h"
@@ -27,6 +31,19 @@
 #include "vehicle/vehicle.h"
 
 namespace {
+
+// A stopped program's scene was made again without the program's factories;
+// the next wiring builds it once more with them.
+bool g_scene_needs_factories = false;
+
+// Destroys `object` and makes a fresh one at the same address: the program's
+// single objects are function-level statics that others hold references to
+// (the scene keeps its application, a window its root), and those stay good.
+template <typename T>
+void renew(T& object) {
+    object.~T();
+    new (&object) T;
+}
 
 // The pilot as the front end keeps it: kills, score, logbook and the
 // situation file a flight ends with.
@@ -250,6 +267,8 @@ void wire_program() {
     // The factories first: the scene builds its neighbours when it is first used.
     wire_neighbour_factories();
     (void)scene();  // built now, with the factories above
+    if (g_scene_needs_factories) renew(scene());
+    g_scene_needs_factories = false;
     // Every window, keyed by what opens it: the toolkit itself, a screen
     // command, a key or a panel's display instrument.
     wire_toolkit_windows();
@@ -266,4 +285,32 @@ void wire_program() {
     (void)sky_register_programs();
     (void)register_cockpit_programs();
     (void)register_effect_programs();
+}
+
+void stop_program() {
+    // The scene first, as the program leaves: it saves what the user owns and
+    // releases everything with the device last.
+    scene().scene_shutdown();
+    // The device is gone: the windows' pictures went with it.
+    overlay().device = nullptr;
+    gui_root_destroy();
+    app().main_window.destroy();
+    // Every registration back to its empty state, so that nothing of this run
+    // reaches the next one's windows or neighbours.
+    set_neighbour_factories(nullptr);
+    set_situation_world(nullptr);
+    set_flight_hud(nullptr);
+    gui_links() = GuiLinks{};
+    display_window_procs() = DisplayWindowProcs{};
+    main_menu_windows() = MainMenuWindows{};
+    message_line[0] = '\0';
+    // The scene deletes its neighbours and vehicles; the fresh one built with
+    // the do-nothing factories waits for the next wiring.
+    renew(scene());
+    g_scene_needs_factories = true;
+    neighbours() = absent_neighbours();
+    // The overlay and the hub before the application, whose device they drew with.
+    renew(overlay());
+    renew(scene_proxy());
+    renew(app());
 }
