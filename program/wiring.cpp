@@ -122,12 +122,6 @@ void wire_neighbour_factories() {
     neighbours().editor = &scenery_editor();  // the land and the vehicle index convert older content through it
 }
 
-// The in-flight layer of the GUI pass: the cockpit's HUD, then the screens' status line.
-class ProgramFlightHud final : public CockpitFlightHud {
-public:
-    void status_line_draw(GuiWindow& root) override { ::status_line_draw(root); }
-};
-
 // The title screen; while it runs, the older sceneries the land's scan found
 // are offered for import, one question at a time.
 int32_t title_screen_asking_imports(GuiWindow& window, int32_t message) {
@@ -239,18 +233,25 @@ void wire_main_menu_windows() {
 }
 
 // What the front end keeps between flights: the pilot record with its
-// logbook and counters; and the in-flight layer of the GUI pass. They are
+// logbook and counters, and the world situation files are read into. They are
 // never destroyed: a program that leaves without its shutdown still shuts the
-// scene down from its destructor at exit, which saves the last flight (its
-// picture draws the cockpit's layer) after statics made later are gone.
+// scene down from its destructor at exit, which saves the last flight after
+// statics made later are gone.
 void wire_front_end() {
     pilot_record_init();
     static FrontEndPilot& pilot = *new FrontEndPilot;
     neighbours().pilot = &pilot;
     static SceneSituationWorld& situations = *new SceneSituationWorld;
     set_situation_world(&situations);
-    static ProgramFlightHud& hud = *new ProgramFlightHud;
-    set_flight_hud(&hud);
+}
+
+// The in-flight layers of the GUI pass, in the order they draw: the cockpit's
+// gauges and HUD status line, then the screens' status line and message log
+// over them. Never destroyed, as the list that draws them.
+void wire_flight_layers() {
+    static CockpitFlightHud& cockpit = *new CockpitFlightHud;
+    (void)add_flight_hud_layer(&cockpit);
+    (void)add_flight_hud_layer(&status_line_layer());
 }
 
 }  // namespace
@@ -277,6 +278,7 @@ void wire_program() {
     wire_display_windows();
     wire_main_menu_windows();
     wire_front_end();
+    wire_flight_layers();
     // The model render paths', the terrain's, the sea's, the sky's, the heads-up and the heat-shimmer programs, before the device
     // that builds them is made (a refused one is named in the log and its paths draw with the fixed function).
     (void)register_node_programs();
@@ -299,7 +301,7 @@ void stop_program() {
     // reaches the next one's windows or neighbours.
     set_neighbour_factories(nullptr);
     set_situation_world(nullptr);
-    set_flight_hud(nullptr);
+    clear_flight_hud_layers();
     gui_links() = GuiLinks{};
     display_window_procs() = DisplayWindowProcs{};
     main_menu_windows() = MainMenuWindows{};

@@ -54,8 +54,11 @@ void write_island() {
 
 namespace {
 
-// The program a test started, and the folder it was current in.
+// The program a test started, and the folder it was current in; a suite's
+// shared program, and the folder it keeps until the suite ends.
 bool g_started = false;
+bool g_shared = false;
+TempFolder* g_shared_folder = nullptr;
 std::filesystem::path g_started_in;
 
 // At exit no folder stops the program: a test that leaves the process without
@@ -71,7 +74,7 @@ void note_start() {
 }
 
 void stop_started_program() {
-    if (!g_started) return;
+    if (!g_started || g_shared) return;
     g_started = false;
     stop_program();
 }
@@ -97,6 +100,8 @@ public:
 
 }  // namespace
 
+void stop_test_program() { stop_started_program(); }
+
 bool start_headless_program() {
     note_start();
     D3DApp& a = app();
@@ -121,6 +126,21 @@ bool open_gl_program_window(int width, int height) {
     a.main_window.set_placement(0, 0, width, height);
     wire_program();
     return true;
+}
+
+bool start_shared_gl_program(const char* folder_prefix, int width, int height) {
+    stop_shared_program();
+    g_shared_folder = new TempFolder(folder_prefix);
+    if (!copy_demo_world(".")) return false;
+    g_shared = true;
+    return start_gl_program(width, height);
+}
+
+void stop_shared_program() {
+    g_shared = false;
+    stop_started_program();
+    delete g_shared_folder;
+    g_shared_folder = nullptr;
 }
 
 bool start_gl_program(int width, int height) {

@@ -20,8 +20,8 @@
 inline void (*temp_folder_leaving)(const std::filesystem::path& folder) = nullptr;
 
 /// A new empty folder under the system's temporary folder, named prefix + the
-/// process id (ctest runs each test in a process of its own, so parallel runs
-/// never share one). While it lives it is optionally the current folder; its
+/// process id (CTest runs test programs and their shards side by side, each a
+/// process of its own, so parallel runs never share one). While it lives it is optionally the current folder; its
 /// destructor makes the previous folder current again and removes the folder
 /// with everything in it.
 class TempFolder {
