@@ -1,11 +1,15 @@
 #include "program/wiring.h"
 #include "program/network_world.h"
 
+#include <new>
+
+#include "app/d3d_app.h"
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_music.h"
+#include "app/scene_proxy.h"
 #include "app/scene_proxy_pictures.h"
 #include "app/scene_services.h"
 #include "app/vehicle_table.h"
@@ -27,6 +31,19 @@
 #include "vehicle/vehicle.h"
 
 namespace {
+
+// A stopped program's scene was made again without the program's factories;
+// the next wiring builds it once more with them.
+bool g_scene_needs_factories = false;
+
+// Destroys `object` and makes a fresh one at the same address: the program's
+// single objects are function-level statics that others hold references to
+// (the scene keeps its application, a window its root), and those stay good.
+template <typename T>
+void renew(T& object) {
+    object.~T();
+    new (&object) T;
+}
 
 // The pilot as the front end keeps it: kills, score, logbook and the
 // situation file a flight ends with.
@@ -104,12 +121,6 @@ void wire_neighbour_factories() {
     neighbours().loading_screen = &overlay_loading_screen();
     neighbours().editor = &scenery_editor();  // the land and the vehicle index convert older content through it
 }
-
-// The in-flight layer of the GUI pass: the cockpit's HUD, then the screens' status line.
-class ProgramFlightHud final : public CockpitFlightHud {
-public:
-    void status_line_draw(GuiWindow& root) override { ::status_line_draw(root); }
-};
 
 // The title screen; while it runs, the older sceneries the land's scan found
 // are offered for import, one question at a time.
@@ -222,18 +233,25 @@ void wire_main_menu_windows() {
 }
 
 // What the front end keeps between flights: the pilot record with its
-// logbook and counters; and the in-flight layer of the GUI pass. They are
+// logbook and counters, and the world situation files are read into. They are
 // never destroyed: a program that leaves without its shutdown still shuts the
-// scene down from its destructor at exit, which saves the last flight (its
-// picture draws the cockpit's layer) after statics made later are gone.
+// scene down from its destructor at exit, which saves the last flight after
+// statics made later are gone.
 void wire_front_end() {
     pilot_record_init();
     static FrontEndPilot& pilot = *new FrontEndPilot;
     neighbours().pilot = &pilot;
     static SceneSituationWorld& situations = *new SceneSituationWorld;
     set_situation_world(&situations);
-    static ProgramFlightHud& hud = *new ProgramFlightHud;
-    set_flight_hud(&hud);
+}
+
+// The in-flight layers of the GUI pass, in the order they draw: the cockpit's
+// gauges and HUD status line, then the screens' status line and message log
+// over them. Never destroyed, as the list that draws them.
+void wire_flight_layers() {
+    static CockpitFlightHud& cockpit = *new CockpitFlightHud;
+    (void)add_flight_hud_layer(&cockpit);
+    (void)add_flight_hud_layer(&status_line_layer());
 }
 
 }  // namespace
@@ -250,6 +268,8 @@ void wire_program() {
     // The factories first: the scene builds its neighbours when it is first used.
     wire_neighbour_factories();
     (void)scene();  // built now, with the factories above
+    if (g_scene_needs_factories) renew(scene());
+    g_scene_needs_factories = false;
     // Every window, keyed by what opens it: the toolkit itself, a screen
     // command, a key or a panel's display instrument.
     wire_toolkit_windows();
@@ -258,6 +278,7 @@ void wire_program() {
     wire_display_windows();
     wire_main_menu_windows();
     wire_front_end();
+    wire_flight_layers();
     // The model render paths', the terrain's, the sea's, the sky's, the heads-up and the heat-shimmer programs, before the device
     // that builds them is made (a refused one is named in the log and its paths draw with the fixed function).
     (void)register_node_programs();
@@ -266,4 +287,32 @@ void wire_program() {
     (void)sky_register_programs();
     (void)register_cockpit_programs();
     (void)register_effect_programs();
+}
+
+void stop_program() {
+    // The scene first, as the program leaves: it saves what the user owns and
+    // releases everything with the device last.
+    scene().scene_shutdown();
+    // The device is gone: the windows' pictures went with it.
+    overlay().device = nullptr;
+    gui_root_destroy();
+    app().main_window.destroy();
+    // Every registration back to its empty state, so that nothing of this run
+    // reaches the next one's windows or neighbours.
+    set_neighbour_factories(nullptr);
+    set_situation_world(nullptr);
+    clear_flight_hud_layers();
+    gui_links() = GuiLinks{};
+    display_window_procs() = DisplayWindowProcs{};
+    main_menu_windows() = MainMenuWindows{};
+    message_line[0] = '\0';
+    // The scene deletes its neighbours and vehicles; the fresh one built with
+    // the do-nothing factories waits for the next wiring.
+    renew(scene());
+    g_scene_needs_factories = true;
+    neighbours() = absent_neighbours();
+    // The overlay and the hub before the application, whose device they drew with.
+    renew(overlay());
+    renew(scene_proxy());
+    renew(app());
 }

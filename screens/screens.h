@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+class FlightHud;
 class GuiWindow;
 
 /// Bytes of the pilot record's short texts (port, call sign, vehicle), with the terminator.
@@ -136,6 +137,8 @@ int32_t mfd_radar_window_proc(GuiWindow& window, int32_t message);
 /// The data line, the last message for 3 s, the status words and the
 /// message log, drawn over the flight each frame; drains `message_line`.
 void status_line_draw(GuiWindow& root);
+/// The screens' in-flight layer: the status line above, drawn after the cockpit's.
+FlightHud& status_line_layer();
 
 /// The windows of the subsystems beside this one that the main menu bar
 /// opens: the program's wiring fills them, and an entry whose window is

@@ -13,6 +13,7 @@
 #include "app/sound_system.h"
 #include "platform/math3d.h"
 #include "scene/gui/d3d_font.h"
+#include "scene/gui/flight_hud.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
@@ -172,4 +173,18 @@ void status_line_draw(GuiWindow& root) {
     }
     o.overlay_end_font(0);
     o.overlay_end_font(1);
+}
+
+namespace {
+
+class StatusLineLayer final : public FlightHud {
+public:
+    void status_line_draw(GuiWindow& root) override { ::status_line_draw(root); }  // See: FlightHud
+};
+
+}  // namespace
+
+FlightHud& status_line_layer() {
+    static StatusLineLayer& layer = *new StatusLineLayer;  // never destroyed, as the list that draws it
+    return layer;
 }

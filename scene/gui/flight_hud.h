@@ -1,15 +1,18 @@
-// The in-flight layer the GUI pass draws under the windows while the menu bar
-// is the root: the cockpit's engine gauge, replay bar and status line, then
-// the screens' status line and message log; and the cockpit's navaid markers,
+// The in-flight layers the GUI pass draws under the windows while the menu bar
+// is the root (the cockpit's engine gauge, replay bar and status line, then
+// the screens' status line and message log), and the cockpit's navaid markers,
 // which the player vehicle's render passes draw into the 3D scene. They live
 // in folders above the toolkit, so the passes reach them through this class.
-// Every method does nothing by default: this class as it stands is the absent
-// layer, and the program's wiring registers the one that draws.
+// Every method does nothing by default; each folder's layer overrides what it
+// draws, and the program's wiring adds the layers to one ordered list.
 #pragma once
 
 class GuiWindow;
 
-/// The in-flight layer. See the file comment.
+/// Layers the in-flight list holds at most.
+inline constexpr int kFlightHudLayers = 8;
+
+/// One in-flight layer. See the file comment.
 class FlightHud {
 public:
     virtual ~FlightHud() = default;
@@ -26,7 +29,16 @@ public:
     virtual void hud_draw_navaid_markers() {}
 };
 
-/// The registered layer; the do-nothing one until set_flight_hud names another.
+/// Every layer as one: each method runs the same method of each layer added,
+/// in the order they were added. Draws nothing while the list is empty.
 FlightHud& flight_hud();
-/// Registers `hud` (null: the do-nothing layer again). The caller keeps it alive.
-void set_flight_hud(FlightHud* hud);
+/// Adds `layer` at the end of the list; the caller keeps it alive. A layer
+/// already in the list stays where it is. False, with a log line, for null or a
+/// full list.
+bool add_flight_hud_layer(FlightHud* layer);
+/// Empties the list.
+void clear_flight_hud_layers();
+/// Layers in the list, 0..kFlightHudLayers.
+int flight_hud_layer_count();
+/// Layer `index` (0 draws first); null outside 0..count-1.
+const FlightHud* flight_hud_layer(int index);

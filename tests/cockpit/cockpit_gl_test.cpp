@@ -60,7 +60,7 @@ struct CockpitGl : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(write_cockpit_content("."));
         ASSERT_TRUE(register_cockpit_programs());
-        set_flight_hud(&hud);
+        (void)add_flight_hud_layer(&hud);
         TestFactories f;
         f.panel = cockpit_panel_construct;
         f.gui = gui_construct;
@@ -87,7 +87,7 @@ struct CockpitGl : ::testing::Test {
         scene.reset();
         if (a->hwnd) a->hwnd->destroy();
         a->front_end = 1;
-        set_flight_hud(nullptr);
+        clear_flight_hud_layers();
     }
 
     CockpitPanel& panel() { return *static_cast<CockpitPanel*>(scene->panel); }

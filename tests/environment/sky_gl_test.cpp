@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,10 @@ protected:
         ASSERT_TRUE(write_sky_content(world.path().c_str()));
         fs::current_path(world.path(), ec);
         ASSERT_FALSE(ec) << ec.message();
+        // A fresh hub, as a program of its own would have: a view from high up leaves its own.
         SceneProxy& p = scene_proxy();
+        p.~SceneProxy();
+        new (&p) SceneProxy;
         p.camera_world = &camera;
         p.camera_view = &view;
         p.camera_projection = &projection;

@@ -43,14 +43,9 @@ protected:
         D3DApp& a = app();
         a.log_path = nullptr;
         wire_program();
-        saved_front_end_ = a.front_end;
         a.front_end = 0;
     }
-    void TearDown() override {
-        scene_remove_all_vehicles(scene());
-        app().front_end = saved_front_end_;
-    }
-    uint8_t saved_front_end_ = 0;
+    void TearDown() override { stop_program(); }
 };
 
 TEST_F(ProgramTest, CommandKeysMoveTheCameraAndSelectTheVehicle) {

@@ -12,7 +12,6 @@
 #include "cockpit/gps_local.h"
 #include "demo_world_copy.h"
 #include "headless_fixture.h"
-#include "platform/sound_local.h"
 #include "support/temp_folder.h"
 
 TEST(GpsMarkSound, PassingTheGotoWaypointInFreeCameraPlaysTheMarkOnce) {
@@ -26,13 +25,17 @@ TEST(GpsMarkSound, PassingTheGotoWaypointInFreeCameraPlaysTheMarkOnce) {
     Scene& s = scene();
     const SoundBuffer mark = s.scene_sounds[kSceneSoundMark];
     ASSERT_TRUE(mark) << "the demo world's mark sound";
-    const auto plays = [&] {
-        const auto* backend = static_cast<NullSoundBackend*>(sound.device().backend());
-        const NullSoundBackend::Voice* v = backend ? backend->voice(mark.id) : nullptr;
-        return v ? v->play_calls : -1;
+    // On the null backend a sound once played plays until stopped: each play
+    // heard is counted and stopped, whichever handle the device gave the buffer.
+    int plays = 0;
+    const auto heard = [&] {
+        if (!sound.device().is_playing(mark)) return false;
+        sound.stop_sound(mark);
+        ++plays;
+        return true;
     };
-    const int before = plays();
-    ASSERT_GE(before, 0);
+    (void)heard();
+    plays = 0;
 
     // The shared list with no vehicle: a waypoint 30 m east of a line flown north, 500 m ahead.
     SceneProxy& hub = scene_proxy();
@@ -51,9 +54,9 @@ TEST(GpsMarkSound, PassingTheGotoWaypointInFreeCameraPlaysTheMarkOnce) {
     for (int i = 0; i < 100; ++i) {
         src.position = Vec3{0, 300, 10.0f * static_cast<float>(i)};
         gps_update(*g, src);
-        if (heard_at < 0 && plays() > before) heard_at = i;
+        if (heard() && heard_at < 0) heard_at = i;
     }
-    EXPECT_EQ(plays(), before + 1) << "one mark for one waypoint passed";
+    EXPECT_EQ(plays, 1) << "one mark for one waypoint passed";
     EXPECT_GT(heard_at, 50) << "heard only past the closest point, 500 m on";
     EXPECT_EQ(g->goto_index, 0) << "the last waypoint passed";
     delete g;

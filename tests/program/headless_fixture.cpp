@@ -52,7 +52,58 @@ void write_island() {
     write_text("scenery/isle/scenery.txt", "2 320\n-9000 2 0 100 1 sand.jpg\n2 9000 0 100 1 grass.jpg\n\n0\n");
 }
 
+namespace {
+
+// The program a test started, and the folder it was current in; a suite's
+// shared program, and the folder it keeps until the suite ends.
+bool g_started = false;
+bool g_shared = false;
+TempFolder* g_shared_folder = nullptr;
+std::filesystem::path g_started_in;
+
+// At exit no folder stops the program: a test that leaves the process without
+// the shutdown checks that the scene's own destructor still ends it cleanly.
+void forget_folders() { temp_folder_leaving = nullptr; }
+
+void note_start() {
+    std::error_code ec;
+    // Registered after the test's folder was made, so run before it is removed at exit.
+    std::atexit(forget_folders);
+    g_started = true;
+    g_started_in = std::filesystem::current_path(ec);
+}
+
+void stop_started_program() {
+    if (!g_started || g_shared) return;
+    g_started = false;
+    stop_program();
+}
+
+// A test's private folder is left with the program stopped in it first.
+void stop_before_leaving(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (g_started && std::filesystem::equivalent(folder, g_started_in, ec)) stop_started_program();
+}
+
+// Every test ends with the program it started stopped, so that the next one
+// in the same process starts it afresh.
+class StopAtTestEnd final : public testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const testing::TestInfo&) override { stop_started_program(); }
+};
+
+[[maybe_unused]] const bool g_stop_registered = [] {
+    temp_folder_leaving = stop_before_leaving;
+    testing::UnitTest::GetInstance()->listeners().Append(new StopAtTestEnd);
+    return true;
+}();
+
+}  // namespace
+
+void stop_test_program() { stop_started_program(); }
+
 bool start_headless_program() {
+    note_start();
     D3DApp& a = app();
     a.log_path = nullptr;
     a.window_backend = WindowBackend::null;
@@ -66,6 +117,7 @@ bool start_headless_program() {
 
 bool open_gl_program_window(int width, int height) {
     keep_sdl_video_loaded();
+    note_start();
     D3DApp& a = app();
     a.log_path = nullptr;
     a.window_backend = WindowBackend::sdl;
@@ -74,6 +126,21 @@ bool open_gl_program_window(int width, int height) {
     a.main_window.set_placement(0, 0, width, height);
     wire_program();
     return true;
+}
+
+bool start_shared_gl_program(const char* folder_prefix, int width, int height) {
+    stop_shared_program();
+    g_shared_folder = new TempFolder(folder_prefix);
+    if (!copy_demo_world(".")) return false;
+    g_shared = true;
+    return start_gl_program(width, height);
+}
+
+void stop_shared_program() {
+    g_shared = false;
+    stop_started_program();
+    delete g_shared_folder;
+    g_shared_folder = nullptr;
 }
 
 bool start_gl_program(int width, int height) {

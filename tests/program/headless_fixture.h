@@ -23,6 +23,19 @@ void write_island();
 /// The same, then the program's start-up; false when a step failed.
 [[nodiscard]] bool start_gl_program(int width, int height);
 
+/// Stops the program the running test started, as the test's end does; a
+/// test that starts it again after sees what a restart of the program sees.
+void stop_test_program();
+
+/// For a test suite whose tests share one start-up: a private folder with the
+/// demo world made current, and the program started there on the GL window as
+/// start_gl_program does; it outlives each test's end until
+/// stop_shared_program. False when a step failed.
+[[nodiscard]] bool start_shared_gl_program(const char* folder_prefix, int width, int height);
+
+/// Stops the program start_shared_gl_program started and removes its folder.
+void stop_shared_program();
+
 /// As a player starts a flight from the title screen: opens the Free Flight
 /// window, picks the scenery named `scenery` (the list's first when null),
 /// turns on the side whose list names `vehicle`, picks the runway named

@@ -7,8 +7,6 @@
 // and after the program started again.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -206,16 +204,8 @@ void edit_save_and_shoot() {
 // same place shows them where they were left.
 TEST(SceneryEditorShots, EditsSavedAreSeenTheSameAfterARestart) {
     TempFolder world("quorlan_sedit_restart_shots_");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        edit_save_and_shoot();
-        std::fflush(stdout);
-        _exit(testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first run failed (its output is above)";
+    ASSERT_NO_FATAL_FAILURE(edit_save_and_shoot()) << "the first run failed";
+    stop_test_program();
     float ground = 0;
     ASSERT_NO_FATAL_FAILURE(start_and_look_down(ground));
     save(app().device.get(), "restart_after");

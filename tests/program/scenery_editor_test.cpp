@@ -6,8 +6,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -617,20 +615,12 @@ const SceneFrame* nearest(const std::string& name, int type, const Vec3& at, flo
 }
 
 // The acceptance: edits saved in one run of the program stand as left in the
-// next (0.1 m), the deleted clone gone. The first run is a child process of
-// its own, so that the second starts the program afresh.
+// next (0.1 m), the deleted clone gone. The first run is stopped as the
+// program stops, so that the second starts it afresh.
 TEST(SceneryEditor, EditsSavedStandAsLeftAfterARestart) {
     TempFolder world("quorlan_scenery_restart_");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        edit_and_save();
-        std::fflush(stdout);
-        _exit(testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first run failed (its output is above)";
+    ASSERT_NO_FATAL_FAILURE(edit_and_save()) << "the first run failed";
+    stop_test_program();
     const std::vector<Left> left = read_left();
     ASSERT_EQ(left.size(), 6u);
 

@@ -1,5 +1,5 @@
-// What the vehicle editor saves outlives the program. A first run, a process
-// of its own, makes "test_glider" on Create, adds a wing and a tail, moves the
+// What the vehicle editor saves outlives the program. A first run, stopped as
+// the program stops, makes "test_glider" on Create, adds a wing and a tail, moves the
 // tail and saves the components; on the demo jet it applies and saves a mass
 // and saves its elements. The next run, started afresh in the same folder,
 // finds the glider as saved, the jet with its mass and elements; Restore
@@ -8,8 +8,6 @@
 // The pages look at the vehicle from outside.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -129,18 +127,9 @@ TEST(VehicleEditorRestart, WhatTheEditorSavedIsThereAtTheNextStart) {
     ASSERT_TRUE(copy_demo_world("."));
     const std::string jet_cfg = read_text("vehicles/jet/vehicle.cfg");
 
-    // One start a process: the first run is a process of its own.
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        first_run();
-        std::fflush(nullptr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first run failed";
+    // The first run, stopped as the program stops.
+    ASSERT_NO_FATAL_FAILURE(first_run()) << "the first run failed";
+    stop_test_program();
 
     // What the first run left: the glider's list, the jet's block and element file.
     const std::string components = read_text("vehicles/test_glider/components.cfg");

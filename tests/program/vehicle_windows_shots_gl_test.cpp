@@ -4,7 +4,8 @@
 // /tmp/quorlan_vehicle_windows (or $QUORLAN_SHOTS) to be looked at. Then each
 // demo kind added at the runway, the tows as a player makes them: the glider
 // pulled off the runway by the ground truck and towed up behind the jet, and a
-// part broken by hand; none of them leaves a failure in the program's log.
+// part broken by hand; none of them leaves a failure in the program's log. The
+// tests share one start of the program.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/d3d_app.h"
+#include "app/loading_threads.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
@@ -49,14 +51,28 @@ bool shows_text(const GuiControl& c) {
     return c.kind == kGuiLabel || c.kind == kGuiCheckBox || c.kind == kGuiPushButton || c.kind == kGuiTextEntry;
 }
 
-// The demo world on the GL window, the player in `vehicle` on the first runway.
-Scene& start(const char* vehicle) {
-    EXPECT_TRUE(copy_demo_world("."));
-    EXPECT_TRUE(start_gl_program(kWidth, kHeight));
-    EXPECT_TRUE(start_free_flight_in_window(vehicle, nullptr, "demo"));
-    run_frames(1);
-    return scene();
-}
+// The demo world on the GL window, started once for the file's tests: each
+// flies from the title screen and goes back to it at its end.
+class VehicleWindowsShots : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        started_ = start_shared_gl_program("quorlan_vehicle_windows_shots_", kWidth, kHeight);
+    }
+    static void TearDownTestSuite() { stop_shared_program(); }
+    void SetUp() override { ASSERT_TRUE(started_) << "the program did not start"; }
+    void TearDown() override {
+        Scene& s = scene();
+        if (!app().front_end) scene_proxy_leave_world(s);
+        run_frames(1);
+    }
+    // The player in `vehicle` on the first runway.
+    static Scene& start(const char* vehicle) {
+        EXPECT_TRUE(start_free_flight_in_window(vehicle, nullptr, "demo"));
+        run_frames(1);
+        return scene();
+    }
+    static inline bool started_ = false;
+};
 
 GuiWindow* open_by_command(int32_t command, GuiWindowProc proc) {
     overlay().pending_screen_command = command;
@@ -95,8 +111,7 @@ void fly(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kStep); ++i) clock.frame(kStep);
 }
 
-TEST(VehicleWindowsShots, EachOpensWithoutOverlapsAndIsSaved) {
-    TempFolder world("quorlan_vehicle_windows_shots_");
+TEST_F(VehicleWindowsShots, EachOpensWithoutOverlapsAndIsSaved) {
     Scene& s = start("jet");
     const struct {
         int32_t command;  // -1: the D key's window
@@ -132,11 +147,9 @@ TEST(VehicleWindowsShots, EachOpensWithoutOverlapsAndIsSaved) {
         EXPECT_TRUE(save(w.name));
         window->open = 0;
     }
-    s.scene_shutdown();
 }
 
-TEST(VehicleWindowsShots, TheGroundTowPullsTheGliderDownTheRunway) {
-    TempFolder world("quorlan_ground_tow_shots_");
+TEST_F(VehicleWindowsShots, TheGroundTowPullsTheGliderDownTheRunway) {
     Scene& s = start("glider");
     VehicleObject& glider = *static_cast<VehicleObject*>(s.vehicles[0]);
     GuiWindow* w = open_by_command(kScreenCommandManageVehicles, manage_vehicles_window_proc);
@@ -158,13 +171,11 @@ TEST(VehicleWindowsShots, TheGroundTowPullsTheGliderDownTheRunway) {
     fly(3.0f);
     EXPECT_TRUE(save("ground_tow_flying"));
     EXPECT_EQ(log_failures(), "");
-    s.scene_shutdown();
 }
 
 // V, a kind chosen, "Add Vehicle": each demo kind put down at the camera on the
 // first runway and seen from its chase camera; the next starts from the same place.
-TEST(VehicleWindowsShots, EachKindAddedAtTheRunwayFromItsChaseCamera) {
-    TempFolder world("quorlan_select_vehicle_shots_");
+TEST_F(VehicleWindowsShots, EachKindAddedAtTheRunwayFromItsChaseCamera) {
     Scene& s = start("car");
     const Vec3 runway = s.vehicles[0]->vehicle_position_frame()->scene_frame_pos();
     float lon = 0, lat = 0, ground = 0;
@@ -204,11 +215,9 @@ TEST(VehicleWindowsShots, EachKindAddedAtTheRunwayFromItsChaseCamera) {
         ASSERT_TRUE(scene_proxy_remove_vehicle(0));
     }
     EXPECT_EQ(log_failures(), "");
-    s.scene_shutdown();
 }
 
-TEST(VehicleWindowsShots, TheVehicleTowClimbsAheadAndReleaseFreesTheGlider) {
-    TempFolder world("quorlan_vehicle_tow_shots_");
+TEST_F(VehicleWindowsShots, TheVehicleTowClimbsAheadAndReleaseFreesTheGlider) {
     Scene& s = start("glider");
     VehicleObject& glider = *static_cast<VehicleObject*>(s.vehicles[0]);
     GuiWindow* w = open_by_command(kScreenCommandManageVehicles, manage_vehicles_window_proc);
@@ -236,11 +245,9 @@ TEST(VehicleWindowsShots, TheVehicleTowClimbsAheadAndReleaseFreesTheGlider) {
     press(*w, control_with_text(*w, "Release My Tows"));
     EXPECT_EQ(glider.tow_cable->attached_element, nullptr);
     EXPECT_EQ(log_failures(), "");
-    s.scene_shutdown();
 }
 
-TEST(VehicleWindowsShots, ABrokenPartWithItsEffects) {
-    TempFolder world("quorlan_damage_tester_shots_");
+TEST_F(VehicleWindowsShots, ABrokenPartWithItsEffects) {
     Scene& s = start("jet");
     VehicleObject& jet = *static_cast<VehicleObject*>(s.vehicles[0]);
     ASSERT_TRUE(s.gui->gui_toggle_window(KeyWindow::damage_tester));
@@ -266,7 +273,6 @@ TEST(VehicleWindowsShots, ABrokenPartWithItsEffects) {
     run_frames(30);
     EXPECT_TRUE(save("damage_tester_broken_chase"));
     EXPECT_EQ(log_failures(), "");
-    s.scene_shutdown();
 }
 
 }  // namespace

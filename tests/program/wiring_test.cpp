@@ -271,7 +271,12 @@ const Entry kFilled[] = {
      [] { return main_menu_windows().mfd_radar == display_window_procs()[DisplayKind::mfd_radar]; }},
     LINK(gui_links, message_box),
     {"pilot record", [] { return pilot_record().port[0] != '\0'; }},
-    {"in-flight layer of the GUI pass", [] { return typeid(flight_hud()) != typeid(FlightHud); }},
+    // The in-flight layers in drawing order: the cockpit's, then the screens' status line over it.
+    {"cockpit's in-flight layer, first", [] {
+         return flight_hud_layer(0) && typeid(*flight_hud_layer(0)) == typeid(CockpitFlightHud);
+     }},
+    {"screens' status line layer, after the cockpit's",
+     [] { return flight_hud_layer(1) == &status_line_layer() && flight_hud_layer_count() == 2; }},
     {"vehicle readout for the heads-up display", [] {
          std::unique_ptr<Vehicle> v(neighbour_factories().vehicle_construct());
          return v && v->vehicle_readout();
@@ -341,6 +346,7 @@ protected:
         app().log_path = nullptr;
         wire_program();
     }
+    static void TearDownTestSuite() { stop_program(); }
 };
 
 // Each entry as its table names it: filled, waiting for its subsystem, or no window at all.

@@ -16,6 +16,7 @@
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "screens/script_listing_local.h"
+#include "support/fresh_scene.h"
 #include "support/null_neighbours.h"
 #include "support/temp_folder.h"
 #include "window_fixture.h"
@@ -140,6 +141,7 @@ protected:
     GuiWindow& vehicles() { return *list_at(*window_, -0.75f, 0.67f); }
     GuiWindow& listing() { return *list_at(*window_, 0.0f, 0.67f); }
 
+    FreshProgramScene fresh_scene_;
     TempFolder folder_{"quorlan_script_manager_"};
     TestFactories factories_ = [] {
         TestFactories f;

@@ -13,6 +13,7 @@
 #include "scene/gui/gui.h"
 #include "screens/nav_settings_local.h"
 #include "screens/screens.h"
+#include "support/fresh_scene.h"
 #include "support/null_neighbours.h"
 #include "window_fixture.h"
 
@@ -103,6 +104,7 @@ protected:
         }
         return "?";
     }
+    FreshProgramScene fresh_scene_;
     NeighboursScope scope_;
     RadioPanel panel_;
     Panel* saved_panel_ = nullptr;

@@ -26,6 +26,7 @@
 #include "app/vehicle_table.h"
 #include "screens/screens.h"
 #include "screens/situation_world.h"
+#include "support/fresh_scene.h"
 #include "support/null_neighbours.h"
 #include "support/temp_folder.h"
 
@@ -112,6 +113,7 @@ protected:
     void add_all() {
         for (const Kind& k : kKinds) ASSERT_TRUE(scene_add_vehicle(scene(), k.folder));
     }
+    FreshProgramScene fresh_scene_;
     TempFolder folder_{"quorlan_situation_"};
     TestFactories factories_ = [] {
         TestFactories f;

@@ -14,9 +14,14 @@
 #include <string_view>
 #include <system_error>
 
+/// Called by a TempFolder's destructor with the folder's path while it is still
+/// there and current: a program a test started in it stops in it, so that what
+/// the program saves as it stops stays inside. Null: nothing to stop.
+inline void (*temp_folder_leaving)(const std::filesystem::path& folder) = nullptr;
+
 /// A new empty folder under the system's temporary folder, named prefix + the
-/// process id (ctest runs each test in a process of its own, so parallel runs
-/// never share one). While it lives it is optionally the current folder; its
+/// process id (CTest runs test programs and their shards side by side, each a
+/// process of its own, so parallel runs never share one). While it lives it is optionally the current folder; its
 /// destructor makes the previous folder current again and removes the folder
 /// with everything in it.
 class TempFolder {
@@ -47,6 +52,7 @@ public:
     ~TempFolder() {
         namespace fs = std::filesystem;
         std::error_code ec;
+        if (temp_folder_leaving && !path_.empty()) temp_folder_leaving(path_);
         if (!previous_.empty()) fs::current_path(previous_, ec);
         if (!path_.empty()) fs::remove_all(path_, ec);
     }

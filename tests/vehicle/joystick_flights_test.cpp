@@ -28,6 +28,7 @@ public:
         EXPECT_GE(index_, 0);
         InputDevices& input = input_devices();
         EXPECT_EQ(input.init_input(false), 0);
+        input.last_action_time = 0;  // an earlier stick's last press does not hold this one's first back
         // Only the two buttons of this stick are bound (the settings bind FIRE to the first).
         std::copy(std::begin(input.action_button), std::end(input.action_button), std::begin(saved_buttons_));
         std::fill(std::begin(input.action_button), std::end(input.action_button), uint16_t{0});
