@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/vector_helpers.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/camera.h"
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_frame_local.h"
 #include "app/scene_proxy.h"

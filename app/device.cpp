@@ -1,8 +1,8 @@
-#include "app/d3d_app.h"
+#include "app/app.h"
 
 #include "app/texture_load.h"
 
-bool D3DApp::create_device() {
+bool App::create_device() {
     // A device made where an old one was must not inherit its pictures' count.
     forget_held_pictures();
     if (!direct3d) direct3d = std::make_unique<RenderAdapter>(render_backend);
@@ -17,7 +17,7 @@ bool D3DApp::create_device() {
     return true;
 }
 
-void D3DApp::fill_present_parameters() {
+void App::fill_present_parameters() {
     present_parameters = PresentParameters{};
     present_parameters.windowed = windowed != 0;
     present_parameters.swap_effect = swap_discard;
@@ -57,13 +57,13 @@ void D3DApp::fill_present_parameters() {
     }
 }
 
-bool D3DApp::reset_device() {
+bool App::reset_device() {
     if (!device) return true;
     fill_present_parameters();
     return reset_d3d_device(*this);
 }
 
-void D3DApp::release_device() {
+void App::release_device() {
     // Cached handles mean nothing without their device.
     texture_cache.release_all(device.get());
     forget_held_pictures();
@@ -71,7 +71,7 @@ void D3DApp::release_device() {
     direct3d.reset();
 }
 
-void D3DApp::set_default_render_states(bool normal_cull) {
+void App::set_default_render_states(bool normal_cull) {
     RenderDevice* d = device.get();
     if (!d) return;
     for (uint32_t s = 0; s < 8; ++s) {

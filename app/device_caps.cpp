@@ -1,4 +1,4 @@
-#include "app/d3d_app.h"
+#include "app/app.h"
 
 #include <cstring>
 
@@ -6,7 +6,7 @@ namespace {
 const char* can(uint8_t flag) { return flag ? "Can do" : "Cant do"; }
 }  // namespace
 
-void D3DApp::log_device_caps() {
+void App::log_device_caps() {
     device_caps = DeviceCaps{};
     if (device) device_caps = device->caps();
     else if (direct3d) device_caps = direct3d->caps();

@@ -2,7 +2,7 @@
 // and the hand-over of new objects to the land's effects and managed frames.
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/effects.h"
 #include "app/neighbours.h"
 #include "app/scene.h"

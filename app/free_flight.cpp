@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
@@ -62,7 +62,7 @@ void scene_proxy_start_free_flight(Scene& s, float longitude, float latitude, fl
 }
 
 void scene_proxy_leave_world(Scene& s) {
-    D3DApp& a = app();
+    App& a = app();
     a.leaving_world = 1;
     save_last_flight(s);
     scene_remove_all_vehicles(s);

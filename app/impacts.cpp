@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/effects.h"
 #include "app/neighbours.h"
 #include "app/scene.h"

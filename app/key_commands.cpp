@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/input_devices.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
@@ -65,7 +65,7 @@ bool vehicle_takes_d(const Vehicle* v, bool shift, bool ctrl) {
 void key_commands_on_activate(bool active) { input_devices().acquire_input(active); }
 
 void scene_key_command(Scene& s, const Window* window, uint32_t key) {
-    D3DApp& a = app();
+    App& a = app();
     SceneProxy& hub = scene_proxy();
     SoundSystem& sound = sound_system();
     const bool shift = window && window->key_down(vk_shift);

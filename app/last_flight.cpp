@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
@@ -72,7 +72,7 @@ bool scene_proxy_save_picture(TextureHandle texture, const char* path) {
 }
 
 void save_last_flight(Scene& scene) {
-    D3DApp& a = scene.application();
+    App& a = scene.application();
     // Only a world a completed start-up entered holds a flight worth keeping.
     if (!scene.started || !a.direct3d || a.front_end) return;
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/texture_load.h"

@@ -1,4 +1,4 @@
-#include "app/d3d_app.h"
+#include "app/app.h"
 
 #include <cstdarg>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The log lines of steps that failed.
-#include "app/d3d_app.h"
+#include "app/app.h"
 
 bool check(bool ok, const char* what) {
     if (!ok) log_failure(what);

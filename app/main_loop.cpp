@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_startup.h"
 #include "app/scene_proxy.h"
@@ -10,7 +10,7 @@
 #include "platform/window.h"
 
 int64_t main_window_proc(const WindowMessage& msg) {
-    D3DApp& a = app();
+    App& a = app();
     scene_on_message(msg);
     switch (msg.message) {
     case msg_destroy:
@@ -61,7 +61,7 @@ bool wait_for_message(Window& window, uint32_t ms, WindowMessage& out) {
 }
 
 int run_main_loop() {
-    D3DApp& a = app();
+    App& a = app();
     if (!a.hwnd) return 0;
     FrameSleep sleeps;
     WindowMessage msg;

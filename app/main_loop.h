@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class D3DApp;
+class App;
 
 /// Target frame period while the window is minimised, in milliseconds.
 inline constexpr int kMinimisedFramePeriodMs = 100;

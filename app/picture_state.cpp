@@ -2,7 +2,7 @@
 // back afterwards.
 #include "app/picture_state.h"
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/scene.h"
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/input_devices.h"
 #include "app/main_loop.h"
 #include "app/settings_file.h"
@@ -22,7 +22,7 @@ Scene* active_scene() { return g_active_scene; }
 
 Scene::Scene() : Scene(app(), neighbour_factories()) {}
 
-Scene::Scene(D3DApp& application, const NeighbourFactories& factories) : app_(application) {
+Scene::Scene(App& application, const NeighbourFactories& factories) : app_(application) {
     // The destructor runs the shutdown when the program left without it, and the
     // shutdown reaches these services: made before the scene is complete, they are
     // destroyed after it.

@@ -17,7 +17,7 @@
 #include "app/view_control.h"
 #include "platform/sound.h"
 
-class D3DApp;
+class App;
 class Scene;
 class SceneProxy;
 struct WindowMessage;
@@ -54,7 +54,7 @@ public:
     /// Builds the neighbours with the program's factories; works with app().
     Scene();
     /// Builds the neighbours with the given factories and works with `application`.
-    Scene(D3DApp& application, const NeighbourFactories& factories);
+    Scene(App& application, const NeighbourFactories& factories);
     /// Runs the shutdown when the device is still held, then deletes the
     /// neighbours in reverse order of construction.
     ~Scene() override;
@@ -93,7 +93,7 @@ public:
     /// The render-pass flags for the camera above or under water; pass kind 0 main.
     void set_render_pass(bool above_water, int pass_kind);
     /// The application the scene draws with (its device, options and pass state).
-    D3DApp& application() const { return app_; }
+    App& application() const { return app_; }
 
     ViewControl view_control;                  ///< mouse and keypad view control: drags and look-angle targets
     Sky* sky = nullptr;                        ///< never null once built: the do-nothing object while absent
@@ -124,7 +124,7 @@ private:
     void build_neighbours(const NeighbourFactories& factories);
     void publish_neighbours();
     void withdraw_neighbours();
-    D3DApp& app_;
+    App& app_;
 };
 
 /// The scene of the running program, built on first use.

@@ -1,6 +1,6 @@
 // The joystick-button actions: the player vehicle performs every action; the
 // hub itself opens windows, centres the view and shows the cockpit panels.
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/input_devices.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"

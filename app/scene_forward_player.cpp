@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/land.h"
 #include "app/loading_threads.h"
 #include "app/scene.h"

@@ -3,7 +3,7 @@
 // camera switches those windows set.
 #include <algorithm>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"

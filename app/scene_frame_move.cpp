@@ -2,7 +2,7 @@
 // panel, GUI, wind sound and network, in that order.
 #include <algorithm>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/input_devices.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"

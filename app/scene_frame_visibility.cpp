@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_frame.h"
 #include "app/scene_frame_local.h"
 #include "app/scene_proxy.h"

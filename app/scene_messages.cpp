@@ -1,6 +1,6 @@
 // What the window procedure hands to the scene: messages, size changes and
 // the end of a music track.
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/key_commands.h"
 #include "app/main_loop.h"
 #include "app/scene.h"
@@ -26,7 +26,7 @@ void scene_on_message(const WindowMessage& msg) {
     // Messages that arrive before the scene exists (window creation) have no one to go to.
     Scene* s = active_scene();
     if (!s) return;
-    D3DApp& a = app();
+    App& a = app();
     const Window* window = a.hwnd;
 
     // A key or a click may lead beyond the title screen: the parts of the
@@ -63,7 +63,7 @@ void scene_on_message(const WindowMessage& msg) {
 }
 
 bool scene_on_resize() {
-    D3DApp& a = app();
+    App& a = app();
     if (!a.windowed) return false;
     // Showing, restoring or maximising a window at the size the device already
     // draws at says so too: a reset then would rebuild every device object for nothing.

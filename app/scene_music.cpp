@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_music.h"
 #include "app/sound_system.h"
 #include "platform/files.h"

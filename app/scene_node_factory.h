@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_frame.h"
 
 /// A new T as an owned child of parent (may be null): 0, or E_FAIL with a null

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "app/scene_services.h"
@@ -133,7 +133,7 @@ bool select_default_panel(Scene& scene, const char* file) {
     panel.beta = d.beta;
     panel.gama = d.gama;
 
-    D3DApp& a = scene.application();
+    App& a = scene.application();
     a.keep_texture_format = 1;
     scene_proxy().surface_panel = player_is_surface_vehicle(scene) ? 1 : 0;
     const bool loaded = panel.panel_load(d.folder);

@@ -1,6 +1,6 @@
 // The panel's data feeds: the current vehicle's values, or without one the
 // free camera's, which are recomputed once a frame while the panel shows.
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_passes.h"
 #include "app/scene_proxy.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_frame.h"
 #include "app/scene_passes.h"
@@ -56,7 +56,7 @@ Vec3 shadow_ground_point(Scene& s, float& distance) {
 }  // namespace
 
 void scene_render_footprint(Scene& s) {
-    D3DApp& a = s.application();
+    App& a = s.application();
     RenderDevice* device = a.device.get();
     const RenderTargets& t = shared_resources().targets;
     if (!device || !t.footprint_surface) return;
@@ -79,7 +79,7 @@ void scene_render_footprint(Scene& s) {
 }
 
 void scene_render_height_texture(Scene& s) {
-    D3DApp& a = s.application();
+    App& a = s.application();
     RenderDevice* device = a.device.get();
     const RenderTargets& t = shared_resources().targets;
     if (!device || !t.height_surface) return;
@@ -107,7 +107,7 @@ void scene_render_height_texture(Scene& s) {
 }
 
 void scene_render_shadow_map(Scene& s) {
-    D3DApp& a = s.application();
+    App& a = s.application();
     RenderDevice* device = a.device.get();
     const RenderTargets& t = shared_resources().targets;
     // Without a sun there is nothing to cast shadows from.

@@ -1,7 +1,7 @@
 // The top-down map pictures of the map window and the marine radar: water,
 // land and scenery objects drawn in flat fog colours (or, for the plain map,
 // in their own colours).
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_passes.h"
 #include "app/scene_proxy.h"
@@ -27,7 +27,7 @@ struct MapPass {
 };
 
 // Binds the target, sets the map pass state and light, clears and sets the view.
-bool begin_map_pass(D3DApp& a, MapPass& pass, TextureHandle texture, const Matrix& view, const Matrix& projection) {
+bool begin_map_pass(App& a, MapPass& pass, TextureHandle texture, const Matrix& view, const Matrix& projection) {
     RenderDevice* device = a.device.get();
     const RenderTargets& t = shared_resources().targets;
     if (!device || !texture || !t.map_pass_surface) return false;
@@ -55,7 +55,7 @@ bool begin_map_pass(D3DApp& a, MapPass& pass, TextureHandle texture, const Matri
     return true;
 }
 
-void end_map_pass(D3DApp& a, MapPass& pass) {
+void end_map_pass(App& a, MapPass& pass) {
     RenderDevice* device = a.device.get();
     if (pass.had_light) device->set_light(0, pass.saved_light);
     pass_target_end(device, pass.target);
@@ -64,7 +64,7 @@ void end_map_pass(D3DApp& a, MapPass& pass) {
 }  // namespace
 
 void scene_render_chart_texture(Scene& s, float x, float z, float half_width, float heading) {
-    D3DApp& a = s.application();
+    App& a = s.application();
     if (!(half_width > 0)) {
         log_printf("Chart half width %g is not positive", double(half_width));
         return;
@@ -89,7 +89,7 @@ void scene_render_chart_texture(Scene& s, float x, float z, float half_width, fl
 }
 
 void scene_render_map_texture(Scene& s, float x, float y, float z, float half_width, bool coloured) {
-    D3DApp& a = s.application();
+    App& a = s.application();
     if (!(half_width > 0)) {
         log_printf("Map half width %g is not positive", double(half_width));
         return;

@@ -1,6 +1,6 @@
 // Binding a render-to-texture target for one pass and putting the device's
 // own target back afterwards, and the matrices of the top-down views.
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/pass_target.h"
 #include "app/scene_passes.h"
 

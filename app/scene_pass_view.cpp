@@ -1,7 +1,7 @@
 // The camera's view drawn into a texture (the scene copy behind heat plumes
 // and the saved pictures), and the pieces of the world view it shares with the
 // main passes.
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_frame.h"
 #include "app/scene_passes.h"
@@ -9,7 +9,7 @@
 #include "app/scene_proxy_resources.h"
 
 void scene_draw_world_tail(Scene& s) {
-    const D3DApp& a = s.application();
+    const App& a = s.application();
     const SceneProxy& proxy = scene_proxy();
     SceneFrame* transps = s.land->transps_frame;
     // Below the cloud base the clouds lie behind the transparent objects.
@@ -43,7 +43,7 @@ void scene_draw_space_view(Scene& s) {
 }
 
 void scene_render_view(Scene& s) {
-    D3DApp& a = s.application();
+    App& a = s.application();
     RenderDevice* device = a.device.get();
     if (!device) return;
     const SceneProxy& proxy = scene_proxy();
@@ -66,7 +66,7 @@ void scene_render_view(Scene& s) {
 }
 
 void scene_render_scene_copy(Scene& s) {
-    D3DApp& a = s.application();
+    App& a = s.application();
     const RenderTargets& t = shared_resources().targets;
     if (!a.device || !t.scene_copy_texture || !t.screen_pass_surface) return;
     PassTarget pass;

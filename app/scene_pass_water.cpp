@@ -2,7 +2,7 @@
 // surface, and the top-down picture of the wakes around the player.
 #include <algorithm>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_frame.h"
 #include "app/scene_passes.h"
@@ -15,7 +15,7 @@ namespace {
 // Scenery objects in the best-quality pictures (within a shorter range, put
 // back afterwards), otherwise only the flocks.
 void draw_reflected_objects(Scene& s) {
-    D3DApp& a = s.application();
+    App& a = s.application();
     if (a.use_best_ref) {
         SceneProxy& proxy = scene_proxy();
         const float objects_max = proxy.objects_max;
@@ -30,7 +30,7 @@ void draw_reflected_objects(Scene& s) {
 
 // Effects and every vehicle (model, parts, lights and cables) as a texture pass.
 void draw_effects_and_vehicles(Scene& s) {
-    D3DApp& a = s.application();
+    App& a = s.application();
     if (s.land->effects_frame) s.land->effects_frame->scene_frame_render();
     a.texture_pass = 1;
     for (int i = 0; i < s.vehicle_count; ++i)
@@ -55,7 +55,7 @@ bool begin_screen_pass(RenderDevice* device, PassTarget& pass, TextureHandle tex
 }  // namespace
 
 void scene_render_reflection(Scene& s) {
-    D3DApp& a = s.application();
+    App& a = s.application();
     RenderDevice* device = a.device.get();
     PassTarget pass;
     if (!begin_screen_pass(device, pass, shared_resources().targets.reflection_texture)) return;
@@ -77,7 +77,7 @@ void scene_render_reflection(Scene& s) {
 }
 
 void scene_render_refraction(Scene& s) {
-    D3DApp& a = s.application();
+    App& a = s.application();
     RenderDevice* device = a.device.get();
     PassTarget pass;
     if (!begin_screen_pass(device, pass, shared_resources().targets.refraction_texture)) return;
@@ -125,7 +125,7 @@ void sea_detail_square(Scene& s, float& centre_x, float& centre_z, float& half_w
 }
 
 void scene_render_sea_detail(Scene& s) {
-    D3DApp& a = s.application();
+    App& a = s.application();
     RenderDevice* device = a.device.get();
     RenderTargets& t = shared_resources().targets;
     if (!device || !t.sea_detail_texture || !t.map_pass_surface) return;

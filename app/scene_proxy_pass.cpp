@@ -1,7 +1,7 @@
 // The render-pass set-up and the two small drawing routines of the hub.
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
@@ -19,7 +19,7 @@ float g_shadow_marks[4] = {1, 1, 0, 0};
 bool marks_empty() { return g_shadow_marks[0] > g_shadow_marks[2]; }
 }  // namespace
 
-void scene_proxy_set_render_pass(D3DApp& a, SceneProxy& p, Sky& sky, bool light_on, bool has_vehicle,
+void scene_proxy_set_render_pass(App& a, SceneProxy& p, Sky& sky, bool light_on, bool has_vehicle,
                                  bool above_water, int pass_kind) {
     if (above_water) {
         const int level = light_on ? 255 : int(255 * p.light_colour[1]);

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "app/texture_cache.h"
@@ -81,7 +81,7 @@ void fill_buffet_vectors(SceneProxy& proxy) {
 void scene_proxy_create_device_textures(RenderDevice* device) {
     if (!device) return;
     SharedDeviceResources& r = shared_resources();
-    const D3DApp& a = app();
+    const App& a = app();
     if (!create_filled_texture(device, r.white_texture, kFilledTextureSize, kFilledTextureSize, true, 0xFFFFFFFF))
         r.white_texture = {};
     if (!create_filled_texture(device, r.yellow_texture, kFilledTextureSize, kFilledTextureSize, true, 0xFFFFFF00))
@@ -189,7 +189,7 @@ void scene_proxy_release_device_objects(RenderDevice* device) {
     for (uint32_t& s : r.shaders) s = 0;
 }
 
-bool reset_d3d_device(D3DApp& a) {
+bool reset_d3d_device(App& a) {
     if (!a.device) return false;
     Scene* s = active_scene();
     if (s) s->scene_invalidate_device_objects();

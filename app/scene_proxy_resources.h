@@ -14,7 +14,7 @@
 #include "platform/math3d.h"
 #include "platform/render_device.h"
 
-class D3DApp;
+class App;
 class SceneProxy;
 class Sky;
 
@@ -105,7 +105,7 @@ void fill_buffet_vectors(SceneProxy& proxy);
 /// flags before a scene pass. light_on: the camera carries its flood light;
 /// has_vehicle: a current vehicle exists; pass_kind 0 main, 1 reflection,
 /// 2 refraction. The sky (may be null) sets its sun light to full or dimmed.
-void scene_proxy_set_render_pass(D3DApp& a, SceneProxy& proxy, Sky& sky, bool light_on, bool has_vehicle,
+void scene_proxy_set_render_pass(App& a, SceneProxy& proxy, Sky& sky, bool light_on, bool has_vehicle,
                                  bool above_water, int pass_kind);
 /// Darkens the stencil-marked pixels with one quad of kStencilShadowColour over the
 /// rectangle the shadows marked (app/shadow_marks.h), clipped to the viewport.

@@ -3,7 +3,7 @@
 // bodies against vehicles, objects and plants.
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_frame.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_frame.h"

@@ -1,6 +1,6 @@
 // The render passes: device check and recovery, the front end, and the two
 // world pass orders (near the ground, and the earth seen from high altitude).
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/frame_stencil.h"
 #include "app/neighbours.h"
 #include "app/scene.h"

@@ -1,6 +1,6 @@
 // The scene's settings: "lumo.ini" read at start-up and written at shutdown,
 // with the camera's fields of view taken from the scene itself.
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/settings_file.h"
 #include "platform/files.h"

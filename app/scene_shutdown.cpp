@@ -1,6 +1,6 @@
 // Shutdown: save what the user owns, then release everything in a fixed
 // order with the device last. Each step tolerates what was never created.
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/input_devices.h"
 #include "app/scene.h"
 #include "app/scene_proxy_resources.h"

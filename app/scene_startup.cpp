@@ -1,5 +1,5 @@
 // Start-up: from a bare window to the title screen.
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/input_devices.h"
 #include "app/scene.h"
 #include "app/scene_proxy_resources.h"
@@ -59,7 +59,7 @@ int g_next_part = kStartupParts;
 
 // The start-up; with `defer` the parts above wait for the title screen.
 bool start_scene(Scene& s, bool defer) {
-    D3DApp& a = s.application();
+    App& a = s.application();
     EndPrefetch end_prefetch;
     // The sound and the speech open on a thread of their own while the display's
     // device is made: they share nothing with it, and their drivers take as long

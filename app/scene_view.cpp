@@ -3,7 +3,7 @@
 #include "app/scene_animals.h"
 #include "app/scene_chart.h"
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_passes.h"
 #include "app/scene_services.h"
@@ -12,7 +12,7 @@ SceneView scene_view() {
     SceneView v;
     const Scene* s = active_scene();
     if (!s) return v;
-    const D3DApp& a = s->application();
+    const App& a = s->application();
     v.present = true;
     v.pitch = s->pitch, v.heading = s->heading, v.bank = s->bank;
     v.look_pitch = s->look_pitch, v.look_yaw = s->look_yaw;

@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/input_devices.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
@@ -29,7 +29,7 @@ int settings_table(const SettingsTargets& t, SettingEntry* out) {
         if (n > before) out[n - 1].low = low, out[n - 1].high = high;
     };
     auto blank = [&] { add(nullptr, SettingKind::blank, nullptr); };
-    D3DApp& a = *t.app;
+    App& a = *t.app;
 #define QUORLAN_FLAG(name) add("[" #name "]", SettingKind::flag, &a.name)
     QUORLAN_FLAG(use_waves);
     QUORLAN_FLAG(use_refmap);
@@ -188,7 +188,7 @@ std::string format_settings(const SettingsTargets& t) {
     if (!t.app || !t.sound || !t.speech || !t.input || !t.proxy || !t.normal_fov || !t.fov || !t.sea_res ||
         !t.land_res || !t.pilot_name)
         return out;
-    const D3DApp& a = *t.app;
+    const App& a = *t.app;
     const InputDevices& input = *t.input;
     // The window is stored as the device runs it: a maximised window comes back as a window of its size.
     const bool windowed = a.windowed != 0;

@@ -17,7 +17,7 @@
 
 #include "app/key_file.h"
 
-class D3DApp;
+class App;
 class InputDevices;
 class SceneProxy;
 class SoundSystem;
@@ -48,7 +48,7 @@ struct SettingsExtras {
 
 /// Where the settings go. Every pointer must be set.
 struct SettingsTargets {
-    D3DApp* app = nullptr;            ///< options, frame and step times, window mode and size
+    App* app = nullptr;            ///< options, frame and step times, window mode and size
     SoundSystem* sound = nullptr;     ///< sound and music switches, volumes
     SpeechVoice* speech = nullptr;    ///< speech switch
     InputDevices* input = nullptr;    ///< joystick bindings, masks, sensitivities
@@ -79,9 +79,9 @@ bool read_settings_file(const char* path, const SettingsTargets& targets);
 /// before the rest of the settings can be taken. Quiet: a missing, unreadable or
 /// broken file leaves the members as they were (the full read reports it), and a
 /// value outside its range is clamped silently. False when nothing was taken.
-bool read_window_settings(const char* path, D3DApp& app);
+bool read_window_settings(const char* path, App& app);
 /// Applies the window's keys of settings text (the file's bytes); see read_window_settings.
-bool parse_window_settings(const char* text, size_t size, D3DApp& app);
+bool parse_window_settings(const char* text, size_t size, App& app);
 /// Applies settings text (the file's bytes) to the targets; see read_settings_file.
 void parse_settings(const char* text, size_t size, const SettingsTargets& targets);
 /// The settings text of the targets, every key in its order and format.

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/input_devices.h"
 #include "app/key_file.h"
 #include "app/settings_file.h"
@@ -98,7 +98,7 @@ private:
     }
 
     void apply(const SettingEntry& e, const char* line) {
-        D3DApp& a = *t_.app;
+        App& a = *t_.app;
         const bool numeric = e.kind != SettingKind::blank && e.kind != SettingKind::pilot_name &&
                              e.kind != SettingKind::joysticks && e.kind != SettingKind::joystick_actions &&
                              e.kind != SettingKind::joystick_axes;
@@ -237,7 +237,7 @@ bool targets_complete(const SettingsTargets& t) {
 // The window's three keys as the full reader takes them: a key anywhere in a
 // line, the line's number when finite (the last one taken when the line has
 // none), whole numbers clamped to the key's range.
-bool parse_window_settings(const char* text, size_t size, D3DApp& a) {
+bool parse_window_settings(const char* text, size_t size, App& a) {
     if (!text && size > 0) return false;
     struct WindowKey {
         const char* key;
@@ -272,7 +272,7 @@ bool parse_window_settings(const char* text, size_t size, D3DApp& a) {
     return taken;
 }
 
-bool read_window_settings(const char* path, D3DApp& app) {
+bool read_window_settings(const char* path, App& app) {
     if (!path || !is_file(path)) return false;
     std::vector<uint8_t> bytes;
     if (!read_file(path, bytes, kSettingsMaxFileSize)) return false;

@@ -1,7 +1,7 @@
 // The sound object over the platform's sound device.
 #include "app/sound_system.h"
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 
 SoundSystem::~SoundSystem() { release_sound(); }
 

@@ -6,7 +6,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 
 namespace {
 

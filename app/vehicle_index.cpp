@@ -8,7 +8,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "platform/files.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
@@ -96,7 +96,7 @@ bool scene_add_vehicle(Scene& s, const char* text) {
     if (!v) return false;
     const int index = s.vehicle_count;
     s.vehicles[index] = v;
-    D3DApp& a = app();
+    App& a = app();
     a.keep_texture_format = a.use_full_color;
     const bool loaded = v->vehicle_load_entry(text, index);
     a.keep_texture_format = 0;

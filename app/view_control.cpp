@@ -2,7 +2,7 @@
 #include "app/view_control.h"
 
 #include "app/camera.h"
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "platform/clock.h"

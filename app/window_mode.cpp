@@ -1,18 +1,18 @@
 #include "app/window_mode.h"
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 
 namespace {
 // A configured size as large as the maximised client area always gives a
 // maximised window, whatever the mode; so does mode 2.
-bool shows_maximized(const D3DApp& a) {
+bool shows_maximized(const App& a) {
     return (a.window_width >= a.max_client_width && a.window_height >= a.max_client_height) || a.window_mode >= 2;
 }
 
 // The outer placement of a window of the configured size, centred in the
 // maximised client area; a side that would keep less than the margin free
 // takes the whole of it.
-void centred_placement(const D3DApp& a, int& x, int& y, int& width, int& height) {
+void centred_placement(const App& a, int& x, int& y, int& width, int& height) {
     width = a.window_width;
     height = a.window_height;
     x = (a.max_client_width - width) / 2;
@@ -45,7 +45,7 @@ bool adapter_has_mode(const RenderAdapter* adapter, uint32_t width, uint32_t hei
 }
 }  // namespace
 
-void D3DApp::apply_initial_window_size() {
+void App::apply_initial_window_size() {
     if (!hwnd) return;
     if (shows_maximized(*this)) {
         hwnd->show_maximized();
@@ -66,7 +66,7 @@ void D3DApp::apply_initial_window_size() {
     hwnd->show_normal();
 }
 
-void place_main_window_as_configured(D3DApp& a) {
+void place_main_window_as_configured(App& a) {
     // Maximised is where the window starts; full screen comes after the start-up.
     if (!a.hwnd || shows_maximized(a) || a.window_mode == 0) return;
     int x = 0, y = 0, width = 0, height = 0;
@@ -74,7 +74,7 @@ void place_main_window_as_configured(D3DApp& a) {
     a.hwnd->set_placement(x, y, width, height);
 }
 
-void D3DApp::apply_window_style() {
+void App::apply_window_style() {
     if (!hwnd) return;
     if (!windowed) {
         hwnd->set_style(WindowStyle::popup);
@@ -95,7 +95,7 @@ void D3DApp::apply_window_style() {
     (void)reset_device();  // a failed reset shows at the next render
 }
 
-void D3DApp::centre_window() {
+void App::centre_window() {
     if (!hwnd) return;
     int desktop_w = 0, desktop_h = 0;
     hwnd->desktop_size(desktop_w, desktop_h);

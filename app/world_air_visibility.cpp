@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "app/world_air.h"
@@ -40,7 +40,7 @@ float across_boundary(float c, float h, float b, float clear, float dense) {
 }  // namespace
 
 float visibility_at_height(float height) {
-    const D3DApp& a = app();
+    const App& a = app();
     const SceneProxy& p = scene_proxy();
     if (a.pass_kind == kRefractionPass)
         return across_boundary(camera_height(), height, p.sea_level - p.origin_offset[1], p.fog_air, p.fog_sea);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_frame.h"
 #include "app/scene_frame_type.h"
@@ -122,7 +122,7 @@ void scene_proxy_vertical_air_speed(float x, float y, float z, float& speed) {
 
 void scene_proxy_wind_at(Vec3& wind, float x, float y, float z) {
     const SceneProxy& h = scene_proxy();
-    const D3DApp& a = app();
+    const App& a = app();
     float lift = 0.0f;
     scene_proxy_vertical_air_speed(x, y, z, lift);
     Vec3 w{h.wind_x, lift, h.wind_z};

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "platform/files.h"
 #include "platform/window.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "cockpit/cockpit_local.h"
 #include "cockpit/hud_local.h"
@@ -31,7 +31,7 @@ struct CockpitBenchWorld {
     std::filesystem::path folder, previous;
 
     CockpitBenchWorld() {
-        D3DApp& a = app();
+        App& a = app();
         a.log_path = nullptr;
         glyphs_use_builtin(true);
         (void)window.create(WindowBackend::null, "bench", 0, 0, 1280, 720);
@@ -50,7 +50,7 @@ struct CockpitBenchWorld {
         a.render_all = 1;
     }
     ~CockpitBenchWorld() {
-        D3DApp& a = app();
+        App& a = app();
         a.render_all = 0;
         overlay().overlay_release();
         a.texture_cache.release_all(a.device.get());

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_frame.h"
 #include "app/sound_system.h"
 #include "platform/render_device.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "demo_world.h"
@@ -23,7 +23,7 @@ struct DemoLand {
     explicit DemoLand(bool objects) {
         present = enter_demo_world();
         if (!present) return;
-        D3DApp& a = app();
+        App& a = app();
         a.log_path = nullptr;
         if (!window.create(WindowBackend::null, "bench", 0, 0, 640, 480)) return;
         adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null);

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_startup.h"
 #include "program/wiring.h"
@@ -66,7 +66,7 @@ void BM_StartToTitleFrame(benchmark::State& state) {
     }
     const double cpu_before = process_cpu_ms();
     for (auto _ : state) {
-        D3DApp& a = app();
+        App& a = app();
         a.log_path = nullptr;
         a.window_backend = WindowBackend::sdl;
         a.render_backend = RenderBackendKind::gl;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "platform/glyphs.h"
 #include "platform/render_device.h"

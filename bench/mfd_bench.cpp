@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_frame.h"
 #include "app/vehicle_face.h"
 #include "app/weapon.h"

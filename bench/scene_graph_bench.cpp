@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/camera.h"
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
@@ -47,7 +47,7 @@ struct SceneGraph {
 // The application with a null window and null device, made once.
 bool null_device_ready() {
     static bool ready = [] {
-        D3DApp& a = app();
+        App& a = app();
         a.log_path = nullptr;
         a.window_backend = WindowBackend::null;
         a.render_backend = RenderBackendKind::null;

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "environment/environment_local.h"
 #include "platform/render_device.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "scene/skin_node.h"
 #include "tests/data/x/models.h"
@@ -17,7 +17,7 @@ constexpr int kModels = 50;
 
 bool null_device_ready() {
     static bool ready = [] {
-        D3DApp& a = app();
+        App& a = app();
         a.log_path = nullptr;
         a.window_backend = WindowBackend::null;
         a.render_backend = RenderBackendKind::null;

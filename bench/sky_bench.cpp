@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "environment/environment_local.h"
@@ -97,7 +97,7 @@ BENCHMARK(BM_PrecipitationFullIntensity)->Unit(benchmark::kMicrosecond);
 
 // One frame: the pass set-up, the sky's passes before and after the scenery, and the present.
 void frame(RenderDevice& d, SkyObject& sky, const Matrix& view, const Matrix& projection, bool sky_drawn) {
-    D3DApp& a = app();
+    App& a = app();
     scene_proxy_set_render_pass(a, scene_proxy(), sky, false, false, true, 0);
     (void)d.begin_scene();
     d.clear(clear_target | clear_zbuffer, 0xFF000000u, 1.0f, 0);
@@ -118,7 +118,7 @@ void BM_SkyPassesLlvmpipe(benchmark::State& state) {
         state.SkipWithError("no GL device");
         return;
     }
-    D3DApp& a = app();
+    App& a = app();
     SceneProxy& p = scene_proxy();
     Matrix camera, view, projection = matrix_perspective_fov_lh(0.9f, 16.0f / 9, 1, 250000);
     camera._42 = 2;

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "app/weapon.h"
@@ -358,7 +358,7 @@ static void vehicles_in_view(benchmark::State& state, int count) {
         sun.direction = vec3_normalize({-0.35f, -1, 0.5f});
         p.sun_light = &sun;
         const int32_t sun_index = light_slot_alloc();
-        D3DApp& a = app();
+        App& a = app();
         a.use_vhc_shaders = a.vehicle_shader_pass = shaders;
         a.vehicle_shadow_pass = shadows;
         std::vector<uint8_t> rgba;

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "editors/vehicle_editor_local.h"
 #include "platform/render_device.h"
 #include "platform/window.h"

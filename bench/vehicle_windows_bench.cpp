@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "tools/content/demo_world.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/effects.h"
 #include "app/loading_threads.h"
 #include "app/scene.h"
@@ -41,7 +41,7 @@ struct WeaponsWorld {
         folder = std::filesystem::temp_directory_path() / ("weapons_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);
-        D3DApp& a = app();
+        App& a = app();
         a.log_path = nullptr;
         a.window_backend = WindowBackend::null;
         a.render_backend = RenderBackendKind::null;

@@ -3,7 +3,7 @@
 // vehicle asks for it each physics step.
 #include <benchmark/benchmark.h>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "app/animal.h"
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_animals.h"
 #include "app/scene_proxy.h"

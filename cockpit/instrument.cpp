@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy_resources.h"
 #include "cockpit/cockpit_local.h"
 #include "platform/files.h"

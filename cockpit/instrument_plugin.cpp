@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy_resources.h"
 #include "cockpit/cockpit_local.h"
 #include "cockpit/instrument_plugin_local.h"

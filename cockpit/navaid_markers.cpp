@@ -3,7 +3,7 @@
 // a ribbon along an ILS glide path.
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"

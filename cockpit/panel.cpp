@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "cockpit/cockpit_local.h"
@@ -40,7 +40,7 @@ float wrap_knob(float a) { return std::isfinite(a) ? wrap_angle(a) : 0.0f; }
 
 // Loads with mip-maps off and specular capped, as instrument faces want.
 struct InstrumentLoadState {
-    D3DApp& a = app();
+    App& a = app();
     uint8_t mipmaps = a.use_mipmaps;
     InstrumentLoadState() {
         a.use_mipmaps = 0;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "cockpit/cockpit_local.h"
 #include "cockpit/words_local.h"
 #include "platform/files.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/vector_helpers.h"
 #include "cockpit/cockpit_local.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/pass_target.h"
 #include "app/picture_state.h"
 #include "editors/editors_local.h"

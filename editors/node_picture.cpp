@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/pass_target.h"
 #include "app/picture_state.h"
 #include "app/scene_frame.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "editors/editors.h"
 #include "editors/editors_local.h"

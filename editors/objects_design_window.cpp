@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"

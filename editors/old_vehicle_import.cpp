@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "editors/editors_local.h"
 #include "platform/files.h"

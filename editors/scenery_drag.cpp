@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/land.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"

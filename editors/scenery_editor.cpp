@@ -8,7 +8,7 @@
 #include "editors/editors.h"
 #include "editors/editors_local.h"
 #include "platform/files.h"
-#include "app/d3d_app.h"
+#include "app/app.h"
 
 namespace {
 

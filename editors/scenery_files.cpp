@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "editors/editors_local.h"
 #include "platform/files.h"

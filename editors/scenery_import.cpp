@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/land.h"
 #include "app/neighbours.h"
 #include "app/scene_forwarding.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "editors/editors_local.h"
 #include "platform/files.h"
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/land.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"

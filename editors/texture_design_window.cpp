@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/file_helpers.h"
 #include "app/land.h"
 #include "app/loading_threads.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "editors/editors.h"

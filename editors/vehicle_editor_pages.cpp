@@ -9,7 +9,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_view.h"
 #include "editors/vehicle_editor_local.h"
@@ -107,7 +107,7 @@ uint8_t g_user_paused = 0;  // the pause before the first page held it
 }  // namespace
 
 void editor_hold_simulation(uint8_t page, bool hold) {
-    D3DApp& a = app();
+    App& a = app();
     const uint8_t before = g_holding;
     g_holding = hold ? uint8_t(g_holding | page) : uint8_t(g_holding & ~page);
     if (before == 0 && g_holding != 0) g_user_paused = a.paused;

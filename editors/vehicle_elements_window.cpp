@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_forwarding.h"
 #include "editors/editors.h"
 #include "editors/vehicle_editor_local.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/texture_cache.h"
 #include "app/texture_load.h"
@@ -261,7 +261,7 @@ void CloudField::cloud_field_render() {
     RenderDevice* d = sky_device();
     if (!d) return;
     const SceneProxy& hub = scene_proxy();
-    const D3DApp& a = app();
+    const App& a = app();
     const Matrix& cam = hub.camera_world ? *hub.camera_world : kIdentity;
     float density = 2.3f / std::max(1.0f, hub.sky_visibility);
     if (a.layered_fog_pass) {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/texture_cache.h"
 #include "environment/environment.h"
@@ -64,7 +64,7 @@ void CloudLayer::cloud_layer_set_cover(float cover) {
     if (texture_index == 0 || !sky_device()) return;
     char path[40];
     std::snprintf(path, sizeof path, "graphics\\clouds%d.dds", int(texture_index));
-    D3DApp& a = app();
+    App& a = app();
     if (!a.texture_cache.load_cached_texture(a.device.get(), TextureLoadFlags{a.use_mipmaps != 0, false}, path,
                                              texture, kTextureKindPlain, false)) {
         texture = {};
@@ -109,7 +109,7 @@ void CloudLayer::cloud_layer_render() {
     RenderDevice* d = sky_device();
     if (!d || texture_index == 0 || !texture || !buffer) return;
     const SceneProxy& hub = scene_proxy();
-    const D3DApp& a = app();
+    const App& a = app();
     Material m = material;
     m.emissive = ColorValue{0.5f * hub.fog_colour[0], 0.5f * hub.fog_colour[1], 0.5f * hub.fog_colour[2], 1};
     d->set_render_state_float(rs_fogdensity, 2.3f / std::max(1.0f, hub.sky_visibility));

@@ -20,7 +20,7 @@
 #include "platform/fft.h"
 #include "platform/render_device.h"
 
-class D3DApp;
+class App;
 class SceneProxy;
 class LightNode;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/world_air.h"
 #include "environment/environment.h"
@@ -148,7 +148,7 @@ void Precipitation::set_up_streak(float* v, int s) {
 
 void Precipitation::precipitation_update() {
     const SceneProxy& hub = scene_proxy();
-    const D3DApp& a = app();
+    const App& a = app();
     const Matrix& camera = sky_camera_world(hub);
     const float ahead = 1.5f * box_size;
     target_offset[0] = camera._41 - volume_matrix._41 + ahead * camera._31;
@@ -259,7 +259,7 @@ void Precipitation::precipitation_render() {
     RenderDevice* d = sky_device();
     if (count <= 0 || !d || !buffer) return;
     const SceneProxy& hub = scene_proxy();
-    const D3DApp& a = app();
+    const App& a = app();
     d->set_transform(transform_world, volume_matrix);
     if (line_mode) {
         d->set_render_state(rs_zwriteenable, 0);

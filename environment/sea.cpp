@@ -120,7 +120,7 @@ void SeaObject::sea_set_settings(const SeaSettings& s) {
 
 void SeaObject::sea_update() {
     SceneProxy& hub = sea_hub();
-    D3DApp& a = app();
+    App& a = app();
     if (!a.paused) {
         sea_time += hub.frame_time;
         const float beta = hub.wind_direction;

@@ -56,7 +56,7 @@ void SeaObject::sea_render_near() {
     RenderDevice* d = sea_device();
     if (!d) return;
     const SceneProxy& hub = sea_hub();
-    const D3DApp& a = app();
+    const App& a = app();
     const Matrix& cam = hub.camera_world ? *hub.camera_world : kIdentity;
     if (const auto* sun = static_cast<const Light*>(hub.sun_light)) {
         sun_direction = Vec3{-sun->direction.x, -sun->direction.y, -sun->direction.z};

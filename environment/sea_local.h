@@ -1,7 +1,7 @@
 // Internals shared by the sea's files: the hub and the device it works with.
 #pragma once
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 
 class SeaObject;

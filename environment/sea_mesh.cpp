@@ -56,7 +56,7 @@ void measure_ripples(RenderDevice& d, SeaObject& sea) {
 void sea_load_textures(SeaObject& sea) {
     RenderDevice* d = sea_device();
     if (!d) return;
-    D3DApp& a = app();
+    App& a = app();
     if (!a.texture_cache.load_cached_texture(d, TextureLoadFlags{a.use_mipmaps != 0, false}, "graphics\\spray.jpg",
                                              sea.spray_texture, 0, false)) {
         sea.spray_texture = {};

@@ -192,7 +192,7 @@ void SeaObject::sea_draw_flattened_water() {
 void SeaObject::sea_begin_render() {
     RenderDevice& d = *sea_device();
     const SceneProxy& hub = sea_hub();
-    const D3DApp& a = app();
+    const App& a = app();
     world = Matrix();
     world._41 = origin_x;
     world._42 = hub.sea_level - hub.origin_offset[1];
@@ -207,7 +207,7 @@ void SeaObject::sea_begin_render() {
 
 void SeaObject::sea_fill_constants(float (&vc)[kSeaVertexConstants * 4], float (&pc)[kSeaPixelConstants * 4]) {
     const SceneProxy& hub = sea_hub();
-    const D3DApp& a = app();
+    const App& a = app();
     const Matrix& view = hub.camera_view ? *hub.camera_view : kIdentity;
     const Matrix& projection = hub.camera_projection ? *hub.camera_projection : kIdentity;
     const Matrix& cam = hub.camera_world ? *hub.camera_world : kIdentity;
@@ -335,7 +335,7 @@ void SeaObject::sea_draw_mesh() {
 
 void SeaObject::sea_end_render() {
     RenderDevice& d = *sea_device();
-    const D3DApp& a = app();
+    const App& a = app();
     d.set_vertex_shader(0);
     d.set_pixel_shader(0);
     for (uint32_t s = 0; s < 2; ++s) d.set_sampler_state(s, samp_mipmaplodbias, a.mip_lod_bias);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <new>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "environment/environment.h"
@@ -36,7 +36,7 @@ void configure(Precipitation& p, float box, float size, float fall) {
 RenderDevice* sky_device() { return app().device.get(); }
 
 TextureHandle sky_load_texture(const char* path, int kind) {
-    D3DApp& a = app();
+    App& a = app();
     TextureHandle t;
     (void)a.texture_cache.load_cached_texture(a.device.get(), TextureLoadFlags{a.use_mipmaps != 0, false}, path, t,
                                               kind, true);
@@ -197,7 +197,7 @@ void SkyObject::sky_frame_move() {
 
 void SkyObject::sky_update() {
     SceneProxy& hub = scene_proxy();
-    D3DApp& a = app();
+    App& a = app();
     if (above_water_at_lighting_ < 0) above_water_at_lighting_ = hub.camera_above_water ? 1 : 0;
     const bool crossed = (hub.camera_above_water ? 1 : 0) != above_water_at_lighting_;
     if ((hub.tick - last_lighting_tick > kLightingPeriodMs || crossed) && !flash_active) {
@@ -289,7 +289,7 @@ void SkyObject::sky_render_space() {
 
 void SkyObject::sky_render_clouds_and_precipitation() {
     const SceneProxy& hub = scene_proxy();
-    D3DApp& a = app();
+    App& a = app();
     RenderDevice* d = sky_device();
     if (a.above_water_pass) {
         if (d) d->set_sampler_state(0, samp_mipmaplodbias, float_bits(0));

@@ -2,7 +2,7 @@
 // mesh lit from the sun so that it shows its phase, with a halo.
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "environment/environment.h"
 #include "environment/environment_local.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "environment/environment.h"
 #include "environment/environment_local.h"
@@ -128,7 +128,7 @@ void SkyHemisphere::sky_hemisphere_set_colour(float r, float g, float b, float a
 void SkyHemisphere::sky_hemisphere_render() {
     RenderDevice* d = sky_device();
     if (!d || !buffer || vertex_count <= 0) return;
-    D3DApp& a = app();
+    App& a = app();
     const SceneProxy& hub = scene_proxy();
     d->set_transform(transform_world, world);
     const bool layered = !graded && a.layered_fog_pass && hub.fog_alt - hub.camera_altitude > 0 &&

@@ -7,7 +7,7 @@
 #include "app/key_file.h"
 #include "platform/render_device.h"
 
-class D3DApp;
+class App;
 class SceneProxy;
 
 /// The next token of a text read as a stream as a whole number taken through

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "environment/environment.h"
 #include "environment/environment_local.h"

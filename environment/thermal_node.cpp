@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <new>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_node_factory.h"
 #include "app/scene_proxy.h"
 #include "environment/environment.h"
@@ -130,7 +130,7 @@ void ThermalNode::thermal_node_lift_at(float x, float y, float z, float& lift) c
 
 void ThermalNode::scene_frame_render() {
     SceneFrame::scene_frame_render();
-    D3DApp& a = app();
+    App& a = app();
     RenderDevice* d = sky_device();
     if (!visible || !a.see_thermals || !d || !buffer || vertex_count < 3) return;
     if (!a.render_all && !scene_frame_in_frustum(this)) return;

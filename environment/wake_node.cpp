@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_node_factory.h"
 #include "app/scene_proxy.h"
 #include "environment/environment.h"
@@ -216,7 +216,7 @@ void WakeNode::scene_frame_shift_origin() {
 }
 
 bool WakeNode::wake_node_in_this_pass() const {
-    const D3DApp& a = app();
+    const App& a = app();
     // Never in the reflection or refraction pictures, nor among the vehicle models.
     if (a.texture_pass || a.vehicle_model_pass == 1) return false;
     if (!a.waves_active) return true;
@@ -238,7 +238,7 @@ void WakeNode::scene_frame_render() {
     RenderDevice* d = sky_device();
     // A strip of fewer than two cross-sections has no quad to draw.
     if (!visible || !d || !vertex_buffer || !index_buffer || segment_count < 2) return;
-    const D3DApp& a = app();
+    const App& a = app();
     const int per = vertices_per_section(stern);
     d->set_transform(transform_world, matrix_identity());
     d->set_render_state(rs_cullmode, cull_none);

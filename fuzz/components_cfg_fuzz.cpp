@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "fuzz_world.h"
 #include "vehicle/vehicle_local.h"
 

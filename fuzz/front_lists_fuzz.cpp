@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "screens/screens_local.h"
 #include "screens/start_lists_local.h"
 

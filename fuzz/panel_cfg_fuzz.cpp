@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "cockpit/cockpit_local.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

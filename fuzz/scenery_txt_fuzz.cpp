@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "platform/files.h"
 #include "terrain/terrain_local.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/input_devices.h"
 #include "app/scene_proxy.h"
 #include "app/settings_file.h"
@@ -22,8 +22,8 @@ void quiet(const char*) {}
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     set_platform_log_sink(quiet);
     // The application object lives for the whole run: its log is cleared per input.
-    static D3DApp* const app_object = [] {
-        auto* a = new D3DApp;
+    static App* const app_object = [] {
+        auto* a = new App;
         a->log_path = nullptr;
         a->present_parameters.back_buffer_width = 800;
         a->present_parameters.back_buffer_height = 600;

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_face.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/effects.h"
 #include "app/file_helpers.h"
 #include "app/scene_proxy.h"

@@ -9,7 +9,7 @@
 #include <vector>
 #include <strings.h>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "objects/animal_local.h"
 #include "platform/files.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/file_helpers.h"
 #include "app/scene_proxy.h"
 #include "app/sound_system.h"

@@ -3,7 +3,7 @@
 // plug-in, and the animation step that both end with.
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/sound_system.h"

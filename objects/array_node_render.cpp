@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/world_air.h"
 #include "objects/objects.h"

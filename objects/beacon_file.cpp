@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/key_file.h"
 #include "app/scene_proxy_resources.h"
 #include "objects/objects.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "objects/objects.h"
 #include "objects/objects_local.h"
 

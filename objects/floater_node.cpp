@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_node_factory.h"
 #include "app/scene_proxy.h"
 #include "objects/objects.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/file_helpers.h"
 #include "app/scene_frame_type.h"
 #include "app/scene_node_factory.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_node_factory.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
@@ -177,7 +177,7 @@ void SmokeNode::scene_frame_render() {
     SceneProxy& p = scene_proxy();
     if (p.render_pass_kind == 1) return;
     SceneFrame::scene_frame_render();
-    D3DApp& a = app();
+    App& a = app();
     RenderDevice* device = a.device.get();
     if (!device || !visible || count <= 0 || !scene_frame_in_frustum(this)) return;
     if (under_water_only && !(world._42 < sea_level_scene_y())) return;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_node_factory.h"
 #include "app/scene_proxy.h"
 #include "objects/objects.h"
@@ -346,7 +346,7 @@ void SprinkleNode::scene_frame_shift_origin() {
 }
 
 void SprinkleNode::scene_frame_render() {
-    D3DApp& a = app();
+    App& a = app();
     if (a.texture_pass || scene_proxy().render_pass_kind == 1) return;
     SceneFrame::scene_frame_render();
     RenderDevice* device = a.device.get();
@@ -367,7 +367,7 @@ void SprinkleNode::scene_frame_render() {
 }
 
 void SprinkleNode::render_points(RenderDevice& d) {
-    const D3DApp& a = app();
+    const App& a = app();
     const float fov = field_of_view();
     float point_size = size / fov;
     if (kind == kSprinkleSmoke) point_size = life * 0.005f * size / fov;
@@ -437,7 +437,7 @@ void SprinkleNode::render_hull_spray(RenderDevice& d) {
 }
 
 void SprinkleNode::render_rounds(RenderDevice& d) {
-    const D3DApp& a = app();
+    const App& a = app();
     // Tracers turn with the barrel; impacts stand upright facing the camera.
     Matrix turn = world;
     turn._41 = turn._42 = turn._43 = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "objects/objects_local.h"
 #include "platform/random.h"
@@ -26,7 +26,7 @@ float sprite_sway_rate(float h) {
 float random_unit() { return float(msvc_rand()) / float(kMsvcRandMax); }
 
 void load_sprite_texture(const char* path, TextureHandle& texture) {
-    D3DApp& a = app();
+    App& a = app();
     release_sprite_texture(texture);
     if (!a.device || !path || !path[0]) return;
     const TextureLoadFlags flags{a.use_mipmaps != 0, a.keep_texture_format != 0};
@@ -87,7 +87,7 @@ void begin_light_sprites(RenderDevice& d) {
 }
 
 void end_light_sprites(RenderDevice& d) {
-    const D3DApp& a = app();
+    const App& a = app();
     d.set_render_state(rs_cullmode, static_cast<uint32_t>(a.cull_mode));
     d.set_render_state(rs_ambient, 0);
     d.set_render_state(rs_destblend, blend_invsrcalpha);

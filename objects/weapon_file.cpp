@@ -11,7 +11,7 @@
 #include <vector>
 #include <strings.h>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "platform/files.h"
 #include "objects/weapons_local.h"
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/effects.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"

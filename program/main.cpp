@@ -1,7 +1,7 @@
 // The program's entry point: opens the main window, wires every subsystem,
 // starts the scene, shows the window in its configured mode and runs the
 // frame loop until the window closes. The command line is ignored.
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/main_loop.h"
 #include "app/scene.h"
 #include "app/scene_startup.h"
@@ -24,7 +24,7 @@ constexpr int kTitleString = 103;
 int main() {
     install_stop_request_handlers();
     set_platform_log_sink(log_platform_line);
-    D3DApp& a = app();
+    App& a = app();
     load_resource_string(kTitleString, a.window_title, kWindowTitleSize);
     // Decoded while the window, the driver and the device are made.
     prefetch_startup_pictures();

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/land.h"
 #include "app/map_places.h"
 #include "app/neighbours.h"
@@ -51,7 +51,7 @@ public:
         scene_remove_all_vehicles(s);
         scene_remove_all_animal_flocks(s);
         scene_proxy_play_random_music();
-        D3DApp& a = app();
+        App& a = app();
         if (a.front_end) {
             overlay().pending_screen_command = kScreenCommandFlightMenu;
             a.front_end = 0;
@@ -81,7 +81,7 @@ public:
     }
     void net_world_weather(WeatherValues& w, bool apply) override {
         SceneProxy& hub = scene_proxy();
-        D3DApp& a = app();
+        App& a = app();
         Sky& sky = *neighbours().sky;
         Sea& sea = *neighbours().sea;
         SeaSettings settings = sea.sea_settings();

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_node_factory.h"
 #include "platform/xfile.h"
 #include "scene/anim_node.h"

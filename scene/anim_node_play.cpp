@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "scene/anim_node.h"
 #include "scene/coverage_batch.h"
@@ -164,7 +164,7 @@ void AnimNode::draw_frame(const AnimFrame* frame) {
 
 void AnimNode::draw_container(const AnimMeshContainer& c) {
     RenderDevice& d = *node_device();
-    const D3DApp& a = app();
+    const App& a = app();
     const SceneProxy& p = scene_proxy();
     const NodePassResources& r = node_pass_resources();
     if (!c.d3dx_mesh) return;

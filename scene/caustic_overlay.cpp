@@ -1,5 +1,5 @@
 // The under-water caustic pattern that the mesh family adds over each subset.
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "scene/mesh_node_pass.h"
 

@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_node_factory.h"
 #include "platform/xfile.h"
 #include "scene/mesh_node_local.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <new>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_node_factory.h"
 #include "app/scene_proxy.h"
 #include "scene/marker_lines.h"

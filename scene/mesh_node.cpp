@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_node_factory.h"
 #include "app/scene_proxy.h"
 #include "app/texture_load.h"
@@ -73,7 +73,7 @@ bool MeshNode::mesh_node_take(MeshLoadResult& result, const char* folder) {
 }
 
 void MeshNode::mesh_node_prepare(const char* folder) {
-    D3DApp& a = app();
+    App& a = app();
     RenderDevice* device = node_device();
     const TextureLoadFlags flags = node_texture_flags();
     unkeyed_textures = 1;

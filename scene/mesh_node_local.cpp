@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/file_helpers.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"

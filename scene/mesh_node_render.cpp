@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "platform/render_programs.h"
 #include "scene/coverage_batch.h"
@@ -75,7 +75,7 @@ void MeshNode::scene_frame_render() {
     if (!visible || material_count == 0 || !d3dx_mesh || !scene_frame_in_frustum(this)) return;
     RenderDevice* device = node_device();
     if (!device) return;
-    const D3DApp& a = app();
+    const App& a = app();
     const SceneProxy& p = scene_proxy();
     const bool vehicle = a.vehicle_model_pass != 0;
     if (p.render_pass_kind == 1) {
@@ -96,7 +96,7 @@ void MeshNode::scene_frame_render() {
 
 void MeshNode::mesh_node_render_fixed() {
     RenderDevice& d = *node_device();
-    const D3DApp& a = app();
+    const App& a = app();
     const SceneProxy& p = scene_proxy();
     d.set_transform(transform_world, world);
     d.set_render_state(rs_specularenable, 1);
@@ -129,7 +129,7 @@ void MeshNode::mesh_node_render_fixed() {
 
 void MeshNode::mesh_node_render_special() {
     RenderDevice& d = *node_device();
-    const D3DApp& a = app();
+    const App& a = app();
     const SceneProxy& p = scene_proxy();
     if (draped) {
         if (a.shadow_caster_pass) return;
@@ -154,7 +154,7 @@ void MeshNode::mesh_node_render_special() {
 void MeshNode::mesh_node_render_glow() {
     if (scene_proxy().subset_filter == 1) return;
     RenderDevice& d = *node_device();
-    const D3DApp& a = app();
+    const App& a = app();
     d.set_transform(transform_world, world);
     d.set_render_state(rs_destblend, blend_one);
     d.set_render_state(rs_fogcolor, 0);
@@ -175,7 +175,7 @@ void MeshNode::mesh_node_render_glow() {
 
 void MeshNode::mesh_node_render_caustics() {
     RenderDevice& d = *node_device();
-    const D3DApp& a = app();
+    const App& a = app();
     const SceneProxy& p = scene_proxy();
     d.set_transform(transform_world, world);
     d.set_render_state(rs_specularenable, 1);
@@ -402,7 +402,7 @@ bool MeshNode::mesh_node_render_coverage() {
         textured = textured || (subset_textures[i] && !subset_filtered(filter, subset_materials[i].diffuse.a));
     CoverageBatch& batch = coverage_batch();
     RenderDevice& d = *node_device();
-    const D3DApp& a = app();
+    const App& a = app();
     // The path a textured node would take otherwise is the fixed function's own.
     if (textured && (!batch.active() || a.vehicle_model_pass || (a.caustics_pass && unkeyed_textures))) return false;
     if (batch.active() && !d3dx_mesh->attribute_table().empty()) {

@@ -2,7 +2,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "scene/coverage_batch.h"
 #include "scene/mesh_node.h"

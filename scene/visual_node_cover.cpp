@@ -3,7 +3,7 @@
 // ground those pixels hide unshaded.
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_local.h"
 #include "scene/visual_node.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "scene/mesh_node_local.h"
 #include "scene/visual_node.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "platform/render_programs.h"
 #include "scene/mesh_node.h"

@@ -2,7 +2,7 @@
 // weather options, and the way on to the atmosphere settings.
 #include <algorithm>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/world_air.h"
@@ -19,10 +19,10 @@ constexpr int kSlotOther = 72;
 
 // The check boxes, top to bottom, and the options they mirror.
 constexpr OptionBox kBoxes[] = {
-    {"Show Thermals", &D3DApp::see_thermals},
-    {"Wind Shadows", &D3DApp::use_wind_shadow},
-    {"Wind Gusts", &D3DApp::use_buffet},
-    {"Use Forecast", &D3DApp::use_forecast},
+    {"Show Thermals", &App::see_thermals},
+    {"Wind Shadows", &App::use_wind_shadow},
+    {"Wind Gusts", &App::use_buffet},
+    {"Use Forecast", &App::use_forecast},
 };
 constexpr int kBoxCount = static_cast<int>(std::size(kBoxes));
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "scene/gui/gui.h"
@@ -20,9 +20,9 @@ constexpr int kSlotOther = 72;
 
 enum Box { kShowThermals, kShowFlowField, kBoxCount = 6 };
 constexpr OptionBox kBoxes[kBoxCount] = {
-    {"Show Thermals", &D3DApp::see_thermals},   {"Show Flow Field", &D3DApp::see_field},
-    {"Atmospheric Glow", &D3DApp::use_glow},    {"Layered Fog", &D3DApp::use_layered},
-    {"Wind Shadows", &D3DApp::use_wind_shadow}, {"Wind Gusts", &D3DApp::use_buffet},
+    {"Show Thermals", &App::see_thermals},   {"Show Flow Field", &App::see_field},
+    {"Atmospheric Glow", &App::use_glow},    {"Layered Fog", &App::use_layered},
+    {"Wind Shadows", &App::use_wind_shadow}, {"Wind Gusts", &App::use_buffet},
 };
 
 constexpr double kPiDouble = 3.14159265358979323846;
@@ -37,7 +37,7 @@ struct Current {
 Current g_current;
 
 void write_label(GuiWindow& w, int r) {
-    const D3DApp& a = app();
+    const App& a = app();
     Sky& sky = *neighbours().sky;
     GuiControl* l = screens_row_label(w, r);
     switch (r) {
@@ -53,7 +53,7 @@ void write_label(GuiWindow& w, int r) {
 }
 
 float position_of(int r) {
-    const D3DApp& a = app();
+    const App& a = app();
     Sky& sky = *neighbours().sky;
     switch (r) {
     case kFieldSize: return screens_shown(sky.sky_streak_volume());
@@ -102,7 +102,7 @@ void slider_moved(GuiWindow& w) {
     const int r = screens_active_row(w, kRows);
     if (r < 0) return;
     const float s = screens_slider_value(*screens_row_slider(w, r));
-    D3DApp& a = app();
+    App& a = app();
     Sky& sky = *neighbours().sky;
     switch (r) {
     case kFieldSize:
@@ -134,7 +134,7 @@ void activate(GuiWindow& w) {
     if (screens_tab_activated(w, kSettingsTabs, kSettingsTabCount)) return;
     const GuiControl* c = w.gui_active_control();
     if (!c) return;
-    D3DApp& a = app();
+    App& a = app();
     if (c == w.user[kSlotOther].ptr) {
         screens_send_weather();
         overlay().pending_screen_command = kScreenCommandAdvancedWeather;

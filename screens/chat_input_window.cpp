@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "scene/gui/gui.h"

@@ -3,7 +3,7 @@
 // start again at the start point or to leave the flight.
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_forwarding.h"
 #include "scene/gui/gui.h"

@@ -14,7 +14,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
 #include "app/scene_forwarding.h"
@@ -522,7 +522,7 @@ void start(GuiWindow& w, FreeFlightState& s, const GuiControl* pressed) {
     pilot_record_begin_flight(session);
     std::snprintf(hub.flight_description, sizeof hub.flight_description, "%s", session);
     scene_proxy_play_random_music();
-    D3DApp& a = app();
+    App& a = app();
     if (a.front_end) {
         overlay().pending_screen_command = kScreenCommandFlightMenu;
         a.front_end = 0;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_forwarding.h"
 #include "platform/files.h"
 #include "platform/window.h"
@@ -95,7 +95,7 @@ void text_window_activate(GuiWindow& w) {
 }
 
 void build_quit(GuiWindow& w) {
-    D3DApp& a = app();
+    App& a = app();
     w.gui_clear_window();
     w.open = 1;
     w.gui_build_frame(-0.62f, -0.23f, 0.62f, 0.31f, kGuiDialog);
@@ -113,7 +113,7 @@ void build_quit(GuiWindow& w) {
 }
 
 void quit_yes(GuiWindow& w) {
-    D3DApp& a = app();
+    App& a = app();
     if (a.front_end) {
         // No further frame: the main loop ends with the quit message.
         a.minimised = 1;

@@ -3,7 +3,7 @@
 // and the slider move through the records, "Hide" lets the window fade.
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
 #include "scene/gui/gui.h"

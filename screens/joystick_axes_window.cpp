@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/input_devices.h"
 #include "scene/gui/d3d_font.h"
 #include "scene/gui/gui.h"

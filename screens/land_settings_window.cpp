@@ -3,7 +3,7 @@
 // density of the scenery objects, with their counts. Every change acts at once.
 #include <iterator>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
@@ -26,11 +26,11 @@ constexpr float kFeet = 3.28084f;
 enum Box { kMaximalDistance, kObjectShadows, kBumpTexture, kMipMapping, kSceneryScan, kGeneratedObjects,
            kDenseTextures, kVegetation, kAerialPhotos, kDynamicShadows, kBoxCount };
 constexpr OptionBox kBoxes[kBoxCount] = {
-    {"Maximal Distance", &D3DApp::use_offset},   {"Object Shadows", &D3DApp::use_obj_shadow},
-    {"Bump Texture", &D3DApp::use_bump},         {"Mip Mapping", &D3DApp::use_mipmaps},
-    {"Scenery Scan", &D3DApp::use_scn_scan},     {"Generated Objects", &D3DApp::use_auto_obj},
-    {"Dense Textures", &D3DApp::use_dense_txt},  {"Vegetation", &D3DApp::use_plants},
-    {"Aerial Photos", &D3DApp::use_photos},      {"Dynamic Shadows", &D3DApp::dynamic_shadows},
+    {"Maximal Distance", &App::use_offset},   {"Object Shadows", &App::use_obj_shadow},
+    {"Bump Texture", &App::use_bump},         {"Mip Mapping", &App::use_mipmaps},
+    {"Scenery Scan", &App::use_scn_scan},     {"Generated Objects", &App::use_auto_obj},
+    {"Dense Textures", &App::use_dense_txt},  {"Vegetation", &App::use_plants},
+    {"Aerial Photos", &App::use_photos},      {"Dynamic Shadows", &App::dynamic_shadows},
 };
 constexpr uint32_t kBoxesWithActions = 1u << kMaximalDistance | 1u << kBumpTexture | 1u << kGeneratedObjects |
                                        1u << kVegetation | 1u << kAerialPhotos;

@@ -6,7 +6,7 @@
 #include <strings.h>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/screen_commands.h"
 #include "platform/files.h"
 #include "scene/gui/gui.h"

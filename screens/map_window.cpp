@@ -11,7 +11,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/land.h"
 #include "app/neighbours.h"
 #include "app/scene_chart.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_forwarding.h"
 #include "app/vehicle_index.h"
 #include "scene/gui/gui.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_forwarding.h"
 #include "platform/net_link.h"

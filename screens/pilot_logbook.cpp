@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/key_file.h"
 #include "app/scene_proxy.h"
 #include "platform/files.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_forwarding.h"
 #include "app/vehicle_face.h"
 #include "platform/files.h"

@@ -2,7 +2,7 @@
 // over rectangles, pictures by number or file, and the screen's size.
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_forwarding.h"
 #include "app/texture_load.h"
 #include "platform/image.h"

@@ -8,7 +8,7 @@
 #include "platform/render_device.h"
 #include "scene/gui/gui_builders.h"
 
-class D3DApp;
+class App;
 class D3DFont;
 class GuiWindow;
 class GuiControl;
@@ -193,7 +193,7 @@ int screens_active_row(GuiWindow& w, int rows);
 /// A check box of a settings window and the option byte it mirrors.
 struct OptionBox {
     const char* caption;
-    uint8_t D3DApp::*option;
+    uint8_t App::*option;
 };
 /// Adds the boxes 0.1 high, from x1 to x2, the first at y `top`, each next
 /// `step` lower, ticked as their options are; box b kept in user[slot + b].

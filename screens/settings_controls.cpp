@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "platform/clock.h"
 #include "scene/gui/gui.h"
@@ -78,7 +78,7 @@ int screens_active_row(GuiWindow& w, int rows) {
 
 void screens_add_option_boxes(GuiWindow& w, const OptionBox* boxes, int count, float x1, float x2, float top,
                               float step, int slot) {
-    const D3DApp& a = app();
+    const App& a = app();
     for (int b = 0; b < count; ++b) {
         const float y = top - step * static_cast<float>(b);
         GuiControl* c = gui_add_control_at(w, x1, y, x2, y + 0.1f, kGuiCheckBox, boxes[b].caption);
@@ -88,7 +88,7 @@ void screens_add_option_boxes(GuiWindow& w, const OptionBox* boxes, int count, f
 }
 
 void screens_store_option_boxes(GuiWindow& w, const OptionBox* boxes, int count, int slot, uint32_t skip) {
-    D3DApp& a = app();
+    App& a = app();
     for (int b = 0; b < count; ++b)
         if (!(skip & (1u << b))) a.*boxes[b].option = screens_option_box(w, slot, b)->on ? 1 : 0;
 }

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/screen_commands.h"
@@ -43,7 +43,7 @@ bool situation_start(const char* path, const char* name, std::string& refusal) {
     pilot_record_begin_flight(name);
     std::snprintf(scene_proxy().flight_description, sizeof scene_proxy().flight_description, "%s", name);
     scene_proxy_play_random_music();
-    D3DApp& a = app();
+    App& a = app();
     if (a.front_end) {
         overlay().pending_screen_command = kScreenCommandFlightMenu;
         a.front_end = 0;

@@ -12,7 +12,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
@@ -199,7 +199,7 @@ bool read_whole(const char* path, std::string& out) {
 
 void read_weather(Cursor& in) {
     SceneProxy& hub = scene_proxy();
-    D3DApp& a = app();
+    App& a = app();
     Sky& sky = *neighbours().sky;
     const float direction = in.real(hub.wind_direction, "[wind_beta]", -kTwoPi, kTwoPi);
     const float speed = in.real(hub.wind_speed, "[wind_speed]", 0, 25.5f);

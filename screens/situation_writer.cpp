@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/animal.h"
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_animals.h"
 #include "app/scene_forwarding.h"
@@ -144,7 +144,7 @@ void put_tow(std::string& out, int index, const VehicleSituation& s, int vehicle
 
 void put_weather(std::string& out) {
     const SceneProxy& hub = scene_proxy();
-    const D3DApp& a = app();
+    const App& a = app();
     Sky& sky = *neighbours().sky;
     situation_put_real(out, hub.wind_direction, "[wind_beta]");
     situation_put_real(out, hub.wind_speed, "[wind_speed]");

@@ -8,7 +8,7 @@
 
 #include <strings.h>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/key_file.h"
 #include "platform/files.h"
 #include "screens/start_lists_local.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
 #include "app/vehicle_face.h"
@@ -112,7 +112,7 @@ int32_t message_log_lines(float sy) {
 
 void status_line_draw(GuiWindow& root) {
     SceneProxy& hub = scene_proxy();
-    D3DApp& a = app();
+    App& a = app();
     Overlay2D& o = overlay();
     const SceneView s = scene_view();
     Vehicle* v = s.current_vehicle;

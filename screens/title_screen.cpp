@@ -4,7 +4,7 @@
 // picture buttons open the front end's windows.
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "platform/resources.h"
 #include "scene/gui/gui.h"

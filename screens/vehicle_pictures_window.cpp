@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/file_helpers.h"
 #include "app/neighbours.h"
 #include "app/net_session.h"

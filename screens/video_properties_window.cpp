@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
@@ -38,46 +38,46 @@ VideoBuilt g_built;
 
 // An option of a preset: the value each of the three sets (-1 leaves it).
 struct PresetOption {
-    uint8_t D3DApp::*option;
+    uint8_t App::*option;
     int8_t value[kQualities];
 };
 constexpr int8_t kKeep = -1;
 constexpr PresetOption kPresetOptions[] = {
-    {&D3DApp::use_waves, {kKeep, 0, 0}},        {&D3DApp::use_refmap, {kKeep, 0, 0}},
-    {&D3DApp::use_refrac, {kKeep, 0, 0}},       {&D3DApp::use_best_ref, {kKeep, 0, 0}},
-    {&D3DApp::use_glow, {1, kKeep, 1}},         {&D3DApp::use_layered, {1, kKeep, 1}},
-    {&D3DApp::use_caustics, {kKeep, kKeep, 1}}, {&D3DApp::use_mipmaps, {kKeep, kKeep, 1}},
-    {&D3DApp::use_bump, {kKeep, kKeep, 1}},     {&D3DApp::use_photos, {kKeep, kKeep, 1}},
-    {&D3DApp::use_dense_txt, {1, 0, 1}},        {&D3DApp::use_auto_obj, {1, 0, 1}},
-    {&D3DApp::use_vhc_shadow, {1, 0, 1}},       {&D3DApp::use_obj_shadow, {1, 0, 1}},
-    {&D3DApp::use_vhc_shaders, {1, 0, 1}},      {&D3DApp::use_plants, {1, 0, 1}},
-    {&D3DApp::panels_outside, {1, 0, 1}},       {&D3DApp::see_heat_plume, {1, 0, 0}},
-    {&D3DApp::use_scn_scan, {kKeep, kKeep, 0}}, {&D3DApp::use_offset, {kKeep, kKeep, 0}},
-    {&D3DApp::dynamic_shadows, {kKeep, kKeep, 0}}, {&D3DApp::use_buffet, {kKeep, kKeep, 0}},
-    {&D3DApp::check_collision, {kKeep, kKeep, 0}}, {&D3DApp::loop_waypoints, {kKeep, kKeep, 0}},
-    {&D3DApp::free_view_hud, {kKeep, kKeep, 0}}, {&D3DApp::limited_ammo, {kKeep, kKeep, 0}},
-    {&D3DApp::see_field, {kKeep, kKeep, 0}},    {&D3DApp::real_effects, {kKeep, kKeep, 0}},
-    {&D3DApp::use_forecast, {kKeep, kKeep, 0}}, {&D3DApp::use_wind_shadow, {kKeep, kKeep, 0}},
-    {&D3DApp::see_navaids, {kKeep, kKeep, 0}},  {&D3DApp::use_full_color, {kKeep, kKeep, 0}},
-    {&D3DApp::check_limits, {kKeep, kKeep, 1}}, {&D3DApp::collision_horn, {kKeep, kKeep, 1}},
-    {&D3DApp::see_thermals, {kKeep, kKeep, 1}}, {&D3DApp::see_labels, {kKeep, kKeep, 1}},
-    {&D3DApp::see_waypoints, {kKeep, kKeep, 1}}, {&D3DApp::see_tips, {kKeep, kKeep, 1}},
-    {&D3DApp::see_g_effect, {kKeep, kKeep, 1}}, {&D3DApp::use_dampening, {kKeep, kKeep, 1}},
-    {&D3DApp::see_controls, {kKeep, kKeep, 1}},
+    {&App::use_waves, {kKeep, 0, 0}},        {&App::use_refmap, {kKeep, 0, 0}},
+    {&App::use_refrac, {kKeep, 0, 0}},       {&App::use_best_ref, {kKeep, 0, 0}},
+    {&App::use_glow, {1, kKeep, 1}},         {&App::use_layered, {1, kKeep, 1}},
+    {&App::use_caustics, {kKeep, kKeep, 1}}, {&App::use_mipmaps, {kKeep, kKeep, 1}},
+    {&App::use_bump, {kKeep, kKeep, 1}},     {&App::use_photos, {kKeep, kKeep, 1}},
+    {&App::use_dense_txt, {1, 0, 1}},        {&App::use_auto_obj, {1, 0, 1}},
+    {&App::use_vhc_shadow, {1, 0, 1}},       {&App::use_obj_shadow, {1, 0, 1}},
+    {&App::use_vhc_shaders, {1, 0, 1}},      {&App::use_plants, {1, 0, 1}},
+    {&App::panels_outside, {1, 0, 1}},       {&App::see_heat_plume, {1, 0, 0}},
+    {&App::use_scn_scan, {kKeep, kKeep, 0}}, {&App::use_offset, {kKeep, kKeep, 0}},
+    {&App::dynamic_shadows, {kKeep, kKeep, 0}}, {&App::use_buffet, {kKeep, kKeep, 0}},
+    {&App::check_collision, {kKeep, kKeep, 0}}, {&App::loop_waypoints, {kKeep, kKeep, 0}},
+    {&App::free_view_hud, {kKeep, kKeep, 0}}, {&App::limited_ammo, {kKeep, kKeep, 0}},
+    {&App::see_field, {kKeep, kKeep, 0}},    {&App::real_effects, {kKeep, kKeep, 0}},
+    {&App::use_forecast, {kKeep, kKeep, 0}}, {&App::use_wind_shadow, {kKeep, kKeep, 0}},
+    {&App::see_navaids, {kKeep, kKeep, 0}},  {&App::use_full_color, {kKeep, kKeep, 0}},
+    {&App::check_limits, {kKeep, kKeep, 1}}, {&App::collision_horn, {kKeep, kKeep, 1}},
+    {&App::see_thermals, {kKeep, kKeep, 1}}, {&App::see_labels, {kKeep, kKeep, 1}},
+    {&App::see_waypoints, {kKeep, kKeep, 1}}, {&App::see_tips, {kKeep, kKeep, 1}},
+    {&App::see_g_effect, {kKeep, kKeep, 1}}, {&App::use_dampening, {kKeep, kKeep, 1}},
+    {&App::see_controls, {kKeep, kKeep, 1}},
 };
 constexpr int32_t kPresetStepTime[kQualities] = {10, 50, 10};
 
 GuiWindow* child(GuiWindow& w, int slot) { return static_cast<GuiWindow*>(w.user[slot].ptr); }
 GuiControl* control(GuiWindow& w, int slot) { return static_cast<GuiControl*>(w.user[slot].ptr); }
 
-bool all_are(const D3DApp& a, std::initializer_list<uint8_t D3DApp::*> options, uint8_t on) {
-    for (uint8_t D3DApp::*o : options)
+bool all_are(const App& a, std::initializer_list<uint8_t App::*> options, uint8_t on) {
+    for (uint8_t App::*o : options)
         if ((a.*o != 0) != (on != 0)) return false;
     return true;
 }
 
-int32_t quality_of(const D3DApp& a) {
-    using A = D3DApp;
+int32_t quality_of(const App& a) {
+    using A = App;
     if (all_are(a, {&A::use_dense_txt, &A::use_auto_obj, &A::use_vhc_shadow, &A::use_obj_shadow, &A::use_vhc_shaders,
                     &A::use_plants}, 1))
         return kBestQuality;
@@ -120,7 +120,7 @@ void build(GuiWindow& w) {
     w.open = 1;
     w.gui_build_frame(-0.8f, -1.0f, 0.8f, 1.08f, kGuiDialog);
     w.gui_set_title("Video properties");
-    const D3DApp& a = app();
+    const App& a = app();
     gui_add_control_at(w, -0.5f, 0.8f, 0.5f, 0.88f, kGuiTitleText, "Full Screen Modes");
     GuiWindow* modes = gui_add_child_at(w, -0.5f, 0.25f, 0.5f, 0.8f, kGuiListBox);
     gui_add_control_at(w, -0.5f, 0.1f, 0.5f, 0.18f, kGuiTitleText, "Graphic Quality");
@@ -145,7 +145,7 @@ void build(GuiWindow& w) {
 }
 
 void accept(GuiWindow& w) {
-    D3DApp& a = app();
+    App& a = app();
     const int32_t q = child(w, kSlotQuality)->gui_selected_list_index();
     apply_quality_preset(q);
     if (!a.front_end && q != kSetDefaults && q != g_built.quality) {
@@ -189,7 +189,7 @@ int video_mode_bits(uint32_t format) {
 
 void apply_quality_preset(int32_t q) {
     if (q < 0 || q >= kQualities) return;
-    D3DApp& a = app();
+    App& a = app();
     for (const PresetOption& p : kPresetOptions)
         if (p.value[q] != kKeep) a.*p.option = static_cast<uint8_t>(p.value[q]);
     a.step_time = kPresetStepTime[q];

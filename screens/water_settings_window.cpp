@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/settings_file.h"
@@ -21,9 +21,9 @@ constexpr int kSlotChecks = 66;  // three
 
 constexpr const char* kSurfaces[] = {"Shaded", "Refract", "Reflect", "Ref+Ref"};
 constexpr OptionBox kChecks[] = {
-    {"Show Waves", &D3DApp::use_waves},
-    {"Show Caustics", &D3DApp::use_caustics},
-    {"Objects in Refs", &D3DApp::use_best_ref},
+    {"Show Waves", &App::use_waves},
+    {"Show Caustics", &App::use_caustics},
+    {"Objects in Refs", &App::use_best_ref},
 };
 constexpr int kCheckCount = static_cast<int>(std::size(kChecks));
 // Label tops of the right column, top to bottom.
@@ -81,7 +81,7 @@ void paint_swatch(GuiWindow& w) {
     static_cast<GuiControl*>(w.user[kSlotSwatch].ptr)->gui_control_set_colour(channel(c[0]), channel(c[1]), channel(c[2]), 255);
 }
 
-const char* surface_of(const D3DApp& a) {
+const char* surface_of(const App& a) {
     if (a.use_refmap && a.use_refrac) return "Ref+Ref";
     if (a.use_refmap) return "Reflect";
     if (a.use_refrac) return "Refract";
@@ -166,7 +166,7 @@ void slider_moved(GuiWindow& w) {
 
 void child_activated(GuiWindow& w) {
     const GuiWindow* child = w.gui_active_child();
-    D3DApp& a = app();
+    App& a = app();
     if (child && child == screens_row_slider(w, kLevel)) {
         // Each drag moves the level from where the last one ended.
         level_base() = screens_shown(scene_proxy().sea_level);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
@@ -276,7 +276,7 @@ void EarthGlobeObject::earth_globe_render() {
 
 void EarthGlobeObject::earth_globe_render_halo() {
     RenderDevice* d = app().device.get();
-    const D3DApp& a = app();
+    const App& a = app();
     const SceneProxy& p = scene_proxy();
     if (!d || !halo_vertices || halo_vertex_count == 0 || !built) return;
     const float s = globe_scale;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/key_file.h"
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "platform/files.h"

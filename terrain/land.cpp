@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
 #include "app/pass_flag.h"
@@ -134,7 +134,7 @@ void LandObject::land_load(const char* name) {
 
 void LandObject::land_load(const char* name, bool reload_textures) {
     SceneProxy& p = scene_proxy();
-    D3DApp& a = app();
+    App& a = app();
     if (!name) return;
     land_clear(reload_textures);
     std::snprintf(p.scenery_name, sizeof p.scenery_name, "%s", name);
@@ -203,7 +203,7 @@ void LandObject::land_load(const char* name, bool reload_textures) {
 
 void LandObject::land_update() {
     SceneProxy& p = scene_proxy();
-    D3DApp& a = app();
+    App& a = app();
     const Vec3 here = camera_in_scenery(p);
     const float height = p.camera_height_above_surface;
 
@@ -267,7 +267,7 @@ void LandObject::land_update() {
 }
 
 void LandObject::land_restore_render_textures() {
-    D3DApp& a = app();
+    App& a = app();
     const SceneProxy& p = scene_proxy();
     const ScopedPassFlag dynamic(a.dynamic_shadows, 1);
     if (vegetation_active) scene_proxy_land_pass_a();

@@ -2,7 +2,7 @@
 // the refraction picture's terrain, the ground visuals, scenery objects and
 // animal flocks of the main pass, the shadow casters and the top-down
 // footprint of the vegetation.
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/pass_flag.h"
 #include "app/scene_forwarding.h"
@@ -67,7 +67,7 @@ void LandObject::terrain_render_flat_water(bool all) { terrain.terrain_render_fl
 void LandObject::terrain_render_flat_water_shaded(bool all) { terrain.terrain_render_flat_water_shaded(all); }
 
 void LandObject::land_render() {
-    D3DApp& a = app();
+    App& a = app();
     SceneProxy& p = scene_proxy();
     RenderDevice* d = a.device.get();
     if (!d) return;
@@ -104,7 +104,7 @@ void LandObject::land_render() {
 }
 
 void LandObject::land_render_shadow_casters() {
-    D3DApp& a = app();
+    App& a = app();
     SceneProxy& p = scene_proxy();
     const ScopedPassFlag casters(a.shadow_caster_pass, 1);
     const ScopedPassFlag all(a.render_all, 1);
@@ -116,7 +116,7 @@ void LandObject::land_render_shadow_casters() {
 }
 
 void LandObject::land_render_footprint() {
-    D3DApp& a = app();
+    App& a = app();
     RenderDevice* d = a.device.get();
     if (!d) return;
     {

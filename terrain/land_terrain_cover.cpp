@@ -9,7 +9,7 @@
 // as that quarter is drawn without the stencil test.
 #include <cstdint>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/frame_stencil.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
@@ -58,7 +58,7 @@ int opaque_decals(LandObject& land, VisualNode* (&out)[kMaxCovers]) {
 }  // namespace
 
 bool land_render_terrain_covered(LandObject& land) {
-    const D3DApp& a = app();
+    const App& a = app();
     RenderDevice* d = a.device.get();
     Terrain& terrain = land.terrain;
     // The decals are drawn shaded only with the object shadows; the stencil exists only with can_shadow_volume.

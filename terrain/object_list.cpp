@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "platform/fault_lines.h"
 #include "platform/stop_request.h"
 #include "app/neighbours.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "platform/fault_lines.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_frame.h"
 #include "platform/files.h"

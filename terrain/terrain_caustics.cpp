@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "scene/mesh_node_pass.h"
 #include "terrain/terrain.h"
@@ -29,7 +29,7 @@ float caustics_reach() { return std::log(2.0f * 255.0f) / caustics_fog_density()
 void Terrain::terrain_render_caustics() {
     RenderDevice* d = app().device.get();
     if (!d) return;
-    const D3DApp& a = app();
+    const App& a = app();
     const SceneProxy& p = scene_proxy();
     const NodePassResources& r = node_pass_resources();
     d->set_material(p.materials[0]);

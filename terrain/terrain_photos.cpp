@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/key_file.h"
 #include "app/loading_threads.h"
 #include "app/scene_proxy.h"

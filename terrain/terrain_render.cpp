@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "platform/render_programs.h"
@@ -271,7 +271,7 @@ void set_patch_constants(const PassFrame& f, TerrainPatch& t, bool dense) {
 // the transform is set, with the layered constants when the pass has layered
 // fog or detail (the same for every patch: set once for a run of draws).
 void draw_patch(const PassFrame& f, TerrainPatch& t, int32_t first, int32_t count, bool place) {
-    const D3DApp& a = app();
+    const App& a = app();
     t.world = standard_world(f);
     if (place) {
         f.device.set_transform(transform_world, t.world);
@@ -642,7 +642,7 @@ void Terrain::terrain_render(bool all) {
     RenderDevice* d = app().device.get();
     if (!d) return;
     const OpaqueLand opaque(*d);
-    const D3DApp& a = app();
+    const App& a = app();
     const SceneProxy& p = scene_proxy();
     const PassFrame f = pass_frame(*d);
     d->set_material(p.materials[0]);
@@ -769,7 +769,7 @@ void Terrain::terrain_render_depth() {
 void Terrain::terrain_render_under_water(bool all) {
     RenderDevice* d = app().device.get();
     if (!d) return;
-    const D3DApp& a = app();
+    const App& a = app();
     const PassFrame f = pass_frame(*d);
     d->set_material(scene_proxy().materials[0]);
     d->set_fvf(kTerrainVertexFvf);
@@ -830,7 +830,7 @@ void draw_fine_water_lists(Terrain& terrain, float reach) {
 void Terrain::terrain_render_refraction(bool all) {
     RenderDevice* d = app().device.get();
     if (!d) return;
-    const D3DApp& a = app();
+    const App& a = app();
     const SceneProxy& p = scene_proxy();
     const PassFrame f = pass_frame(*d);
     const float range = a.draw_distance;
@@ -953,7 +953,7 @@ void Terrain::terrain_render_refraction(bool all) {
 void Terrain::terrain_render_flat_water(bool all) {
     RenderDevice* d = app().device.get();
     if (!d) return;
-    const D3DApp& a = app();
+    const App& a = app();
     const SceneProxy& p = scene_proxy();
     const PassFrame f = pass_frame(*d);
     // With the camera's view, patches wholly off the screen are left out,

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "platform/files.h"
 #include "platform/random.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <new>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/effects.h"
 #include "app/scene_frame.h"
 #include "vehicle/vehicle.h"

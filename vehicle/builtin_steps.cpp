@@ -5,7 +5,7 @@
 // the reference elements of the read-back.
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_frame.h"
 #include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"

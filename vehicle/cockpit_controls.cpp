@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy_resources.h"
 #include "scene/light_node.h"
 #include "vehicle/controls_local.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/file_helpers.h"
 #include "app/panel.h"
 #include "app/scene_frame.h"

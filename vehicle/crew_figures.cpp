@@ -7,7 +7,7 @@
 #include <string>
 #include <strings.h>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/file_helpers.h"
 #include "platform/files.h"
 #include "scene/scene.h"

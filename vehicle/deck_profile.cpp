@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_frame.h"
 #include "app/texture_load.h"
 #include "platform/files.h"

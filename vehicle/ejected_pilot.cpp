@@ -8,7 +8,7 @@
 #include <new>
 #include <strings.h>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/effects.h"
 #include "app/file_helpers.h"
 #include "app/sound_system.h"

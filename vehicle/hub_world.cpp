@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/land.h"
 #include "app/map_places.h"
 #include "app/neighbours.h"
@@ -191,7 +191,7 @@ void hub_world_begin_frame() {
     w.look_pitch = hub.camera_look_pitch ? *hub.camera_look_pitch : 0.0f;
     w.visibility = hub.fog_air;
     w.cloud_base = hub.cloud_base;
-    const D3DApp& a = app();
+    const App& a = app();
     w.panels_outside = a.panels_outside != 0;
     w.check_limits = a.check_limits != 0;
     w.see_g_effect = a.see_g_effect != 0;

@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/key_commands.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_frame.h"

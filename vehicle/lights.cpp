@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "vehicle/vehicle.h"
@@ -101,7 +101,7 @@ bool vehicle_light_shows(VehicleObject& v, int i, float d, int32_t now) {
 }
 
 void vehicle_draw_light_sprites(VehicleObject& v) {
-    D3DApp& a = app();
+    App& a = app();
     const SceneProxy& p = scene_proxy();
     RenderDevice* device = a.device.get();
     if (v.light_count <= 0 || !device || !v.mass_frame || !v.body_frame || !p.camera_world) return;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <new>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/panel_feeds.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"

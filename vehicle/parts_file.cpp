@@ -11,7 +11,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/file_helpers.h"
 #include "platform/files.h"
 #include "scene/scene.h"

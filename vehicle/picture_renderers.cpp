@@ -4,7 +4,7 @@
 // is scaled into the unit box, so the picture is always filled.
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/pass_target.h"
 #include "app/picture_state.h"
 #include "app/scene_frame.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_frame.h"
 #include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"

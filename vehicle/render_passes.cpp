@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/pass_flag.h"
 #include "app/pass_target.h"
@@ -45,7 +45,7 @@ const Light* sun() { return static_cast<const Light*>(scene_proxy().sun_light); 
 // The model is drawn without the shader path into textures, at night from the cockpit and
 // with the vehicle shaders off.
 bool fixed_function(const VehicleObject& v) {
-    const D3DApp& a = app();
+    const App& a = app();
     return a.texture_pass || (scene_proxy().night && v.cockpit) || !a.use_vhc_shaders;
 }
 
@@ -116,7 +116,7 @@ void draw_elements(const VehicleObject& v) {
     constexpr uint32_t kYellow = 0xFFFFFF00u, kRed = 0xFFFF0000u;
     constexpr int32_t kCross = 0, kArrow = 1, kCircle = 2, kQuarterArrow = 3, kSpokes = 4, kSquare = 5;
     constexpr float kHalfPi = 1.5707963f, kCardHalf = 0.05f;
-    const D3DApp& a = app();
+    const App& a = app();
     RenderDevice& device = *a.device;
     Overlay2D& o = overlay();
     const bool components = a.components_editor_view != 0;
@@ -176,7 +176,7 @@ void draw_elements(const VehicleObject& v) {
 void draw_editor_aids(const VehicleObject& v) {
     constexpr uint32_t kYellow = 0xFFFFFF00u;
     constexpr float kEyeMarker = 0.1f;  // half-length of the cross and radius of the circle, m
-    const D3DApp& a = app();
+    const App& a = app();
     RenderDevice* device = a.device.get();
     if (!device || !v.view_frame || !v.current_vehicle_flag || v.cockpit) return;
     const bool views = scene_proxy().views_window_open != 0;
@@ -254,7 +254,7 @@ void VehicleObject::vehicle_render_extras() {
 }
 
 void VehicleObject::vehicle_render_cockpit_pass() {
-    D3DApp& a = app();
+    App& a = app();
     SceneProxy& p = scene_proxy();
     RenderDevice* device = a.device.get();
     if (!device) return;
@@ -285,7 +285,7 @@ void VehicleObject::vehicle_render_cockpit_pass() {
 void VehicleObject::vehicle_render_shadow() { ::vehicle_render_shadow(*this); }
 
 void vehicle_render_shadow(VehicleObject& v) {
-    D3DApp& a = app();
+    App& a = app();
     SceneProxy& p = scene_proxy();
     RenderDevice* device = a.device.get();
     const Light* light = sun();
@@ -352,7 +352,7 @@ void vehicle_render_shadow(VehicleObject& v) {
 }
 
 void vehicle_render_shadow_map(VehicleObject& v) {
-    D3DApp& a = app();
+    App& a = app();
     SceneProxy& p = scene_proxy();
     RenderDevice* device = a.device.get();
     const RenderTargets& targets = shared_resources().targets;
@@ -404,7 +404,7 @@ void vehicle_sync_frames(VehicleObject& v) {
 }
 
 void vehicle_draw_flight_path(VehicleObject& v) {
-    D3DApp& a = app();
+    App& a = app();
     RenderDevice* device = a.device.get();
     if (!a.show_path || !device || v.track_a_count < 2) return;
     const float* o = scene_proxy().origin_offset;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_frame.h"
 #include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"

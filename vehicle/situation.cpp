@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_frame.h"
 #include "app/vehicle_situation.h"
 #include "platform/files.h"

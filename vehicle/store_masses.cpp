@@ -1,7 +1,7 @@
 // Store masses: with limited ammunition the rounds of the stations weigh, at
 // their stations' places in the element tree, and each round fired takes its
 // mass away; the reload fills the stations again.
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/weapon.h"
 #include "vehicle/vehicle_local.h"
 

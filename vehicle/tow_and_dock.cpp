@@ -4,7 +4,7 @@
 // the cables and set their constants.
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/effects.h"
 #include "app/scene_frame.h"
 #include "scene/mesh_node.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_frame.h"
 #include "platform/files.h"
 #include "vehicle/vehicle.h"

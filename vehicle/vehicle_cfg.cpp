@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/key_file.h"
 #include "platform/checked_number.h"
 #include "platform/files.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_frame.h"
 #include "platform/files.h"
 #include "vehicle/vehicle_local.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <strings.h>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/file_helpers.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 
 void D3DFont::set_point_sampling(uint32_t draw_flags) {
     const uint32_t filter = (draw_flags & kFontLinearFilter) ? texf_linear : texf_point;

@@ -1,7 +1,7 @@
 // The ordered list of in-flight layers.
 #include "scene/gui/flight_hud.h"
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/gui_local.h"
 #include "scene/gui/overlay.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "scene/gui/flight_hud.h"
 #include "scene/gui/gui_local.h"
@@ -224,7 +224,7 @@ void gui_render() {
     GuiWalk walk;
     Overlay2D& o = overlay();
     RenderDevice* dev = o.device;
-    D3DApp& a = app();
+    App& a = app();
     if (dev) {
         if (!dev->begin_scene()) return;
         if (a.wireframe) dev->set_render_state(rs_fillmode, fill_solid);

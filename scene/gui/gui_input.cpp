@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "scene/gui/gui_local.h"
 #include "scene/gui/overlay.h"

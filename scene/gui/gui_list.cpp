@@ -3,7 +3,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "platform/files.h"
 #include "platform/window.h"
 #include "scene/gui/gui_local.h"

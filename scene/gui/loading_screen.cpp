@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "platform/clock.h"
 
 int32_t loading_progress_advance(int32_t progress_time, uint32_t last_tick, uint32_t current_tick) {

@@ -2,7 +2,7 @@
 // the render device and stays hidden through start-up, so the panel's picture
 // goes to a small window of its own at the centre of the display, until the
 // program's window is up with a frame drawn in it (or start-up fails).
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "platform/platform_log.h"
 #include "platform/splash.h"
 #include "platform/window.h"
@@ -50,7 +50,7 @@ void open_loading_splash(Window& window) {
 
 void loading_splash_on_message(const WindowMessage& message) {
     if (message.message != msg_timer || message.wparam != kLoadingSplashTimer || !g_window) return;
-    const D3DApp& a = app();
+    const App& a = app();
     if (!g_window->requests().shown || !a.device) return;
     // Frames presented while the window was still hidden showed nothing: the
     // count is taken at the first look with the window up, and a frame

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "platform/threads.h"
 #include "scene/gui/loading_screen.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "app/vector_helpers.h"
-#include "d3d_app_fixture.h"
+#include "app_fixture.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "scene_frame_fixture.h"

@@ -1,5 +1,5 @@
-#include "app/d3d_app.h"
-#include "app/d3d_app_fixture.h"
+#include "app/app.h"
+#include "app/app_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string log_text(const D3DApp& a) {
+std::string log_text(const App& a) {
     static char text[kLogBufferSize];
     a.log.copy_text(text, sizeof text);
     return text;

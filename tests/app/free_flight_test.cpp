@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/loading_threads.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/effects.h"
 #include "app/scene_passes.h"
 #include "app/scene_frame.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "platform/joystick_local.h"
 
 namespace {

@@ -99,7 +99,7 @@ protected:
     // The null 3D system with a back buffer of known size. A scene that still
     // exists when the device goes shuts down with it, so scenes come first.
     static void make_device(uint32_t width = kBackWidth, uint32_t height = kBackHeight) {
-        D3DApp& a = app();
+        App& a = app();
         a.direct3d = std::make_unique<RenderAdapter>(RenderBackendKind::null);
         PresentParameters pp;
         pp.back_buffer_width = width;

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/loading_threads.h"
 #include "app/scene_proxy.h"
 #include "platform/image.h"

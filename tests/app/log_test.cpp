@@ -1,4 +1,4 @@
-#include "app/d3d_app.h"
+#include "app/app.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +143,7 @@ protected:
 
 TEST_F(LogFile, IsWrittenOnceWhenTheApplicationEnds) {
     {
-        auto a = std::make_unique<D3DApp>();
+        auto a = std::make_unique<App>();
         a->log_path = path_.c_str();
         a->log.printf("first %d", 1);
         EXPECT_FALSE(std::filesystem::exists(path_));  // nothing is written during the run
@@ -232,7 +232,7 @@ TEST_F(LogFile, UnwritableFileSendsTheLogToStandardError) {
 TEST_F(LogFile, AnEmptyLogGivesAnEmptyFileReplacingAnOldOne) {
     std::ofstream(path_) << "old log";
     {
-        auto a = std::make_unique<D3DApp>();
+        auto a = std::make_unique<App>();
         a->log_path = path_.c_str();
     }
     ASSERT_TRUE(std::filesystem::exists(path_));
@@ -247,7 +247,7 @@ TEST_F(LogFile, ALinkedLogIsReplacedNotWrittenThrough) {
     std::ofstream(victim) << "victim";
     std::filesystem::create_symlink(victim, path_);
     {
-        auto a = std::make_unique<D3DApp>();
+        auto a = std::make_unique<App>();
         a->log_path = path_.c_str();
         a->log.printf("%s", "a line");
         a->write_log_at_exit();

@@ -1,4 +1,4 @@
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/main_loop.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace {
 class MainWindowProc : public ::testing::Test {
 protected:
     void SetUp() override {
-        D3DApp& a = app();
+        App& a = app();
         a.log_path = nullptr;  // no log file from the test program
         a.window_backend = WindowBackend::null;
         a.render_backend = RenderBackendKind::null;
@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(MainWindowProc, AltTogglesThePauseAndNothingElseDoes) {
-    D3DApp& a = app();
+    App& a = app();
     EXPECT_EQ(send(msg_syscommand, sc_keymenu), 0);
     EXPECT_EQ(a.paused, 1);
     EXPECT_STREQ(message_line, "Simulation is paused");
@@ -46,7 +46,7 @@ TEST_F(MainWindowProc, AltTogglesThePauseAndNothingElseDoes) {
 }
 
 TEST_F(MainWindowProc, MinimiseAndRestoreDoNotResetTheDeviceALaterResizeDoes) {
-    D3DApp& a = app();
+    App& a = app();
     auto back_buffer_width = [&a] { return a.present_parameters.back_buffer_width; };
     a.hwnd->set_placement(0, 0, 800, 600);
     send(msg_size, size_restored);
@@ -71,7 +71,7 @@ TEST_F(MainWindowProc, MinimiseAndRestoreDoNotResetTheDeviceALaterResizeDoes) {
 // Showing, restoring or maximising the window at the size the device was made
 // at sends a size message too: the device keeps everything it has.
 TEST_F(MainWindowProc, ASizeMessageAtTheDevicesOwnSizeResetsNothing) {
-    D3DApp& a = app();
+    App& a = app();
     a.hwnd->set_placement(0, 0, 800, 600);
     send(msg_size, size_restored);
     ASSERT_EQ(a.present_parameters.back_buffer_width, 800u);
@@ -87,7 +87,7 @@ TEST_F(MainWindowProc, ASizeMessageAtTheDevicesOwnSizeResetsNothing) {
 }
 
 TEST_F(MainWindowProc, CloseHidesTheWindowAndEndsTheLoop) {
-    D3DApp& a = app();
+    App& a = app();
     a.hwnd->show_normal();
     ASSERT_TRUE(a.hwnd->post_message(msg_close, 0, 0));
     EXPECT_EQ(run_main_loop(), 0);

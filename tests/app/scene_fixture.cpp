@@ -18,7 +18,7 @@ std::vector<std::string> only(const std::vector<std::string>& calls, const std::
 }
 
 namespace {
-D3DApp* g_app = nullptr;  // the test application, for the device check below
+App* g_app = nullptr;  // the test application, for the device check below
 }  // namespace
 
 void FakeNet::net_close_session() {

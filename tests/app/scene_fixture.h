@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
-#include "d3d_app_fixture.h"
+#include "app_fixture.h"
 #include "support/null_neighbours.h"
 #include "support/temp_folder.h"
 
@@ -179,6 +179,6 @@ protected:
     TempFolder folder{"quorlan_scene_test_"};
     NeighboursScope neighbours_scope;
     LoggingLoadingScreen loading_screen;
-    std::unique_ptr<D3DApp> application;
+    std::unique_ptr<App> application;
     std::unique_ptr<Scene> scene;
 };

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "support/null_neighbours.h"
 

@@ -129,7 +129,7 @@ TEST_F(SceneFrameMoveTest, LeavingTheWorldDuringTheFrameEndsItAfterTheTimer) {
     JoystickRawState held;
     held.buttons[0] = true;
     sticks.set_state(0, held);
-    static D3DApp* leaving;
+    static App* leaving;
     leaving = application.get();
     input.set_button_dispatcher(
         [](void*, const JoystickState&, int, int) {

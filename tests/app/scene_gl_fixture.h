@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "tests/support/gl_device_fixture.h"
 #include "tests/support/null_neighbours.h"
@@ -59,6 +59,6 @@ struct GlSceneTest : ::testing::Test {
     }
 
     TempFolder folder{"quorlan_gl_scene_"};  ///< Current while the test runs: the scene reads and writes lumo.ini here.
-    std::unique_ptr<D3DApp> a = std::make_unique<D3DApp>();  ///< The application; its device once started.
+    std::unique_ptr<App> a = std::make_unique<App>();  ///< The application; its device once started.
     std::unique_ptr<Scene> scene;                             ///< The scene; null until start_scene().
 };

@@ -285,7 +285,7 @@ TEST_F(ScenePanelTest, FreeCameraFeedsFollowTheCamera) {
 
 // The copy is the view drawn once more, into the scene-copy target.
 TEST_F(ScenePanelTest, HeatPlumeAsksForTheSceneCopy) {
-    D3DApp& a = app();
+    App& a = app();
     a.direct3d = std::make_unique<RenderAdapter>(RenderBackendKind::null);
     PresentParameters pp;
     pp.back_buffer_width = pp.back_buffer_height = 64;

@@ -75,17 +75,17 @@ struct WakeFrame : SceneFrame {
         scale = g_device->transform(transform_projection)._11;
         record("wake render_all " + std::to_string(app_ref->render_all));
     }
-    D3DApp* app_ref = nullptr;
+    App* app_ref = nullptr;
     float scale = 0;
 };
 
 struct PassVehicle : FakeVehicle {
-    explicit PassVehicle(const char* label, D3DApp* a) : FakeVehicle(label), app_ref(a) {}
+    explicit PassVehicle(const char* label, App* a) : FakeVehicle(label), app_ref(a) {}
     void vehicle_render() override { record(label_ + " render tp " + std::to_string(app_ref->texture_pass)); }
     SceneFrame* vehicle_wake_frame(int k) override { return k == 0 ? wake : nullptr; }
     SceneFrame* vehicle_position_frame() override { return &body; }
     float vehicle_length() override { return length; }
-    D3DApp* app_ref;
+    App* app_ref;
     SceneFrame* wake = nullptr;
     SceneFrame body;  // the position frame
     float length = 10;
@@ -465,7 +465,7 @@ TEST_F(ScenePassTest, FootprintAndHeightTexturePublishTheirSquares) {
 // with the scene's origin far from the world's.
 TEST_F(ScenePassTest, HeightQueriesNearTheDrawnCentreReadTheHeightPicture) {
     SceneProxy& p = scene_proxy();
-    D3DApp& program = app();  // the queries reach the device through the program's application
+    App& program = app();  // the queries reach the device through the program's application
     const uint8_t saved_check = program.check_interface;
     const float saved_above = p.camera_height_above_surface;
     program.check_interface = 1;

@@ -2,15 +2,15 @@
 // on the null device with hand-worked camera matrices.
 #include <gtest/gtest.h>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
-#include "d3d_app_fixture.h"
+#include "app_fixture.h"
 
 namespace {
 
 TEST(ScenePick, RaysThroughPixelsInTheWorldAndOnTheOverlay) {
-    D3DApp& a = app();
+    App& a = app();
     a.log_path = nullptr;
     a.window_backend = WindowBackend::null;
     a.render_backend = RenderBackendKind::null;

@@ -3,11 +3,11 @@
 // re-creation, the release, and the turbulence vectors.
 #include <gtest/gtest.h>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "platform/render_programs.h"
-#include "d3d_app_fixture.h"
+#include "app_fixture.h"
 #include "platform/random.h"
 
 namespace {
@@ -25,7 +25,7 @@ protected:
         scene_proxy_release_device_objects(device);
         application.reset();
     }
-    std::unique_ptr<D3DApp> application;
+    std::unique_ptr<App> application;
     RenderDevice* device = nullptr;
 };
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
 
@@ -118,7 +118,7 @@ TEST_F(SceneProxyTest, NightSwitchLoadsTheReflectionMapOnTheNextUnpausedFrame) {
     Window window;
     ASSERT_TRUE(window.create(WindowBackend::null, "test", 0, 0, 64, 64));
     RenderAdapter adapter(RenderBackendKind::null);
-    D3DApp& a = app();
+    App& a = app();
     a.log_path = nullptr;
     a.log.clear();
     a.device = adapter.create_device(&window, PresentParameters{});

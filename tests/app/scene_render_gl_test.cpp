@@ -26,9 +26,9 @@ struct PlainLand : NullLand {
         set_vertex_colour_states(*d);
         EXPECT_TRUE(d->draw_primitive_up(prim_triangle_strip, 2, quad, sizeof(V)));
     }
-    static D3DApp* app_ptr;
+    static App* app_ptr;
 };
-D3DApp* PlainLand::app_ptr = nullptr;
+App* PlainLand::app_ptr = nullptr;
 
 struct SceneGl : GlSceneTest {
     void SetUp() override {

@@ -145,10 +145,10 @@ struct PassingSea : FakeSea {
 // A heat plume among the effects: drawn outside the texture passes it marks
 // the frame, as a smoke column does; inside the scene copy it is logged.
 struct PlumeFrame : SceneFrame {
-    D3DApp* application = nullptr;  // the scene's
+    App* application = nullptr;  // the scene's
     bool shows = true;
     void scene_frame_render() override {
-        D3DApp& a = *application;
+        App& a = *application;
         if (a.texture_pass)
             record("plume in the scene copy");
         else if (shows)
@@ -207,7 +207,7 @@ TEST_F(HeatPlumeCopyTest, PlumeDrawnInTheMainPassBringsTheSceneCopyNextFrame) {
 
 // The pass set-up's flags for the main pass, a reflection pass and under water.
 TEST(ScenePassSetup, FlagsFollowWaterNightShadowsAndPassKind) {
-    D3DApp a;
+    App a;
     a.log_path = nullptr;
     Sky no_sky;
     SceneProxy& p = scene_proxy();

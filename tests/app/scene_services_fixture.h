@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "scene_fixture.h"
 #include "support/temp_folder.h"

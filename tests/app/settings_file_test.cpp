@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/input_devices.h"
 #include "app/scene_proxy.h"
 #include "app/sound_system.h"
@@ -29,7 +29,7 @@ void world_log_line(const char* line) {
 // Every object the settings reach, with their defaults, and a running window
 // of 1600 x 900. The range checks' log lines go to its application's log.
 struct SettingsWorld {
-    std::unique_ptr<D3DApp> app = std::make_unique<D3DApp>();
+    std::unique_ptr<App> app = std::make_unique<App>();
     SoundSystem sound;
     SpeechVoice speech;
     InputDevices input;

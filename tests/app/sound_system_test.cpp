@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/speech_voice.h"
 #include "platform/sound_local.h"
 #include "platform/speech_local.h"

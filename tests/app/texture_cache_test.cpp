@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/texture_load.h"
 #include "platform/files.h"
 #include "platform/image.h"
@@ -284,7 +284,7 @@ TEST_F(TextureCacheTest, ReliefTilesBumpAndFilledTextures) {
 // starts with the whole budget.
 TEST_F(TextureCacheTest, PicturesShareOneBudget) {
     // The program's device, which the question before a decode asks about.
-    D3DApp& a = app();
+    App& a = app();
     a.direct3d = std::make_unique<RenderAdapter>(RenderBackendKind::null);
     PresentParameters params;
     params.back_buffer_width = params.back_buffer_height = 64;

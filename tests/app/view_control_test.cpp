@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "platform/math3d.h"
@@ -34,7 +34,7 @@ TestFactories dispatch_factories() {
 // camera's fov and smoothed look angles published in the hub.
 struct ViewRig {
     Window window;
-    D3DApp rig_app;  // without a device, so the scene runs no shutdown
+    App rig_app;  // without a device, so the scene runs no shutdown
     Scene scene{rig_app, dispatch_factories()};
     ViewControl& view = scene.view_control;
     float fov = 0.785f;

@@ -1,5 +1,5 @@
-#include "app/d3d_app.h"
-#include "app/d3d_app_fixture.h"
+#include "app/app.h"
+#include "app/app_fixture.h"
 #include "app/window_mode.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +148,7 @@ TEST(WindowMode, CentreWindowAddsTheFrameUnlessTheModeIsTheDesktop) {
 
 // A position text goes on the clipboard with the main window as its owner.
 TEST(WindowMode, TextGoesOnTheClipboardOfTheMainWindow) {
-    D3DApp without_window;
+    App without_window;
     EXPECT_FALSE(without_window.copy_text_to_clipboard("1.5   2.5"));
     auto a = make_test_app();
     ASSERT_TRUE(a);

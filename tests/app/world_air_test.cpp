@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_table.h"
 #include "app/world_air.h"
@@ -63,7 +63,7 @@ protected:
         saved_wind_[0] = p.wind_x;
         saved_wind_[1] = p.wind_z;
         saved_sea_level_ = p.sea_level;
-        D3DApp& a = app();
+        App& a = app();
         saved_options_ = static_cast<AppOptions&>(a);
         saved_pass_kind_ = a.pass_kind;
         saved_layered_ = a.layered_fog_pass;
@@ -95,7 +95,7 @@ protected:
         p.wind_z = saved_wind_[1];
         p.sea_level = saved_sea_level_;
         p.updating_vehicle = 0;
-        D3DApp& a = app();
+        App& a = app();
         static_cast<AppOptions&>(a) = saved_options_;
         a.pass_kind = saved_pass_kind_;
         a.layered_fog_pass = saved_layered_;
@@ -356,7 +356,7 @@ TEST_F(WorldAirTest, WaveLiftUnderTroughsAndCrests) {
 
 TEST_F(WorldAirTest, VisibilityAcrossWaterAirAndFogLayers) {
     SceneProxy& p = scene_proxy();
-    D3DApp& a = app();
+    App& a = app();
     const float saved[4] = {p.fog_air, p.fog_sea, p.fog_max, p.fog_alt};
     p.fog_air = 25000;
     p.fog_sea = 100;

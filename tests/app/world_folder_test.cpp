@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "platform/window.h"
 #include "support/temp_folder.h"
 

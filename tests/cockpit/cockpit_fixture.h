@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
@@ -83,7 +83,7 @@ struct PanelTest : ::testing::Test {
     void use_flat_land() { neighbours().land = &flat_land; }
 
     void SetUp() override {
-        D3DApp& a = app();
+        App& a = app();
         a.log_path = nullptr;
         ASSERT_TRUE(window.create(WindowBackend::null, "test", 0, 0, 640, 480));
         adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null);
@@ -94,7 +94,7 @@ struct PanelTest : ::testing::Test {
     }
     void TearDown() override {
         panel.panel_unload();
-        D3DApp& a = app();
+        App& a = app();
         a.texture_cache.release_all(a.device.get());
         a.device.reset();
         neighbours().land = absent_neighbours().land;

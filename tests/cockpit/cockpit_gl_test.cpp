@@ -46,7 +46,7 @@ struct ShownVehicle : NullVehicle {
 
 // The program's own application object: scene nodes draw through its device.
 struct CockpitGl : ::testing::Test {
-    D3DApp* a = &app();
+    App* a = &app();
     std::unique_ptr<Scene> scene;
     TempFolder folder{"cockpit_gl_"};
     FlatLand flat_land;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/animal.h"
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"

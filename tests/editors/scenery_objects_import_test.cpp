@@ -8,7 +8,7 @@
 #include <vector>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "editors/editors_local.h"
 #include "support/temp_folder.h"
 

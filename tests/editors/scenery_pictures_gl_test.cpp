@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "editors/editors_local.h"
 #include "editors/vehicle_editor_local.h"
 #include "platform/files.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/land.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
@@ -278,7 +278,7 @@ TEST_F(SeaTest, ChoppinessDisplacesAndZeroClears) {
 TEST_F(SeaTest, UpdateTurnsTheWavesOnOnlyNearWater) {
     sea = std::make_unique<SeaObject>();
     sea->sea_init();
-    D3DApp& a = app();
+    App& a = app();
     a.use_waves = 1;
     SceneProxy& hub = scene_proxy();
     // No land: water everywhere. Near the surface the waves run.

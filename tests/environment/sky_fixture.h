@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "environment/environment_local.h"
@@ -20,7 +20,7 @@
 class SkyTest : public testing::Test {
 protected:
     void SetUp() override {
-        D3DApp& a = app();
+        App& a = app();
         a.log_path = nullptr;
         a.log.clear();
         ASSERT_TRUE(window.create(WindowBackend::null, "test", 0, 0, 640, 480));
@@ -35,7 +35,7 @@ protected:
 
     void TearDown() override {
         sky.reset();
-        D3DApp& a = app();
+        App& a = app();
         static_cast<AppOptions&>(a) = saved_options;
         a.paused = 0;
         a.above_water_pass = 1;

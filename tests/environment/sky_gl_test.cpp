@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
@@ -48,7 +48,7 @@ struct Pixel {
 class SkyGl : public testing::Test {
 protected:
     void SetUp() override {
-        D3DApp& a = app();
+        App& a = app();
         a.log_path = nullptr;
         saved_options = static_cast<AppOptions&>(a);
         a.device = create_test_device(window, adapter, kWidth, kHeight, "sky");
@@ -86,7 +86,7 @@ protected:
     void TearDown() override {
         for (ThermalNode*& t : thermals) thermal_node_destroy(t);
         sky.reset();
-        D3DApp& a = app();
+        App& a = app();
         static_cast<AppOptions&>(a) = saved_options;
         a.texture_cache.release_all(a.device.get());
         a.device.reset();
@@ -141,7 +141,7 @@ protected:
     // Runs the sky's frame and draws one picture: sky, ground, thermals, clouds and precipitation.
     // behind: the frame's order near the ground, the sky after the ground behind it.
     void draw(bool ground = true, bool behind = false) {
-        D3DApp& a = app();
+        App& a = app();
         SceneProxy& p = scene_proxy();
         RenderDevice& d = *a.device;
         p.tick += 150;  // past the lighting period
@@ -303,7 +303,7 @@ TEST_F(SkyGl, StarsOnlyAboveTheCameraPlane) {
     look(500, 0, 0);  // level: the camera's horizontal plane is the middle row
     sky->stars.star_field_set_colour(1, 1, 1, 1);
     ASSERT_NO_FATAL_FAILURE(draw(false));
-    D3DApp& a = app();
+    App& a = app();
     RenderDevice& d = *a.device;
     ASSERT_TRUE(d.begin_scene());
     d.clear(clear_target | clear_zbuffer, 0xFF000000u, 1.0f, 0);
@@ -396,7 +396,7 @@ TEST_F(SkyGl, LayeredFogInsideTheLowLayer) {
 
 TEST_F(SkyGl, RainThermalsAndStreaks) {
     SceneProxy& p = scene_proxy();
-    D3DApp& a = app();
+    App& a = app();
     p.time_of_day = 15;
     RidgeLand ridge;
     neighbours().land = &ridge;

@@ -127,7 +127,7 @@ TEST_F(SkyTest, PassesDrawTheirParts) {
     write_text("graphics/star_map.txt", star_map(100));
     SkyObject& s = start_sky();
     SceneProxy& p = scene_proxy();
-    D3DApp& a = app();
+    App& a = app();
     p.time_of_day = 12;
     s.sky_compute_lighting();
     s.stars.star_field_set_colour(1, 1, 1, 1);  // stars lit so that every part draws

@@ -143,7 +143,7 @@ TEST_F(Wake, DrawsOutsideTexturePassesAndNearTheCameraOnlyIntoTheSeaDetail) {
     make(false, 5);
     sail(20, 40);
     ASSERT_GE(node->segment_count, 2);
-    D3DApp& a = app();
+    App& a = app();
     SceneProxy& hub = scene_proxy();
     a.render_all = 1;
     EXPECT_EQ(draws(), 1u);

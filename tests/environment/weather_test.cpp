@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "environment/environment_local.h"

@@ -72,7 +72,7 @@ TEST_F(EditorMarksTest, SelectedNodesShowTheirBoxAndSoundsTheirCross) {
          Mark::box, Mark::none, Mark::none, Mark::box},
     };
     SceneProxy& p = scene_proxy();
-    D3DApp& a = app();
+    App& a = app();
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.what);
         SceneFrame* n = k.make();

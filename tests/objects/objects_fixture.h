@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
@@ -55,7 +55,7 @@ protected:
         sea.height = [](float, float, float& h) { h = fixture_surface().sea; };
         neighbours().land = &land;
         neighbours().sea = &sea;
-        D3DApp& a = app();
+        App& a = app();
         a.log_path = nullptr;
         a.log.clear();
         a.paused = 0;
@@ -83,7 +83,7 @@ protected:
     }
 
     void TearDown() override {
-        D3DApp& a = app();
+        App& a = app();
         a.texture_cache.release_all(a.device.get());
         a.device.reset();
         a.render_all = 0;

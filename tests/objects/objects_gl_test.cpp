@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/pass_target.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "objects/objects_fixture.h"
 #include "objects/objects_local.h"
 #include "objects/weapons_local.h"

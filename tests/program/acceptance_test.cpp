@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/loading_threads.h"
 #include "app/main_loop.h"
 #include "app/neighbours.h"
@@ -40,7 +40,7 @@ WindowMessage key_down(uint32_t key) {
 class ProgramTest : public testing::Test {
 protected:
     void SetUp() override {
-        D3DApp& a = app();
+        App& a = app();
         a.log_path = nullptr;
         wire_program();
         a.front_end = 0;
@@ -112,7 +112,7 @@ TEST_F(ProgramTest, FreeFlightShowsItsLoadingTextsAndLeavingSavesTheLastFlight) 
     EXPECT_EQ(neighbours().loading_screen, &overlay_loading_screen());
     TempFolder world("quorlan_flight_");
     fs::create_directories(world.path() / "situations");
-    D3DApp& a = app();
+    App& a = app();
     a.direct3d = std::make_unique<RenderAdapter>(RenderBackendKind::null);
     PresentParameters pp;
     pp.back_buffer_width = 64;

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_table.h"

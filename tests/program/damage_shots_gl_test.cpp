@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_frame_type.h"
 #include "scene/hier_node.h"

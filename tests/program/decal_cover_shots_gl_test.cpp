@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_proxy_resources.h"
 #include "app/shadow_marks.h"
@@ -43,7 +43,7 @@ TEST(DecalCover, RunwayFramesMatchTheTerrainShadedInFull) {
         {"decal_cover_runway", kRunwayWestEnd[0], kRunwayWestEnd[1], 2, 90, -2, 10.0f},
         {"decal_cover_jet", kOnRunway[0], kOnRunway[1], 0, 90, -8, 10.0f, 132, nullptr, "jet"},
     };
-    D3DApp& a = app();
+    App& a = app();
     for (const ShotPose& pose : poses) {
         SCOPED_TRACE(pose.name);
         // Frames enough for the land's halved detail copies, which grow a few layers a frame, to be whole.

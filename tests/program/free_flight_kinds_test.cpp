@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/loading_threads.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
@@ -46,7 +46,7 @@ bool start_on_the_island() {
 TEST(FreeFlightKinds, EveryDemoKindStartsFromTheFreeFlightWindowAndFlies) {
     TempFolder world("quorlan_kinds_");
     ASSERT_TRUE(start_on_the_island());
-    D3DApp& a = app();
+    App& a = app();
     Scene& s = scene();
 
     for (int32_t type = 0; type < 13; ++type) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
@@ -70,7 +70,7 @@ TEST(FrontDoor, FreeFlightFromTheTitleScreenReachesAFlightAtTheRunway) {
     ASSERT_TRUE(open_gl_program_window(kWidth, kHeight));
     Scene& s = scene();
     ASSERT_TRUE(scene_startup_to_title(s));
-    D3DApp& a = app();
+    App& a = app();
     RenderDevice* device = a.device.get();
     ASSERT_NE(device, nullptr);
 

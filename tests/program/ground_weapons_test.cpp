@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/effects.h"
 #include "app/loading_threads.h"
 #include "app/scene.h"

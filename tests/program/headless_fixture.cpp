@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/land.h"
 #include "app/loading_threads.h"
@@ -104,7 +104,7 @@ void stop_test_program() { stop_started_program(); }
 
 bool start_headless_program() {
     note_start();
-    D3DApp& a = app();
+    App& a = app();
     a.log_path = nullptr;
     a.window_backend = WindowBackend::null;
     a.render_backend = RenderBackendKind::null;
@@ -118,7 +118,7 @@ bool start_headless_program() {
 bool open_gl_program_window(int width, int height) {
     keep_sdl_video_loaded();
     note_start();
-    D3DApp& a = app();
+    App& a = app();
     a.log_path = nullptr;
     a.window_backend = WindowBackend::sdl;
     a.render_backend = RenderBackendKind::gl;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "headless_fixture.h"
 #include "help_content.h"

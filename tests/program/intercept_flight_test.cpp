@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_situation.h"

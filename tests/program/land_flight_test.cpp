@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
@@ -34,7 +34,7 @@ TEST(LandFlight, FreeCameraFlownOutUnloadsAndBackReloads) {
     TempFolder folder("quorlan_land_flight_");
     write_island();
     ASSERT_TRUE(start_headless_program());
-    D3DApp& a = app();
+    App& a = app();
     Scene& s = scene();
     SceneProxy& p = scene_proxy();
     ASSERT_NE(dynamic_cast<LandObject*>(neighbours().land), nullptr) << "the program's land is the terrain's";

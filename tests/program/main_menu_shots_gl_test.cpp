@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/land.h"
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
@@ -36,7 +36,7 @@ TEST(MainMenuShots, TheBarOpensOnAMenuAndItsWindowsAreSaved) {
     TempFolder world("quorlan_menu_shots_");
     ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(open_gl_program_window(kWidth, kHeight));
-    D3DApp& a = app();
+    App& a = app();
     Scene& s = scene();
     ASSERT_TRUE(s.scene_startup());
     RenderDevice* device = a.device.get();

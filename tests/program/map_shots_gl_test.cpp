@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/gui.h"
 #include "app/neighbours.h"
 #include "app/scene.h"

@@ -26,7 +26,7 @@
 #include <string>
 #include <thread>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/main_loop.h"
 #include "app/neighbours.h"
 #include "app/scene.h"

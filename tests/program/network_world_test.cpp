@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/land.h"
 #include "app/map_places.h"
 #include "app/neighbours.h"
@@ -39,7 +39,7 @@ TEST(NetworkWorld, AVehicleIsDescribedByTheNameThatLoadsItWithItsSkin) {
 
 // Hosted or joined, a session shares the host's weather: no forecast drifts it apart.
 TEST(NetworkWorld, ASessionsStartSwitchesTheForecastOff) {
-    D3DApp& a = app();
+    App& a = app();
     const uint8_t saved = a.use_forecast;
     a.use_forecast = 1;
     program_net_world().net_world_session_started();

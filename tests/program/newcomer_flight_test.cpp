@@ -21,7 +21,7 @@
 #include <string>
 #include <tuple>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/loading_threads.h"
 #include "app/main_loop.h"
 #include "app/scene.h"

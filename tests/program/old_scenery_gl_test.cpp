@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/land.h"
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
@@ -87,7 +87,7 @@ TEST(OldScenery, TheTitleAsksAndYesImportsAFolderThatLoadsWithItsObjects) {
     const std::map<std::string, std::string> before = snapshot(folder);
 
     ASSERT_TRUE(start_gl_program(kWidth, kHeight));
-    D3DApp& a = app();
+    App& a = app();
     Scene& s = scene();
     RenderDevice* device = a.device.get();
     ASSERT_NE(device, nullptr);

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/loading_threads.h"
 #include "app/main_loop.h"
 #include "app/neighbours.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "headless_fixture.h"

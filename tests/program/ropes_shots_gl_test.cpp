@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "shot_harness.h"
 #include "vehicle/ejected_pilot_local.h"

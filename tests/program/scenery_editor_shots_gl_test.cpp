@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/editor.h"
 #include "app/land.h"
 #include "app/neighbours.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/editor.h"
 #include "app/land.h"
 #include "app/neighbours.h"

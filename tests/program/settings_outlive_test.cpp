@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/input_devices.h"
 #include "app/scene.h"
 #include "demo_world_copy.h"
@@ -40,7 +40,7 @@ TEST(SettingsOutlive, OptionsChangedInAWindowAreThereAtTheNextStart) {
     TempFolder world("quorlan_outlive_");
     ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(start_headless_program());
-    D3DApp& a = app();
+    App& a = app();
     GuiWindow* w = open_window(kScreenCommandLandSettings, land_settings_window_proc);
     ASSERT_NE(w, nullptr);
     const uint8_t plants = a.use_plants;

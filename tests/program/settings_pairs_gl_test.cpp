@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
@@ -85,7 +85,7 @@ ShotResult take(const ShotPose& pose) {
 
 TEST(SettingsPairs, EachChoiceMadeInItsWindowShowsInTheWorld) {
     ASSERT_TRUE(ShotHarness::start());
-    D3DApp& a = app();
+    App& a = app();
     const ShotPose field{"", kAirfield[0], kAirfield[1], 40, 80, -6, 12.0f};
     ShotPose pose = field;
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/land.h"
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
@@ -46,7 +46,7 @@ TEST(SettingsWindowsShots, EachOpensByItsCommandWithoutOverlapsAndIsSaved) {
     TempFolder world("quorlan_settings_shots_");
     ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(open_gl_program_window(kWidth, kHeight));
-    D3DApp& a = app();
+    App& a = app();
     // A stick for the joystick windows: its bound axes show bars, its held button a row.
     // The offscreen window never has the focus, without which SDL holds a stick's input back.
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
@@ -167,7 +167,7 @@ bool ShotHarness::start() {
     std::error_code ec;
     std::filesystem::create_directories(shots_folder(), ec);
 
-    D3DApp& a = app();
+    App& a = app();
     if (!open_gl_program_window(int(kShotWidth), int(kShotHeight))) {
         ADD_FAILURE() << "no main window";
         return false;
@@ -194,7 +194,7 @@ bool ShotHarness::start() {
 
 bool ShotHarness::take(const ShotPose& pose, ShotResult& out, int settle_frames) {
     if (!state().started) return false;
-    D3DApp& a = app();
+    App& a = app();
     Scene& s = scene();
     SceneProxy& p = scene_proxy();
     RenderDevice* device = a.device.get();

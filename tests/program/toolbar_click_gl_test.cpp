@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/main_loop.h"
 #include "app/scene.h"
 #include "demo_world_copy.h"

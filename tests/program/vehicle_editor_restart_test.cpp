@@ -15,7 +15,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "demo_world_copy.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/main_loop.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"

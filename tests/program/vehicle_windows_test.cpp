@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/main_loop.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
@@ -320,21 +320,21 @@ TEST(VehicleWindows, AdjustMovesTheChosenVehicleAndKeepsItsReplay) {
 // Each box of Vehicle Options to the option it keeps.
 struct OptionCase {
     const char* caption;
-    uint8_t D3DApp::*option;
+    uint8_t App::*option;
 };
 constexpr OptionCase kOptionCases[] = {
-    {"Vehicle Shadow", &D3DApp::use_vhc_shadow},    {"Vehicle Shaders", &D3DApp::use_vhc_shaders},
-    {"Vehicle Labels", &D3DApp::see_labels},        {"Show Waypoint", &D3DApp::see_waypoints},
-    {"Tool Tips", &D3DApp::see_tips},               {"G Effects", &D3DApp::see_g_effect},
-    {"Check Limits", &D3DApp::check_limits},        {"Check Collision", &D3DApp::check_collision},
-    {"Helicopter Effects", &D3DApp::real_effects},  {"Show Flight Path", &D3DApp::show_path},
-    {"Loop Waypoints", &D3DApp::loop_waypoints},    {"See Radio Beacons", &D3DApp::see_navaids},
-    {"See Panel Outside", &D3DApp::panels_outside}, {"Boat View Upright", &D3DApp::camera_upright},
-    {"Dampen Rotations", &D3DApp::use_dampening},   {"Land On Objects", &D3DApp::check_interface},
-    {"Free View HUD", &D3DApp::free_view_hud},      {"Limited Ammo", &D3DApp::limited_ammo},
-    {"Heat Plume", &D3DApp::see_heat_plume},        {"See Controls", &D3DApp::see_controls},
-    {"Full Color", &D3DApp::use_full_color},        {"Simple Chase", &D3DApp::use_simple_chase},
-    {"Collision Horn", &D3DApp::collision_horn},    {"Wind Shadows", &D3DApp::use_wind_shadow},
+    {"Vehicle Shadow", &App::use_vhc_shadow},    {"Vehicle Shaders", &App::use_vhc_shaders},
+    {"Vehicle Labels", &App::see_labels},        {"Show Waypoint", &App::see_waypoints},
+    {"Tool Tips", &App::see_tips},               {"G Effects", &App::see_g_effect},
+    {"Check Limits", &App::check_limits},        {"Check Collision", &App::check_collision},
+    {"Helicopter Effects", &App::real_effects},  {"Show Flight Path", &App::show_path},
+    {"Loop Waypoints", &App::loop_waypoints},    {"See Radio Beacons", &App::see_navaids},
+    {"See Panel Outside", &App::panels_outside}, {"Boat View Upright", &App::camera_upright},
+    {"Dampen Rotations", &App::use_dampening},   {"Land On Objects", &App::check_interface},
+    {"Free View HUD", &App::free_view_hud},      {"Limited Ammo", &App::limited_ammo},
+    {"Heat Plume", &App::see_heat_plume},        {"See Controls", &App::see_controls},
+    {"Full Color", &App::use_full_color},        {"Simple Chase", &App::use_simple_chase},
+    {"Collision Horn", &App::collision_horn},    {"Wind Shadows", &App::use_wind_shadow},
 };
 
 // A click on a check box: it flips, then the window hears of it.

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/effects.h"
 #include "app/scene.h"
 #include "app/scene_frame_type.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/gui.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
@@ -40,7 +40,7 @@ TEST(WindowsShots, AMissionFlownSavedLoadedAndReplayed) {
     TempFolder world("quorlan_windows_shots_");
     ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(start_gl_program(kWidth, kHeight));
-    D3DApp& a = app();
+    App& a = app();
     Scene& s = scene();
     RenderDevice* device = a.device.get();
     ASSERT_NE(device, nullptr);

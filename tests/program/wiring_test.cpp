@@ -18,7 +18,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/effects.h"
 #include "app/key_commands.h"
 #include "app/loading_screen.h"

@@ -78,7 +78,7 @@ TEST_F(MeshSwapTest, SwapReplacesTheModelAndKeepsThePlace) {
 }
 
 TEST_F(MeshSwapTest, StruckHouseShowsItsRuin) {
-    D3DApp scene_app;  // without a device, so the scene runs no shutdown
+    App scene_app;  // without a device, so the scene runs no shutdown
     ObjectsLand land;
     static ObjectsLand* g_land;
     g_land = &land;

@@ -156,7 +156,7 @@ TEST_F(MeshNodeTest, PassStateChoosesThePath) {
         bool programs;
         uint64_t draws;
     };
-    D3DApp& a = app();
+    App& a = app();
     SceneProxy& p = scene_proxy();
     const Case cases[] = {
         {"normal: every subset, the glass one reflecting", [](MeshNode&) {}, false, 3},

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "data/x/models.h"
 #include "scene/hier_node.h"

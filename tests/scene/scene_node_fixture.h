@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "platform/render_device.h"
@@ -39,7 +39,7 @@ protected:
 
     void SetUp() override {
         neighbours().land = &probe_land;
-        D3DApp& a = app();
+        App& a = app();
         a.log_path = nullptr;
         a.log.clear();
         ASSERT_TRUE(window.create(WindowBackend::null, "test", 0, 0, 640, 480));
@@ -58,7 +58,7 @@ protected:
     }
 
     void TearDown() override {
-        D3DApp& a = app();
+        App& a = app();
         a.texture_cache.release_all(a.device.get());
         a.device.reset();
         a.render_all = 0;
@@ -68,7 +68,7 @@ protected:
     }
 
     static void reset_pass_state() {
-        D3DApp& a = app();
+        App& a = app();
         a.vehicle_model_pass = a.caustics_pass = a.footprint_pass = a.shadow_caster_pass = a.cockpit_pass = 0;
         a.skin_textures_first = 0;
         SceneProxy& p = scene_proxy();

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/neighbours.h"
 #include "app/vehicle_face.h"
 #include "scene/gui/gui.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "screens/free_flight_local.h"

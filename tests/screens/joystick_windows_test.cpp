@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/input_devices.h"
 #include "app/settings_file.h"
 #include "platform/joystick_local.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "platform/window.h"
 #include "scene/gui/gui.h"
@@ -221,7 +221,7 @@ TEST_F(MainMenuBar, F11SwitchesTheFlightRootClosingOpenWindowsFirst) {
     GuiLinks& links = gui_links();
     links.flight_menu = flight_menu_window_proc;
     links.main_menu = main_menu_window_proc;
-    D3DApp& a = app();
+    App& a = app();
     const uint8_t front_end = a.front_end;
     a.front_end = 0;
     GuiWindow& root = gui_root();

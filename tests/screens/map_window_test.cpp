@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/land.h"
 #include "app/neighbours.h"
 #include "app/net_session.h"

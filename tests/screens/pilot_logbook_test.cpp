@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <utility>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/music.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
@@ -196,14 +196,14 @@ TEST_F(PropertiesWindows, AcceptAsksForTheWindowStyleOrTheCentringOrNothing) {
 TEST_F(PropertiesWindows, PresetsSetTheirOptionsAndLeaveTheOthers) {
     // A few options of each kind of row: 1 on, 0 off, -1 left as it was.
     const struct {
-        uint8_t D3DApp::*option;
+        uint8_t App::*option;
         int8_t value[3];
     } rows[] = {
-        {&D3DApp::use_waves, {-1, 0, 0}},      {&D3DApp::use_glow, {1, -1, 1}},
-        {&D3DApp::use_caustics, {-1, -1, 1}},  {&D3DApp::use_plants, {1, 0, 1}},
-        {&D3DApp::panels_outside, {1, 0, 1}},  {&D3DApp::see_heat_plume, {1, 0, 0}},
-        {&D3DApp::use_offset, {-1, -1, 0}},    {&D3DApp::use_full_color, {-1, -1, 0}},
-        {&D3DApp::see_tips, {-1, -1, 1}},      {&D3DApp::check_limits, {-1, -1, 1}},
+        {&App::use_waves, {-1, 0, 0}},      {&App::use_glow, {1, -1, 1}},
+        {&App::use_caustics, {-1, -1, 1}},  {&App::use_plants, {1, 0, 1}},
+        {&App::panels_outside, {1, 0, 1}},  {&App::see_heat_plume, {1, 0, 0}},
+        {&App::use_offset, {-1, -1, 0}},    {&App::use_full_color, {-1, -1, 0}},
+        {&App::see_tips, {-1, -1, 1}},      {&App::check_limits, {-1, -1, 1}},
     };
     for (int q = 0; q < 3; ++q)
         for (uint8_t before : {0, 1}) {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/settings_file.h"
 #include "scene/gui/gui.h"
@@ -189,14 +189,14 @@ TEST_F(SettingsWindows, EachLandSliderSetsItsValueAndLabel) {
 TEST_F(SettingsWindows, LandBoxesWithActionsRunThemThePlainOnesAreCopied) {
     const struct {
         const char* box;
-        uint8_t D3DApp::*option;
+        uint8_t App::*option;
         int detail_updates, vegetation, photos, textures, lists;
     } cases[] = {
-        {"Maximal Distance", &D3DApp::use_offset, 1, 0, 0, 0, 0},
-        {"Bump Texture", &D3DApp::use_bump, 0, 0, 0, 1, 0},
-        {"Generated Objects", &D3DApp::use_auto_obj, 0, 0, 0, 0, 1},
-        {"Vegetation", &D3DApp::use_plants, 0, 1, 0, 0, 0},
-        {"Aerial Photos", &D3DApp::use_photos, 0, 1, 1, 0, 0},
+        {"Maximal Distance", &App::use_offset, 1, 0, 0, 0, 0},
+        {"Bump Texture", &App::use_bump, 0, 0, 0, 1, 0},
+        {"Generated Objects", &App::use_auto_obj, 0, 0, 0, 0, 1},
+        {"Vegetation", &App::use_plants, 0, 1, 0, 0, 0},
+        {"Aerial Photos", &App::use_photos, 0, 1, 1, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);

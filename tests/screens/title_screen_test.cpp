@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_services.h"
 #include "scene/gui/gui.h"
 #include "screens/screens.h"

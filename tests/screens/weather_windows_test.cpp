@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "platform/clock.h"
 #include "scene/gui/gui.h"
@@ -458,7 +458,7 @@ TEST_F(WeatherWindows, AdvancedSlidersSetThermalsSuckAndGusts) {
 }
 
 TEST_F(WeatherWindows, AdvancedBoxesCopyTheirOptionsAtOnce) {
-    D3DApp& a = app();
+    App& a = app();
     a.see_thermals = 1, a.use_wind_shadow = 0, a.use_buffet = 0, a.use_forecast = 1;
     open(advanced_weather_window_proc);
     const char* boxes[] = {"Show Thermals", "Wind Shadows", "Wind Gusts", "Use Forecast"};

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "platform/math3d.h"
 #include "tests/support/gl_device_fixture.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/sound_system.h"
 
@@ -53,6 +53,6 @@ public:
 
 private:
     SoundBackendKind saved_kind_ = SoundBackendKind::openal;
-    D3DApp application_;
+    App application_;
     Scene scene_{application_, NeighbourFactories{}};
 };

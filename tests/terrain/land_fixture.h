@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
@@ -82,7 +82,7 @@ inline constexpr uint32_t kTestTextureSize = 64;
 class LandTest : public testing::Test {
 protected:
     void SetUp() override {
-        D3DApp& a = app();
+        App& a = app();
         a.log_path = nullptr;
         a.log.clear();
         // The program's log takes the platform's lines, as in the program.

@@ -50,7 +50,7 @@ protected:
         app().set_default_render_states(true);
     }
     void TearDown() override {
-        D3DApp& a = app();
+        App& a = app();
         a.layered_fog_pass = a.dense_pass = a.object_shadow_pass = a.caustics_pass = 0;
         a.use_dense_txt = 0;
         LandTest::TearDown();
@@ -88,7 +88,7 @@ TEST_F(TerrainRenderTest, EachPassDrawsItsPatchesAndListsAndRestoresTheDevice) {
         std::function<void()> pass;
         uint64_t expected;
     };
-    D3DApp& a = app();
+    App& a = app();
     const auto none = [] {};
     const Case cases[] = {
         {"main, fixed function", none, [&] { t.terrain_render(true); }, triangles(true, true)},
@@ -122,7 +122,7 @@ TEST_F(TerrainRenderTest, EachPassDrawsItsPatchesAndListsAndRestoresTheDevice) {
 
 TEST_F(TerrainRenderTest, TheMainPassLeavesOutOnlyPatchesOffTheScreen) {
     Terrain& t = terrain();
-    D3DApp& a = app();
+    App& a = app();
     RenderDevice& d = *a.device;
     SceneProxy& p = scene_proxy();
     const Vec3 middle{256 * 30, 40, 256 * 30};
@@ -185,7 +185,7 @@ TEST_F(TerrainRenderTest, EveryPatchLiesRelativeToTheOriginAndTheMainPassPlacesT
         EXPECT_NEAR(last.z, p->z + side, 1e-3f) << "step " << p->step;
     }
     // The layered passes set the world (and its constants with it) once, not a draw at a time.
-    D3DApp& a = app();
+    App& a = app();
     for (const bool dense : {false, true}) {
         a.layered_fog_pass = 1;
         a.dense_pass = dense ? 1 : 0;
@@ -253,7 +253,7 @@ TEST_F(TerrainRenderTest, TheLandAndTheSeaShadedWaterLeaveOutTheQuartersOfAPatch
 
 TEST_F(TerrainRenderTest, TheWaterPassesLeaveOutOnlyPatchesOffTheScreen) {
     Terrain& t = terrain();
-    D3DApp& a = app();
+    App& a = app();
     RenderDevice& d = *a.device;
     SceneProxy& p = scene_proxy();
     const Vec3 middle{256 * 30, 40, 256 * 30};
@@ -305,7 +305,7 @@ TEST_F(TerrainRenderTest, TheRefractionLeavesOutTheSeaBedItsFogHidesOnlyOverTheF
     ASSERT_TRUE(register_terrain_programs());
     t.terrain_create_shaders();
     ASSERT_NE(t.refraction_fogged_program, 0u);
-    D3DApp& a = app();
+    App& a = app();
     RenderDevice& d = *a.device;
     SceneProxy& p = scene_proxy();
     const Vec3 middle{256 * 30, 40, 256 * 30};

@@ -8,7 +8,7 @@
 
 #include "demo_vehicles.h"
 #include "vehicle/vehicle_local.h"
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "vehicle_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
@@ -59,7 +59,7 @@ TEST(Cables, EachRopeIsTenDrawsAndNoneLeavesNothingSet) {
     Window window;
     ASSERT_TRUE(window.create(WindowBackend::null, "test", 0, 0, 320, 240));
     RenderAdapter adapter{RenderBackendKind::null};
-    D3DApp& a = app();
+    App& a = app();
     a.device = adapter.create_device(&window, PresentParameters{});
     ASSERT_TRUE(a.device);
     Matrix camera = matrix_identity();

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "demo_vehicles.h"
 #include "platform/platform_log.h"
 #include "scene/hier_node.h"

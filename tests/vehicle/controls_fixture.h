@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "null_sound.h"
 #include "vehicle/vehicle_local.h"

@@ -62,7 +62,7 @@ struct GlControlsView : GlVehicleView {
         RenderDevice& d = *app().device;
         ++scene_proxy().frame_count;
 
-        D3DApp& a = app();
+        App& a = app();
         a.use_vhc_shaders = a.vehicle_shader_pass = true;
         a.vehicle_shadow_pass = true;
         v.cockpit = aboard;

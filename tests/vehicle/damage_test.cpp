@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "scene/hier_node.h"
 #include "support/temp_folder.h"
 #include "tools/content/vehicle_shapes.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "demo_vehicles.h"
 #include "scene/scene.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "vehicle/ejected_pilot_local.h"
 #include "vehicle_fixture.h"
 

@@ -2,7 +2,7 @@
 // sea's surfaces, and when the current vehicle's shadow map is drawn.
 #include <gtest/gtest.h>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "support/null_neighbours.h"
@@ -63,7 +63,7 @@ TEST_F(HubWorldTest, TheShadowMapIsDrawnOnlyWhileTheShadersSampleIt) {
         {1, 1, 0, 1, true},  {0, 1, 0, 1, false}, {1, 0, 0, 1, false},
         {1, 1, 1, 1, false}, {1, 1, 0, 0, false},
     };
-    D3DApp& a = app();
+    App& a = app();
     SceneProxy& hub = scene_proxy();
     const uint8_t shadow = a.use_vhc_shadow, shaders = a.use_vhc_shaders, night = hub.night, low = hub.low_altitude;
     for (const Case& c : cases) {

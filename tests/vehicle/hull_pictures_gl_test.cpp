@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "platform/files.h"
 #include "scene/mesh_node.h"
 #include "tests/support/app_device_gl_fixture.h"

@@ -2,7 +2,7 @@
 // beyond the model's own subsets.
 #include <gtest/gtest.h>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "platform/render_device.h"
 #include "scene/gui/overlay.h"
@@ -36,7 +36,7 @@ TEST(RenderPasses, EditorAidsOfAWatchedCurrentVehicleFollowTheFirstOpenWindow) {
     Window window;
     ASSERT_TRUE(window.create(WindowBackend::null, "test", 0, 0, 320, 240));
     RenderAdapter adapter{RenderBackendKind::null};
-    D3DApp& a = app();
+    App& a = app();
     a.device = adapter.create_device(&window, PresentParameters{});
     ASSERT_TRUE(a.device);
     overlay().device = a.device.get();  // the glyphs' lines; no fonts, so no numbers

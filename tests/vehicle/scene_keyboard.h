@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/key_commands.h"
 #include "app/main_loop.h"
 #include "app/scene.h"

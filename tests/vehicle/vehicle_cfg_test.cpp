@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "vehicle_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "null_sound.h"
 #include "support/temp_folder.h"
 #include "vehicle/vehicle_local.h"

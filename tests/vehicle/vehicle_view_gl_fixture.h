@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "scene/light_node.h"
 #include "support/null_neighbours.h"

@@ -75,7 +75,7 @@ struct GlVehiclesOnScreen : GlVehicleView {
     // or, aboard, the cockpit pass. The back buffer is read into rgba.
     void draw(VehicleObject& v, bool shaders, bool shadows, bool aboard) {
         RenderDevice& d = *app().device;
-        D3DApp& a = app();
+        App& a = app();
         a.use_vhc_shaders = shaders;
         a.vehicle_shadow_pass = shadows;
         a.vehicle_shader_pass = shaders;
@@ -265,7 +265,7 @@ TEST_F(GlVehiclesOnScreen, AFleetGatheredByModelLooksAsEachDrawnAlone) {
     }
     look({0, 30, -45}, {0, 0, 6});
     RenderDevice& d = *app().device;
-    D3DApp& a = app();
+    App& a = app();
     // The programs, as start-up registers them and the hub takes them from the device.
     ASSERT_TRUE(register_node_programs());
     load_binary_resource(&d);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/weapon.h"
 #include "support/null_neighbours.h"

@@ -1,7 +1,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "gui_fixture.h"
 #include "platform/window.h"
 #include "support/null_neighbours.h"
@@ -114,7 +114,7 @@ TEST_F(GuiRootTest, TheRootScreenFollowsTheFrontEndFlag) {
     GuiLinks& l = gui_links();
     l.title_screen = title_proc;
     l.flight_menu = menu_proc;
-    D3DApp& a = app();
+    App& a = app();
     const uint8_t front_end = a.front_end;
     root().gui_set_root_screen(title_proc);
     a.front_end = 0;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "overlay_fixture.h"
@@ -48,7 +48,7 @@ struct LoadingSplashTest : ::testing::Test {
     Window window;
     LoadingScreen& links = overlay_loading_screen();
     Overlay2D& o = overlay();
-    D3DApp& a = app();
+    App& a = app();
 
     void SetUp() override {
         ASSERT_TRUE(window.create(WindowBackend::null, "Quorlan", 0, 0, 640, 480));

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "overlay_fixture.h"

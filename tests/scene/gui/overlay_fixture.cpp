@@ -1,6 +1,6 @@
 #include "overlay_fixture.h"
 
-#include "app/d3d_app.h"
+#include "app/app.h"
 #include "platform/glyphs.h"
 
 NullDevice::NullDevice(uint32_t width, uint32_t height, uint32_t max_texture) {

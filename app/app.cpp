@@ -1,4 +1,4 @@
-#include "app/d3d_app.h"
+#include "app/app.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,16 +14,16 @@ std::unique_ptr<RenderDevice> adapter_create_device(RenderAdapter& adapter, Wind
 }
 }  // namespace
 
-D3DApp::D3DApp() : mip_lod_bias(float_bits(-2.0f)), device_factory(adapter_create_device) {}
+App::App() : mip_lod_bias(float_bits(-2.0f)), device_factory(adapter_create_device) {}
 
-D3DApp::~D3DApp() {
+App::~App() {
     release_device();
     write_log_at_exit();
     // The window is closed after this; its last words go to standard error.
     set_platform_log_sink(nullptr);
 }
 
-void D3DApp::write_log_at_exit() {
+void App::write_log_at_exit() {
     if (log_written_) return;
     log_written_ = true;
     // The last word of the run: standard error takes it when the file cannot.
@@ -31,7 +31,7 @@ void D3DApp::write_log_at_exit() {
     if (log_path) (void)log.write_or_report(log_path);
 }
 
-bool D3DApp::create_main_window() {
+bool App::create_main_window() {
     if (!main_window.create(window_backend, window_title, 0, 0, 640, 480)) return false;
     hwnd = &main_window;
     main_window.maximized_client_size(max_client_width, max_client_height);
@@ -44,10 +44,10 @@ bool D3DApp::create_main_window() {
     return true;
 }
 
-bool D3DApp::copy_text_to_clipboard(const char* text) { return hwnd && hwnd->copy_text_to_clipboard(text); }
+bool App::copy_text_to_clipboard(const char* text) { return hwnd && hwnd->copy_text_to_clipboard(text); }
 
-D3DApp& app() {
-    static D3DApp instance;
+App& app() {
+    static App instance;
     return instance;
 }
 

@@ -1,9 +1,9 @@
-#include "app/d3d_app_fixture.h"
+#include "app/app_fixture.h"
 
 #include <cstdio>
 
-std::unique_ptr<D3DApp> make_test_app() {
-    auto a = std::make_unique<D3DApp>();
+std::unique_ptr<App> make_test_app() {
+    auto a = std::make_unique<App>();
     a->log_path = nullptr;
     a->window_backend = WindowBackend::null;
     a->render_backend = RenderBackendKind::null;
