@@ -33,7 +33,7 @@ void App::write_log_at_exit() {
 
 bool App::create_main_window() {
     if (!main_window.create(window_backend, window_title, 0, 0, 640, 480)) return false;
-    hwnd = &main_window;
+    window = &main_window;
     main_window.maximized_client_size(max_client_width, max_client_height);
     window_width = max_client_width;
     window_height = max_client_height;
@@ -44,7 +44,7 @@ bool App::create_main_window() {
     return true;
 }
 
-bool App::copy_text_to_clipboard(const char* text) { return hwnd && hwnd->copy_text_to_clipboard(text); }
+bool App::copy_text_to_clipboard(const char* text) { return window && window->copy_text_to_clipboard(text); }
 
 App& app() {
     static App instance;

@@ -133,7 +133,7 @@ public:
     App& operator=(const App&) = delete;
 
     // ---- Window and timing ----
-    Window* hwnd = nullptr;                    ///< the main window once created (main_window)
+    Window* window = nullptr;                    ///< the main window once created (main_window)
     char window_title[kWindowTitleSize] = {};  ///< title and window class name
     int32_t sleep_time = 10;         ///< main-loop frame period, ms
     int32_t step_time = 10;          ///< physics step length, ms
@@ -197,7 +197,7 @@ public:
     WindowBackend window_backend = WindowBackend::sdl;    ///< backend of the main window
     RenderBackendKind render_backend = RenderBackendKind::gl;  ///< backend of the adapter made by create_device
     DeviceFactory device_factory;                 ///< how create_device makes the device
-    Window main_window;                           ///< the window hwnd points to once created
+    Window main_window;                           ///< the window window points to once created
     const char* log_path = kLogFileName;          ///< where write_log_at_exit writes
 
     // ---- Window ----

@@ -7,7 +7,7 @@ bool App::create_device() {
     forget_held_pictures();
     if (!direct3d) direct3d = std::make_unique<RenderAdapter>(render_backend);
     fill_present_parameters();
-    device = device_factory(*direct3d, hwnd, present_parameters);
+    device = device_factory(*direct3d, window, present_parameters);
     if (!device) {
         // This application's own log: a test may run one beside the program's.
         log.printf("creating the render device failed");
@@ -28,7 +28,7 @@ void App::fill_present_parameters() {
     if (windowed) {
         if (direct3d) display_mode = direct3d->display_mode();
         int w = 0, h = 0;
-        if (hwnd) hwnd->client_size(w, h);
+        if (window) window->client_size(w, h);
         present_parameters.back_buffer_width = uint32_t(w > 0 ? w : 0);
         present_parameters.back_buffer_height = uint32_t(h > 0 ? h : 0);
         present_parameters.back_buffer_format = display_mode.format;

@@ -14,7 +14,7 @@ int64_t main_window_proc(const WindowMessage& msg) {
     scene_on_message(msg);
     switch (msg.message) {
     case msg_destroy:
-        if (a.hwnd) a.hwnd->post_quit_message(0);
+        if (a.window) a.window->post_quit_message(0);
         return 0;
     case msg_size:
         // The restore after a minimise only clears the mark; later sizes reset the device.
@@ -26,9 +26,9 @@ int64_t main_window_proc(const WindowMessage& msg) {
         // The device draws through the window until the scene has shut down
         // (the last flight's picture), so the window is hidden here and
         // treated as destroyed; it is closed for good after the shutdown.
-        if (a.hwnd) {
-            a.hwnd->hide();
-            a.hwnd->post_message(msg_destroy, 0, 0);
+        if (a.window) {
+            a.window->hide();
+            a.window->post_message(msg_destroy, 0, 0);
         }
         return 0;
     case msg_syscommand:
@@ -39,7 +39,7 @@ int64_t main_window_proc(const WindowMessage& msg) {
                           a.paused ? "Simulation is paused" : "Simulation is restored");
             return 0;
         }
-        if (msg.wparam == sc_close && a.hwnd) a.hwnd->post_message(msg_close, 0, 0);
+        if (msg.wparam == sc_close && a.window) a.window->post_message(msg_close, 0, 0);
         return 1;
     case msg_music_notify:
         if (msg.wparam == music_notify_successful) scene_play_next_music();
@@ -62,13 +62,13 @@ bool wait_for_message(Window& window, uint32_t ms, WindowMessage& out) {
 
 int run_main_loop() {
     App& a = app();
-    if (!a.hwnd) return 0;
+    if (!a.window) return 0;
     FrameSleep sleeps;
     WindowMessage msg;
     bool waiting = false;  // a message taken during the last wait
     bool first_frame = true;
     while (msg.message != msg_quit) {
-        if (waiting || a.hwnd->peek_message(msg)) {
+        if (waiting || a.window->peek_message(msg)) {
             waiting = false;
             if (msg.message != msg_quit) main_window_proc(msg);
             continue;
@@ -93,7 +93,7 @@ int run_main_loop() {
         }
         a.log.write_if_due();
         // However long the frame period, a close or a signal ends the wait.
-        waiting = wait_for_message(*a.hwnd, uint32_t(sleep), msg);
+        waiting = wait_for_message(*a.window, uint32_t(sleep), msg);
     }
     return int(msg.wparam);
 }

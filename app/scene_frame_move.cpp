@@ -77,7 +77,7 @@ void Scene::scene_frame_move() {
                 current_vehicle->controls[kInputPitch] = clamp_unit(3 * view_control.drag_dy / h);
             }
         } else {
-            const bool shift = app_.hwnd && app_.hwnd->key_down(vk_shift);
+            const bool shift = app_.window && app_.window->key_down(vk_shift);
             const bool editing = proxy.editor_mode != 0 && proxy.editor_selection_count != 0;
             if (!shift && !editing)
                 offset[2] = 10 * proxy.sim_rate * view_control.drag_dy * view_control.look_gain_pitch;

@@ -27,7 +27,7 @@ void scene_on_message(const WindowMessage& msg) {
     Scene* s = active_scene();
     if (!s) return;
     App& a = app();
-    const Window* window = a.hwnd;
+    const Window* window = a.window;
 
     // A key or a click may lead beyond the title screen: the parts of the
     // start-up that wait are built first. Nothing else the window sends does:
@@ -67,9 +67,9 @@ bool scene_on_resize() {
     if (!a.windowed) return false;
     // Showing, restoring or maximising a window at the size the device already
     // draws at says so too: a reset then would rebuild every device object for nothing.
-    if (a.device && a.hwnd) {
+    if (a.device && a.window) {
         int width = 0, height = 0;
-        a.hwnd->client_size(width, height);
+        a.window->client_size(width, height);
         if (width > 0 && height > 0 && uint32_t(width) == a.present_parameters.back_buffer_width &&
             uint32_t(height) == a.present_parameters.back_buffer_height)
             return true;

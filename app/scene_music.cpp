@@ -23,7 +23,7 @@ public:
             return;
         }
         player_.close();
-        player_.set_notify_window(app().hwnd);
+        player_.set_notify_window(app().window);
         const std::string on_disk = resolve_path(path);
         // Failures are silent: a missing track simply does not play.
         (void)player_.open(sound_system().device(), on_disk.c_str());

@@ -46,9 +46,9 @@ bool adapter_has_mode(const RenderAdapter* adapter, uint32_t width, uint32_t hei
 }  // namespace
 
 void App::apply_initial_window_size() {
-    if (!hwnd) return;
+    if (!window) return;
     if (shows_maximized(*this)) {
-        hwnd->show_maximized();
+        window->show_maximized();
         return;
     }
     // A negative mode from a broken settings file counts as a window.
@@ -62,24 +62,24 @@ void App::apply_initial_window_size() {
     int x = 0, y = 0;
     centred_placement(*this, x, y, window_width, window_height);
     // The configured size is the outer size of the window.
-    hwnd->set_placement(x, y, window_width, window_height);
-    hwnd->show_normal();
+    window->set_placement(x, y, window_width, window_height);
+    window->show_normal();
 }
 
 void place_main_window_as_configured(App& a) {
     // Maximised is where the window starts; full screen comes after the start-up.
-    if (!a.hwnd || shows_maximized(a) || a.window_mode == 0) return;
+    if (!a.window || shows_maximized(a) || a.window_mode == 0) return;
     int x = 0, y = 0, width = 0, height = 0;
     centred_placement(a, x, y, width, height);
-    a.hwnd->set_placement(x, y, width, height);
+    a.window->set_placement(x, y, width, height);
 }
 
 void App::apply_window_style() {
-    if (!hwnd) return;
+    if (!window) return;
     if (!windowed) {
-        hwnd->set_style(WindowStyle::popup);
+        window->set_style(WindowStyle::popup);
         if (!adapter_has_mode(direct3d.get(), display_mode.width, display_mode.height) ||
-            !hwnd->show_fullscreen(int(display_mode.width), int(display_mode.height))) {
+            !window->show_fullscreen(int(display_mode.width), int(display_mode.height))) {
             // A size the display cannot show would fail every start from now
             // on (the settings keep it); run in a window instead.
             log.printf("Full screen %u x %u is not available, using a window", display_mode.width,
@@ -88,26 +88,26 @@ void App::apply_window_style() {
         }
     }
     if (windowed) {
-        hwnd->set_style(WindowStyle::overlapped);
-        hwnd->set_placement(0, 0, max_client_width, max_client_height);
-        hwnd->show_normal();
+        window->set_style(WindowStyle::overlapped);
+        window->set_placement(0, 0, max_client_width, max_client_height);
+        window->show_normal();
     }
     (void)reset_device();  // a failed reset shows at the next render
 }
 
 void App::centre_window() {
-    if (!hwnd) return;
+    if (!window) return;
     int desktop_w = 0, desktop_h = 0;
-    hwnd->desktop_size(desktop_w, desktop_h);
+    window->desktop_size(desktop_w, desktop_h);
     const int mode_w = int(display_mode.width), mode_h = int(display_mode.height);
     if (desktop_w == mode_w && desktop_h == mode_h) {
-        hwnd->set_placement(0, 0, mode_w, mode_h);
+        window->set_placement(0, 0, mode_w, mode_h);
     } else {
-        const WindowFrameMetrics f = hwnd->frame_metrics();
+        const WindowFrameMetrics f = window->frame_metrics();
         const int w = mode_w + 2 * f.frame_x;
         const int h = mode_h + 2 * f.frame_y + f.caption;
         auto half_down = [](int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
-        hwnd->set_placement(half_down(desktop_w - w), half_down(desktop_h - h), w, h);
+        window->set_placement(half_down(desktop_w - w), half_down(desktop_h - h), w, h);
     }
-    hwnd->show_normal();
+    window->show_normal();
 }

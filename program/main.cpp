@@ -34,9 +34,9 @@ int main() {
     // A missing or broken file leaves the maximised window (the full read says why).
     (void)read_window_settings(kSettingsFileName, a);
     place_main_window_as_configured(a);
-    (void)report_missing_world(a.hwnd);
+    (void)report_missing_world(a.window);
     // The main window stays hidden through start-up; the loading panel shows in a splash of its own.
-    open_loading_splash(*a.hwnd);
+    open_loading_splash(*a.window);
     wire_program();
     // A failed start-up ends here. The shutdown saves nothing after it, but it
     // releases the device while the driver can still take it back: at exit,
@@ -53,6 +53,6 @@ int main() {
     a.log.keep_written(a.log_path);
     const int code = run_main_loop();
     scene_shutdown();
-    a.hwnd->destroy();
+    a.window->destroy();
     return code;
 }

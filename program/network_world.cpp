@@ -41,7 +41,7 @@ public:
     uint32_t net_world_tick() override { return tick_count(); }
     bool net_world_leaving() override { return app().leaving_world != 0; }
     void net_world_join_timer(bool on) override {
-        Window* w = app().hwnd;
+        Window* w = app().window;
         if (!w) return;
         if (on) (void)w->set_timer(kJoinTimer, kJoinPeriodMs);
         else w->kill_timer(kJoinTimer);

@@ -74,7 +74,7 @@ void open_help_index() {
     }
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    Window* window = app().hwnd;
+    Window* window = app().window;
     if (ec || !window || !window->open_url(file_url(absolute.string()).c_str()))
         log_printf("No web browser to show %s", kHelpIndex);
 }
@@ -117,7 +117,7 @@ void quit_yes(GuiWindow& w) {
     if (a.front_end) {
         // No further frame: the main loop ends with the quit message.
         a.minimised = 1;
-        if (a.hwnd) a.hwnd->post_quit_message(0);
+        if (a.window) a.window->post_quit_message(0);
     } else {
         scene_proxy_leave_world();
     }

@@ -378,7 +378,7 @@ void vehicle_update_cockpit_light(VehicleObject& v) {
 
 namespace {
 bool shift_held() {
-    const Window* window = app().hwnd;
+    const Window* window = app().window;
     return window && window->key_down(vk_shift);
 }
 }  // namespace

@@ -333,7 +333,7 @@ void VehicleObject::vehicle_on_key(const WindowMessage& msg) { vehicle_on_key_me
 void vehicle_on_key_message(Vehicle& vehicle, const WindowMessage& msg) {
     // Every vehicle of the scene's table is a VehicleObject (the table's create).
     VehicleObject& v = static_cast<VehicleObject&>(vehicle);
-    const Window* window = app().hwnd;
+    const Window* window = app().window;
     hub_world_begin_frame();  // a key between frames acts on the hub's values as they are now
     vehicle_on_key(v, hub_vehicle_world(), msg, window && window->key_down(vk_shift),
                    window && window->key_down(vk_control));

@@ -70,7 +70,7 @@ TextureHandle load(int32_t resource) {
 }
 
 void set_cursor(CursorShape shape) {
-    if (app().hwnd) app().hwnd->set_cursor(shape);
+    if (app().window) app().window->set_cursor(shape);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void set_focus_window(GuiWindow* w) {
 }  // namespace
 
 void gui_set_cursor_arrow() {
-    if (app().hwnd) app().hwnd->set_cursor(CursorShape::arrow);
+    if (app().window) app().window->set_cursor(CursorShape::arrow);
 }
 
 bool GuiWindow::gui_window_down(float x, float y) { return press_at(GuiPointer{false, x, y, {}, {}}); }

@@ -9,9 +9,9 @@ std::unique_ptr<App> make_test_app() {
     a->render_backend = RenderBackendKind::null;
     std::snprintf(a->window_title, sizeof a->window_title, "%s", "Quorlan");
     if (!a->create_main_window()) return nullptr;
-    a->hwnd->null_set_display(kTestDesktopWidth, kTestDesktopHeight, kTestClientWidth, kTestClientHeight);
+    a->window->null_set_display(kTestDesktopWidth, kTestDesktopHeight, kTestClientWidth, kTestClientHeight);
     // Read again now that the display is known, as at a real start.
-    a->hwnd->maximized_client_size(a->max_client_width, a->max_client_height);
+    a->window->maximized_client_size(a->max_client_width, a->max_client_height);
     a->window_width = a->max_client_width;
     a->window_height = a->max_client_height;
     a->direct3d = std::make_unique<RenderAdapter>(RenderBackendKind::null);

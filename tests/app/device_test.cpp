@@ -112,7 +112,7 @@ TEST(Device, DepthFormatPrefersStencil) {
         EXPECT_TRUE(p.windowed);
         EXPECT_EQ(p.presentation_interval, present_interval_immediate);
         int client_w = 0, client_h = 0;
-        a->hwnd->client_size(client_w, client_h);
+        a->window->client_size(client_w, client_h);
         EXPECT_EQ(p.back_buffer_width, uint32_t(client_w));  // the window's client area
         EXPECT_EQ(p.back_buffer_height, uint32_t(client_h));
     }

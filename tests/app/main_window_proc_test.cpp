@@ -16,7 +16,7 @@ protected:
         a.log_path = nullptr;  // no log file from the test program
         a.window_backend = WindowBackend::null;
         a.render_backend = RenderBackendKind::null;
-        if (!a.hwnd || !a.hwnd->exists()) {
+        if (!a.window || !a.window->exists()) {
             ASSERT_TRUE(a.create_main_window());
         }
         if (!a.device) {
@@ -48,11 +48,11 @@ TEST_F(MainWindowProc, AltTogglesThePauseAndNothingElseDoes) {
 TEST_F(MainWindowProc, MinimiseAndRestoreDoNotResetTheDeviceALaterResizeDoes) {
     App& a = app();
     auto back_buffer_width = [&a] { return a.present_parameters.back_buffer_width; };
-    a.hwnd->set_placement(0, 0, 800, 600);
+    a.window->set_placement(0, 0, 800, 600);
     send(msg_size, size_restored);
     EXPECT_EQ(back_buffer_width(), 800u);  // reset for the new size
 
-    a.hwnd->set_placement(0, 0, 640, 480);
+    a.window->set_placement(0, 0, 640, 480);
     send(msg_size, size_minimized);
     EXPECT_EQ(a.minimised, 1);
     send(msg_size, size_restored);  // the restore only clears the mark
@@ -62,7 +62,7 @@ TEST_F(MainWindowProc, MinimiseAndRestoreDoNotResetTheDeviceALaterResizeDoes) {
     EXPECT_EQ(back_buffer_width(), 640u);
 
     a.windowed = 0;  // full screen never resets on a size message
-    a.hwnd->set_placement(0, 0, 1024, 768);
+    a.window->set_placement(0, 0, 1024, 768);
     send(msg_size, size_restored);
     EXPECT_EQ(back_buffer_width(), 640u);
     a.windowed = 1;
@@ -72,7 +72,7 @@ TEST_F(MainWindowProc, MinimiseAndRestoreDoNotResetTheDeviceALaterResizeDoes) {
 // at sends a size message too: the device keeps everything it has.
 TEST_F(MainWindowProc, ASizeMessageAtTheDevicesOwnSizeResetsNothing) {
     App& a = app();
-    a.hwnd->set_placement(0, 0, 800, 600);
+    a.window->set_placement(0, 0, 800, 600);
     send(msg_size, size_restored);
     ASSERT_EQ(a.present_parameters.back_buffer_width, 800u);
     const uint32_t fog = a.device->render_state(rs_fogenable);
@@ -80,7 +80,7 @@ TEST_F(MainWindowProc, ASizeMessageAtTheDevicesOwnSizeResetsNothing) {
     send(msg_size, size_restored);
     send(msg_size, size_maximized);
     EXPECT_EQ(a.device->render_state(rs_fogenable), uint32_t(!fog));
-    a.hwnd->set_placement(0, 0, 640, 480);
+    a.window->set_placement(0, 0, 640, 480);
     send(msg_size, size_restored);
     EXPECT_EQ(a.present_parameters.back_buffer_width, 640u);
     EXPECT_EQ(a.device->render_state(rs_fogenable), fog);
@@ -88,12 +88,12 @@ TEST_F(MainWindowProc, ASizeMessageAtTheDevicesOwnSizeResetsNothing) {
 
 TEST_F(MainWindowProc, CloseHidesTheWindowAndEndsTheLoop) {
     App& a = app();
-    a.hwnd->show_normal();
-    ASSERT_TRUE(a.hwnd->post_message(msg_close, 0, 0));
+    a.window->show_normal();
+    ASSERT_TRUE(a.window->post_message(msg_close, 0, 0));
     EXPECT_EQ(run_main_loop(), 0);
-    EXPECT_FALSE(a.hwnd->requests().shown);
+    EXPECT_FALSE(a.window->requests().shown);
     // The device outlives the loop: the scene's shutdown still draws with it.
-    EXPECT_TRUE(a.hwnd->exists());
+    EXPECT_TRUE(a.window->exists());
     EXPECT_TRUE(a.device);
 }
 

@@ -47,7 +47,7 @@ struct GlSceneTest : ::testing::Test {
         a->render_backend = RenderBackendKind::gl;
         std::snprintf(a->window_title, sizeof a->window_title, "%s", "Quorlan");
         ASSERT_TRUE(a->create_main_window());
-        a->hwnd->set_placement(0, 0, 640, 480);
+        a->window->set_placement(0, 0, 640, 480);
         scene = std::make_unique<Scene>(*a, factories);
         ASSERT_TRUE(scene->scene_startup());
     }

@@ -14,10 +14,10 @@ TEST(ScenePick, RaysThroughPixelsInTheWorldAndOnTheOverlay) {
     a.log_path = nullptr;
     a.window_backend = WindowBackend::null;
     a.render_backend = RenderBackendKind::null;
-    if (!a.hwnd) {
+    if (!a.window) {
         ASSERT_TRUE(a.create_main_window());
     }
-    a.hwnd->null_set_display(1920, 1080, 800, 600);
+    a.window->null_set_display(1920, 1080, 800, 600);
     ASSERT_TRUE(a.create_device());
     uint32_t w = a.device->present_parameters().back_buffer_width;
     uint32_t h = a.device->present_parameters().back_buffer_height;

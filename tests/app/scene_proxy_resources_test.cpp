@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         application = make_test_app();
         ASSERT_TRUE(application);
-        application->hwnd->null_set_display(1920, 1080, 800, 600);
+        application->window->null_set_display(1920, 1080, 800, 600);
         ASSERT_TRUE(application->create_device());
         device = application->device.get();
     }

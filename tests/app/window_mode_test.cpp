@@ -38,7 +38,7 @@ TEST(WindowMode, ShowsTheWindowAsConfigured) {
         a->window_width = c.width;
         a->window_height = c.height;
         a->apply_initial_window_size();
-        const WindowRequests& r = a->hwnd->requests();
+        const WindowRequests& r = a->window->requests();
         EXPECT_TRUE(r.shown);
         EXPECT_EQ(r.mode, c.shown);
         EXPECT_EQ(a->windowed, c.windowed);
@@ -73,12 +73,12 @@ TEST(WindowMode, TheHiddenWindowIsPlacedAsItWillBeShown) {
         a->window_mode = c.mode;
         a->window_width = c.width;
         a->window_height = c.height;
-        const WindowRequests first = a->hwnd->requests();
+        const WindowRequests first = a->window->requests();
         place_main_window_as_configured(*a);
-        const WindowRequests placed = a->hwnd->requests();
+        const WindowRequests placed = a->window->requests();
         EXPECT_FALSE(placed.shown);
         a->apply_initial_window_size();
-        const WindowRequests& shown = a->hwnd->requests();
+        const WindowRequests& shown = a->window->requests();
         if (shown.mode == WindowMode::normal) {
             EXPECT_EQ(placed.x, shown.x);
             EXPECT_EQ(placed.y, shown.y);
@@ -99,7 +99,7 @@ TEST(WindowMode, AFullScreenSizeTheDisplayLacksFallsBackToAWindow) {
     a->window_width = 1000;
     a->window_height = 700;
     a->apply_initial_window_size();
-    const WindowRequests& r = a->hwnd->requests();
+    const WindowRequests& r = a->window->requests();
     EXPECT_EQ(r.mode, WindowMode::normal);
     EXPECT_EQ(r.style, WindowStyle::overlapped);
     EXPECT_EQ(r.x, 0);
@@ -117,7 +117,7 @@ TEST(WindowMode, AFullScreenSizeTheDisplayLacksFallsBackToAWindow) {
         b->window_width = size[0];
         b->window_height = size[1];
         b->apply_initial_window_size();
-        EXPECT_EQ(b->hwnd->requests().mode, WindowMode::fullscreen);
+        EXPECT_EQ(b->window->requests().mode, WindowMode::fullscreen);
         EXPECT_EQ(b->windowed, 0);
     }
 }
@@ -128,17 +128,17 @@ TEST(WindowMode, CentreWindowAddsTheFrameUnlessTheModeIsTheDesktop) {
     a->display_mode.width = kTestDesktopWidth;
     a->display_mode.height = kTestDesktopHeight;
     a->centre_window();
-    WindowRequests r = a->hwnd->requests();
+    WindowRequests r = a->window->requests();
     EXPECT_EQ(r.x, 0);
     EXPECT_EQ(r.y, 0);
     EXPECT_EQ(r.width, kTestDesktopWidth);
     EXPECT_EQ(r.height, kTestDesktopHeight);
 
-    const WindowFrameMetrics f = a->hwnd->frame_metrics();
+    const WindowFrameMetrics f = a->window->frame_metrics();
     a->display_mode.width = 1025;
     a->display_mode.height = 768;
     a->centre_window();
-    r = a->hwnd->requests();
+    r = a->window->requests();
     const int w = 1025 + 2 * f.frame_x, h = 768 + 2 * f.frame_y + f.caption;
     EXPECT_EQ(r.width, w);
     EXPECT_EQ(r.height, h);

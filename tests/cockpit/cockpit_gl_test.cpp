@@ -69,7 +69,7 @@ struct CockpitGl : ::testing::Test {
         a->window_backend = WindowBackend::sdl;
         a->render_backend = RenderBackendKind::gl;
         ASSERT_TRUE(a->create_main_window());
-        a->hwnd->set_placement(0, 0, kWidth, kHeight);
+        a->window->set_placement(0, 0, kWidth, kHeight);
         scene = std::make_unique<Scene>(*a, f);
         ASSERT_TRUE(scene->scene_startup());
         a->front_end = 0;
@@ -85,7 +85,7 @@ struct CockpitGl : ::testing::Test {
         navaid_count() = 0;
         neighbours().land = absent_neighbours().land;
         scene.reset();
-        if (a->hwnd) a->hwnd->destroy();
+        if (a->window) a->window->destroy();
         a->front_end = 1;
         clear_flight_hud_layers();
     }

@@ -114,7 +114,7 @@ protected:
     // A message through the main window's own queue and procedure, so the key
     // states the commands read are the window's.
     void send(uint32_t message, uint64_t wparam, int64_t lparam = 0) {
-        Window& w = *app().hwnd;
+        Window& w = *app().window;
         ASSERT_TRUE(w.post_message(message, wparam, lparam));
         for (WindowMessage m; w.peek_message(m);) main_window_proc(m);
     }

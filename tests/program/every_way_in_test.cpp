@@ -44,7 +44,7 @@ std::vector<std::string> missing_windows() {
 }
 
 void post(uint32_t message, uint64_t wparam) {
-    Window& w = *app().hwnd;
+    Window& w = *app().window;
     (void)w.post_message(message, wparam, 0);
     WindowMessage m;
     while (w.peek_message(m)) (void)main_window_proc(m);

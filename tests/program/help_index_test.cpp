@@ -64,7 +64,7 @@ TEST(HelpIndex, IndexAsksForTheDemoPageOfTheKeysTheWindowShows) {
 
     const int before = count(log_text(), "No web browser");
     press(*keys, control_with_text(*keys, "Index"));
-    const std::string url = app().hwnd->requests().url;
+    const std::string url = app().window->requests().url;
     EXPECT_EQ(url.rfind("file:///", 0), 0u) << url;
     EXPECT_EQ(url.substr(url.size() - std::strlen("/help/index.htm")), "/help/index.htm") << url;
     EXPECT_EQ(count(log_text(), "No web browser"), before + 1) << "the null window has no browser";
@@ -75,7 +75,7 @@ TEST(HelpIndex, IndexAsksForTheDemoPageOfTheKeysTheWindowShows) {
     ASSERT_TRUE(root.gui_toggle_window(keys_help_window_proc));
     press(*keys, control_with_text(*keys, "Index"));
     EXPECT_EQ(count(log_text(), "Failed to load help\\index.htm"), 1);
-    EXPECT_EQ(app().hwnd->requests().url, url);
+    EXPECT_EQ(app().window->requests().url, url);
     EXPECT_FALSE(keys->open);
     scene().scene_shutdown();
 }

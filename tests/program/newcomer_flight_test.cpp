@@ -172,7 +172,7 @@ public:
     Newcomer(VehicleObject& vehicle, float frame_step) : v(&vehicle), step(frame_step) {}
 
     static void post(uint32_t message, uint32_t vk) {
-        Window& w = *app().hwnd;
+        Window& w = *app().window;
         (void)w.post_message(message, vk, 0);
         WindowMessage m;
         while (w.peek_message(m)) (void)main_window_proc(m);

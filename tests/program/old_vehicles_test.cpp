@@ -84,7 +84,7 @@ TEST(OldVehicles, FixturesAreConvertedIndexedAndLoadWithKnownKeys) {
 
 // One press of a key as the keyboard gives it to the program's main window.
 void press(uint32_t vk) {
-    Window& w = *app().hwnd;
+    Window& w = *app().window;
     (void)w.post_message(msg_keydown, vk, 0);
     (void)w.post_message(msg_keyup, vk, 0);
     WindowMessage m;

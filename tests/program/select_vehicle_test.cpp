@@ -34,7 +34,7 @@ constexpr float kTypeList[2] = {-0.8f, -0.25f};
 constexpr float kSkinList[2] = {0.3f, -0.25f};
 
 void key(uint32_t vk) {
-    Window& w = *app().hwnd;
+    Window& w = *app().window;
     (void)w.post_message(msg_keydown, vk, 0);
     (void)w.post_message(msg_keyup, vk, 0);
     WindowMessage m;

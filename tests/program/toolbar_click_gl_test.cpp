@@ -29,7 +29,7 @@ constexpr int kVehiclesIcon = 4;
 
 // Messages as the window gives them, taken by the program's own window procedure.
 void post(uint32_t message, uint64_t wparam, int64_t lparam) {
-    Window& w = *app().hwnd;
+    Window& w = *app().window;
     (void)w.post_message(message, wparam, lparam);
     WindowMessage m;
     while (w.peek_message(m)) (void)main_window_proc(m);

@@ -21,7 +21,7 @@ namespace {
 
 // One press of the key as the keyboard gives it to the main window, a modifier held around it.
 void press(uint32_t vk, uint32_t modifier) {
-    Window& w = *app().hwnd;
+    Window& w = *app().window;
     if (modifier) (void)w.post_message(msg_keydown, modifier, 0);
     (void)w.post_message(msg_keydown, vk, 0);
     (void)w.post_message(msg_keyup, vk, 0);

@@ -41,7 +41,7 @@ struct RecordingNet : NetSession {
 };
 
 void key(uint32_t vk) {
-    Window& w = *app().hwnd;
+    Window& w = *app().window;
     (void)w.post_message(msg_keydown, vk, 0);
     (void)w.post_message(msg_keyup, vk, 0);
     WindowMessage m;

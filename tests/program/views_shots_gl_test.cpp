@@ -33,7 +33,7 @@ constexpr int kWidth = 1280, kHeight = 720;
 
 // One press of the key through the main window, Shift held around it when asked.
 void press(uint32_t vk, bool shift = false) {
-    Window& w = *app().hwnd;
+    Window& w = *app().window;
     if (shift) (void)w.post_message(msg_keydown, vk_shift, 0);
     (void)w.post_message(msg_keydown, vk, 0);
     (void)w.post_message(msg_keyup, vk, 0);

@@ -125,8 +125,8 @@ TEST_F(GlControlsView, LightsKeyAndViewpointKeys) {
     }
     Window keyboard;
     ASSERT_TRUE(keyboard.create(WindowBackend::null, "keys", 0, 0, 640, 480));
-    Window* const previous = app().hwnd;
-    app().hwnd = &keyboard;
+    Window* const previous = app().window;
+    app().window = &keyboard;
     const auto press = [&](uint32_t vk, bool shift) {
         WindowMessage m;
         if (shift && keyboard.post_message(msg_keydown, vk_shift, 0)) (void)keyboard.peek_message(m);
@@ -178,7 +178,7 @@ TEST_F(GlControlsView, LightsKeyAndViewpointKeys) {
         }
         last = rgba;
     }
-    app().hwnd = previous;
+    app().window = previous;
 }
 
 }  // namespace

@@ -16,14 +16,14 @@
 // A window on the null backend whose messages the scene takes, as the program's loop does.
 class Keyboard {
 public:
-    explicit Keyboard(VehicleObject& v) : previous_(app().hwnd) {
+    explicit Keyboard(VehicleObject& v) : previous_(app().window) {
         EXPECT_TRUE(window_.create(WindowBackend::null, "keys", 0, 0, 640, 480));
-        app().hwnd = &window_;
+        app().window = &window_;
         app().front_end = 0;
         scene_proxy().gui_text_entry_focus = scene_proxy().gui_key_focus = 0;
         scene_.current_vehicle = &v;
     }
-    ~Keyboard() { app().hwnd = previous_; }
+    ~Keyboard() { app().window = previous_; }
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
 
