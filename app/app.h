@@ -185,7 +185,7 @@ public:
     // ---- Device ----
     uint32_t adapter_ordinal = 0;                  ///< which adapter
     int32_t device_type = 1;                       ///< 1 hardware device
-    std::unique_ptr<RenderAdapter> direct3d;       ///< the adapter; created by create_device when null
+    std::unique_ptr<RenderAdapter> adapter;       ///< the adapter; created by create_device when null
     std::unique_ptr<RenderDevice> device;          ///< the device every subsystem draws with
     int32_t windowed = 1;                          ///< render in a window (0 full screen)
     int32_t use_24bit_depth = 1;                   ///< 24-bit depth; only then are stencil formats looked for

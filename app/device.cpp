@@ -5,9 +5,9 @@
 bool App::create_device() {
     // A device made where an old one was must not inherit its pictures' count.
     forget_held_pictures();
-    if (!direct3d) direct3d = std::make_unique<RenderAdapter>(render_backend);
+    if (!adapter) adapter = std::make_unique<RenderAdapter>(render_backend);
     fill_present_parameters();
-    device = device_factory(*direct3d, window, present_parameters);
+    device = device_factory(*adapter, window, present_parameters);
     if (!device) {
         // This application's own log: a test may run one beside the program's.
         log.printf("creating the render device failed");
@@ -26,7 +26,7 @@ void App::fill_present_parameters() {
     present_parameters.flags = 0;
 
     if (windowed) {
-        if (direct3d) display_mode = direct3d->display_mode();
+        if (adapter) display_mode = adapter->display_mode();
         int w = 0, h = 0;
         if (window) window->client_size(w, h);
         present_parameters.back_buffer_width = uint32_t(w > 0 ? w : 0);
@@ -44,10 +44,10 @@ void App::fill_present_parameters() {
     }
 
     can_shadow_volume = 0;
-    if (use_24bit_depth && direct3d) {
+    if (use_24bit_depth && adapter) {
         for (uint32_t format : {fmt_d24s8, fmt_d24x4s4}) {
-            if (direct3d->check_format(format, format_use_depth_stencil) &&
-                direct3d->check_depth_stencil_match(display_mode.format, format)) {
+            if (adapter->check_format(format, format_use_depth_stencil) &&
+                adapter->check_depth_stencil_match(display_mode.format, format)) {
                 present_parameters.auto_depth_stencil_format = format;
                 present_parameters.flags = present_flag_discard_depthstencil;
                 can_shadow_volume = 1;
@@ -68,7 +68,7 @@ void App::release_device() {
     texture_cache.release_all(device.get());
     forget_held_pictures();
     device.reset();
-    direct3d.reset();
+    adapter.reset();
 }
 
 void App::set_default_render_states(bool normal_cull) {

@@ -9,7 +9,7 @@ const char* can(uint8_t flag) { return flag ? "Can do" : "Cant do"; }
 void App::log_device_caps() {
     device_caps = DeviceCaps{};
     if (device) device_caps = device->caps();
-    else if (direct3d) device_caps = direct3d->caps();
+    else if (adapter) device_caps = adapter->caps();
     const DeviceCaps& c = device_caps;
 
     max_textures = int32_t(c.max_simultaneous_textures);
@@ -22,8 +22,8 @@ void App::log_device_caps() {
     pixel_shader_version = int32_t(c.pixel_shader_version);
     texture_memory_mb = int32_t(c.texture_memory_mb);
     // The adapter answers the format questions against the desktop format.
-    can_a8r8g8b8 = direct3d && direct3d->check_format(fmt_a8r8g8b8, format_use_texture);
-    can_v8u8 = direct3d && direct3d->check_format(fmt_v8u8, format_use_texture);
+    can_a8r8g8b8 = adapter && adapter->check_format(fmt_a8r8g8b8, format_use_texture);
+    can_v8u8 = adapter && adapter->check_format(fmt_v8u8, format_use_texture);
     can_table_fog = (c.raster_caps & prastercaps_fogtable) && (c.raster_caps & (prastercaps_zfog | prastercaps_wfog));
     can_vertex_fog = (c.raster_caps & prastercaps_fogvertex) != 0;
     can_bump_maps = (c.texture_op_caps & texture_op_cap(top_bumpenvmap)) != 0;

@@ -74,7 +74,7 @@ bool scene_proxy_save_picture(TextureHandle texture, const char* path) {
 void save_last_flight(Scene& scene) {
     App& a = scene.application();
     // Only a world a completed start-up entered holds a flight worth keeping.
-    if (!scene.started || !a.direct3d || a.front_end) return;
+    if (!scene.started || !a.adapter || a.front_end) return;
 
     TextureHandle picture;
     RenderDevice* device = a.device.get();

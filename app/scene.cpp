@@ -78,7 +78,7 @@ Scene::~Scene() {
     // left without reaching the normal shutdown, or start-up failed after
     // the adapter was obtained. The shutdown itself saves nothing then
     // unless start-up had completed.
-    if (app_.direct3d || app_.device) scene_shutdown();
+    if (app_.adapter || app_.device) scene_shutdown();
     // Vehicles and flocks the table still holds (normally removed by the shutdown).
     for (int i = 0; i < kVehicleSlots; ++i) {
         delete vehicles[i];

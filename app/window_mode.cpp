@@ -78,7 +78,7 @@ void App::apply_window_style() {
     if (!window) return;
     if (!windowed) {
         window->set_style(WindowStyle::popup);
-        if (!adapter_has_mode(direct3d.get(), display_mode.width, display_mode.height) ||
+        if (!adapter_has_mode(adapter.get(), display_mode.width, display_mode.height) ||
             !window->show_fullscreen(int(display_mode.width), int(display_mode.height))) {
             // A size the display cannot show would fail every start from now
             // on (the settings keep it); run in a window instead.

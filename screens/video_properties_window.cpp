@@ -93,7 +93,7 @@ bool same_mode(const DisplayMode& a, const DisplayMode& b) {
 
 // The 16-bit modes, then the 32-bit ones, in the adapter's order; the current one selected.
 void list_modes(GuiWindow& list) {
-    const RenderAdapter* adapter = app().direct3d.get();
+    const RenderAdapter* adapter = app().adapter.get();
     g_built.modes16 = adapter ? adapter->mode_count(fmt_r5g6b5) : 0;
     g_built.modes32 = adapter ? adapter->mode_count(fmt_x8r8g8b8) : 0;
     g_built.mode = -1;
@@ -160,7 +160,7 @@ void accept(GuiWindow& w) {
     a.use_24bit_depth = depth ? 1 : 0;
     a.windowed = windowed ? 1 : 0;
     const int32_t m = child(w, kSlotModes)->gui_selected_list_index();
-    if (const RenderAdapter* adapter = a.direct3d.get(); adapter && m >= 0) {
+    if (const RenderAdapter* adapter = a.adapter.get(); adapter && m >= 0) {
         const uint32_t index = static_cast<uint32_t>(m);
         DisplayMode chosen;
         const bool found = index >= g_built.modes16 ? adapter->mode(fmt_x8r8g8b8, index - g_built.modes16, chosen)

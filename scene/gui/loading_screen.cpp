@@ -23,7 +23,7 @@ void Overlay2D::overlay_progress_step() {
 }
 
 void Overlay2D::overlay_begin_loading_screen() {
-    if (app().direct3d)
+    if (app().adapter)
         overlay_begin_progress();
     else
         overlay_gdi_init();

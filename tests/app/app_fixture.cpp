@@ -14,9 +14,9 @@ std::unique_ptr<App> make_test_app() {
     a->window->maximized_client_size(a->max_client_width, a->max_client_height);
     a->window_width = a->max_client_width;
     a->window_height = a->max_client_height;
-    a->direct3d = std::make_unique<RenderAdapter>(RenderBackendKind::null);
+    a->adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null);
     const DisplayMode desktop{kTestDesktopWidth, kTestDesktopHeight, 60, fmt_x8r8g8b8};
     const DisplayMode modes[] = {desktop, {1280, 720, 60, fmt_x8r8g8b8}, {1024, 768, 60, fmt_r5g6b5}};
-    a->direct3d->null_set_modes(desktop, modes, 3);
+    a->adapter->null_set_modes(desktop, modes, 3);
     return a;
 }

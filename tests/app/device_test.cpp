@@ -43,7 +43,7 @@ TEST(Device, CreationLogsTheCapsBlockAndLimitsVolumesOnSmallCards) {
     caps.texture_caps = ptexcaps_mipmap;
     caps.texture_op_caps = texture_op_cap(top_bumpenvmap);
     caps.max_vertex_index = 0x10000;
-    a->direct3d->set_caps(caps);
+    a->adapter->set_caps(caps);
 
     ASSERT_TRUE(a->create_device());
     ASSERT_TRUE(a->device);
@@ -67,7 +67,7 @@ TEST(Device, CreationLogsTheCapsBlockAndLimitsVolumesOnSmallCards) {
     a->release_device();
     a->release_device();  // harmless twice
     EXPECT_FALSE(a->device);
-    EXPECT_FALSE(a->direct3d);
+    EXPECT_FALSE(a->adapter);
 }
 
 // A device that cannot be made stops the start with one line naming the step, and no caps.
@@ -102,7 +102,7 @@ TEST(Device, DepthFormatPrefersStencil) {
         SCOPED_TRACE(c.what);
         auto a = make_test_app();
         ASSERT_TRUE(a);
-        a->direct3d->set_caps(c.caps);
+        a->adapter->set_caps(c.caps);
         a->use_24bit_depth = c.use_24bit_depth;
         a->fill_present_parameters();
         const PresentParameters& p = a->present_parameters;

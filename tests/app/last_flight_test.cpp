@@ -100,11 +100,11 @@ protected:
     // exists when the device goes shuts down with it, so scenes come first.
     static void make_device(uint32_t width = kBackWidth, uint32_t height = kBackHeight) {
         App& a = app();
-        a.direct3d = std::make_unique<RenderAdapter>(RenderBackendKind::null);
+        a.adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null);
         PresentParameters pp;
         pp.back_buffer_width = width;
         pp.back_buffer_height = height;
-        a.device = a.direct3d->create_device(nullptr, pp);
+        a.device = a.adapter->create_device(nullptr, pp);
         ASSERT_TRUE(a.device);
     }
     void TearDown() override {

@@ -286,10 +286,10 @@ TEST_F(ScenePanelTest, FreeCameraFeedsFollowTheCamera) {
 // The copy is the view drawn once more, into the scene-copy target.
 TEST_F(ScenePanelTest, HeatPlumeAsksForTheSceneCopy) {
     App& a = app();
-    a.direct3d = std::make_unique<RenderAdapter>(RenderBackendKind::null);
+    a.adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null);
     PresentParameters pp;
     pp.back_buffer_width = pp.back_buffer_height = 64;
-    a.device = a.direct3d->create_device(nullptr, pp);
+    a.device = a.adapter->create_device(nullptr, pp);
     ASSERT_TRUE(a.device);
     scene_proxy_restore_targets(a.device.get());
     const auto views = [] { return only(scene_calls(), {"sky_render", "sky_render_space"}).size(); };

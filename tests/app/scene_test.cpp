@@ -187,7 +187,7 @@ TEST_F(SceneTest, ShutdownSavesThenReleasesEverythingWithTheDeviceLast) {
     EXPECT_FALSE(speech_voice().speech_available);
     EXPECT_FALSE(input_devices().acquired);
     EXPECT_FALSE(application->device);
-    EXPECT_FALSE(application->direct3d);
+    EXPECT_FALSE(application->adapter);
     // The destructor sees the device gone and does not shut down again.
     scene_calls().clear();
     scene.reset();
@@ -199,7 +199,7 @@ TEST_F(SceneTest, FailedStartupStopsAtTheDeviceAndItsShutdownWritesNothing) {
                                      const PresentParameters&) -> std::unique_ptr<RenderDevice> { return nullptr; };
     EXPECT_FALSE(scene->scene_startup());
     EXPECT_EQ(scene_calls(), (Calls{"begin_loading_screen", "\"Initializing Device\""}));
-    ASSERT_TRUE(application->direct3d);  // the adapter was obtained
+    ASSERT_TRUE(application->adapter);  // the adapter was obtained
     // The destructor runs the shutdown, which must leave the settings, the
     // last flight and its picture alone and still release what exists.
     scene_calls().clear();
@@ -207,7 +207,7 @@ TEST_F(SceneTest, FailedStartupStopsAtTheDeviceAndItsShutdownWritesNothing) {
     const Calls& calls = scene_calls();
     EXPECT_TRUE(only(calls, {"net_close_session"}).size() == 1);  // what exists is still released
     EXPECT_FALSE(std::filesystem::exists(kSettingsFileName));
-    EXPECT_FALSE(application->direct3d);
+    EXPECT_FALSE(application->adapter);
 }
 
 TEST_F(SceneTest, FailedStartupLeavesTheUsersSettingsFileAsItWas) {

@@ -285,10 +285,10 @@ TEST_F(TextureCacheTest, ReliefTilesBumpAndFilledTextures) {
 TEST_F(TextureCacheTest, PicturesShareOneBudget) {
     // The program's device, which the question before a decode asks about.
     App& a = app();
-    a.direct3d = std::make_unique<RenderAdapter>(RenderBackendKind::null);
+    a.adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null);
     PresentParameters params;
     params.back_buffer_width = params.back_buffer_height = 64;
-    a.device = a.direct3d->create_device(nullptr, params);
+    a.device = a.adapter->create_device(nullptr, params);
     ASSERT_TRUE(a.device);
     RenderDevice* program = a.device.get();
 

@@ -113,11 +113,11 @@ TEST_F(ProgramTest, FreeFlightShowsItsLoadingTextsAndLeavingSavesTheLastFlight) 
     TempFolder world("quorlan_flight_");
     fs::create_directories(world.path() / "situations");
     App& a = app();
-    a.direct3d = std::make_unique<RenderAdapter>(RenderBackendKind::null);
+    a.adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null);
     PresentParameters pp;
     pp.back_buffer_width = 64;
     pp.back_buffer_height = 48;
-    a.device = a.direct3d->create_device(nullptr, pp);
+    a.device = a.adapter->create_device(nullptr, pp);
     ASSERT_TRUE(a.device);
 
     WatchedLoadingScreen watched;
@@ -138,7 +138,7 @@ TEST_F(ProgramTest, FreeFlightShowsItsLoadingTextsAndLeavingSavesTheLastFlight) 
     EXPECT_TRUE(fs::exists(world.path() / "situations" / "LastFlight.txt"));
     EXPECT_EQ(a.front_end, 1);
     a.release_device();
-    a.direct3d.reset();
+    a.adapter.reset();
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ protected:
     void SetUp() override {
         SettingsWindowTest::SetUp();
         neighbours().music = &music_;
-        std::swap(app().direct3d, adapter_);
-        app().direct3d = std::make_unique<RenderAdapter>(RenderBackendKind::null);
+        std::swap(app().adapter, adapter_);
+        app().adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null);
         saved_display_ = app().display_mode;
         saved_windowed_ = app().windowed, saved_depth_ = app().use_24bit_depth, saved_front_end_ = app().front_end;
         saved_window_[0] = app().window_mode, saved_window_[1] = app().window_width;
@@ -67,12 +67,12 @@ protected:
         app().display_mode = saved_display_;
         app().windowed = saved_windowed_, app().use_24bit_depth = saved_depth_, app().front_end = saved_front_end_;
         app().window_mode = saved_window_[0], app().window_width = saved_window_[1], app().window_height = saved_window_[2];
-        std::swap(app().direct3d, adapter_);
+        std::swap(app().adapter, adapter_);
         SettingsWindowTest::TearDown();
     }
 
     void set_modes(const DisplayMode& current, std::initializer_list<DisplayMode> modes) {
-        app().direct3d->null_set_modes(current, modes.begin(), static_cast<uint32_t>(modes.size()));
+        app().adapter->null_set_modes(current, modes.begin(), static_cast<uint32_t>(modes.size()));
     }
     /// The lines of the list box whose top-left corner is (x1, y2).
     std::vector<std::string> lines(float x1, float y2) {

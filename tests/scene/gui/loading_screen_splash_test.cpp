@@ -61,16 +61,16 @@ struct LoadingSplashTest : ::testing::Test {
         destroy_splash();
         o.overlay_gdi_release();
         a.device.reset();
-        a.direct3d.reset();
+        a.adapter.reset();
         set_platform_log_sink(nullptr);
     }
     // The device exists from here on.
     void create_device() {
-        a.direct3d = std::make_unique<RenderAdapter>(RenderBackendKind::null);
+        a.adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null);
         PresentParameters params;
         params.back_buffer_width = 640;
         params.back_buffer_height = 480;
-        a.device = a.direct3d->create_device(&window, params);
+        a.device = a.adapter->create_device(&window, params);
         ASSERT_TRUE(a.device);
     }
     // One watch period passes and the window's messages go through the

@@ -50,11 +50,11 @@ struct LoadingScreenTest : ::testing::Test {
         o.overlay_release();
         o.device = nullptr;
         o.panel_show = nullptr;
-        app().direct3d.reset();
+        app().adapter.reset();
         proxy.quiet = 0;
     }
     // The device exists from here on: loading screens open on the device.
-    void device_exists() { app().direct3d = std::make_unique<RenderAdapter>(RenderBackendKind::null); }
+    void device_exists() { app().adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null); }
     uint64_t presents() const { return null.device->stats().presents; }
 };
 
@@ -121,7 +121,7 @@ TEST_F(LoadingScreenTest, QuietAndOtherThreadsOnlyStoreTheMessage) {
     EXPECT_STREQ(proxy.loading_message, "Loading Position");
 
     // The panel holds back too.
-    app().direct3d.reset();
+    app().adapter.reset();
     o.overlay_begin_loading_screen();
     proxy.quiet = 1;
     print_message(proxy, "Loading Sea");
