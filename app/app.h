@@ -244,7 +244,7 @@ App& app();
 
 /// The device reset with the scene's device objects released before and
 /// restored after; the hub provides it.
-[[nodiscard]] bool reset_d3d_device(App& a);
+[[nodiscard]] bool reset_device(App& a);
 
 /// Appends one formatted line to the program's log (printf rules).
 void log_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -60,7 +60,7 @@ void App::fill_present_parameters() {
 bool App::reset_device() {
     if (!device) return true;
     fill_present_parameters();
-    return reset_d3d_device(*this);
+    return ::reset_device(*this);
 }
 
 void App::release_device() {

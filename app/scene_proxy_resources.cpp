@@ -189,7 +189,7 @@ void scene_proxy_release_device_objects(RenderDevice* device) {
     for (uint32_t& s : r.shaders) s = 0;
 }
 
-bool reset_d3d_device(App& a) {
+bool reset_device(App& a) {
     if (!a.device) return false;
     Scene* s = active_scene();
     if (s) s->scene_invalidate_device_objects();

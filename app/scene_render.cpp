@@ -33,7 +33,7 @@ void Scene::scene_render() {
         sleep_ms(uint32_t(app_.sleep_time));
         return;
     default:
-        if (!reset_d3d_device(app_) && app_.window) app_.window->post_quit_message(0);
+        if (!reset_device(app_) && app_.window) app_.window->post_quit_message(0);
         return;
     }
     if (app_.front_end) {

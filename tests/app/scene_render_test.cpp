@@ -125,7 +125,7 @@ TEST_F(SceneRenderTest, DeviceHooksReleaseAndRestoreTargetsAroundAReset) {
     add_vehicle("v0");
     SharedDeviceResources& r = shared_resources();
     ASSERT_TRUE(r.targets.shadow_texture);
-    ASSERT_TRUE(reset_d3d_device(*application));
+    ASSERT_TRUE(reset_device(*application));
     EXPECT_EQ(scene_calls(), (Calls{"v0 invalidate", "land_restore_render_textures", "gui_resize", "v0 restore"}));
     EXPECT_TRUE(r.targets.shadow_texture);
 }
