@@ -12,7 +12,7 @@
 #include "app/scene_proxy_resources.h"
 #include "app/vehicle_index.h"
 #include "cockpit/gps_local.h"
-#include "scene/gui/d3d_font.h"
+#include "scene/gui/bitmap_font.h"
 #include "scene/gui/overlay.h"
 
 namespace {

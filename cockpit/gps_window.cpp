@@ -10,7 +10,7 @@
 #include "cockpit/cockpit.h"
 #include "cockpit/gps_local.h"
 #include "cockpit/marine_local.h"
-#include "scene/gui/d3d_font.h"
+#include "scene/gui/bitmap_font.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 

@@ -9,7 +9,7 @@
 #include "app/scene_view.h"
 #include "cockpit/cockpit.h"
 #include "cockpit/telescope_local.h"
-#include "scene/gui/d3d_font.h"
+#include "scene/gui/bitmap_font.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 

@@ -16,7 +16,7 @@
 #include "platform/platform_log.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
-#include "scene/gui/d3d_font.h"
+#include "scene/gui/bitmap_font.h"
 
 namespace {
 void quiet(const char*) {}
@@ -57,14 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     put("graphics/fuzz.ddx", data, table);
     put("graphics/fuzz.dds", data + table, size - table);
     // One font for the whole run: the object is large. A load sets every field it keeps.
-    static D3DFont& font = *new D3DFont;
-    if (font.d3d_font_load_cache(*null_device->device, "fuzz")) {
+    static BitmapFont& font = *new BitmapFont;
+    if (font.bitmap_font_load_cache(*null_device->device, "fuzz")) {
         if (!(font.scale > 0 && font.scale <= 1) || font.height == 0 || font.height > 1024) std::abort();
         for (const FontGlyph& g : font.glyphs)
             for (float f : {g.left, g.top, g.right, g.bottom})
                 if (!(f >= 0 && f <= 1)) std::abort();
     }
-    font.d3d_font_release_device_objects();
+    font.bitmap_font_release_device_objects();
     std::filesystem::current_path(null_device->home);
     return 0;
 }

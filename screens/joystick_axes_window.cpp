@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "app/input_devices.h"
-#include "scene/gui/d3d_font.h"
+#include "scene/gui/bitmap_font.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/input_devices.h"
-#include "scene/gui/d3d_font.h"
+#include "scene/gui/bitmap_font.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"

@@ -12,7 +12,7 @@
 #include "app/vehicle_face.h"
 #include "app/weapon.h"
 #include "platform/render_device.h"
-#include "scene/gui/d3d_font.h"
+#include "scene/gui/bitmap_font.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "screens/autopilot_local.h"

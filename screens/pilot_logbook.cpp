@@ -75,16 +75,16 @@ int32_t saturating_add(int32_t a, int32_t b) {
 
 }  // namespace
 
-void logbook_row(const D3DFont* face, const char* const cells[], int count, char* out, size_t size) {
+void logbook_row(const BitmapFont* face, const char* const cells[], int count, char* out, size_t size) {
     if (!out || size == 0) return;
     int32_t width = 0, height = 0;
-    const bool measured = face && face->d3d_font_text_extent(" ", width, height) && width > 0;
+    const bool measured = face && face->bitmap_font_text_extent(" ", width, height) && width > 0;
     std::string row;
     for (int i = 0; i < count && i < kColumns; ++i) {
         if (i > 0 && !measured) row += kUnmeasuredGap;
         if (i > 0 && measured) {
             row += ' ';
-            while (row.size() < kMaxRow && face->d3d_font_text_extent(row.c_str(), width, height) &&
+            while (row.size() < kMaxRow && face->bitmap_font_text_extent(row.c_str(), width, height) &&
                    width < kLogbookColumnStart[i])
                 row += ' ';
         }

@@ -9,7 +9,7 @@
 #include "scene/gui/gui_builders.h"
 
 class App;
-class D3DFont;
+class BitmapFont;
 class GuiWindow;
 class GuiControl;
 struct LocalTime;
@@ -106,7 +106,7 @@ inline constexpr int32_t kLogbookColumnStart[6] = {0, 90, 200, 260, 320, 390};
 /// A line of the logbook list: the cells, each from its column's start, padded
 /// with spaces measured in `face` (a proportional face lines up this way);
 /// without a face to measure, three spaces between cells.
-void logbook_row(const D3DFont* face, const char* const cells[], int count, char* out, size_t size);
+void logbook_row(const BitmapFont* face, const char* const cells[], int count, char* out, size_t size);
 /// One flight of a logbook as the window lists it.
 struct LogbookEntry {
     char date[32] = {};

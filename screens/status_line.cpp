@@ -12,7 +12,7 @@
 #include "app/vehicle_face.h"
 #include "app/sound_system.h"
 #include "platform/math3d.h"
-#include "scene/gui/d3d_font.h"
+#include "scene/gui/bitmap_font.h"
 #include "scene/gui/flight_hud.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
@@ -36,12 +36,12 @@ void yellow_text(float x1, float y1, float x2, float y2, const char* text, uint3
 // Width of the text in the status line's font, overlay units; 0 without a device.
 float status_text_width(const char* text) {
     const Overlay2D& o = overlay();
-    const D3DFont* font = o.fonts[1];
+    const BitmapFont* font = o.fonts[1];
     const RenderDevice* device = app().device.get();
     if (!font || !device || !text) return 0;
     const Viewport vp = device->viewport();
     int32_t width = 0, height = 0;
-    if (vp.width == 0 || !font->d3d_font_text_extent(text, width, height)) return 0;
+    if (vp.width == 0 || !font->bitmap_font_text_extent(text, width, height)) return 0;
     // The font's layout: a texel is 2 * scale / viewport width across.
     return static_cast<float>(width) * 2 * o.text_scale_x / static_cast<float>(vp.width);
 }

@@ -25,7 +25,7 @@ uint32_t argb(const int32_t* rgb, int32_t a) {
                       static_cast<uint32_t>(std::clamp(rgb[2], 0, 255)));
 }
 
-D3DFont* font_of(int32_t n) {
+BitmapFont* font_of(int32_t n) {
     Overlay2D& o = overlay();
     if (n == 6) return o.game_font;
     return n >= 0 && n < kOverlayFontCount ? o.fonts[n] : nullptr;
@@ -37,7 +37,7 @@ void draw_check_mark(float x1, float y1, float x2, float y2, uint32_t colour) {
 
 void draw_text(GuiControl& c, float x1, float y1, float x2, float y2, uint32_t colour, bool shown, float sx,
                float sy, bool batched) {
-    D3DFont* font = font_of(c.gui_font());
+    BitmapFont* font = font_of(c.gui_font());
     if (!font || !font->device || !font->texture) return;
     const char* text = c.text;
     char with_caret[kGuiTextEntrySize + 2];
@@ -61,8 +61,8 @@ void draw_text(GuiControl& c, float x1, float y1, float x2, float y2, uint32_t c
     } else {
         ox = c.offset_x + 0.02f, oy = (y2 - y1) + c.offset_y - 0.08f;
     }
-    if (batched) font->d3d_font_draw_text_3d(x1, y1, x2, y2, text, flags, ox, oy, sx, sy, colour);
-    else font->d3d_font_draw_text(x1, y1, x2, y2, text, flags, ox, oy, sx, sy, colour);
+    if (batched) font->bitmap_font_draw_text_3d(x1, y1, x2, y2, text, flags, ox, oy, sx, sy, colour);
+    else font->bitmap_font_draw_text(x1, y1, x2, y2, text, flags, ox, oy, sx, sy, colour);
 }
 
 }  // namespace
@@ -193,7 +193,7 @@ void GuiWindow::gui_draw_window() {
     const bool batched = kind != kGuiTextView;
     if (batched)
         for (int f : kBatchOrder)
-            if (D3DFont* font = font_of(f)) font->d3d_font_begin();
+            if (BitmapFont* font = font_of(f)) font->bitmap_font_begin();
     for (int32_t i = 1; i <= control_count; ++i) {
         GuiControl* c = controls[i - 1];
         if (batched && c->kind == kGuiPad) continue;
@@ -202,7 +202,7 @@ void GuiWindow::gui_draw_window() {
     }
     if (batched)
         for (int f : kBatchOrder)
-            if (D3DFont* font = font_of(f); font && font->device && font->texture) font->d3d_font_flush();
+            if (BitmapFont* font = font_of(f); font && font->device && font->texture) font->bitmap_font_flush();
     for (int32_t i = 1; i <= child_count; ++i) {
         GuiWindow* child = gui_child_at(i);
         if (child->open) child->gui_draw_window();

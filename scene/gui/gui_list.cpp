@@ -23,8 +23,8 @@ bool wholly_inside(const GuiControl& item, const GuiControl& area) {
 
 void measure(const GuiControl& area, const char* text, int32_t& w, int32_t& h) {
     w = h = 0;
-    const D3DFont* font = overlay().fonts[area.font2 ? 2 : 0];
-    if (!font || !font->d3d_font_text_extent(text, w, h)) w = h = 0;
+    const BitmapFont* font = overlay().fonts[area.font2 ? 2 : 0];
+    if (!font || !font->bitmap_font_text_extent(text, w, h)) w = h = 0;
 }
 
 }  // namespace

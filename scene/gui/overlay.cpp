@@ -64,27 +64,27 @@ Overlay2D& overlay() {
 
 void Overlay2D::overlay_init() {
     for (int i = 0; i < kOverlayFontCount; ++i) {
-        if (!fonts[i]) fonts[i] = new D3DFont;
-        fonts[i]->d3d_font_init(kFontSpecs[i].face, kFontSpecs[i].points, kFontSpecs[i].flags);
+        if (!fonts[i]) fonts[i] = new BitmapFont;
+        fonts[i]->bitmap_font_init(kFontSpecs[i].face, kFontSpecs[i].points, kFontSpecs[i].flags);
     }
-    if (!game_font) game_font = new D3DFont;
-    game_font->d3d_font_init(kGameFontSpec.face, kGameFontSpec.points, kGameFontSpec.flags);
+    if (!game_font) game_font = new BitmapFont;
+    game_font->bitmap_font_init(kGameFontSpec.face, kGameFontSpec.points, kGameFontSpec.flags);
 }
 
 void Overlay2D::overlay_restore(RenderDevice& dev) {
     device = &dev;
     if (!fonts[0] || !game_font) overlay_init();
     (void)overlay_load_texture_resource(kOverlayPictureResource, overlay_picture, false);
-    for (D3DFont* f : fonts) (void)f->d3d_font_create_device_objects(dev);
-    if (!game_font->d3d_font_load_cache(dev, kGameFontCacheName) &&
-        game_font->d3d_font_create_device_objects(dev))
-        game_font->d3d_font_save_cache(kGameFontCacheName);
+    for (BitmapFont* f : fonts) (void)f->bitmap_font_create_device_objects(dev);
+    if (!game_font->bitmap_font_load_cache(dev, kGameFontCacheName) &&
+        game_font->bitmap_font_create_device_objects(dev))
+        game_font->bitmap_font_save_cache(kGameFontCacheName);
 }
 
 void Overlay2D::overlay_release() {
     if (overlay_picture && device) device->release(overlay_picture);
     overlay_picture = {};
-    for (D3DFont*& f : fonts) {
+    for (BitmapFont*& f : fonts) {
         delete f;
         f = nullptr;
     }
@@ -102,7 +102,7 @@ void Overlay2D::overlay_update_scale() {
     if (row_y > 0) text_scale_y = gui_scale_y / row_y;
 }
 
-D3DFont* Overlay2D::text_font(int font) const {
+BitmapFont* Overlay2D::text_font(int font) const {
     return font >= 0 && font < kOverlayFontCount ? fonts[font] : nullptr;
 }
 
@@ -123,26 +123,26 @@ void Overlay2D::overlay_draw_text_scaled(float x1, float y1, float x2, float y2,
 
 void Overlay2D::overlay_draw_text_font(float x1, float y1, float x2, float y2, const char* text, uint32_t color,
                                        float sx, float sy, int font, uint32_t draw_flags) {
-    if (D3DFont* f = text_font(font))
-        f->d3d_font_draw_text(x1, y1, x2, y2, text, draw_flags, 0, 0, sx * text_scale_x, sy * text_scale_y, color);
+    if (BitmapFont* f = text_font(font))
+        f->bitmap_font_draw_text(x1, y1, x2, y2, text, draw_flags, 0, 0, sx * text_scale_x, sy * text_scale_y, color);
 }
 
 void Overlay2D::overlay_draw_text_font_3d(float x1, float y1, float x2, float y2, const char* text,
                                           uint32_t color, float sx, float sy, int font, uint32_t draw_flags) {
-    if (D3DFont* f = text_font(font))
-        f->d3d_font_draw_text_3d(x1, y1, x2, y2, text, draw_flags, 0, 0, sx * text_scale_x, sy * text_scale_y,
+    if (BitmapFont* f = text_font(font))
+        f->bitmap_font_draw_text_3d(x1, y1, x2, y2, text, draw_flags, 0, 0, sx * text_scale_x, sy * text_scale_y,
                                  color);
 }
 
 void Overlay2D::overlay_begin_font(int font) {
-    if (D3DFont* f = text_font(font)) f->d3d_font_begin();
+    if (BitmapFont* f = text_font(font)) f->bitmap_font_begin();
 }
 
 void Overlay2D::overlay_draw_text_at(float x, float y, const char* text, uint32_t color, float sx, float sy,
                                      int font) {
-    if (D3DFont* f = text_font(font)) f->d3d_font_draw_text_at(x, y, text, color, sx * text_scale_x, sy * text_scale_y);
+    if (BitmapFont* f = text_font(font)) f->bitmap_font_draw_text_at(x, y, text, color, sx * text_scale_x, sy * text_scale_y);
 }
 
 void Overlay2D::overlay_end_font(int font) {
-    if (D3DFont* f = text_font(font)) f->d3d_font_flush();
+    if (BitmapFont* f = text_font(font)) f->bitmap_font_flush();
 }

@@ -25,7 +25,7 @@
 #include "platform/glyphs.h"
 #include "platform/math3d.h"
 #include "platform/render_device.h"
-#include "scene/gui/d3d_font.h"
+#include "scene/gui/bitmap_font.h"
 
 class GuiWindow;
 
@@ -116,8 +116,8 @@ public:
     float text_scale_y = 1.0f;
 
     OverlayVertex scratch[kOverlayScratchVertices];  ///< vertices of the untextured primitives
-    D3DFont* fonts[kOverlayFontCount] = {};          ///< text fonts 0..5; null after release
-    D3DFont* game_font = nullptr;                    ///< the handwriting font; null after release
+    BitmapFont* fonts[kOverlayFontCount] = {};          ///< text fonts 0..5; null after release
+    BitmapFont* game_font = nullptr;                    ///< the handwriting font; null after release
     RenderDevice* device = nullptr;                  ///< the device drawn on; null before restore
 
     // ---- Device objects and resources ----
@@ -271,7 +271,7 @@ public:
     void overlay_clear_clip_rect();
 
 private:
-    D3DFont* text_font(int font) const;
+    BitmapFont* text_font(int font) const;
     void draw_scratch(uint32_t type, uint32_t primitives);
     void draw_textured(const OverlayTexVertex* v, TextureHandle texture);
     void set_default_material();

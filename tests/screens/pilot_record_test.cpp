@@ -9,7 +9,7 @@
 
 #include "app/scene_proxy.h"
 #include "platform/clock.h"
-#include "scene/gui/d3d_font.h"
+#include "scene/gui/bitmap_font.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 #include "support/temp_folder.h"
@@ -140,7 +140,7 @@ TEST(PilotRecord, HostileLogbookLinesAreReadSafely) {
 // A proportional face ('i' 3 pixels, 'W' 12, the rest between): each cell of
 // a row starts where its heading starts, within one space.
 TEST(PilotRecord, LogbookRowsLineUpUnderTheirHeadings) {
-    D3DFont face;
+    BitmapFont face;
     face.texture_width = face.texture_height = 256;
     for (int c = kFontFirstCode; c < kFontFirstCode + kFontGlyphCount; ++c) {
         const int width = c == 'i' ? 3 : c == 'W' ? 12 : 4 + c % 5;
@@ -148,7 +148,7 @@ TEST(PilotRecord, LogbookRowsLineUpUnderTheirHeadings) {
     }
     auto start_of = [&](const std::string& row, const char* cell) {
         int32_t w = 0, h = 0;
-        (void)face.d3d_font_text_extent(row.substr(0, row.find(cell)).c_str(), w, h);
+        (void)face.bitmap_font_text_extent(row.substr(0, row.find(cell)).c_str(), w, h);
         return w;
     };
     const char* heading[6] = {"Date", "Airplane", "Time", "Kills", "Score", "Desc"};

@@ -19,7 +19,7 @@ TEST_F(GlLoadingScreen, PictureMessagePanelAndBar) {
     o.device = dev.get();
     o.gui_scale_x = kWidth / 640.0f;
     o.gui_scale_y = kHeight / 480.0f;
-    for (D3DFont* f : o.fonts) ASSERT_TRUE(f->d3d_font_create_device_objects(*dev));
+    for (BitmapFont* f : o.fonts) ASSERT_TRUE(f->bitmap_font_create_device_objects(*dev));
     ASSERT_TRUE(o.overlay_load_texture_resource(kOverlayPictureResource, o.overlay_picture, false));
     // Drawn without mip filtering: a chain below the picture would be built and uploaded for nothing.
     EXPECT_EQ(dev->level_count(o.overlay_picture), 1u);

@@ -47,8 +47,8 @@ TEST_F(GlOverlay, TextAndShapesOnTheVirtualScreen) {
     o.device = dev.get();
     o.gui_scale_x = kWidth / 640.0f;
     o.gui_scale_y = kHeight / 480.0f;
-    for (D3DFont* f : o.fonts) ASSERT_TRUE(f->d3d_font_create_device_objects(*dev));
-    ASSERT_TRUE(o.game_font->d3d_font_create_device_objects(*dev));
+    for (BitmapFont* f : o.fonts) ASSERT_TRUE(f->bitmap_font_create_device_objects(*dev));
+    ASSERT_TRUE(o.game_font->bitmap_font_create_device_objects(*dev));
 
     ASSERT_TRUE(dev->begin_scene());
     dev->clear(clear_target | clear_zbuffer, 0xFF203040, 1.0f, 0);
@@ -63,7 +63,7 @@ TEST_F(GlOverlay, TextAndShapesOnTheVirtualScreen) {
     for (int f = 0; f < kOverlayFontCount; ++f)
         o.overlay_draw_text_font(-0.55f, 0.45f - 0.1f * f, 0.6f, 0.55f - 0.1f * f, "Font: Heading 270 ~ | \x80 \xe9",
                                  0xFFFFFFFF, 1, 1, f, 0);
-    o.game_font->d3d_font_draw_text(-0.55f, -0.25f, 0.6f, -0.15f, "Handwriting 12 ~", 0, 0, 0, o.text_scale_x,
+    o.game_font->bitmap_font_draw_text(-0.55f, -0.25f, 0.6f, -0.15f, "Handwriting 12 ~", 0, 0, 0, o.text_scale_x,
                                      o.text_scale_y, 0xFFFFE080);
 
     // Instruments: ring, ticks, needle, pointer, and the loading bar.

@@ -24,7 +24,7 @@ struct OverlayFixture : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(null.device);
         o.device = &dev;
-        for (D3DFont* f : o.fonts) ASSERT_TRUE(f->d3d_font_create_device_objects(dev));
+        for (BitmapFont* f : o.fonts) ASSERT_TRUE(f->bitmap_font_create_device_objects(dev));
     }
     uint64_t draws() const { return dev.stats().draws; }
     uint64_t primitives() const { return dev.stats().primitives; }
@@ -267,7 +267,7 @@ TEST(OverlayRestore, GameFontIsCachedOnTheFirstRunAndReusedOnTheNext) {
         Overlay2D first;
         first.overlay_restore(*null.device);
         EXPECT_TRUE(first.game_font->texture);
-        for (D3DFont* f : first.fonts) EXPECT_TRUE(f->texture);
+        for (BitmapFont* f : first.fonts) EXPECT_TRUE(f->texture);
     }
     ASSERT_EQ(fs::file_size("graphics/game_font.ddx"), kFontCacheFileSize);
     ASSERT_TRUE(fs::exists("graphics/game_font.dds"));

@@ -1,6 +1,6 @@
 // The bitmap font's life cycle: creation, rasterising the glyph texture and
 // measuring text.
-#include "scene/gui/d3d_font.h"
+#include "scene/gui/bitmap_font.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,11 +38,11 @@ namespace {
 FontVertex* new_vertex_store() { return static_cast<FontVertex*>(std::calloc(kFontVertexCapacity, sizeof(FontVertex))); }
 }  // namespace
 
-D3DFont::D3DFont() : vertices(new_vertex_store()) {}
+BitmapFont::BitmapFont() : vertices(new_vertex_store()) {}
 
-D3DFont::~D3DFont() { d3d_font_release_device_objects(); }
+BitmapFont::~BitmapFont() { bitmap_font_release_device_objects(); }
 
-void D3DFont::d3d_font_init(const char* face_name, uint32_t points, uint32_t creation_flags) {
+void BitmapFont::bitmap_font_init(const char* face_name, uint32_t points, uint32_t creation_flags) {
     snprintf(face, sizeof face, "%s", face_name ? face_name : "NULL");
     height = points;
     flags = creation_flags;
@@ -97,8 +97,8 @@ GlyphFace* open_face(const char* face, uint32_t points, uint32_t flags, float sc
 
 }  // namespace
 
-bool D3DFont::d3d_font_create_device_objects(RenderDevice& dev) {
-    d3d_font_release_device_objects();
+bool BitmapFont::bitmap_font_create_device_objects(RenderDevice& dev) {
+    bitmap_font_release_device_objects();
     scale = 1.0f;
     int32_t size = font_texture_size(height);
     const int32_t max_width = static_cast<int32_t>(dev.caps().max_texture_width);
@@ -133,7 +133,7 @@ bool D3DFont::d3d_font_create_device_objects(RenderDevice& dev) {
 
     LockedRect locked;
     if (!dev.lock_rect(made, 0, 0, nullptr, 0, locked)) {
-        log_printf("d3d_font: cannot lock the glyph texture of \"%s\"", face);
+        log_printf("bitmap_font: cannot lock the glyph texture of \"%s\"", face);
         dev.release(made);
         return false;
     }
@@ -154,12 +154,12 @@ bool D3DFont::d3d_font_create_device_objects(RenderDevice& dev) {
     return true;
 }
 
-void D3DFont::d3d_font_release_device_objects() {
+void BitmapFont::bitmap_font_release_device_objects() {
     if (texture && device) device->release(texture);
     texture = {};
 }
 
-bool D3DFont::d3d_font_text_extent(const char* text, int32_t& width, int32_t& height_out) const {
+bool BitmapFont::bitmap_font_text_extent(const char* text, int32_t& width, int32_t& height_out) const {
     if (!text) return false;
     const FontGlyph& space = glyphs[0];
     const float line_height = (space.bottom - space.top) * static_cast<float>(texture_height);

@@ -1,6 +1,6 @@
 // The glyph cache: a font's texture as a DDS file and its glyph table as a
 // fixed 3684-byte ".ddx" file, so a face need only be rasterised once.
-#include "scene/gui/d3d_font.h"
+#include "scene/gui/bitmap_font.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +40,7 @@ float get_f32(const uint8_t* p) {
 // Cache names come from code, but they become paths: keep them to one plain component.
 bool cache_paths(const char* base, char (&dds)[160], char (&ddx)[160]) {
     if (!base || !is_safe_name(base)) {
-        log_printf("d3d_font: unusable cache name \"%.64s\"", base ? base : "");
+        log_printf("bitmap_font: unusable cache name \"%.64s\"", base ? base : "");
         return false;
     }
     snprintf(dds, sizeof dds, "graphics\\%s.dds", base);
@@ -50,7 +50,7 @@ bool cache_paths(const char* base, char (&dds)[160], char (&ddx)[160]) {
 
 }  // namespace
 
-bool D3DFont::d3d_font_save_cache(const char* base_name) {
+bool BitmapFont::bitmap_font_save_cache(const char* base_name) {
     char dds[160], ddx[160];
     if (!cache_paths(base_name, dds, ddx) || !device || !texture) return false;
 
@@ -86,8 +86,8 @@ bool D3DFont::d3d_font_save_cache(const char* base_name) {
     return true;
 }
 
-bool D3DFont::d3d_font_load_cache(RenderDevice& dev, const char* base_name) {
-    d3d_font_release_device_objects();
+bool BitmapFont::bitmap_font_load_cache(RenderDevice& dev, const char* base_name) {
+    bitmap_font_release_device_objects();
     char dds[160], ddx[160];
     if (!cache_paths(base_name, dds, ddx)) return false;
 
@@ -97,14 +97,14 @@ bool D3DFont::d3d_font_load_cache(RenderDevice& dev, const char* base_name) {
     std::vector<uint8_t> table;
     if (!read_file(ddx, table, kFontCacheFileSize + 1)) return false;
     if (table.size() != kFontCacheFileSize) {
-        log_printf("d3d_font: %s is %zu bytes, not %zu", ddx, table.size(), kFontCacheFileSize);
+        log_printf("bitmap_font: %s is %zu bytes, not %zu", ddx, table.size(), kFontCacheFileSize);
         return false;
     }
     const int32_t width = static_cast<int32_t>(get_u32(table.data() + kDdxWidth));
     const int32_t tex_height = static_cast<int32_t>(get_u32(table.data() + kDdxTextureHeight));
     if (width <= 0 || width != tex_height || static_cast<uint32_t>(width) != image.width ||
         image.width != image.height || image.faces != 1) {
-        log_printf("d3d_font: %s does not match %s", ddx, dds);
+        log_printf("bitmap_font: %s does not match %s", ddx, dds);
         return false;
     }
     FontGlyph loaded[kFontGlyphCount];
@@ -113,7 +113,7 @@ bool D3DFont::d3d_font_load_cache(RenderDevice& dev, const char* base_name) {
         loaded[i] = {get_f32(g), get_f32(g + 4), get_f32(g + 8), get_f32(g + 12)};
         for (float f : {loaded[i].left, loaded[i].top, loaded[i].right, loaded[i].bottom})
             if (!std::isfinite(f) || f < 0.0f || f > 1.0f) {
-                log_printf("d3d_font: %s holds a glyph outside the texture", ddx);
+                log_printf("bitmap_font: %s holds a glyph outside the texture", ddx);
                 return false;
             }
     }
@@ -128,7 +128,7 @@ bool D3DFont::d3d_font_load_cache(RenderDevice& dev, const char* base_name) {
     if (image.format == kImageFormatA4R4G4B4 && image.levels >= 1) {
         texels = std::move(image);
     } else if (!convert_image(image, kImageFormatA4R4G4B4, texels)) {
-        log_printf("d3d_font: %s has a pixel format the font cannot use", dds);
+        log_printf("bitmap_font: %s has a pixel format the font cannot use", dds);
         return false;
     }
 

@@ -65,12 +65,12 @@ struct FontGlyph {
 };
 
 /// A bitmap font. Made once by its owner and never copied; main thread only.
-class D3DFont {
+class BitmapFont {
 public:
-    D3DFont();
-    ~D3DFont();
-    D3DFont(const D3DFont&) = delete;
-    D3DFont& operator=(const D3DFont&) = delete;
+    BitmapFont();
+    ~BitmapFont();
+    BitmapFont(const BitmapFont&) = delete;
+    BitmapFont& operator=(const BitmapFont&) = delete;
 
     char face[kFontFaceSize] = {};  ///< face name ("NULL" for the default face), terminated
     uint32_t height = 0;            ///< font height in points
@@ -87,39 +87,39 @@ public:
     bool vertices_written = false;  ///< whether any text has reached the vertex store since it was made
 
     /// Stores face (cut to 79 characters), height and flags; no texture, empty batch.
-    void d3d_font_init(const char* face_name, uint32_t points, uint32_t creation_flags);
+    void bitmap_font_init(const char* face_name, uint32_t points, uint32_t creation_flags);
     /// Rasterises the glyph texture and table on `dev`: the texture size for
     /// the height (`font_texture_size`), limited by the device (which sets
     /// `scale`); when the face's glyphs do not all fit, the next larger size,
     /// and at the device's largest size a smaller scale. False when the
     /// texture cannot be made (one log line).
-    [[nodiscard]] bool d3d_font_create_device_objects(RenderDevice& dev);
+    [[nodiscard]] bool bitmap_font_create_device_objects(RenderDevice& dev);
     /// Releases the glyph texture, if any.
-    void d3d_font_release_device_objects();
+    void bitmap_font_release_device_objects();
     /// Size of a text in texels: the widest line and one line height per line.
     /// False for a null text.
-    [[nodiscard]] bool d3d_font_text_extent(const char* text, int32_t& width, int32_t& height) const;
+    [[nodiscard]] bool bitmap_font_text_extent(const char* text, int32_t& width, int32_t& height) const;
     /// Lays out the text in the rectangle (x1, y1)-(x2, y2) and draws it at once.
     /// Offsets apply without kFontCentred and kFontCentredVertically; sx, sy
     /// scale the glyphs; colour is ARGB. Inside an open batch the text goes
     /// after the queued glyphs, so the batch is kept.
-    void d3d_font_draw_text(float x1, float y1, float x2, float y2, const char* text, uint32_t draw_flags,
+    void bitmap_font_draw_text(float x1, float y1, float x2, float y2, const char* text, uint32_t draw_flags,
                             float offset_x, float offset_y, float sx, float sy, uint32_t color);
     /// Opens a batch: empties it.
-    void d3d_font_begin();
+    void bitmap_font_begin();
     /// Queues text from a pen position (its first line's bottom-left), no clipping.
-    void d3d_font_draw_text_at(float x, float y, const char* text, uint32_t color, float sx, float sy);
-    /// Queues text with the rectangle layout of `d3d_font_draw_text`; draws nothing.
-    void d3d_font_draw_text_3d(float x1, float y1, float x2, float y2, const char* text, uint32_t draw_flags,
+    void bitmap_font_draw_text_at(float x, float y, const char* text, uint32_t color, float sx, float sy);
+    /// Queues text with the rectangle layout of `bitmap_font_draw_text`; draws nothing.
+    void bitmap_font_draw_text_3d(float x1, float y1, float x2, float y2, const char* text, uint32_t draw_flags,
                                float offset_x, float offset_y, float sx, float sy, uint32_t color);
     /// Draws what the batch holds with one call and empties it.
-    void d3d_font_flush();
+    void bitmap_font_flush();
     /// Writes "graphics\<base>.dds" (the texture) and "graphics\<base>.ddx" (the table).
     /// False when the base name is unsafe, there is no texture, or the .dds cannot be written.
-    bool d3d_font_save_cache(const char* base_name);
+    bool bitmap_font_save_cache(const char* base_name);
     /// Reads both cache files instead of rasterising; false (and no texture)
     /// when either is missing or malformed. Replaces face, height and flags.
-    [[nodiscard]] bool d3d_font_load_cache(RenderDevice& dev, const char* base_name);
+    [[nodiscard]] bool bitmap_font_load_cache(RenderDevice& dev, const char* base_name);
 
 private:
     uint32_t layout(float x1, float y1, float x2, float y2, const char* text, uint32_t draw_flags, float offset_x,

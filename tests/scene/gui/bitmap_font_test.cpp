@@ -1,4 +1,4 @@
-#include "scene/gui/d3d_font.h"
+#include "scene/gui/bitmap_font.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +23,12 @@ struct FontFixture : ::testing::Test {
     BuiltinGlyphs builtin;
     NullDevice null{640, 480};
     RenderDevice& dev = *null.device;
-    D3DFont font;
+    BitmapFont font;
 
     void SetUp() override {
         ASSERT_TRUE(null.device);
-        font.d3d_font_init("NULL", 10, 0);
-        ASSERT_TRUE(font.d3d_font_create_device_objects(dev));
+        font.bitmap_font_init("NULL", 10, 0);
+        ASSERT_TRUE(font.bitmap_font_create_device_objects(dev));
     }
     uint64_t primitives() const { return dev.stats().primitives; }
 };
@@ -76,9 +76,9 @@ TEST_F(FontFixture, AtlasPacksEveryGlyphWithGapsAndWhiteAlphaTexels) {
 TEST(FontSizes, ShrinksToTheDeviceLimit) {
     BuiltinGlyphs builtin;
     NullDevice small(640, 480, 512);
-    D3DFont font;
-    font.d3d_font_init("NULL", 41, kFontBold);
-    ASSERT_TRUE(font.d3d_font_create_device_objects(*small.device));
+    BitmapFont font;
+    font.bitmap_font_init("NULL", 41, kFontBold);
+    ASSERT_TRUE(font.bitmap_font_create_device_objects(*small.device));
     EXPECT_EQ(font.texture_width, 512);
     EXPECT_EQ(font.texture_height, 512);
     EXPECT_FLOAT_EQ(font.scale, 0.5f);
@@ -100,9 +100,9 @@ TEST(FontSizes, EveryGlyphOfAnInstalledFaceFitsItsTexture) {
         {small.device.get(), 40, kFontBold, 512, true},  // no larger texture: drawn smaller
     };
     for (const Case& c : cases) {
-        D3DFont font;
-        font.d3d_font_init("NULL", c.points, c.flags);
-        ASSERT_TRUE(font.d3d_font_create_device_objects(*c.dev));
+        BitmapFont font;
+        font.bitmap_font_init("NULL", c.points, c.flags);
+        ASSERT_TRUE(font.bitmap_font_create_device_objects(*c.dev));
         EXPECT_EQ(font.texture_width, c.size) << c.points;
         EXPECT_EQ(font.scale < 1.0f, c.shrunk) << c.points;
         for (const FontGlyph& g : font.glyphs) {
@@ -120,24 +120,24 @@ TEST_F(FontFixture, ExtentCountsLinesAndSkipsControlCodes) {
     } cases[] = {{"", 0, 16}, {"AB", 14, 16}, {"A\x01\x1f" "B", 14, 16}, {"AB\nABC", 21, 32}, {"ABC\n\n", 21, 48}};
     for (const Case& c : cases) {
         int32_t w = -1, h = -1;
-        ASSERT_TRUE(font.d3d_font_text_extent(c.text, w, h));
+        ASSERT_TRUE(font.bitmap_font_text_extent(c.text, w, h));
         EXPECT_EQ(w, c.width) << c.text;
         EXPECT_EQ(h, c.height) << c.text;
     }
     int32_t w, h;
-    EXPECT_FALSE(font.d3d_font_text_extent(nullptr, w, h));
+    EXPECT_FALSE(font.bitmap_font_text_extent(nullptr, w, h));
 }
 
 TEST(FontSigns, TildeAndBarMeasureAsTheSignsTheyDraw) {
     NullDevice null;
-    D3DFont font;
-    font.d3d_font_init("NULL", 10, 0);
-    ASSERT_TRUE(font.d3d_font_create_device_objects(*null.device));
+    BitmapFont font;
+    font.bitmap_font_init("NULL", 10, 0);
+    ASSERT_TRUE(font.bitmap_font_create_device_objects(*null.device));
     GlyphFace* face = glyph_face_open("NULL", 13, 0);
     int32_t w, h;
-    ASSERT_TRUE(font.d3d_font_text_extent("~", w, h));
+    ASSERT_TRUE(font.bitmap_font_text_extent("~", w, h));
     EXPECT_EQ(w, glyph_face_cell(face, 176).width);
-    ASSERT_TRUE(font.d3d_font_text_extent("|", w, h));
+    ASSERT_TRUE(font.bitmap_font_text_extent("|", w, h));
     EXPECT_EQ(w, glyph_face_cell(face, 169).width);
     EXPECT_NE(glyph_face_cell(face, 169).width, glyph_face_cell(face, '|').width);
     glyph_face_close(face);
@@ -145,7 +145,7 @@ TEST(FontSigns, TildeAndBarMeasureAsTheSignsTheyDraw) {
 
 TEST_F(FontFixture, ImmediateTextStartsAtTheCornerOneTexelPerPixel) {
     const uint64_t before = primitives();
-    font.d3d_font_draw_text(0, 0, 1, 1, "AB", 0, 0, 0, 1, 1, 0xFF102030);
+    font.bitmap_font_draw_text(0, 0, 1, 1, "AB", 0, 0, 0, 1, 1, 0xFF102030);
     EXPECT_EQ(primitives() - before, 4u);
     const FontVertex* v = font.vertices.get();
     const float gw = 2 * 7 / 640.0f, gh = 2 * 16 / 480.0f;
@@ -164,11 +164,11 @@ TEST_F(FontFixture, ImmediateTextStartsAtTheCornerOneTexelPerPixel) {
 
 TEST_F(FontFixture, AnInitAfterTextGivesAZeroedStoreAndBeforeAnyKeepsTheOneItHas) {
     const FontVertex* untouched = font.vertices.get();
-    font.d3d_font_init("NULL", 12, 0);
+    font.bitmap_font_init("NULL", 12, 0);
     EXPECT_EQ(font.vertices.get(), untouched);  // still zero: not made again
-    ASSERT_TRUE(font.d3d_font_create_device_objects(dev));
-    font.d3d_font_draw_text(0, 0, 1, 1, "AB", 0, 0, 0, 1, 1, 0xFF102030);
-    font.d3d_font_init("NULL", 10, 0);
+    ASSERT_TRUE(font.bitmap_font_create_device_objects(dev));
+    font.bitmap_font_draw_text(0, 0, 1, 1, "AB", 0, 0, 0, 1, 1, 0xFF102030);
+    font.bitmap_font_init("NULL", 10, 0);
     const FontVertex* v = font.vertices.get();
     ASSERT_NE(v, nullptr);
     for (int i = 0; i < 12; ++i) {
@@ -182,61 +182,61 @@ TEST_F(FontFixture, LayoutFlagsCentreClipAndWrap) {
     const FontVertex* v = font.vertices.get();
 
     // Centred both ways: a one-line text sits in the middle of the rectangle.
-    font.d3d_font_draw_text(-0.5f, -0.5f, 0.5f, 0.5f, "AB", kFontCentred, 0, 0, 1, 1, 0xFFFFFFFF);
+    font.bitmap_font_draw_text(-0.5f, -0.5f, 0.5f, 0.5f, "AB", kFontCentred, 0, 0, 1, 1, 0xFFFFFFFF);
     EXPECT_NEAR(v[0].x + gw, 0, pixel);
     EXPECT_NEAR(v[0].y + gh / 2, 0, pixel);
 
     // Centred vertically only: starts at x1.
-    font.d3d_font_draw_text(-0.5f, -0.5f, 0.5f, 0.5f, "AB", kFontCentredVertically, 0, 0, 1, 1, 0xFFFFFFFF);
+    font.bitmap_font_draw_text(-0.5f, -0.5f, 0.5f, 0.5f, "AB", kFontCentredVertically, 0, 0, 1, 1, 0xFFFFFFFF);
     EXPECT_NEAR(v[0].x, -0.5f, pixel);
     EXPECT_NEAR(v[0].y + gh / 2, 0, pixel);
 
     // A glyph whose centre is outside is skipped but moves the pen.
     uint64_t before = primitives();
-    font.d3d_font_draw_text(0, 0, 1.6f * gw, 1, "AAA", 0, 0, 0, 1, 1, 0xFFFFFFFF);
+    font.bitmap_font_draw_text(0, 0, 1.6f * gw, 1, "AAA", 0, 0, 0, 1, 1, 0xFFFFFFFF);
     EXPECT_EQ(primitives() - before, 4u);
     before = primitives();
-    font.d3d_font_draw_text(0, 0, 1, 1, "AAA", 0, -gw, 0, 1, 1, 0xFFFFFFFF);
+    font.bitmap_font_draw_text(0, 0, 1, 1, "AAA", 0, -gw, 0, 1, 1, 0xFFFFFFFF);
     EXPECT_EQ(primitives() - before, 4u);
     EXPECT_NEAR(v[0].x, 0, 1e-6f);  // the first glyph shown is the second one, at x1
 
     // Wrap: the third glyph would end right of the rectangle and starts a new line.
     // (y1 = -1 leaves room below; the offset brings the first line back to about 0.)
-    font.d3d_font_draw_text(0, -1, 2.5f * gw, 1, "AAA", kFontWrap, 0, 1, 1, 1, 0xFFFFFFFF);
+    font.bitmap_font_draw_text(0, -1, 2.5f * gw, 1, "AAA", kFontWrap, 0, 1, 1, 1, 0xFFFFFFFF);
     EXPECT_NEAR(v[0].y, 0, pixel);
     EXPECT_NEAR(v[12].x, 0, 1e-6f);
     EXPECT_NEAR(v[12].y, v[0].y - gh, 1e-6f);
 
     // Line breaks return to the line start one line lower; other control codes do nothing.
-    font.d3d_font_draw_text(0, 0, 1, 1, "A\x01\nB", 0, 0, 0.5f, 1, 1, 0xFFFFFFFF);
+    font.bitmap_font_draw_text(0, 0, 1, 1, "A\x01\nB", 0, 0, 0.5f, 1, 1, 0xFFFFFFFF);
     EXPECT_NEAR(v[6].x, 0, 1e-6f);
     EXPECT_NEAR(v[6].y, 0.5f - gh, 1e-6f);
 }
 
 TEST_F(FontFixture, BatchDropsTheGlyphPastItsLimitAndDrawsOnce) {
     const std::string text(10240, 'A');
-    font.d3d_font_begin();
-    font.d3d_font_draw_text_at(-1, 0, text.c_str(), 0xFFFFFFFF, 0.01f, 1);
+    font.bitmap_font_begin();
+    font.bitmap_font_draw_text_at(-1, 0, text.c_str(), 0xFFFFFFFF, 0.01f, 1);
     EXPECT_EQ(font.batch_triangles, 2u * 10239);
     const uint64_t draws = dev.stats().draws, before = primitives();
-    font.d3d_font_flush();
+    font.bitmap_font_flush();
     EXPECT_EQ(dev.stats().draws - draws, 1u);
     EXPECT_EQ(primitives() - before, 2u * 10239);
     EXPECT_EQ(font.batch_triangles, 0u);
     EXPECT_EQ(font.batch_position, 0u);
-    font.d3d_font_flush();  // empty: no draw
+    font.bitmap_font_flush();  // empty: no draw
     EXPECT_EQ(dev.stats().draws - draws, 1u);
 }
 
 TEST_F(FontFixture, ImmediateTextInsideABatchKeepsTheQueuedGlyphs) {
-    font.d3d_font_begin();
-    font.d3d_font_draw_text_at(0.25f, 0.25f, "A", 0xFF00FF00, 1, 1);
-    font.d3d_font_draw_text_3d(-1, -1, 1, 1, "B", 0, 0, 0, 1, 1, 0xFF0000FF);
+    font.bitmap_font_begin();
+    font.bitmap_font_draw_text_at(0.25f, 0.25f, "A", 0xFF00FF00, 1, 1);
+    font.bitmap_font_draw_text_3d(-1, -1, 1, 1, "B", 0, 0, 0, 1, 1, 0xFF0000FF);
     std::vector<FontVertex> queued(font.vertices.get(), font.vertices.get() + 12);
-    font.d3d_font_draw_text(-1, -1, 1, 1, "CCCC", 0, 0, 0, 1, 1, 0xFFFF0000);
+    font.bitmap_font_draw_text(-1, -1, 1, 1, "CCCC", 0, 0, 0, 1, 1, 0xFFFF0000);
     EXPECT_EQ(memcmp(queued.data(), font.vertices.get(), 12 * sizeof(FontVertex)), 0);
     const uint64_t before = primitives();
-    font.d3d_font_flush();
+    font.bitmap_font_flush();
     EXPECT_EQ(primitives() - before, 4u);
 }
 
@@ -259,15 +259,15 @@ struct CacheFixture : FontFixture {
 };
 
 TEST_F(CacheFixture, SavedCacheLoadsBackWithTheFilesFace) {
-    font.d3d_font_init("Lucida Handwriting", 12, kFontBold);
-    ASSERT_TRUE(font.d3d_font_create_device_objects(dev));
-    ASSERT_TRUE(font.d3d_font_save_cache("game_font"));
+    font.bitmap_font_init("Lucida Handwriting", 12, kFontBold);
+    ASSERT_TRUE(font.bitmap_font_create_device_objects(dev));
+    ASSERT_TRUE(font.bitmap_font_save_cache("game_font"));
     ASSERT_EQ(fs::file_size("graphics/game_font.ddx"), kFontCacheFileSize);
     ASSERT_TRUE(fs::exists("graphics/game_font.dds"));
 
-    D3DFont loaded;
-    loaded.d3d_font_init("NULL", 8, 0);
-    ASSERT_TRUE(loaded.d3d_font_load_cache(dev, "game_font"));
+    BitmapFont loaded;
+    loaded.bitmap_font_init("NULL", 8, 0);
+    ASSERT_TRUE(loaded.bitmap_font_load_cache(dev, "game_font"));
     EXPECT_STREQ(loaded.face, "Lucida Handwriting");
     EXPECT_EQ(loaded.height, 12u);
     EXPECT_EQ(loaded.flags, kFontBold);
@@ -285,7 +285,7 @@ TEST_F(CacheFixture, SavedCacheLoadsBackWithTheFilesFace) {
 }
 
 TEST_F(CacheFixture, BrokenCacheFilesFailCleanly) {
-    ASSERT_TRUE(font.d3d_font_save_cache("f"));
+    ASSERT_TRUE(font.bitmap_font_save_cache("f"));
     const std::vector<char> good = read("graphics/f.ddx");
     ASSERT_EQ(good.size(), kFontCacheFileSize);
 
@@ -307,9 +307,9 @@ TEST_F(CacheFixture, BrokenCacheFilesFailCleanly) {
         std::vector<char> bytes = good;
         c.spoil(bytes);
         write("graphics/f.ddx", bytes);
-        D3DFont loaded;
-        loaded.d3d_font_init("NULL", 10, 0);
-        EXPECT_EQ(loaded.d3d_font_load_cache(dev, "f"), c.loads) << c.what;
+        BitmapFont loaded;
+        loaded.bitmap_font_init("NULL", 10, 0);
+        EXPECT_EQ(loaded.bitmap_font_load_cache(dev, "f"), c.loads) << c.what;
         EXPECT_EQ(bool(loaded.texture), c.loads) << c.what;
         if (c.loads) {
             EXPECT_EQ(std::string(loaded.face), std::string(79, 'X'));
@@ -317,10 +317,10 @@ TEST_F(CacheFixture, BrokenCacheFilesFailCleanly) {
     }
     write("graphics/f.ddx", good);
     fs::remove("graphics/f.dds");
-    D3DFont loaded;
-    EXPECT_FALSE(loaded.d3d_font_load_cache(dev, "f"));
-    EXPECT_FALSE(loaded.d3d_font_load_cache(dev, "..\\f"));
-    EXPECT_FALSE(font.d3d_font_save_cache("a/b"));
+    BitmapFont loaded;
+    EXPECT_FALSE(loaded.bitmap_font_load_cache(dev, "f"));
+    EXPECT_FALSE(loaded.bitmap_font_load_cache(dev, "..\\f"));
+    EXPECT_FALSE(font.bitmap_font_save_cache("a/b"));
 }
 
 // The glyph cache is saved at every start: links in its place are replaced,
@@ -332,7 +332,7 @@ TEST_F(CacheFixture, CacheFilesNeverWrittenThroughLinks) {
         fs::remove(fs::path("graphics") / name);
         fs::create_symlink(outside.path() / name, fs::path("graphics") / name);
     }
-    ASSERT_TRUE(font.d3d_font_save_cache("f"));
+    ASSERT_TRUE(font.bitmap_font_save_cache("f"));
     for (const char* name : {"f.dds", "f.ddx"}) {
         const std::vector<char> victim = read((outside.path() / name).c_str());
         EXPECT_EQ(std::string(victim.begin(), victim.end()), "victim") << name;

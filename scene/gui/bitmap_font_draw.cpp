@@ -1,12 +1,12 @@
 // Laying out and drawing text with a bitmap font, at once or in a batch.
-#include "scene/gui/d3d_font.h"
+#include "scene/gui/bitmap_font.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/app.h"
 
-void D3DFont::set_point_sampling(uint32_t draw_flags) {
+void BitmapFont::set_point_sampling(uint32_t draw_flags) {
     const uint32_t filter = (draw_flags & kFontLinearFilter) ? texf_linear : texf_point;
     device->set_texture(0, texture);
     device->set_sampler_state(0, samp_minfilter, filter);
@@ -14,7 +14,7 @@ void D3DFont::set_point_sampling(uint32_t draw_flags) {
     device->set_sampler_state(0, samp_mipfilter, texf_none);
 }
 
-void D3DFont::restore_sampling() {
+void BitmapFont::restore_sampling() {
     device->set_sampler_state(0, samp_minfilter, texf_linear);
     device->set_sampler_state(0, samp_magfilter, texf_linear);
     if (app().use_mipmaps) device->set_sampler_state(0, samp_mipfilter, texf_linear);
@@ -23,7 +23,7 @@ void D3DFont::restore_sampling() {
 
 // Lays the text out from vertex `first` on; a glyph is written only while the
 // store position is below `limit`. Returns the position after the last glyph.
-uint32_t D3DFont::layout(float x1, float y1, float x2, float y2, const char* text, uint32_t draw_flags,
+uint32_t BitmapFont::layout(float x1, float y1, float x2, float y2, const char* text, uint32_t draw_flags,
                          float offset_x, float offset_y, float sx, float sy, uint32_t color, uint32_t first,
                          uint32_t limit, bool clip) {
     const Viewport vp = device->viewport();
@@ -38,7 +38,7 @@ uint32_t D3DFont::layout(float x1, float y1, float x2, float y2, const char* tex
     float x, y;
     if (draw_flags & (kFontCentred | kFontCentredVertically)) {
         int32_t w = 0, h = 0;
-        (void)d3d_font_text_extent(text, w, h);
+        (void)bitmap_font_text_extent(text, w, h);
         x = (draw_flags & kFontCentred) ? (x1 + x2) / 2 - static_cast<float>(w) * sx / W : x1;
         y = (y1 + y2) / 2 - static_cast<float>(h) * sy / H;
     } else {
@@ -85,7 +85,7 @@ uint32_t D3DFont::layout(float x1, float y1, float x2, float y2, const char* tex
     return n;
 }
 
-void D3DFont::d3d_font_draw_text(float x1, float y1, float x2, float y2, const char* text, uint32_t draw_flags,
+void BitmapFont::bitmap_font_draw_text(float x1, float y1, float x2, float y2, const char* text, uint32_t draw_flags,
                                  float offset_x, float offset_y, float sx, float sy, uint32_t color) {
     if (!device || !texture || !text) return;
     set_point_sampling(draw_flags);
@@ -101,19 +101,19 @@ void D3DFont::d3d_font_draw_text(float x1, float y1, float x2, float y2, const c
     restore_sampling();
 }
 
-void D3DFont::d3d_font_begin() {
+void BitmapFont::bitmap_font_begin() {
     batch_position = 0;
     batch_triangles = 0;
 }
 
-void D3DFont::d3d_font_draw_text_at(float x, float y, const char* text, uint32_t color, float sx, float sy) {
+void BitmapFont::bitmap_font_draw_text_at(float x, float y, const char* text, uint32_t color, float sx, float sy) {
     if (!device || !texture || !text) return;
     const uint32_t end = layout(x, y, x, y, text, 0, 0, 0, sx, sy, color, batch_position, kFontBatchLimit, false);
     batch_triangles += (end - batch_position) / 3;
     batch_position = end;
 }
 
-void D3DFont::d3d_font_draw_text_3d(float x1, float y1, float x2, float y2, const char* text, uint32_t draw_flags,
+void BitmapFont::bitmap_font_draw_text_3d(float x1, float y1, float x2, float y2, const char* text, uint32_t draw_flags,
                                     float offset_x, float offset_y, float sx, float sy, uint32_t color) {
     if (!device || !texture || !text) return;
     const uint32_t end = layout(x1, y1, x2, y2, text, draw_flags, offset_x, offset_y, sx, sy, color,
@@ -122,7 +122,7 @@ void D3DFont::d3d_font_draw_text_3d(float x1, float y1, float x2, float y2, cons
     batch_position = end;
 }
 
-void D3DFont::d3d_font_flush() {
+void BitmapFont::bitmap_font_flush() {
     if (!device || !texture) return;
     set_point_sampling(0);
     if (batch_triangles > 0) {
