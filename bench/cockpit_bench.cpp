@@ -18,7 +18,7 @@
 #include "platform/glyphs.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
-#include "scene/gui/gdi_surface.h"
+#include "scene/gui/hud_canvas.h"
 #include "scene/gui/overlay.h"
 #include "tools/content/cockpit_content.h"
 
@@ -93,7 +93,7 @@ BENCHMARK(BM_AirplanePanelFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_HudPaint(benchmark::State& state) {
     glyphs_use_builtin(false);
-    Canvas* canvas = canvas_create(kGdiSurfaceWidth, kGdiSurfaceHeight, CanvasFormat::xrgb32);
+    Canvas* canvas = canvas_create(kHudCanvasWidth, kHudCanvasHeight, CanvasFormat::xrgb32);
     VehicleReadout v;
     v.has_engine = v.engine_on = v.has_flaps = v.has_brakes = 1;
     v.waypoint = 2;
@@ -115,15 +115,15 @@ BENCHMARK(BM_HudPaint)->Unit(benchmark::kMicrosecond);
 void BM_HudTextureCopy(benchmark::State& state) {
     world();
     RenderDevice& d = *app().device;
-    Canvas* canvas = canvas_create(kGdiSurfaceWidth, kGdiSurfaceHeight, CanvasFormat::rgb565);
+    Canvas* canvas = canvas_create(kHudCanvasWidth, kHudCanvasHeight, CanvasFormat::rgb565);
     hud_draw(canvas, HudInput{});
     TextureHandle texture;
-    if (!d.create_texture(kGdiSurfaceWidth, kGdiSurfaceHeight, 1, 0, fmt_r5g6b5, pool_managed, texture)) {
+    if (!d.create_texture(kHudCanvasWidth, kHudCanvasHeight, 1, 0, fmt_r5g6b5, pool_managed, texture)) {
         state.SkipWithError("no texture");
         canvas_destroy(canvas);
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(gdi_surface_copy_to_texture(canvas, d, texture));
+    for (auto _ : state) benchmark::DoNotOptimize(hud_canvas_copy_to_texture(canvas, d, texture));
     d.release(texture);
     canvas_destroy(canvas);
 }

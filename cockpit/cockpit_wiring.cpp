@@ -16,7 +16,7 @@
 #include "cockpit/hud_local.h"
 #include "platform/canvas.h"
 #include "platform/render_programs.h"
-#include "scene/gui/gdi_surface.h"
+#include "scene/gui/hud_canvas.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 
@@ -47,13 +47,13 @@ HudPicture g_hud;
 const VehicleReadout* readout_of(Vehicle* v) { return v ? v->vehicle_readout() : nullptr; }
 
 bool make_hud_objects(RenderDevice& d) {
-    if (!g_hud.canvas) g_hud.canvas = canvas_create(kGdiSurfaceWidth, kGdiSurfaceHeight, CanvasFormat::rgb565);
+    if (!g_hud.canvas) g_hud.canvas = canvas_create(kHudCanvasWidth, kHudCanvasHeight, CanvasFormat::rgb565);
     if (g_hud.device != &d) {
         g_hud.texture = TextureHandle{};
         g_hud.device = &d;
     }
     if (!static_cast<bool>(g_hud.texture) &&
-        !d.create_texture(kGdiSurfaceWidth, kGdiSurfaceHeight, 1, 0, fmt_r5g6b5, pool_managed, g_hud.texture)) {
+        !d.create_texture(kHudCanvasWidth, kHudCanvasHeight, 1, 0, fmt_r5g6b5, pool_managed, g_hud.texture)) {
         return false;
     }
     return g_hud.canvas != nullptr;
@@ -121,7 +121,7 @@ int32_t hud_overlay_window_proc(GuiWindow& w, int32_t message) {
         case kGuiUpdate:
             if (d && scene_proxy().tick > g_hud.next_refresh && make_hud_objects(*d)) {
                 hud_draw(g_hud.canvas, hud_input_from_scene());
-                (void)gdi_surface_copy_to_texture(g_hud.canvas, *d, g_hud.texture);
+                (void)hud_canvas_copy_to_texture(g_hud.canvas, *d, g_hud.texture);
                 g_hud.next_refresh = scene_proxy().tick + kHudRefreshMs;
             }
             break;

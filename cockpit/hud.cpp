@@ -8,7 +8,7 @@
 #include "cockpit/hud_local.h"
 #include "platform/canvas.h"
 #include "platform/math3d.h"
-#include "scene/gui/gdi_surface.h"
+#include "scene/gui/hud_canvas.h"
 
 namespace {
 
@@ -29,11 +29,11 @@ int whole(float v) {
 }
 
 void line(Canvas* c, float x1, float y1, float x2, float y2) {
-    canvas_move_to(c, gdi_x(x1), gdi_y(y1));
-    canvas_line_to(c, gdi_x(x2), gdi_y(y2));
+    canvas_move_to(c, canvas_x(x1), canvas_y(y1));
+    canvas_line_to(c, canvas_x(x2), canvas_y(y2));
 }
 
-void text(Canvas* c, float x, float y, const char* t) { canvas_text_out(c, gdi_x(x), gdi_y(y), t); }
+void text(Canvas* c, float x, float y, const char* t) { canvas_text_out(c, canvas_x(x), canvas_y(y), t); }
 
 void heading_tape(Canvas* c, float heading) {
     float h = finite(heading) * kDegreesPerRadian - 25;
@@ -59,7 +59,7 @@ void heading_tape(Canvas* c, float heading) {
         draw = !draw;
     }
     line(c, -0.4f, 0.7f, 0.4f, 0.7f);
-    gdi_draw_arrow_head(0, 0.67f, 0.05f, 0, c);
+    canvas_draw_arrow_head(0, 0.67f, 0.05f, 0, c);
 }
 
 // A vertical tape: major marks with labels every 10 steps, minor marks between.
@@ -94,8 +94,8 @@ void bank_and_ladder(Canvas* c, const HudInput& in) {
     t.m11 = std::cos(b), t.m12 = std::sin(b), t.m21 = -std::sin(b), t.m22 = std::cos(b), t.dx = 320, t.dy = 240;
     canvas_set_transform(c, t);
     auto point = [](float a, float k, int& px, int& py) {
-        px = static_cast<int>(static_cast<float>(gdi_width(0.53f * std::sin(a))) * k);
-        py = static_cast<int>(static_cast<float>(gdi_height(0.53f * std::cos(a))) * k);
+        px = static_cast<int>(static_cast<float>(canvas_width(0.53f * std::sin(a))) * k);
+        py = static_cast<int>(static_cast<float>(canvas_height(0.53f * std::cos(a))) * k);
     };
     const float ten = 10 / kDegreesPerRadian;
     float a = -60 / kDegreesPerRadian;
@@ -122,16 +122,16 @@ void bank_and_ladder(Canvas* c, const HudInput& in) {
     char label[16];
     int rungs = 0;
     for (float ry = -0.52f - (d - static_cast<float>(n)) * per_degree; ry <= 0.4f && rungs < 512; ry += per_degree, ++n, ++rungs) {
-        const int py = gdi_height(ry);
+        const int py = canvas_height(ry);
         if (n % 5 == 0) {
-            canvas_move_to(c, gdi_width(-0.15f), py);
-            canvas_line_to(c, gdi_width(0.15f), py);
+            canvas_move_to(c, canvas_width(-0.15f), py);
+            canvas_line_to(c, canvas_width(0.15f), py);
             std::snprintf(label, sizeof label, "%d", n);
-            canvas_text_out(c, gdi_width(0.2f), gdi_height(ry + 0.03f), label);
-            canvas_text_out(c, gdi_width(-0.25f), gdi_height(ry + 0.03f), label);
+            canvas_text_out(c, canvas_width(0.2f), canvas_height(ry + 0.03f), label);
+            canvas_text_out(c, canvas_width(-0.25f), canvas_height(ry + 0.03f), label);
         } else {
-            canvas_move_to(c, gdi_width(-0.05f), py);
-            canvas_line_to(c, gdi_width(0.05f), py);
+            canvas_move_to(c, canvas_width(-0.05f), py);
+            canvas_line_to(c, canvas_width(0.05f), py);
         }
     }
     canvas_set_transform(c, old);
@@ -185,16 +185,16 @@ void hud_draw(Canvas* c, const HudInput& in) {
     canvas_set_transform(c, CanvasTransform{});
     canvas_set_text_color(c, 0x000000);
     canvas_set_background(c, 0xFFFFFF, true);
-    canvas_fill_rect(c, 0, 0, kGdiSurfaceWidth, kGdiSurfaceHeight, 0xFFFFFF);
+    canvas_fill_rect(c, 0, 0, kHudCanvasWidth, kHudCanvasHeight, 0xFFFFFF);
 
     const VehicleReadout* v = in.vehicle;
     heading_tape(c, in.heading);
-    gdi_draw_arrow(0, -0.04f, 0.1f, 0.25f, 0, c);
+    canvas_draw_arrow(0, -0.04f, 0.1f, 0.25f, 0, c);
 
     // Altitude in tens of feet.
     const float altitude = (v ? v->altitude : in.camera_altitude) * kFeetPerMetre / 10;
     vertical_tape(c, altitude, 0.72f, 0.75f, 0.735f, 0.78f, "%04d", 10);
-    gdi_draw_arrow_head(0.7f, 0, 0.06f, -kPi / 2, c);
+    canvas_draw_arrow_head(0.7f, 0, 0.06f, -kPi / 2, c);
 
     char t[96];
     const float wind = wrap_angle(finite(in.wind_direction) - finite(in.heading) + kPi);
@@ -212,7 +212,7 @@ void hud_draw(Canvas* c, const HudInput& in) {
         line(c, x - 0.06f, y, x - 0.016f, y);
         line(c, x + 0.016f, y, x + 0.06f, y);
         line(c, x, y + 0.02f, x, y + 0.06f);
-        gdi_draw_rect(x - 0.015f, y - 0.02f, x + 0.015f, y + 0.02f, c);
+        canvas_draw_rect(x - 0.015f, y - 0.02f, x + 0.015f, y + 0.02f, c);
         if (v->waypoint != 0) {
             const float w = wrap_angle(finite(v->waypoint_heading) - finite(in.heading));
             const float x2 = 0.916f * w - 0.05f;
@@ -222,10 +222,10 @@ void hud_draw(Canvas* c, const HudInput& in) {
             std::snprintf(range, sizeof range, "%4.2f nm", nm);
             float tx = x2;
             if (x2 < -0.4f) {
-                gdi_draw_arrow_head(-0.55f, 0.7f, 0.1f, kPi / 2, c);
+                canvas_draw_arrow_head(-0.55f, 0.7f, 0.1f, kPi / 2, c);
                 tx = -0.55f;
             } else if (x2 > 0.4f) {
-                gdi_draw_arrow_head(0.55f, 0.7f, 0.1f, -kPi / 2, c);
+                canvas_draw_arrow_head(0.55f, 0.7f, 0.1f, -kPi / 2, c);
                 tx = 0.45f;
             }
             text(c, tx, 1.0f, name);
@@ -234,7 +234,7 @@ void hud_draw(Canvas* c, const HudInput& in) {
     }
     if (in.target) {
         line(c, 0.1f * in.target_h, 0.1f * in.target_v, 2 * in.target_h, 2 * in.target_v);
-        gdi_draw_rotated_rect(2 * in.target_h, 2 * in.target_v, 0.05f, 0.05f, 0.707f, c);
+        canvas_draw_rotated_rect(2 * in.target_h, 2 * in.target_v, 0.05f, 0.05f, 0.707f, c);
     }
 
     // Speed in knots: the vehicle's, else the free camera's per-frame movement.
@@ -248,14 +248,14 @@ void hud_draw(Canvas* c, const HudInput& in) {
         const int length = std::snprintf(probe, sizeof probe, "%03d", first);
         const float label_x = -0.6f - (0.02f * static_cast<float>(length) + 0.2f);
         vertical_tape(c, knots, -0.72f, -0.75f, -0.735f, label_x, "%03d", 1);
-        gdi_draw_arrow_head(-0.7f, 0, 0.06f, kPi / 2, c);
+        canvas_draw_arrow_head(-0.7f, 0, 0.06f, kPi / 2, c);
     }
 
     if (v) {
-        gdi_draw_rect(0.72f, 0.63f, 0.9f, 0.72f, c);
+        canvas_draw_rect(0.72f, 0.63f, 0.9f, 0.72f, c);
         std::snprintf(t, sizeof t, "%d", whole(finite(v->vertical_speed) * 60 * kFeetPerMetre));
         text(c, 0.75f, 0.71f, t);
-        gdi_draw_rect(-0.72f, 0.63f, -0.88f, 0.72f, c);
+        canvas_draw_rect(-0.72f, 0.63f, -0.88f, 0.72f, c);
         std::snprintf(t, sizeof t, "%3.1f g", static_cast<double>(finite(v->g_load)));
         text(c, -0.84f, 0.71f, t);
         if (v->mach_number > 0.5f) {

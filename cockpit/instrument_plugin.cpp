@@ -13,11 +13,11 @@
 #include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/glyphs.h"
-#include "scene/gui/gdi_surface.h"
+#include "scene/gui/hud_canvas.h"
 
 namespace {
 
-static_assert(INSTRUMENT_CANVAS_WIDTH == kGdiSurfaceWidth && INSTRUMENT_CANVAS_HEIGHT == kGdiSurfaceHeight);
+static_assert(INSTRUMENT_CANVAS_WIDTH == kHudCanvasWidth && INSTRUMENT_CANVAS_HEIGHT == kHudCanvasHeight);
 
 // The canvas behind a handle; null once the repaint that handed it out is over.
 Canvas* canvas_of(InstrumentCanvas* c) { return c ? static_cast<Canvas*>(c->host) : nullptr; }
@@ -151,7 +151,7 @@ bool CockpitInstrumentPlugin::instrument_plugin_load_named(const PanelFeeds* fee
 }
 
 bool CockpitInstrumentPlugin::make_picture() {
-    if (!canvas) canvas = canvas_create(kGdiSurfaceWidth, kGdiSurfaceHeight, CanvasFormat::rgb565);
+    if (!canvas) canvas = canvas_create(kHudCanvasWidth, kHudCanvasHeight, CanvasFormat::rgb565);
     RenderDevice* d = app().device.get();
     if (d != device) {
         // A texture of another device is not ours to release.
@@ -159,7 +159,7 @@ bool CockpitInstrumentPlugin::make_picture() {
         device = d;
     }
     if (d && !static_cast<bool>(texture) &&
-        !d->create_texture(kGdiSurfaceWidth, kGdiSurfaceHeight, 1, 0, fmt_r5g6b5, pool_managed, texture)) {
+        !d->create_texture(kHudCanvasWidth, kHudCanvasHeight, 1, 0, fmt_r5g6b5, pool_managed, texture)) {
         texture = TextureHandle{};
     }
     return canvas && static_cast<bool>(texture);
@@ -169,11 +169,11 @@ void CockpitInstrumentPlugin::instrument_plugin_update() {
     if (!update_instrument_ex && !update_instrument) return;
     if (!make_picture()) return;
     reset_drawing_state(canvas);
-    handle = InstrumentCanvas{INSTRUMENT_CANVAS_ABI, kGdiSurfaceWidth, kGdiSurfaceHeight, &kCanvasOps, canvas};
+    handle = InstrumentCanvas{INSTRUMENT_CANVAS_ABI, kHudCanvasWidth, kHudCanvasHeight, &kCanvasOps, canvas};
     if (update_instrument_ex) update_instrument_ex(reinterpret_cast<const InstrumentFeeds*>(user_data), &handle);
     else update_instrument(&handle);
     handle.host = nullptr;  // a handle kept past the call draws nothing
-    (void)gdi_surface_copy_to_texture(canvas, *device, texture);
+    (void)hud_canvas_copy_to_texture(canvas, *device, texture);
 }
 
 void CockpitInstrumentPlugin::instrument_plugin_pick(float x, float y) {

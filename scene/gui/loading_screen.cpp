@@ -26,12 +26,12 @@ void Overlay2D::overlay_begin_loading_screen() {
     if (app().adapter)
         overlay_begin_progress();
     else
-        overlay_gdi_init();
+        overlay_canvas_init();
 }
 
 void Overlay2D::overlay_end_loading_screen() {
     if (panel_mode)
-        overlay_gdi_release();
+        overlay_canvas_release();
     else
         overlay_end_progress();
 }

@@ -48,7 +48,7 @@ GlyphFace* open_panel_font() {
 
 }  // namespace
 
-void Overlay2D::overlay_gdi_init() {
+void Overlay2D::overlay_canvas_init() {
     if (panel_mode) return;
     panel_mode = 1;
     panel_bitmap = std::make_unique<uint32_t[]>(static_cast<size_t>(kLoadingPanelWidth) * kLoadingPanelHeight);
@@ -57,7 +57,7 @@ void Overlay2D::overlay_gdi_init() {
     panel_text = canvas_create(kTextWidth, kBandHeight, CanvasFormat::xrgb32);
 }
 
-void Overlay2D::overlay_gdi_release() {
+void Overlay2D::overlay_canvas_release() {
     if (!panel_mode) return;
     panel_mode = 0;
     canvas_destroy(panel_text);
@@ -67,7 +67,7 @@ void Overlay2D::overlay_gdi_release() {
     panel_bitmap.reset();
 }
 
-void Overlay2D::overlay_gdi_message(const char* text) {
+void Overlay2D::overlay_canvas_message(const char* text) {
     if (!panel_mode || !panel_bitmap) return;
     uint32_t* pixels = panel_bitmap.get();
     // The band covers the previous message.

@@ -50,7 +50,7 @@ Vec2 overlay_from_pixels(float px, float py, float width, float height) {
 Overlay2D::Overlay2D() { overlay_init(); }
 
 Overlay2D::~Overlay2D() {
-    overlay_gdi_release();
+    overlay_canvas_release();
     overlay_release();
 }
 

@@ -151,12 +151,12 @@ public:
     /// Turns the device screen off: progress time 0, default render states.
     void overlay_end_progress();
     /// Turns the message panel on (picture resource 171 and its font); nothing when on.
-    void overlay_gdi_init();
+    void overlay_canvas_init();
     /// Turns the message panel off and frees it; nothing when off.
-    void overlay_gdi_release();
+    void overlay_canvas_release();
     /// Writes a message (at most 119 characters) on the panel's band and shows
     /// the panel; nothing while the panel is off.
-    void overlay_gdi_message(const char* text);
+    void overlay_canvas_message(const char* text);
     /// Draws and presents one whole loading frame with the message; nothing
     /// while the device screen is off or there is no device.
     void overlay_show_progress(const char* text);

@@ -19,7 +19,7 @@ void show_message(const char* text) {
     Overlay2D& o = overlay();
     if (std::this_thread::get_id() != o.drawing_thread) return;
     if (o.panel_mode)
-        o.overlay_gdi_message(text);
+        o.overlay_canvas_message(text);
     else
         o.overlay_show_progress(text);
 }

@@ -5,7 +5,7 @@
 #include "gtest/gtest.h"
 #include "platform/canvas.h"
 #include "platform/glyphs.h"
-#include "scene/gui/gdi_surface.h"
+#include "scene/gui/hud_canvas.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST(HudText, LinesByVehicle) {
 struct HudPicture : ::testing::Test {
     void SetUp() override {
         glyphs_use_builtin(true);
-        canvas = canvas_create(kGdiSurfaceWidth, kGdiSurfaceHeight, CanvasFormat::xrgb32);
+        canvas = canvas_create(kHudCanvasWidth, kHudCanvasHeight, CanvasFormat::xrgb32);
         ASSERT_TRUE(canvas);
     }
     void TearDown() override {
@@ -57,8 +57,8 @@ struct HudPicture : ::testing::Test {
     // Black pixels in a box of the picture, heads-up units.
     int ink(float x1, float y1, float x2, float y2) {
         int n = 0;
-        for (int y = gdi_y(y2); y <= gdi_y(y1); ++y)
-            for (int x = gdi_x(x1); x <= gdi_x(x2); ++x) n += canvas_get_pixel(canvas, x, y) == 0;
+        for (int y = canvas_y(y2); y <= canvas_y(y1); ++y)
+            for (int x = canvas_x(x1); x <= canvas_x(x2); ++x) n += canvas_get_pixel(canvas, x, y) == 0;
         return n;
     }
     Canvas* canvas = nullptr;

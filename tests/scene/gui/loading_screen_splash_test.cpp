@@ -59,7 +59,7 @@ struct LoadingSplashTest : ::testing::Test {
     void TearDown() override {
         close_loading_splash();
         destroy_splash();
-        o.overlay_gdi_release();
+        o.overlay_canvas_release();
         a.device.reset();
         a.adapter.reset();
         set_platform_log_sink(nullptr);

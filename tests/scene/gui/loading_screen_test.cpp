@@ -45,7 +45,7 @@ struct LoadingScreenTest : ::testing::Test {
         proxy.loading_message[0] = 0;
     }
     void TearDown() override {
-        o.overlay_gdi_release();
+        o.overlay_canvas_release();
         o.overlay_end_progress();
         o.overlay_release();
         o.device = nullptr;
