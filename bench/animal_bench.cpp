@@ -89,7 +89,7 @@ void make_morph(Flock& f, uint32_t n) {
         (void)mesh->create(n / 3, n, 0, fvf_xyz | fvf_normal | fvf_tex1);
         auto* v = static_cast<float*>(mesh->lock_vertex_buffer(0));
         for (uint32_t i = 0; i < n; ++i) v[size_t(i) * 8] = float(i) * (k == 2 ? -1.0f : 1.0f);
-        (*nodes[k])->d3dx_mesh = std::move(mesh);
+        (*nodes[k])->loaded_mesh = std::move(mesh);
     }
     f.morph = 1;
 }
@@ -101,7 +101,7 @@ void BM_MorphBlend2000Vertices(benchmark::State& state) {
     for (auto _ : state) {
         t += 0.01f;
         f.animal_advance_animation(t);
-        benchmark::DoNotOptimize(f.morph_base->d3dx_mesh->vertex_data());
+        benchmark::DoNotOptimize(f.morph_base->loaded_mesh->vertex_data());
     }
 }
 BENCHMARK(BM_MorphBlend2000Vertices)->Unit(benchmark::kMicrosecond);

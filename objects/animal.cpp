@@ -97,7 +97,7 @@ bool Flock::animal_load(const char* animal_name) {
             const bool two = second && morph_pose2->mesh_node_load(pose2);
             if (!base || !one) log_printf("Failed to load %s", path);
             if (!two) log_printf("Failed to load %s", pose2);
-            morph = base && one && two && morph_base->d3dx_mesh && morph_pose1->d3dx_mesh && morph_pose2->d3dx_mesh;
+            morph = base && one && two && morph_base->loaded_mesh && morph_pose1->loaded_mesh && morph_pose2->loaded_mesh;
         }
     }
     frame->scene_frame_compute_bounds();

@@ -187,9 +187,9 @@ void Flock::animal_advance_animation(float& time) {
 }
 
 void Flock::blend_morph(float t) {
-    Mesh* base = morph_base->d3dx_mesh.get();
-    const Mesh* one = morph_pose1->d3dx_mesh.get();
-    const Mesh* two = morph_pose2->d3dx_mesh.get();
+    Mesh* base = morph_base->loaded_mesh.get();
+    const Mesh* one = morph_pose1->loaded_mesh.get();
+    const Mesh* two = morph_pose2->loaded_mesh.get();
     const float w = (1 - std::sin(2 * kPi * t)) / 2;
     uint32_t n = base->vertex_count();
     if (one->vertex_count() < n) n = one->vertex_count();

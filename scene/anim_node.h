@@ -47,7 +47,7 @@ struct MatrixKey {
 
 /// One mesh of a frame with its materials and cached textures.
 struct AnimMeshContainer {
-    std::unique_ptr<Mesh> d3dx_mesh;            ///< the mesh, optimised at load
+    std::unique_ptr<Mesh> loaded_mesh;            ///< the mesh, optimised at load
     std::vector<Material> subset_materials;     ///< one a subset
     std::vector<TextureHandle> subset_textures; ///< one a subset (cache references); empty = none
     uint32_t material_count = 0;                ///< subsets (1 when the file gives no material)

@@ -173,8 +173,8 @@ int32_t AnimNode::read_mesh(const XFileObject& o, AnimFrame* frame) {
     AnimMeshContainer* c = new (std::nothrow) AnimMeshContainer();
     if (!c) return kResultOutOfMemory;
     c->name = o.name();
-    c->d3dx_mesh = std::move(result.mesh);
-    Mesh& mesh = *c->d3dx_mesh;
+    c->loaded_mesh = std::move(result.mesh);
+    Mesh& mesh = *c->loaded_mesh;
     std::vector<uint32_t> fresh(static_cast<size_t>(mesh.face_count()) * 3);
     const uint32_t* in = result.adjacency.size() == fresh.size() ? result.adjacency.data() : nullptr;
     if (mesh.optimize_inplace(mesh_opt_compact | mesh_opt_attr_sort, in, fresh.data()))

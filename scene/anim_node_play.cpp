@@ -84,17 +84,17 @@ bool gather_coverage(const AnimMeshContainer& c, const Matrix& world) {
     CoverageBatch& batch = coverage_batch();
     const SceneProxy& p = scene_proxy();
     if (p.render_pass_kind != kCoveragePass || !batch.active() || app().caustics_pass) return false;
-    if (!c.d3dx_mesh || c.d3dx_mesh->attribute_table().empty()) return false;
+    if (!c.loaded_mesh || c.loaded_mesh->attribute_table().empty()) return false;
     if (c.subset_materials.size() < c.material_count || c.subset_textures.size() < c.material_count) return false;
     if (!node_programs_available(kDepthVertexProgram, kDepthPixelProgram)) return false;
     for (uint32_t i = 0; i < c.material_count; ++i)
         if (c.subset_textures[i] && !subset_filtered(p.subset_filter, c.subset_materials[i].diffuse.a)) return false;
     static std::vector<AttributeRange> runs;
     runs.clear();
-    for (const AttributeRange& r : c.d3dx_mesh->attribute_table())
+    for (const AttributeRange& r : c.loaded_mesh->attribute_table())
         if (r.attrib_id < c.material_count && !subset_filtered(p.subset_filter, c.subset_materials[r.attrib_id].diffuse.a))
             runs.push_back(r);
-    return batch.add(*c.d3dx_mesh, runs.data(), runs.size(), world, &c);
+    return batch.add(*c.loaded_mesh, runs.data(), runs.size(), world, &c);
 }
 
 }  // namespace
@@ -167,16 +167,16 @@ void AnimNode::draw_container(const AnimMeshContainer& c) {
     const App& a = app();
     const SceneProxy& p = scene_proxy();
     const NodePassResources& r = node_pass_resources();
-    if (!c.d3dx_mesh) return;
+    if (!c.loaded_mesh) return;
     for (uint32_t i = 0; i < c.material_count; ++i) {
         const float alpha = c.subset_materials[i].diffuse.a;
         if (subset_filtered(p.subset_filter, alpha)) continue;
         if (a.caustics_pass) {
             d.set_material(c.subset_materials[i]);
             d.set_texture(0, c.subset_textures[i]);
-            (void)c.d3dx_mesh->draw_subset(d, i);
+            (void)c.loaded_mesh->draw_subset(d, i);
             begin_caustic_overlay(d);
-            (void)c.d3dx_mesh->draw_subset(d, i);
+            (void)c.loaded_mesh->draw_subset(d, i);
             end_caustic_overlay(d);
         } else if (!c.subset_textures[i] && alpha <= kSolidAlpha && a.above_water_pass) {
             d.set_texture_stage_state(0, tss_texturetransformflags, ttff_count3);
@@ -186,14 +186,14 @@ void AnimNode::draw_container(const AnimMeshContainer& c) {
             d.set_texture_stage_state(0, tss_colorop, top_blendfactoralpha);
             d.set_material(a.cockpit_pass && alpha <= 0.5f ? p.materials[2] : c.subset_materials[i]);
             d.set_texture(0, r.reflection_cube);
-            (void)c.d3dx_mesh->draw_subset(d, i);
+            (void)c.loaded_mesh->draw_subset(d, i);
             d.set_texture_stage_state(0, tss_texturetransformflags, ttff_disable);
             d.set_texture_stage_state(0, tss_texcoordindex, 0);
             d.set_texture_stage_state(0, tss_colorop, top_modulate);
         } else {
             d.set_material(c.subset_materials[i]);
             d.set_texture(0, c.subset_textures[i]);
-            (void)c.d3dx_mesh->draw_subset(d, i);
+            (void)c.loaded_mesh->draw_subset(d, i);
         }
     }
 }

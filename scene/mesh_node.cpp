@@ -62,8 +62,8 @@ bool MeshNode::mesh_node_load_from_data(const XFileObject& object, const char* f
 
 bool MeshNode::mesh_node_take(MeshLoadResult& result, const char* folder) {
     // A second load into a filled node would leak its textures: empty it first.
-    if (d3dx_mesh || material_count) mesh_node_release_mesh();
-    d3dx_mesh = std::move(result.mesh);
+    if (loaded_mesh || material_count) mesh_node_release_mesh();
+    loaded_mesh = std::move(result.mesh);
     adjacency = std::move(result.adjacency);
     material_buffer = std::move(result.materials);
     material_count = static_cast<uint32_t>(material_buffer.size());
@@ -103,27 +103,27 @@ void MeshNode::mesh_node_prepare(const char* folder) {
     }
 
     // Vertex format.
-    const uint32_t old_fvf = d3dx_mesh->fvf();
+    const uint32_t old_fvf = loaded_mesh->fvf();
     if (old_fvf != kMeshFvf) {
         auto clone = std::make_unique<Mesh>();
-        if (check(d3dx_mesh->clone_fvf(d3dx_mesh->options(), kMeshFvf, *clone),
+        if (check(loaded_mesh->clone_fvf(loaded_mesh->options(), kMeshFvf, *clone),
                   "cloning the mesh to the node vertex format"))
-            d3dx_mesh = std::move(clone);
-        if (!(old_fvf & fvf_normal) && (d3dx_mesh->fvf() & fvf_normal))
-            (void)mesh_compute_normals(*d3dx_mesh, nullptr);
+            loaded_mesh = std::move(clone);
+        if (!(old_fvf & fvf_normal) && (loaded_mesh->fvf() & fvf_normal))
+            (void)mesh_compute_normals(*loaded_mesh, nullptr);
     }
 
     // Optimisation: compact and sort by attribute (so subset i is attribute i),
     // then order for the vertex cache.
-    std::vector<uint32_t> fresh(static_cast<size_t>(d3dx_mesh->face_count()) * 3);
+    std::vector<uint32_t> fresh(static_cast<size_t>(loaded_mesh->face_count()) * 3);
     const uint32_t* in = adjacency.size() == fresh.size() ? adjacency.data() : nullptr;
-    if (d3dx_mesh->optimize_inplace(mesh_opt_compact | mesh_opt_attr_sort, in, fresh.data()))
-        (void)d3dx_mesh->optimize_inplace(mesh_opt_compact | mesh_opt_attr_sort | mesh_opt_vertex_cache,
+    if (loaded_mesh->optimize_inplace(mesh_opt_compact | mesh_opt_attr_sort, in, fresh.data()))
+        (void)loaded_mesh->optimize_inplace(mesh_opt_compact | mesh_opt_attr_sort | mesh_opt_vertex_cache,
                                           fresh.data(), nullptr);
 
     // Bounds of the mesh's own vertices.
     Vec3 lo, hi;
-    if (check(mesh_compute_bounding_box(*d3dx_mesh, lo, hi), "computing the mesh bounding box")) {
+    if (check(mesh_compute_bounding_box(*loaded_mesh, lo, hi), "computing the mesh bounding box")) {
         model_box_min = box_min = lo;
         model_box_max = box_max = hi;
         model_radius = std::max(0.0f, std::max(vec3_length(lo), vec3_length(hi)));
@@ -178,7 +178,7 @@ void MeshNode::mesh_node_release_mesh() {
     if (bump_map && device) device->release(bump_map);
     bump_map = TextureHandle{};
     instance_copies.reset();
-    d3dx_mesh.reset();
+    loaded_mesh.reset();
 }
 
 int32_t mesh_node_create(MeshNode*& out) { return mesh_node_create_child(nullptr, out); }

@@ -105,7 +105,7 @@ public:
     void mesh_node_render_instances(RenderDevice& device, MeshNode* const* nodes, uint32_t count);
 
     // ---- Fields ----
-    std::unique_ptr<Mesh> d3dx_mesh;          ///< the loaded mesh (position, normal, one uv set)
+    std::unique_ptr<Mesh> loaded_mesh;          ///< the loaded mesh (position, normal, one uv set)
     std::vector<uint32_t> adjacency;          ///< face adjacency from the loader, three a face
     std::vector<MeshMaterial> material_buffer;///< the file's materials with their texture names
     std::vector<Material> subset_materials;   ///< one a subset, adjusted at load

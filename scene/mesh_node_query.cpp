@@ -41,11 +41,11 @@ bool MeshNode::mesh_node_point_hit(float x, float y, float z) {
     const float m = hit_margin + radius;
     if (!(std::fabs(x - world._41) < m) || !(std::fabs(z - world._43) < m) || !(std::fabs(y - world._42) < m))
         return false;
-    if (!d3dx_mesh) return false;
+    if (!loaded_mesh) return false;
     const Matrix& inv = scene_frame_inverse_world();
     const Vec3 p = vec3_transform_coord(Vec3{x, y, z}, inv);
     const float t = (std::fabs(inv._11) + std::fabs(inv._22) + std::fabs(inv._33)) * hit_margin / 3.0f;
-    const Mesh& mesh = *d3dx_mesh;
+    const Mesh& mesh = *loaded_mesh;
     for (uint32_t f = 0; f < mesh.face_count(); ++f) {
         Vec3 a, b, c;
         if (!face_corners(mesh, f, a, b, c)) continue;
@@ -73,7 +73,7 @@ bool MeshNode::mesh_node_point_hit(float x, float y, float z) {
 bool MeshNode::scene_frame_hit_point(float x, float y, float z, SceneFrame*& hit) {
     if (!enabled || !collidable) return false;
     if (SceneFrame::scene_frame_hit_point(x, y, z, hit)) return true;
-    if (d3dx_mesh && mesh_node_point_hit(x, y, z)) {
+    if (loaded_mesh && mesh_node_point_hit(x, y, z)) {
         hit = this;
         return true;
     }
@@ -83,7 +83,7 @@ bool MeshNode::scene_frame_hit_point(float x, float y, float z, SceneFrame*& hit
 bool MeshNode::scene_frame_hit_frame(SceneFrame* other, SceneFrame*& hit) {
     if (!other || !enabled || !collidable) return false;
     if (SceneFrame::scene_frame_hit_frame(other, hit)) return true;
-    if (d3dx_mesh && mesh_node_point_hit(other->world._41, other->world._42, other->world._43)) {
+    if (loaded_mesh && mesh_node_point_hit(other->world._41, other->world._42, other->world._43)) {
         hit = this;
         return true;
     }
@@ -94,9 +94,9 @@ bool MeshNode::scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneFra
     if (!enabled || !collidable) return false;
     // A node with no mesh of its own (a vehicle's hierarchy node) only groups
     // its parts: the ray goes on to them, or a sounder under it found no hull.
-    if (!d3dx_mesh) return SceneFrame::scene_frame_hit_ray(dir, origin, hit, distance);
+    if (!loaded_mesh) return SceneFrame::scene_frame_hit_ray(dir, origin, hit, distance);
     if (vec3_length(vec3_cross(scene_frame_pos() - origin, dir)) > radius) return false;
-    const Mesh& mesh = *d3dx_mesh;
+    const Mesh& mesh = *loaded_mesh;
     float nearest = kFarDistance;
     bool found = false;
     for (uint32_t f = 0; f < mesh.face_count(); ++f) {
@@ -121,8 +121,8 @@ bool MeshNode::scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneFra
 }
 
 void MeshNode::scene_frame_height_at(float x, float z, float& height, SceneFrame*& hit) {
-    if (enabled && collidable && d3dx_mesh && std::fabs(x - world._41) < radius && std::fabs(z - world._43) < radius) {
-        const Mesh& mesh = *d3dx_mesh;
+    if (enabled && collidable && loaded_mesh && std::fabs(x - world._41) < radius && std::fabs(z - world._43) < radius) {
+        const Mesh& mesh = *loaded_mesh;
         const Vec3 origin{x, 0, z}, down{0, -1, 0};
         for (uint32_t f = 0; f < mesh.face_count(); ++f) {
             Vec3 a, b, c;
@@ -142,8 +142,8 @@ void MeshNode::scene_frame_height_at(float x, float z, float& height, SceneFrame
 }
 
 void MeshNode::mesh_node_drape() {
-    if (!enabled || !d3dx_mesh) return;
-    Mesh& mesh = *d3dx_mesh;
+    if (!enabled || !loaded_mesh) return;
+    Mesh& mesh = *loaded_mesh;
     auto* bytes = static_cast<uint8_t*>(mesh.lock_vertex_buffer(0));
     if (!bytes) return;
     const uint32_t stride = mesh.vertex_size();

@@ -62,17 +62,17 @@ void MeshNode::mesh_node_draw_program_subset(RenderDevice& d, const NodePassReso
 
 void MeshNode::mesh_node_draw_subset(uint32_t i) {
     RenderDevice* device = node_device();
-    if (device && d3dx_mesh) (void)d3dx_mesh->draw_subset(*device, i);
+    if (device && loaded_mesh) (void)loaded_mesh->draw_subset(*device, i);
 }
 
 void MeshNode::mesh_node_draw_subsets(uint32_t first, uint32_t count) {
     RenderDevice* device = node_device();
-    if (device && d3dx_mesh && count > 0) (void)d3dx_mesh->draw_subsets(*device, first, count);
+    if (device && loaded_mesh && count > 0) (void)loaded_mesh->draw_subsets(*device, first, count);
 }
 
 void MeshNode::scene_frame_render() {
     SceneFrame::scene_frame_render();
-    if (!visible || material_count == 0 || !d3dx_mesh || !scene_frame_in_frustum(this)) return;
+    if (!visible || material_count == 0 || !loaded_mesh || !scene_frame_in_frustum(this)) return;
     RenderDevice* device = node_device();
     if (!device) return;
     const App& a = app();
@@ -264,13 +264,13 @@ void MeshNode::mesh_node_render_shader() {
 void MeshNode::mesh_node_render_instances(RenderDevice& d, MeshNode* const* nodes, uint32_t count) {
     // Copies are made once for the mesh's contents; a mesh that cannot be copied is not
     // tried again until it changes.
-    if (count > 1 && d3dx_mesh &&
-        (!instance_copies || instance_copies->revision != d3dx_mesh->revision())) {
+    if (count > 1 && loaded_mesh &&
+        (!instance_copies || instance_copies->revision != loaded_mesh->revision())) {
         if (!instance_copies) instance_copies = std::make_unique<InstanceCopies>();
-        if (!make_instance_copies(*d3dx_mesh, *instance_copies)) {
+        if (!make_instance_copies(*loaded_mesh, *instance_copies)) {
             instance_copies->mesh.reset();
             instance_copies->copies = 0;
-            instance_copies->revision = d3dx_mesh->revision();
+            instance_copies->revision = loaded_mesh->revision();
         }
     }
     const InstanceCopies* copies = count > 1 && instance_copies && instance_copies->mesh ? instance_copies.get() : nullptr;
@@ -405,32 +405,32 @@ bool MeshNode::mesh_node_render_coverage() {
     const App& a = app();
     // The path a textured node would take otherwise is the fixed function's own.
     if (textured && (!batch.active() || a.vehicle_model_pass || (a.caustics_pass && unkeyed_textures))) return false;
-    if (batch.active() && !d3dx_mesh->attribute_table().empty()) {
+    if (batch.active() && !loaded_mesh->attribute_table().empty()) {
         static std::vector<AttributeRange> runs;
         static std::vector<const AttributeRange*> textured_runs;
         static std::vector<float> alphas;
         runs.clear();
         textured_runs.clear();
         alphas.clear();
-        for (const AttributeRange& r : d3dx_mesh->attribute_table()) {
+        for (const AttributeRange& r : loaded_mesh->attribute_table()) {
             if (r.attrib_id >= material_count || subset_filtered(filter, subset_materials[r.attrib_id].diffuse.a)) continue;
             if (!subset_textures[r.attrib_id]) {
                 runs.push_back(r);
                 continue;
             }
             float alpha = 1;
-            if (!batch.takes_textured(*d3dx_mesh, r) ||
-                !fixed_stage_alpha(d, d3dx_mesh->layout(), subset_materials[r.attrib_id], alpha))
+            if (!batch.takes_textured(*loaded_mesh, r) ||
+                !fixed_stage_alpha(d, loaded_mesh->layout(), subset_materials[r.attrib_id], alpha))
                 return false;
             textured_runs.push_back(&r);
             alphas.push_back(alpha);
         }
         // The plain runs go first: a world the batch refuses refuses the textured ones alike.
-        if (batch.add(*d3dx_mesh, runs.data(), runs.size(), world, this)) {
+        if (batch.add(*loaded_mesh, runs.data(), runs.size(), world, this)) {
             // Each textured run kept by its place in the mesh's table.
             for (size_t k = 0; k < textured_runs.size(); ++k) {
                 const AttributeRange& r = *textured_runs[k];
-                (void)batch.add_textured(*d3dx_mesh, r, world, subset_textures[r.attrib_id], alphas[k], &r);
+                (void)batch.add_textured(*loaded_mesh, r, world, subset_textures[r.attrib_id], alphas[k], &r);
             }
             return true;
         }
@@ -444,7 +444,7 @@ bool MeshNode::mesh_node_render_coverage() {
 
 void MeshNode::scene_frame_render_height() {
     SceneFrame::scene_frame_render_height();
-    if (!enabled || !opaque || !d3dx_mesh) return;
+    if (!enabled || !opaque || !loaded_mesh) return;
     RenderDevice* device = node_device();
     if (!device || !node_programs_available(kHeightVertexProgram, kHeightPixelProgram)) return;
     node_set_height_constants(*device, world);

@@ -142,8 +142,8 @@ bool VehicleInstances::same_look(const MeshNode& a, const MeshNode& b) const {
 }
 
 bool VehicleInstances::add(MeshNode& node) {
-    if (!active_ || !node.d3dx_mesh || node.material_count == 0) return false;
-    const Mesh& mesh = *node.d3dx_mesh;
+    if (!active_ || !node.loaded_mesh || node.material_count == 0) return false;
+    const Mesh& mesh = *node.loaded_mesh;
     if (mesh.fvf() != kSourceFvf || mesh.attribute_table().empty()) return false;
     if (node.subset_materials.size() < node.material_count || node.subset_textures.size() < node.material_count)
         return false;
@@ -159,7 +159,7 @@ bool VehicleInstances::add(MeshNode& node) {
     for (uint32_t g : same_key) {
         Group& group = groups_[g];
         if (group.filter == filter && same_look(*group.first, node) &&
-            content(*group.first->d3dx_mesh) == content(mesh)) {
+            content(*group.first->loaded_mesh) == content(mesh)) {
             group.nodes.push_back(&node);
             return true;
         }

@@ -287,7 +287,7 @@ void vehicle_damage_part_list(const VehicleObject& v, std::vector<SceneFrame*>& 
         for (int32_t i = f->child_count - 1; i >= 0; --i)
             if (f->children[i]) open.push_back(f->children[i]);
         if (f != v.damage_models[0] && f->type == kFrameMesh &&
-            static_cast<MeshNode*>(f)->d3dx_mesh)
+            static_cast<MeshNode*>(f)->loaded_mesh)
             out.push_back(f);
     }
 }

@@ -610,7 +610,7 @@ TEST_F(GlNodePrograms, GatheredPartsDrawWhatEachDrawsAloneInFewerDraws) {
     EXPECT_GT(lit, red + 150u);
 
     // The first copy's squares lowered by half a metre in its own vertices.
-    Mesh& mesh = *parts[0]->d3dx_mesh;
+    Mesh& mesh = *parts[0]->loaded_mesh;
     auto* v = static_cast<uint8_t*>(mesh.lock_vertex_buffer(0));
     for (uint32_t i = 0; i < mesh.vertex_count(); ++i) {
         float y;

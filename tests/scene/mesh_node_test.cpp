@@ -57,7 +57,7 @@ TEST_F(MeshNodeTest, LoadsMaterialsAndSharesCachedTextures) {
     load();
     EXPECT_STREQ(node->name, "house.x");
     ASSERT_EQ(node->material_count, 3u);
-    EXPECT_EQ(node->d3dx_mesh->fvf(), fvf_xyz | fvf_normal | fvf_tex1);
+    EXPECT_EQ(node->loaded_mesh->fvf(), fvf_xyz | fvf_normal | fvf_tex1);
     const Material& wood = node->subset_materials[0];
     EXPECT_FLOAT_EQ(wood.specular.r, 1.0f);  // 2 cut to max_specular
     EXPECT_FLOAT_EQ(wood.specular.g, 0.5f);
@@ -210,7 +210,7 @@ TEST_F(MeshNodeTest, PassStateChoosesThePath) {
 // a projective world it takes nothing and the node draws itself.
 TEST_F(MeshNodeTest, CoverageBatchTakesOnlyWorldsItCanDivideAlike) {
     load();
-    const Mesh& mesh = *node->d3dx_mesh;
+    const Mesh& mesh = *node->loaded_mesh;
     const std::vector<AttributeRange>& runs = mesh.attribute_table();
     ASSERT_FALSE(runs.empty());
     uint64_t faces = 0;
@@ -240,7 +240,7 @@ TEST_F(MeshNodeTest, CoverageBatchTakesOnlyWorldsItCanDivideAlike) {
 // batch holds what an add without a keeper makes.
 TEST_F(MeshNodeTest, CoverageBatchLaysAKeptAddOnlyWhileItsSourcesStay) {
     load();
-    Mesh& mesh = *node->d3dx_mesh;
+    Mesh& mesh = *node->loaded_mesh;
     const std::vector<AttributeRange> all = mesh.attribute_table();
     ASSERT_GE(all.size(), 2u);
     const Matrix placed = matrix_translation(1, 2, 3);
@@ -359,8 +359,8 @@ TEST_F(MeshNodeTest, DrapeLaysVerticesOnTheGround) {
     node->mesh_node_drape();
     EXPECT_EQ(node->draped, 1);
     EXPECT_EQ(node->special_lit, 1);
-    for (uint32_t v = 0; v < node->d3dx_mesh->vertex_count(); ++v)
-        EXPECT_FLOAT_EQ(node->d3dx_mesh->position(v).y, -1.0f);
+    for (uint32_t v = 0; v < node->loaded_mesh->vertex_count(); ++v)
+        EXPECT_FLOAT_EQ(node->loaded_mesh->position(v).y, -1.0f);
 }
 
 }  // namespace
