@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "app/effect_nodes.h"
+#include "app/faces/effect_nodes.h"
 #include "platform/math3d.h"
 
 class Scene;

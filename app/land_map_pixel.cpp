@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/land.h"
+#include "app/faces/land.h"
 
 namespace {
 

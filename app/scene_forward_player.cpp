@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "app/land.h"
+#include "app/faces/land.h"
 #include "app/loading_threads.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"

@@ -9,7 +9,7 @@
 #include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "app/vehicle_index.h"
 #include "demo_land.h"
 #include "platform/glyphs.h"

@@ -10,8 +10,8 @@
 
 #include "app/app.h"
 #include "app/scene_frame.h"
-#include "app/vehicle_face.h"
-#include "app/weapon.h"
+#include "app/faces/vehicle_face.h"
+#include "app/faces/weapon.h"
 #include "platform/glyphs.h"
 #include "platform/render_device.h"
 #include "platform/window.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/land.h"
+#include "app/faces/land.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
-#include "app/scenery_nodes.h"
+#include "app/faces/scenery_nodes.h"
 #include "demo_land.h"
 #include "editors/editors.h"
 #include "editors/scenery_editing_local.h"

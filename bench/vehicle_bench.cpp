@@ -23,7 +23,7 @@
 #include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
-#include "app/weapon.h"
+#include "app/faces/weapon.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "scene/hier_node.h"

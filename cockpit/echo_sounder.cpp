@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/animal.h"
+#include "app/faces/animal.h"
 #include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_animals.h"
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
 #include "app/texture_load.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "cockpit/cockpit.h"
 #include "cockpit/echo_sounder_local.h"
 #include "cockpit/marine_local.h"

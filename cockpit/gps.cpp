@@ -9,7 +9,7 @@
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "cockpit/gps_local.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // the window's texture after each repaint.
 #pragma once
 
-#include "app/instrument_host.h"
+#include "app/faces/instrument_host.h"
 #include "app/instrument_plugin.h"
 #include "app/panel_feeds.h"
 #include "platform/dynlib.h"

@@ -12,7 +12,7 @@
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "cockpit/cockpit.h"
 #include "cockpit/marine_local.h"
 #include "cockpit/marine_radar_local.h"

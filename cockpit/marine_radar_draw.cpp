@@ -9,7 +9,7 @@
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "cockpit/gps_local.h"
 #include "cockpit/marine_local.h"
 #include "cockpit/marine_radar_local.h"

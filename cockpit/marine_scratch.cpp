@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "app/scene_view.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "cockpit/marine_local.h"
 #include "scene/gui/gui.h"
 

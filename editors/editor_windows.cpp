@@ -13,7 +13,7 @@
 #include "app/scene_frame.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
-#include "app/scenery_nodes.h"
+#include "app/faces/scenery_nodes.h"
 #include "app/texture_cache.h"
 #include "platform/files.h"
 #include "editors/editors_local.h"

@@ -10,13 +10,13 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "app/land.h"
+#include "app/faces/land.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
-#include "app/effect_nodes.h"
-#include "app/scenery_nodes.h"
-#include "app/sky.h"
+#include "app/faces/effect_nodes.h"
+#include "app/faces/scenery_nodes.h"
+#include "app/faces/sky.h"
 #include "editors/editors_local.h"
 #include "platform/render_device.h"
 #include "scene/anim_node.h"

@@ -2,7 +2,7 @@
 // mode, and the importers, which convert older content on first use.
 #include <cstdio>
 
-#include "app/editor.h"
+#include "app/faces/editor.h"
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
 #include "editors/editors.h"

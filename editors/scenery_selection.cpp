@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/land.h"
+#include "app/faces/land.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"

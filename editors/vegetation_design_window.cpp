@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/land.h"
+#include "app/faces/land.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "editors/editors.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "platform/render_device.h"
 #include "scene/gui/gui_builders.h"
 

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "app/sea.h"
-#include "app/sky.h"
+#include "app/faces/sea.h"
+#include "app/faces/sky.h"
 
 // ---- The sky ----
 

@@ -11,7 +11,7 @@
 #include <new>
 
 #include "app/neighbours.h"
-#include "app/weapon.h"
+#include "app/faces/weapon.h"
 #include "vehicle/vehicle_local.h"
 
 namespace {

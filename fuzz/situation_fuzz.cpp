@@ -15,7 +15,7 @@
 #include "app/app.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "app/vehicle_index.h"
 #include "app/vehicle_situation.h"
 #include "fuzz_world.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "network/byte_pack_local.h"
 #include "network/game_session_local.h"
 #include "network/tracker_local.h"

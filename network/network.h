@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/net_session.h"
+#include "app/faces/net_session.h"
 
 class Vehicle;
 class NetLink;

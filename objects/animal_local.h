@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/animal.h"
+#include "app/faces/animal.h"
 #include "app/animal_record.h"
 #include "platform/dynlib.h"
 #include "platform/math3d.h"

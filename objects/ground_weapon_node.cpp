@@ -13,7 +13,7 @@
 #include "app/scene_node_factory.h"
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "app/vehicle_readout.h"
 #include "objects/weapons_local.h"
 #include "scene/marker_lines.h"

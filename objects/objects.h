@@ -10,11 +10,11 @@
 
 #include <cstdint>
 
-#include "app/animal.h"
-#include "app/effect_nodes.h"
-#include "app/ground_weapons.h"
-#include "app/weapon.h"
-#include "app/scenery_nodes.h"
+#include "app/faces/animal.h"
+#include "app/faces/effect_nodes.h"
+#include "app/faces/ground_weapons.h"
+#include "app/faces/weapon.h"
+#include "app/faces/scenery_nodes.h"
 
 /// The program's scenery nodes (the land's way to them).
 SceneryNodes& object_nodes();

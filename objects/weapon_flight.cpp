@@ -12,7 +12,7 @@
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "app/sound_system.h"
 #include "objects/objects_local.h"
 #include "objects/weapons_local.h"

@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/weapon.h"
+#include "app/faces/weapon.h"
 #include "platform/sound.h"
 #include "platform/math3d.h"
 

@@ -2,7 +2,7 @@
 // model swap of a destroyed scenery mesh and the camera's flood light.
 #pragma once
 
-#include "app/scene_nodes.h"
+#include "app/faces/scene_nodes.h"
 
 /// Range of the light the camera carries, metres.
 inline constexpr float kCameraLightRange = 5000.0f;

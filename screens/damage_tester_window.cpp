@@ -8,7 +8,7 @@
 #include "app/scene_forwarding.h"
 #include "app/scene_frame.h"
 #include "app/scene_frame_type.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "scene/gui/gui.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"

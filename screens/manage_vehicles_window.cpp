@@ -11,7 +11,7 @@
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "app/vehicle_index.h"
 #include "scene/gui/gui.h"
 #include "screens/screens.h"

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/land.h"
+#include "app/faces/land.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_frame.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "screens/map_window_local.h"
 
 namespace {

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/land.h"
+#include "app/faces/land.h"
 #include "app/neighbours.h"
 #include "app/scene_chart.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "app/scene_view.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "app/vehicle_index.h"
 #include "app/view_control.h"
 #include "scene/gui/chart_overlay.h"

@@ -9,8 +9,8 @@
 
 #include "app/scene_frame.h"
 #include "app/scene_view.h"
-#include "app/vehicle_face.h"
-#include "app/weapon.h"
+#include "app/faces/vehicle_face.h"
+#include "app/faces/weapon.h"
 #include "platform/render_device.h"
 #include "scene/gui/bitmap_font.h"
 #include "scene/gui/gui.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/land.h"
+#include "app/faces/land.h"
 #include "app/neighbours.h"
 #include "app/scene_forwarding.h"
 #include "platform/files.h"

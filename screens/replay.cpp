@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "screens/replay_local.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "app/scene_forwarding.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "platform/files.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"

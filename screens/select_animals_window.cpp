@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/animal.h"
+#include "app/faces/animal.h"
 #include "app/scene_animals.h"
 #include "app/scene_forwarding.h"
 #include "platform/files.h"

@@ -12,7 +12,7 @@
 #include "app/scene_view.h"
 #include "app/vehicle_index.h"
 #include "app/scene_forwarding.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "scene/gui/gui.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"

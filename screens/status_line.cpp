@@ -9,7 +9,7 @@
 #include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "app/sound_system.h"
 #include "platform/math3d.h"
 #include "scene/gui/bitmap_font.h"

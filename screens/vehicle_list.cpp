@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "app/neighbours.h"
-#include "app/net_session.h"
+#include "app/faces/net_session.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_view.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "app/vehicle_index.h"
 #include "platform/files.h"
 #include "scene/gui/gui.h"

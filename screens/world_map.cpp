@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/land.h"
+#include "app/faces/land.h"
 #include "app/neighbours.h"
 #include "screens/world_map_local.h"
 

@@ -8,7 +8,7 @@
 #include "app/scene_forwarding.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
-#include "app/scenery_nodes.h"
+#include "app/faces/scenery_nodes.h"
 #include "scene/visual_node.h"
 #include "terrain/terrain.h"
 #include "terrain/terrain_local.h"

@@ -10,7 +10,7 @@
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
-#include "app/scenery_nodes.h"
+#include "app/faces/scenery_nodes.h"
 #include "terrain/terrain.h"
 #include "terrain/terrain_local.h"
 

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "app/earth_globe.h"
-#include "app/land.h"
+#include "app/faces/earth_globe.h"
+#include "app/faces/land.h"
 
 // ---- The land ----
 

@@ -3,7 +3,7 @@
 // raises their override flags, so the joystick leaves them alone that frame.
 #include <cmath>
 
-#include "app/land.h"
+#include "app/faces/land.h"
 #include "scene/visual_node.h"
 #include "vehicle/vehicle_local.h"
 

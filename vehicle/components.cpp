@@ -9,7 +9,7 @@
 
 #include "app/app.h"
 #include "app/file_helpers.h"
-#include "app/panel.h"
+#include "app/faces/panel.h"
 #include "app/scene_frame.h"
 #include "platform/files.h"
 #include "scene/hier_node.h"

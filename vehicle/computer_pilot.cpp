@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/scene_frame.h"
-#include "app/weapon.h"
+#include "app/faces/weapon.h"
 #include "platform/random.h"
 #include "vehicle/vehicle_local.h"
 

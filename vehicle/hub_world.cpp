@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/land.h"
+#include "app/faces/land.h"
 #include "app/map_places.h"
 #include "app/neighbours.h"
 #include "app/scene_chase.h"

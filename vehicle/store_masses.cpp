@@ -2,7 +2,7 @@
 // their stations' places in the element tree, and each round fired takes its
 // mass away; the reload fills the stations again.
 #include "app/app.h"
-#include "app/weapon.h"
+#include "app/faces/weapon.h"
 #include "vehicle/vehicle_local.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/scene_frame.h"
-#include "app/weapon.h"
+#include "app/faces/weapon.h"
 #include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"
 

@@ -10,7 +10,7 @@
 #include "app/file_helpers.h"
 #include "app/scene_frame.h"
 #include "app/sound_system.h"
-#include "app/weapon.h"
+#include "app/faces/weapon.h"
 #include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"
 

@@ -2,7 +2,7 @@
 // that the sea makes under the effects frame, sized from the hull.
 #include <cmath>
 
-#include "app/effect_nodes.h"
+#include "app/faces/effect_nodes.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "vehicle/vehicle.h"

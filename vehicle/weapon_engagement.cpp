@@ -3,7 +3,7 @@
 // back at its attacker.
 #include <algorithm>
 
-#include "app/weapon.h"
+#include "app/faces/weapon.h"
 #include "vehicle/vehicle_local.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "app/app.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
-#include "app/weapon.h"
+#include "app/faces/weapon.h"
 #include "vehicle/controls_local.h"
 #include "vehicle/vehicle_local.h"
 

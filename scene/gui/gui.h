@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "app/gui.h"
+#include "app/faces/gui.h"
 #include "app/screen_commands.h"
 #include "platform/math3d.h"
 #include "platform/render_device.h"

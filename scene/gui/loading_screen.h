@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/loading_screen.h"
+#include "app/faces/loading_screen.h"
 #include "scene/gui/overlay.h"
 
 class SceneProxy;

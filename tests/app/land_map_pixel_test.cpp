@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/land.h"
+#include "app/faces/land.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/animal.h"
+#include "app/faces/animal.h"
 #include "app/app.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/editor.h"
+#include "app/faces/editor.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
 #include "editors/editors.h"

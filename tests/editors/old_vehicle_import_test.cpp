@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/editor.h"
+#include "app/faces/editor.h"
 #include "editors/editors.h"
 #include "editors/editors_local.h"
 #include "platform/xfile.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/editor.h"
-#include "app/land.h"
+#include "app/faces/editor.h"
+#include "app/faces/land.h"
 #include "app/neighbours.h"
 #include "editors/editors.h"
 #include "editors/editors_local.h"

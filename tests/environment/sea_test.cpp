@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "app/app.h"
-#include "app/land.h"
+#include "app/faces/land.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "environment/environment_local.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "network/game_session_local.h"
 
 /// A vehicle that only remembers the states it was handed.

@@ -19,7 +19,7 @@
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "app/vehicle_index.h"
 #include "app/vehicle_table.h"
 #include "cockpit/cockpit_local.h"

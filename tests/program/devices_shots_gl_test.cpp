@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/gui.h"
+#include "app/faces/gui.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"

@@ -3,7 +3,7 @@
 // scene sounds on the null sound backend.
 #include <gtest/gtest.h>
 
-#include "app/land.h"
+#include "app/faces/land.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"

@@ -12,7 +12,7 @@
 
 #include "app/app.h"
 #include "app/scene.h"
-#include "app/land.h"
+#include "app/faces/land.h"
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"

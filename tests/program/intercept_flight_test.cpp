@@ -17,7 +17,7 @@
 #include "app/scene_proxy.h"
 #include "app/vehicle_situation.h"
 #include "app/vehicle_table.h"
-#include "app/weapon.h"
+#include "app/faces/weapon.h"
 #include "headless_fixture.h"
 #include "support/temp_folder.h"
 #include "vehicle/vehicle_local.h"

@@ -15,12 +15,12 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/gui.h"
+#include "app/faces/gui.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_frame.h"
 #include "app/scene_view.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "app/vehicle_index.h"
 #include "app/vehicle_table.h"
 #include "cockpit/cockpit_local.h"

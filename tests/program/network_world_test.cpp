@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "app/app.h"
-#include "app/land.h"
+#include "app/faces/land.h"
 #include "app/map_places.h"
 #include "app/neighbours.h"
 #include "app/scene.h"

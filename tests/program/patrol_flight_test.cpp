@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/land.h"
+#include "app/faces/land.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "headless_fixture.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/editor.h"
-#include "app/land.h"
+#include "app/faces/editor.h"
+#include "app/faces/land.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/editor.h"
-#include "app/land.h"
+#include "app/faces/editor.h"
+#include "app/faces/land.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/land.h"
+#include "app/faces/land.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"

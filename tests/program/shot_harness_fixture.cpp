@@ -20,7 +20,7 @@
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
-#include "app/scenery_nodes.h"
+#include "app/faces/scenery_nodes.h"
 #include "app/settings_file.h"
 #include "app/vehicle_table.h"
 #include "demo_world_copy.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/gui.h"
+#include "app/faces/gui.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_services.h"

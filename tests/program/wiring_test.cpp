@@ -21,7 +21,7 @@
 #include "app/app.h"
 #include "app/effects.h"
 #include "app/key_commands.h"
-#include "app/loading_screen.h"
+#include "app/faces/loading_screen.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"

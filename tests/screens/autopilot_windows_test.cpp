@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "app/neighbours.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "screens/autopilot_local.h"

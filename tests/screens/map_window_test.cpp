@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/land.h"
+#include "app/faces/land.h"
 #include "app/neighbours.h"
-#include "app/net_session.h"
+#include "app/faces/net_session.h"
 #include "app/scene_frame.h"
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "scene/gui/gui.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/scene_frame.h"
-#include "app/vehicle_face.h"
-#include "app/weapon.h"
+#include "app/faces/vehicle_face.h"
+#include "app/faces/weapon.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "scene/gui/overlay.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/panel.h"
+#include "app/faces/panel.h"
 #include "app/scene.h"
 #include "app/vehicle_index.h"
 #include "scene/gui/gui.h"

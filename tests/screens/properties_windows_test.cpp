@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/music.h"
+#include "app/faces/music.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "app/settings_file.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/vehicle_face.h"
+#include "app/faces/vehicle_face.h"
 #include "screens/replay_local.h"
 
 namespace {

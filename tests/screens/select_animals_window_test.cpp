@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/animal.h"
+#include "app/faces/animal.h"
 #include "app/scene.h"
 #include "app/vehicle_table.h"
 #include "scene/gui/gui.h"

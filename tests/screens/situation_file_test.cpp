@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/loading_screen.h"
+#include "app/faces/loading_screen.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/scene_proxy_resources.h"
-#include "app/scenery_nodes.h"
+#include "app/faces/scenery_nodes.h"
 #include "land_fixture.h"
 #include "objects/objects_local.h"
 

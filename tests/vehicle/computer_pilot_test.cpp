@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/scene_frame.h"
-#include "app/weapon.h"
+#include "app/faces/weapon.h"
 #include "scene/hier_node.h"
 #include "support/null_neighbours.h"
 #include "vehicle_scenes.h"

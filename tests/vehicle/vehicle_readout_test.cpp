@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/weapon.h"
+#include "app/faces/weapon.h"
 #include "vehicle/vehicle_local.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "app/scene_proxy.h"
-#include "app/weapon.h"
+#include "app/faces/weapon.h"
 #include "support/null_neighbours.h"
 #include "vehicle/vehicle_local.h"
 #include "vehicle_fixture.h"

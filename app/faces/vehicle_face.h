@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/panel.h"
+#include "app/faces/panel.h"
 #include "app/vehicle_readout.h"
 #include "platform/math3d.h"
 
