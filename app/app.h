@@ -10,13 +10,12 @@
 #include <memory>
 #include <mutex>
 
-#include "app/options.h"
-#include "app/texture_cache.h"
-#include "platform/render_device.h"
-#include "platform/window.h"
 #include "app/main_loop.h"
 #include "app/options.h"
+#include "app/texture_cache.h"
 #include "app/vector_helpers.h"
+#include "platform/render_device.h"
+#include "platform/window.h"
 
 /// Size of the window title and class name, with the terminator.
 inline constexpr int kWindowTitleSize = 40;
