@@ -481,7 +481,7 @@ bool vehicle_read_components_cfg(VehicleObject& v) {
             continue;
         }
         char model[kVehicleNameSize + 24];
-        std::snprintf(model, sizeof model, "components\\%s.x", name);
+        std::snprintf(model, sizeof model, "components\\%.*s.x", kVehicleNameSize - 1, name);
         if (!file_exists(model, ".xx")) {
             if (faults.show()) log_printf("%s: failed to load components\\%s.x", path.c_str(), name);
             continue;

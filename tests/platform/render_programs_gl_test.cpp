@@ -142,8 +142,11 @@ TEST_F(GlPrograms, ConstantsSetBetweenTwoDrawsReachOnlyTheSecond) {
     expect_near(pixel(28, 16), 0, 255, 0, 1, "right: the second draw's green");
     EXPECT_TRUE(dev->save_png(back_buffer_surface(), "/tmp/quorlan_programs_constants.png"));
     // None of ours is refused (the broken one another test registered stays refused).
-    for (const std::string& l : lines())
-        if (l.find(std::to_string(kBrokenPixel)) == std::string::npos) EXPECT_EQ(l.find("4200"), std::string::npos) << l;
+    for (const std::string& l : lines()) {
+        if (l.find(std::to_string(kBrokenPixel)) == std::string::npos) {
+            EXPECT_EQ(l.find("4200"), std::string::npos) << l;
+        }
+    }
 }
 
 TEST_F(GlPrograms, AProgramPositionCoversTheSamePixelsAsTheFixedFunction) {
