@@ -195,6 +195,11 @@ private:
             v[0] -= 0.5f * c_.dlon;
             v[1] -= 1.5f * c_.dlat;
             const std::string current = convert_old_object_name(c_.name, n, v);
+            // A name ending in a dot gives "name..x": no file name the world may open.
+            if (current[0] != '[' && !is_safe_name(current.c_str())) {
+                if (refused_++ < 5) log_printf("Scenery %s: object line refused: %.60s", c_.name, line.c_str());
+                return;
+            }
             object_line(out_, current, v);
             return;
         }

@@ -119,7 +119,7 @@ TEST(SceneryObjectsImport, NestedListsFlattenIntoOneBlock) {
 // budget ends it with a log line, and names that are no file name are refused.
 TEST(SceneryObjectsImport, AListNamingItselfManyTimesEnds) {
     TempFolder folder("quorlan_flatten_loop_");
-    std::string loop = "hut\\..\\escape 1 2 3 4 5 6 7\n";
+    std::string loop = "hut\\..\\escape 1 2 3 4 5 6 7\ntre. 1 2 3 4 5 6 7\n";
     for (int i = 0; i < 40; ++i) loop += "objects.txt 0 0 0 0 1 1 1\n";
     write_text("scenery/old/objects.txt", loop);
     std::string out;
@@ -133,6 +133,8 @@ TEST(SceneryObjectsImport, AListNamingItselfManyTimesEnds) {
     const std::string text = log.data();
     EXPECT_NE(text.find("name too many list files"), std::string::npos) << text;
     EXPECT_NE(text.find("object line refused: hut\\..\\escape"), std::string::npos) << text;
+    // "tre." would become the model "tre..x".
+    EXPECT_NE(text.find("object line refused: tre."), std::string::npos) << text;
 }
 
 TEST(SceneryObjectsImport, TileObjectsArePlacedInTheirIndexCells) {
