@@ -1,6 +1,7 @@
 // The control laws: what the autopilot and the computer pilot do with the
 // controls of each vehicle type. Every law writes the inputs it owns and
-// raises their override flags, so the joystick leaves them alone that frame.
+// raises their override flags, so the joystick leaves them alone that frame;
+// a respawn clears the laws' state.
 #include <cmath>
 
 #include "app/faces/land.h"
@@ -435,4 +436,10 @@ void vehicle_autopilot(VehicleObject& v, VehicleWorld& world) {
         case kBalloon: autopilot_balloon(v, world); break;
         default: break;
     }
+}
+
+void vehicle_reset_autopilot_state(VehicleObject& v) {
+    for (int i = 0; i < 3; ++i) v.pid_error[i] = v.pid_rate[i] = v.pid_integral[i] = 0.0f;
+    for (int i = 0; i < 4; ++i) v.overrides[i] = 0;
+    v.drag_control = 0;
 }

@@ -1,7 +1,6 @@
 // Crashes (wreck mode, sounds and smoke by severity, at most one a second),
-// the reset that puts a vehicle right in place, the firing entry point, the
-// refuelling of the motors, the root body's sync with the mass frame, and the
-// reset of the autopilot's controller state.
+// the reset that puts a vehicle right in place, and the root body's sync with
+// the mass frame.
 #include <cmath>
 
 #include "app/effects.h"
@@ -99,40 +98,9 @@ void vehicle_reset(VehicleObject& v) {
     }
 }
 
-void vehicle_fire_weapon(VehicleObject& v) {
-    if (v.selected_station < 1 || v.selected_station > v.station_count) return;
-    Weapon& selected = *v.station_weapons[v.selected_station - 1];
-    const int group = selected.weapon_group;
-    if (group != 0) {
-        // A group fires as one, whatever its rounds are doing.
-        for (int32_t i = 0; i < v.station_count; ++i)
-            if (v.station_weapons[i]->weapon_group == group) v.station_weapons[i]->weapon_fire();
-    } else if (!selected.round_in_flight) {
-        selected.weapon_fire();
-        vehicle_drop_store_mass(v);
-    }
-    v.fired = true;
-}
-
-void vehicle_refuel_and_reload(VehicleObject& v) {
-    for (RigidBody* m : {v.first_motor, v.main_rotor, v.twin_motor_1, v.twin_motor_2})
-        if (m) m->fuel_left = v.fuel_time;
-    // The envelope carries the burner's fuel of a balloon without an engine.
-    if (v.type == kBalloon && v.horiz_body && v.horiz_body->kind == ElementKind::balloon)
-        v.horiz_body->fuel_left = v.fuel_time;
-    v.fuel_left = v.fuel_time;
-    vehicle_reload_stores(v);
-}
-
 void vehicle_sync_root_body(VehicleObject& v) {
     if (!v.root_body) return;
     v.root_body->velocity = v.velocity;
     if (v.mass_frame) v.root_body->local = v.mass_frame->local;
     rigid_body_refresh(*v.root_body, &v.velocity);
-}
-
-void vehicle_reset_autopilot_state(VehicleObject& v) {
-    for (int i = 0; i < 3; ++i) v.pid_error[i] = v.pid_rate[i] = v.pid_integral[i] = 0.0f;
-    for (int i = 0; i < 4; ++i) v.overrides[i] = 0;
-    v.drag_control = 0;
 }

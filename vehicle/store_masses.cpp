@@ -1,6 +1,6 @@
 // Store masses: with limited ammunition the rounds of the stations weigh, at
 // their stations' places in the element tree, and each round fired takes its
-// mass away; the reload fills the stations again.
+// mass away; the reload fills the stations again, and the tanks with them.
 #include "app/app.h"
 #include "app/faces/weapon.h"
 #include "vehicle/vehicle_local.h"
@@ -54,4 +54,14 @@ void vehicle_reload_stores(VehicleObject& v) {
         }
         w.weapon_reload();
     }
+}
+
+void vehicle_refuel_and_reload(VehicleObject& v) {
+    for (RigidBody* m : {v.first_motor, v.main_rotor, v.twin_motor_1, v.twin_motor_2})
+        if (m) m->fuel_left = v.fuel_time;
+    // The envelope carries the burner's fuel of a balloon without an engine.
+    if (v.type == kBalloon && v.horiz_body && v.horiz_body->kind == ElementKind::balloon)
+        v.horiz_body->fuel_left = v.fuel_time;
+    v.fuel_left = v.fuel_time;
+    vehicle_reload_stores(v);
 }

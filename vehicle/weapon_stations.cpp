@@ -1,5 +1,5 @@
 // Weapon stations: the stations read from "stores.cfg", the selection of one,
-// and the per-frame aiming and update of their weapons.
+// the per-frame aiming and update of their weapons, and firing them.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -175,4 +175,19 @@ void vehicle_update_weapons(VehicleObject& v, VehicleWorld& world) {
 SceneFrame* VehicleObject::vehicle_weapon_target() {
     Weapon* w = selected_weapon(*this);
     return w ? w->target : nullptr;
+}
+
+void vehicle_fire_weapon(VehicleObject& v) {
+    if (v.selected_station < 1 || v.selected_station > v.station_count) return;
+    Weapon& selected = *v.station_weapons[v.selected_station - 1];
+    const int group = selected.weapon_group;
+    if (group != 0) {
+        // A group fires as one, whatever its rounds are doing.
+        for (int32_t i = 0; i < v.station_count; ++i)
+            if (v.station_weapons[i]->weapon_group == group) v.station_weapons[i]->weapon_fire();
+    } else if (!selected.round_in_flight) {
+        selected.weapon_fire();
+        vehicle_drop_store_mass(v);
+    }
+    v.fired = true;
 }
