@@ -21,6 +21,7 @@
 #include "scene/gui/overlay.h"
 #include "screens/map_window_local.h"
 #include "screens/screens.h"
+#include "support/fresh_scene.h"
 #include "support/null_neighbours.h"
 #include "support/temp_folder.h"
 #include "window_fixture.h"
@@ -398,6 +399,7 @@ protected:
         window_ = root_.gui_find_window(map_window_proc);
     }
     TempFolder folder_{"quorlan_map_window_"};
+    FreshSceneProxy fresh_hub_;  // no scenery's name left by an earlier test
     NeighboursScope scope_;
     FlatLand land_;
     CountingNet net_;

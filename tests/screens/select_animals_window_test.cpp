@@ -14,6 +14,7 @@
 #include "app/vehicle_table.h"
 #include "scene/gui/gui.h"
 #include "screens/screens.h"
+#include "support/fresh_scene.h"
 #include "support/null_neighbours.h"
 #include "support/temp_folder.h"
 #include "window_fixture.h"
@@ -78,7 +79,7 @@ protected:
     }
 
     TempFolder folder_{"quorlan_select_animals_"};
-    bool scene_built_ = (scene(), true);  // first: the scene publishes its own neighbours
+    FreshProgramScene fresh_scene_;  // first: the scene publishes its own neighbours, and is the active one
     NeighboursScope scope_;
     KindFauna fauna_;
     GuiWindow root_;

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "app/scene.h"
+#include "app/scene_proxy.h"
 
 /// Makes the program's scene a fresh, active one with the factories current
 /// when it is made. Declare it before any member that keeps the neighbours the
@@ -21,4 +22,17 @@ public:
     }
     FreshProgramScene(const FreshProgramScene&) = delete;
     FreshProgramScene& operator=(const FreshProgramScene&) = delete;
+};
+
+/// Makes the hub the windows read (the scenery's name, the clock, the player's
+/// choices) a fresh one, as the program starts with.
+class FreshSceneProxy {
+public:
+    FreshSceneProxy() {
+        SceneProxy& hub = scene_proxy();
+        hub.~SceneProxy();
+        new (&hub) SceneProxy;
+    }
+    FreshSceneProxy(const FreshSceneProxy&) = delete;
+    FreshSceneProxy& operator=(const FreshSceneProxy&) = delete;
 };
