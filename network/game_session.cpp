@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/faces/vehicle_face.h"
 #include "network/byte_pack_local.h"
@@ -540,17 +541,34 @@ void GameSession::tracker_answers() {
     if (failed) world_.net_world_say("The tracker did not answer", -1);
 }
 
-bool GameSession::net_tracker_fetch(char* buffer, size_t& length) {
-    if (!buffer || length == 0) return false;
-    std::memset(buffer, 0, length);
-    size_t got = length - 1;  // room for the terminator the parser relies on
-    if (!tracker_.tracker_get_now(tracker_url_, buffer, got)) {
+void GameSession::net_tracker_ask_list(size_t limit) {
+    tracker_.tracker_ask_list(tracker_url_, limit);
+    list_waiting_ = true;
+}
+
+TrackerList GameSession::net_tracker_list(char* buffer, size_t& length) {
+    if (!buffer || length == 0) return TrackerList::kNone;
+    if (!list_waiting_) {
         length = 0;
-        return false;
+        return TrackerList::kNone;
     }
-    length = got;
+    bool answered = false;
+    std::string reply;
+    if (!tracker_.tracker_take_list(answered, reply)) {
+        length = 0;
+        return TrackerList::kWaiting;
+    }
+    list_waiting_ = false;
+    if (!answered) {
+        platform_log("Could not connect to tracker [%s]", tracker_url_);
+        length = 0;
+        return TrackerList::kFailed;
+    }
+    const size_t got = std::min(reply.size(), length - 1);  // room for the terminator the parser relies on
+    std::memcpy(buffer, reply.data(), got);
     buffer[got] = '\0';
-    return true;
+    length = got;
+    return TrackerList::kAnswered;
 }
 
 NetSession* network_session_construct(NetWorld& world) { return new GameSession(world, net_link_enet(), net_link_enet); }

@@ -52,7 +52,8 @@ public:
     int net_player_count() const override;
     const char* net_player_name_at(int index) const override;
     bool net_player_is_local(int index) const override;
-    bool net_tracker_fetch(char* buffer, size_t& length) override;
+    void net_tracker_ask_list(size_t limit) override;
+    TrackerList net_tracker_list(char* buffer, size_t& length) override;
     bool net_tracker_enabled() const override { return tracker_enabled_; }
     void net_set_tracker_enabled(bool on) override { tracker_enabled_ = on; }
 
@@ -103,6 +104,7 @@ private:
     bool host_ = true;
     bool joining_ = false;
     bool tracker_enabled_ = true;
+    bool list_waiting_ = false;  // a list was asked of the tracker and not yet taken
     char tracker_url_[kTrackerUrlSize] = {};
     char port_text_[16] = {};
     uint32_t last_notice_ = 0;

@@ -1,10 +1,11 @@
-// The tracker's announce and end requests, asked on a thread of their own so
-// that a tracker that is slow or never answers does not hold the game: the
-// frame step collects the answers and says when one did not come.
+// The tracker's requests (announce, end, and the list of sessions), asked on
+// a thread of their own so that a tracker that is slow or never answers does
+// not hold the game: the frame step and the windows collect the answers.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 /// How a request is carried out: over HTTP, or by a test from memory.
 using TrackerGet = bool (*)(const char* url, char* reply, size_t& length, void* context);
@@ -27,8 +28,12 @@ public:
     bool tracker_idle() const;
     /// Makes the requests go through `get` with `context` (null: over HTTP).
     void tracker_set_get(TrackerGet get, void* context);
-    /// Carries out a request at once on the calling thread, through the same `get`.
-    bool tracker_get_now(const char* url, char* reply, size_t& length);
+    /// Asks `url` for its list on the worker, keeping at most `limit` bytes of
+    /// the reply; a list asked earlier and not yet taken is forgotten.
+    void tracker_ask_list(const char* url, size_t limit);
+    /// Takes the list last asked for once it has come: whether the tracker
+    /// answered, and its reply. False while it is out, or when none was asked.
+    bool tracker_take_list(bool& answered, std::string& reply);
 
     /// Milliseconds the destructor waits for requests still out.
     static constexpr int kExitWaitMs = 1000;

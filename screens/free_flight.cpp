@@ -47,6 +47,7 @@ FreeFlightState g_join_state;
 bool g_join = false;  // the window built last is Join Session
 TrackerSession g_sessions[kTrackerSessions];
 int g_session_count = 0;
+bool g_asking = false;  // the join asked a tracker for its sessions and the answer has not come
 char g_join_port[16] = "2502";
 
 // The controls and lists of the window built last.
@@ -422,8 +423,8 @@ void build(GuiWindow& w, FreeFlightState& s) {
     vehicle_selected();
 }
 
-// The join's tracker list: that tracker's sessions, listed by name.
-void join_tracker_chosen(GuiWindow& w, FreeFlightState& s) {
+// The join's tracker list: that tracker's sessions, asked without waiting.
+void join_tracker_chosen(FreeFlightState& s) {
     const int i = g_ui.tracker_list->gui_selected_list_index();
     if (i < 0 || i >= s.tracker_count) return;
     NetSession& net = *neighbours().net;
@@ -431,9 +432,19 @@ void join_tracker_chosen(GuiWindow& w, FreeFlightState& s) {
     char title_text[160];
     std::snprintf(title_text, sizeof title_text, "Sessions on %s", s.trackers[i].name);
     if (g_ui.sessions_title) g_ui.sessions_title->gui_set_text(title_text);
+    net.net_tracker_ask_list(kTrackerReplySize);
+    g_asking = true;
+}
+
+// The tracker's answer, once it has come: its sessions listed by name.
+void take_join_sessions(GuiWindow& w) {
+    if (!g_asking || !g_ui.session_list) return;
     std::vector<char> reply(kTrackerReplySize + 1);
     size_t length = reply.size();
-    if (!net.net_tracker_fetch(reply.data(), length) || !std::strstr(reply.data(), "<pre>")) {
+    const TrackerList state = neighbours().net->net_tracker_list(reply.data(), length);
+    if (state == TrackerList::kWaiting) return;
+    g_asking = false;
+    if (state != TrackerList::kAnswered || !std::strstr(reply.data(), "<pre>")) {
         gui_message_box(gui_root(), &w, "Connection Error", "Could not connect to tracker", kMessageBoxMessage, 0, "");
         return;
     }
@@ -457,7 +468,7 @@ void join_session_chosen() {
 void child_selection(GuiWindow& w, FreeFlightState& s) {
     GuiWindow* child = w.gui_active_child();
     if (!child) return;
-    if (g_join && child == g_ui.tracker_list) return join_tracker_chosen(w, s);
+    if (g_join && child == g_ui.tracker_list) return join_tracker_chosen(s);
     if (g_join && child == g_ui.session_list) return join_session_chosen();
     if (child == g_ui.scenery_list) scenery_selected(s);
     else if (child == g_ui.runway_list) runway_selected(s);
@@ -574,7 +585,10 @@ int32_t start_window_proc(GuiWindow& window, int32_t message, bool join) {
     case kGuiDrag:
         if (window.gui_active_control() == g_ui.map && g_ui.map && s.dragging) map_drag(s);
         break;
-    case kGuiDrawHook: draw_map(s); break;
+    case kGuiDrawHook:
+        if (g_join) take_join_sessions(window);
+        draw_map(s);
+        break;
     case kGuiMessageBoxAnswer:
         if (message_box_request == kSideRefreshBox && overlay().message_box_answer == 1) side_refresh(s);
         break;

@@ -41,6 +41,7 @@ struct NetplayWindow {
     int selected_tracker = 0;  // 1-based, 0 none
     TrackerSession sessions[kTrackerSessions];
     int session_count = 0;
+    bool asking = false;  // a list was asked of the tracker and has not come
 };
 NetplayWindow g_w;
 
@@ -115,16 +116,27 @@ void start(bool host) {
     empty_sessions();
 }
 
-// "Find sessions": the chosen tracker's (or the session's own) list, a line a session.
-void find_sessions(GuiWindow& w) {
+// "Find sessions": the chosen tracker's (or the session's own) list, asked
+// without waiting; the list fills when the answer comes.
+void find_sessions() {
     if (g_w.selected_tracker >= 1 && g_w.selected_tracker <= g_w.tracker_count) {
         char title[160];
         std::snprintf(title, sizeof title, "Sessions on %s", g_w.trackers[g_w.selected_tracker - 1].name);
         g_w.sessions_title->gui_set_text(title);
     }
+    net().net_tracker_ask_list(kTrackerReplySize);
+    g_w.asking = true;
+}
+
+// The tracker's answer, once it has come: a line a session.
+void take_sessions(GuiWindow& w) {
+    if (!g_w.asking) return;
     std::vector<char> reply(kTrackerReplySize + 1);
-    size_t length = kTrackerReplySize;
-    if (!net().net_tracker_fetch(reply.data(), length)) {
+    size_t length = reply.size();
+    const TrackerList state = net().net_tracker_list(reply.data(), length);
+    if (state == TrackerList::kWaiting) return;
+    g_w.asking = false;
+    if (state != TrackerList::kAnswered) {
         gui_message_box(gui_root(), &w, "Connection Error", "Could not connect to tracker", kMessageBoxMessage, 0, "");
         return;
     }
@@ -153,7 +165,7 @@ void activate(GuiWindow& w) {
             start(c == g_w.host);
         }
     } else if (w.gui_active_control_is(kFindText)) {
-        find_sessions(w);
+        find_sessions();
     }
     net().net_set_tracker_enabled(g_w.publish->on != 0);
 }
@@ -176,6 +188,7 @@ void child_activated(GuiWindow& w) {
 // A session started or ended since the window was built: it takes the new
 // state's words and steps aside.
 void watch_state(GuiWindow& w) {
+    take_sessions(w);
     const bool active = net().active != 0;
     if (active == g_w.active) return;
     show_state(w, active);

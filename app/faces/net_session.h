@@ -8,6 +8,9 @@
 
 class Vehicle;
 
+/// Where a list of sessions asked of the tracker stands.
+enum class TrackerList { kNone, kWaiting, kAnswered, kFailed };
+
 /// The network-play session.
 class NetSession {
 public:
@@ -68,9 +71,16 @@ public:
     /// Whether the table's player `index` is this side's own player.
     virtual bool net_player_is_local(int index) const { (void)index; return false; }
 
-    /// Fetches the tracker's session list into `buffer` (`length` bytes in, bytes
-    /// read out, the buffer always terminated); false when it cannot be reached.
-    virtual bool net_tracker_fetch(char* buffer, size_t& length) { (void)buffer, length = 0; return false; }
+    /// Asks the tracker for its session list, at most `limit` bytes of it, without
+    /// waiting: `net_tracker_list` gives the answer when it has come.
+    virtual void net_tracker_ask_list(size_t limit) { (void)limit; }
+    /// The list last asked for: kWaiting while it is out, then once kAnswered
+    /// (copied into `buffer`: `length` bytes in, bytes read out, the buffer always
+    /// terminated) or kFailed; kNone when nothing is left to take.
+    virtual TrackerList net_tracker_list(char* buffer, size_t& length) {
+        (void)buffer, length = 0;
+        return TrackerList::kNone;
+    }
     /// Hosted sessions are announced to the tracker ("Publish my IP").
     virtual bool net_tracker_enabled() const { return false; }
     virtual void net_set_tracker_enabled(bool on) { (void)on; }

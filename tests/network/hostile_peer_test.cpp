@@ -441,6 +441,10 @@ TEST(HostileTracker, ASilentTrackerHoldsNothingAndAFailedOneIsSaid) {
         EXPECT_FALSE(host.session->tracker_idle()) << "the announcement is still out: the start did not wait for it";
         for (int i = 0; i < 10; ++i) host.frame();
         EXPECT_FALSE(host.session->tracker_idle());
+        host.session->net_tracker_ask_list(16384);  // "Find sessions" does not wait either
+        char reply[64];
+        size_t length = sizeof reply;
+        EXPECT_EQ(host.session->net_tracker_list(reply, length), TrackerList::kWaiting);
         host.session->net_close_session();
     }  // leaves while the request still hangs
 

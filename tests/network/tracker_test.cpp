@@ -145,4 +145,37 @@ TEST(Tracker, OnlyAPublishingHostAnnouncesAndEnds) {
     EXPECT_EQ(urls.size(), 2u) << "\"Publish my IP\" off: no request at start or end";
 }
 
+// The session list comes through the worker: the window polls, and only the
+// answer to the list asked last is given, once, cut to the caller's room.
+TEST(Tracker, TheSessionListIsAskedOffTheFrameAndTakenOnce) {
+    auto network = null_network_create();
+    StubProgram p(network);
+    p.session->set_tracker_get(nullptr, nullptr);
+    const std::string list = "<pre>\ns\t1\t-\t09\t41\t192.0.2.7\t-\tpilot\tRun\t2600\n</pre>";
+    LoopbackHttp server(2, list);
+    char reply[32];
+    size_t length = sizeof reply;
+    EXPECT_EQ(p.session->net_tracker_list(reply, length), TrackerList::kNone);
+
+    p.session->net_set_tracker_url("http://127.0.0.1:1/none");
+    p.session->net_tracker_ask_list(16384);
+    p.session->net_set_tracker_url(server.url("/t.cgi").c_str());
+    p.session->net_tracker_ask_list(16384);  // replaces the first if it has not started
+    TrackerList state = TrackerList::kWaiting;
+    while ((state = p.session->net_tracker_list(reply, (length = sizeof reply))) == TrackerList::kWaiting)
+        usleep(1000);
+    ASSERT_EQ(state, TrackerList::kAnswered) << "only the last list asked is answered";
+    EXPECT_EQ(length, sizeof reply - 1);
+    EXPECT_EQ(std::string(reply), list.substr(0, sizeof reply - 1)) << "cut to the room, terminated";
+    length = sizeof reply;
+    EXPECT_EQ(p.session->net_tracker_list(reply, length), TrackerList::kNone) << "taken once";
+
+    p.session->net_set_tracker_url("http://127.0.0.1:1/none");
+    p.session->net_tracker_ask_list(16384);
+    while ((state = p.session->net_tracker_list(reply, (length = sizeof reply))) == TrackerList::kWaiting)
+        usleep(1000);
+    EXPECT_EQ(state, TrackerList::kFailed);
+    EXPECT_EQ(length, 0u);
+}
+
 }  // namespace

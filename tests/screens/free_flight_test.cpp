@@ -3,6 +3,7 @@
 // after the map showed the scenery's own start points.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -137,6 +138,45 @@ TEST_F(FreeFlightWindow, NoRunwayNoStartAndNoHosting) {
     EXPECT_STREQ(overlay().message_box_text, "You have to select your\nrunway before flight.");
     EXPECT_TRUE(w.open);
     gui_links().message_box = nullptr;
+}
+
+// Join Session asks the chosen tracker without waiting, and lists its sessions
+// by name when the answer comes, on a later frame.
+TEST_F(FreeFlightWindow, JoinListsATrackersSessionsWhenItsAnswerComes) {
+    struct LateTracker : NetSession {
+        bool asked = false, answered = false;
+        void net_tracker_ask_list(size_t) override { asked = true; }
+        TrackerList net_tracker_list(char* buffer, size_t& length) override {
+            if (!asked) return TrackerList::kNone;
+            if (!answered) return TrackerList::kWaiting;
+            asked = false;
+            length = static_cast<size_t>(std::snprintf(buffer, length, "%s",
+                                                       "<pre>\ns\t1\t-\t09\t41\t192.0.2.7\t-\tpilot\tRun\t2600\n</pre>"));
+            return TrackerList::kAnswered;
+        }
+    } net;
+    neighbours().net = &net;
+    write_text("network/trackers.txt", "Local\nhttp://127.0.0.1/t.cgi\n");
+    GuiWindow root;
+    root.kind = kGuiPlainPanel;
+    root.gui_open_window(join_session_window_proc);
+    GuiWindow* w = root.gui_find_window(join_session_window_proc);
+    ASSERT_NE(w, nullptr);
+    GuiWindow* trackers = list_at(*w, -1.15f, -0.25f);
+    GuiWindow* sessions = list_at(*w, -1.15f, -0.7f);
+    ASSERT_TRUE(trackers && sessions);
+    ASSERT_EQ(trackers->gui_list_count(), 1);
+    trackers->gui_select_list_item(0);
+    w->gui_make_active_child(trackers);
+    w->gui_send(kGuiChildActivated);
+    EXPECT_TRUE(net.asked);
+    w->gui_send(kGuiDrawHook);
+    EXPECT_EQ(sessions->gui_list_count(), 0) << "the window goes on while the tracker has not answered";
+    net.answered = true;
+    w->gui_send(kGuiDrawHook);
+    ASSERT_EQ(sessions->gui_list_count(), 1);
+    EXPECT_EQ(item(*sessions, 0), "Run");
+    root.gui_clear_window();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/neighbours.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "support/null_neighbours.h"
 #include "support/temp_folder.h"
@@ -29,6 +30,8 @@ struct SessionDouble : NetSession {
     bool tracker_on = true;
     std::string reply;
     bool fetch_result = true;
+    bool asked = false;
+    bool tracker_answered = false;
     std::string tracker;
     bool hosting = true;
     uint16_t port = 0;
@@ -46,12 +49,16 @@ struct SessionDouble : NetSession {
         ++closes;
         active = 0;
     }
-    bool net_tracker_fetch(char* buffer, size_t& length) override {
-        if (!fetch_result) return false;
-        length = std::min(length, reply.size());
+    void net_tracker_ask_list(size_t) override { asked = true; }
+    TrackerList net_tracker_list(char* buffer, size_t& length) override {
+        if (!asked) return TrackerList::kNone;
+        if (!tracker_answered) return TrackerList::kWaiting;
+        asked = false;
+        if (!fetch_result) return TrackerList::kFailed;
+        length = std::min(length - 1, reply.size());
         std::memcpy(buffer, reply.data(), length);
         buffer[length] = 0;
-        return true;
+        return TrackerList::kAnswered;
     }
     bool net_tracker_enabled() const override { return tracker_on; }
     void net_set_tracker_enabled(bool on) override { tracker_on = on; }
@@ -153,6 +160,10 @@ TEST_F(NetplaySession, FoundSessionsAreListedAndPicked) {
     press(*w_, control_with_text(*w_, "Find sessions"));
     GuiWindow* list = sessions();
     ASSERT_NE(list, nullptr);
+    w_->gui_send(kGuiDrawHook);
+    EXPECT_EQ(list->gui_list_count(), 0) << "the window goes on while the tracker has not answered";
+    net_.tracker_answered = true;
+    w_->gui_send(kGuiDrawHook);
     ASSERT_EQ(list->gui_list_count(), 2);
     EXPECT_EQ(item(*list, 0), "09:41 GMT - Harbour run - pilot - 192.0.2.7 - 2600");
     select_item(*w_, list, 0);
@@ -161,9 +172,14 @@ TEST_F(NetplaySession, FoundSessionsAreListedAndPicked) {
     EXPECT_STREQ(remote_port()->text, "2600");
 
     // An unreachable tracker leaves the list as it was.
+    gui_links().message_box = message_box_window_proc;
+    overlay().message_box_text[0] = '\0';
     net_.fetch_result = false;
     press(*w_, control_with_text(*w_, "Find sessions"));
+    w_->gui_send(kGuiDrawHook);
     EXPECT_EQ(list->gui_list_count(), 2);
+    EXPECT_STREQ(overlay().message_box_text, "Could not connect to tracker");
+    gui_links().message_box = nullptr;
 }
 
 TEST_F(NetplaySession, PublishMyIpFollowsTheBoxAfterEveryPress) {
