@@ -1,8 +1,9 @@
-// The program's scene as a test begins: a fresh one at the address everything
-// reaches it by, and the active scene again. A test that built a scene of its
-// own (the sound probe) leaves no scene active once that one is gone, and the
-// windows and the situation file find the player's panel and vehicle through
-// the active scene.
+// The program's scene and hub as a test begins: fresh ones at the addresses
+// everything reaches them by. A test that built a scene of its own (the sound
+// probe) leaves no scene active once that one is gone, and the windows and the
+// situation file find the player's panel and vehicle through the active scene;
+// the windows read the scenery's name, the clock and the player's choices from
+// the hub.
 #pragma once
 
 #include <new>
@@ -10,29 +11,22 @@
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 
-/// Makes the program's scene a fresh, active one with the factories current
-/// when it is made. Declare it before any member that keeps the neighbours the
-/// scene publishes (a NeighboursScope).
-class FreshProgramScene {
+/// Builds the object `get` returns anew, in place, when the test's fixture is made.
+template <typename T, T& (*get)()>
+class FreshGlobal {
 public:
-    FreshProgramScene() {
-        Scene& s = scene();
-        s.~Scene();
-        new (&s) Scene;
+    FreshGlobal() {
+        T& object = get();
+        object.~T();
+        new (&object) T;
     }
-    FreshProgramScene(const FreshProgramScene&) = delete;
-    FreshProgramScene& operator=(const FreshProgramScene&) = delete;
+    FreshGlobal(const FreshGlobal&) = delete;
+    FreshGlobal& operator=(const FreshGlobal&) = delete;
 };
 
-/// Makes the hub the windows read (the scenery's name, the clock, the player's
-/// choices) a fresh one, as the program starts with.
-class FreshSceneProxy {
-public:
-    FreshSceneProxy() {
-        SceneProxy& hub = scene_proxy();
-        hub.~SceneProxy();
-        new (&hub) SceneProxy;
-    }
-    FreshSceneProxy(const FreshSceneProxy&) = delete;
-    FreshSceneProxy& operator=(const FreshSceneProxy&) = delete;
-};
+/// A fresh, active program scene with the factories current when it is made.
+/// Declare it before any member that keeps the neighbours the scene publishes
+/// (a NeighboursScope).
+using FreshProgramScene = FreshGlobal<Scene, scene>;
+/// A fresh hub, as the program starts with.
+using FreshSceneProxy = FreshGlobal<SceneProxy, scene_proxy>;
