@@ -286,9 +286,35 @@ void gui_message_box_answer(GuiWindow& box, int32_t answer) {
     parent->gui_send(kGuiMessageBoxAnswer);
 }
 
+namespace {
+
+// How many times the newest line already says `line`: 1 when it is `line`, N
+// when it is `line` counted " (xN)", 0 when it says something else.
+int times_said(const char* newest, const char* line) {
+    const size_t n = strlen(line);
+    if (n == 0 || strncmp(newest, line, n) != 0) return 0;
+    const char* rest = newest + n;
+    if (*rest == '\0') return 1;
+    int count = 0, used = 0;
+    if (sscanf(rest, " (x%d)%n", &count, &used) == 1 && rest[used] == '\0' && count > 1) return count;
+    return 0;
+}
+
+}  // namespace
+
 void gui_log_line(const char* text) {
     auto& area = scene_proxy().gui_message_area;
     static_assert(kGuiMessageAreaLines <= kGuiMessageLines && kGuiMessageAreaChars < kGuiMessageLineSize);
+    char line[kGuiMessageAreaChars + 1];
+    snprintf(line, sizeof line, "%s", text ? text : "");
+    // A line said again at once (a held key's repeats) is counted on the line
+    // it repeats, so that it does not push the rest out of the log.
+    constexpr size_t kCountRoom = 16;
+    const int said = strlen(line) + kCountRoom <= kGuiMessageAreaChars ? times_said(area[0], line) : 0;
+    if (said > 0 && said < 1000000) {
+        snprintf(area[0], kGuiMessageAreaChars + 1, "%s (x%d)", line, said + 1);
+        return;
+    }
     memmove(area[1], area[0], sizeof area[0] * (kGuiMessageAreaLines - 1));
-    snprintf(area[0], kGuiMessageAreaChars + 1, "%s", text ? text : "");
+    memcpy(area[0], line, sizeof line);
 }

@@ -188,6 +188,24 @@ TEST_F(GuiRootTest, MessageAreaKeepsTheNewest25Lines) {
     EXPECT_EQ(strlen(area[0]), 149u);
 }
 
+TEST_F(GuiRootTest, ALineSaidAgainAtOnceIsCountedOnItsLine) {
+    auto& area = scene_proxy().gui_message_area;
+    for (int i = 0; i < 30; ++i) gui_log_line("keep me");
+    for (const char* text : {"Trottle 100%", "Trottle 100%", "Trottle 100%"}) gui_log_line(text);
+    EXPECT_STREQ(area[0], "Trottle 100% (x3)") << "a held key's repeats";
+    EXPECT_STREQ(area[1], "keep me (x30)");
+    gui_log_line("Trottle 100% (x3)");  // the shown text itself, said again, counts on too
+    gui_log_line("Trottle 10");
+    gui_log_line("Trottle 100%");
+    EXPECT_STREQ(area[0], "Trottle 100%") << "a run broken by another line starts again";
+    EXPECT_STREQ(area[1], "Trottle 10");
+    EXPECT_STREQ(area[2], "Trottle 100% (x3) (x2)");
+    gui_log_line("");
+    gui_log_line("");
+    EXPECT_STREQ(area[0], "");
+    EXPECT_STREQ(area[1], "") << "empty lines are not counted";
+}
+
 TEST_F(GuiRootTest, ResizeRebuildsTheCurrentRootScreen) {
     root().gui_open_window(dialog_proc);
     gui_received().clear();
