@@ -4,6 +4,7 @@
 
 #include "app/camera.h"
 #include "app/app.h"
+#include "app/message_queue.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_frame_local.h"
 #include "app/scene_proxy.h"
@@ -93,15 +94,15 @@ void CameraNode::camera_on_key(uint32_t message, uint64_t wparam, bool shift) {
             fov = std::max(fov - kFovStep, kMinFov);
         else
             fov = std::min(fov + kFovStep, kMaxFov);
-        std::snprintf(message_line, sizeof message_line, "Zoom = %4.2f", normal_fov / fov);
+        post_messagef("Zoom = %4.2f", normal_fov / fov);
         break;
     case vk_f7:
         if (normal_fov < 0.9f) {
             normal_fov = kCameraWideFov;
-            std::snprintf(message_line, sizeof message_line, "Wide View");
+            post_messagef("Wide View");
         } else {
             normal_fov = kCameraNormalFov;
-            std::snprintf(message_line, sizeof message_line, "Normal View");
+            post_messagef("Normal View");
         }
         fov = normal_fov;
         scene_proxy_play_scene_sound(kSceneSoundClick);

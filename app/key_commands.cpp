@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/input_devices.h"
+#include "app/message_queue.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "app/scene_services.h"
@@ -25,8 +26,7 @@ void close_window(Scene& s, KeyWindow w) { s.gui->gui_close_window(w); }
 
 // The message line, and the same words spoken.
 void announce(const char* text) {
-    std::snprintf(message_line, sizeof message_line, "%s", text);
-    speech_voice().speak(message_line);
+    post_message(text, -1, true);
 }
 
 // F3 and F4: whole steps up to 10, then by tenths, between 1 and the cap;
@@ -37,14 +37,14 @@ void change_sim_rate(SceneProxy& hub, bool faster, bool fine) {
     rate = std::min(rate, kMaxSimRate);
     if (fine) {
         rate = std::clamp(rate * (faster ? 1.1f : 0.9f), kMinSimRate, kMaxSimRate);
-        std::snprintf(message_line, sizeof message_line, "Sim rate x %4.2f", static_cast<double>(rate));
+        post_messagef("Sim rate x %4.2f", static_cast<double>(rate));
         return;
     }
     if (faster)
         rate = rate > 10 ? std::min(rate * 1.1f, kMaxSimRate) : std::min(std::trunc(rate) + 1, kMaxSimRate);
     else
         rate = rate > 10 ? std::max(rate * 0.9f, 1.0f) : std::max(std::trunc(rate) - 1, 1.0f);
-    std::snprintf(message_line, sizeof message_line, "Sim rate x %d", static_cast<int>(rate));
+    post_messagef("Sim rate x %d", static_cast<int>(rate));
 }
 
 // Vehicle kinds (type codes) whose own keys include D.
@@ -78,7 +78,7 @@ void scene_key_command(Scene& s, const Window* window, uint32_t key) {
             scene_next_vehicle(s, 0);
             if (s.current_vehicle) {
                 const char* name = s.current_vehicle->vehicle_name();
-                std::snprintf(message_line, sizeof message_line, "Selected - %s", name ? name : "");
+                post_messagef("Selected - %s", name ? name : "");
             }
             break;
         case vk_return:
@@ -126,7 +126,7 @@ void scene_key_command(Scene& s, const Window* window, uint32_t key) {
             if (focused) break;
             if (shift) {
                 a.show_path = !a.show_path;
-                std::snprintf(message_line, sizeof message_line, "Path is %s", a.show_path ? "visible" : "hidden");
+                post_messagef("Path is %s", a.show_path ? "visible" : "hidden");
             } else if (ctrl) {
                 toggle_window(s, KeyWindow::panel_selection);
             } else {

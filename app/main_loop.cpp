@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/message_queue.h"
 #include "app/scene.h"
 #include "app/scene_startup.h"
 #include "app/scene_proxy.h"
@@ -35,8 +36,7 @@ int64_t main_window_proc(const WindowMessage& msg) {
         if (msg.wparam == sc_keymenu) {
             // Alt pauses and restores; the system menu never opens from the keyboard.
             a.paused = !a.paused;
-            std::snprintf(message_line, sizeof message_line, "%s",
-                          a.paused ? "Simulation is paused" : "Simulation is restored");
+            post_message(a.paused ? "Simulation is paused" : "Simulation is restored");
             return 0;
         }
         if (msg.wparam == sc_close && a.window) a.window->post_message(msg_close, 0, 0);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/message_queue.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
@@ -44,9 +45,9 @@ void scene_toggle_flood_light(Scene& scene) {
     if (scene.light_on) {
         // Without a device light of its own the camera keeps the sun.
         p.sun_light = light ? light : sun;
-        std::snprintf(message_line, sizeof message_line, "%s", "Flood light ON");
+        post_message("Flood light ON");
     } else {
         p.sun_light = sun;
-        std::snprintf(message_line, sizeof message_line, "%s", "Flood light OFF");
+        post_message("Flood light OFF");
     }
 }

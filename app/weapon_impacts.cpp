@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/effects.h"
+#include "app/message_queue.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_frame.h"
@@ -31,8 +32,9 @@ bool is_surface_type(int32_t type) { return type >= kFirstSurfaceType && type <=
 // suffix always shows and the line never overflows.
 void announce(const char* name, const char* suffix, bool speak) {
     const int room = kMessageLineSize - 1 - static_cast<int>(std::strlen(suffix));
-    std::snprintf(message_line, sizeof message_line, "%.*s%s", room > 0 ? room : 0, name ? name : "", suffix);
-    if (speak) speech_voice().speak(message_line);
+    char line[kMessageLineSize];
+    std::snprintf(line, sizeof line, "%.*s%s", room > 0 ? room : 0, name ? name : "", suffix);
+    post_message(line, -1, speak);
 }
 
 // A file name without folder and extension ("objects\house.x" -> "house").

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/message_queue.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_forwarding.h"
@@ -32,11 +33,7 @@ void editor_build_window_frame(GuiWindow& w, const char* title) {
     w.open = 1;
 }
 
-void editor_write_message(const std::string& text) {
-    const size_t n = std::min(text.size(), sizeof message_line - 1);
-    std::memcpy(message_line, text.data(), n);
-    message_line[n] = '\0';
-}
+void editor_write_message(const std::string& text) { post_message(text.c_str()); }
 
 void editor_say_saved(bool ok, const std::string& saved, const char* file) {
     if (ok) {
@@ -50,7 +47,7 @@ void editor_say_saved(bool ok, const std::string& saved, const char* file) {
 }
 
 void editor_enter_design_mode() {
-    std::snprintf(message_line, sizeof message_line, "%s", "Design mode enabled");
+    post_message("Design mode enabled");
     scene_proxy().message_area_on = 1;
 }
 

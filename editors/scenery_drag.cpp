@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/faces/land.h"
+#include "app/message_queue.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
@@ -35,7 +36,7 @@ constexpr float kMinExtent = 0.1f;
 
 bool contains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
 
-void readout(const char* format, double value) { std::snprintf(message_line, sizeof message_line, format, value); }
+void readout(const char* format, double value) { post_messagef(format, value); }
 
 float extent(float v) { return std::isfinite(v) ? std::max(v, kMinExtent) : kMinExtent; }
 
@@ -47,7 +48,7 @@ float sea_surface() {
 void position_readout(const SceneFrame& node) {
     char text[128];
     editor_format_position(node, text, sizeof text);
-    std::snprintf(message_line, sizeof message_line, "%s", text);
+    post_message(text);
 }
 
 bool is_track(const SceneFrame& n) { return contains(n.name, "track") && !contains(n.name, "road"); }
@@ -70,7 +71,7 @@ void set_dragged_colour(float colour[4], int channel, int value) {
 
 void channel_readout(int channel, int value) {
     static const char* const kChannel[3] = {"Red = %d", "Green = %d", "Blue = %d"};
-    std::snprintf(message_line, sizeof message_line, kChannel[channel], value);
+    post_messagef(kChannel[channel], value);
 }
 
 int channel_of(int tool) { return tool == 17 ? 0 : tool == 18 ? 1 : 2; }
@@ -131,7 +132,7 @@ void scale_array(SceneFrame& n, int tool, float dx, float dy) {
     } else {
         s.count += int32_t(dx);
         edit_array(n, s);
-        std::snprintf(message_line, sizeof message_line, "Nodes = %d", s.count);
+        post_messagef("Nodes = %d", s.count);
     }
 }
 
@@ -240,7 +241,7 @@ void turn(SceneFrame& n, float dx) {
         } else {
             s.count += int32_t(dx);
             edit_array(n, s);
-            std::snprintf(message_line, sizeof message_line, "Nodes = %d", s.count);
+            post_messagef("Nodes = %d", s.count);
         }
         break;
     }

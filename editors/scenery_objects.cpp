@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "app/faces/land.h"
+#include "app/message_queue.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
@@ -213,6 +214,6 @@ void editor_copy_view_point() {
     char text[96];
     std::snprintf(text, sizeof text, "%f   %f", double(longitude), double(latitude));
     (void)app().copy_text_to_clipboard(text);
-    std::snprintf(message_line, sizeof message_line, "Position ( %8.6f, %8.6f ) copied to clipboard",
+    post_messagef("Position ( %8.6f, %8.6f ) copied to clipboard",
                   double(longitude), double(latitude));
 }

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/faces/land.h"
+#include "app/message_queue.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
@@ -34,7 +35,7 @@ SceneFrame* const* containers(int& count) {
 }
 
 void write_count() {
-    std::snprintf(message_line, sizeof message_line, "%d objects selected", scene_proxy().editor_selection_count);
+    post_messagef("%d objects selected", scene_proxy().editor_selection_count);
 }
 
 uint32_t view_buttons() {

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/faces/land.h"
 #include "app/map_places.h"
+#include "app/message_queue.h"
 #include "app/neighbours.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
@@ -29,8 +30,7 @@ float heading_of(const SceneFrame& frame) { return std::atan2(frame.world._31, f
 class SceneNetWorld final : public NetWorld {
 public:
     void net_world_say(const char* text, int sound) override {
-        std::snprintf(message_line, kMessageLineSize, "%s", text ? text : "");
-        if (sound >= 0) scene_proxy_play_scene_sound(sound);
+        post_message(text, sound);
     }
     void net_world_notice(const char* title, const char* text, int sound) override {
         if (sound >= 0) scene_proxy_play_scene_sound(sound);

@@ -1,3 +1,4 @@
+#include "app/message_queue.h"
 #include "program/wiring.h"
 #include "program/network_world.h"
 
@@ -305,7 +306,7 @@ void stop_program() {
     gui_links() = GuiLinks{};
     display_window_procs() = DisplayWindowProcs{};
     main_menu_windows() = MainMenuWindows{};
-    message_line[0] = '\0';
+    clear_messages();
     // The scene deletes its neighbours and vehicles; the fresh one built with
     // the do-nothing factories waits for the next wiring.
     renew(scene());

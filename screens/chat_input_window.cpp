@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/message_queue.h"
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "scene/gui/gui.h"
@@ -62,7 +63,7 @@ void send(GuiWindow& w) {
     std::snprintf(text, sizeof text, "%s", g_entry && g_entry->text ? g_entry->text : "");
     neighbours().net->net_send_chat(text);
     // The echo is cut to the message line, as any message is.
-    std::snprintf(message_line, sizeof message_line, kEchoFormat, kEchoRoom, text);
+    post_messagef(kEchoFormat, kEchoRoom, text);
     leave(w);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/message_queue.h"
 #include "app/neighbours.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_frame.h"
@@ -140,7 +141,7 @@ void selection_changed(GuiWindow& w) {
 }
 
 void say_attached() {
-    std::snprintf(message_line, kMessageLineSize, "%s", "Cable attached, press C to release");
+    post_message("Cable attached, press C to release");
     scene_proxy_play_scene_sound(kSceneSoundCheck);
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/app.h"
 #include "app/faces/land.h"
+#include "app/message_queue.h"
 #include "app/neighbours.h"
 #include "app/scene_chart.h"
 #include "app/scene_forwarding.h"
@@ -575,7 +576,7 @@ void press(GuiWindow& w) {
         char text[96];
         std::snprintf(text, sizeof text, "%f   %f", double(lon), double(lat));
         (void)app().copy_text_to_clipboard(text);
-        std::snprintf(message_line, kMessageLineSize, "Position ( %8.6f, %8.6f ) copied to clipboard", double(lon),
+        post_messagef("Position ( %8.6f, %8.6f ) copied to clipboard", double(lon),
                       double(lat));
     }
     const MapPressResult r = map_press(m, s, msr, down(w, kEdit), view_control_double_click());

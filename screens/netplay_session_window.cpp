@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/message_queue.h"
 #include "app/neighbours.h"
 #include "app/scene_forwarding.h"
 #include "platform/net_link.h"
@@ -159,7 +160,7 @@ void activate(GuiWindow& w) {
         if (active && std::strcmp(text_of(c), kCloseText) != 0) return;  // the other side's button
         if (active) {
             net().net_close_session();
-            std::snprintf(message_line, sizeof message_line, "Session is closed");
+            post_messagef("Session is closed");
             empty_sessions();
         } else {
             start(c == g_w.host);

@@ -1,12 +1,13 @@
 // The status line over the flight: the data line along the top edge, the
 // last message below it for three seconds, the status words at the top right
-// and the message log. It is also where every message written into
-// `message_line` is taken out and put into the toolkit's message area.
+// and the message log. It is also where the messages posted since the last
+// frame are taken out, in order, and put into the toolkit's message area.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "app/app.h"
+#include "app/message_queue.h"
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
 #include "app/faces/vehicle_face.h"
@@ -122,6 +123,11 @@ void status_line_draw(GuiWindow& root) {
 
     o.overlay_begin_font(0);
     o.overlay_begin_font(1);
+    char posted[kMessageLineSize];
+    while (take_message(posted, sizeof posted)) status_drain_message(posted, sizeof posted, log_shown, hub.tick, g_shown);
+    if (const int32_t dropped = take_dropped_messages())
+        log_printf("%d messages dropped: more than %d came in one frame", static_cast<int>(dropped), kMessageQueueSize);
+    // A line written straight into message_line, by a test or a tool, shows too.
     status_drain_message(message_line, sizeof message_line, log_shown, hub.tick, g_shown);
 
     DataLineValues d;

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/faces/land.h"
 #include "app/map_places.h"
+#include "app/message_queue.h"
 #include "app/neighbours.h"
 #include "app/scene_chase.h"
 #include "app/scene_forwarding.h"
@@ -132,7 +133,7 @@ public:
     VehicleObject* deck_vehicle() override {
         return deck_is_vehicle ? table_vehicle(scene_proxy().deck_vehicle - 1) : nullptr;
     }
-    void message(const char* text) override { std::snprintf(message_line, sizeof(message_line), "%s", text); }
+    void message(const char* text) override { post_message(text); }
     void speak(const char* text) override { speech_voice().speak(text); }
     void airfields(int32_t side, std::vector<VehicleAirfield>& out) override {
         out.clear();

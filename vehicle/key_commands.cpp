@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/key_commands.h"
+#include "app/message_queue.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_frame.h"
 #include "app/speech_voice.h"
@@ -15,10 +16,12 @@
 #include "vehicle/vehicle_local.h"
 
 void command_message(const char* format, ...) {
+    char text[kMessageLineSize];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message_line, sizeof(message_line), format, args);
+    std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    post_message(text);
 }
 
 void command_sound(int sound) { scene_proxy_play_scene_sound(sound); }
@@ -136,8 +139,7 @@ void key_command(VehicleObject& v, VehicleWorld& world, uint32_t key, bool shift
     case vk_back:
         if (ctrl) {
             vehicle_refuel_and_reload(v);
-            command_message("Vehicle Reloaded");
-            speech_voice().speak(message_line);
+            post_message("Vehicle Reloaded", -1, true);
             command_sound(kCommandCheck);
         } else if (shift) {
             vehicle_select_station(v);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/app.h"
+#include "app/message_queue.h"
 #include "app/scene_proxy.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
@@ -66,6 +68,20 @@ TEST(StatusLine, MessageShowsForThreeSecondsThenGoes) {
     status_drain_message(line, sizeof line, false, 12000, shown);
     EXPECT_STREQ(shown.text, "Gear down");
     EXPECT_TRUE(shown.shown_at(14999));
+}
+
+TEST(StatusLine, EveryMessageOfAFrameReachesTheLogInOrder) {
+    clear_messages();
+    post_message("alice - hello");  // two chat records of one frame
+    post_message("bob - hi");
+    GuiWindow root;
+    status_line_draw(root);
+    const auto& area = scene_proxy().gui_message_area;
+    EXPECT_STREQ(area[0], "bob - hi");
+    EXPECT_STREQ(area[1], "alice - hello");
+    EXPECT_STREQ(message_line, "");
+    char text[kMessageLineSize];
+    EXPECT_FALSE(take_message(text, sizeof text));
 }
 
 TEST(StatusLine, WhileTheLogIsShownMessagesOnlyGoIntoIt) {
