@@ -1,6 +1,7 @@
 // Joystick buttons: the actions bound to them in the input settings reach the
 // current vehicle by number. Most repeat a key command with the same message;
 // some step further, sound otherwise or ask more of the vehicle's state.
+#include "app/message_queue.h"
 #include "vehicle/controls_local.h"
 #include "vehicle/vehicle_local.h"
 
@@ -37,7 +38,7 @@ void vehicle_button_command(VehicleObject& v, VehicleWorld& world, int action) {
     case kEngine:
         if (v.has_engine) {
             v.engine_on = !v.engine_on;
-            command_message("%s", v.engine_on ? "Engine ON" : "Engine OFF");
+            post_messagef("%s", v.engine_on ? "Engine ON" : "Engine OFF");
             command_sound(kCommandCheck);
         }
         break;

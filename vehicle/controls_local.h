@@ -6,8 +6,6 @@
 #include "platform/math3d.h"
 #include "vehicle/vehicle_local.h"
 
-/// Writes the message line (cut to its size).
-void command_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 /// Plays a scene sound (kCommandClick, kCommandCheck, kCommandChange).
 void command_sound(int sound);
 /// The value x 100 truncated towards zero, as the messages show percentages.

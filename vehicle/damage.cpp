@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/effects.h"
+#include "app/message_queue.h"
 #include "app/scene_frame.h"
 #include "platform/random.h"
 #include "scene/hier_node.h"
@@ -200,7 +201,7 @@ bool vehicle_on_hit(VehicleObject& v, VehicleWorld& world, SceneFrame& part, boo
         vehicle_play_sound(v, sound, 0);
     }
     if (++state.shots < needed) {
-        command_message("hit = %s   shots = %d of %d", name, state.shots, needed);
+        post_messagef("hit = %s   shots = %d of %d", name, state.shots, needed);
         return false;
     }
     state.shots = 0;
@@ -210,7 +211,7 @@ bool vehicle_on_hit(VehicleObject& v, VehicleWorld& world, SceneFrame& part, boo
     if (state.level < kDamageLevels) {
         if (!v.damage_models[state.level]) return false;
         SceneFrame* damaged = damaged_version(v, state.level, name);
-        command_message("hit = %.40s   orig = %.40s   broken = %.40s   damage = %d", name, name_or_null(orig),
+        post_messagef("hit = %.40s   orig = %.40s   broken = %.40s   damage = %d", name, name_or_null(orig),
                         name_or_null(damaged), state.level);
         if (orig && damaged) {
             if (effects) level_effects(v, world, name, state.level, v.smoke_frame, at);
@@ -222,7 +223,7 @@ bool vehicle_on_hit(VehicleObject& v, VehicleWorld& world, SceneFrame& part, boo
         vehicle_damage_part(v, world, name, state.level);
         return true;
     }
-    command_message("hit = %.40s   orig = %.40s   damage = %d", name, name_or_null(orig), state.level);
+    post_messagef("hit = %.40s   orig = %.40s   damage = %d", name, name_or_null(orig), state.level);
     part.enabled = 0;
     if (!orig || state.no_replacement) {
         level_effects(v, world, name, kDamageLevels, v.smoke_frame, at);

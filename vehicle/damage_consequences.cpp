@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/message_queue.h"
 #include "vehicle/controls_local.h"
 #include "vehicle/vehicle_local.h"
 
@@ -84,7 +85,7 @@ void vehicle_disable_pilot(VehicleObject& v, float heading) {
     v.autopilot_mode = kSpiralMode;
     v.autopilot_on = true;
     vehicle_reset_autopilot_state(v);
-    command_message("Pilot was hit - control is disabled");
+    post_messagef("Pilot was hit - control is disabled");
 }
 
 void vehicle_damage_part(VehicleObject& v, VehicleWorld& world, const char* name, int32_t level) {

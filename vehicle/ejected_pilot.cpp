@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/effects.h"
 #include "app/file_helpers.h"
+#include "app/message_queue.h"
 #include "app/sound_system.h"
 #include "platform/files.h"
 #include "scene/mesh_node.h"
@@ -164,7 +165,7 @@ void vehicle_eject_pilot(VehicleObject& v, VehicleWorld& world) {
         (void)node->load_pilot_figure(v, v.eject_name, v.view_frame->world, launch, world);
         if (v.current_vehicle_flag) {
             world.chase_frame(v, *node, kEjectChaseDistance);
-            command_message("Ejected Safely");
+            post_messagef("Ejected Safely");
             restart(v, kSoundChute);
         }
         return;
@@ -173,7 +174,7 @@ void vehicle_eject_pilot(VehicleObject& v, VehicleWorld& world) {
         // The camera goes free where it is; the vehicle is nobody's any more.
         (void)world.leave_view(v);
         v.current_vehicle_flag = false;
-        command_message("Landed Safely");
+        post_messagef("Landed Safely");
         restart(v, kSoundChuter);
     }
     vehicle_remove_ejected_pilot(v, world);

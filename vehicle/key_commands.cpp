@@ -3,7 +3,6 @@
 // most say what they did on the message line with one of the scene's sounds.
 // Also the command steps that the joystick buttons share with the keys.
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 #include "app/app.h"
@@ -14,15 +13,6 @@
 #include "app/speech_voice.h"
 #include "vehicle/controls_local.h"
 #include "vehicle/vehicle_local.h"
-
-void command_message(const char* format, ...) {
-    char text[kMessageLineSize];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    post_message(text);
-}
 
 void command_sound(int sound) { scene_proxy_play_scene_sound(sound); }
 
@@ -40,19 +30,19 @@ void command_throttle(VehicleObject& v, float step) {
     float* c = v.controls;
     c[kInputThrottle] = command_step(c[kInputThrottle], step, 0.0f, 1.0f);
     c[kInputThrottle1] = c[kInputThrottle2] = c[kInputThrottle];
-    command_message("Trottle %d%%", command_percent(c[kInputThrottle]));
+    post_messagef("Trottle %d%%", command_percent(c[kInputThrottle]));
 }
 
 void command_propeller_pitch(VehicleObject& v, float step) {
     float& p = v.controls[kInputPropellerPitch];
     p = command_step(p, step, 0.0f, 1.0f);
-    command_message("Pitch %d%%", command_percent(p));
+    post_messagef("Pitch %d%%", command_percent(p));
 }
 
 void command_mixture(VehicleObject& v, float step) {
     float& m = v.controls[kInputMixture];
     m = command_step(m, step, 0.0f, 1.0f);
-    command_message("Mixture %d%%", command_percent(m));
+    post_messagef("Mixture %d%%", command_percent(m));
 }
 
 namespace {
@@ -61,11 +51,11 @@ constexpr float kKeyTrimLimit = 0.2f;  // rad
 constexpr float kPageHeight = 30.48f;  // 100 ft, m
 
 void trim_message(const VehicleObject& v) {
-    command_message("Trim %3.1f ~", static_cast<double>(v.trim * kDegreesPerRadian));
+    post_messagef("Trim %3.1f ~", static_cast<double>(v.trim * kDegreesPerRadian));
 }
 
 void on_off(bool on, const char* yes, const char* no, int sound) {
-    command_message("%s", on ? yes : no);
+    post_messagef("%s", on ? yes : no);
     command_sound(sound);
 }
 
@@ -84,7 +74,7 @@ void arrow(VehicleObject& v, int input, float step, int32_t code) {
 
 void show_viewpoint(VehicleObject& v, int index) {
     vehicle_select_viewpoint(v, index);
-    command_message("Viewpoint %d", v.current_viewpoint + 1);
+    post_messagef("Viewpoint %d", v.current_viewpoint + 1);
     command_sound(kCommandClick);
 }
 
@@ -101,7 +91,7 @@ void controls_reset(VehicleObject& v, bool shift, bool ctrl) {
         c[kInputThrottle1] = c[kInputThrottle2] = c[kInputThrottle];
     }
     v.drag_control = kControlNone;
-    command_message("Controls Reset");
+    post_messagef("Controls Reset");
     command_sound(kCommandClick);
 }
 
@@ -118,7 +108,7 @@ void page_down(VehicleObject& v, VehicleWorld& world) {
 void flow_step(VehicleObject& v, float step) {
     v.flow_input = command_step(v.flow_input, step, -1.0f, 1.0f);
     v.flow_held = true;
-    command_message("Flow %d%%", command_percent(std::fabs(v.flow_input)));
+    post_messagef("Flow %d%%", command_percent(std::fabs(v.flow_input)));
 }
 
 void dock_toggle(VehicleObject& v, VehicleWorld& world) {
@@ -197,12 +187,12 @@ void key_command(VehicleObject& v, VehicleWorld& world, uint32_t key, bool shift
     case vk_oem_4:
         if (ctrl) break;
         c[kInputThrottle2] = command_step(c[kInputThrottle2], shift ? -0.05f : 0.05f, 0.0f, 1.0f);
-        command_message("Trottle 2 %d%%", command_percent(c[kInputThrottle2]));
+        post_messagef("Trottle 2 %d%%", command_percent(c[kInputThrottle2]));
         break;
     case vk_oem_6:
         if (ctrl) break;
         c[kInputThrottle1] = command_step(c[kInputThrottle1], shift ? -0.05f : 0.05f, 0.0f, 1.0f);
-        command_message("Trottle 1 %d%%", command_percent(c[kInputThrottle1]));
+        post_messagef("Trottle 1 %d%%", command_percent(c[kInputThrottle1]));
         break;
     case vk_insert: command_trim(v, -0.002f); break;
     case vk_delete: command_trim(v, 0.002f); break;
@@ -217,7 +207,7 @@ void key_command(VehicleObject& v, VehicleWorld& world, uint32_t key, bool shift
         if (shift && !ctrl) {
             v.parking_brakes = true;
             v.pilot_running = false;
-            command_message("Parking Brakes ON, Press B to release");
+            post_messagef("Parking Brakes ON, Press B to release");
         } else {
             command_brakes(v);
             v.pilot_running = false;
@@ -228,7 +218,7 @@ void key_command(VehicleObject& v, VehicleWorld& world, uint32_t key, bool shift
             toggle(v.canopy_open, "Canopy Open", "Canopy Closed", kCommandChange);
         } else if (shift) {
             // The anchor's own code plays its sound; an anchor not laid is not reported.
-            if (vehicle_drop_anchor(v, world)) command_message("Anchor Attached, Press C to release");
+            if (vehicle_drop_anchor(v, world)) post_messagef("Anchor Attached, Press C to release");
         } else {
             vehicle_toggle_hook(v, world);
         }
@@ -290,20 +280,20 @@ void command_auto_trim(VehicleObject& v) {
 
 void command_flaps(VehicleObject& v, int step) {
     v.flaps_step = v.flaps_step + step < 0 ? 0 : (v.flaps_step + step > 4 ? 4 : v.flaps_step + step);
-    command_message("Flaps %d~", v.flaps_step * 10);
+    post_messagef("Flaps %d~", v.flaps_step * 10);
     command_sound(kCommandChange);
 }
 
 void command_spoilers(VehicleObject& v, int step) {
     v.spoilers_step = v.spoilers_step + step < 0 ? 0 : (v.spoilers_step + step > 6 ? 6 : v.spoilers_step + step);
-    command_message("Spoilers %d~", v.spoilers_step * 10);
+    post_messagef("Spoilers %d~", v.spoilers_step * 10);
     command_sound(kCommandChange);
 }
 
 void command_brakes(VehicleObject& v) {
     v.brake = v.gear_max_kf;
     v.parking_brakes = false;
-    command_message("Brakes");
+    post_messagef("Brakes");
 }
 
 void command_toggle_gear(VehicleObject& v) { toggle(v.gear_down, "Gear Down", "Gear Up", kCommandChange); }

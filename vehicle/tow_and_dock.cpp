@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/effects.h"
+#include "app/message_queue.h"
 #include "app/scene_frame.h"
 #include "scene/mesh_node.h"
 #include "vehicle/controls_local.h"
@@ -30,7 +31,7 @@ constexpr DockLine kDockLines[kMaxDockCables] = {{1, -2, 0.75f}, {1, 2, 0.75f}, 
 
 // Says what a tie did on the message line with the scene's check sound.
 void tie_message(const char* text) {
-    command_message("%s", text);
+    post_messagef("%s", text);
     command_sound(kCommandCheck);
 }
 
@@ -227,7 +228,7 @@ void vehicle_attach_hook(VehicleObject& v, VehicleWorld& world) {
     t.cable_rest_length = gap;
     below->cable_out = true;
     vehicle_play_sound(v, kSoundChuter, 0);
-    command_message("Hook Attached");
+    post_messagef("Hook Attached");
     v.hook_out = true;
 }
 

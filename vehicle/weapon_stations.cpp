@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/message_queue.h"
 #include "app/scene_frame.h"
 #include "app/scene_proxy.h"
 #include "app/faces/weapon.h"
@@ -128,9 +129,9 @@ void vehicle_select_station(VehicleObject& v) {
     command_sound(kClickSound);
     v.selected_station = (v.selected_station + 1) % (v.station_count + 1);
     const Weapon* w = selected_weapon(v);
-    if (!w) command_message("No weapon selected");
-    else if (w->out_of_rounds) command_message("Empty station %d selected", v.selected_station);
-    else command_message("%.40s station %d selected", w->name, v.selected_station);
+    if (!w) post_messagef("No weapon selected");
+    else if (w->out_of_rounds) post_messagef("Empty station %d selected", v.selected_station);
+    else post_messagef("%.40s station %d selected", w->name, v.selected_station);
 }
 
 void vehicle_update_weapons(VehicleObject& v, VehicleWorld& world) {
