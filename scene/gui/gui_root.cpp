@@ -312,7 +312,9 @@ void gui_log_line(const char* text) {
     constexpr size_t kCountRoom = 16;
     const int said = strlen(line) + kCountRoom <= kGuiMessageAreaChars ? times_said(area[0], line) : 0;
     if (said > 0 && said < 1000000) {
-        snprintf(area[0], kGuiMessageAreaChars + 1, "%s (x%d)", line, said + 1);
+        char counted[kGuiMessageAreaChars + 1 + kCountRoom];
+        snprintf(counted, sizeof counted, "%s (x%d)", line, said + 1);
+        snprintf(area[0], kGuiMessageAreaChars + 1, "%.*s", kGuiMessageAreaChars, counted);
         return;
     }
     memmove(area[1], area[0], sizeof area[0] * (kGuiMessageAreaLines - 1));
