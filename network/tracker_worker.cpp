@@ -3,6 +3,7 @@
 // closed while a request hangs leaves it to end on its own. Lists are numbered
 // as they are asked: only the answer to the last one is kept.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -40,29 +41,46 @@ struct TrackerWorker::Shared {
 
 namespace {
 
+std::atomic<int> g_threads_running{0};
+
 void serve(std::shared_ptr<TrackerWorker::Shared> s);
 
 }  // namespace
 
+int tracker_threads_running() { return g_threads_running.load(); }
+
 TrackerWorker::TrackerWorker() : shared_(std::make_shared<Shared>()) {}
 
 TrackerWorker::~TrackerWorker() {
-    std::unique_lock<std::mutex> lock(shared_->mutex);
-    // Nobody is left to read a list: only the announcements are waited for.
-    std::erase_if(shared_->todo, [](const Shared::Request& r) { return r.list != 0; });
-    shared_->changed.wait_for(lock, std::chrono::milliseconds(kExitWaitMs),
-                              [&] { return shared_->todo.empty() && !shared_->busy; });
-    shared_->stop = true;
-    shared_->changed.notify_all();
+    bool idle = false;
+    {
+        std::unique_lock<std::mutex> lock(shared_->mutex);
+        // Nobody is left to read a list: only the announcements are waited for.
+        std::erase_if(shared_->todo, [](const Shared::Request& r) { return r.list != 0; });
+        idle = shared_->changed.wait_for(lock, std::chrono::milliseconds(kExitWaitMs),
+                                         [&] { return shared_->todo.empty() && !shared_->busy; });
+        shared_->stop = true;
+        shared_->changed.notify_all();
+    }
+    if (!thread_.joinable()) return;
+    // An idle thread ends at once and is joined, so that nothing of it runs on
+    // past its session (or into the program's exit); one that a tracker still
+    // holds is left to end on its own.
+    if (idle) thread_.join();
+    else thread_.detach();
+}
+
+void TrackerWorker::start_thread() {
+    if (shared_->running) return;
+    shared_->running = true;
+    g_threads_running.fetch_add(1);
+    thread_ = std::thread(serve, shared_);
 }
 
 void TrackerWorker::tracker_ask(const char* url) {
     std::lock_guard<std::mutex> lock(shared_->mutex);
     shared_->todo.push_back({url ? url : "", 0, 0});
-    if (!shared_->running) {
-        shared_->running = true;
-        std::thread(serve, shared_).detach();
-    }
+    start_thread();
     shared_->changed.notify_all();
 }
 
@@ -70,10 +88,7 @@ void TrackerWorker::tracker_ask_list(const char* url, size_t limit) {
     std::lock_guard<std::mutex> lock(shared_->mutex);
     std::erase_if(shared_->todo, [](const Shared::Request& r) { return r.list != 0; });
     shared_->todo.push_back({url ? url : "", ++shared_->list_asked, limit});
-    if (!shared_->running) {
-        shared_->running = true;
-        std::thread(serve, shared_).detach();
-    }
+    start_thread();
     shared_->changed.notify_all();
 }
 
@@ -137,6 +152,8 @@ void serve(std::shared_ptr<TrackerWorker::Shared> s) {
         if (s->stop && s->todo.empty()) break;
     }
     s->running = false;
+    lock.unlock();
+    g_threads_running.fetch_sub(1);
 }
 
 }  // namespace

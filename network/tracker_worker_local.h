@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <thread>
 
 /// How a request is carried out: over HTTP, or by a test from memory.
 using TrackerGet = bool (*)(const char* url, char* reply, size_t& length, void* context);
@@ -42,5 +43,13 @@ public:
     struct Shared;
 
 private:
+    /// Starts the thread with the first request (the mutex held).
+    void start_thread();
+
     std::shared_ptr<Shared> shared_;
+    std::thread thread_;
 };
+
+/// Tracker threads that have not ended, those left to a tracker that never
+/// answered included.
+int tracker_threads_running();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "network/byte_pack_local.h"
+#include "network/tracker_worker_local.h"
 #include "platform/clock.h"
 #include "platform/platform_log.h"
 #include "tests/network/session_fixture.h"
@@ -447,6 +448,9 @@ TEST(HostileTracker, ASilentTrackerHoldsNothingAndAFailedOneIsSaid) {
         EXPECT_EQ(host.session->net_tracker_list(reply, length), TrackerList::kWaiting);
         host.session->net_close_session();
     }  // leaves while the request still hangs
+    EXPECT_GE(tracker_threads_running(), 1) << "the hung request's thread was left to end on its own";
+    close(silent);  // the hung request fails, and its thread ends
+    while (tracker_threads_running() > 0) usleep(1000);
 
     StubProgram host(network);
     host.session->set_tracker_get(nullptr, nullptr);
@@ -458,7 +462,6 @@ TEST(HostileTracker, ASilentTrackerHoldsNothingAndAFailedOneIsSaid) {
     }
     EXPECT_TRUE(host.world.heard("The tracker did not answer"));
     host.session->net_close_session();
-    close(silent);
 }
 
 }  // namespace
