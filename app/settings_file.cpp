@@ -2,8 +2,10 @@
 #include "app/settings_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "app/app.h"
 #include "app/input_devices.h"
@@ -240,8 +242,10 @@ bool write_settings_file(const char* path, const SettingsTargets& t) {
     const std::string text = format_settings(t);
     if (text.empty()) return false;
     // The player may keep the settings elsewhere through a link of their own.
+    errno = 0;
     if (!save_file_atomically(path, text.data(), text.size(), SaveLinks::follow_own)) {
-        t.app->log.printf("Cannot write %s", path);
+        // Written as the program ends, with no window left to say it in: the log keeps why.
+        t.app->log.printf("Cannot write %s: %s", path, errno ? std::strerror(errno) : "the file cannot be made there");
         return false;
     }
     return true;

@@ -448,7 +448,7 @@ TEST(SettingsFile, FileIsWrittenAtomicallyAndReadBack) {
     EXPECT_EQ(entries, 1u);  // no temporary file left beside it
 
     EXPECT_FALSE(write_settings_file((dir / "missing" / "lumo.ini").string().c_str(), w.targets()));
-    EXPECT_NE(w.log().find("Cannot write"), std::string::npos);
+    EXPECT_NE(w.log().find("lumo.ini: No such file or directory"), std::string::npos) << "the log says why";
 }
 
 // A file the reader cannot take (here one line of 2 MB) is kept as

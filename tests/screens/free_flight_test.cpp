@@ -12,6 +12,7 @@
 #include "scene/gui/overlay.h"
 #include "screens/free_flight_local.h"
 #include "screens/screens.h"
+#include "support/late_tracker.h"
 #include "support/null_neighbours.h"
 #include "support/temp_folder.h"
 #include "window_fixture.h"
@@ -143,18 +144,8 @@ TEST_F(FreeFlightWindow, NoRunwayNoStartAndNoHosting) {
 // Join Session asks the chosen tracker without waiting, and lists its sessions
 // by name when the answer comes, on a later frame.
 TEST_F(FreeFlightWindow, JoinListsATrackersSessionsWhenItsAnswerComes) {
-    struct LateTracker : NetSession {
-        bool asked = false, answered = false;
-        void net_tracker_ask_list(size_t) override { asked = true; }
-        TrackerList net_tracker_list(char* buffer, size_t& length) override {
-            if (!asked) return TrackerList::kNone;
-            if (!answered) return TrackerList::kWaiting;
-            asked = false;
-            length = static_cast<size_t>(std::snprintf(buffer, length, "%s",
-                                                       "<pre>\ns\t1\t-\t09\t41\t192.0.2.7\t-\tpilot\tRun\t2600\n</pre>"));
-            return TrackerList::kAnswered;
-        }
-    } net;
+    LateTracker net;
+    net.reply = "<pre>\ns\t1\t-\t09\t41\t192.0.2.7\t-\tpilot\tRun\t2600\n</pre>";
     neighbours().net = &net;
     write_text("network/trackers.txt", "Local\nhttp://127.0.0.1/t.cgi\n");
     GuiWindow root;
@@ -172,7 +163,7 @@ TEST_F(FreeFlightWindow, JoinListsATrackersSessionsWhenItsAnswerComes) {
     EXPECT_TRUE(net.asked);
     w->gui_send(kGuiDrawHook);
     EXPECT_EQ(sessions->gui_list_count(), 0) << "the window goes on while the tracker has not answered";
-    net.answered = true;
+    net.tracker_answered = true;
     w->gui_send(kGuiDrawHook);
     ASSERT_EQ(sessions->gui_list_count(), 1);
     EXPECT_EQ(item(*sessions, 0), "Run");

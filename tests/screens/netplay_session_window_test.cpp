@@ -13,13 +13,14 @@
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
+#include "support/late_tracker.h"
 #include "support/null_neighbours.h"
 #include "support/temp_folder.h"
 #include "window_fixture.h"
 
 namespace {
 
-struct SessionDouble : NetSession {
+struct SessionDouble : LateTracker {
     struct Start {
         bool host;
         std::string name, address, port;
@@ -28,10 +29,6 @@ struct SessionDouble : NetSession {
     int closes = 0;
     bool start_result = true;
     bool tracker_on = true;
-    std::string reply;
-    bool fetch_result = true;
-    bool asked = false;
-    bool tracker_answered = false;
     std::string tracker;
     bool hosting = true;
     uint16_t port = 0;
@@ -48,17 +45,6 @@ struct SessionDouble : NetSession {
     void net_close_session() override {
         ++closes;
         active = 0;
-    }
-    void net_tracker_ask_list(size_t) override { asked = true; }
-    TrackerList net_tracker_list(char* buffer, size_t& length) override {
-        if (!asked) return TrackerList::kNone;
-        if (!tracker_answered) return TrackerList::kWaiting;
-        asked = false;
-        if (!fetch_result) return TrackerList::kFailed;
-        length = std::min(length - 1, reply.size());
-        std::memcpy(buffer, reply.data(), length);
-        buffer[length] = 0;
-        return TrackerList::kAnswered;
     }
     bool net_tracker_enabled() const override { return tracker_on; }
     void net_set_tracker_enabled(bool on) override { tracker_on = on; }

@@ -1,7 +1,6 @@
 // The demo vehicles' readme.txt. Each names the vehicle, how to get into it
-// (the Free Flight window's side and start point, or the Select Vehicle window
-// during a flight for the vehicles of no side) and the keys a newcomer needs
-// to start and fly it; K shows the rest in flight.
+// (the Free Flight window's side and start point) and the keys a newcomer
+// needs to start and fly it; K shows the rest in flight.
 #include "vehicle_readmes.h"
 
 #include <cstdio>
@@ -23,10 +22,6 @@ struct Readme {
 #define FREE_FLIGHT(side, start)                                                                        \
     "To start: on the title screen press Free Flight, choose the demo scenery, press " side ", pick \"" \
     start "\" in the Runway list and this vehicle in the Vehicle list, then Start~Single~Player~>>.\n\n"
-// How a vehicle of no side is started: from a flight already under way.
-#define DURING_A_FLIGHT                                                                                 \
-    "To start: in any flight press V (Select Vehicle), choose this vehicle in the list and press Add~"  \
-    "Vehicle; it takes the place where the camera is.\n\n"
 // D, with or without Shift, also shows the Damage Tester window.
 #define D_TESTER "The Damage Tester window that D also opens closes with Escape.\n"
 #define ALWAYS "\nK shows every key, F1 the cockpit view, F2 the chase view; Page Up lifts the vehicle 30~m.\n"
@@ -41,24 +36,24 @@ const Readme kReadmes[] = {
      "Keys: G makes the pilot run and fill the canopy; Left and Right pull the brake lines to turn, Up and "
      "Down both; Space lets them go.\n" ALWAYS},
     {"ultralight",
-     "Dragonfly, a two-seat ultralight with a tractor propeller.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~09")
+     "Dragonfly, a two-seat ultralight with a tractor propeller.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: I ignition; 6 (or Shift+Up) opens the throttle, 5 closes it; Down raises the nose once the "
      "speed is up, Left and Right bank, Shift+Left and Shift+Right the rudder; Space centres the stick; "
      "B the brakes.\n" ALWAYS},
     {"glider",
      "Albatross, a single-seat sailplane of fifteen metres span, without an engine.\n\n"
-     FREE_FLIGHT("Axis", "Brannock~runway~09")
+     FREE_FLIGHT("Axis", "Brannock~runway~36")
      "Keys: press Page Up a dozen times to be some 400 m up, then fly: Up lowers the nose, Down raises it, "
      "Left and Right bank, Shift+Left and Shift+Right the rudder; S the spoilers, Shift+S closes them.\n"
      "Find rising air over sunny ground and circle in it.\n" ALWAYS},
     {"jet",
      "Hornet, a small single-engine jet with an afterburner and retracting gear; a red skin comes with it.\n\n"
-     FREE_FLIGHT("Allied", "Brannock~runway~09")
+     FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: I starts the engine; 6 opens the throttle (the last steps light the afterburner), 5 closes it; "
      "Down raises the nose at take-off speed, Left and Right roll; G raises the gear; F the flaps; "
      "Backspace fires the selected weapon (rockets, a bomb, the cannon), Shift+Backspace chooses another.\n" ALWAYS},
     {"trike",
-     "Pelican, a motor trike under a flexible wing.\n\n" FREE_FLIGHT("Axis", "Brannock~runway~09")
+     "Pelican, a motor trike under a flexible wing.\n\n" FREE_FLIGHT("Axis", "Brannock~runway~36")
      "Keys: I ignition; 6 opens the throttle, 5 closes it; the bar is flown by weight shift: Up and Down "
      "pitch the other way round, Left and Right bank; Shift+Left and Shift+Right steer the nose wheel.\n"
      ALWAYS},
@@ -69,16 +64,16 @@ const Readme kReadmes[] = {
      "Right pull the brake lines to turn.\n" ALWAYS},
     {"autogyro",
      "Gyrfalcon, an open autogyro with a pusher propeller; the rotor turns in the wind of its run.\n\n"
-     FREE_FLIGHT("Axis", "Brannock~runway~09")
+     FREE_FLIGHT("Axis", "Brannock~runway~36")
      "Keys: I ignition; Shift+B holds the parking brakes while a little throttle (6) spins the rotor up, "
      "B lets them go; then full throttle with the stick held back (Down) until it lifts; Left and Right "
      "bank.\n" ALWAYS},
     {"helicopter",
-     "Heron, a light turbine helicopter on skids.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~09")
+     "Heron, a light turbine helicopter on skids.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: I starts the turbine; 6 raises the collective until it lifts, 5 lowers it; the arrows move the "
      "cyclic stick, Shift+Left and Shift+Right the tail rotor pedals; Space centres the stick.\n" ALWAYS},
     {"car",
-     "Rover, a small four-wheeled car.\n\n" FREE_FLIGHT("Axis", "Brannock~runway~09")
+     "Rover, a small four-wheeled car.\n\n" FREE_FLIGHT("Axis", "Brannock~runway~36")
      "Keys: I starts the engine; 6 opens the throttle, 5 closes it; Left and Right steer; B brakes, "
      "Shift+R reverse gear; Shift+H the horn.\n" ALWAYS},
     {"boat",
@@ -90,27 +85,27 @@ const Readme kReadmes[] = {
      "Keys: I starts the motor, 6 and 5 the throttle; D floods the ballast tanks to dive, Shift+D blows them "
      "to rise; Up and Down the diving planes, Left and Right the rudder.\n" D_TESTER ALWAYS},
     {"balloon",
-     "Zephyr, a hot-air balloon with a wicker basket and a burner.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~09")
+     "Zephyr, a hot-air balloon with a wicker basket and a burner.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: D opens the burner a step, Shift+D closes it and then vents; the wind alone takes her along, "
      "so watch the height and keep the envelope warm.\n" D_TESTER ALWAYS},
     {"sailing boat",
-     "Gull, a seven-metre sloop of no side: the sails drive her and trim themselves to the wind; the "
-     "outboard is for the harbour.\n\n" DURING_A_FLIGHT
+     "Gull, a seven-metre sloop: the sails drive her and trim themselves to the wind; the "
+     "outboard is for the harbour.\n\n" FREE_FLIGHT("Allied", "Port~Averly~harbour")
      "Keys: Left and Right turn the helm; I starts the outboard, 6 and 5 its throttle (the middle holds "
      "her still).\n" ALWAYS},
     {"component plane",
-     "Kit, a light plane of no side put together from the demo components in the vehicle editor "
-     "(F11, Design, Vehicle shows how).\n\n" DURING_A_FLIGHT
+     "Kit, a light plane put together from the demo components in the vehicle editor "
+     "(F11, Design, Vehicle shows how).\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: I ignition; 6 opens the throttle, 5 closes it; Down raises the nose once the speed is up, "
      "Left and Right bank.\n" ALWAYS},
     {"hand made trike",
-     "Pelican, hand made: the demo trike of no side, flown by its own element file.\n\n" DURING_A_FLIGHT
+     "Pelican, hand made: the demo trike flown by its own element file.\n\n"
+     FREE_FLIGHT("Axis", "Brannock~runway~36")
      "Keys: I ignition; 6 opens the throttle, 5 closes it; Up and Down pitch the other way round, Left and "
      "Right bank.\n" ALWAYS},
 };
 
 #undef FREE_FLIGHT
-#undef DURING_A_FLIGHT
 #undef ALWAYS
 #undef D_TESTER
 
