@@ -25,9 +25,18 @@ struct Component {
     uint32_t colour;       // the card's colour, ARGB
 };
 
+// The light body, main wing, boom, tail, wheels and engine assemble into a light
+// plane of 255 kg (the body carries its seated pilot; the wing panels and the
+// engine weigh what theirs do) whose centre of mass lies about 0.2 m, a sixth of
+// the wing's chord, ahead of where the wing's and tail's lift balance, so that
+// the nose comes back to its trim by itself; the tail's incidence sits 0.9
+// degrees below the wing's, so that hands off it climbs at full throttle near
+// 28 m/s. The wing panels tip up 8.6 degrees so that a bank slips back level,
+// and the left one sets 0.06 degrees higher than the right to hold the
+// propeller's torque in the climb.
 const Component kComponents[] = {
     {"light_body",
-     "body [element]\n120 [mass]\n150 [i_xx]\n150 [i_yy]\n60 [i_zz]\n"
+     "body [element]\n180 [mass]\n220 [i_xx]\n220 [i_yy]\n90 [i_zz]\n"
      "harness [pilot_name]\n0 [pilot_x]\n0.3 [pilot_y]\n0.2 [pilot_z]\n"
      "plane_cockpit [panel_name]\n0 [panel_x]\n0.6 [panel_y]\n0.9 [panel_z]\n"
      "point [element]\n0 [x]\n-0.5 [y]\n1.5 [z]\npoint [element]\n0 [x]\n-0.5 [y]\n-2 [z]\n"
@@ -39,11 +48,12 @@ const Component kComponents[] = {
      "point [element]\n-0.8 [x]\n-0.8 [y]\n-2 [z]\npoint [element]\n0.8 [x]\n-0.8 [y]\n-2 [z]\n",
      0xFF8A9A6Au},
     {"main_wing",
-     "wing [element]\n-2.5 [x]\n0.5 [y]\n0 [z]\n6 [wing_sur]\n0.05 [wing_al0]\nwingl [control]\n"
-     "wing [element]\n2.5 [x]\n0.5 [y]\n0 [z]\n6 [wing_sur]\n0.05 [wing_al0]\nwingr [control]\n",
+     "wing [element]\n-2.5 [x]\n0.5 [y]\n0 [z]\n-0.15 [gama]\n6 [wing_sur]\n0.0505 [wing_al0]\nwingl [control]\n"
+     "wing [element]\n2.5 [x]\n0.5 [y]\n0 [z]\n0.15 [gama]\n6 [wing_sur]\n0.0495 [wing_al0]\nwingr [control]\n"
+     "mass [element]\n-2.5 [x]\n0.5 [y]\n0 [z]\n15 [mass]\nmass [element]\n2.5 [x]\n0.5 [y]\n0 [z]\n15 [mass]\n",
      0xFFE0C040u},
     {"tail",
-     "wing [element]\n0 [x]\n0.3 [y]\n-3.5 [z]\n1.5 [wing_sur]\nelevator [control]\n"
+     "wing [element]\n0 [x]\n0.3 [y]\n-3.5 [z]\n1.5 [wing_sur]\n0.035 [wing_al0]\nelevator [control]\n"
      "wing [element]\n0 [x]\n0.6 [y]\n-3.5 [z]\n1.57 [gama]\n1 [wing_sur]\nrudder [control]\n",
      0xFFC04040u},
     {"boom", "mass [element]\n0 [x]\n0 [y]\n-2 [z]\n15 [mass]\n", 0xFF606060u},
@@ -59,7 +69,7 @@ const Component kComponents[] = {
      0xFF90A0B0u},
     {"engine",
      "motor [element]\n0 [x]\n0 [y]\n2.4 [z]\n40 [motor_hp]\n1.4 [prop_diam]\n"
-     "0.4 [flame_diam]\n1 [flame_active]\n",
+     "0.4 [flame_diam]\n1 [flame_active]\nmass [element]\n0 [x]\n0 [y]\n2.4 [z]\n30 [mass]\n",
      0xFFA05020u},
     {"balloon_envelope",
      "balloon [element]\n0 [x]\n12 [y]\n0 [z]\n2000 [volume]\n1 [is_hot_air]\n",
@@ -123,9 +133,11 @@ bool write_components_content(const char* world) {
 namespace {
 
 const char* const kComponentsVehicleCfg = "// Kit: a light plane put together from the demo components.\nultra_light [type]\n";
+// The main wing sits 0.5 m ahead of the body's middle, its lift just ahead of the
+// centre of mass that the engine in the nose and the boom behind set.
 const char* const kComponentsVehicleList =
     "// vehicle components file\n// component name, x, y, z\n\n"
-    "light_body\t0.00\t0.00\t0.00\nwheels\t0.00\t0.00\t0.00\nmain_wing\t0.00\t0.30\t0.20\n"
+    "light_body\t0.00\t0.00\t0.00\nwheels\t0.00\t0.00\t0.00\nmain_wing\t0.00\t0.30\t0.50\n"
     "boom\t0.00\t0.00\t-0.50\ntail\t0.00\t0.00\t-0.50\nengine\t0.00\t0.00\t0.00\n";
 
 // The demo trike's tree written out by hand: the wing, its tip points and tail surfaces
