@@ -176,6 +176,10 @@ void hud_draw_control_inputs(Overlay2D& o, const OverlayInput& in);
 int status_flags(const VehicleReadout& v, const char* words[11]);
 /// Editor marks, labels, tip, status flags and the player list.
 void hud_draw_status_line(Overlay2D& o, const OverlayInput& in);
+/// The picture of player `k` (0-based) of `n` in the players column at the
+/// right edge of a screen +-sx by +-sy units: under the main menu bar's
+/// toolbar, and at the bottom edge at the lowest.
+void overlay_player_picture_rect(int k, int n, float sx, float sy, float& x1, float& y1, float& x2, float& y2);
 /// Label text of a vehicle (i is its table index).
 void vehicle_label(const VehicleReadout& v, int i, char* out, int size);
 /// Fills the overlay input from the scene and the hub.

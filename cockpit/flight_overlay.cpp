@@ -9,6 +9,7 @@
 #include "cockpit/cockpit.h"
 #include "platform/math3d.h"
 #include "platform/render_device.h"
+#include "scene/gui/flight_hud.h"
 #include "scene/gui/overlay.h"
 
 namespace {
@@ -133,6 +134,16 @@ void vehicle_label(const VehicleReadout& v, int i, char* out, int size) {
                   static_cast<double>(v.camera_distance / kMetresPerNauticalMile));
 }
 
+void overlay_player_picture_rect(int k, int n, float sx, float sy, float& x1, float& y1, float& x2, float& y2) {
+    // The column starts under the main menu bar's toolbar and, at 16 players
+    // or more, shares what is left of the height down to the bottom edge.
+    constexpr float kGap = 0.03f;
+    const float top = sy - kMenuToolbarBottom - kGap;
+    const float h = (top + sy - kGap) / static_cast<float>(n > 16 ? n : 16);
+    x2 = sx - 0.03f, x1 = x2 - 0.6f * h;
+    y2 = top - h * static_cast<float>(k), y1 = y2 - 0.8f * h;
+}
+
 void hud_draw_status_line(Overlay2D& o, const OverlayInput& in) {
     const float sx = in.sx, sy = in.sy;
     if (in.design_mode) {
@@ -197,16 +208,13 @@ void hud_draw_status_line(Overlay2D& o, const OverlayInput& in) {
     if (in.players_shown) {
         o.overlay_begin_font(1);
         const int n = in.player_count < 0 ? 0 : in.player_count > kOverlayPlayers ? kOverlayPlayers : in.player_count;
-        const float h = (2 * sy - 0.1f) / static_cast<float>(n > 16 ? n : 16);
-        const float x2 = sx - 0.03f, x1 = x2 - 0.6f * h;
-        float y2 = sy - 0.13f, y1 = y2 - 0.8f * h;
         for (int k = 0; k < n; ++k) {
             char name[kPlayerNameSize];
             std::snprintf(name, sizeof name, "%.*s", kPlayerNameSize - 1, in.player_names[k]);
+            float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            overlay_player_picture_rect(k, n, sx, sy, x1, y1, x2, y2);
             o.overlay_draw_picture(x1, y1, x2, y2, 0xFFFFFFFF, in.player_pictures[k]);
             o.overlay_draw_text_at(x1 - static_cast<float>(std::strlen(name) + 1) * 0.021f, y1, name, kYellow, 1, 1, 1);
-            y1 -= h;
-            y2 -= h;
         }
         o.overlay_end_font(1);
     }

@@ -23,12 +23,13 @@
 
 void editor_build_window_frame(GuiWindow& w, const char* title) {
     w.gui_clear_window();
-    w.gui_build_frame(-0.3f, -1.76f, 0.3f, 1.25f, kGuiDialog);
+    // Wide enough for the longest title beside the close and zoom buttons.
+    w.gui_build_frame(-kEditorHalfWidth, -1.76f, kEditorHalfWidth, 1.25f, kGuiDialog);
     w.gui_set_title(title);
     const Overlay2D& o = overlay();
     // Shrunk on screens lower than 780 pixels, its top right in the screen's.
     const float c = std::min(1.0f, kVirtualScreenHeight * o.gui_scale_y / 780.0f);
-    w.gui_set_window_position(o.gui_scale_x - 0.3f * c, o.gui_scale_y - 1.25f * c);
+    w.gui_set_window_position(o.gui_scale_x - kEditorHalfWidth * c, o.gui_scale_y - 1.25f * c);
     w.gui_set_window_scale(c, c);
     w.open = 1;
 }

@@ -54,7 +54,7 @@ void build(GuiWindow& w) {
     for (size_t i = 0; i < std::size(kCommands); ++i)
         g_commands[i] = gui_add_control_at(w, -0.25f, kCommands[i].y1, 0.25f, kCommands[i].y2, kGuiPushButton,
                                            kCommands[i].caption);
-    g_w.above_water = gui_add_control_at(w, -0.25f, -1.36f, 0.25f, -1.26f, kGuiCheckBox, "Objects above water");
+    g_w.above_water = gui_add_control_at(w, -0.3f, -1.36f, 0.3f, -1.26f, kGuiCheckBox, "Objects above water");
     g_w.above_water->on = editor_objects_above_water() ? 1 : 0;
     gui_add_control_at(w, -0.25f, -1.5f, 0.25f, -1.4f, kGuiLabel, "CTRL to Pick Multi");
     gui_add_control_at(w, -0.25f, -1.62f, 0.25f, -1.52f, kGuiLabel, "SHIFT to Pick Window");

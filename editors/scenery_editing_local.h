@@ -94,6 +94,8 @@ bool& editor_objects_above_water();
 class GuiControl;
 class GuiWindow;
 
+/// Half the width of the scenery editor's windows, units.
+inline constexpr float kEditorHalfWidth = 0.33f;
 /// Clears w and builds the editor windows' frame with its title, docked at
 /// the screen's top right and shrunk on screens lower than 780 pixels.
 void editor_build_window_frame(GuiWindow& w, const char* title);

@@ -128,7 +128,7 @@ void build(GuiWindow& w) {
     editor_build_window_frame(w, "Scenery Files");
     for (size_t i = 0; i < std::size(kButtons); ++i)
         g_w.buttons[i] =
-            gui_add_control_at(w, -0.25f, kButtons[i].y1, 0.25f, kButtons[i].y2, kGuiPushButton, kButtons[i].caption);
+            gui_add_control_at(w, -0.3f, kButtons[i].y1, 0.3f, kButtons[i].y2, kGuiPushButton, kButtons[i].caption);
     g_w.vegetation = gui_add_control_at(w, -0.25f, -1.4f, 0.25f, -1.3f, kGuiCheckBox, "Show Vegetation");
     g_w.vegetation->on = app().use_plants ? 1 : 0;
     g_w.tips = gui_add_control_at(w, -0.25f, -1.52f, 0.25f, -1.42f, kGuiCheckBox, "Show Tool Tips");

@@ -37,21 +37,21 @@ void editor_show_table_picture(GuiControl* picture, const char* file, const char
 
 void editor_build_tables_window(GuiWindow& w, const SceneryTablesCaptions& c, SceneryTablesLayout& out) {
     w.gui_clear_window();
-    w.gui_build_frame(-0.5f, -1.2f, 0.5f, 1.03f, kGuiDialog);
+    w.gui_build_frame(-0.55f, -1.2f, 0.55f, 1.03f, kGuiDialog);
     w.gui_set_title(c.title);
     out = SceneryTablesLayout{};
-    gui_add_control_at(w, -0.45f, 0.82f, -0.03f, 0.9f, kGuiTitleText, c.available);
-    out.available = gui_add_child_at(w, -0.45f, 0.3f, -0.03f, 0.82f, kGuiListBox);
-    gui_add_control_at(w, 0.03f, 0.82f, 0.45f, 0.9f, kGuiTitleText, c.used);
-    out.used = gui_add_child_at(w, 0.03f, 0.3f, 0.45f, 0.82f, kGuiListBox);
-    out.add = gui_add_control_at(w, -0.45f, 0.14f, -0.03f, 0.27f, kGuiPushButton, c.add);
-    out.remove = gui_add_control_at(w, 0.03f, 0.14f, 0.45f, 0.27f, kGuiPushButton, c.remove);
-    out.picture = gui_add_control_at(w, -0.45f, -1.12f, -0.03f, -0.62f, kGuiPicture, nullptr);
-    out.name = gui_add_control_at(w, -0.45f, -0.7f, -0.03f, -0.62f, kGuiTitleText, c.name);
+    gui_add_control_at(w, -0.52f, 0.82f, -0.03f, 0.9f, kGuiTitleText, c.available);
+    out.available = gui_add_child_at(w, -0.52f, 0.3f, -0.03f, 0.82f, kGuiListBox);
+    gui_add_control_at(w, 0.03f, 0.82f, 0.52f, 0.9f, kGuiTitleText, c.used);
+    out.used = gui_add_child_at(w, 0.03f, 0.3f, 0.52f, 0.82f, kGuiListBox);
+    out.add = gui_add_control_at(w, -0.52f, 0.14f, -0.03f, 0.27f, kGuiPushButton, c.add);
+    out.remove = gui_add_control_at(w, 0.03f, 0.14f, 0.52f, 0.27f, kGuiPushButton, c.remove);
+    out.picture = gui_add_control_at(w, -0.52f, -1.12f, -0.03f, -0.62f, kGuiPicture, nullptr);
+    out.name = gui_add_control_at(w, -0.52f, -0.7f, -0.03f, -0.62f, kGuiTitleText, c.name);
     out.name->text_colour[3] = 127;
-    out.apply = gui_add_control_at(w, 0.03f, -0.74f, 0.45f, -0.62f, kGuiPushButton, "Apply Changes");
-    out.save = gui_add_control_at(w, 0.03f, -0.91f, 0.45f, -0.79f, kGuiPushButton, "Save Changes");
-    out.reload = gui_add_control_at(w, 0.03f, -1.08f, 0.45f, -0.96f, kGuiPushButton, "Reload Scenery");
+    out.apply = gui_add_control_at(w, 0.03f, -0.74f, 0.52f, -0.62f, kGuiPushButton, "Apply Changes");
+    out.save = gui_add_control_at(w, 0.03f, -0.91f, 0.52f, -0.79f, kGuiPushButton, "Save Changes");
+    out.reload = gui_add_control_at(w, 0.03f, -1.08f, 0.52f, -0.96f, kGuiPushButton, "Reload Scenery");
 }
 
 bool editor_ask_tables_question(GuiWindow& w, const GuiControl* c, const SceneryTablesLayout& layout) {

@@ -18,7 +18,7 @@ class SceneFrame;
 /// Side of the vehicle picture Save Vehicle writes, pixels.
 inline constexpr uint32_t kVehiclePictureSize = 512;
 
-/// A tall page at the screen's top right: its frame (-0.3, -1.76) to (0.3, 1.25), shrunk
+/// A tall page at the screen's top right: its frame (-0.36, -1.76) to (0.36, 1.25), shrunk
 /// on screens lower than 780 pixels.
 void editor_place_tall_page(GuiWindow& w, const char* title);
 /// A wide page at the screen's top right: its frame (-1, -0.7) to (1, 1).

@@ -20,12 +20,13 @@
 void editor_place_tall_page(GuiWindow& w, const char* title) {
     w.gui_clear_window();
     w.open = 1;
-    w.gui_build_frame(-0.3f, -1.76f, 0.3f, 1.25f, kGuiDialog);
+    // Wide enough for a value's line ("[auto_pilot_gain] = 0.50") in the lists.
+    w.gui_build_frame(-0.36f, -1.76f, 0.36f, 1.25f, kGuiDialog);
     w.gui_set_title(title);
     const Overlay2D& o = overlay();
     // Viewport height / 780, as the overlay's y scale is height / 480.
     const float s = std::fmin(o.gui_scale_y * 480.0f / 780.0f, 1.0f);
-    w.gui_set_window_position(o.gui_scale_x - 0.3f * s, o.gui_scale_y - 1.25f * s);
+    w.gui_set_window_position(o.gui_scale_x - 0.36f * s, o.gui_scale_y - 1.25f * s);
     w.gui_set_window_scale(s, s);
 }
 

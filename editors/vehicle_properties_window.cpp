@@ -38,7 +38,7 @@ void build(GuiWindow& w) {
     g_w.picture = gui_add_control_at(w, -0.25f, 0.52f, 0.25f, 1.02f, kGuiPicture);
     gui_add_control_at(w, -0.25f, 0.4f, 0.25f, 0.48f, kGuiTitleText, "Properties")
         ->gui_control_set_colour(255, 255, 255, 127);
-    g_w.list = gui_add_child_at(w, -0.25f, -0.8f, 0.25f, 0.4f, kGuiListBox);
+    g_w.list = gui_add_child_at(w, -0.34f, -0.8f, 0.34f, 0.4f, kGuiListBox);
     g_w.entry = gui_add_control_at(w, -0.25f, -0.95f, 0.25f, -0.85f, kGuiTextEntry, "");
     gui_add_control_at(w, -0.25f, -1.12f, 0.25f, -1.0f, kGuiPushButton, "Apply");
     gui_add_control_at(w, -0.25f, -1.32f, 0.25f, -1.2f, kGuiPushButton, "Load Properties");

@@ -8,6 +8,7 @@
 #include "app/neighbours.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
+#include "scene/gui/flight_hud.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
@@ -231,8 +232,8 @@ void draw_tooltip(GuiWindow& bar) {
     screens_half_size(sx, sy);
     const float left = sx - kToolbarIcons * kToolbarIconWidth;
     Overlay2D& o = overlay();
-    o.overlay_draw_rect(left + kToolbarIconWidth * k, sy - 0.2f, left + kToolbarIconWidth * (k + 1), sy - 0.08f,
-                        0xFF000000);
+    o.overlay_draw_rect(left + kToolbarIconWidth * k, sy - kMenuToolbarBottom, left + kToolbarIconWidth * (k + 1),
+                        sy - kMenuToolbarTop, 0xFF000000);
     const float px = bar.mouse_x, py = bar.mouse_y;
     o.overlay_draw_tooltip(px - 0.2f, py - 0.13f, px, py - 0.07f, kIcons[k].tooltip);
 }
@@ -248,7 +249,8 @@ void build(GuiWindow& bar) {
         GuiWindow* menu = bar.gui_top_window();
         for (int i = 0; i < m.count; ++i) menu->gui_add_menu_item(m.entries[i].caption);
     }
-    g_toolbar = gui_add_control_at(bar, sx - kToolbarIcons * kToolbarIconWidth, sy - 0.2f, sx, sy - 0.08f, kGuiPicture);
+    g_toolbar = gui_add_control_at(bar, sx - kToolbarIcons * kToolbarIconWidth, sy - kMenuToolbarBottom, sx,
+                                   sy - kMenuToolbarTop, kGuiPicture);
     g_toolbar->hit_enabled = 1;
     // The bar shows its controls only while the pointer rests on one of them:
     // the toolbar counts, or moving onto an icon would hide the icon and the

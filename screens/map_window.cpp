@@ -86,10 +86,14 @@ MapSources sources() {
     return s;
 }
 
+// Written only when it changed: the update checks it every frame, as the
+// scenery it names can change under an open or hidden map.
 void set_title(GuiWindow& w, const MapSources& s) {
     char text[96];
     if (s.scenery_loaded) std::snprintf(text, sizeof text, "Map of the %s scenery", s.scenery);
     else std::snprintf(text, sizeof text, "Map of empty scenery area");
+    const GuiControl* bar = w.gui_find_control(kGuiTitleBar);
+    if (bar && bar->text && std::strcmp(bar->text, text) == 0) return;
     w.gui_set_title(text);
 }
 
@@ -166,10 +170,8 @@ void build(GuiWindow& w) {
 void update(GuiWindow& w, const MapSources& s) {
     MapViewState& m = map_view_state();
     take_pointer(w, m);
-    if (map_update_state(m, s)) {
-        set_title(w, s);
-        place_view(w, m);
-    }
+    if (map_update_state(m, s)) place_view(w, m);
+    set_title(w, s);
     if (map_chart_due(m)) {
         const GuiControl* a = area_of(w);
         float west = 0, south = 0, east = 0, north = 0;
@@ -815,7 +817,9 @@ int32_t map_window_proc(GuiWindow& window, int32_t message) {
     case kGuiUpdate: update(window, sources()); break;
     case kGuiReactivated: {
         MapViewState& m = map_view_state();
-        map_centre_on_camera(m, sources());
+        const MapSources s = sources();
+        set_title(window, s);
+        map_centre_on_camera(m, s);
         give_pointer(window, m);
         break;
     }

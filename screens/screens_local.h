@@ -158,7 +158,11 @@ void status_drain_message(char* line, size_t size, bool log_shown, uint32_t tick
 /// player or the simulation rate, first match; empty when none applies.
 void format_status_word(bool paused, bool replay, float replay_position, float replay_count,
                         const char* controller, float sim_rate, char* out, size_t size);
-/// Message-log lines shown for a viewport `sy` toolkit units high (half height): int(15 sy - 2), at most 24.
+/// Most message-log lines shown at once, newest first: the editors write a
+/// line per pick, and a taller log would cover the scene being edited.
+inline constexpr int32_t kMessageLogShownLines = 8;
+/// Message-log lines shown for a viewport `sy` toolkit units high (half
+/// height): int(15 sy - 2), at most kMessageLogShownLines; older lines drop out.
 int32_t message_log_lines(float sy);
 
 // ---- Settings windows ----

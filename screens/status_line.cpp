@@ -108,7 +108,8 @@ void format_status_word(bool paused, bool replay, float replay_position, float r
 
 int32_t message_log_lines(float sy) {
     const int32_t n = static_cast<int32_t>(15 * sy - 2);
-    return n < 0 ? 0 : n > kGuiMessageAreaLines - 1 ? kGuiMessageAreaLines - 1 : n;
+    static_assert(kMessageLogShownLines < kGuiMessageAreaLines);
+    return n < 0 ? 0 : n > kMessageLogShownLines ? kMessageLogShownLines : n;
 }
 
 void status_line_draw(GuiWindow& root) {

@@ -34,14 +34,28 @@ constexpr ButtonSpec kButtons[kTitleButtons] = {
     {kPictureNetworkButton, -0.95f, 0.3f, -0.65f, 0.65f},
 };
 
-// The buttons of the title screen built last: the screen has no other state.
+// The buttons of the title screen built last.
 GuiControl* g_buttons[kTitleButtons] = {};
+// The line counting the sceneries and vehicles, and the scenery count it shows:
+// an import rescans the sceneries while the screen is up, so the line follows.
+GuiControl* g_count_line = nullptr;
+int32_t g_shown_sceneries = -1;
 
 GuiControl* text_line(GuiWindow& w, float x1, float y1, float x2, float y2, const char* text) {
     GuiControl* c = gui_add_control_at(w, x1, y1, x2, y2, kGuiLabel, text);
     c->bold = 1;
     c->gui_control_set_third_colour(255, 255, 255, 255);
     return c;
+}
+
+// The vehicles counted are the ones Free Flight's side lists offer, so the
+// number agrees with what a player can pick there.
+void show_counts() {
+    g_shown_sceneries = neighbours().land->land_scenery_count();
+    char text[128];
+    std::snprintf(text, sizeof text, "%d sceneries and %d vehicles ready to fly", g_shown_sceneries,
+                  count_side_vehicles());
+    if (g_count_line) g_count_line->gui_set_text(text);
 }
 
 void build(GuiWindow& w) {
@@ -63,11 +77,8 @@ void build(GuiWindow& w) {
     char text[128] = {};
     (void)load_resource_string(kTitleString, text, sizeof text);
     text_line(w, -m, 0.02f - h, m, 0.1f - h, text);
-    // The vehicles counted are the ones Free Flight's side lists offer, so the
-    // number agrees with what a player can pick there.
-    std::snprintf(text, sizeof text, "%d sceneries and %d vehicles ready to fly",
-                  neighbours().land->land_scenery_count(), count_side_vehicles());
-    text_line(w, -m, 0.12f - h, m, 0.2f - h, text);
+    g_count_line = text_line(w, -m, 0.12f - h, m, 0.2f - h, "");
+    show_counts();
     text[0] = '\0';
     (void)load_resource_string(kVersionString, text, sizeof text);
     text_line(w, m - 0.5f, h - 0.18f, m, h - 0.1f, text);
@@ -115,6 +126,9 @@ int32_t title_screen_window_proc(GuiWindow& window, int32_t message) {
     switch (message) {
     case kGuiBuild: build(window); break;
     case kGuiActivate: activate(window); break;
+    case kGuiUpdate:
+        if (neighbours().land->land_scenery_count() != g_shown_sceneries) show_counts();
+        break;
     default: break;
     }
     return 0;

@@ -12,6 +12,11 @@ class GuiWindow;
 /// Layers the in-flight list holds at most.
 inline constexpr int kFlightHudLayers = 8;
 
+/// The main menu bar's toolbar spans these distances below the screen's top
+/// edge, units; what the in-flight layers draw at the top right keeps below it.
+inline constexpr float kMenuToolbarTop = 0.08f;
+inline constexpr float kMenuToolbarBottom = 0.2f;
+
 /// One in-flight layer. See the file comment.
 class FlightHud {
 public:

@@ -10,6 +10,7 @@
 #include "cockpit/cockpit.h"
 #include "cockpit_fixture.h"
 #include "platform/image.h"
+#include "scene/gui/flight_hud.h"
 #include "support/null_neighbours.h"
 
 namespace {
@@ -45,6 +46,32 @@ TEST(OverlayPlayers, ShownWithTheLogWhileASessionRuns) {
         EXPECT_STREQ(in.player_names[2], "third");
     }
     hub.message_area_on = 0;
+}
+
+// The pictures stand clear of the main menu bar's toolbar (taken across the
+// whole width, as wide as it may grow), inside the screen and one under
+// another, whatever the screen and however many players.
+TEST(OverlayPlayers, PicturesStayClearOfTheToolbarAndOnTheScreen) {
+    const struct {
+        float sx, sy;  // half the screen, units: pixels / 320 across, / 240 up
+    } screens[] = {{2.0f, 800.0f / 480}, {3.0f, 2.25f}, {1.0f, 1.0f}, {1366.0f / 640, 1.6f}};
+    for (const auto& s : screens) {
+        const float bar_y1 = s.sy - kMenuToolbarBottom, bar_y2 = s.sy - kMenuToolbarTop;
+        for (const int n : {1, 2, 16, 17, kOverlayPlayers}) {
+            float last_y1 = s.sy;
+            for (int k = 0; k < n; ++k) {
+                float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                overlay_player_picture_rect(k, n, s.sx, s.sy, x1, y1, x2, y2);
+                const bool meets_bar = y1 < bar_y2 && y2 > bar_y1 && x1 < s.sx && x2 > -s.sx;
+                EXPECT_FALSE(meets_bar) << s.sy << " players " << n << " picture " << k << " " << y1 << ".." << y2;
+                EXPECT_GE(y1, -s.sy) << s.sy << " players " << n << " picture " << k;
+                EXPECT_LE(x2, s.sx);
+                EXPECT_LT(x1, x2);
+                EXPECT_LE(y2, last_y1) << "pictures overlap";
+                last_y1 = y1;
+            }
+        }
+    }
 }
 
 // Each player shows a picture: this side network\\me.jpg, the others network\\user.jpg.

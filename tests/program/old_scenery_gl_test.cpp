@@ -1,7 +1,8 @@
 // The older scenery fixture through the program on llvmpipe: the title screen
 // asks about it; No changes nothing and the next start asks again; Yes
 // converts it, a new scan lists it, and it loads with its terrain and objects,
-// every current file as it was and every old one in the backup. The question
+// every current file as it was and every old one in the backup; the title's
+// count of sceneries follows at once. The question
 // and a view over the island are saved as PNGs.
 #include <gtest/gtest.h>
 
@@ -69,6 +70,16 @@ GuiWindow* open_box() {
     return w && w->open ? w : nullptr;
 }
 
+// The title screen's line counting the sceneries, "" when it shows none.
+std::string count_line() {
+    const GuiWindow& root = gui_root();
+    for (int32_t i = 1; i <= root.control_count; ++i) {
+        const GuiControl* c = root.gui_control_at(i);
+        if (c->text && std::strstr(c->text, " sceneries and ")) return c->text;
+    }
+    return "";
+}
+
 bool listed(const char* folder) {
     Land& land = *neighbours().land;
     for (int i = 0; i < land.land_scenery_count(); ++i) {
@@ -92,6 +103,7 @@ TEST(OldScenery, TheTitleAsksAndYesImportsAFolderThatLoadsWithItsObjects) {
     RenderDevice* device = a.device.get();
     ASSERT_NE(device, nullptr);
     EXPECT_FALSE(listed("oldvale"));
+    const int32_t sceneries = neighbours().land->land_scenery_count();
 
     // The title screen runs and asks; No changes nothing.
     frame(s);
@@ -110,8 +122,16 @@ TEST(OldScenery, TheTitleAsksAndYesImportsAFolderThatLoadsWithItsObjects) {
     frame(s);
     box = open_box();
     ASSERT_NE(box, nullptr) << "the next start did not ask again";
+    const std::string count_before = count_line();
+    EXPECT_EQ(count_before.rfind(std::to_string(sceneries) + " sceneries and ", 0), 0u) << count_before;
     gui_message_box_answer(*box, 1);
     EXPECT_TRUE(listed("oldvale"));
+    // The title's count follows the new scan at the next frame, not at the next start.
+    frame(s);
+    const std::string count_after = count_line();
+    EXPECT_EQ(count_after.rfind(std::to_string(sceneries + 1) + " sceneries and ", 0), 0u) << count_after;
+    EXPECT_EQ(count_after.substr(count_after.find(" and ")), count_before.substr(count_before.find(" and ")))
+        << "the vehicles' count stays";
 
     // Current files as they were; every old file in the backup.
     for (const char* current : {"scenery.txt", "locations.txt", "harbour.wav", "p001.def", "p002.def"})

@@ -104,7 +104,7 @@ void first_run() {
     run_frames(1);
     GuiWindow* properties = vehicle_editor_page(vehicle_properties_window_proc);
     ASSERT_NE(properties, nullptr);
-    GuiWindow* list = list_at(*properties, -0.25f, 0.4f);
+    GuiWindow* list = list_at(*properties, -0.34f, 0.4f);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(item(*list, 0).rfind("[mass] = ", 0), 0u);
     select_item(*properties, list, 0);

@@ -169,7 +169,7 @@ TEST(VehicleEditorShots, CreateAssembleSaveAndEditTheDemoJet) {
     GuiWindow* properties = root.gui_find_window(vehicle_properties_window_proc);
     ASSERT_TRUE(properties && properties->open) << "the jet has no element file: its properties";
     run_frames(1);
-    GuiWindow* list = list_at(*properties, -0.25f, 0.4f);
+    GuiWindow* list = list_at(*properties, -0.34f, 0.4f);
     ASSERT_NE(list, nullptr);
     const int mass = index_of(*list, item(*list, 0));
     ASSERT_EQ(item(*list, mass).rfind("[mass] = ", 0), 0u);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/neighbours.h"
 #include "app/faces/net_session.h"
 #include "app/scene_frame.h"
+#include "app/scene_proxy.h"
 #include "app/faces/vehicle_face.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
@@ -438,6 +440,29 @@ TEST_F(MapWindow, BuildsItsControlsAndClosingSendsEditedRoutesOnce) {
     w.gui_send(kGuiClose);
     w.gui_send(kGuiClose);
     EXPECT_EQ(net_.waypoints, 1);
+}
+
+// The title names the scenery the world holds now, both while the map is up
+// and when a hidden map is shown again, not the one it was built over.
+TEST_F(MapWindow, TheTitleFollowsTheSceneryWhileOpenAndWhenShownAgain) {
+    ASSERT_NE(window_, nullptr);
+    GuiWindow& w = *window_;
+    const GuiControl* bar = w.gui_find_control(kGuiTitleBar);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_STREQ(bar->text, "Map of empty scenery area");
+
+    SceneProxy& hub = scene_proxy();
+    std::snprintf(hub.scenery_name, sizeof hub.scenery_name, "oldvale");
+    hub.scenery_loaded = 1;
+    w.gui_send(kGuiUpdate);
+    EXPECT_STREQ(bar->text, "Map of the oldvale scenery");
+
+    w.gui_close();
+    std::snprintf(hub.scenery_name, sizeof hub.scenery_name, "newvale");
+    root_.kind = kGuiMenuBar;  // in flight a hidden window is shown again
+    root_.gui_open_window(map_window_proc);
+    ASSERT_EQ(root_.gui_find_window(map_window_proc), &w) << "shown again, not rebuilt";
+    EXPECT_STREQ(bar->text, "Map of the newvale scenery");
 }
 
 TEST_F(MapWindow, AddingAPlaceWithoutASceneryIsRefused) {

@@ -140,10 +140,23 @@ TEST(StatusLine, MessagesStayClearOfTheMenuBar) {
     o.gui_scale_x = o.gui_scale_y = 1;
 }
 
-TEST(StatusLine, MessageLogLines) {
-    EXPECT_EQ(message_log_lines(1.0f), 13);   // 480 pixels high
-    EXPECT_EQ(message_log_lines(1.5f), 20);   // 720
-    EXPECT_EQ(message_log_lines(4.0f), kGuiMessageAreaLines - 1);
+// The log (the editors' readouts among its lines) keeps to its budget at any
+// height: a line per pick no longer stacks up over the scene being edited.
+// Its lines stand 0.1 apart from half-way down: once the budget holds, the
+// log stays in the lower three quarters of the screen.
+TEST(StatusLine, MessageLogLinesKeepToTheirBudget) {
+    const struct {
+        float sy;
+        int32_t lines;
+    } cases[] = {{0.1f, 0}, {0.6f, 7}, {1.0f, 8}, {1.6f, 8}, {800.0f / 480, 8}, {2.25f, 8}, {4.5f, 8}};
+    for (const auto& c : cases) {
+        const int32_t n = message_log_lines(c.sy);
+        EXPECT_EQ(n, c.lines) << c.sy;
+        if (n == kMessageLogShownLines) {
+            EXPECT_LE(-0.5f * c.sy + 0.1f * float(n), 0.5f * c.sy) << c.sy;
+        }
+    }
+    EXPECT_LT(kMessageLogShownLines, kGuiMessageAreaLines) << "the area keeps more lines than are shown";
 }
 
 }  // namespace
