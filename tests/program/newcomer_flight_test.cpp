@@ -580,15 +580,16 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
         std::string failed;
         if (!get_airborne(n, 0.7f, failed)) return report(false, "%s (broken %d)", failed.c_str(), int(v.broken));
         // A kind without an engine has height to lose where it can land: it flies out from the
-        // ridge over the lowland, circles down with its spoilers out and rolls out low, into the
-        // breeze below the ridge and along the runway's floor (west) at the field. A powered
-        // kind glides down where it is, an autogyro on a third of its throttle, as its rotor
-        // needs the air through it to hold its speed. Throughout: the other kinds' throttle
-        // closed, the gear down, the nose a little down to hold the speed, the wings level; the
-        // nose comes up for the flare two seconds of sink (6 m at least) above the ground; then
-        // the brakes.
+        // ridge over the lowland, circles down with its spoilers out and rolls out low, below the
+        // ridge facing it, up the slope (the land falls away north faster than a wing glides),
+        // and at the field along the runway's floor (west). A powered kind glides down where it
+        // is, an autogyro on a third of its throttle, as its rotor needs the air through it to
+        // hold its speed. Throughout: the other kinds' throttle closed, the gear down, the nose
+        // a little down to hold the speed, the wings level; the nose comes up for the flare two
+        // seconds of sink (6 m at least) above the ground; then the brakes. It has landed when
+        // it stands on the ground (not the water), whole and upright.
         const Vec3 from = n.position();
-        const float final_heading = v.type == kGlider ? -kPi / 2 : 0.0f;
+        const float final_heading = v.type == kGlider ? -kPi / 2 : kPi;
         const float fly_out = ridge_kind(v.type) ? 3000.0f : 0.0f;
         bool circling = false, final = v.has_engine != 0, down = false;
         n.fly(1500, [&] {
@@ -608,10 +609,11 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
             if (down && v.has_gear) n.tap(vk_b);
             return !v.broken && !(down && n.speed() < 1);
         });
-        return report(down && !v.broken && n.upright() && n.speed() < 1,
-                      "on the ground %d, %.1f m/s, bank %.1f deg, pitch %.1f deg after %.0f s, broken %d",
-                      int(down), n.speed(), v.bank * kDegreesPerRadian, v.pitch * kDegreesPerRadian, n.time,
-                      int(v.broken));
+        return report(down && v.on_ground && !v.on_water && !v.broken && n.upright() && n.speed() < 1,
+                      "on the ground %d, on the water %d, %.1f m/s, bank %.1f deg, pitch %.1f deg after %.0f s, "
+                      "broken %d",
+                      int(v.on_ground), int(v.on_water), n.speed(), v.bank * kDegreesPerRadian,
+                      v.pitch * kDegreesPerRadian, n.time, int(v.broken));
     }
     }
     return false;
