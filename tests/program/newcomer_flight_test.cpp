@@ -2,12 +2,13 @@
 // weather (a fresh settings file, its breeze blowing), the Free Flight window,
 // the kind's start point and vehicle, then only the keys the keys window names
 // (I ignition, 5 and 6 throttle, the arrows, Space to centre, D and Shift+D the
-// burner or the tanks, G to run, B and Shift+B the brakes, Page Up to raise),
-// posted to the main window and taken by the program's own message path. A tap
-// is one press and release; a held key repeats as a keyboard repeats it. No
-// kind is flown with the rudder. The frames run the program's frame move at a
-// fixed step of 16, 50 or 100 ms, so each figure is the same on every machine
-// and holds at a slow machine's frame rate as at a fast one's.
+// burner or the tanks, G to run or to lower the gear, S the spoilers, B and
+// Shift+B the brakes, Page Up to raise), posted to the main window and taken
+// by the program's own message path. A tap is one press and release; a held
+// key repeats as a keyboard repeats it. No kind is flown with the rudder. The
+// frames run the program's frame move at a fixed step of 16, 50 or 100 ms, so
+// each figure is the same on every machine and holds at a slow machine's frame
+// rate as at a fast one's.
 //
 // Each kind and frame step is a test of its own, so that they run side by side.
 // QUORLAN_NEWCOMER_LOG=1 prints the vehicle's state every simulated second.
@@ -83,12 +84,12 @@ const Row kRows[] = {
     {kHangGlider, Figure::launch, kRidge},
     {kHangGlider, Figure::hands_off, kRidge},
     {kHangGlider, Figure::turn, kRidge},
-    {kHangGlider, Figure::landing, kRidge, kPending},
+    {kHangGlider, Figure::landing, kRidge},
     {kParaGlider, Figure::at_rest, kRidge},
     {kParaGlider, Figure::launch, kRidge},
     {kParaGlider, Figure::hands_off, kRidge},
     {kParaGlider, Figure::turn, kRidge},
-    {kParaGlider, Figure::landing, kRidge, kPending},
+    {kParaGlider, Figure::landing, kRidge},
     {kParaplane, Figure::at_rest, kRidge},
     {kParaplane, Figure::launch, kRidge},
     {kParaplane, Figure::hands_off, kRidge, kPending, 1.0f, 1.0f},
@@ -98,7 +99,7 @@ const Row kRows[] = {
     {kGlider, Figure::hands_off, kRunway},
     {kGlider, Figure::turn, kRunway},
     {kGlider, Figure::glide, kRunway, kLive, 35, 45},
-    {kGlider, Figure::landing, kRunway, kPending},
+    {kGlider, Figure::landing, kRunway},
     {kUltraLight, Figure::at_rest, kRunway},
     {kUltraLight, Figure::launch, kRunway},
     {kUltraLight, Figure::hands_off, kRunway},
@@ -119,7 +120,7 @@ const Row kRows[] = {
     {kAutogyro, Figure::launch, kRunway},
     {kAutogyro, Figure::hands_off, kRunway, kPending},
     {kAutogyro, Figure::turn, kRunway},
-    {kAutogyro, Figure::landing, kRunway, kPending},
+    {kAutogyro, Figure::landing, kRunway},
     {kHelicopter, Figure::at_rest, kRunway},
     {kHelicopter, Figure::launch, kRunway},
     {kHelicopter, Figure::hands_off, kRunway, kPending},
@@ -578,21 +579,41 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
     case Figure::landing: {
         std::string failed;
         if (!get_airborne(n, 0.7f, failed)) return report(false, "%s (broken %d)", failed.c_str(), int(v.broken));
-        // Throttle closed, the nose a little down to hold the speed, the wings level; below
-        // 6 m the nose comes up for the flare; then the brakes.
-        bool down = false;
-        n.fly(400, [&] {
-            n.throttle(0);
-            n.wings_level();
-            if (!v.on_ground) n.nose(n.height() > 6 ? -0.06f : 0.05f);
-            if ((v.on_ground || n.height() < 1) && !down) down = true, n.tap(vk_space);
+        // A kind without an engine has height to lose where it can land: it flies out from the
+        // ridge over the lowland, circles down with its spoilers out and rolls out low, below the
+        // ridge facing it, up the slope (the land falls away north faster than a wing glides),
+        // and at the field along the runway's floor (west). A powered kind glides down where it
+        // is, an autogyro on a third of its throttle, as its rotor needs the air through it to
+        // hold its speed. Throughout: the other kinds' throttle closed, the gear down, the nose
+        // a little down to hold the speed, the wings level; the nose comes up for the flare two
+        // seconds of sink (6 m at least) above the ground; then the brakes. It has landed when
+        // it stands on the ground (not the water), whole and upright.
+        const Vec3 from = n.position();
+        const float final_heading = v.type == kGlider ? -kPi / 2 : kPi;
+        const float fly_out = ridge_kind(v.type) ? 3000.0f : 0.0f;
+        bool circling = false, final = v.has_engine != 0, down = false;
+        n.fly(1500, [&] {
+            n.throttle(v.type == kAutogyro && !down ? 0.3f : 0.0f);
+            if (v.has_gear && !v.gear_down) n.tap(vk_g);
+            const float h = n.height();
+            if (!final) {
+                const Vec3 at = n.position();
+                circling = circling || std::hypot(at.x - from.x, at.z - from.z) >= fly_out;
+                final = circling && h < 80 && std::fabs(heading_change(v.heading, final_heading)) < 0.3f;
+                if (circling && v.spoilers_step < 6) n.tap(vk_s);
+            }
+            if (circling && !final) n.bank_to(-0.35f);
+            else n.wings_level();
+            if (!v.on_ground) n.nose(h > std::max(6.0f, -2.0f * v.vertical_speed) ? -0.06f : 0.05f);
+            if ((v.on_ground || h < 1) && !down) down = true, n.tap(vk_space);
             if (down && v.has_gear) n.tap(vk_b);
             return !v.broken && !(down && n.speed() < 1);
         });
-        return report(down && !v.broken && n.upright() && n.speed() < 1,
-                      "on the ground %d, %.1f m/s, bank %.1f deg, pitch %.1f deg after %.0f s, broken %d",
-                      int(down), n.speed(), v.bank * kDegreesPerRadian, v.pitch * kDegreesPerRadian, n.time,
-                      int(v.broken));
+        return report(down && v.on_ground && !v.on_water && !v.broken && n.upright() && n.speed() < 1,
+                      "on the ground %d, on the water %d, %.1f m/s, bank %.1f deg, pitch %.1f deg after %.0f s, "
+                      "broken %d",
+                      int(v.on_ground), int(v.on_water), n.speed(), v.bank * kDegreesPerRadian,
+                      v.pitch * kDegreesPerRadian, n.time, int(v.broken));
     }
     }
     return false;
