@@ -164,10 +164,16 @@ void weight_shift(VehicleObject& v, VehicleWorld& world, bool hang) {
     v.stall = v.left_wing->stall || v.right_wing->stall;
 }
 
+// The canopy's halves hang canted on their lines, so a difference of their incidence rolls
+// the pilot less than flat halves would; and the swing under power tilts the propeller's
+// torque into a yaw the canopy answers only by banking. The trimmers of a powered para
+// glider are therefore set this much further against the torque than a flat wing's.
+constexpr float kParaTrimGain = 1.4f;
+
 void para_wing(VehicleObject& v, VehicleWorld& world, bool para) {
     if (!need(v, {v.control_frame, v.left_wing, v.right_wing, v.horiz_stab, v.vert_stab})) return missing_elements(v);
     const Frame f = inputs(v, world);
-    const float trim = torque_trim(v);
+    const float trim = kParaTrimGain * torque_trim(v);
     v.left_wing->control_angle = 0.25f * (f.ps - f.rs) - trim;
     v.right_wing->control_angle = 0.25f * (f.ps + f.rs) + trim;
     rigid_body_set_position(*v.control_frame, 0, v.wing_span, (f.trim - 0.1f) * v.wing_span);

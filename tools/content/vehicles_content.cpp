@@ -722,6 +722,8 @@ helicopter [type]
     return v;
 }
 
+// The engine and gearbox sit low between the wheels: the mass centre is low enough
+// that full grip in a hard turn slides the tyres before it lifts the inner wheels.
 Vehicle automobile() {
     Vehicle v{"car", R"(// Rover: a small four-wheeled car; its wheels come from parts.cfg.
 auto [type]
@@ -734,7 +736,7 @@ car [engine_type]
 2.2 [body_area]
 0.35 [body_cd]
 0.6 [boat_alt]
--0.5 [body_cgy]
+-0.65 [body_cgy]
 0.05 [gear_min_kf]
 0.9 [gear_max_kf]
 -0.2 [pilot_x]
