@@ -1307,9 +1307,6 @@ void vehicle_limit_inputs_by_speed(VehicleObject& v);
 void vehicle_surface_values(VehicleObject& v, const Vec3& forward, bool bwave_needs_flow);
 /// Logs once that the vehicle's tree lacks the elements its step needs.
 void missing_elements(VehicleObject& v);
-/// The helicopter's tail rotor pitch, rad, for the pedals (-1..1): a rate gyro adds
-/// pedal against the body's yaw rate, within the pedals' range.
-[[nodiscard]] float vehicle_tail_rotor_pitch(const VehicleObject& v, float pedals);
 
 // ---- Positional files (smokes, flames, trails, lights, effects) ----
 
