@@ -13,6 +13,10 @@
 namespace {
 
 constexpr float kRpmPerRadPerSecond = 0.10471976f;  // 2 pi / 60
+// The tail rotor's rate gyro: the yaw rate full pedal asks for, rad/s, and the pedal
+// added per rad/s of yaw rate off the asked one.
+constexpr float kPedalYawRate = 0.8f;
+constexpr float kYawGyroGain = 6.0f;
 constexpr float kWattsPerHp = 745.7f;
 constexpr float kLaunchPull = 0.25f;       // of the weight
 constexpr int32_t kLaunchHoldMs = 200;     // the launch pull lasts this long after each frame
@@ -256,6 +260,18 @@ void autogyro(VehicleObject& v, VehicleWorld& world) {
     rotor_angles(v);
 }
 
+// A light helicopter left alone wanders in yaw: its tail rotor and fin turn it into
+// whatever air crosses the tail, and their damping is weak against the body's inertia.
+// A rate gyro on the tail rotor pitch holds the yaw rate the pedals ask for: none with
+// them centred, so the heading stays put through changes of collective and drift, and
+// up to kPedalYawRate at full pedal. The pitch never leaves the pedals' own range.
+float tail_rotor_pitch(const VehicleObject& v, float pedals) {
+    const float yaw_rate = v.root_body ? v.root_body->angular_velocity.y : 0.0f;
+    // A positive pitch turns the body the positive way about its up axis.
+    const float error = kPedalYawRate * pedals - yaw_rate;
+    return v.rotor_alm * clamp_value(pedals + kYawGyroGain * error, -1.0f, 1.0f);
+}
+
 void helicopter(VehicleObject& v, VehicleWorld& world) {
     if (!need(v, {v.main_rotor, v.tail_rotor, v.vert_stab, v.horiz_stab})) return missing_elements(v);
     const Frame f = inputs(v, world);
@@ -264,7 +280,7 @@ void helicopter(VehicleObject& v, VehicleWorld& world) {
     rotor.running = v.engine_on;
     rotor.control_angle = v.rotor_alm * f.t;
     v.tail_rotor->rotor_speed = 5.0f * v.rotor_speed;
-    v.tail_rotor->control_angle = v.rotor_alm * f.y;
+    v.tail_rotor->control_angle = tail_rotor_pitch(v, f.y);
     ground_gear(v, v.steer_angle * f.y * sign_of(v.nose_gear_z), f.ft);
     step_and_read(v, world, *v.vert_stab);
     v.rotor_speed = rotor.rotor_speed;

@@ -242,6 +242,30 @@ TEST_F(KeyFlights, HelicopterLiftsYawsAndSetsDown) {
     f.sound();
 }
 
+// In the hover, full right pedal turns the helicopter right at a steady rate, and the
+// pedals centred again stop the turn: centred pedals ask for no yaw.
+TEST_F(KeyFlights, HelicopterPedalsSetItsYawRate) {
+    Flight f(kHelicopter, false, {0, 0, 0}, false, demo);
+    ASSERT_NE(f.v, nullptr);
+    VehicleObject& v = *f.v;
+    KeyPilot p(v);
+    p.keys.press(vk_i);
+    float pedals = 0;
+    const auto hover = [&] {
+        p.throttle(0.5f + 0.05f * (20.0f - f.position().y) - 0.15f * v.vertical_speed);
+        p.rudder(pedals);
+        return true;
+    };
+    f.fly(30, hover);
+    pedals = 1;
+    f.fly(10, hover);
+    EXPECT_GT(v.turn_rate, 0.5f);
+    EXPECT_LT(v.turn_rate, 1.2f);
+    pedals = 0;
+    f.fly(10, hover);
+    EXPECT_LT(std::fabs(v.turn_rate), 0.05f);
+}
+
 // The car drives off to 6 m/s, turns 90 degrees at that speed and stops on the parking brakes.
 TEST_F(KeyFlights, CarRunsTurnsAndStops) {
     Flight f(kAuto, false, {0, 0, 0}, false, demo);
