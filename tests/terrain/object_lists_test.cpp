@@ -271,6 +271,33 @@ TEST_F(ObjectListFiles, AutomaticListsThinByDensityAndIncludesRestoreTheKind) {
     EXPECT_EQ(find("pine2.x"), nullptr) << "thinned within the include";
 }
 
+// Over a scenery's grid, an include's entries keep their offsets to the
+// centimetre, however deep: the include's degrees become metres once, in double.
+TEST_F(ObjectListFiles, AnIncludesOffsetsHoldToTheCentimetreOverTheGrid) {
+    give_grid(8, 8, 100, std::vector<int16_t>(64, 5));
+    const double span = 800.0 / double(kMetresPerDegree);
+    land->west = 8, land->east = float(8 + span), land->south = 47, land->north = float(47 + span);
+    scene_proxy().geographic_scenery = 1;
+    double lon = 0, lat = 0;
+    land->land_scene_to_precise_geo(lon, lat, 400, 300);
+    char text[256];
+    std::snprintf(text, sizeof text, "group.txt %.9f %.9f 0 0 1 1 1\n", lon, lat);
+    list("objects.txt", text);
+    list("group.txt", "hut.x 0 20 0 0 1 1 1\nshed.x 15 0 0 0 1 1 1\ninner.txt 0 20 0 0 1 1 1\n");
+    list("inner.txt", "kiosk.x 0 20 0 0 1 1 1\n");
+    ASSERT_TRUE(land->land_read_object_list("objects.txt", 0, 0));
+    const struct {
+        const char* name;
+        float x, z;
+    } expected[] = {{"hut.x", 400, 320}, {"shed.x", 415, 300}, {"kiosk.x", 400, 340}};
+    for (const auto& e : expected) {
+        const SceneryObjectRecord* r = find(e.name);
+        ASSERT_NE(r, nullptr) << e.name;
+        EXPECT_NEAR(r->v[0], e.x, 0.01f) << e.name;
+        EXPECT_NEAR(r->v[1], e.z, 0.01f) << e.name;
+    }
+}
+
 TEST_F(ObjectListFiles, RunwaysLocationsMapLightsAndImportedHeights) {
     give_grid(8, 8, 100, std::vector<int16_t>(64, -30));
     for (int r = 3; r < 6; ++r)
