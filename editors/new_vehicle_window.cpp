@@ -14,6 +14,7 @@
 #include "editors/vehicle_editor_local.h"
 #include "platform/files.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 
 namespace {
@@ -36,32 +37,31 @@ struct NewVehicleWindow {
     GuiControl* picture = nullptr;
     std::string pending;  // the name the replace question asks about
 };
-NewVehicleWindow g_w;
 
-void show_body() {
-    const std::string body = editor_selected_text(g_w.bodies);
+void show_body(NewVehicleWindow& p) {
+    const std::string body = editor_selected_text(p.bodies);
     const std::string path = "components\\" + body + ".jpg";
-    editor_load_picture(path.c_str(), g_w.picture->picture);
-    g_w.picture->gui_set_text(body.c_str());
+    editor_load_picture(path.c_str(), p.picture->picture);
+    p.picture->gui_set_text(body.c_str());
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, NewVehicleWindow& p) {
     editor_place_wide_page(w, "Create a new vehicle");
     gui_add_control_at(w, -0.95f, 0.7f, -0.65f, 0.8f, kGuiLabel, "Vehicle Name");
-    g_w.name = gui_add_control_at(w, -0.6f, 0.7f, -0.2f, 0.8f, kGuiTextEntry, "new_vehicle");
+    p.name = gui_add_control_at(w, -0.6f, 0.7f, -0.2f, 0.8f, kGuiTextEntry, "new_vehicle");
     gui_add_control_at(w, 0.1f, 0.7f, 0.4f, 0.8f, kGuiLabel, "Vehicle Type");
-    g_w.types = gui_add_child_at(w, 0.5f, 0.2f, 0.9f, 0.8f, kGuiListBox);
-    for (const char* t : kTypeItems) g_w.types->gui_add_list_item(t);
-    g_w.types->gui_select_list_item(4);
+    p.types = gui_add_child_at(w, 0.5f, 0.2f, 0.9f, 0.8f, kGuiListBox);
+    for (const char* t : kTypeItems) p.types->gui_add_list_item(t);
+    p.types->gui_select_list_item(4);
     gui_add_control_at(w, 0.1f, 0.0f, 0.4f, 0.1f, kGuiLabel, "Body Type");
-    g_w.bodies = gui_add_child_at(w, 0.5f, -0.6f, 0.9f, 0.1f, kGuiListBox);
-    editor_fill_list(g_w.bodies, editor_component_names("body"));
-    g_w.picture = gui_add_control_at(w, -0.9f, -0.3f, 0.0f, 0.6f, kGuiPicture);
-    g_w.picture->gui_control_set_third_colour(255, 255, 0, 255);
+    p.bodies = gui_add_child_at(w, 0.5f, -0.6f, 0.9f, 0.1f, kGuiListBox);
+    editor_fill_list(p.bodies, editor_component_names("body"));
+    p.picture = gui_add_control_at(w, -0.9f, -0.3f, 0.0f, 0.6f, kGuiPicture);
+    p.picture->gui_control_set_third_colour(255, 255, 0, 255);
     gui_add_control_at(w, -0.9f, -0.6f, -0.4f, -0.45f, kGuiPushButton, "Cancel");
     gui_add_control_at(w, -0.2f, -0.6f, 0.3f, -0.45f, kGuiPushButton, "Next >>");
-    g_w.bodies->gui_select_list_item(0);
-    show_body();
+    p.bodies->gui_select_list_item(0);
+    show_body(p);
 }
 
 bool write(const std::string& path, const std::string& text) {
@@ -70,12 +70,12 @@ bool write(const std::string& path, const std::string& text) {
 
 // Makes the folder and its files, puts the vehicle before the camera and opens the
 // components page.
-void create(GuiWindow& w, const std::string& name) {
+void create(GuiWindow& w, NewVehicleWindow& p, const std::string& name) {
     const std::string folder = "vehicles\\" + name;
     (void)make_folder(folder.c_str());
-    int32_t type = g_w.types->gui_selected_list_index();
+    int32_t type = p.types->gui_selected_list_index();
     if (type < 0 || type > 12) type = 0;
-    const std::string body = editor_selected_text(g_w.bodies);
+    const std::string body = editor_selected_text(p.bodies);
     (void)write(folder + "\\vehicle.cfg", std::string("// user generated vehicle\n\n") + kTypeWords[type] + "\t[type]\n");
     char line[160];
     std::snprintf(line, sizeof line, "%s\t%4.2f\t%4.2f\t%4.2f\n", body.c_str(), 0.0, 0.0, 0.0);
@@ -97,8 +97,8 @@ void create(GuiWindow& w, const std::string& name) {
     w.gui_close();
 }
 
-void next(GuiWindow& w) {
-    const std::string name = g_w.name->text ? g_w.name->text : "";
+void next(GuiWindow& w, NewVehicleWindow& p) {
+    const std::string name = p.name->text ? p.name->text : "";
     if (name.size() > kMaxVehicleName || name.find('#') != std::string::npos ||
         !is_safe_name(name.c_str(), kMaxVehicleName)) {
         const std::string text = "Not a vehicle name: [" + name + "]";
@@ -106,38 +106,40 @@ void next(GuiWindow& w) {
         return;
     }
     if (is_folder(("vehicles\\" + name).c_str())) {
-        g_w.pending = name;
+        p.pending = name;
         char text[120];
         std::snprintf(text, sizeof text, "Ok to replace vehicle [%s]", name.c_str());
         gui_message_box(gui_root(), &w, "Create a new vehicle", text, kMessageBoxQuestion, kReplaceQuestion, "");
         return;
     }
-    create(w, name);
+    create(w, p, name);
 }
 
-void activate(GuiWindow& w) {
+void activate(GuiWindow& w, NewVehicleWindow& p) {
     if (w.gui_active_control_is("Cancel")) w.gui_close();
-    else if (w.gui_active_control_is("Next >>")) next(w);
+    else if (w.gui_active_control_is("Next >>")) next(w, p);
 }
 
-void answered(GuiWindow& w) {
-    if (message_box_request != kReplaceQuestion || overlay().message_box_answer != 1 || g_w.pending.empty()) return;
-    const std::string name = g_w.pending;
-    g_w.pending.clear();
-    create(w, name);
+void answered(GuiWindow& w, NewVehicleWindow& p) {
+    if (message_box_request != kReplaceQuestion || overlay().message_box_answer != 1 || p.pending.empty()) return;
+    const std::string name = p.pending;
+    p.pending.clear();
+    create(w, p, name);
 }
+
+void command(GuiWindow& w, NewVehicleWindow& p, int32_t message) {
+    switch (message) {
+        case kGuiChildSelection:
+            if (w.gui_active_child() == p.bodies) show_body(p);
+            break;
+        case kGuiActivate: activate(w, p); break;
+        case kGuiMessageBoxAnswer: answered(w, p); break;
+        default: break;
+    }
+}
+
+constexpr GuiWindowTable<NewVehicleWindow> kTable{.build = build, .command = command};
 
 }  // namespace
 
-int32_t new_vehicle_window_proc(GuiWindow& window, int32_t message) {
-    switch (message) {
-        case kGuiBuild: build(window); break;
-        case kGuiChildSelection:
-            if (window.gui_active_child() == g_w.bodies) show_body();
-            break;
-        case kGuiActivate: activate(window); break;
-        case kGuiMessageBoxAnswer: answered(window); break;
-        default: break;
-    }
-    return 0;
-}
+int32_t new_vehicle_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }

@@ -38,6 +38,24 @@ bool editor_request(VehicleEditAction action);
 /// over `w` says what was not saved and why (the window stays open).
 bool editor_save(GuiWindow& w, VehicleEdit& edit, const char* file);
 
+/// The request number of a page's "Save changes?" question.
+inline constexpr int32_t kEditorSaveChangesQuestion = 100;
+/// What a page that builds the vehicle knows of work not yet in its file.
+struct EditorUnsaved {
+    bool changed = false;      ///< the vehicle changed on this page since its file was last saved or loaded
+    int32_t next_screen = 0;   ///< the screen command to run once the page has closed (a footer button), 0 none
+};
+/// A page's answer to the user closing it: with changes it asks "Save changes?"
+/// over the page (Yes saves, No discards, closing the question keeps the page)
+/// and stays open; true when it may close now.
+bool editor_may_close(GuiWindow& w, EditorUnsaved& unsaved);
+/// A footer button's move to another page: at once, or after the question when
+/// there are changes.
+void editor_leave_page(GuiWindow& w, EditorUnsaved& unsaved, int32_t screen);
+/// Closes the page once the question is answered (and the work saved or
+/// dropped), then asks for the page the user was going to.
+void editor_close_page(GuiWindow& w, EditorUnsaved& unsaved);
+
 /// Pages that build the vehicle (components, elements), by bit.
 inline constexpr uint8_t kEditorHoldComponents = 1, kEditorHoldElements = 2;
 /// Holds the simulation still while a page that builds the vehicle is open, so

@@ -80,6 +80,28 @@ bool editor_save(GuiWindow& w, VehicleEdit& edit, const char* file) {
     return false;
 }
 
+bool editor_may_close(GuiWindow& w, EditorUnsaved& unsaved) {
+    unsaved.next_screen = 0;
+    // Without the vehicle there is nothing left to save.
+    if (!unsaved.changed || !has_player_vehicle()) return true;
+    gui_message_box(gui_root(), &w, "Save changes?", "Save the changes to the vehicle?", kMessageBoxQuestion,
+                    kEditorSaveChangesQuestion, "");
+    return false;
+}
+
+void editor_leave_page(GuiWindow& w, EditorUnsaved& unsaved, int32_t screen) {
+    const bool now = editor_may_close(w, unsaved);
+    unsaved.next_screen = screen;
+    if (now) editor_close_page(w, unsaved);
+}
+
+void editor_close_page(GuiWindow& w, EditorUnsaved& unsaved) {
+    unsaved.changed = false;
+    if (unsaved.next_screen) editor_request_screen(unsaved.next_screen);
+    unsaved.next_screen = 0;
+    w.gui_close();
+}
+
 namespace {
 
 // True when the side list names the vehicle on a line of its own.

@@ -9,6 +9,7 @@
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 
@@ -20,23 +21,25 @@ constexpr size_t kChatLength = 127;
 constexpr const char* kEchoFormat = "me - %.*s";
 constexpr int kEchoRoom = kMessageLineSize - 6;
 
-GuiControl* g_entry = nullptr;
+struct ChatInputState {
+    GuiControl* entry = nullptr;
+};
 
-void empty_entry() {
-    if (g_entry) g_entry->gui_set_text("");
+void empty_entry(ChatInputState& s) {
+    if (s.entry) s.entry->gui_set_text("");
     scene_proxy().gui_edit_text[0] = '\0';
 }
 
-void opened(GuiWindow& w) {
+void opened(GuiWindow& w, ChatInputState& s) {
     SceneProxy& hub = scene_proxy();
-    empty_entry();
+    empty_entry(s);
     hub.gui_text_entry_focus = 1;
     hub.gui_text_entry_window = &w;
-    w.selected_control = w.gui_control_index(g_entry);
+    w.selected_control = w.gui_control_index(s.entry);
     hub.message_area_on = 1;
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, ChatInputState& s) {
     w.gui_clear_window();
     w.open = 1;
     w.gui_build_frame(-0.8f, -0.1f, 0.8f, 0.18f, kGuiDialog);
@@ -45,37 +48,35 @@ void build(GuiWindow& w) {
     // Along the bottom of the screen.
     w.gui_set_window_position(0, 0.15f - sy);
     w.gui_set_title("Chat Input");
-    g_entry = gui_add_control_at(w, -0.78f, -0.08f, 0.78f, 0.08f, kGuiTextEntry);
-    g_entry->centred = 0;
-    g_entry->left = 1;
-    g_entry->gui_control_set_pressed_colour(255, 255, 225, 255);
-    opened(w);
+    s.entry = gui_add_control_at(w, -0.78f, -0.08f, 0.78f, 0.08f, kGuiTextEntry);
+    s.entry->centred = 0;
+    s.entry->left = 1;
+    s.entry->gui_control_set_pressed_colour(255, 255, 225, 255);
+    opened(w, s);
 }
 
-void leave(GuiWindow& w) {
-    empty_entry();
+void leave(GuiWindow& w, ChatInputState& s) {
+    empty_entry(s);
     w.open = 0;
     scene_proxy().message_area_on = 0;
 }
 
-void send(GuiWindow& w) {
+void send(GuiWindow& w, ChatInputState& s) {
     char text[kChatLength + 1] = {};
-    std::snprintf(text, sizeof text, "%s", g_entry && g_entry->text ? g_entry->text : "");
+    std::snprintf(text, sizeof text, "%s", s.entry && s.entry->text ? s.entry->text : "");
     neighbours().net->net_send_chat(text);
     // The echo is cut to the message line, as any message is.
     post_messagef(kEchoFormat, kEchoRoom, text);
-    leave(w);
+    leave(w, s);
 }
+
+void command(GuiWindow& w, ChatInputState& s, int32_t message) {
+    if (message == kGuiReactivated) opened(w, s);
+    else if (message == kGuiEnter) send(w, s);
+}
+
+constexpr GuiWindowTable<ChatInputState> kTable{.build = build, .command = command, .close = leave};
 
 }  // namespace
 
-int32_t chat_input_window_proc(GuiWindow& window, int32_t message) {
-    switch (message) {
-    case kGuiBuild: build(window); break;
-    case kGuiReactivated: opened(window); break;
-    case kGuiEnter: send(window); break;
-    case kGuiClose: leave(window); break;
-    default: break;
-    }
-    return 0;
-}
+int32_t chat_input_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }

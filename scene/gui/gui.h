@@ -59,7 +59,11 @@ enum GuiMessage : int32_t {
     kGuiChildSelection = 10,    ///< a child without procedure changed its selection
     kGuiChildActivated = 11,    ///< a child without procedure was released or closed
     kGuiChildSliderMoved = 12,  ///< a slider child without procedure moved
+    kGuiCloseRequest = 13,      ///< the user asks the window to close; kGuiKeepOpen refuses
 };
+
+/// The answer to kGuiCloseRequest of a window that stays open (it closes itself later).
+inline constexpr int32_t kGuiKeepOpen = 1;
 
 /// Control kinds; numbers above kGuiPanel behave as kGuiPanel.
 enum GuiControlKind : uint32_t {
@@ -237,6 +241,11 @@ public:
     GuiWindow** children = nullptr;   ///< owned
     GuiUserSlot user[kGuiUserSlots] = {};  ///< free for the procedure; never read by the toolkit
     GuiWindowProc procedure = nullptr;
+    /// The window's own state (scene/gui/gui_state.h): owned, made when the
+    /// window is built, freed when it closes or is deleted.
+    void* state = nullptr;
+    void (*state_delete)(void*) = nullptr;  ///< frees `state` as its own type
+    const void* state_type = nullptr;       ///< tells the state's type apart
 
     // ---- Arrays and lookup ----
     /// Appends a default control (growing the array by 64 when full); returns the new count.
@@ -291,14 +300,21 @@ public:
     bool gui_toggle_window(GuiWindowProc proc);
     /// Deletes every child with the procedure and clears the focus.
     void gui_close_window(GuiWindowProc proc);
-    /// Sends 7 to the topmost child and deletes it; clears the focus.
-    void gui_close_top_window();
+    /// Sends 7 to the topmost child and deletes it, unless it refuses (13); clears the
+    /// focus. False when the child stayed.
+    bool gui_close_top_window();
     /// Detaches a child (the others keep their order) and deletes it; nothing when it is not a child.
     void gui_delete_child(GuiWindow* child);
     /// On a kind-8 or kind-10 root: closes topmost children while they are dialogs.
     void gui_close_dialogs();
-    /// Sends 7 and hides the window; nothing without a procedure.
+    /// Sends 7 and hides the window, without asking; nothing without a procedure.
     void gui_close();
+    /// Asks a window with a state (scene/gui/gui_state.h) whether the user may close
+    /// it (message 13); false when it answers kGuiKeepOpen. True for any other window.
+    bool gui_may_close();
+    /// Frees the window's state, at once or, while the toolkit walks its windows,
+    /// when the outermost walk ends (a handler may still hold it).
+    void gui_release_state();
     /// Placement translation, parent units; marks dirty.
     void gui_set_window_position(float x, float y);
     /// Placement scale; marks dirty.

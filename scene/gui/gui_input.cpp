@@ -313,6 +313,7 @@ void GuiWindow::gui_window_release() {
     if (GuiControl* c = gui_active_control()) {
         switch (c->kind) {
         case kGuiCloseButton:
+            if (!gui_may_close()) break;
             open = 0;
             gui_clear_focus();
             gui_send(kGuiClose);

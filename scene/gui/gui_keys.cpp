@@ -31,6 +31,7 @@ void escape(GuiWindow& root) {
             return;
         }
         const bool was_open = dialog->open;
+        if (was_open && !dialog->gui_may_close()) return;
         // The dialog found is the one closed, even when a non-dialog lies above it.
         dialog->gui_send(kGuiClose);
         root.gui_delete_child(dialog);

@@ -167,6 +167,11 @@ void gui_switch_flight_root(GuiWindow& root) {
     const bool bar = root.procedure == links.main_menu;
     if (!bar && root.procedure != links.flight_menu) return;
     GuiWalk walk;
+    // A window that would lose the user's work asks first and keeps the root as it is.
+    for (int32_t i = 1; i <= root.child_count; ++i) {
+        GuiWindow* child = root.gui_child_at(i);
+        if (child->open && child->kind != kGuiDropDown && !child->gui_may_close()) return;
+    }
     // A window that holds part of the world (a replay holds the vehicles)
     // hands it back on its close; the new root's build deletes them all.
     for (int32_t i = 1; i <= root.child_count; ++i) {

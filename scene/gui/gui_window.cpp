@@ -7,6 +7,7 @@
 
 #include "app/scene_proxy.h"
 #include "scene/gui/gui_local.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 
 namespace {
@@ -14,14 +15,16 @@ namespace {
 int g_walk_depth = 0;
 std::vector<GuiWindow*> g_parked_windows;
 std::vector<GuiControl*> g_parked_controls;
+struct ParkedState {
+    void* state;
+    void (*free)(void*);
+};
+std::vector<ParkedState> g_parked_states;
 
-}  // namespace
-
-GuiWalk::GuiWalk() { ++g_walk_depth; }
-
-GuiWalk::~GuiWalk() {
+// Leaves a walk; the outermost frees what was parked during it.
+void end_walk() {
     if (--g_walk_depth > 0) return;
-    // Freeing may park nothing (the depth is 0), so one pass empties both lists.
+    // Freeing may park nothing (the depth is 0), so one pass empties every list.
     while (!g_parked_windows.empty()) {
         GuiWindow* w = g_parked_windows.back();
         g_parked_windows.pop_back();
@@ -32,7 +35,22 @@ GuiWalk::~GuiWalk() {
         g_parked_controls.pop_back();
         delete c;
     }
+    while (!g_parked_states.empty()) {
+        const ParkedState s = g_parked_states.back();
+        g_parked_states.pop_back();
+        s.free(s.state);
+    }
 }
+
+}  // namespace
+
+GuiWalk::GuiWalk() { ++g_walk_depth; }
+
+GuiWalk::~GuiWalk() { end_walk(); }
+
+GuiHandlerScope::GuiHandlerScope() { ++g_walk_depth; }
+
+GuiHandlerScope::~GuiHandlerScope() { end_walk(); }
 
 void gui_dispose(GuiWindow* window) {
     if (!window) return;
@@ -68,6 +86,7 @@ GuiWindow::GuiWindow() {
 }
 
 GuiWindow::~GuiWindow() {
+    gui_release_state();
     gui_clear_window();
     delete[] controls;
     delete[] children;
@@ -259,6 +278,7 @@ bool GuiWindow::gui_toggle_window(GuiWindowProc proc) {
     }
     w->fade_time = 0;
     if (w->open) {
+        if (!w->gui_may_close()) return true;
         w->open = 0;
         w->gui_send(kGuiClose);
         return false;
@@ -279,22 +299,26 @@ void GuiWindow::gui_close_window(GuiWindowProc proc) {
     gui_clear_focus();
 }
 
-void GuiWindow::gui_close_top_window() {
+bool GuiWindow::gui_close_top_window() {
     GuiWalk walk;
     if (GuiWindow* w = gui_top_window()) {
+        if (!w->gui_may_close()) {
+            gui_clear_focus();
+            return false;
+        }
         w->gui_send(kGuiClose);
         // The procedure may have reordered the children: delete the window it was told about.
         gui_delete_child(w);
     }
     gui_clear_focus();
+    return true;
 }
 
 void GuiWindow::gui_close_dialogs() {
     if (kind != kGuiMenuBar && kind != kGuiPlainPanel) return;
     GuiWalk walk;
     while (GuiWindow* w = gui_top_window()) {
-        if (w->kind != kGuiDialog) break;
-        gui_close_top_window();
+        if (w->kind != kGuiDialog || !gui_close_top_window()) break;
     }
 }
 
@@ -302,6 +326,21 @@ void GuiWindow::gui_close() {
     if (!procedure) return;
     gui_send(kGuiClose);
     open = 0;
+}
+
+// Only windows on handler tables are asked: a bare procedure never refuses.
+bool GuiWindow::gui_may_close() {
+    return !procedure || !state || procedure(*this, kGuiCloseRequest) != kGuiKeepOpen;
+}
+
+void GuiWindow::gui_release_state() {
+    if (!state) return;
+    const ParkedState s{state, state_delete};
+    state = nullptr;
+    state_delete = nullptr;
+    state_type = nullptr;
+    if (g_walk_depth > 0) g_parked_states.push_back(s);
+    else s.free(s.state);
 }
 
 void GuiWindow::gui_set_window_position(float x, float y) {
