@@ -240,10 +240,31 @@ void rotor_angles(VehicleObject& v) {
     v.sideslip = v.vert_stab->alpha - v.vert_stab->wing_al0;
 }
 
+// A real rotor's blades flap away from air crossing the disc sideways, so the disc rolls
+// away from a sideslip and takes the craft back to level: the dihedral that keeps an
+// autogyro spirally stable. The sideslip is the hub's own: in a steady turn the fin
+// streamlines and sees none, while the hub still meets air from the outside of the turn.
+// The disc leans kRotorDihedral rad per unit of the sideslip's sine, no further than the
+// stick tilts it; below kSlipMinSpeed m/s the air's direction means nothing.
+constexpr float kRotorDihedral = 4.0f;
+constexpr float kSlipMinSpeed = 5.0f;
+
+// The sine of the hub's sideslip, positive with the air coming from the body's +x side.
+float hub_sideslip(const VehicleObject& v) {
+    const Vec3& a = v.main_rotor->air_velocity;
+    const Matrix& m = v.root_body->world;
+    const float speed = vec3_length(a);
+    if (!(speed > kSlipMinSpeed)) return 0.0f;
+    return (a.x * m._11 + a.y * m._12 + a.z * m._13) / speed;
+}
+
 void autogyro(VehicleObject& v, VehicleWorld& world) {
     if (!need(v, {v.main_rotor, v.vert_stab, v.horiz_stab})) return missing_elements(v);
     const Frame f = inputs(v, world);
-    rotor_attitude(v, f);
+    // On the wheels the crossing air is the breeze over a standing craft, not a sideslip to fly out of.
+    const float lean = v.on_ground ? 0.0f : kRotorDihedral * hub_sideslip(v);
+    const float roll = clamp_value(lean, -v.rotor_tilt, v.rotor_tilt) - v.rotor_tilt * f.rs;
+    rigid_body_set_angles(*v.main_rotor, 0, -(v.rotor_tilt * f.ps + f.trim), roll);
     v.vert_stab->control_angle = 0.5f * f.y;
     ground_gear(v, v.steer_angle * f.y * sign_of(v.nose_gear_z), f.ft);
     common_engine(v, f);

@@ -118,7 +118,7 @@ const Row kRows[] = {
     {kTrike, Figure::landing, kRunway},
     {kAutogyro, Figure::at_rest, kRunway},
     {kAutogyro, Figure::launch, kRunway},
-    {kAutogyro, Figure::hands_off, kRunway, kPending},
+    {kAutogyro, Figure::hands_off, kRunway},
     {kAutogyro, Figure::turn, kRunway},
     {kAutogyro, Figure::landing, kRunway},
     {kHelicopter, Figure::at_rest, kRunway},
