@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +52,7 @@ enum class Figure {
     yaw,        // the helicopter from 35 to 100 % throttle with centred controls: yaw rate under 10 deg/s
     level_off,  // the balloon: envelope under 120 C at full burner; burner off, level in 60 s, sinking in 120 s
     glide,      // hands off for a minute: the glide ratio within the row's range
-    landing,    // throttle closed, wings level, down to the ground and a flare: stopped, whole and upright
+    landing,    // down to the ground (the jet on a powered approach to the field), a flare: stopped, whole, upright
 };
 
 // A start point: the scenery chosen in the Free Flight window and the name in its Runway list.
@@ -110,7 +111,7 @@ const Row kRows[] = {
     {kAirplane, Figure::hands_off, kRunway},
     {kAirplane, Figure::hands_off, kRunway, kLive, 0.7f, 2},  // two taps of Left: recoverable
     {kAirplane, Figure::turn, kRunway},
-    {kAirplane, Figure::landing, kRunway, kPending},
+    {kAirplane, Figure::landing, kRunway},
     {kTrike, Figure::at_rest, kRunway},
     {kTrike, Figure::launch, kRunway},
     {kTrike, Figure::hands_off, kRunway},
@@ -352,6 +353,82 @@ bool get_airborne(Newcomer& n, float cruise, std::string& why) {
     return !v.broken;
 }
 
+// The jet flown back to the field as its pilot would: out east over the lowland to the side
+// of runway 09's extended centre line, a turn onto a final approach from the east, the gear
+// down, down a 2.5 degree slope to a point a few hundred metres past its eastern end with the
+// nose on the path and the throttle on the speed, the stick's hold trimmed away with Insert
+// and Delete; a flare over the floor, the throttle closed, and the brakes. `runway` is where
+// the start point on runway 36 put it and `north` its heading there. True once it has
+// touched down, with its vertical speed then in `touchdown_sink`, m/s.
+bool fly_jet_approach(Newcomer& n, const Vec3& runway, float north, float& touchdown_sink) {
+    VehicleObject& v = *n.v;
+    const auto along = [](float heading) { return std::array<float, 2>{std::sin(heading), std::cos(heading)}; };
+    const std::array<float, 2> to_north = along(north), to_east = along(north + kPi / 2);
+    // Runway 09's eastern start point lies 500 m east and 750 m north of runway 36's; the aim
+    // point is 100 m past it, landing west, with some 2.4 km of the field's floor beyond.
+    const float aim_x = runway.x + 750 * to_north[0] + 400 * to_east[0];
+    const float aim_z = runway.z + 750 * to_north[1] + 400 * to_east[1];
+    const float course = north - kPi / 2;
+    const std::array<float, 2> ahead = along(course), right = along(course + kPi / 2);
+    const float slope = std::tan(2.5f * kPi / 180);
+    const float final_length = 6000, intercept_height = final_length * slope + 30;
+    const float approach_speed = 60, cruise_speed = 85;
+    enum { outbound, final, flare, rollout } phase = outbound;
+    float wanted_pitch = v.pitch, trimmed = 0, throttle = 0.5f;
+    bool down = false;
+    n.fly(1200, [&] {
+        const Vec3 at = n.position();
+        const float dx = at.x - aim_x, dz = at.z - aim_z;
+        const float behind = -(dx * ahead[0] + dz * ahead[1]);  // m before the aim point on the approach side
+        const float up = at.y - runway.y;                        // m over the field
+        const float h = n.height();
+        if (phase == outbound && behind > final_length + 1500) phase = final;
+        if (phase == final && h < std::max(10.0f, -3.0f * v.vertical_speed) && behind < 1500) phase = flare;
+        if (phase != rollout && v.on_ground) phase = rollout, touchdown_sink = v.vertical_speed;
+        // Where to: out to a point beside the centre line, then a point 1.5 km ahead along it.
+        float heading_wanted;
+        if (phase == outbound) {
+            const float wx = aim_x - ahead[0] * (final_length + 2000) - right[0] * 2500;
+            const float wz = aim_z - ahead[1] * (final_length + 2000) - right[1] * 2500;
+            heading_wanted = std::atan2(wx - at.x, wz - at.z);
+        } else {
+            const float carrot = behind - 1500;
+            heading_wanted = std::atan2(aim_x - ahead[0] * carrot - at.x, aim_z - ahead[1] * carrot - at.z);
+        }
+        if (phase == rollout) {
+            if (!down) down = true, n.tap(vk_space);
+            n.throttle(0);
+            n.tap(vk_b);
+            return !v.broken && n.speed() >= 1;
+        }
+        n.bank_to(std::clamp(1.5f * heading_change(v.heading, heading_wanted), -0.45f, 0.45f));
+        if (phase != outbound && v.has_gear && !v.gear_down) n.tap(vk_g);
+        // The path: level at the intercept height, then down the slope; the flare eases the sink.
+        const float path = phase == outbound ? intercept_height : std::min(intercept_height, behind * slope);
+        float sink = std::clamp(0.1f * (path - up), -4.0f, 3.0f);
+        if (phase == final && behind * slope < intercept_height) sink -= v.airspeed * slope;
+        // In the flare the sink eases with the height, to a touch at half a metre a second.
+        if (phase == flare) sink = -0.35f * std::max(h - 1.5f, 0.0f) - 0.5f;
+        const float speed = std::max(v.airspeed, 20.0f);
+        const float gamma_wanted = std::asin(std::clamp(sink / speed, -0.3f, 0.3f));
+        const float gamma = std::asin(std::clamp(v.vertical_speed / speed, -0.5f, 0.5f));
+        wanted_pitch = std::clamp(wanted_pitch + 0.6f * (gamma_wanted - gamma) * n.step, v.pitch - 0.15f,
+                                  std::min(v.pitch + 0.15f, 0.14f));
+        n.nose(wanted_pitch);
+        // The trim takes over the stick's hold: Delete raises the nose a step, Insert lowers it.
+        trimmed += 0.4f * (wanted_pitch - v.pitch) * n.step + 0.1f * v.controls[kInputPitch] * n.step;
+        for (; trimmed > 0.002f; trimmed -= 0.002f) n.tap(vk_delete);
+        for (; trimmed < -0.002f; trimmed += 0.002f) n.tap(vk_insert);
+        // The throttle on the speed, short of the afterburner; closed a few metres up in the flare.
+        const float speed_wanted = phase == outbound ? cruise_speed : approach_speed;
+        throttle = std::clamp(throttle + 0.02f * (speed_wanted - v.airspeed) * n.step, 0.0f, 0.85f);
+        const bool closed = phase == flare && h < 4;
+        n.throttle(closed ? 0.0f : std::clamp(throttle + 0.05f * (speed_wanted - v.airspeed), 0.0f, 0.85f));
+        return !v.broken;
+    });
+    return down;
+}
+
 // Flies the row's figure; false with the reason in `why` when the figure is out of its range.
 bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
     VehicleObject& v = *n.v;
@@ -577,8 +654,19 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                       ratio, flown, lost, n.time - from_time, n.speed(), int(v.broken));
     }
     case Figure::landing: {
+        const Vec3 runway = n.position();
+        const float runway_heading = v.heading;
         std::string failed;
         if (!get_airborne(n, 0.7f, failed)) return report(false, "%s (broken %d)", failed.c_str(), int(v.broken));
+        if (v.type == kAirplane) {
+            float sink = 0;
+            const bool down = fly_jet_approach(n, runway, runway_heading, sink);
+            return report(down && v.on_ground && !v.on_water && !v.broken && n.upright() && n.speed() < 1,
+                          "touched down at %.1f m/s vertical; on the ground %d, on the water %d, %.1f m/s, bank "
+                          "%.1f deg, pitch %.1f deg after %.0f s, broken %d",
+                          sink, int(v.on_ground), int(v.on_water), n.speed(), v.bank * kDegreesPerRadian,
+                          v.pitch * kDegreesPerRadian, n.time, int(v.broken));
+        }
         // A kind without an engine has height to lose where it can land: it flies out from the
         // ridge over the lowland, circles down with its spoilers out and rolls out low, below the
         // ridge facing it, up the slope (the land falls away north faster than a wing glides),
