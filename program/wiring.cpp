@@ -11,6 +11,7 @@
 #include "app/scene_forwarding.h"
 #include "app/scene_music.h"
 #include "app/scene_proxy.h"
+#include "app/sound_system.h"
 #include "app/scene_proxy_pictures.h"
 #include "app/scene_services.h"
 #include "app/vehicle_table.h"
@@ -307,6 +308,13 @@ void stop_program() {
     display_window_procs() = DisplayWindowProcs{};
     main_menu_windows() = MainMenuWindows{};
     clear_messages();
+    // The player's sound settings come from the next run's settings file; a
+    // key pressed in this run (sound off, a volume) must not carry over.
+    SoundSystem& sound = sound_system();
+    sound.sound_on = sound.music_on = 1;
+    sound.volume_wind = kDefaultVolumeWind, sound.volume_wave = kDefaultVolumeWave;
+    sound.volume_engine = kDefaultVolumeEngine, sound.volume_sounds = kDefaultVolumeSounds;
+    sound.volume_music = kDefaultVolumeMusic;
     // The scene deletes its neighbours and vehicles; the fresh one built with
     // the do-nothing factories waits for the next wiring.
     renew(scene());

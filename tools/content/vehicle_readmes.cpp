@@ -50,7 +50,7 @@ const Readme kReadmes[] = {
      "Hornet, a small single-engine jet with an afterburner and retracting gear; a red skin comes with it.\n\n"
      FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: I starts the engine; 6 opens the throttle (the last steps light the afterburner), 5 closes it; "
-     "Down raises the nose at take-off speed, Left and Right roll; G raises the gear; F the flaps; "
+     "Down raises the nose at take-off speed, Left and Right roll; G raises the gear and lowers it to land; "
      "Backspace fires the selected weapon (rockets, a bomb, the cannon), Shift+Backspace chooses another.\n" ALWAYS},
     {"trike",
      "Pelican, a motor trike under a flexible wing.\n\n" FREE_FLIGHT("Axis", "Brannock~runway~36")
