@@ -28,6 +28,7 @@
 #include "components_content.h"
 #include "demo_world_copy.h"
 #include "headless_fixture.h"
+#include "newcomer_hand.h"
 #include "platform/window.h"
 #include "support/temp_folder.h"
 #include "vehicle/vehicle_local.h"
@@ -38,75 +39,6 @@ float degrees(float radians) { return radians * kDegreesPerRadian; }
 
 // The signed change from heading `from` to `to`, radians, right positive.
 float heading_change(float from, float to) { return std::remainder(to - from, 2 * kPi); }
-
-// A player at the keyboard of the program's main window, and the world's clock.
-class Player {
-public:
-    VehicleObject& v;
-    float step;     // s, the frame step
-    float time = 0; // s since the start
-    float last_bank = 0;
-    bool log_state = std::getenv("QUORLAN_NEWCOMER_LOG") != nullptr;
-
-    Player(VehicleObject& vehicle, float frame_step) : v(vehicle), step(frame_step) {}
-
-    static void post(uint32_t message, uint32_t vk) {
-        Window& w = *app().window;
-        (void)w.post_message(message, vk, 0);
-        WindowMessage m;
-        while (w.peek_message(m)) (void)main_window_proc(m);
-    }
-    static void tap(uint32_t vk) {
-        post(msg_keydown, vk);
-        post(msg_keyup, vk);
-    }
-    // One tap of `minus` or `plus` when the input is more than half a key step from the wanted value.
-    static void steer(float input, float wanted, uint32_t minus, uint32_t plus) {
-        if (wanted > input + 0.025f) tap(plus);
-        else if (wanted < input - 0.025f) tap(minus);
-    }
-    void full_throttle() { steer(v.controls[kInputThrottle], 1, vk_5, vk_6); }
-    // Up pushes the stick forward (-), Down pulls it back (+).
-    void nose(float wanted_pitch) {
-        steer(v.controls[kInputPitch], std::clamp(3.0f * (wanted_pitch - v.pitch), -1.0f, 1.0f), vk_up, vk_down);
-    }
-    // Left and Right hold a bank, rad, right wing down positive; gently at speed.
-    void bank_to(float wanted) {
-        const float gentle = std::min(1.0f, std::pow(v.ref_speed / std::max(v.airspeed, 1.0f), 2.0f));
-        const float rolling = (v.bank - last_bank) / step;
-        last_bank = v.bank;
-        steer(v.controls[kInputRoll], std::clamp(gentle * (2.0f * (wanted - v.bank) - rolling), -1.0f, 1.0f),
-              vk_left, vk_right);
-    }
-    float height() const {
-        const SceneProxy& p = scene_proxy();
-        const Vec3 at = v.mass_frame->scene_frame_pos();
-        float ground = -1.0e6f;
-        scene_proxy_ground_height(at.x, at.z, ground);
-        return at.y - std::max(ground, p.sea_level - p.origin_offset[1]);
-    }
-    float altitude() const { return v.mass_frame->scene_frame_pos().y + scene_proxy().origin_offset[1]; }
-
-    // Runs the program's frame for the seconds, calling `pilot` before each; stops when it returns false.
-    void fly(float seconds, const std::function<bool()>& pilot) {
-        FixedStepClock clock;
-        const float until = time + seconds;
-        float logged = time;
-        while (time < until - 0.5f * step) {
-            if (!pilot()) return;
-            clock.frame(step);
-            time += scene_proxy().sim_step;
-            if (log_state && time >= logged + 1) {
-                logged = time;
-                std::printf("  t %5.1f up %6.1f air %5.1f vs %5.1f hdg %6.1f pitch %5.1f bank %5.1f aoa %5.1f "
-                            "stick %5.2f %5.2f ground %d broken %d\n",
-                            time, height(), v.airspeed, v.vertical_speed, degrees(v.heading), degrees(v.pitch),
-                            degrees(v.bank), degrees(v.angle_of_attack), v.controls[kInputPitch],
-                            v.controls[kInputRoll], int(v.on_ground), int(v.broken));
-            }
-        }
-    }
-};
 
 class ComponentPlane : public ::testing::TestWithParam<int> {};
 
@@ -124,31 +56,31 @@ TEST_P(ComponentPlane, TakesOffAndFliesHandsOff) {
     ASSERT_NE(plane, nullptr);
     VehicleObject& v = *plane;
     ASSERT_EQ(v.component_count, 6) << "the plane is the catalogue's six components";
-    Player p(v, step);
+    Newcomer p(v, step);
 
     // The take-off and climb-out, wings held level, onto east from 20 m up.
-    const float runway = p.altitude();
-    Player::tap(vk_i);
+    const float runway = p.position().y;
+    p.tap(vk_i);
     bool east = false;
     p.fly(180, [&] {
-        p.full_throttle();
+        p.throttle(1);
         if (v.airspeed >= v.ref_speed || !v.on_ground) p.nose(0.17f);
         east = east || std::fabs(heading_change(v.heading, kPi / 2)) < 0.1f;
         p.bank_to(p.height() > 20 && !east ? 0.35f : 0.0f);
-        return (p.altitude() < runway + 120 || !east) && !v.broken;
+        return (p.position().y < runway + 120 || !east) && !v.broken;
     });
     ASSERT_FALSE(v.broken);
-    ASSERT_TRUE(east && p.altitude() >= runway + 120)
-        << "climbed " << p.altitude() - runway << " m in " << p.time << " s, east " << east;
+    ASSERT_TRUE(east && p.position().y >= runway + 120)
+        << "climbed " << p.position().y - runway << " m in " << p.time << " s, east " << east;
 
     // Hands off: a tap of Left, then the controls centred.
-    Player::tap(vk_left);
+    p.tap(vk_left);
     p.fly(0.3f, [&] { return true; });
-    Player::tap(vk_space);
+    p.tap(vk_space);
     const float heading = v.heading;
     float worst_turn = 0, worst_bank = 0, lowest_pitch = 90, highest_pitch = -90, lowest = 1e6f;
     p.fly(30, [&] {
-        p.full_throttle();
+        p.throttle(1);
         worst_turn = std::max(worst_turn, std::fabs(degrees(heading_change(heading, v.heading))));
         worst_bank = std::max(worst_bank, std::fabs(degrees(v.bank)));
         lowest_pitch = std::min(lowest_pitch, degrees(v.pitch));
