@@ -231,8 +231,10 @@ void winged(VehicleObject& v, VehicleWorld& world) {
     if (touchdown && world.deck_is_vehicle && v.cable_out) vehicle_attach_hook(v, world);
 }
 
-void rotor_attitude(VehicleObject& v, const Frame& f) {
-    rigid_body_set_angles(*v.main_rotor, 0, -(v.rotor_tilt * f.ps + f.trim), -(v.rotor_tilt * f.rs));
+// The disc tilted by the stick, and rolled `lean` rad further (within the stick's own tilt).
+void rotor_attitude(VehicleObject& v, const Frame& f, float lean = 0.0f) {
+    const float roll = clamp_value(lean, -v.rotor_tilt, v.rotor_tilt) - v.rotor_tilt * f.rs;
+    rigid_body_set_angles(*v.main_rotor, 0, -(v.rotor_tilt * f.ps + f.trim), roll);
 }
 
 void rotor_angles(VehicleObject& v) {
@@ -262,9 +264,7 @@ void autogyro(VehicleObject& v, VehicleWorld& world) {
     if (!need(v, {v.main_rotor, v.vert_stab, v.horiz_stab})) return missing_elements(v);
     const Frame f = inputs(v, world);
     // On the wheels the crossing air is the breeze over a standing craft, not a sideslip to fly out of.
-    const float lean = v.on_ground ? 0.0f : kRotorDihedral * hub_sideslip(v);
-    const float roll = clamp_value(lean, -v.rotor_tilt, v.rotor_tilt) - v.rotor_tilt * f.rs;
-    rigid_body_set_angles(*v.main_rotor, 0, -(v.rotor_tilt * f.ps + f.trim), roll);
+    rotor_attitude(v, f, v.on_ground ? 0.0f : kRotorDihedral * hub_sideslip(v));
     v.vert_stab->control_angle = 0.5f * f.y;
     ground_gear(v, v.steer_angle * f.y * sign_of(v.nose_gear_z), f.ft);
     common_engine(v, f);
