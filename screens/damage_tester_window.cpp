@@ -10,6 +10,7 @@
 #include "app/scene_frame_type.h"
 #include "app/faces/vehicle_face.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 
@@ -19,15 +20,17 @@ enum Slot { kSlotHeading, kSlotParts, kSlotEffects, kSlotBreak, kSlotSwitch };
 
 constexpr int kModels = kVehicleMainModel + 1;  // damage models 0..4, then the main model
 
-// The model shown, kept for the run.
-int g_model = 0;
+struct DamageTesterState {
+    // The model shown.
+    int model = 0;
+};
 
 GuiWindow* parts(GuiWindow& w) { return static_cast<GuiWindow*>(w.user[kSlotParts].ptr); }
 GuiControl* control(GuiWindow& w, Slot s) { return static_cast<GuiControl*>(w.user[s].ptr); }
 
-SceneFrame* shown_model() {
+SceneFrame* shown_model(const DamageTesterState& ui) {
     Vehicle* v = player_vehicle();
-    return v ? v->vehicle_damage_model(g_model) : nullptr;
+    return v ? v->vehicle_damage_model(ui.model) : nullptr;
 }
 
 // The model's parts as the list shows them: its mesh frames at any depth, in
@@ -49,19 +52,19 @@ void model_parts(SceneFrame* model, std::vector<SceneFrame*>& out) {
 }
 
 // The heading and the list for the model index.
-void show_model(GuiWindow& w) {
+void show_model(GuiWindow& w, const DamageTesterState& ui) {
     char heading[32];
-    if (g_model == kVehicleMainModel) std::snprintf(heading, sizeof heading, "Model = Vehicle");
-    else std::snprintf(heading, sizeof heading, "Model = Damage%d", g_model);
+    if (ui.model == kVehicleMainModel) std::snprintf(heading, sizeof heading, "Model = Vehicle");
+    else std::snprintf(heading, sizeof heading, "Model = Damage%d", ui.model);
     control(w, kSlotHeading)->gui_set_text(heading);
     GuiWindow& list = *parts(w);
     list.gui_clear_list();
     std::vector<SceneFrame*> parts_now;
-    model_parts(shown_model(), parts_now);
+    model_parts(shown_model(ui), parts_now);
     for (const SceneFrame* part : parts_now) list.gui_add_list_item(part->name);
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, DamageTesterState& ui) {
     w.gui_clear_window();
     w.open = 1;
     w.gui_build_frame(-0.5f, -1.0f, 0.5f, 1.08f, kGuiDialog);
@@ -74,17 +77,16 @@ void build(GuiWindow& w) {
     w.user[kSlotEffects].ptr = effects;
     w.user[kSlotBreak].ptr = gui_add_control_at(w, -0.45f, -0.95f, -0.05f, -0.8f, kGuiPushButton, "Break Part");
     w.user[kSlotSwitch].ptr = gui_add_control_at(w, 0.05f, -0.95f, 0.45f, -0.8f, kGuiPushButton, "Switch Model");
-    g_model = 0;
-    show_model(w);
+    show_model(w, ui);
 }
 
 // The part is looked up on the vehicle as it is now: a line left from another
 // vehicle whose model has no part of that name at that place breaks nothing.
-void break_part(GuiWindow& w) {
+void break_part(GuiWindow& w, const DamageTesterState& ui) {
     Vehicle* v = player_vehicle();
-    SceneFrame* model = shown_model();
+    SceneFrame* model = shown_model(ui);
     const int i = parts(w)->gui_selected_list_index();
-    if (g_model == kVehicleMainModel || !v || !model || i < 0) return;
+    if (ui.model == kVehicleMainModel || !v || !model || i < 0) return;
     std::vector<SceneFrame*> parts_now;
     model_parts(model, parts_now);
     if (i >= static_cast<int>(parts_now.size())) return;
@@ -94,19 +96,22 @@ void break_part(GuiWindow& w) {
     (void)v->vehicle_on_hit(part, control(w, kSlotEffects)->on);
 }
 
-void activate(GuiWindow& w) {
+void activate(GuiWindow& w, DamageTesterState& ui) {
     const GuiControl* c = w.gui_active_control();
     if (c == control(w, kSlotSwitch)) {
-        g_model = (g_model + 1) % kModels;
-        show_model(w);
+        ui.model = (ui.model + 1) % kModels;
+        show_model(w, ui);
     } else if (c == control(w, kSlotBreak)) {
-        break_part(w);
+        break_part(w, ui);
     }
 }
 
+void command(GuiWindow& w, DamageTesterState& ui, int32_t message) {
+    if (message == kGuiActivate) activate(w, ui);
+}
+
+constexpr GuiWindowTable<DamageTesterState> kTable{.build = build, .command = command};
+
 }  // namespace
 
-int32_t damage_tester_window_proc(GuiWindow& window, int32_t message) {
-    static constexpr SettingsWindowSteps steps{build, activate};
-    return screens_settings_window(window, message, steps);
-}
+int32_t damage_tester_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }

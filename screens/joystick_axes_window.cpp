@@ -10,6 +10,7 @@
 #include "app/input_devices.h"
 #include "scene/gui/bitmap_font.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
@@ -31,8 +32,10 @@ constexpr int kSlotDefaults = 43;
 // A slider at 150 is a sensitivity of 1.
 constexpr float kSliderPerSensitivity = 150;
 
-// The device the controls show; -1 with no controller.
-int32_t g_device = 0;
+struct JoystickAxesState {
+    // The device the controls show; -1 with no controller.
+    int32_t device = 0;
+};
 
 GuiControl* control(GuiWindow& w, int slot) { return static_cast<GuiControl*>(w.user[slot].ptr); }
 GuiWindow* child(GuiWindow& w, int slot) { return static_cast<GuiWindow*>(w.user[slot].ptr); }
@@ -51,19 +54,19 @@ int32_t clamp_device(const InputDevices& in, int32_t line) {
 }
 
 // Each combo shows the function bound to its axis of the device, or "[Empty]".
-void select_combos(GuiWindow& w) {
+void select_combos(GuiWindow& w, const JoystickAxesState& ui) {
     const InputDevices& in = input_devices();
     for (int k = 0; k < kRows; ++k) {
         int chosen = in.axis_function_count;  // "[Empty]"
-        for (int f = 0; g_device >= 0 && f < in.axis_function_count; ++f)
-            if (in.axis_assignment[f] == axis_code(g_device, k)) chosen = f;
+        for (int f = 0; ui.device >= 0 && f < in.axis_function_count; ++f)
+            if (in.axis_assignment[f] == axis_code(ui.device, k)) chosen = f;
         child(w, kSlotCombos + k)->gui_top_select_item(chosen);
     }
 }
 
-void refresh(GuiWindow& w) {
+void refresh(GuiWindow& w, const JoystickAxesState& ui) {
     InputDevices& in = input_devices();
-    const int32_t d = g_device;
+    const int32_t d = ui.device;
     for (int k = 0; k < kRows; ++k) {
         const float s = d >= 0 ? screens_shown(sensitivity(in, d, k)) : 0;
         control(w, kSlotAxisBoxes + k)->on = d >= 0 && (in.enabled_axes[d] & input_axis_bit(axis_number(k))) ? 1 : 0;
@@ -71,10 +74,10 @@ void refresh(GuiWindow& w) {
         child(w, kSlotSliders + k)->gui_set_slider_value(std::fabs(s) * kSliderPerSensitivity);
     }
     control(w, kSlotHatBox)->on = has_tracker(in) ? in.tracker_enabled : d >= 0 && (in.enabled_axes[d] & kJoystickHat);
-    select_combos(w);
+    select_combos(w, ui);
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, JoystickAxesState& ui) {
     w.gui_clear_window();
     w.open = 1;
     w.gui_build_frame(-0.8f, -1.3f, 0.8f, 1.28f, kGuiDialog);
@@ -105,18 +108,18 @@ void build(GuiWindow& w) {
     if (has_tracker(in)) devices->gui_add_list_item(in.tracker_version);
     w.user[kSlotDevices].ptr = devices;
     screens_add_tabs(w, kPropertiesTabs, kPropertiesTabCount, -1.4f, -1.3f);
-    g_device = clamp_device(in, 0);
+    ui.device = clamp_device(in, 0);
     if (devices->gui_list_count() > 0) devices->gui_select_list_item(0);
-    refresh(w);
+    refresh(w, ui);
     w.draw_hook = 1;
 }
 
 // The boxes and sliders into the selected device; with no controller only a tracker's switch.
-void store(GuiWindow& w) {
+void store(GuiWindow& w, const JoystickAxesState& ui) {
     InputDevices& in = input_devices();
     const bool hat = control(w, kSlotHatBox)->on != 0;
     if (has_tracker(in)) in.tracker_enabled = hat ? 1 : 0;
-    const int32_t d = g_device;
+    const int32_t d = ui.device;
     if (d < 0) return;
     uint16_t mask = has_tracker(in) ? in.enabled_axes[d] & kJoystickHat : hat ? kJoystickHat : 0;
     for (int k = 0; k < kRows; ++k) {
@@ -130,7 +133,7 @@ void store(GuiWindow& w) {
 
 // The detected axes in use again, and the usual four functions on the first
 // controller's axes; only when there is a controller.
-void set_defaults(GuiWindow& w) {
+void set_defaults(GuiWindow& w, const JoystickAxesState& ui) {
     InputDevices& in = input_devices();
     if (in.device_count <= 0) return;
     for (int32_t d = 0; d < in.device_count; ++d) in.enabled_axes[d] = in.available_axes[d];
@@ -143,56 +146,55 @@ void set_defaults(GuiWindow& w) {
     else if (has & kJoystickAxisSlider) bind(axis_engine, kInputAxisNumberSlider);
     if (has & kJoystickAxisRz) bind(axis_rudder, kInputAxisNumberRz);
     else if (has & kJoystickAxisRx) bind(axis_rudder, kInputAxisNumberRx);
-    for (int k = 0; k < kRows; ++k) sensitivity(in, g_device, k) = 1.0f;
-    refresh(w);
+    for (int k = 0; k < kRows; ++k) sensitivity(in, ui.device, k) = 1.0f;
+    refresh(w, ui);
 }
 
-void activate(GuiWindow& w) {
+void activate(GuiWindow& w, const JoystickAxesState& ui) {
     if (screens_tab_activated(w, kPropertiesTabs, kPropertiesTabCount)) return;
     const GuiControl* c = w.gui_active_control();
     if (!c) return;
     if (c == control(w, kSlotCalibrate)) {
         // Linux has no joystick control panel to open.
         log_printf("Calibrate: no joystick control panel on this system");
-        input_devices().joystick_control_panel(g_device);
+        input_devices().joystick_control_panel(ui.device);
     }
-    else if (c == control(w, kSlotDefaults)) set_defaults(w);
-    else store(w);
+    else if (c == control(w, kSlotDefaults)) set_defaults(w, ui);
+    else store(w, ui);
 }
 
 // Binds the chosen function to the row's axis; "[Empty]" leaves the axis unbound.
-void choose_function(GuiWindow& w, int k) {
+void choose_function(GuiWindow& w, const JoystickAxesState& ui, int k) {
     InputDevices& in = input_devices();
     const int f = child(w, kSlotCombos + k)->gui_top_selected_index();
-    if (g_device >= 0 && f >= 0) {
-        const uint16_t code = axis_code(g_device, k);
+    if (ui.device >= 0 && f >= 0) {
+        const uint16_t code = axis_code(ui.device, k);
         for (int g = 0; g < in.axis_function_count; ++g)
             if (in.axis_assignment[g] == code) in.axis_assignment[g] = 0;
         if (f < in.axis_function_count) in.axis_assignment[f] = code;
     }
-    select_combos(w);
+    select_combos(w, ui);
 }
 
-void child_activated(GuiWindow& w) {
+void child_activated(GuiWindow& w, JoystickAxesState& ui) {
     const GuiWindow* active = w.gui_active_child();
     if (!active) return;
     if (active == child(w, kSlotDevices)) {
         const int32_t line = active->gui_selected_list_index();
         if (line < 0) return;
-        g_device = clamp_device(input_devices(), line);
-        refresh(w);
+        ui.device = clamp_device(input_devices(), line);
+        refresh(w, ui);
         return;
     }
     for (int k = 0; k < kRows; ++k)
-        if (active == child(w, kSlotCombos + k)) choose_function(w, k);
+        if (active == child(w, kSlotCombos + k)) choose_function(w, ui, k);
 }
 
-void slider_moved(GuiWindow& w) { store(w); }
 
 // A bar per active function from the top: its value from the middle of the outline.
-void draw(GuiWindow&) {
+void draw(GuiWindow&, JoystickAxesState& ui) {
     const InputDevices& in = input_devices();
-    if (g_device < 0) return;
+    if (ui.device < 0) return;
     Overlay2D& o = overlay();
     float y = 1.07f;
     const int functions = in.axis_function_count < kInputAxisFunctionValues ? in.axis_function_count : kInputAxisFunctionValues;
@@ -206,9 +208,17 @@ void draw(GuiWindow&) {
     }
 }
 
+void command(GuiWindow& w, JoystickAxesState& ui, int32_t message) {
+    switch (message) {
+    case kGuiActivate: activate(w, ui); break;
+    case kGuiChildActivated: child_activated(w, ui); break;
+    case kGuiChildSliderMoved: store(w, ui); break;
+    default: break;
+    }
+}
+
+constexpr GuiWindowTable<JoystickAxesState> kTable{.build = build, .draw = draw, .command = command};
+
 }  // namespace
 
-int32_t joystick_axes_window_proc(GuiWindow& window, int32_t message) {
-    static constexpr SettingsWindowSteps steps{build, activate, child_activated, slider_moved, nullptr, draw};
-    return screens_settings_window(window, message, steps);
-}
+int32_t joystick_axes_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }

@@ -8,6 +8,7 @@
 #include "app/input_devices.h"
 #include "scene/gui/bitmap_font.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
@@ -22,13 +23,15 @@ constexpr int kSlotIgnore = 4;
 // "Defaults" binds this many actions from "FIRE" on to the first buttons of the first controller.
 constexpr int kDefaultBoundActions = 8;
 
-// Buttons not to bind, per device and button; cleared at each build.
-uint8_t g_ignored[kJoystickMaxDevices][kJoystickButtons] = {};
+struct JoystickButtonsState {
+    // Buttons not to bind, per device and button.
+    uint8_t ignored[kJoystickMaxDevices][kJoystickButtons] = {};
+};
 
 GuiControl* control(GuiWindow& w, int slot) { return static_cast<GuiControl*>(w.user[slot].ptr); }
 GuiWindow* actions(GuiWindow& w) { return static_cast<GuiWindow*>(w.user[kSlotActions].ptr); }
 
-void clear_ignored() { std::memset(g_ignored, 0, sizeof g_ignored); }
+void clear_ignored(JoystickButtonsState& ui) { std::memset(ui.ignored, 0, sizeof ui.ignored); }
 
 int action_count(const InputDevices& in) { return in.action_count < kInputMaxActions ? in.action_count : kInputMaxActions; }
 
@@ -54,7 +57,7 @@ void unbind_all(InputDevices& in) {
     for (uint16_t& code : in.action_button) code = 0;
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, JoystickButtonsState& ui) {
     w.gui_clear_window();
     w.open = 1;
     w.gui_build_frame(-0.8f, -1.0f, 0.8f, 1.08f, kGuiDialog);
@@ -71,12 +74,12 @@ void build(GuiWindow& w) {
     w.user[kSlotIgnore].ptr = gui_add_control_at(w, 0.3f, -0.9f, 0.7f, -0.78f, kGuiPushButton, "Ignore Pressed");
     screens_add_tabs(w, kPropertiesTabs, kPropertiesTabCount, -1.1f, -1.0f);
     fill_list(w);
-    clear_ignored();
+    clear_ignored(ui);
     w.draw_hook = 1;
     w.update = 1;
 }
 
-void activate(GuiWindow& w) {
+void activate(GuiWindow& w, JoystickButtonsState& ui) {
     if (screens_tab_activated(w, kPropertiesTabs, kPropertiesTabCount)) return;
     const GuiControl* c = w.gui_active_control();
     if (!c) return;
@@ -85,18 +88,18 @@ void activate(GuiWindow& w) {
         unbind_all(in);
         fill_list(w);
     } else if (c == control(w, kSlotDefaults)) {
-        clear_ignored();
+        clear_ignored(ui);
         unbind_all(in);
         // Codes 1..8 name the first controller's buttons: only bound when it exists.
         for (int a = 0; in.device_count > 0 && a < kDefaultBoundActions; ++a)
             in.action_button[a] = static_cast<uint16_t>(input_button_code(0, a));
         fill_list(w);
     } else if (c == control(w, kSlotIgnore)) {
-        clear_ignored();
+        clear_ignored(ui);
         for (int d = 0; d < in.device_count; ++d)
-            for (int b = 0; b < kJoystickButtons; ++b) g_ignored[d][b] = pressed(in, d, b) ? 1 : 0;
+            for (int b = 0; b < kJoystickButtons; ++b) ui.ignored[d][b] = pressed(in, d, b) ? 1 : 0;
     } else if (c == control(w, kSlotClearSelected)) {
-        clear_ignored();
+        clear_ignored(ui);
         const int32_t a = actions(w)->gui_selected_list_index();
         if (a >= 0 && a < action_count(in)) in.action_button[a] = 0;
         fill_list(w);
@@ -105,13 +108,13 @@ void activate(GuiWindow& w) {
 
 // The first pressed button not ignored binds the selected action; the refill
 // clears the selection, so a held button binds one action only.
-void update(GuiWindow& w) {
+void update(GuiWindow& w, JoystickButtonsState& ui) {
     InputDevices& in = input_devices();
     const int32_t a = actions(w)->gui_selected_list_index();
     if (a < 0 || a >= action_count(in)) return;
     for (int d = 0; d < in.device_count && d < kJoystickMaxDevices; ++d)
         for (int b = 0; b < kJoystickButtons; ++b) {
-            if (!pressed(in, d, b) || g_ignored[d][b]) continue;
+            if (!pressed(in, d, b) || ui.ignored[d][b]) continue;
             const uint16_t code = static_cast<uint16_t>(input_button_code(d, b));
             for (uint16_t& other : in.action_button)
                 if (other == code) other = 0;
@@ -122,7 +125,7 @@ void update(GuiWindow& w) {
 }
 
 // A row per pressed button, marked when it is not ignored.
-void draw(GuiWindow&) {
+void draw(GuiWindow&, JoystickButtonsState& ui) {
     const InputDevices& in = input_devices();
     Overlay2D& o = overlay();
     float y = 0.47f;
@@ -132,7 +135,7 @@ void draw(GuiWindow&) {
             char text[48];
             std::snprintf(text, sizeof text, "Button %d - Joy %d", b + 1, d + 1);
             o.overlay_draw_text(0.35f, y, 0.7f, y + 0.06f, text, 0, 0, 0, 1, false, kFontCentred);
-            if (!g_ignored[d][b]) {
+            if (!ui.ignored[d][b]) {
                 o.overlay_fill_rect(0.3f, y, 0.35f, y + 0.06f, 0xC0FF0000);
                 o.overlay_draw_rect(0.3f, y, 0.35f, y + 0.06f, 0xFF000000);
             }
@@ -140,9 +143,12 @@ void draw(GuiWindow&) {
         }
 }
 
+void command(GuiWindow& w, JoystickButtonsState& ui, int32_t message) {
+    if (message == kGuiActivate) activate(w, ui);
+}
+
+constexpr GuiWindowTable<JoystickButtonsState> kTable{.build = build, .update = update, .draw = draw, .command = command};
+
 }  // namespace
 
-int32_t joystick_buttons_window_proc(GuiWindow& window, int32_t message) {
-    static constexpr SettingsWindowSteps steps{build, activate, nullptr, nullptr, nullptr, draw, update};
-    return screens_settings_window(window, message, steps);
-}
+int32_t joystick_buttons_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }
