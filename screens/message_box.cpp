@@ -7,20 +7,20 @@
 #include <strings.h>
 
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 
 namespace {
 
-struct BoxControls {
+struct MessageBoxState {
     GuiControl* yes = nullptr;     // "Yes", "Accept" or "OK"
     GuiControl* no = nullptr;      // "No" or "Cancel"
     GuiControl* entry = nullptr;   // type 2
     GuiControl* check = nullptr;   // type 5
     GuiWindow* files = nullptr;    // types 3 and 4
 };
-BoxControls g_box;
 
 // Widening of the box for its longest line of text, units.
 float text_widening(const char* text) {
@@ -39,11 +39,10 @@ GuiControl* picture(GuiWindow& w, float x1, float y1, float x2, float y2, int32_
     return c;
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, MessageBoxState& box) {
     Overlay2D& o = overlay();
     const int32_t type = o.message_box_type;
     const float e = text_widening(o.message_box_text);
-    g_box = BoxControls{};
     w.gui_clear_window();
     w.open = 1;
     auto frame = [&](float x1, float y1, float x2, float y2) {
@@ -62,44 +61,44 @@ void build(GuiWindow& w) {
     case kMessageBoxQuestion:
         frame(-(e + 0.72f), -0.23f, e + 0.72f, 0.31f);
         message(-(e + 0.69f), -0.04f, e + 0.69f, 0.18f);
-        g_box.no = button(e + 0.07f, -0.18f, e + 0.69f, -0.08f, "No");
-        g_box.yes = button(-(e + 0.69f), -0.18f, -(e + 0.07f), -0.08f, "Yes");
+        box.no = button(e + 0.07f, -0.18f, e + 0.69f, -0.08f, "No");
+        box.yes = button(-(e + 0.69f), -0.18f, -(e + 0.07f), -0.08f, "Yes");
         picture(w, e + 0.3f, -0.04f, e + 0.69f, 0.18f, kPictureQuestion);
         break;
     case kMessageBoxMessage:
         frame(-(e + 0.62f), -0.23f, e + 0.62f, 0.31f);
         message(-(e + 0.59f), -0.04f, e + 0.59f, 0.18f);
-        g_box.yes = button(-0.2f, -0.18f, 0.2f, -0.08f, "OK");
+        box.yes = button(-0.2f, -0.18f, 0.2f, -0.08f, "OK");
         picture(w, e + 0.3f, -0.04f, e + 0.59f, 0.18f, kPictureInformation);
         break;
     case kMessageBoxTextEntry:
         frame(-0.62f, -0.25f, 0.62f, 0.31f);
         message(-0.59f, -0.04f, 0.59f, 0.18f);
-        g_box.no = button(0.07f, -0.2f, 0.59f, -0.08f, "Cancel");
-        g_box.yes = button(-0.59f, -0.2f, -0.07f, -0.08f, "Accept");
-        g_box.entry = gui_add_control_at(w, -0.59f, -0.03f, 0.59f, 0.07f, kGuiTextEntry, o.message_box_default_text);
-        g_box.entry->multi_line = 1;
+        box.no = button(0.07f, -0.2f, 0.59f, -0.08f, "Cancel");
+        box.yes = button(-0.59f, -0.2f, -0.07f, -0.08f, "Accept");
+        box.entry = gui_add_control_at(w, -0.59f, -0.03f, 0.59f, 0.07f, kGuiTextEntry, o.message_box_default_text);
+        box.entry->multi_line = 1;
         break;
     case kMessageBoxFileList:
     case kMessageBoxFileListBare:
         frame(-0.62f, -0.75f, 0.62f, 0.83f);
         message(-0.59f, 0.6f, 0.59f, 0.7f);
-        g_box.no = button(0.07f, -0.7f, 0.59f, -0.58f, "Cancel");
-        g_box.yes = button(-0.59f, -0.7f, -0.07f, -0.58f, "Accept");
-        g_box.files = gui_add_child_at(w, -0.59f, -0.52f, 0.59f, 0.55f, kGuiListBox);
-        g_box.files->gui_fill_list_from_files(o.message_box_default_text, type == kMessageBoxFileList);
-        g_box.files->gui_sort_list();
+        box.no = button(0.07f, -0.7f, 0.59f, -0.58f, "Cancel");
+        box.yes = button(-0.59f, -0.7f, -0.07f, -0.58f, "Accept");
+        box.files = gui_add_child_at(w, -0.59f, -0.52f, 0.59f, 0.55f, kGuiListBox);
+        box.files->gui_fill_list_from_files(o.message_box_default_text, type == kMessageBoxFileList);
+        box.files->gui_sort_list();
         break;
     case kMessageBoxCheck:
         frame(-(e + 0.62f), -0.3f, e + 0.62f, 0.31f);
         message(-(e + 0.59f), -0.04f, e + 0.59f, 0.18f);
-        g_box.no = button(e + 0.07f, -0.25f, e + 0.59f, -0.15f, "No");
-        g_box.yes = button(-(e + 0.59f), -0.25f, -(e + 0.07f), -0.15f, "Yes");
-        g_box.check = gui_add_control_at(w, -0.59f, -0.06f, -0.1f, 0.04f, kGuiCheckBox, o.message_box_default_text);
-        g_box.check->centred = 0;
-        g_box.check->left = 1;
-        g_box.check->toggles = 1;
-        g_box.check->on = o.message_box_check != 0;
+        box.no = button(e + 0.07f, -0.25f, e + 0.59f, -0.15f, "No");
+        box.yes = button(-(e + 0.59f), -0.25f, -(e + 0.07f), -0.15f, "Yes");
+        box.check = gui_add_control_at(w, -0.59f, -0.06f, -0.1f, 0.04f, kGuiCheckBox, o.message_box_default_text);
+        box.check->centred = 0;
+        box.check->left = 1;
+        box.check->toggles = 1;
+        box.check->on = o.message_box_check != 0;
         picture(w, e + 0.3f, -0.04f, e + 0.59f, 0.18f, kPictureQuestion);
         break;
     default:
@@ -112,20 +111,20 @@ void build(GuiWindow& w) {
 }
 
 // The affirmative answer of the box's type; false for a file choice without a selection.
-int32_t accept() {
+int32_t accept(const MessageBoxState& box) {
     Overlay2D& o = overlay();
     switch (o.message_box_type) {
     case kMessageBoxTextEntry:
-        if (g_box.entry && g_box.entry->text)
-            std::snprintf(o.message_box_default_text, sizeof o.message_box_default_text, "%s", g_box.entry->text);
+        if (box.entry && box.entry->text)
+            std::snprintf(o.message_box_default_text, sizeof o.message_box_default_text, "%s", box.entry->text);
         return 1;
     case kMessageBoxFileList:
     case kMessageBoxFileListBare: {
-        const int32_t i = g_box.files ? g_box.files->gui_selected_list_index() : -1;
+        const int32_t i = box.files ? box.files->gui_selected_list_index() : -1;
         if (i < 0) return 0;
         int32_t n = 0;
-        for (int32_t k = 1; k <= g_box.files->control_count; ++k) {
-            const GuiControl* c = g_box.files->gui_control_at(k);
+        for (int32_t k = 1; k <= box.files->control_count; ++k) {
+            const GuiControl* c = box.files->gui_control_at(k);
             if (c->kind != kGuiListItem || n++ != i) continue;
             std::snprintf(o.message_box_default_text, sizeof o.message_box_default_text, "%s", c->text ? c->text : "");
             return 1;
@@ -133,7 +132,7 @@ int32_t accept() {
         return 0;
     }
     case kMessageBoxCheck:
-        o.message_box_check = g_box.check && g_box.check->on ? 1 : 0;
+        o.message_box_check = box.check && box.check->on ? 1 : 0;
         return 1;
     default: return 1;
     }
@@ -145,23 +144,29 @@ void answer(GuiWindow& w, int32_t value) {
     gui_message_box_answer(w, value);
 }
 
-}  // namespace
-
-int32_t message_box_window_proc(GuiWindow& window, int32_t message) {
+void command(GuiWindow& w, MessageBoxState& box, int32_t message) {
     switch (message) {
-    case kGuiBuild:
-    case kGuiReactivated: build(window); break;
+    // A box shown again asks a new question: its controls are made anew.
+    case kGuiReactivated:
+        box = MessageBoxState{};
+        build(w, box);
+        break;
     case kGuiActivate: {
-        const GuiControl* c = window.gui_active_control();
+        const GuiControl* c = w.gui_active_control();
         if (!overlay().message_box_parent || !c) break;
-        if (c == g_box.no) answer(window, 0);
-        else if (c == g_box.yes) answer(window, accept());
+        if (c == box.no) answer(w, 0);
+        else if (c == box.yes) answer(w, accept(box));
         break;
     }
     case kGuiEnter:
-        if (overlay().message_box_parent) answer(window, accept());
+        if (overlay().message_box_parent) answer(w, accept(box));
         break;
     default: break;
     }
-    return 0;
 }
+
+constexpr GuiWindowTable<MessageBoxState> kTable{.build = build, .command = command};
+
+}  // namespace
+
+int32_t message_box_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }
