@@ -307,6 +307,7 @@ void stop_program() {
     gui_links() = GuiLinks{};
     display_window_procs() = DisplayWindowProcs{};
     main_menu_windows() = MainMenuWindows{};
+    window_choices() = WindowChoices{};
     clear_messages();
     // The player's sound settings come from the next run's settings file; a
     // key pressed in this run (sound off, a volume) must not carry over.

@@ -14,6 +14,7 @@
 #include "app/faces/vehicle_face.h"
 #include "platform/files.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
@@ -40,7 +41,9 @@ constexpr float kSliderCentre = 127.5f;
 constexpr float kFeet = 3.28084f;
 constexpr float kKnots = 1.945f;
 
-SceneListState g_list;
+struct AdjustVehiclesState {
+    SceneListState list;
+};
 
 GuiWindow* list(GuiWindow& w) { return static_cast<GuiWindow*>(w.user[kSlotScene].ptr); }
 GuiControl* control(GuiWindow& w, Slot s) { return static_cast<GuiControl*>(w.user[s].ptr); }
@@ -49,7 +52,7 @@ void refuse(GuiWindow& w, const char* text) {
     gui_message_box(gui_root(), &w, "Selection Error", text, kMessageBoxMessage, 0, "");
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, AdjustVehiclesState&) {
     w.gui_clear_window();
     w.open = 1;
     w.gui_build_frame(-0.85f, -0.9f, 0.75f, 0.88f, kGuiDialog);
@@ -82,15 +85,14 @@ void build(GuiWindow& w) {
     }
     w.user[kSlotStatus].ptr = gui_add_control_at(w, -0.8f, -0.8f, 0.16f, -0.7f, kGuiLabel, "Engine");
     screens_add_tabs(w, kVehicleTabs, kVehicleTabCount, -1.0f, -0.9f);
-    g_list = SceneListState{};
     w.draw_hook = 1;
 }
 
 // The vehicle of the selected line, the one the window acts on.
 Vehicle* chosen(GuiWindow& w) { return vehicle_scene_list_selected(*list(w)); }
 
-void draw(GuiWindow& w) {
-    if (vehicle_scene_list_refresh(*list(w), g_list))
+void draw(GuiWindow& w, AdjustVehiclesState& ui) {
+    if (vehicle_scene_list_refresh(*list(w), ui.list))
         if (Vehicle* v = player_vehicle()) show_vehicle_picture(*control(w, kSlotPicture), v->vehicle_name());
     Vehicle* v = chosen(w);
     VehicleStatus s;
@@ -201,11 +203,18 @@ void answered(GuiWindow& w) {
     }
 }
 
+void command(GuiWindow& w, AdjustVehiclesState&, int32_t message) {
+    switch (message) {
+    case kGuiActivate: activate(w); break;
+    case kGuiChildSelection: selection_changed(w); break;
+    case kGuiChildSliderMoved: slider_moved(w); break;
+    case kGuiMessageBoxAnswer: answered(w); break;
+    default: break;
+    }
+}
+
+constexpr GuiWindowTable<AdjustVehiclesState> kTable{.build = build, .draw = draw, .command = command};
+
 }  // namespace
 
-int32_t adjust_vehicles_window_proc(GuiWindow& window, int32_t message) {
-    static constexpr SettingsWindowSteps steps{build, activate, nullptr, slider_moved, nullptr, draw};
-    if (message == kGuiChildSelection) selection_changed(window);
-    else if (message == kGuiMessageBoxAnswer) answered(window);
-    return screens_settings_window(window, message, steps);
-}
+int32_t adjust_vehicles_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }

@@ -15,6 +15,7 @@
 #include "app/faces/vehicle_face.h"
 #include "app/vehicle_index.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 #include "screens/vehicle_windows_local.h"
@@ -36,7 +37,9 @@ constexpr float kKnotsPerMs = 1.945f;    // m/s to knots
 constexpr float kTugClimb = 1000.0f;     // a flying tug's target above the towed vehicle, m
 constexpr float kTugSpeedMargin = 10.0f; // a surface tug's target speed over the towed vehicle's, m/s
 
-SceneListState g_list;
+struct ManageVehiclesState {
+    SceneListState list;
+};
 
 GuiWindow* child(GuiWindow& w, Slot s) { return static_cast<GuiWindow*>(w.user[s].ptr); }
 GuiControl* control(GuiWindow& w, Slot s) { return static_cast<GuiControl*>(w.user[s].ptr); }
@@ -80,7 +83,7 @@ void write_defaults(GuiWindow& w, Vehicle& v) {
     control(w, kSlotConstantLength)->on = 0;
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, ManageVehiclesState&) {
     w.gui_clear_window();
     w.open = 1;
     w.gui_build_frame(-0.85f, -0.9f, 0.75f, 0.88f, kGuiDialog);
@@ -118,13 +121,12 @@ void build(GuiWindow& w) {
     const VehicleTypeEntry* entries = vehicle_types();
     for (int i = 0; i < scene_proxy().vehicle_type_count; ++i) types->gui_add_list_item(entries[i].name);
     types->gui_sort_list();
-    g_list = SceneListState{};
     w.draw_hook = 1;
 }
 
-void draw(GuiWindow& w) {
+void draw(GuiWindow& w, ManageVehiclesState& ui) {
     GuiWindow& list = *child(w, kSlotScene);
-    if (!vehicle_scene_list_refresh(list, g_list)) return;
+    if (!vehicle_scene_list_refresh(list, ui.list)) return;
     Vehicle* v = player_vehicle();
     if (!v) return;
     show_vehicle_picture(*control(w, kSlotPicture), v->vehicle_name());
@@ -252,10 +254,16 @@ void activate(GuiWindow& w) {
     }
 }
 
+void command(GuiWindow& w, ManageVehiclesState&, int32_t message) {
+    switch (message) {
+    case kGuiActivate: activate(w); break;
+    case kGuiChildSelection: selection_changed(w); break;
+    default: break;
+    }
+}
+
+constexpr GuiWindowTable<ManageVehiclesState> kTable{.build = build, .draw = draw, .command = command};
+
 }  // namespace
 
-int32_t manage_vehicles_window_proc(GuiWindow& window, int32_t message) {
-    static constexpr SettingsWindowSteps steps{build, activate, nullptr, nullptr, nullptr, draw};
-    if (message == kGuiChildSelection) selection_changed(window);
-    return screens_settings_window(window, message, steps);
-}
+int32_t manage_vehicles_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }

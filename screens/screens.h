@@ -153,3 +153,11 @@ struct MainMenuWindows {
 };
 /// The program's one table of them.
 MainMenuWindows& main_menu_windows();
+
+/// What the player chose in a window that its next opening shows again, for
+/// the rest of the run; the program's stop puts it back to its defaults.
+struct WindowChoices {
+    int32_t vehicle_pictures_category = 7;  ///< the vehicle pictures' filter, 1..7 (7 "All Types")
+};
+/// The program's one set of them.
+WindowChoices& window_choices();

@@ -19,6 +19,7 @@
 #include "app/faces/vehicle_face.h"
 #include "app/vehicle_index.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 #include "screens/vehicle_windows_local.h"
@@ -43,7 +44,6 @@ const Category kCategories[kVehicleCategories] = {
 struct PicturesWindow {
     // Geometry of this build, toolkit units.
     float x0 = 0, y0 = 0, w = 0, h = 0, m = 0, sx = 0, sy = 0;
-    int category = kVehicleCategories;  // 1..7
     std::vector<int> lists[kVehicleCategories];  // index positions by category
     int scroll = 0;
     float offset = 0;  // 0..1 of a slide
@@ -60,16 +60,18 @@ struct PicturesWindow {
     GuiWindow* configuration = nullptr;
     GuiWindow* elements = nullptr;
 };
-PicturesWindow g_w;
 
-const std::vector<int>& current_list() { return g_w.lists[g_w.category - 1]; }
-int list_length() { return static_cast<int>(current_list().size()); }
+// The filter chosen last, kept for the run: clamped, as anything may have set it.
+int shown_category() { return std::clamp(window_choices().vehicle_pictures_category, 1, kVehicleCategories); }
 
-float column_x(int column) { return g_w.x0 + static_cast<float>(column) * (2 * g_w.m + g_w.w); }
+const std::vector<int>& current_list(PicturesWindow& ui) { return ui.lists[shown_category() - 1]; }
+int list_length(PicturesWindow& ui) { return static_cast<int>(current_list(ui).size()); }
 
-void place_picture(GuiControl& c, float x1) {
+float column_x(PicturesWindow& ui, int column) { return ui.x0 + static_cast<float>(column) * (2 * ui.m + ui.w); }
+
+void place_picture(PicturesWindow& ui, GuiControl& c, float x1) {
     c.x1 = x1;
-    c.x2 = x1 + g_w.w;
+    c.x2 = x1 + ui.w;
 }
 
 GuiControl* add_picture(GuiWindow& w, float x1, float y1, float x2, float y2, const char* caption) {
@@ -79,24 +81,24 @@ GuiControl* add_picture(GuiWindow& w, float x1, float y1, float x2, float y2, co
     return c;
 }
 
-void build_lists() {
-    for (std::vector<int>& l : g_w.lists) l.clear();
+void build_lists(PicturesWindow& ui) {
+    for (std::vector<int>& l : ui.lists) l.clear();
     const VehicleTypeEntry* types = vehicle_types();
     const int n = std::clamp(scene_proxy().vehicle_type_count, 0, kVehicleTypeSlots);
     for (int i = 0; i < n; ++i) {
         const int c = vehicle_category(types[i].type);
-        if (c >= 1 && c < kVehicleCategories) g_w.lists[c - 1].push_back(i);
-        g_w.lists[kVehicleCategories - 1].push_back(i);
+        if (c >= 1 && c < kVehicleCategories) ui.lists[c - 1].push_back(i);
+        ui.lists[kVehicleCategories - 1].push_back(i);
     }
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, PicturesWindow& ui) {
     float sx = 0, sy = 0;
     screens_half_size(sx, sy);
-    g_w.sx = sx, g_w.sy = sy;
-    g_w.x0 = -0.825f * sx, g_w.y0 = 0.75f * sy, g_w.w = 0.2f * sx, g_w.h = 0.2f * sy, g_w.m = 0.02f * sx;
-    g_w.scroll = 0, g_w.offset = 0, g_w.step = 2, g_w.speed = 1;
-    g_w.forward = g_w.back = false, g_w.refresh = true, g_w.hovered = 0;
+    ui.sx = sx, ui.sy = sy;
+    ui.x0 = -0.825f * sx, ui.y0 = 0.75f * sy, ui.w = 0.2f * sx, ui.h = 0.2f * sy, ui.m = 0.02f * sx;
+    ui.scroll = 0, ui.offset = 0, ui.step = 2, ui.speed = 1;
+    ui.forward = ui.back = false, ui.refresh = true, ui.hovered = 0;
     w.gui_clear_window();
     w.open = 1;
     w.gui_init_window(-sx, -sy, sx, sy, kGuiDialog);
@@ -111,46 +113,46 @@ void build(GuiWindow& w) {
         l->bold = 1;
         l->gui_control_set_third_colour(255, 255, 255, 255);
     }
-    g_w.remove = add_picture(w, 0.8f * sx, -0.8f * sy, 0.95f * sx, -0.6f * sy, kRemoveCaption);
-    g_w.remove->multi_line = 1;
-    (void)screens_load_picture(kPictureRemoveVehicle, g_w.remove->picture);
-    g_w.description = gui_add_child_at(w, -0.95f * sx, -0.55f * sy, -0.1f * sx, 0.25f * sy, kGuiTextView);
-    g_w.configuration = gui_add_child_at(w, -0.05f * sx, -0.55f * sy, 0.45f * sx, 0.25f * sy, kGuiTextView);
-    g_w.elements = gui_add_child_at(w, 0.5f * sx, -0.55f * sy, 0.95f * sx, 0.25f * sy, kGuiTextView);
-    g_w.left_arrow = add_picture(w, 0.1f - sx, 0.4f * sy, 0.25f - sx, 0.65f * sy, "<");
-    g_w.right_arrow = add_picture(w, sx - 0.25f, 0.4f * sy, sx - 0.1f, 0.65f * sy, ">");
-    for (GuiControl* a : {g_w.left_arrow, g_w.right_arrow}) {
+    ui.remove = add_picture(w, 0.8f * sx, -0.8f * sy, 0.95f * sx, -0.6f * sy, kRemoveCaption);
+    ui.remove->multi_line = 1;
+    (void)screens_load_picture(kPictureRemoveVehicle, ui.remove->picture);
+    ui.description = gui_add_child_at(w, -0.95f * sx, -0.55f * sy, -0.1f * sx, 0.25f * sy, kGuiTextView);
+    ui.configuration = gui_add_child_at(w, -0.05f * sx, -0.55f * sy, 0.45f * sx, 0.25f * sy, kGuiTextView);
+    ui.elements = gui_add_child_at(w, 0.5f * sx, -0.55f * sy, 0.95f * sx, 0.25f * sy, kGuiTextView);
+    ui.left_arrow = add_picture(w, 0.1f - sx, 0.4f * sy, 0.25f - sx, 0.65f * sy, "<");
+    ui.right_arrow = add_picture(w, sx - 0.25f, 0.4f * sy, sx - 0.1f, 0.65f * sy, ">");
+    for (GuiControl* a : {ui.left_arrow, ui.right_arrow}) {
         a->gui_control_set_text_colour(255, 255, 0, 192);
         a->outlined = 0;
     }
     for (int i = 0; i < kPictures; ++i) {
         const int c = i % kColumns, r = i / kColumns;
-        const float y2 = g_w.y0 - static_cast<float>(r) * (2 * g_w.m + g_w.h);
-        g_w.pictures[i] = add_picture(w, column_x(c), y2 - g_w.h, column_x(c) + g_w.w, y2, kEmpty);
-        g_w.pictures[i]->gui_control_set_third_colour(255, 255, 0, 255);
-        g_w.pictures[i]->hover_text[0] = g_w.pictures[i]->hover_text[1] = g_w.pictures[i]->hover_text[2] = 255;
-        g_w.pictures[i]->gui_set_text("");
+        const float y2 = ui.y0 - static_cast<float>(r) * (2 * ui.m + ui.h);
+        ui.pictures[i] = add_picture(w, column_x(ui, c), y2 - ui.h, column_x(ui, c) + ui.w, y2, kEmpty);
+        ui.pictures[i]->gui_control_set_third_colour(255, 255, 0, 255);
+        ui.pictures[i]->hover_text[0] = ui.pictures[i]->hover_text[1] = ui.pictures[i]->hover_text[2] = 255;
+        ui.pictures[i]->gui_set_text("");
     }
     for (int j = 0; j < kVehicleCategories; ++j) {
-        const float x1 = -0.95f * sx + static_cast<float>(j) * (2.5f * g_w.m + g_w.w);
-        g_w.buttons[j] = add_picture(w, x1, -0.8f * sy, x1 + g_w.w, -0.6f * sy, kCategories[j].caption);
-        (void)screens_load_picture(kCategories[j].bitmap, g_w.buttons[j]->picture);
+        const float x1 = -0.95f * sx + static_cast<float>(j) * (2.5f * ui.m + ui.w);
+        ui.buttons[j] = add_picture(w, x1, -0.8f * sy, x1 + ui.w, -0.6f * sy, kCategories[j].caption);
+        (void)screens_load_picture(kCategories[j].bitmap, ui.buttons[j]->picture);
     }
-    build_lists();
+    build_lists(ui);
     w.update = 1;
 }
 
 // The vehicle a picture shows now: its index position, -1 past the list.
-int vehicle_of_picture(int i) {
-    const int p = picture_list_position(g_w.scroll, i);
-    return p >= 0 && p < list_length() ? current_list()[static_cast<size_t>(p)] : -1;
+int vehicle_of_picture(PicturesWindow& ui, int i) {
+    const int p = picture_list_position(ui.scroll, i);
+    return p >= 0 && p < list_length(ui) ? current_list(ui)[static_cast<size_t>(p)] : -1;
 }
 
-void refresh_pictures() {
+void refresh_pictures(PicturesWindow& ui) {
     const VehicleTypeEntry* types = vehicle_types();
     for (int i = 0; i < kPictures; ++i) {
-        GuiControl& c = *g_w.pictures[i];
-        const int v = vehicle_of_picture(i);
+        GuiControl& c = *ui.pictures[i];
+        const int v = vehicle_of_picture(ui, i);
         const char* caption = v >= 0 ? types[v].name : kEmpty;
         if (std::strcmp(c.text ? c.text : "", caption) != 0) {
             (void)screens_load_picture_file(nullptr, c.picture);  // releases it
@@ -161,30 +163,30 @@ void refresh_pictures() {
             }
             c.gui_set_text(caption);
         }
-        place_picture(c, column_x(i % kColumns));
+        place_picture(ui, c, column_x(ui, i % kColumns));
     }
-    g_w.refresh = false;
+    ui.refresh = false;
 }
 
 // A slide moves the pictures by half a step of columns; at its end the
 // pictures take their new places (each keeping its texture) and the scroll
 // moves within the category's list.
-void slide(bool forward) {
-    g_w.offset = std::min(1.0f, g_w.offset + g_w.speed * scene_proxy().frame_time);
-    const float shift = (forward ? -1.0f : 1.0f) * g_w.offset * 0.5f * static_cast<float>(g_w.step);
+void slide(PicturesWindow& ui, bool forward) {
+    ui.offset = std::min(1.0f, ui.offset + ui.speed * scene_proxy().frame_time);
+    const float shift = (forward ? -1.0f : 1.0f) * ui.offset * 0.5f * static_cast<float>(ui.step);
     for (int i = 0; i < kPictures; ++i)
-        place_picture(*g_w.pictures[i], g_w.x0 + (static_cast<float>(i % kColumns) + shift) * (2 * g_w.m + g_w.w));
-    if (g_w.offset < 1) return;
-    const int columns = g_w.step / 2 % kColumns;
+        place_picture(ui, *ui.pictures[i], ui.x0 + (static_cast<float>(i % kColumns) + shift) * (2 * ui.m + ui.w));
+    if (ui.offset < 1) return;
+    const int columns = ui.step / 2 % kColumns;
     for (int r = 0; r < 2; ++r) {
-        GuiControl** row = g_w.pictures + r * kColumns;
+        GuiControl** row = ui.pictures + r * kColumns;
         if (forward) std::rotate(row, row + columns, row + kColumns);
         else std::rotate(row, row + (kColumns - columns) % kColumns, row + kColumns);
     }
-    g_w.offset = 0;
-    g_w.scroll = slide_scroll(g_w.scroll, g_w.step, list_length(), forward);
-    g_w.forward = g_w.back = false;
-    g_w.refresh = true;
+    ui.offset = 0;
+    ui.scroll = slide_scroll(ui.scroll, ui.step, list_length(ui), forward);
+    ui.forward = ui.back = false;
+    ui.refresh = true;
 }
 
 void grow(GuiWindow& w, int index, float by) {
@@ -194,51 +196,51 @@ void grow(GuiWindow& w, int index, float by) {
 }
 
 // A vehicle's three files, each with its word when missing.
-void show_files(const char* name) {
+void show_files(PicturesWindow& ui, const char* name) {
     std::vector<char> text(kTextSize);
     char path[128];
     std::snprintf(path, sizeof path, "vehicles\\%s\\readme.txt", name);
     read_text_file(path, text.data(), kTextSize);
     if (!text[0]) std::snprintf(text.data(), kTextSize, "%s :\n\nNo description found", name);
-    g_w.description->gui_set_text(text.data());
+    ui.description->gui_set_text(text.data());
     std::snprintf(path, sizeof path, "vehicles\\%s\\vehicle.cfg", name);
     read_text_file(path, text.data(), kTextSize);
-    g_w.configuration->gui_set_text(text.data());
+    ui.configuration->gui_set_text(text.data());
     std::snprintf(path, sizeof path, "vehicles\\%s\\components.cfg", name);
     read_text_file(path, text.data(), kTextSize);
-    if (text[0]) g_w.configuration->gui_append_text(text.data());
+    if (text[0]) ui.configuration->gui_append_text(text.data());
     std::snprintf(path, sizeof path, "vehicles\\%s\\elements.cfg", name);
     read_text_file(path, text.data(), kTextSize);
     if (!text[0]) std::snprintf(text.data(), kTextSize, "%s :\n\nNo elements found", name);
-    g_w.elements->gui_set_text(text.data());
+    ui.elements->gui_set_text(text.data());
 }
 
-int picture_index(const GuiControl* c) {
+int picture_index(PicturesWindow& ui, const GuiControl* c) {
     for (int i = 0; i < kPictures; ++i)
-        if (g_w.pictures[i] == c) return i;
+        if (ui.pictures[i] == c) return i;
     return -1;
 }
 
-void follow_pointer(GuiWindow& w) {
+void follow_pointer(GuiWindow& w, PicturesWindow& ui) {
     const int hovered = w.hovered_control;
-    if (hovered != g_w.hovered) {
+    if (hovered != ui.hovered) {
         screens_click();
-        grow(w, g_w.hovered, -g_w.m);
-        grow(w, hovered, g_w.m);
-        g_w.hovered = hovered;
+        grow(w, ui.hovered, -ui.m);
+        grow(w, hovered, ui.m);
+        ui.hovered = hovered;
         const GuiControl* c = hovered ? w.gui_control_at(hovered) : nullptr;
-        if (c && picture_index(c) >= 0 && c->text && std::strcmp(c->text, kEmpty) != 0) show_files(c->text);
+        if (c && picture_index(ui, c) >= 0 && c->text && std::strcmp(c->text, kEmpty) != 0) show_files(ui, c->text);
     }
     const GuiControl* c = hovered ? w.gui_control_at(hovered) : nullptr;
-    if (c == g_w.left_arrow && g_w.scroll >= 1) g_w.back = true, g_w.step = 2, g_w.speed = 1;
-    else if (c == g_w.right_arrow && g_w.scroll < list_length() - 2) g_w.forward = true, g_w.step = 2, g_w.speed = 1;
+    if (c == ui.left_arrow && ui.scroll >= 1) ui.back = true, ui.step = 2, ui.speed = 1;
+    else if (c == ui.right_arrow && ui.scroll < list_length(ui) - 2) ui.forward = true, ui.step = 2, ui.speed = 1;
 }
 
-void update(GuiWindow& w) {
-    if (g_w.forward) slide(true);
-    else if (g_w.back) slide(false);
-    else if (g_w.refresh) refresh_pictures();
-    else follow_pointer(w);
+void update(GuiWindow& w, PicturesWindow& ui) {
+    if (ui.forward) slide(ui, true);
+    else if (ui.back) slide(ui, false);
+    else if (ui.refresh) refresh_pictures(ui);
+    else follow_pointer(w, ui);
 }
 
 // The vehicle pressed, once its folder is known to be there: the current
@@ -257,23 +259,29 @@ void choose_vehicle(const char* name) {
     if (Vehicle* v = player_vehicle()) neighbours().net->net_send_new_vehicle(*v);
 }
 
-void activate(GuiWindow& w) {
+void activate(GuiWindow& w, PicturesWindow& ui) {
     const GuiControl* c = w.gui_active_control();
-    if (c == g_w.left_arrow && g_w.scroll > 0) {
-        g_w.back = true, g_w.offset = 0.2f, g_w.step = 12, g_w.speed = 4;
-    } else if (c == g_w.right_arrow && g_w.scroll < list_length() - 12) {
-        g_w.forward = true, g_w.offset = 0.2f, g_w.step = 12, g_w.speed = 4;
-    } else if (c == g_w.remove) {
+    if (c == ui.left_arrow && ui.scroll > 0) {
+        ui.back = true, ui.offset = 0.2f, ui.step = 12, ui.speed = 4;
+    } else if (c == ui.right_arrow && ui.scroll < list_length(ui) - 12) {
+        ui.forward = true, ui.offset = 0.2f, ui.step = 12, ui.speed = 4;
+    } else if (c == ui.remove) {
         remove_player_vehicle_telling_peers();
-    } else if (const int i = picture_index(c); i >= 0) {
+    } else if (const int i = picture_index(ui, c); i >= 0) {
         choose_vehicle(c->text);
     } else {
         for (int j = 0; j < kVehicleCategories; ++j)
-            if (c && c == g_w.buttons[j]) g_w.category = j + 1, g_w.scroll = 0, g_w.refresh = true;
+            if (c && c == ui.buttons[j]) window_choices().vehicle_pictures_category = j + 1, ui.scroll = 0, ui.refresh = true;
     }
-    grow(w, g_w.hovered, -g_w.m);
-    g_w.hovered = 0;
+    grow(w, ui.hovered, -ui.m);
+    ui.hovered = 0;
 }
+
+void command(GuiWindow& w, PicturesWindow& ui, int32_t message) {
+    if (message == kGuiActivate) activate(w, ui);
+}
+
+constexpr GuiWindowTable<PicturesWindow> kTable{.build = build, .update = update, .command = command};
 
 }  // namespace
 
@@ -296,12 +304,4 @@ int slide_scroll(int scroll, int step, int list_length, bool forward) {
     return std::max(0, std::min(scroll + step, list_length - step));
 }
 
-int32_t vehicle_pictures_window_proc(GuiWindow& window, int32_t message) {
-    switch (message) {
-    case kGuiBuild: build(window); break;
-    case kGuiActivate: activate(window); break;
-    case kGuiUpdate: update(window); break;
-    default: break;
-    }
-    return 0;
-}
+int32_t vehicle_pictures_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }
