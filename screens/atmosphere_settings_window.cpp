@@ -8,6 +8,7 @@
 #include "app/neighbours.h"
 #include "app/scene_proxy.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
@@ -34,9 +35,8 @@ constexpr float kKnots = 1.945f;
 struct Current {
     float direction = 0, speed = 0, from = 180;
 };
-Current g_current;
 
-void write_label(GuiWindow& w, int r) {
+void write_label(GuiWindow& w, Current& ui, int r) {
     const App& a = app();
     Sky& sky = *neighbours().sky;
     GuiControl* l = screens_row_label(w, r);
@@ -45,60 +45,60 @@ void write_label(GuiWindow& w, int r) {
     case kFieldDensity:
         screens_set_label(l, "Field Density %d %%", screens_trunc(screens_shown(sky.sky_streak_intensity()) * 100.1f));
         break;
-    case kCurrentFrom: screens_set_label(l, "Current From %d", screens_trunc(g_current.from)); break;
-    case kCurrentSpeed: screens_set_label(l, "Current Speed %3.1f kt", double(g_current.speed * kKnots)); break;
+    case kCurrentFrom: screens_set_label(l, "Current From %d", screens_trunc(ui.from)); break;
+    case kCurrentSpeed: screens_set_label(l, "Current Speed %3.1f kt", double(ui.speed * kKnots)); break;
     case kFrameStep: screens_set_label(l, "Frame Step %d ms", a.sleep_time); break;
     default: screens_set_label(l, "Simulation Step %d ms", a.step_time); break;
     }
 }
 
-float position_of(int r) {
+float position_of(Current& ui, int r) {
     const App& a = app();
     Sky& sky = *neighbours().sky;
     switch (r) {
     case kFieldSize: return screens_shown(sky.sky_streak_volume());
     case kFieldDensity: return 255 * screens_shown(sky.sky_streak_intensity());
-    case kCurrentFrom: return g_current.from * 255 / 360;
-    case kCurrentSpeed: return 25 * g_current.speed;
+    case kCurrentFrom: return ui.from * 255 / 360;
+    case kCurrentSpeed: return 25 * ui.speed;
     case kFrameStep: return static_cast<float>(a.sleep_time - 8) / 0.3f;
     default: return 2.5f * static_cast<float>(a.step_time);
     }
 }
 
-void take_current() {
+void take_current(Current& ui) {
     const SceneProxy& hub = scene_proxy();
     const double x = screens_shown(hub.current_x), z = screens_shown(hub.current_z);
     const double direction = std::atan2(x, z);
-    g_current.direction = static_cast<float>(direction);
-    g_current.speed = static_cast<float>(std::hypot(x, z));
+    ui.direction = static_cast<float>(direction);
+    ui.speed = static_cast<float>(std::hypot(x, z));
     double from = direction * 180 / kPiDouble - 180;
     if (from < 0) from += 360;
-    g_current.from = static_cast<float>(from);
+    ui.from = static_cast<float>(from);
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, Current& ui) {
     w.gui_clear_window();
     w.open = 1;
     w.gui_build_frame(-0.89f, -0.83f, 0.89f, 0.91f, kGuiDialog);
     w.gui_set_title("Atmospheric Settings");
     screens_add_option_boxes(w, kBoxes, kBoxCount, -0.85f, -0.3f, 0.65f, 0.15f, kSlotBoxes);
-    take_current();
+    take_current(ui);
     for (int r = 0; r < kRows; ++r) {
         const LabelledSlider s = screens_add_row(w, r, -0.1f, 0.7f, 0.68f - 0.2f * static_cast<float>(r), 0.1f);
-        write_label(w, r);
-        s.slider->gui_set_slider_value(position_of(r));
+        write_label(w, ui, r);
+        s.slider->gui_set_slider_value(position_of(ui, r));
     }
     w.user[kSlotOther].ptr = gui_add_control_at(w, -0.8f, -0.7f, -0.35f, -0.58f, kGuiPushButton, "Other Options >>");
     screens_add_tabs(w, kSettingsTabs, kSettingsTabCount, -0.93f, -0.83f);
 }
 
-void set_current() {
+void set_current(Current& ui) {
     SceneProxy& hub = scene_proxy();
-    hub.current_x = g_current.speed * std::sin(g_current.direction);
-    hub.current_z = g_current.speed * std::cos(g_current.direction);
+    hub.current_x = ui.speed * std::sin(ui.direction);
+    hub.current_z = ui.speed * std::cos(ui.direction);
 }
 
-void slider_moved(GuiWindow& w) {
+void slider_moved(GuiWindow& w, Current& ui) {
     const int r = screens_active_row(w, kRows);
     if (r < 0) return;
     const float s = screens_slider_value(*screens_row_slider(w, r));
@@ -116,18 +116,18 @@ void slider_moved(GuiWindow& w) {
         sky.sky_fill_streaks(false);
         break;
     case kCurrentFrom:
-        g_current.from = s * 360 / 255;
-        g_current.direction = static_cast<float>((g_current.from + 180) * kPiDouble / 180);
-        set_current();
+        ui.from = s * 360 / 255;
+        ui.direction = static_cast<float>((ui.from + 180) * kPiDouble / 180);
+        set_current(ui);
         break;
     case kCurrentSpeed:
-        g_current.speed = 0.04f * s;
-        set_current();
+        ui.speed = 0.04f * s;
+        set_current(ui);
         break;
     case kFrameStep: a.sleep_time = screens_trunc(0.3f * s + 8); break;
     default: a.step_time = screens_trunc(std::clamp(0.4f * s, 5.0f, 100.0f)); break;
     }
-    write_label(w, r);
+    write_label(w, ui, r);
 }
 
 void activate(GuiWindow& w) {
@@ -148,9 +148,15 @@ void activate(GuiWindow& w) {
     }
 }
 
+void closing(GuiWindow& w, Current&) { screens_close_sends_weather(w); }
+
+void command(GuiWindow& w, Current& ui, int32_t message) {
+    if (message == kGuiActivate) activate(w);
+    else if (message == kGuiChildSliderMoved) slider_moved(w, ui);
+}
+
+constexpr GuiWindowTable<Current> kTable{.build = build, .command = command, .close = closing};
+
 }  // namespace
 
-int32_t atmosphere_settings_window_proc(GuiWindow& window, int32_t message) {
-    static constexpr SettingsWindowSteps steps{build, activate, nullptr, slider_moved, screens_close_sends_weather};
-    return screens_settings_window(window, message, steps);
-}
+int32_t atmosphere_settings_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }

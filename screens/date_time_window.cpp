@@ -8,6 +8,7 @@
 #include "app/scene_proxy.h"
 #include "platform/clock.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 
@@ -30,7 +31,6 @@ struct Calendar {
     int32_t year_offset = 0;  // from 2005
     int32_t hour = 0, minute = 0;
 };
-Calendar g_cal;
 
 GuiWindow* slider(GuiWindow& w, int r) { return screens_row_slider(w, r); }
 GuiControl* label(GuiWindow& w, int r) { return screens_row_label(w, r); }
@@ -60,7 +60,7 @@ void store_date(const Calendar& c) {
     scene_proxy().day_counter = static_cast<float>(c.day_of_year) * 24 / 365 + 24 * static_cast<float>(c.year_offset);
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, Calendar& ui) {
     w.gui_clear_window();
     w.open = 1;
     w.gui_build_frame(-0.78f, -0.83f, 0.78f, 0.91f, kGuiDialog);
@@ -74,7 +74,7 @@ void build(GuiWindow& w) {
     const SceneProxy& hub = scene_proxy();
     const float d = screens_shown(hub.day_counter);
     const float t = screens_shown(hub.time_of_day);
-    Calendar& c = g_cal;
+    Calendar& c = ui;
     // The floored remainder: a date before 1995 too shows a day of its year.
     c.y = std::fmod(d + 240, 24.0f);
     if (c.y < 0) c.y += 24;
@@ -95,11 +95,11 @@ void build(GuiWindow& w) {
     slider(w, kStars)->gui_set_slider_value(static_cast<float>(neighbours().sky->sky_visible_stars()) / 6);
 }
 
-void slider_moved(GuiWindow& w) {
+void slider_moved(GuiWindow& w, Calendar& ui) {
     const int r = screens_active_row(w, kRows);
     if (r < 0) return;
     const float s = screens_slider_value(*slider(w, r));
-    Calendar& c = g_cal;
+    Calendar& c = ui;
     switch (r) {
     case kDate:
         c.day_of_year = screens_trunc(s * 365 / 255 + 0.5f);
@@ -130,9 +130,9 @@ void slider_moved(GuiWindow& w) {
 }
 
 // The computer's clock, as the date and time of the world.
-void set_to_now(GuiWindow& w) {
+void set_to_now(GuiWindow& w, Calendar& ui) {
     const LocalTime now = date_time_clock()();
-    Calendar& c = g_cal;
+    Calendar& c = ui;
     const int month = std::clamp(static_cast<int>(now.month), 1, 12);
     c.day = now.day;
     c.month = month - 1;
@@ -152,14 +152,20 @@ void set_to_now(GuiWindow& w) {
     write_time(w, c);
 }
 
-void activate(GuiWindow& w) {
+void activate(GuiWindow& w, Calendar& ui) {
     if (screens_tab_activated(w, kWeatherTabs, kWeatherTabCount)) return;
-    if (w.gui_active_control() == w.user[kSlotNow].ptr) set_to_now(w);
+    if (w.gui_active_control() == w.user[kSlotNow].ptr) set_to_now(w, ui);
 }
+
+void closing(GuiWindow& w, Calendar&) { screens_close_sends_weather(w); }
+
+void command(GuiWindow& w, Calendar& ui, int32_t message) {
+    if (message == kGuiActivate) activate(w, ui);
+    else if (message == kGuiChildSliderMoved) slider_moved(w, ui);
+}
+
+constexpr GuiWindowTable<Calendar> kTable{.build = build, .command = command, .close = closing};
 
 }  // namespace
 
-int32_t date_time_window_proc(GuiWindow& window, int32_t message) {
-    static constexpr SettingsWindowSteps steps{build, activate, nullptr, slider_moved, screens_close_sends_weather};
-    return screens_settings_window(window, message, steps);
-}
+int32_t date_time_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }

@@ -12,6 +12,7 @@
 #include "app/scene_forwarding.h"
 #include "platform/net_link.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 #include "screens/start_lists_local.h"
@@ -44,168 +45,165 @@ struct NetplayWindow {
     int session_count = 0;
     bool asking = false;  // a list was asked of the tracker and has not come
 };
-NetplayWindow g_w;
 
 NetSession& net() { return *neighbours().net; }
 
 // The title and the two buttons' words for a session running or not: while one
 // runs, the button of the side this program plays closes it.
-void show_state(GuiWindow& w, bool active) {
+void show_state(GuiWindow& w, NetplayWindow& ui, bool active) {
     w.gui_set_title(active ? "Netplay session is active" : "Start a netplay session");
     const bool hosting = net().net_is_host();
-    g_w.host->gui_set_text(active && hosting ? kCloseText : kHostText);
-    g_w.join->gui_set_text(active && !hosting ? kCloseText : kJoinText);
-    g_w.active = active;
+    ui.host->gui_set_text(active && hosting ? kCloseText : kHostText);
+    ui.join->gui_set_text(active && !hosting ? kCloseText : kJoinText);
+    ui.active = active;
 }
 
 // While a session runs, the port this side serves on and the name it plays under.
-void show_own_player() {
+void show_own_player(NetplayWindow& ui) {
     if (!net().active) return;
     char port[16];
     std::snprintf(port, sizeof port, "%u", static_cast<unsigned>(net().net_port()));
-    if (net().net_port()) g_w.own_port->gui_set_text(port);
+    if (net().net_port()) ui.own_port->gui_set_text(port);
     for (int i = 0; i < net().net_player_count(); ++i)
-        if (net().net_player_is_local(i)) g_w.name->gui_set_text(net().net_player_name_at(i));
+        if (net().net_player_is_local(i)) ui.name->gui_set_text(net().net_player_name_at(i));
 }
 
 GuiControl* label(GuiWindow& w, float y1, float y2, const char* text) {
     return gui_add_control_at(w, -0.59f, y1, -0.2f, y2, kGuiLabel, text);
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, NetplayWindow& ui) {
     w.gui_clear_window();
     w.open = 1;
     w.gui_build_frame(-0.63f, -1.0f, 0.63f, 1.2f, kGuiDialog);
     label(w, 0.98f, 1.08f, "My IP & Port");
     char address[64] = "127.0.0.1";
     if (!local_ipv4_address(address, sizeof address)) std::snprintf(address, sizeof address, "127.0.0.1");
-    g_w.own_address = gui_add_control_at(w, -0.17f, 0.98f, 0.25f, 1.08f, kGuiComboField, address);
-    g_w.own_port = gui_add_control_at(w, 0.29f, 0.98f, 0.59f, 1.08f, kGuiTextEntry, kPilotDefaultPort);
+    ui.own_address = gui_add_control_at(w, -0.17f, 0.98f, 0.25f, 1.08f, kGuiComboField, address);
+    ui.own_port = gui_add_control_at(w, 0.29f, 0.98f, 0.59f, 1.08f, kGuiTextEntry, kPilotDefaultPort);
     label(w, 0.83f, 0.93f, "My Name");
-    g_w.name = gui_add_control_at(w, -0.17f, 0.83f, 0.59f, 0.93f, kGuiTextEntry, pilot_record().call_sign);
+    ui.name = gui_add_control_at(w, -0.17f, 0.83f, 0.59f, 0.93f, kGuiTextEntry, pilot_record().call_sign);
     label(w, 0.48f, 0.58f, "Remote IP & Port");
-    g_w.remote_address = gui_add_control_at(w, -0.17f, 0.48f, 0.25f, 0.58f, kGuiTextEntry, "127.0.0.1");
-    g_w.remote_port = gui_add_control_at(w, 0.29f, 0.48f, 0.59f, 0.58f, kGuiTextEntry, kPilotDefaultPort);
-    g_w.host = gui_add_control_at(w, -0.17f, 0.66f, 0.59f, 0.78f, kGuiPushButton, kHostText);
-    g_w.publish = gui_add_control_at(w, -0.63f, 0.66f, -0.2f, 0.78f, kGuiCheckBox, "Publish my IP");
-    g_w.publish->on = net().net_tracker_enabled() ? 1 : 0;
-    g_w.join = gui_add_control_at(w, -0.17f, 0.3f, 0.59f, 0.42f, kGuiPushButton, kJoinText);
+    ui.remote_address = gui_add_control_at(w, -0.17f, 0.48f, 0.25f, 0.58f, kGuiTextEntry, "127.0.0.1");
+    ui.remote_port = gui_add_control_at(w, 0.29f, 0.48f, 0.59f, 0.58f, kGuiTextEntry, kPilotDefaultPort);
+    ui.host = gui_add_control_at(w, -0.17f, 0.66f, 0.59f, 0.78f, kGuiPushButton, kHostText);
+    ui.publish = gui_add_control_at(w, -0.63f, 0.66f, -0.2f, 0.78f, kGuiCheckBox, "Publish my IP");
+    ui.publish->on = net().net_tracker_enabled() ? 1 : 0;
+    ui.join = gui_add_control_at(w, -0.17f, 0.3f, 0.59f, 0.42f, kGuiPushButton, kJoinText);
     gui_add_control_at(w, -0.59f, 0.3f, -0.2f, 0.42f, kGuiPushButton, kFindText);
-    g_w.sessions_title =
+    ui.sessions_title =
         gui_add_control_at(w, -0.59f, 0.17f, 0.59f, 0.25f, kGuiTitleText, "Sessions on default tracker");
-    g_w.session_list = gui_add_child_at(w, -0.59f, -0.34f, 0.59f, 0.17f, kGuiListBox);
+    ui.session_list = gui_add_child_at(w, -0.59f, -0.34f, 0.59f, 0.17f, kGuiListBox);
     gui_add_control_at(w, -0.59f, -0.48f, 0.59f, -0.4f, kGuiTitleText, "Available trackers");
-    g_w.tracker_list = gui_add_child_at(w, -0.59f, -0.95f, 0.59f, -0.48f, kGuiListBox);
-    g_w.tracker_count = read_trackers("network\\trackers.txt", g_w.trackers, kMaxTrackers);
-    for (int i = 0; i < g_w.tracker_count; ++i) g_w.tracker_list->gui_add_list_item(g_w.trackers[i].name);
-    show_state(w, net().active != 0);
-    show_own_player();
+    ui.tracker_list = gui_add_child_at(w, -0.59f, -0.95f, 0.59f, -0.48f, kGuiListBox);
+    ui.tracker_count = read_trackers("network\\trackers.txt", ui.trackers, kMaxTrackers);
+    for (int i = 0; i < ui.tracker_count; ++i) ui.tracker_list->gui_add_list_item(ui.trackers[i].name);
+    show_state(w, ui, net().active != 0);
+    show_own_player(ui);
     w.draw_hook = 1;
 }
 
 const char* text_of(const GuiControl* c) { return c && c->text ? c->text : ""; }
 
-void empty_sessions() {
-    g_w.session_list->gui_clear_list();
-    g_w.session_count = 0;
+void empty_sessions(NetplayWindow& ui) {
+    ui.session_list->gui_clear_list();
+    ui.session_count = 0;
 }
 
-void start(bool host) {
-    const char* port = text_of(host ? g_w.own_port : g_w.remote_port);
-    if (!net().net_start_session(host, text_of(g_w.name), text_of(g_w.remote_address), port)) net().net_close_session();
+void start(NetplayWindow& ui, bool host) {
+    const char* port = text_of(host ? ui.own_port : ui.remote_port);
+    if (!net().net_start_session(host, text_of(ui.name), text_of(ui.remote_address), port)) net().net_close_session();
     // A join empties this world only when the host takes it: a refused one leaves it as it was.
-    empty_sessions();
+    empty_sessions(ui);
 }
 
 // "Find sessions": the chosen tracker's (or the session's own) list, asked
 // without waiting; the list fills when the answer comes.
-void find_sessions() {
-    if (g_w.selected_tracker >= 1 && g_w.selected_tracker <= g_w.tracker_count) {
+void find_sessions(NetplayWindow& ui) {
+    if (ui.selected_tracker >= 1 && ui.selected_tracker <= ui.tracker_count) {
         char title[160];
-        std::snprintf(title, sizeof title, "Sessions on %s", g_w.trackers[g_w.selected_tracker - 1].name);
-        g_w.sessions_title->gui_set_text(title);
+        std::snprintf(title, sizeof title, "Sessions on %s", ui.trackers[ui.selected_tracker - 1].name);
+        ui.sessions_title->gui_set_text(title);
     }
     net().net_tracker_ask_list(kTrackerReplySize);
-    g_w.asking = true;
+    ui.asking = true;
 }
 
 // The tracker's answer, once it has come: a line a session.
-void take_sessions(GuiWindow& w) {
-    if (!g_w.asking) return;
+void take_sessions(GuiWindow& w, NetplayWindow& ui) {
+    if (!ui.asking) return;
     std::vector<char> reply(kTrackerReplySize + 1);
     size_t length = reply.size();
     const TrackerList state = net().net_tracker_list(reply.data(), length);
     if (state == TrackerList::kWaiting) return;
-    g_w.asking = false;
+    ui.asking = false;
     if (state != TrackerList::kAnswered) {
         gui_message_box(gui_root(), &w, "Connection Error", "Could not connect to tracker", kMessageBoxMessage, 0, "");
         return;
     }
-    empty_sessions();
-    g_w.session_count = tracker_parse(reply.data(), length, g_w.sessions, kTrackerSessions);
-    for (int i = 0; i < g_w.session_count; ++i) {
-        const TrackerSession& t = g_w.sessions[i];
+    empty_sessions(ui);
+    ui.session_count = tracker_parse(reply.data(), length, ui.sessions, kTrackerSessions);
+    for (int i = 0; i < ui.session_count; ++i) {
+        const TrackerSession& t = ui.sessions[i];
         char line[256];
         std::snprintf(line, sizeof line, "%s:%s GMT - %s - %s - %s - %s", t.hour, t.minute, t.name, t.note, t.address,
                       t.port);
-        g_w.session_list->gui_add_list_item(line);
+        ui.session_list->gui_add_list_item(line);
     }
 }
 
-void activate(GuiWindow& w) {
+void activate(GuiWindow& w, NetplayWindow& ui) {
     const GuiControl* c = w.gui_active_control();
     if (!c) return;
     const bool active = net().active != 0;
-    if (c == g_w.host || c == g_w.join) {
+    if (c == ui.host || c == ui.join) {
         if (active && std::strcmp(text_of(c), kCloseText) != 0) return;  // the other side's button
         if (active) {
             net().net_close_session();
             post_messagef("Session is closed");
-            empty_sessions();
+            empty_sessions(ui);
         } else {
-            start(c == g_w.host);
+            start(ui, c == ui.host);
         }
     } else if (w.gui_active_control_is(kFindText)) {
-        find_sessions();
+        find_sessions(ui);
     }
-    net().net_set_tracker_enabled(g_w.publish->on != 0);
+    net().net_set_tracker_enabled(ui.publish->on != 0);
 }
 
-void child_activated(GuiWindow& w) {
+void child_activated(GuiWindow& w, NetplayWindow& ui) {
     const GuiWindow* child = w.gui_active_child();
-    if (child == g_w.session_list) {
-        const int i = g_w.session_list->gui_selected_list_index();
-        if (i < 0 || i >= g_w.session_count) return;
-        g_w.remote_address->gui_set_text(g_w.sessions[i].address);
-        g_w.remote_port->gui_set_text(g_w.sessions[i].port);
-    } else if (child == g_w.tracker_list && !net().active) {
-        const int i = g_w.tracker_list->gui_selected_list_index();
-        if (i < 0 || i >= g_w.tracker_count) return;
-        g_w.selected_tracker = i + 1;
-        net().net_set_tracker_url(g_w.trackers[i].url);
+    if (child == ui.session_list) {
+        const int i = ui.session_list->gui_selected_list_index();
+        if (i < 0 || i >= ui.session_count) return;
+        ui.remote_address->gui_set_text(ui.sessions[i].address);
+        ui.remote_port->gui_set_text(ui.sessions[i].port);
+    } else if (child == ui.tracker_list && !net().active) {
+        const int i = ui.tracker_list->gui_selected_list_index();
+        if (i < 0 || i >= ui.tracker_count) return;
+        ui.selected_tracker = i + 1;
+        net().net_set_tracker_url(ui.trackers[i].url);
     }
 }
 
 // A session started or ended since the window was built: it takes the new
 // state's words and steps aside.
-void watch_state(GuiWindow& w) {
-    take_sessions(w);
+void watch_state(GuiWindow& w, NetplayWindow& ui) {
+    take_sessions(w, ui);
     const bool active = net().active != 0;
-    if (active == g_w.active) return;
-    show_state(w, active);
-    show_own_player();
+    if (active == ui.active) return;
+    show_state(w, ui, active);
+    show_own_player(ui);
     w.open = 0;
 }
 
+void command(GuiWindow& w, NetplayWindow& ui, int32_t message) {
+    if (message == kGuiActivate) activate(w, ui);
+    else if (message == kGuiChildActivated) child_activated(w, ui);
+}
+
+constexpr GuiWindowTable<NetplayWindow> kTable{.build = build, .draw = watch_state, .command = command};
+
 }  // namespace
 
-int32_t netplay_session_window_proc(GuiWindow& window, int32_t message) {
-    switch (message) {
-    case kGuiBuild: build(window); break;
-    case kGuiActivate: activate(window); break;
-    case kGuiDrawHook: watch_state(window); break;
-    case kGuiChildActivated: child_activated(window); break;
-    default: break;
-    }
-    return 0;
-}
+int32_t netplay_session_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }

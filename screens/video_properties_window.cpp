@@ -10,6 +10,7 @@
 #include "app/scene_proxy.h"
 #include "app/settings_file.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
@@ -34,7 +35,6 @@ struct VideoBuilt {
     bool depth = true;
     uint32_t modes16 = 0, modes32 = 0;
 };
-VideoBuilt g_built;
 
 // An option of a preset: the value each of the three sets (-1 leaves it).
 struct PresetOption {
@@ -92,16 +92,16 @@ bool same_mode(const DisplayMode& a, const DisplayMode& b) {
 }
 
 // The 16-bit modes, then the 32-bit ones, in the adapter's order; the current one selected.
-void list_modes(GuiWindow& list) {
+void list_modes(GuiWindow& list, VideoBuilt& ui) {
     const RenderAdapter* adapter = app().adapter.get();
-    g_built.modes16 = adapter ? adapter->mode_count(fmt_r5g6b5) : 0;
-    g_built.modes32 = adapter ? adapter->mode_count(fmt_x8r8g8b8) : 0;
-    g_built.mode = -1;
+    ui.modes16 = adapter ? adapter->mode_count(fmt_r5g6b5) : 0;
+    ui.modes32 = adapter ? adapter->mode_count(fmt_x8r8g8b8) : 0;
+    ui.mode = -1;
     if (!adapter) return;
     const DisplayMode current = adapter->display_mode();
     int32_t line = 0;
     for (uint32_t format : {fmt_r5g6b5, fmt_x8r8g8b8}) {
-        const uint32_t count = format == fmt_r5g6b5 ? g_built.modes16 : g_built.modes32;
+        const uint32_t count = format == fmt_r5g6b5 ? ui.modes16 : ui.modes32;
         for (uint32_t i = 0; i < count; ++i, ++line) {
             DisplayMode m;
             if (!adapter->mode(format, i, m)) continue;
@@ -109,13 +109,13 @@ void list_modes(GuiWindow& list) {
             std::snprintf(text, sizeof text, "%d x %d x %d x %d hz", static_cast<int>(m.width), static_cast<int>(m.height),
                           video_mode_bits(m.format), static_cast<int>(m.refresh_rate));
             list.gui_add_list_item(text);
-            if (g_built.mode < 0 && same_mode(m, current)) g_built.mode = line;
+            if (ui.mode < 0 && same_mode(m, current)) ui.mode = line;
         }
     }
-    if (g_built.mode >= 0) list.gui_select_list_item(g_built.mode);
+    if (ui.mode >= 0) list.gui_select_list_item(ui.mode);
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, VideoBuilt& ui) {
     w.gui_clear_window();
     w.open = 1;
     w.gui_build_frame(-0.8f, -1.0f, 0.8f, 1.08f, kGuiDialog);
@@ -126,15 +126,15 @@ void build(GuiWindow& w) {
     gui_add_control_at(w, -0.5f, 0.1f, 0.5f, 0.18f, kGuiTitleText, "Graphic Quality");
     GuiWindow* quality = gui_add_child_at(w, -0.5f, -0.3f, 0.5f, 0.1f, kGuiListBox);
     for (const char* q : kQualityNames) quality->gui_add_list_item(q);
-    g_built.quality = quality_of(a);
-    quality->gui_select_list_item(g_built.quality);
-    list_modes(*modes);
+    ui.quality = quality_of(a);
+    quality->gui_select_list_item(ui.quality);
+    list_modes(*modes, ui);
     GuiControl* depth = gui_add_control_at(w, -0.5f, -0.45f, 0.5f, -0.35f, kGuiCheckBox, "Use 24 bit depth buffer");
     GuiControl* windowed = gui_add_control_at(w, -0.5f, -0.6f, 0.5f, -0.5f, kGuiCheckBox, "Render Inside window");
-    g_built.depth = a.use_24bit_depth != 0;
-    g_built.windowed = a.windowed != 0;
-    depth->on = g_built.depth ? 1 : 0;
-    windowed->on = g_built.windowed ? 1 : 0;
+    ui.depth = a.use_24bit_depth != 0;
+    ui.windowed = a.windowed != 0;
+    depth->on = ui.depth ? 1 : 0;
+    windowed->on = ui.windowed ? 1 : 0;
     w.user[kSlotModes].ptr = modes;
     w.user[kSlotQuality].ptr = quality;
     w.user[kSlotDepth].ptr = depth;
@@ -144,15 +144,15 @@ void build(GuiWindow& w) {
     screens_add_tabs(w, kPropertiesTabs, kPropertiesTabCount, -1.1f, -1.0f);
 }
 
-void accept(GuiWindow& w) {
+void accept(GuiWindow& w, VideoBuilt& ui) {
     App& a = app();
     const int32_t q = child(w, kSlotQuality)->gui_selected_list_index();
     apply_quality_preset(q);
-    if (!a.front_end && q != kSetDefaults && q != g_built.quality) {
+    if (!a.front_end && q != kSetDefaults && q != ui.quality) {
         neighbours().land->land_place_vegetation();
         load_object_lists_threaded();
     }
-    g_built.quality = q;
+    ui.quality = q;
     w.open = 0;
     // The depth flag goes to the device's next reset; the GL back buffer
     // keeps its 24-bit depth and stencil whatever it says.
@@ -163,23 +163,29 @@ void accept(GuiWindow& w) {
     if (const RenderAdapter* adapter = a.adapter.get(); adapter && m >= 0) {
         const uint32_t index = static_cast<uint32_t>(m);
         DisplayMode chosen;
-        const bool found = index >= g_built.modes16 ? adapter->mode(fmt_x8r8g8b8, index - g_built.modes16, chosen)
+        const bool found = index >= ui.modes16 ? adapter->mode(fmt_x8r8g8b8, index - ui.modes16, chosen)
                                                     : adapter->mode(fmt_r5g6b5, index, chosen);
         if (found) a.display_mode = chosen;
     }
     Overlay2D& o = overlay();
-    if (windowed && g_built.windowed && depth == g_built.depth) o.pending_screen_command = kScreenCommandCentreWindow;
-    else if (windowed != g_built.windowed || depth != g_built.depth || m != g_built.mode)
+    if (windowed && ui.windowed && depth == ui.depth) o.pending_screen_command = kScreenCommandCentreWindow;
+    else if (windowed != ui.windowed || depth != ui.depth || m != ui.mode)
         o.pending_screen_command = kScreenCommandWindowStyle;
 }
 
-void activate(GuiWindow& w) {
+void activate(GuiWindow& w, VideoBuilt& ui) {
     if (screens_tab_activated(w, kPropertiesTabs, kPropertiesTabCount)) return;
     const GuiControl* c = w.gui_active_control();
     if (!c) return;
     if (c == control(w, kSlotCancel)) w.open = 0;
-    else if (c == control(w, kSlotAccept)) accept(w);
+    else if (c == control(w, kSlotAccept)) accept(w, ui);
 }
+
+void command(GuiWindow& w, VideoBuilt& ui, int32_t message) {
+    if (message == kGuiActivate) activate(w, ui);
+}
+
+constexpr GuiWindowTable<VideoBuilt> kTable{.build = build, .command = command};
 
 }  // namespace
 
@@ -219,7 +225,4 @@ void apply_quality_preset(int32_t q) {
     hub.shadow_alt = 50;
 }
 
-int32_t video_properties_window_proc(GuiWindow& window, int32_t message) {
-    static constexpr SettingsWindowSteps steps{build, activate};
-    return screens_settings_window(window, message, steps);
-}
+int32_t video_properties_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }
