@@ -19,6 +19,7 @@
 #include "editors/editors.h"
 #include "editors/editors_local.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 
 namespace {
@@ -32,14 +33,13 @@ struct TextureWindow {
     GuiWindow* slider = nullptr;
     GuiControl* entries[5] = {};
 };
-TextureWindow g_w;
 
 Land& land() { return *neighbours().land; }
 
-void fill_used() {
-    g_w.l.used->gui_clear_list();
+void fill_used(TextureWindow& ui) {
+    ui.l.used->gui_clear_list();
     LandTextureClass c;
-    for (int32_t i = 0; land().land_texture_class(i, c); ++i) g_w.l.used->gui_add_list_item(c.name);
+    for (int32_t i = 0; land().land_texture_class(i, c); ++i) ui.l.used->gui_add_list_item(c.name);
 }
 
 void hide_grid() { scene_proxy().altitude_grid_shown = 0; }
@@ -52,63 +52,63 @@ void refresh_textures() {
     scene_proxy_load_land_textures();
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, TextureWindow& ui) {
     editor_build_tables_window(w, {"Scenery Texture Design", "Available Textures", "Textures Used", "Add Texture >>",
-                                   "<< Remove Texture", "Texture Name"}, g_w.l);
+                                   "<< Remove Texture", "Texture Name"}, ui.l);
     char pattern[kProxyNameSize + 32];
     std::snprintf(pattern, sizeof pattern, "scenery\\%s\\*.jpg", scene_proxy().scenery_name);
-    g_w.l.available->gui_fill_list_from_files(pattern, true);
-    g_w.l.available->gui_fill_list_from_files("graphics\\*.jpg", true);
-    fill_used();
+    ui.l.available->gui_fill_list_from_files(pattern, true);
+    ui.l.available->gui_fill_list_from_files("graphics\\*.jpg", true);
+    fill_used(ui);
     for (int i = 0; i < 5; ++i) {
         gui_add_control_at(w, -0.36f, kBandTop[i] - 0.1f, 0.0f, kBandTop[i], kGuiLabel, kLabels[i]);
-        g_w.entries[i] = gui_add_control_at(w, 0.05f, kBandTop[i] - 0.1f, 0.3f, kBandTop[i], kGuiTextEntry, "");
-        g_w.entries[i]->editable = 1;
+        ui.entries[i] = gui_add_control_at(w, 0.05f, kBandTop[i] - 0.1f, 0.3f, kBandTop[i], kGuiTextEntry, "");
+        ui.entries[i]->editable = 1;
     }
-    g_w.slider = gui_add_child_at(w, 0.3f, -0.57f, 0.4f, 0.09f, kGuiVSlider);
-    g_w.slider->open = 0;
+    ui.slider = gui_add_child_at(w, 0.3f, -0.57f, 0.4f, 0.09f, kGuiVSlider);
+    ui.slider->open = 0;
     scenery_tables_edit().field = 0;
     hide_grid();
 }
 
-void show_slider(float value) {
-    g_w.slider->open = 1;
-    g_w.slider->gui_set_slider_value(value);
+void show_slider(TextureWindow& ui, float value) {
+    ui.slider->open = 1;
+    ui.slider->gui_set_slider_value(value);
 }
 
-void apply_changes() {
-    const int32_t i = g_w.l.used->gui_selected_list_index();
+void apply_changes(TextureWindow& ui) {
+    const int32_t i = ui.l.used->gui_selected_list_index();
     LandTextureClass c;
     if (!land().land_texture_class(i, c)) return;
     const float cell = land().land_cell_size();
-    const float min_slope = editor_entry_number(g_w.entries[2]) * cell;
-    const float max_slope = editor_entry_number(g_w.entries[3]) * cell;
-    c.min_altitude = editor_entry_number(g_w.entries[0]);
-    c.max_altitude = editor_entry_number(g_w.entries[1]);
+    const float min_slope = editor_entry_number(ui.entries[2]) * cell;
+    const float max_slope = editor_entry_number(ui.entries[3]) * cell;
+    c.min_altitude = editor_entry_number(ui.entries[0]);
+    c.max_altitude = editor_entry_number(ui.entries[1]);
     c.min_slope = min_slope * min_slope;
     c.max_slope = max_slope * max_slope;
-    c.probability = editor_entry_number(g_w.entries[4]);
+    c.probability = editor_entry_number(ui.entries[4]);
     if (!land().land_set_texture_class(i, c)) return;
     land().land_apply_texture_classes();
 }
 
-void activate(GuiWindow& w) {
+void activate(GuiWindow& w, TextureWindow& ui) {
     SceneryTablesEdit& e = scenery_tables_edit();
     e.field = 0;
     hide_grid();
-    g_w.slider->open = 0;
+    ui.slider->open = 0;
     const GuiControl* c = w.gui_active_control();
     if (!c) return;
-    if (editor_ask_tables_question(w, c, g_w.l)) return;
-    if (c == g_w.l.apply) {
-        apply_changes();
-    } else if (c == g_w.l.remove) {
-        if (land().land_remove_texture_class(g_w.l.used->gui_selected_list_index())) {
-            fill_used();
+    if (editor_ask_tables_question(w, c, ui.l)) return;
+    if (c == ui.l.apply) {
+        apply_changes(ui);
+    } else if (c == ui.l.remove) {
+        if (land().land_remove_texture_class(ui.l.used->gui_selected_list_index())) {
+            fill_used(ui);
             refresh_textures();
         }
-    } else if (c == g_w.l.add) {
-        const char* file = gui_list_selection(g_w.l.available);
+    } else if (c == ui.l.add) {
+        const char* file = gui_list_selection(ui.l.available);
         const int32_t n = land().land_texture_class_count();
         if (!file || n >= kMaxClasses) return;
         const float cell = land().land_cell_size();
@@ -118,28 +118,28 @@ void activate(GuiWindow& w) {
         fresh.probability = 1.0f;
         std::snprintf(fresh.name, sizeof fresh.name, "%s", file);
         if (!land().land_set_texture_class(n, fresh)) return;
-        fill_used();
+        fill_used(ui);
         refresh_textures();
     } else {
         for (int k = 0; k < 5; ++k) {
-            if (c != g_w.entries[k]) continue;
+            if (c != ui.entries[k]) continue;
             const float v = editor_entry_number(c);
             e.field = k + 1;
             if (k < 2) {
                 SceneProxy& p = scene_proxy();
                 p.altitude_grid_shown = 1;
                 e.altitude_centre = p.altitude_grid_height = v;
-                show_slider(127);
+                show_slider(ui, 127);
             } else {
-                show_slider(k < 4 ? v * 50 : v * 255.1f);
+                show_slider(ui, k < 4 ? v * 50 : v * 255.1f);
             }
         }
     }
 }
 
-void slider_moved() {
+void slider_moved(TextureWindow& ui) {
     const SceneryTablesEdit& e = scenery_tables_edit();
-    const float v = g_w.slider->gui_slider_value();
+    const float v = ui.slider->gui_slider_value();
     char text[32];
     switch (e.field) {
     case 1:
@@ -154,14 +154,14 @@ void slider_moved() {
     case 5: std::snprintf(text, sizeof text, "%4.2f", double(v * 0.00392f)); break;
     default: return;
     }
-    g_w.entries[e.field - 1]->gui_set_text(text);
+    ui.entries[e.field - 1]->gui_set_text(text);
 }
 
-void show_class(int32_t i) {
+void show_class(TextureWindow& ui, int32_t i) {
     LandTextureClass c;
     if (!land().land_texture_class(i, c)) return;
-    g_w.l.name->gui_set_text(c.name);
-    editor_show_table_picture(g_w.l.picture, c.name, "graphics");
+    ui.l.name->gui_set_text(c.name);
+    editor_show_table_picture(ui.l.picture, c.name, "graphics");
     const float cell = land().land_cell_size();
     const float per_metre = cell > 0 ? 1 / cell : 0;
     const float values[5] = {c.min_altitude, c.max_altitude, std::sqrt(std::fmax(c.min_slope, 0.0f)) * per_metre,
@@ -169,31 +169,31 @@ void show_class(int32_t i) {
     for (int k = 0; k < 5; ++k) {
         char text[32];
         std::snprintf(text, sizeof text, k < 2 ? "%3.1f" : "%4.2f", double(values[k]));
-        g_w.entries[k]->gui_set_text(text);
+        ui.entries[k]->gui_set_text(text);
     }
 }
 
-void child_activated(GuiWindow& w) {
+void child_activated(GuiWindow& w, TextureWindow& ui) {
     const GuiWindow* child = w.gui_active_child();
-    if (child == g_w.l.available) {
-        if (const char* file = gui_list_selection(g_w.l.available)) {
-            g_w.l.name->gui_set_text(file);
-            editor_show_table_picture(g_w.l.picture, file, "graphics");
+    if (child == ui.l.available) {
+        if (const char* file = gui_list_selection(ui.l.available)) {
+            ui.l.name->gui_set_text(file);
+            editor_show_table_picture(ui.l.picture, file, "graphics");
         }
-    } else if (child == g_w.l.used) {
-        show_class(g_w.l.used->gui_selected_list_index());
-    } else if (child == g_w.slider) {
+    } else if (child == ui.l.used) {
+        show_class(ui, ui.l.used->gui_selected_list_index());
+    } else if (child == ui.slider) {
         // Each drag starts again from where the last one left the altitude.
         scenery_tables_edit().altitude_centre = scene_proxy().altitude_grid_height;
-        g_w.slider->gui_set_slider_value(127);
+        ui.slider->gui_set_slider_value(127);
     }
 }
 
-void answer(int32_t tag) {
+void answer(TextureWindow& ui, int32_t tag) {
     if (overlay().message_box_answer != 1) return;
     if (tag == kReloadSceneryTag) {
         if (!land().land_reload_scenery_txt()) return;
-        fill_used();
+        fill_used(ui);
         refresh_textures();
     } else if (tag == kSaveChangesTag) {
         errno = 0;
@@ -201,17 +201,20 @@ void answer(int32_t tag) {
     }
 }
 
-}  // namespace
-
-int32_t texture_design_window_proc(GuiWindow& window, int32_t message) {
+void command(GuiWindow& w, TextureWindow& ui, int32_t message) {
     switch (message) {
-    case kGuiBuild: build(window); break;
-    case kGuiActivate: activate(window); break;
-    case kGuiChildActivated: child_activated(window); break;
-    case kGuiChildSliderMoved: slider_moved(); break;
-    case kGuiMessageBoxAnswer: answer(message_box_request); break;
-    case kGuiClose: hide_grid(); break;
+    case kGuiActivate: activate(w, ui); break;
+    case kGuiChildActivated: child_activated(w, ui); break;
+    case kGuiChildSliderMoved: slider_moved(ui); break;
+    case kGuiMessageBoxAnswer: answer(ui, message_box_request); break;
     default: break;
     }
-    return 0;
 }
+
+void closing(GuiWindow&, TextureWindow&) { hide_grid(); }
+
+constexpr GuiWindowTable<TextureWindow> kTable{.build = build, .command = command, .close = closing};
+
+}  // namespace
+
+int32_t texture_design_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }

@@ -14,6 +14,7 @@
 #include "editors/editors.h"
 #include "editors/editors_local.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 
 namespace {
@@ -30,131 +31,132 @@ struct VegetationWindow {
     GuiWindow* classes = nullptr;
     GuiControl* entries[4] = {};
 };
-VegetationWindow g_w;
 
 Land& land() { return *neighbours().land; }
 
-void fill_used() {
-    g_w.l.used->gui_clear_list();
+void fill_used(VegetationWindow& ui) {
+    ui.l.used->gui_clear_list();
     LandVegetationArray a;
-    for (int32_t i = 0; land().land_vegetation_array(i, a); ++i) g_w.l.used->gui_add_list_item(a.name);
+    for (int32_t i = 0; land().land_vegetation_array(i, a); ++i) ui.l.used->gui_add_list_item(a.name);
 }
 
 // One item a texture class, "%s - Yes" where the edited mask has its bit.
-void fill_classes() {
-    g_w.classes->gui_clear_list();
+void fill_classes(VegetationWindow& ui) {
+    ui.classes->gui_clear_list();
     const uint32_t mask = scenery_tables_edit().class_mask;
     LandTextureClass c;
     for (int32_t i = 0; land().land_texture_class(i, c); ++i) {
-        if (mask & (uint32_t(1) << (i % 32))) g_w.classes->gui_add_list_item((std::string(c.name) + " - Yes").c_str());
-        else g_w.classes->gui_add_list_item(c.name);
+        if (mask & (uint32_t(1) << (i % 32))) ui.classes->gui_add_list_item((std::string(c.name) + " - Yes").c_str());
+        else ui.classes->gui_add_list_item(c.name);
     }
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, VegetationWindow& ui) {
     editor_build_tables_window(w, {"Scenery Vegetation Design", "Available Arrays", "Arrays Used", "Add Array >>",
-                                   "<< Remove Array", "Array Name"}, g_w.l);
+                                   "<< Remove Array", "Array Name"}, ui.l);
     for (const char* pattern : kPatterns) {
         char path[kProxyNameSize + 32];
         std::snprintf(path, sizeof path, pattern, scene_proxy().scenery_name);
-        g_w.l.available->gui_fill_list_from_files(path, true);
+        ui.l.available->gui_fill_list_from_files(path, true);
     }
-    fill_used();
+    fill_used(ui);
     gui_add_control_at(w, -0.45f, 0.02f, -0.03f, 0.1f, kGuiTitleText, "Active Upon");
-    g_w.classes = gui_add_child_at(w, -0.45f, -0.53f, -0.03f, 0.02f, kGuiListBox);
+    ui.classes = gui_add_child_at(w, -0.45f, -0.53f, -0.03f, 0.02f, kGuiListBox);
     for (int i = 0; i < 4; ++i) {
         gui_add_control_at(w, 0.0f, kLabelBottom[i], 0.25f, kBandTop[i], kGuiLabel, kLabels[i]);
-        g_w.entries[i] = gui_add_control_at(w, 0.25f, kEntryBottom[i], 0.45f, kBandTop[i], kGuiTextEntry, "");
-        g_w.entries[i]->editable = 1;
+        ui.entries[i] = gui_add_control_at(w, 0.25f, kEntryBottom[i], 0.45f, kBandTop[i], kGuiTextEntry, "");
+        ui.entries[i]->editable = 1;
     }
 }
 
-void apply_changes() {
+void apply_changes(VegetationWindow& ui) {
     LandVegetationArray a;
-    const int32_t i = g_w.l.used->gui_selected_list_index();
+    const int32_t i = ui.l.used->gui_selected_list_index();
     if (land().land_vegetation_array(i, a)) {
-        a.width = editor_entry_number(g_w.entries[0]);
-        a.height = editor_entry_number(g_w.entries[1]);
-        a.size = editor_entry_number(g_w.entries[2]);
-        a.elements = editor_entry_number(g_w.entries[3]);
+        a.width = editor_entry_number(ui.entries[0]);
+        a.height = editor_entry_number(ui.entries[1]);
+        a.size = editor_entry_number(ui.entries[2]);
+        a.elements = editor_entry_number(ui.entries[3]);
         a.class_mask = scenery_tables_edit().class_mask;
         (void)land().land_set_vegetation_array(i, a);
     }
     land().land_place_vegetation();
 }
 
-void activate(GuiWindow& w) {
+void activate(GuiWindow& w, VegetationWindow& ui) {
     const GuiControl* c = w.gui_active_control();
     if (!c) return;
-    if (!c || editor_ask_tables_question(w, c, g_w.l)) return;
-    if (c == g_w.l.apply) {
-        apply_changes();
-    } else if (c == g_w.l.remove) {
-        if (land().land_remove_vegetation_array(g_w.l.used->gui_selected_list_index())) fill_used();
-    } else if (c == g_w.l.add) {
-        const char* file = gui_list_selection(g_w.l.available);
+    if (!c || editor_ask_tables_question(w, c, ui.l)) return;
+    if (c == ui.l.apply) {
+        apply_changes(ui);
+    } else if (c == ui.l.remove) {
+        if (land().land_remove_vegetation_array(ui.l.used->gui_selected_list_index())) fill_used(ui);
+    } else if (c == ui.l.add) {
+        const char* file = gui_list_selection(ui.l.available);
         if (!file) return;
         // The land refuses an array past its own capacity.
         LandVegetationArray fresh;
         fresh.width = 5, fresh.height = 10, fresh.size = 200, fresh.elements = 1000;
         fresh.class_mask = 255;
         std::snprintf(fresh.name, sizeof fresh.name, "%s", file);
-        if (land().land_set_vegetation_array(land().land_vegetation_array_count(), fresh)) fill_used();
+        if (land().land_set_vegetation_array(land().land_vegetation_array_count(), fresh)) fill_used(ui);
     }
 }
 
-void show_array(int32_t i) {
+void show_array(VegetationWindow& ui, int32_t i) {
     LandVegetationArray a;
     if (!land().land_vegetation_array(i, a)) return;
-    g_w.l.name->gui_set_text(a.name);
-    editor_show_table_picture(g_w.l.picture, a.name, "common");
+    ui.l.name->gui_set_text(a.name);
+    editor_show_table_picture(ui.l.picture, a.name, "common");
     const float values[4] = {a.width, a.height, a.size, a.elements};
     for (int k = 0; k < 4; ++k) {
         char text[32];
         std::snprintf(text, sizeof text, "%3.1f", double(values[k]));
-        g_w.entries[k]->gui_set_text(text);
+        ui.entries[k]->gui_set_text(text);
     }
     scenery_tables_edit().class_mask = a.class_mask;
-    fill_classes();
+    fill_classes(ui);
 }
 
-void child_activated(GuiWindow& w) {
+void child_activated(GuiWindow& w, VegetationWindow& ui) {
     const GuiWindow* child = w.gui_active_child();
-    if (child == g_w.l.available) {
-        if (const char* file = gui_list_selection(g_w.l.available)) {
-            g_w.l.name->gui_set_text(file);
-            editor_show_table_picture(g_w.l.picture, file, "common");
+    if (child == ui.l.available) {
+        if (const char* file = gui_list_selection(ui.l.available)) {
+            ui.l.name->gui_set_text(file);
+            editor_show_table_picture(ui.l.picture, file, "common");
         }
-    } else if (child == g_w.l.used) {
-        show_array(g_w.l.used->gui_selected_list_index());
-    } else if (child == g_w.classes) {
-        const int32_t j = g_w.classes->gui_selected_list_index();
-        if (g_w.l.used->gui_selected_list_index() < 0 || j < 0) return;
+    } else if (child == ui.l.used) {
+        show_array(ui, ui.l.used->gui_selected_list_index());
+    } else if (child == ui.classes) {
+        const int32_t j = ui.classes->gui_selected_list_index();
+        if (ui.l.used->gui_selected_list_index() < 0 || j < 0) return;
         scenery_tables_edit().class_mask ^= uint32_t(1) << (j % 32);
-        fill_classes();
+        fill_classes(ui);
     }
 }
 
-void answer(int32_t tag) {
+void answer(VegetationWindow& ui, int32_t tag) {
     if (overlay().message_box_answer != 1) return;
     if (tag == kReloadSceneryTag) {
         (void)land().land_reload_scenery_txt();
-        fill_used();
+        fill_used(ui);
     } else if (tag == kSaveChangesTag) {
         errno = 0;
         editor_say_saved(land().land_save_scenery_txt(false), "[scenery.txt] saved", "scenery.txt");
     }
 }
 
-}  // namespace
-
-int32_t vegetation_design_window_proc(GuiWindow& window, int32_t message) {
+void command(GuiWindow& w, VegetationWindow& ui, int32_t message) {
     switch (message) {
-    case kGuiBuild: build(window); break;
-    case kGuiActivate: activate(window); break;
-    case kGuiChildActivated: child_activated(window); break;
-    case kGuiMessageBoxAnswer: answer(message_box_request); break;
+    case kGuiActivate: activate(w, ui); break;
+    case kGuiChildActivated: child_activated(w, ui); break;
+    case kGuiMessageBoxAnswer: answer(ui, message_box_request); break;
     default: break;
     }
-    return 0;
 }
+
+constexpr GuiWindowTable<VegetationWindow> kTable{.build = build, .command = command};
+
+}  // namespace
+
+int32_t vegetation_design_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }
