@@ -87,7 +87,8 @@ const Readme kReadmes[] = {
     {"balloon",
      "Zephyr, a hot-air balloon with a wicker basket and a burner.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: D opens the burner a step, Shift+D closes it and then vents; the wind alone takes her along, "
-     "so watch the height and keep the envelope warm.\n" D_TESTER ALWAYS},
+     "so watch the height and keep the envelope warm once aloft. On the ground her crew keep it just short "
+     "of lifting: D up to full burner lifts her within half a minute.\n" D_TESTER ALWAYS},
     {"sailing boat",
      "Gull, a seven-metre sloop: the sails drive her and trim themselves to the wind; the "
      "outboard is for the harbour.\n\n" FREE_FLIGHT("Allied", "Port~Averly~harbour")
