@@ -396,6 +396,15 @@ void submarine(VehicleObject& v, VehicleWorld& world) {
     vehicle_surface_values(v, forward, true);
 }
 
+// A hot-air balloon standing on the ground is kept warm as a crew keeps one before letting
+// go: short burns that make up the envelope's cooling, so it stays as warm as it started, a
+// few degrees short of lifting, however long the pilot looks about first. Opening the burner
+// from there lifts it within half a minute; left to cool to the air's temperature it would
+// need minutes. The share of full flow that the burns come to, 0..1:
+float ground_burns(const VehicleObject& v) {
+    return v.input_rate > 0.0f ? clamp_value(v.output_rate / v.input_rate, 0.0f, 1.0f) : 0.0f;
+}
+
 void balloon(VehicleObject& v, VehicleWorld& world) {
     if (!need(v, {v.horiz_body}) || (!v.is_hot_air && !need(v, {v.vert_stab, v.horiz_stab})))
         return missing_elements(v);
@@ -408,6 +417,8 @@ void balloon(VehicleObject& v, VehicleWorld& world) {
     common_engine(v, f);
     RigidBody& envelope = *v.horiz_body;
     envelope.throttle = -v.flow_input;
+    if (v.is_hot_air && v.on_ground && v.flow_input <= 0.0f)
+        envelope.throttle = std::fmax(envelope.throttle, ground_burns(v));
     flow_level(v, f.ft);
     step_and_read(v, world, envelope);
     if (!v.has_engine) v.fuel_left = envelope.fuel_left;

@@ -52,6 +52,8 @@ enum class Figure {
     turn,       // Left held a moment: the heading swings left
     yaw,        // the helicopter from 35 to 100 % throttle with centred controls: yaw rate under 10 deg/s
     level_off,  // the balloon: envelope under 120 C at full burner; burner off, level in 60 s, sinking in 120 s
+    lift_off,   // the balloon left alone half a minute, then the burner full: off the ground within `high` s
+    under_way,  // a boat at full throttle: `low` m/s within 20 s, never over `high`
     glide,      // hands off for a minute: the glide ratio within the row's range
     landing,    // down to the ground (the jet on a powered approach to the field), a flare: stopped, whole, upright
 };
@@ -78,7 +80,7 @@ struct Row {
     Figure figure;
     const Start* start;
     Status status = kLive;
-    float low = 0, high = 0;  // a glide ratio's range; a hands-off row's throttle and taps of Left
+    float low = 0, high = 0;  // a glide ratio's or a speed's range; a hands-off row's throttle and taps of Left
 };
 
 const Row kRows[] = {
@@ -131,11 +133,13 @@ const Row kRows[] = {
     {kBalloon, Figure::at_rest, kRunway},
     {kBalloon, Figure::launch, kRunway},
     {kBalloon, Figure::level_off, kRunway},
+    {kBalloon, Figure::lift_off, kRunway, kLive, 0, 30},
     {kAuto, Figure::at_rest, kRunway},
     {kAuto, Figure::launch, kRunway},
     {kAuto, Figure::turn, kRunway},
     {kBoat, Figure::at_rest, kHarbour},
     {kBoat, Figure::launch, kHarbour},
+    {kBoat, Figure::under_way, kHarbour, kLive, 5, 10},
     {kBoat, Figure::turn, kHarbour},
     {kSub, Figure::at_rest, kHarbour},
     {kSub, Figure::launch, kHarbour},
@@ -150,6 +154,8 @@ const char* figure_name(Figure f) {
     case Figure::turn: return "turn on Left";
     case Figure::yaw: return "yaw across throttle";
     case Figure::level_off: return "level-off";
+    case Figure::lift_off: return "lift-off";
+    case Figure::under_way: return "under way";
     case Figure::glide: return "glide ratio";
     case Figure::landing: return "landing";
     }
@@ -528,6 +534,35 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                       "%.0f m up at the burner's stop, envelope up to %.0f C, level %.0f s and sinking %.0f s "
                       "after the stop",
                       top, hottest, level_at, sinking_at);
+    }
+    case Figure::lift_off: {
+        // The newcomer looks about for half a minute before touching the burner, then taps D
+        // until it is wide open.
+        const float ground = n.position().y;
+        n.fly(30, [&] { return !v.broken; });
+        const float waited_temperature = v.gas_temperature, opened = n.time;
+        n.fly(row.high + 15, [&] {
+            n.flow(-1);
+            return n.position().y < ground + 2 && !v.broken;
+        });
+        const float took = n.time - opened;
+        return report(n.position().y >= ground + 2 && took <= row.high && !v.broken,
+                      "envelope %.0f C after 30 s on the ground; off the ground %.0f s after the burner opened",
+                      waited_temperature, took);
+    }
+    case Figure::under_way: {
+        n.tap(vk_i);
+        const float start = n.time;
+        float reached = -1, fastest = 0;
+        n.fly(30, [&] {
+            n.throttle(1);
+            if (reached < 0 && n.speed() >= row.low) reached = n.time - start;
+            fastest = std::max(fastest, n.speed());
+            return !v.broken;
+        });
+        return report(reached >= 0 && reached <= 20 && fastest <= row.high && v.on_water && !v.broken,
+                      "%.0f m/s reached %.0f s after the throttle opened (-1: never), %.1f m/s at most, broken %d",
+                      row.low, reached, fastest, int(v.broken));
     }
     case Figure::glide: {
         // Raised and let go as before the other figures, then a minute hands off. The height

@@ -79,7 +79,9 @@ const Readme kReadmes[] = {
     {"boat",
      "Tern, a motor launch.\n\n" FREE_FLIGHT("Allied", "Port~Averly~harbour")
      "Keys: I starts the engine; 6 and 5 move the throttle, whose middle holds her still, above it ahead and "
-     "below it astern; Left and Right turn the helm; Shift+C drops the anchor, Shift+D docks her.\n" D_TESTER ALWAYS},
+     "below it astern: she starts at the middle (50%), so ten taps of 6 are full ahead, ten of 5 stop her and "
+     "more go astern. Left and Right turn the helm; Shift+C drops the anchor, Shift+D docks her. P shows her "
+     "panel with the speed in knots: on open water the view alone hardly shows it.\n" D_TESTER ALWAYS},
     {"submarine",
      "Narwhal, a small research submarine with diving planes.\n\n" FREE_FLIGHT("Axis", "Port~Averly~harbour")
      "Keys: I starts the motor, 6 and 5 the throttle; D floods the ballast tanks to dive, Shift+D blows them "
@@ -87,12 +89,16 @@ const Readme kReadmes[] = {
     {"balloon",
      "Zephyr, a hot-air balloon with a wicker basket and a burner.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: D opens the burner a step, Shift+D closes it and then vents; the wind alone takes her along, "
-     "so watch the height and keep the envelope warm.\n" D_TESTER ALWAYS},
+     "so watch the height and keep the envelope warm once aloft. On the ground her crew keep it just short "
+     "of lifting: D up to full burner lifts her within half a minute.\n" D_TESTER ALWAYS},
     {"sailing boat",
      "Gull, a seven-metre sloop: the sails drive her and trim themselves to the wind; the "
      "outboard is for the harbour.\n\n" FREE_FLIGHT("Allied", "Port~Averly~harbour")
      "Keys: Left and Right turn the helm; I starts the outboard, 6 and 5 its throttle (the middle holds "
-     "her still).\n" ALWAYS},
+     "her still).\n\nIn the demo's light breeze (1~m/s) she only ghosts along, some half a metre a second "
+     "after two minutes, and the helm turns her slowly: two taps of Left swing her some 35~degrees "
+     "in a minute. W shows the weather, where a stronger wind makes her sail; the outboard takes her "
+     "out of the harbour at 3~m/s.\n" ALWAYS},
     {"component plane",
      "Kit, a light plane put together from the demo components in the vehicle editor "
      "(F11, Design, Vehicle shows how).\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
