@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/message_queue.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "editors/editors.h"
@@ -127,7 +128,8 @@ void selection(GuiWindow& w, ComponentsWindow& p) {
 }
 
 // Writes components.cfg and the vehicle's picture; false, with a box saying why, when not written.
-bool save(GuiWindow& w, ComponentsWindow& p) {
+// The saved line goes to the message line and the message log; `line` takes it.
+bool save(GuiWindow& w, ComponentsWindow& p, std::string& line) {
     VehicleEdit edit;
     edit.action = VehicleEditAction::save_components;
     if (!editor_save(w, edit, "components.cfg")) return false;
@@ -138,9 +140,9 @@ bool save(GuiWindow& w, ComponentsWindow& p) {
     (void)render_node_picture(v->vehicle_position_frame(), path.c_str(), kVehiclePictureSize, kVehiclePictureSize);
     editor_load_picture(path.c_str(), p.picture->picture);
     p.picture->gui_set_text(editor_selected_text(p.existing).c_str());
-    const std::string line = editor_saved_vehicle_line(v->vehicle_name());
+    line = editor_saved_vehicle_line(v->vehicle_name());
     log_printf("%s", line.c_str());
-    print_message_literal(scene_proxy(), line.c_str());
+    post_message(line.c_str());
     return true;
 }
 
@@ -158,7 +160,12 @@ void activate(GuiWindow& w, ComponentsWindow& p) {
     } else if (w.gui_active_control_is("Load Vehicle")) {
         edit.action = VehicleEditAction::load_components;
     } else if (w.gui_active_control_is("Save Vehicle")) {
-        (void)save(w, p);
+        // What is left to do before Free Flight offers the vehicle is done
+        // outside the game: a box over the page says it until answered, where
+        // the message line would say it for three seconds.
+        std::string line;
+        if (save(w, p, line) && line.find(kSideListHint) != std::string::npos)
+            gui_message_box(gui_root(), &w, "Vehicle saved", line.c_str(), kMessageBoxMessage, 0, "");
         return;
     } else {
         return;
@@ -171,7 +178,8 @@ void activate(GuiWindow& w, ComponentsWindow& p) {
 void answered(GuiWindow& w, ComponentsWindow& p) {
     if (message_box_request != kEditorSaveChangesQuestion) return;
     // A save that failed keeps the page, its box saying why.
-    if (overlay().message_box_answer == 1 && has_player_vehicle() && !save(w, p)) return;
+    std::string line;
+    if (overlay().message_box_answer == 1 && has_player_vehicle() && !save(w, p, line)) return;
     editor_close_page(w, p.unsaved);
 }
 

@@ -63,6 +63,8 @@ inline constexpr uint8_t kEditorHoldComponents = 1, kEditorHoldElements = 2;
 /// pause the user had comes back when the last such page lets go.
 void editor_hold_simulation(uint8_t page, bool hold);
 
+/// Where the saved line starts to say how to put the vehicle on a side list.
+inline constexpr const char* kSideListHint = ": to fly it from Free Flight, add the line \"";
 /// The line shown after a vehicle is saved: its name, and, while neither side
 /// list names it, how to add it so that Free Flight offers it.
 std::string editor_saved_vehicle_line(const char* name);

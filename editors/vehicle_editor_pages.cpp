@@ -141,8 +141,7 @@ void editor_hold_simulation(uint8_t page, bool hold) {
 std::string editor_saved_vehicle_line(const char* name) {
     std::string line = std::string(name) + " saved";
     if (!side_list_names("vehicles\\allied.txt", name) && !side_list_names("vehicles\\axis.txt", name))
-        line += std::string(": to fly it from Free Flight, add the line \"") + name +
-                "\" to vehicles\\allied.txt or vehicles\\axis.txt";
+        line += std::string(kSideListHint) + name + "\" to vehicles\\allied.txt or vehicles\\axis.txt";
     return line;
 }
 

@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
+#include "app/scene_proxy.h"
 #include "demo_world_copy.h"
 #include "editors/editors.h"
 #include "editors/vehicle_editor_local.h"
@@ -160,6 +161,24 @@ TEST(VehicleEditorSave, AVehicleUnderConstructionKeepsEveryPartAdded) {
     EXPECT_NE(editor_saved_vehicle_line("testcraft").find("vehicles\\allied.txt"), std::string::npos)
         << "on no side list yet: the line says how";
     EXPECT_EQ(editor_saved_vehicle_line("glider"), "glider saved");
+    // What is left to do outside the game stays on the screen until answered,
+    // and the saved line reaches the message log.
+    GuiWindow* box = gui_root().gui_find_window(gui_links().message_box);
+    ASSERT_TRUE(box && box->open) << "the save does not say how to fly the vehicle";
+    EXPECT_NE(std::string(overlay().message_box_text).find("\"testcraft\" to vehicles\\allied.txt"), std::string::npos)
+        << overlay().message_box_text;
+    gui_message_box_answer(*box, 1);
+    EXPECT_FALSE(box->open);
+    EXPECT_TRUE(parts->open) << "the page stays for more work";
+    run_frames(1);
+    EXPECT_EQ(std::string(scene_proxy().gui_message_area[0]).rfind("testcraft saved: ", 0), 0u)
+        << scene_proxy().gui_message_area[0];
+    // Once a side list names it, a save says so on the message line alone.
+    std::ofstream("vehicles/allied.txt", std::ios::app) << "\ntestcraft\n";
+    press(*parts, control_with_text(*parts, "Save Vehicle"));
+    EXPECT_FALSE(box->open) << "a box for a vehicle Free Flight already offers";
+    run_frames(1);
+    EXPECT_STREQ(scene_proxy().gui_message_area[0], "testcraft saved");
     parts->gui_close();
     EXPECT_EQ(app().paused, 0) << "closing the page gives time back";
     scene().scene_shutdown();
