@@ -27,7 +27,7 @@ GuiControl* control(GuiWindow& w, Slot s) { return static_cast<GuiControl*>(w.us
 
 SceneFrame* shown_model() {
     Vehicle* v = player_vehicle();
-    return v ? v->vehicle_damage_model(g_model) : nullptr;
+    return v ? v->vehicle_controls().vehicle_damage_model(g_model) : nullptr;
 }
 
 // The model's parts as the list shows them: its mesh frames at any depth, in
@@ -91,7 +91,7 @@ void break_part(GuiWindow& w) {
     SceneFrame& part = *parts_now[static_cast<size_t>(i)];
     const char* line = gui_list_selection(parts(w));
     if (!line || std::strcmp(part.name, line) != 0) return;
-    (void)v->vehicle_on_hit(part, control(w, kSlotEffects)->on);
+    (void)v->vehicle_controls().vehicle_on_hit(part, control(w, kSlotEffects)->on);
 }
 
 void activate(GuiWindow& w) {
