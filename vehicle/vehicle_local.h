@@ -326,7 +326,7 @@ public:
     void vehicle_drag_control(int x, int y, uint32_t buttons, float dx, float dy) override;  // See: Vehicle
     void vehicle_release_control() override;                              // See: Vehicle
     const VehicleReadout* vehicle_readout() const override { return &readout; }  // See: Vehicle
-    // What the vehicle table and the world queries read and ask (vehicle/scene_access.cpp).
+    // What the vehicle table and the world queries read and ask.
     bool vehicle_load_entry(const char* text, int index) override;          // See: Vehicle
     void vehicle_set_slot(int index) override { own_slot = index; }        // See: Vehicle
     void vehicle_set_current(bool current) override { current_vehicle_flag = current; }  // See: Vehicle
