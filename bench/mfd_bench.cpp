@@ -21,12 +21,13 @@
 namespace {
 
 // A vehicle at a point with a heading, and stations when it is the player's.
-struct Blip : Vehicle {
+struct Blip : Vehicle, VehicleControls {
     SceneFrame root;
     VehicleReadout readout;
     char name[32] = "vehicle";
     std::vector<Weapon>* stations = nullptr;
     int32_t selected = 0;
+    VehicleControls& vehicle_controls() override { return *this; }
     const char* vehicle_name() const override { return name; }
     const VehicleReadout* vehicle_readout() const override { return &readout; }
     SceneFrame* vehicle_position_frame() override { return &root; }

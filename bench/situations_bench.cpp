@@ -28,7 +28,7 @@ constexpr int kVehicles = 23;
 constexpr int kWaypoints = 64;
 
 // A vehicle with a place, a route and a replay buffer, and no model.
-struct BenchVehicle : Vehicle {
+struct BenchVehicle : Vehicle, VehicleControls {
     SceneFrame frame;
     VehicleReplay state;
     std::string name = "glider";
@@ -36,6 +36,7 @@ struct BenchVehicle : Vehicle {
         state.count = kReplayRecords;
         waypoints.count = kVehicleWaypoints;
     }
+    VehicleControls& vehicle_controls() override { return *this; }
     bool vehicle_load_entry(const char*, int) override { return true; }
     const char* vehicle_name() const override { return name.c_str(); }
     SceneFrame* vehicle_position_frame() override { return &frame; }

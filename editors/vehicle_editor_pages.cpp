@@ -59,7 +59,7 @@ void editor_load_picture(const char* path, TextureHandle& slot) {
 
 bool editor_request(VehicleEdit& edit) {
     Vehicle* v = player_vehicle();
-    return v && v->vehicle_edit(edit);
+    return v && v->vehicle_controls().vehicle_edit(edit);
 }
 
 bool editor_request(VehicleEditAction action) {

@@ -28,9 +28,10 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-struct KeptVehicle : Vehicle {
+struct KeptVehicle : Vehicle, VehicleControls {
     SceneFrame frame;
     VehicleSituation state;
+    VehicleControls& vehicle_controls() override { return *this; }
     SceneFrame* vehicle_position_frame() override { return &frame; }
     SceneFrame* vehicle_eye_frame() override { return &frame; }
     bool vehicle_situation(VehicleSituation& s, bool apply) override {

@@ -96,7 +96,7 @@ void draw(GuiWindow& w, AdjustVehiclesState& ui) {
         if (Vehicle* v = player_vehicle()) show_vehicle_picture(*control(w, kSlotPicture), v->vehicle_name());
     Vehicle* v = chosen(w);
     VehicleStatus s;
-    if (!v || !v->vehicle_status(s)) return;
+    if (!v || !v->vehicle_controls().vehicle_status(s)) return;
     control(w, kSlotAutopilot)->on = s.autopilot_on;
     control(w, kSlotEngine)->on = s.engine_on;
     screens_row_slider(w, kHeight)->gui_set_slider_value(screens_shown(s.altitude) / kMetresPerStep);
@@ -122,9 +122,9 @@ void slider_moved(GuiWindow& w) {
     const int r = screens_active_row(w, kRows);
     if (!v || r < 0) return;
     const float s = screens_slider_value(*screens_row_slider(w, r));
-    if (r == kHeight) v->vehicle_set_height(kMetresPerStep * s);
-    else if (r == kHeading) v->vehicle_set_heading((s - kSliderCentre) * kRadiansPerStep);
-    else v->vehicle_set_speed(kSpeedPerStep * s);
+    if (r == kHeight) v->vehicle_controls().vehicle_set_height(kMetresPerStep * s);
+    else if (r == kHeading) v->vehicle_controls().vehicle_set_heading((s - kSliderCentre) * kRadiansPerStep);
+    else v->vehicle_controls().vehicle_set_speed(kSpeedPerStep * s);
 }
 
 void activate(GuiWindow& w) {
@@ -150,11 +150,11 @@ void activate(GuiWindow& w) {
     } else if (!v) {
         return;
     } else if (c == control(w, kSlotAutopilot)) {
-        v->vehicle_set_autopilot(c->on);
+        v->vehicle_controls().vehicle_set_autopilot(c->on);
     } else if (c == control(w, kSlotEngine)) {
-        v->vehicle_set_engine(c->on);
+        v->vehicle_controls().vehicle_set_engine(c->on);
     } else if (c == control(w, kSlotRefuel)) {
-        v->vehicle_refuel_and_reload();
+        v->vehicle_controls().vehicle_refuel_and_reload();
     } else if (c == control(w, kSlotRepair)) {
         v->vehicle_repair();
     }
@@ -171,7 +171,7 @@ void save_replay(Vehicle& v, const char* typed) {
     std::snprintf(path, sizeof path, "replays\\%s", name);
     // A world that never kept a replay has no folder for them yet.
     if (!is_folder("replays") && !make_folders("replays")) log_printf("Could not make the folder replays");
-    (void)v.vehicle_write_replay(path);
+    (void)v.vehicle_controls().vehicle_write_replay(path);
 }
 
 void load_replay(GuiWindow& w, const char* chosen_file) {
@@ -183,7 +183,7 @@ void load_replay(GuiWindow& w, const char* chosen_file) {
     if (is_safe_name(chosen_file) && read_file(path, bytes) && replay_file_vehicle(bytes.data(), bytes.size(), vehicle))
         v = scene_proxy_add_vehicle(vehicle);
     // A vehicle added for a replay that then fails to read stays in the scene.
-    if (!v || !v->vehicle_read_replay(path)) return refuse(w, "Replay could not be loaded");
+    if (!v || !v->vehicle_controls().vehicle_read_replay(path)) return refuse(w, "Replay could not be loaded");
     neighbours().net->net_send_new_vehicle(*v);
 }
 

@@ -94,7 +94,7 @@ bool body_or_title(const GuiControl* c) { return !c || c->kind == kGuiWindowBody
 // Reloads the lit states when the shown vehicle changed; false without a vehicle.
 bool reload(GuiWindow& w, Vehicle* v, AutopilotSettings& a, bool marine) {
     const int32_t shown = w.user[kSlotShown].i;
-    if (!v || !v->vehicle_autopilot_settings(a)) {
+    if (!v || !v->vehicle_controls().vehicle_autopilot_settings(a)) {
         if (shown != -1) {
             w.gui_set_title(marine ? "Marine Auto Pilot" : "Aviation Auto Pilot");
             const int n = marine ? kMaSail + 1 : kAvLift + 1;
@@ -164,11 +164,12 @@ void common_readouts(const Vehicle& v, const AutopilotSettings& a) {
 
 void aviation_autopilot_activate(GuiWindow& w, Vehicle* v) {
     AutopilotSettings a;
-    if (!v || !v->vehicle_autopilot_settings(a)) return;
+    if (!v || !v->vehicle_controls().vehicle_autopilot_settings(a)) return;
     const GuiControl* c = w.gui_active_control();
     if (!body_or_title(c)) scene_proxy_play_scene_sound(kSceneSoundBeep);
     if (const int arrow = pressed_arrow(w)) {
-        if (autopilot_arrow(a, static_cast<char>(arrow), false)) v->vehicle_set_autopilot_settings(a, false);
+        if (autopilot_arrow(a, static_cast<char>(arrow), false))
+            v->vehicle_controls().vehicle_set_autopilot_settings(a, false);
         return;
     }
     const VehicleReadout* r = v->vehicle_readout();
@@ -194,21 +195,22 @@ void aviation_autopilot_activate(GuiWindow& w, Vehicle* v) {
     } else if (c == key(w, kAvTo) || c == key(w, kAvLand)) {
         const bool to = c == key(w, kAvTo);
         light(w, to ? kAvLand : kAvTo, false);
-        v->vehicle_set_single_step_script(c->on ? (to ? 1 : 8) : 0);
+        v->vehicle_controls().vehicle_set_single_step_script(c->on ? (to ? 1 : 8) : 0);
     }
     a.mode = (lit(w, kAvAlt) ? kAutopilotAltitude : 0) | (lit(w, kAvHdg) ? kAutopilotHeading : 0) |
              (lit(w, kAvNav) ? kAutopilotNav : 0) | (lit(w, kAvCol) ? kAutopilotCollision : 0) |
              (lit(w, kAvLift) ? kAutopilotLift : 0) | (lit(w, kAvRoc) ? kAutopilotClimb : 0);
-    v->vehicle_set_autopilot_settings(a, reset);
+    v->vehicle_controls().vehicle_set_autopilot_settings(a, reset);
 }
 
 void marine_autopilot_activate(GuiWindow& w, Vehicle* v) {
     AutopilotSettings a;
-    if (!v || !v->vehicle_autopilot_settings(a)) return;
+    if (!v || !v->vehicle_controls().vehicle_autopilot_settings(a)) return;
     const GuiControl* c = w.gui_active_control();
     if (!body_or_title(c)) scene_proxy_play_scene_sound(kSceneSoundBeep);
     if (const int arrow = pressed_arrow(w)) {
-        if (autopilot_arrow(a, static_cast<char>(arrow), true)) v->vehicle_set_autopilot_settings(a, false);
+        if (autopilot_arrow(a, static_cast<char>(arrow), true))
+            v->vehicle_controls().vehicle_set_autopilot_settings(a, false);
         return;
     }
     const VehicleReadout* r = v->vehicle_readout();
@@ -229,7 +231,7 @@ void marine_autopilot_activate(GuiWindow& w, Vehicle* v) {
     a.mode = (lit(w, kMaSpd) ? kAutopilotAltitude : 0) | (lit(w, kMaHdg) ? kAutopilotHeading : 0) |
              (lit(w, kMaNav) ? kAutopilotNav : 0) | (lit(w, kMaCol) ? kAutopilotCollision : 0);
     a.auto_sail = lit(w, kMaSail);
-    v->vehicle_set_autopilot_settings(a, reset);
+    v->vehicle_controls().vehicle_set_autopilot_settings(a, reset);
 }
 
 void aviation_autopilot_draw(GuiWindow& w, Vehicle* v) {
@@ -247,7 +249,7 @@ void aviation_autopilot_draw(GuiWindow& w, Vehicle* v) {
         value(0.15f, 0.05f, 0.35f, 0.15f, text);
     }
     ScriptStep step;
-    if (v->vehicle_script_step(step)) {
+    if (v->vehicle_controls().vehicle_script_step(step)) {
         std::snprintf(text, sizeof text, "%s   %s      Elap %d sec      Dist %4.2f nm", autopilot_opcode_name(step.opcode),
                       autopilot_phase_name(step.phase), screens_trunc(step.elapsed),
                       double(screens_shown(step.distance / 1852.0f)));

@@ -30,7 +30,7 @@ GuiControl* control(GuiWindow& w, Slot s) { return static_cast<GuiControl*>(w.us
 
 SceneFrame* shown_model(const DamageTesterState& ui) {
     Vehicle* v = player_vehicle();
-    return v ? v->vehicle_damage_model(ui.model) : nullptr;
+    return v ? v->vehicle_controls().vehicle_damage_model(ui.model) : nullptr;
 }
 
 // The model's parts as the list shows them: its mesh frames at any depth, in
@@ -93,7 +93,7 @@ void break_part(GuiWindow& w, const DamageTesterState& ui) {
     SceneFrame& part = *parts_now[static_cast<size_t>(i)];
     const char* line = gui_list_selection(parts(w));
     if (!line || std::strcmp(part.name, line) != 0) return;
-    (void)v->vehicle_on_hit(part, control(w, kSlotEffects)->on);
+    (void)v->vehicle_controls().vehicle_on_hit(part, control(w, kSlotEffects)->on);
 }
 
 void activate(GuiWindow& w, DamageTesterState& ui) {

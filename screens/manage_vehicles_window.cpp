@@ -56,7 +56,7 @@ void set_entry(GuiWindow& w, Slot s, float value) {
 
 VehicleStatus status_of(Vehicle& v) {
     VehicleStatus s;
-    (void)v.vehicle_status(s);
+    (void)v.vehicle_controls().vehicle_status(s);
     return s;
 }
 
@@ -174,7 +174,7 @@ void select_vehicle(GuiWindow& w) {
 void ground_tow(GuiWindow& w) {
     Vehicle* v = player_vehicle();
     if (!v || !status_of(*v).has_tow_cable) return refuse(w, "Select your vehicle from the left side");
-    (void)v->vehicle_ground_tow(typed_cable(w), typed_speed(w));
+    (void)v->vehicle_controls().vehicle_ground_tow(typed_cable(w), typed_speed(w));
 }
 
 void vehicle_tow(GuiWindow& w) {
@@ -197,11 +197,11 @@ void vehicle_tow(GuiWindow& w) {
     const float reach = 0.5f * v->vehicle_length() + 0.5f * tug->vehicle_length() + cable.rest_length;
     const Vec3 at = frame->scene_frame_pos() + reach * vec3_normalize(frame->scene_frame_z_axis());
     scene_proxy_place_vehicle(*tug, at, own.heading);
-    tug->vehicle_start_tug(vehicle_type_is_surface(tug->type) ? own.airspeed + kTugSpeedMargin
-                                                               : own.altitude + kTugClimb);
-    (void)v->vehicle_release_cable(false);
-    (void)v->vehicle_tie_cable(tug, nullptr, cable);
-    v->vehicle_begin_tow();
+    tug->vehicle_controls().vehicle_start_tug(vehicle_type_is_surface(tug->type) ? own.airspeed + kTugSpeedMargin
+                                                                                 : own.altitude + kTugClimb);
+    (void)v->vehicle_controls().vehicle_release_cable(false);
+    (void)v->vehicle_controls().vehicle_tie_cable(tug, nullptr, cable);
+    v->vehicle_controls().vehicle_begin_tow();
     neighbours().net->net_send_new_vehicle(*tug);
 }
 
@@ -216,22 +216,22 @@ void tow_pair(GuiWindow& w, bool me_towed) {
     const VehicleStatus t = status_of(towed), h = status_of(tug);
     if (!t.has_tow_cable || !h.has_hook) return;
     if (me_towed) {
-        (void)towed.vehicle_release_cable(false);
-        (void)tug.vehicle_release_towed();
+        (void)towed.vehicle_controls().vehicle_release_cable(false);
+        (void)tug.vehicle_controls().vehicle_release_towed();
     } else {
-        (void)tug.vehicle_release_towed();
-        (void)towed.vehicle_release_cable(false);
+        (void)tug.vehicle_controls().vehicle_release_towed();
+        (void)towed.vehicle_controls().vehicle_release_cable(false);
     }
     VehicleCable cable = typed_cable(w);
     cable.rest_length = vec3_length(h.hook_position - t.cable_position);
-    (void)towed.vehicle_tie_cable(&tug, nullptr, cable);
+    (void)towed.vehicle_controls().vehicle_tie_cable(&tug, nullptr, cable);
     say_attached();
 }
 
 void release_all() {
     const SceneView view = scene_view();
     for (int i = 0; i < view.vehicle_count; ++i)
-        if (view.vehicles[i]) (void)view.vehicles[i]->vehicle_release_cable(true);
+        if (view.vehicles[i]) (void)view.vehicles[i]->vehicle_controls().vehicle_release_cable(true);
 }
 
 void activate(GuiWindow& w) {
@@ -245,7 +245,7 @@ void activate(GuiWindow& w) {
     else if (c == control(w, kSlotTowMe)) tow_pair(w, true);
     else if (c == control(w, kSlotTowSelected)) tow_pair(w, false);
     else if (c == control(w, kSlotReleaseMine)) {
-        if (Vehicle* v = player_vehicle()) (void)v->vehicle_release_cable(true);
+        if (Vehicle* v = player_vehicle()) (void)v->vehicle_controls().vehicle_release_cable(true);
     } else if (c == control(w, kSlotReleaseAll)) release_all();
     else if (c == control(w, kSlotTension) || c == control(w, kSlotConstantLength)) {
         const bool tension = c == control(w, kSlotTension);

@@ -56,7 +56,8 @@ bool position_of(Vehicle* v, Vec3& at) {
 
 // The current vehicle's selected station's weapon, null without one.
 const Weapon* selected_weapon(const Vehicle* v) {
-    return v ? v->vehicle_station_weapon(v->vehicle_selected_station() - 1) : nullptr;
+    return v ? v->vehicle_controls().vehicle_station_weapon(v->vehicle_controls().vehicle_selected_station() - 1)
+             : nullptr;
 }
 
 void text(float x1, float y1, float x2, float y2, const char* t, uint32_t colour, int font, uint32_t flags = 0) {
@@ -104,11 +105,11 @@ void draw_weapons(const MfdSources& s, TextureHandle silhouette, float x1, float
     if (!v) return;
     const float cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, hw = (x2 - x1) / 2, hh = (y2 - y1) / 2;
     // A vehicle without a span puts its stations on the centre line.
-    const float span = v->vehicle_wing_span();
+    const float span = v->vehicle_controls().vehicle_wing_span();
     const float per_span = span > 0 && std::isfinite(span) ? 1.0f / span : 0;
     char t[96];
-    for (int32_t st = 0; st < v->vehicle_station_count(); ++st) {
-        const Weapon* w = v->vehicle_station_weapon(st);
+    for (int32_t st = 0; st < v->vehicle_controls().vehicle_station_count(); ++st) {
+        const Weapon* w = v->vehicle_controls().vehicle_station_weapon(st);
         if (!w) continue;
         const float bx = std::isfinite(w->base_offset.x) ? w->base_offset.x : 0;
         const float bz = std::isfinite(w->base_offset.z) ? w->base_offset.z : 0;
@@ -119,7 +120,7 @@ void draw_weapons(const MfdSources& s, TextureHandle silhouette, float x1, float
             std::snprintf(t, sizeof t, "%d", st);
             text(x - 0.01f, y - 0.03f, x + 0.09f, y + 0.07f, t, kGreen, 5);
         }
-        if (st + 1 == v->vehicle_selected_station())
+        if (st + 1 == v->vehicle_controls().vehicle_selected_station())
             o.overlay_draw_rect(lx - 0.02f, ly - 0.11f, lx + (w->out_of_rounds ? 0.25f : 0.35f), ly - 0.03f, kGreen);
         mfd_station_text(*v, st, t, sizeof t);
         text(lx, ly - 0.1f, lx + 0.5f, ly, t, kGreen, 5);
@@ -204,12 +205,12 @@ void mfd_target_texts(const MfdSources& s, int32_t i, const MfdContact& c, MfdTa
 }
 
 void mfd_station_text(const Vehicle& v, int32_t station, char* out, size_t size) {
-    const Weapon* w = v.vehicle_station_weapon(station);
+    const Weapon* w = v.vehicle_controls().vehicle_station_weapon(station);
     if (!w) {
         std::snprintf(out, size, "%s", "");
     } else if (w->out_of_rounds) {
         std::snprintf(out, size, "%d - [Empty]", station);
-    } else if (station + 1 == v.vehicle_selected_station() && w->weapon_guided && w->target) {
+    } else if (station + 1 == v.vehicle_controls().vehicle_selected_station() && w->weapon_guided && w->target) {
         std::snprintf(out, size, "%d. %.63s - Locked", station, w->name);
     } else {
         std::snprintf(out, size, "%d. %.63s (%d)", station, w->name, w->max_rounds - w->rounds_fired);
@@ -228,14 +229,16 @@ void mfd_radar_button(MfdRadarState& m, const MfdSources& s, const char* caption
     } else if (is(caption, "WEAPN")) {
         m.page = 1;
     } else if (is(caption, "SHOOT")) {
-        if (s.player) s.player->vehicle_fire_selected_station();
+        if (s.player) s.player->vehicle_controls().vehicle_fire_selected_station();
     } else if (m.page == 1) {
         Vehicle* v = s.player;
         if (!v) return;
-        const int32_t station = v->vehicle_selected_station();
-        if (is(caption, "PREV")) v->vehicle_set_selected_station(station > 0 ? station - 1 : 0);
-        else if (is(caption, "NEXT")) v->vehicle_set_selected_station(std::min(station + 1, v->vehicle_station_count()));
-        else if (is(caption, "CLEAR")) v->vehicle_set_selected_station(0);
+        const int32_t station = v->vehicle_controls().vehicle_selected_station();
+        if (is(caption, "PREV")) v->vehicle_controls().vehicle_set_selected_station(station > 0 ? station - 1 : 0);
+        else if (is(caption, "NEXT"))
+            v->vehicle_controls().vehicle_set_selected_station(
+                std::min(station + 1, v->vehicle_controls().vehicle_station_count()));
+        else if (is(caption, "CLEAR")) v->vehicle_controls().vehicle_set_selected_station(0);
     } else if (is(caption, "Z OUT")) {
         m.zoom = std::min(m.zoom + 1, 8);
         m.range = kMfdRanges[m.zoom];

@@ -13,7 +13,7 @@ int32_t shortest(const ReplayTable& t) {
     int32_t n = kReplayRecords;
     for (int32_t i = 0; i < t.count; ++i) {
         VehicleReplay r;
-        if (t.vehicles[i] && t.vehicles[i]->vehicle_replay(r, false)) n = std::min(n, r.count);
+        if (t.vehicles[i] && t.vehicles[i]->vehicle_controls().vehicle_replay(r, false)) n = std::min(n, r.count);
     }
     return n;
 }
@@ -22,15 +22,15 @@ int32_t shortest(const ReplayTable& t) {
 void seek_from_end(const ReplayTable& t, int32_t records_back) {
     for (int32_t i = 0; i < t.count; ++i) {
         VehicleReplay r;
-        if (!t.vehicles[i] || !t.vehicles[i]->vehicle_replay(r, false)) continue;
-        t.vehicles[i]->vehicle_replay_seek(std::max(0, r.count - records_back));
+        if (!t.vehicles[i] || !t.vehicles[i]->vehicle_controls().vehicle_replay(r, false)) continue;
+        t.vehicles[i]->vehicle_controls().vehicle_replay_seek(std::max(0, r.count - records_back));
     }
 }
 
 void set_modes(Vehicle& v, VehicleReplay& r, bool replaying, bool advancing) {
     r.replaying = replaying;
     r.advancing = advancing;
-    (void)v.vehicle_replay(r, true);
+    (void)v.vehicle_controls().vehicle_replay(r, true);
 }
 
 }  // namespace
@@ -39,12 +39,12 @@ void replay_enter(const ReplayTable& t) {
     for (int32_t i = 0; i < t.count; ++i) {
         Vehicle* v = t.vehicles[i];
         VehicleReplay r;
-        if (!v || !v->vehicle_replay(r, false)) continue;
+        if (!v || !v->vehicle_controls().vehicle_replay(r, false)) continue;
         if (r.from_file) {
             set_modes(*v, r, true, true);
         } else if (t.chosen(v)) {
             set_modes(*v, r, true, false);
-            (void)v->vehicle_release_cable(true);
+            (void)v->vehicle_controls().vehicle_release_cable(true);
         } else {
             set_modes(*v, r, false, false);
             v->vehicle_sync_bodies();
@@ -56,7 +56,7 @@ void replay_leave(const ReplayTable& t) {
     for (int32_t i = 0; i < t.count; ++i) {
         Vehicle* v = t.vehicles[i];
         VehicleReplay r;
-        if (!v || !v->vehicle_replay(r, false)) continue;
+        if (!v || !v->vehicle_controls().vehicle_replay(r, false)) continue;
         if (r.from_file) {
             set_modes(*v, r, true, true);
         } else if (t.chosen(v)) {
@@ -70,14 +70,14 @@ void replay_set_advancing(const ReplayTable& t, bool advancing) {
     for (int32_t i = 0; i < t.count; ++i) {
         Vehicle* v = t.vehicles[i];
         VehicleReplay r;
-        if (!v || !t.chosen(v) || !v->vehicle_replay(r, false)) continue;
+        if (!v || !t.chosen(v) || !v->vehicle_controls().vehicle_replay(r, false)) continue;
         set_modes(*v, r, r.replaying, advancing);
     }
 }
 
 void replay_rewind(const ReplayTable& t) {
     if (t.all) seek_from_end(t, shortest(t));
-    else if (t.current) t.current->vehicle_replay_seek(0);
+    else if (t.current) t.current->vehicle_controls().vehicle_replay_seek(0);
 }
 
 void replay_scrub(const ReplayTable& t, float s) {
@@ -86,15 +86,16 @@ void replay_scrub(const ReplayTable& t, float s) {
         // At least one record back: the far right is the last record.
         const float g = std::max(n * (1.0f - s / kReplaySliderFull), 1.0f);
         seek_from_end(t, static_cast<int32_t>(g));
-    } else if (VehicleReplay r; t.current && t.current->vehicle_replay(r, false)) {
-        t.current->vehicle_replay_seek(static_cast<int32_t>(static_cast<float>(r.count) * (s / kReplaySliderFull)));
+    } else if (VehicleReplay r; t.current && t.current->vehicle_controls().vehicle_replay(r, false)) {
+        t.current->vehicle_controls().vehicle_replay_seek(
+            static_cast<int32_t>(static_cast<float>(r.count) * (s / kReplaySliderFull)));
     }
 }
 
 bool replay_status(const ReplayTable& t, bool playing, char* out, size_t size, float& slider) {
     Vehicle* v = t.current ? t.current : (t.all && t.count > 0 ? t.vehicles[0] : nullptr);
     VehicleReplay r;
-    if (!v || !v->vehicle_replay(r, false)) return false;
+    if (!v || !v->vehicle_controls().vehicle_replay(r, false)) return false;
     const float position = static_cast<float>(r.position) * kReplaySecondsPerRecord;
     const float length = static_cast<float>(r.count) * kReplaySecondsPerRecord;
     std::snprintf(out, size, "%s %3.2f / %3.2f sec", playing ? "Playing" : "Stopped", position, length);

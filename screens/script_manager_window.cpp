@@ -67,7 +67,7 @@ void vehicle_chosen() {
     g_ui.listing->gui_clear_list();
     Vehicle* v = vehicle_at(s.selected);
     VehicleScriptState script;
-    if (!v || !v->vehicle_script(script) || script.step_count < 1) {
+    if (!v || !v->vehicle_controls().vehicle_script(script) || script.step_count < 1) {
         g_ui.heading->gui_set_text("Script Listing");
         for (GuiControl* p : g_ui.progress) p->gui_set_text("");
         return;
@@ -125,7 +125,8 @@ void update(GuiWindow& w) {
     Vehicle* v = vehicle_at(s.selected);
     VehicleScriptState script;
     const uint32_t tick = scene_proxy().tick;
-    if (!v || !v->vehicle_script(script) || script.step_count < 1 || static_cast<int32_t>(tick - s.next_refresh) < 0)
+    if (!v || !v->vehicle_controls().vehicle_script(script) || script.step_count < 1 ||
+        static_cast<int32_t>(tick - s.next_refresh) < 0)
         return;
     screens_set_label(g_ui.progress[0], "Elapsed = %3.1f Sec   Distance = %4.2f NM", script.elapsed,
                       script.distance / kMetresPerNauticalMile);
@@ -145,13 +146,13 @@ void activate(GuiWindow& w) {
         // line's index is not its step's; the index is taken as the step all the same.
         const int32_t line = g_ui.listing->gui_selected_list_index();
         if (line < 0) return;
-        v->vehicle_script_set_step(line);
+        v->vehicle_controls().vehicle_script_set_step(line);
         scene_proxy_play_scene_sound(kSceneSoundCheck);
     } else if (c == g_ui.load) {
         gui_message_box(gui_root(), &w, "Load Script", "Select script to load", kMessageBoxFileList, kLoadScriptBox,
                         "scripts\\*.txt");
     } else if (c == g_ui.clear) {
-        v->vehicle_script_clear();
+        v->vehicle_controls().vehicle_script_clear();
         w.gui_make_active_child(g_ui.vehicles);
         vehicle_chosen();
     }
@@ -160,7 +161,7 @@ void activate(GuiWindow& w) {
 void answered(GuiWindow& w) {
     Vehicle* v = vehicle_at(g_state.selected);
     if (message_box_request != kLoadScriptBox || overlay().message_box_answer != 1 || !v) return;
-    v->vehicle_script_load(overlay().message_box_default_text);
+    v->vehicle_controls().vehicle_script_load(overlay().message_box_default_text);
     w.gui_make_active_child(g_ui.vehicles);
     vehicle_chosen();
 }

@@ -542,7 +542,7 @@ void read_world(Cursor& in, SituationWorld& world, const SceneryPlace& place, co
 
     // Each vehicle takes its state once its tows are known.
     for (FileVehicle& fv : vehicles)
-        if (fv.vehicle) (void)fv.vehicle->vehicle_situation(fv.state, true);
+        if (fv.vehicle) (void)fv.vehicle->vehicle_controls().vehicle_situation(fv.state, true);
     if (Vehicle* p = table_vehicle(vehicles, player)) {
         const int view = cockpit                ? kSituationCockpitView
                          : tail.remote_view > 0 ? kSituationPadlockView

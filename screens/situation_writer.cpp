@@ -66,7 +66,7 @@ const char* tow_word(SituationTow tow) {
 VehicleSituation vehicle_state(Vehicle& v) {
     VehicleSituation s;
     std::snprintf(s.load_name, sizeof s.load_name, "%s", v.vehicle_name());
-    (void)v.vehicle_situation(s, false);
+    (void)v.vehicle_controls().vehicle_situation(s, false);
     if (!s.load_name[0]) std::snprintf(s.load_name, sizeof s.load_name, "%s", v.vehicle_name());
     return s;
 }

@@ -165,7 +165,7 @@ void status_line_draw(GuiWindow& root) {
     if (v && data_on) word(v->vehicle_name());
     const char* controller = readout && readout->player_id != 0 ? readout->player_name : nullptr;
     VehicleReplay replay;
-    const bool replaying = v && v->vehicle_replay(replay, false) && replay.replaying;
+    const bool replaying = v && v->vehicle_controls().vehicle_replay(replay, false) && replay.replaying;
     format_status_word(a.paused != 0, replaying, static_cast<float>(replay.position), static_cast<float>(replay.count),
                        controller, hub.sim_rate, text, sizeof text);
     if (text[0]) word(text);

@@ -61,7 +61,7 @@ void build(GuiWindow& w) {
 void fill_list(GuiWindow& w, Vehicle& v, int index) {
     GuiWindow& list = *child(w, kSlotList);
     list.gui_clear_list();
-    for (int32_t i = 1; i <= v.vehicle_viewpoint_count(); ++i) {
+    for (int32_t i = 1; i <= v.vehicle_controls().vehicle_viewpoint_count(); ++i) {
         char line[32];
         std::snprintf(line, sizeof line, "Viewpoint %d", i);
         list.gui_add_list_item(line);
@@ -118,9 +118,9 @@ void activate(GuiWindow& w) {
     } else if (c == control(w, kSlotRemote)) {
         scene_proxy_remote_view();
     } else if (c == control(w, kSlotAdd) || c == control(w, kSlotDelete)) {
-        if (c == control(w, kSlotAdd)) v.vehicle_add_viewpoint();
-        else v.vehicle_delete_viewpoint(child(w, kSlotList)->gui_selected_list_index());
-        (void)v.vehicle_write_views_cfg();
+        if (c == control(w, kSlotAdd)) v.vehicle_controls().vehicle_add_viewpoint();
+        else v.vehicle_controls().vehicle_delete_viewpoint(child(w, kSlotList)->gui_selected_list_index());
+        (void)v.vehicle_controls().vehicle_write_views_cfg();
         g_shown = -1;
     }
 }
@@ -128,7 +128,7 @@ void activate(GuiWindow& w) {
 void child_activated(GuiWindow& w) {
     GuiWindow* c = w.gui_active_child();
     if (c == child(w, kSlotList)) {
-        if (Vehicle* v = player_vehicle()) v->vehicle_select_viewpoint(c->gui_selected_list_index());
+        if (Vehicle* v = player_vehicle()) v->vehicle_controls().vehicle_select_viewpoint(c->gui_selected_list_index());
         return;
     }
     // A slider moves the eye only while it is held off the middle.

@@ -1,7 +1,8 @@
 // The control laws: what the autopilot and the computer pilot do with the
 // controls of each vehicle type. Every law writes the inputs it owns and
 // raises their override flags, so the joystick leaves them alone that frame;
-// a respawn clears the laws' state.
+// a respawn clears the laws' state. The autopilot panels read and set the
+// autopilot's modes and targets here too.
 #include <cmath>
 
 #include "app/faces/land.h"
@@ -442,4 +443,30 @@ void vehicle_reset_autopilot_state(VehicleObject& v) {
     for (int i = 0; i < 3; ++i) v.pid_error[i] = v.pid_rate[i] = v.pid_integral[i] = 0.0f;
     for (int i = 0; i < 4; ++i) v.overrides[i] = 0;
     v.drag_control = 0;
+}
+
+void VehicleObject::vehicle_set_autopilot(bool on) {
+    autopilot_on = on;
+    vehicle_reset_autopilot_state(*this);
+}
+
+bool VehicleObject::vehicle_autopilot_settings(AutopilotSettings& out) const {
+    out.on = autopilot_on;
+    out.auto_sail = automatic_sails;
+    out.mode = autopilot_mode;
+    out.target_altitude = target_altitude;
+    out.commanded_heading = commanded_heading;
+    out.target_vertical_speed = target_vertical_speed;
+    return true;
+}
+
+void VehicleObject::vehicle_set_autopilot_settings(const AutopilotSettings& in, bool reset) {
+    autopilot_on = in.on;
+    automatic_sails = in.auto_sail;
+    autopilot_mode = in.mode;
+    // A value that is not a number (a peer's, a script's) keeps the old target.
+    if (std::isfinite(in.target_altitude)) target_altitude = in.target_altitude;
+    if (std::isfinite(in.commanded_heading)) commanded_heading = in.commanded_heading;
+    if (std::isfinite(in.target_vertical_speed)) target_vertical_speed = in.target_vertical_speed;
+    if (reset) vehicle_reset_autopilot_state(*this);
 }

@@ -1,6 +1,7 @@
 // The computer pilot: the orders of the vehicle's mission script, carried out
 // step by step. It moves no control itself: it sets the autopilot's modes and
-// targets and the discrete controls, and the control law flies.
+// targets and the discrete controls, and the control law flies. The script
+// manager and the autopilot panel read and set the script here too.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -632,3 +633,49 @@ void mission_script_execute_step(MissionScript& s, VehicleObject& v, VehicleWorl
     }
     report_status(s, v, world);
 }
+
+static_assert(kVehicleScriptNameSize == kScriptNameSize && kVehicleScriptTextSize == kScriptTextSize,
+              "the script manager's view of a script keeps the script's own sizes");
+
+bool VehicleObject::vehicle_script(VehicleScriptState& state) {
+    state.step_count = script.step_count;
+    state.current_step = script.current_step;
+    std::snprintf(state.file_name, sizeof state.file_name, "%s", script.file_name);
+    state.elapsed = script.elapsed_time;
+    state.distance = script.distance_travelled;
+    state.weapons_fired = script.weapons_fired;
+    std::snprintf(state.status, sizeof state.status, "%s", script.status_text);
+    return true;
+}
+
+bool VehicleObject::vehicle_script_step(ScriptStep& out) const {
+    if (script.current_step < 0 || script.current_step >= script.step_count || script.current_step >= kScriptSteps)
+        return false;
+    out.opcode = script.opcodes[script.current_step];
+    out.phase = script.step_active;
+    out.elapsed = script.elapsed_time;
+    out.distance = script.distance_travelled;
+    return true;
+}
+
+void VehicleObject::vehicle_script_set_step(int32_t step) {
+    if (script.step_count <= 0) return;
+    script.current_step = std::clamp(step, 0, script.step_count - 1);
+    script.step_active = 0;
+    vehicle_reset_autopilot_state(*this);
+}
+
+void VehicleObject::vehicle_set_single_step_script(int32_t opcode) {
+    mission_script_clear(script);
+    if (opcode == 0) return;
+    script.opcodes[0] = opcode;
+    script.step_count = 1;
+    script.verbal = true;
+}
+
+void VehicleObject::vehicle_script_load(const char* name) {
+    mission_script_load(script, name ? name : "");
+    vehicle_reset_autopilot_state(*this);
+}
+
+void VehicleObject::vehicle_script_clear() { mission_script_clear(script); }

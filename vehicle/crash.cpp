@@ -104,3 +104,7 @@ void vehicle_sync_root_body(VehicleObject& v) {
     if (v.mass_frame) v.root_body->local = v.mass_frame->local;
     rigid_body_refresh(*v.root_body, &v.velocity);
 }
+
+void VehicleObject::vehicle_repair() { vehicle_reset(*this); }
+
+void VehicleObject::vehicle_sync_bodies() { vehicle_sync_root_body(*this); }

@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "scene/hier_node.h"
 #include "vehicle/controls_local.h"
+#include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"
 
 namespace {
@@ -291,4 +292,21 @@ void vehicle_damage_part_list(const VehicleObject& v, std::vector<SceneFrame*>& 
             static_cast<MeshNode*>(f)->loaded_mesh)
             out.push_back(f);
     }
+}
+
+SceneFrame* VehicleObject::vehicle_damage_model(int model) {
+    if (model == kVehicleMainModel) return main_model;
+    return model >= 0 && model < kDamageLevels ? damage_models[model] : nullptr;
+}
+
+bool VehicleObject::vehicle_on_hit(SceneFrame& part, bool effects) {
+    // Only a part of one of its own damage models, at any depth below it (a
+    // model file holds its parts under a root frame): a frame left from another
+    // vehicle breaks nothing.
+    bool own = false;
+    for (const SceneFrame* above = part.parent; above && !own; above = above->parent)
+        for (const SceneFrame* model : damage_models) own = own || (model && above == model);
+    if (!own) return false;
+    hub_world_begin_frame();
+    return ::vehicle_on_hit(*this, hub_vehicle_world(), part, effects);
 }

@@ -1,6 +1,6 @@
 // Load-factor filters, the impact and limit detection that turns contacts and
 // loads into crashes and messages, and the placement of a vehicle flying or
-// at rest on ground, deck or water.
+// at rest on ground, deck or water, or by hand to a height, heading or speed.
 #include <cmath>
 #include <cstdio>
 
@@ -207,4 +207,34 @@ void vehicle_place(VehicleObject& v, VehicleWorld& world, float heading, float p
     v.altitude = altitude;
     v.start_position = f.scene_frame_pos() + world.frame.origin_offset;
     v.start_heading = heading;
+}
+
+void VehicleObject::vehicle_set_attitude(float heading, bool flying) {
+    hub_world_begin_frame();  // placed between frames, on the hub's values as they are now
+    vehicle_place(*this, hub_vehicle_world(), heading, 0, 0, flying);
+}
+
+void VehicleObject::vehicle_set_height(float h) {
+    if (!mass_frame || !std::isfinite(h)) return;
+    hub_world_begin_frame();  // between frames, on the hub's origin as it is now
+    mass_frame->local._42 = h - hub_vehicle_world().frame.origin_offset.y;
+    mass_frame->scene_frame_update_transform();
+    vehicle_sync_root_to_frame(*this);
+    target_altitude = h;
+}
+
+void VehicleObject::vehicle_set_heading(float psi) {
+    if (!mass_frame || !std::isfinite(psi)) return;
+    mass_frame->scene_frame_set_rotation(psi, 0, 0);
+    mass_frame->scene_frame_update_transform();
+    velocity = airspeed * vec3_normalize(matrix_row(mass_frame->world, 2));
+    vehicle_sync_root_body(*this);
+    commanded_heading = psi;
+}
+
+void VehicleObject::vehicle_set_speed(float speed) {
+    if (!mass_frame || !std::isfinite(speed)) return;
+    airspeed = speed;
+    velocity = speed * vec3_normalize(matrix_row(mass_frame->world, 2));
+    vehicle_sync_root_body(*this);
 }

@@ -427,3 +427,5 @@ void vehicle_draw_map_track(VehicleObject& v) {
     (void)device->draw_primitive_up(prim_line_strip, uint32_t(count - 1), v.track_b, sizeof(Vec3));
     device->set_texture(0, TextureHandle{});
 }
+
+void VehicleObject::vehicle_sync_frames() { ::vehicle_sync_frames(*this); }

@@ -11,6 +11,7 @@
 #include "app/scene_forwarding.h"
 #include "app/scene_frame.h"
 #include "platform/files.h"
+#include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"
 
 namespace {
@@ -360,3 +361,46 @@ void vehicle_sync_root_to_frame(VehicleObject& v) {
     v.root_body->local = v.mass_frame->local;
     rigid_body_refresh(*v.root_body);
 }
+
+bool VehicleObject::vehicle_replay_state(bool& running, Vec3& recorded) {
+    running = replay_playing;
+    recorded = velocity;
+    return replay_active;
+}
+
+bool VehicleObject::vehicle_replay(VehicleReplay& state, bool apply) {
+    const int32_t count = std::clamp(replay_count, 0, kTrackSize);
+    if (!apply) {
+        state.count = count;
+        state.position = replay_index;
+        state.replaying = replay_active;
+        state.advancing = replay_playing;
+        state.from_file = replay_loop;
+        return true;
+    }
+    replay_active = state.replaying;
+    replay_playing = state.advancing;
+    replay_index = std::clamp(state.position, 0, std::max(count - 1, 0));
+    return true;
+}
+
+void VehicleObject::vehicle_replay_seek(int32_t position) {
+    const int32_t count = std::clamp(replay_count, 0, kTrackSize);
+    replay_index = std::clamp(position, 0, std::max(count - 1, 0));
+    if (count == 0) return;
+    // The pose of the record itself, also for the last one, which the
+    // playing step never reaches as a lower record.
+    const VehicleStateRecord& r = replay[replay_index];
+    replay_clock = r.time;
+    replay_clock_rest = 0;
+    hub_world_begin_frame();  // between frames, on the hub's values as they are now
+    VehicleWorld& world = hub_vehicle_world();
+    vehicle_take_record_values(*this, r, r, 0.0f);
+    replay_position = Vec3{r.position[0], r.position[1], r.position[2]};
+    vehicle_take_record_pose(*this, replay_position - world.frame.origin_offset, r.heading, r.pitch, r.bank);
+    vehicle_sync_root_to_frame(*this);
+}
+
+bool VehicleObject::vehicle_write_replay(const char* path) { return path && ::vehicle_write_replay(*this, path); }
+
+bool VehicleObject::vehicle_read_replay(const char* path) { return path && ::vehicle_read_replay(*this, path); }

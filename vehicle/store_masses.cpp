@@ -65,3 +65,5 @@ void vehicle_refuel_and_reload(VehicleObject& v) {
     v.fuel_left = v.fuel_time;
     vehicle_reload_stores(v);
 }
+
+void VehicleObject::vehicle_refuel_and_reload() { ::vehicle_refuel_and_reload(*this); }

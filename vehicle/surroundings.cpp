@@ -136,3 +136,13 @@ void vehicle_sample_environment(VehicleObject& v, VehicleWorld& world) {
         v.horn_event = true;
     }
 }
+
+void VehicleObject::vehicle_body_motion(Vec3& linear, Vec3& angular) {
+    linear = velocity;
+    angular = {0, 0, 0};
+    if (!root_body) return;
+    // The root keeps its rates in body axes (x pitch, y yaw, z roll).
+    const Matrix& w = root_body->world;
+    const Vec3& r = root_body->angular_velocity;
+    angular = r.x * Vec3{w._11, w._12, w._13} + r.y * Vec3{w._21, w._22, w._23} + r.z * Vec3{w._31, w._32, w._33};
+}

@@ -10,6 +10,7 @@
 #include "app/scene_frame.h"
 #include "scene/mesh_node.h"
 #include "vehicle/controls_local.h"
+#include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"
 
 namespace {
@@ -283,4 +284,30 @@ void VehicleObject::vehicle_undock() {
     docked = false;
     vehicle_update_dock_cables(*this, world);
     (void)::vehicle_release_cable(*this, world, true);
+}
+
+bool VehicleObject::vehicle_release_cable(bool also_release_tow) {
+    return ::vehicle_release_cable(*this, hub_vehicle_world(), also_release_tow);
+}
+
+bool VehicleObject::vehicle_release_towed() { return ::vehicle_release_towed(*this, hub_vehicle_world()); }
+
+bool VehicleObject::vehicle_tie_cable(Vehicle* tug, SceneFrame* anchor, const VehicleCable& cable) {
+    // Every vehicle of the table is the library's own object (its factory's).
+    return ::vehicle_tie_cable(*this, static_cast<VehicleObject*>(tug), anchor, cable);
+}
+
+void VehicleObject::vehicle_begin_tow() { ::vehicle_begin_tow(*this); }
+
+bool VehicleObject::vehicle_ground_tow(const VehicleCable& cable, float speed) {
+    hub_world_begin_frame();  // the ground under the truck as the hub sees it now
+    return ::vehicle_ground_tow(*this, hub_vehicle_world(), cable, speed);
+}
+
+void VehicleObject::vehicle_start_tug(float target) {
+    autopilot_on = true;
+    engine_on = true;
+    parking_brakes = false;
+    target_altitude = target;
+    vehicle_reset_autopilot_state(*this);
 }

@@ -2,6 +2,7 @@
 // answers of the vehicle's world.
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "app/app.h"
 #include "app/scene_frame.h"
@@ -138,3 +139,5 @@ bool vehicle_set_name(VehicleObject& v, const char* full_name) {
     std::snprintf(v.skin, sizeof(v.skin), "%.*s", int(sizeof(v.skin) - 1), skin ? skin : "");
     return true;
 }
+
+Vehicle* vehicle_construct_object() { return new (std::nothrow) VehicleObject; }

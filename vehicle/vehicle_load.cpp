@@ -237,3 +237,5 @@ void vehicle_load_models(VehicleObject& v) {
     (void)vehicle_read_stores_cfg(v);
     vehicle_read_views_cfg(v);
 }
+
+bool VehicleObject::vehicle_load_entry(const char* text, int index) { return vehicle_load(*this, text, index); }

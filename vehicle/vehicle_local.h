@@ -290,7 +290,7 @@ struct RemoteInbox {
 };
 
 /// The vehicle object. See the file comment; members are grouped as the vehicle uses them.
-class VehicleObject final : public Vehicle {
+class VehicleObject final : public Vehicle, public VehicleControls {
 public:
     /// vehicle_construct.
     VehicleObject();
@@ -326,7 +326,7 @@ public:
     void vehicle_drag_control(int x, int y, uint32_t buttons, float dx, float dy) override;  // See: Vehicle
     void vehicle_release_control() override;                              // See: Vehicle
     const VehicleReadout* vehicle_readout() const override { return &readout; }  // See: Vehicle
-    // What the vehicle table and the world queries read and ask (vehicle/scene_access.cpp).
+    // What the vehicle table and the world queries read and ask.
     bool vehicle_load_entry(const char* text, int index) override;          // See: Vehicle
     void vehicle_set_slot(int index) override { own_slot = index; }        // See: Vehicle
     void vehicle_set_current(bool current) override { current_vehicle_flag = current; }  // See: Vehicle
@@ -348,56 +348,58 @@ public:
     void vehicle_set_attitude(float heading, bool flying) override;        // See: Vehicle
     // A new vehicle flies itself; the player's own starts with its autopilot off.
     void vehicle_set_computer_pilot(bool on) override { autopilot_on = on; }  // See: Vehicle
-    bool vehicle_autopilot_settings(AutopilotSettings& out) const override;  // See: Vehicle
-    void vehicle_set_autopilot_settings(const AutopilotSettings& in, bool reset) override;  // See: Vehicle
-    bool vehicle_script_step(ScriptStep& out) const override;             // See: Vehicle
-    void vehicle_set_single_step_script(int32_t opcode) override;         // See: Vehicle
-    int32_t vehicle_station_count() const override { return station_count; }  // See: Vehicle
-    const Weapon* vehicle_station_weapon(int32_t station) const override;  // See: Vehicle
-    int32_t vehicle_selected_station() const override { return selected_station; }  // See: Vehicle
-    void vehicle_set_selected_station(int32_t station) override;          // See: Vehicle
-    float vehicle_wing_span() const override { return wing_span; }         // See: Vehicle
-    void vehicle_fire_selected_station() override;                         // See: Vehicle
     void vehicle_undock() override;                                        // See: Vehicle
     SceneFrame* vehicle_ejected_pilot() override;                          // See: Vehicle
     bool vehicle_test_hit(const Vec3& position, const Vec3& velocity) override;  // See: Vehicle
     void vehicle_hit_fuel() override;                                      // See: Vehicle
     SceneFrame* vehicle_weapon_target() override;                          // See: Vehicle
-    // What the replay and script windows read and ask (vehicle/window_access.cpp).
-    bool vehicle_replay(VehicleReplay& state, bool apply) override;        // See: Vehicle
-    void vehicle_replay_seek(int32_t position) override;                   // See: Vehicle
-    bool vehicle_release_cable(bool also_release_tow) override;            // See: Vehicle
-    bool vehicle_script(VehicleScriptState& state) override;               // See: Vehicle
-    void vehicle_script_set_step(int32_t step) override;                   // See: Vehicle
-    void vehicle_script_load(const char* name) override;                   // See: Vehicle
-    void vehicle_script_clear() override;                                  // See: Vehicle
-    bool vehicle_situation(VehicleSituation& state, bool apply) override;  // See: Vehicle
-    // What the vehicle windows read and ask (vehicle/vehicle_windows_access.cpp).
-    bool vehicle_status(VehicleStatus& status) override;                   // See: Vehicle
-    void vehicle_set_autopilot(bool on) override;                          // See: Vehicle
-    void vehicle_set_engine(bool on) override { engine_on = on; }          // See: Vehicle
-    void vehicle_refuel_and_reload() override;                             // See: Vehicle
     void vehicle_repair() override;                                        // See: Vehicle
-    void vehicle_set_height(float h) override;                             // See: Vehicle
-    void vehicle_set_heading(float psi) override;                          // See: Vehicle
-    void vehicle_set_speed(float speed) override;                          // See: Vehicle
-    bool vehicle_write_replay(const char* path) override;                  // See: Vehicle
-    bool vehicle_read_replay(const char* path) override;                   // See: Vehicle
-    int32_t vehicle_viewpoint_count() override { return viewpoint_count; } // See: Vehicle
-    void vehicle_add_viewpoint() override;                                 // See: Vehicle
-    void vehicle_delete_viewpoint(int32_t index) override;                 // See: Vehicle
-    void vehicle_select_viewpoint(int32_t index) override;                 // See: Vehicle
-    bool vehicle_write_views_cfg() override;                               // See: Vehicle
-    bool vehicle_release_towed() override;                                 // See: Vehicle
-    bool vehicle_tie_cable(Vehicle* tug, SceneFrame* anchor, const VehicleCable& cable) override;  // See: Vehicle
-    void vehicle_begin_tow() override;                                     // See: Vehicle
-    bool vehicle_ground_tow(const VehicleCable& cable, float speed) override;  // See: Vehicle
-    void vehicle_start_tug(float target) override;                         // See: Vehicle
-    SceneFrame* vehicle_damage_model(int model) override;                  // See: Vehicle
-    bool vehicle_edit(VehicleEdit& edit) override;                         // See: Vehicle
-    bool vehicle_on_hit(SceneFrame& part, bool effects) override;          // See: Vehicle
     void vehicle_apply_network_state(const uint8_t* state, size_t size, uint32_t sender, const char* sender_name,
                                      float lag) override;  // See: Vehicle
+
+    // The windows, panels and editors reach the vehicle itself.
+    VehicleControls& vehicle_controls() override { return *this; }  // See: Vehicle
+    bool vehicle_autopilot_settings(AutopilotSettings& out) const override;  // See: VehicleControls
+    void vehicle_set_autopilot_settings(const AutopilotSettings& in, bool reset) override;  // See: VehicleControls
+    bool vehicle_script_step(ScriptStep& out) const override;             // See: VehicleControls
+    void vehicle_set_single_step_script(int32_t opcode) override;         // See: VehicleControls
+    int32_t vehicle_station_count() const override { return station_count; }  // See: VehicleControls
+    const Weapon* vehicle_station_weapon(int32_t station) const override;  // See: VehicleControls
+    int32_t vehicle_selected_station() const override { return selected_station; }  // See: VehicleControls
+    void vehicle_set_selected_station(int32_t station) override;          // See: VehicleControls
+    float vehicle_wing_span() const override { return wing_span; }         // See: VehicleControls
+    void vehicle_fire_selected_station() override;                         // See: VehicleControls
+    bool vehicle_replay(VehicleReplay& state, bool apply) override;        // See: VehicleControls
+    void vehicle_replay_seek(int32_t position) override;                   // See: VehicleControls
+    bool vehicle_release_cable(bool also_release_tow) override;            // See: VehicleControls
+    bool vehicle_script(VehicleScriptState& state) override;               // See: VehicleControls
+    void vehicle_script_set_step(int32_t step) override;                   // See: VehicleControls
+    void vehicle_script_load(const char* name) override;                   // See: VehicleControls
+    void vehicle_script_clear() override;                                  // See: VehicleControls
+    bool vehicle_situation(VehicleSituation& state, bool apply) override;  // See: VehicleControls
+    bool vehicle_status(VehicleStatus& status) override;                   // See: VehicleControls
+    void vehicle_set_autopilot(bool on) override;                          // See: VehicleControls
+    void vehicle_set_engine(bool on) override { engine_on = on; }          // See: VehicleControls
+    void vehicle_refuel_and_reload() override;                             // See: VehicleControls
+    void vehicle_set_height(float h) override;                             // See: VehicleControls
+    void vehicle_set_heading(float psi) override;                          // See: VehicleControls
+    void vehicle_set_speed(float speed) override;                          // See: VehicleControls
+    bool vehicle_write_replay(const char* path) override;                  // See: VehicleControls
+    bool vehicle_read_replay(const char* path) override;                   // See: VehicleControls
+    int32_t vehicle_viewpoint_count() override { return viewpoint_count; } // See: VehicleControls
+    void vehicle_add_viewpoint() override;                                 // See: VehicleControls
+    void vehicle_delete_viewpoint(int32_t index) override;                 // See: VehicleControls
+    void vehicle_select_viewpoint(int32_t index) override;                 // See: VehicleControls
+    bool vehicle_write_views_cfg() override;                               // See: VehicleControls
+    bool vehicle_release_towed() override;                                 // See: VehicleControls
+    // See: VehicleControls
+    bool vehicle_tie_cable(Vehicle* tug, SceneFrame* anchor, const VehicleCable& cable) override;
+    void vehicle_begin_tow() override;                                     // See: VehicleControls
+    bool vehicle_ground_tow(const VehicleCable& cable, float speed) override;  // See: VehicleControls
+    void vehicle_start_tug(float target) override;                         // See: VehicleControls
+    SceneFrame* vehicle_damage_model(int model) override;                  // See: VehicleControls
+    bool vehicle_edit(VehicleEdit& edit) override;                         // See: VehicleControls
+    bool vehicle_on_hit(SceneFrame& part, bool effects) override;          // See: VehicleControls
 
     // ---- Script (the own route is the scene-facing `waypoints`; its `next` is the
     // waypoint being flown to, 1-based, 0 while not navigating) ----

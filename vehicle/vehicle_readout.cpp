@@ -1,6 +1,7 @@
 // The vehicle's readout: the plain copy of its state that the heads-up display,
 // the in-flight overlay and the navaid markers read, refreshed once a frame
-// after the vehicle moved.
+// after the vehicle moved; and the status the vehicle windows read.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/scene_frame.h"
@@ -61,4 +62,23 @@ void vehicle_fill_readout(VehicleObject& v) {
     r.max_rounds = w ? w->max_rounds : 0;
     r.rounds_fired = w ? w->rounds_fired : 0;
     r.weapon_spent = w && w->out_of_rounds;
+}
+
+bool VehicleObject::vehicle_status(VehicleStatus& s) {
+    s.heading = heading;
+    s.airspeed = airspeed;
+    s.altitude = altitude;
+    s.mass = mass;
+    s.weight = weight;
+    s.reference_speed = ref_speed;
+    s.fuel_fraction = std::clamp(fuel_time > 0.0f ? fuel_left / fuel_time : 0.0f, 0.0f, 1.0f);
+    s.autopilot_on = autopilot_on;
+    s.engine_on = engine_on;
+    s.broken = broken;
+    s.cable_in_use = cable_out;
+    s.has_tow_cable = tow_cable != nullptr;
+    s.has_hook = hook_cable != nullptr;
+    s.cable_position = tow_cable ? tow_cable->position : Vec3{0, 0, 0};
+    s.hook_position = hook_cable ? hook_cable->position : Vec3{0, 0, 0};
+    return true;
 }

@@ -116,3 +116,11 @@ void vehicle_select_viewpoint(VehicleObject& v, int index) {
     }
     if (v.view_frame) v.view_frame->scene_frame_set_position(eye.x, eye.y, eye.z);
 }
+
+void VehicleObject::vehicle_add_viewpoint() { ::vehicle_add_viewpoint(*this); }
+
+void VehicleObject::vehicle_delete_viewpoint(int32_t index) { ::vehicle_delete_viewpoint(*this, index); }
+
+void VehicleObject::vehicle_select_viewpoint(int32_t index) { ::vehicle_select_viewpoint(*this, index); }
+
+bool VehicleObject::vehicle_write_views_cfg() { return ::vehicle_write_views_cfg(*this); }

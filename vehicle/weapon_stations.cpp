@@ -1,5 +1,6 @@
 // Weapon stations: the stations read from "stores.cfg", the selection of one,
 // the per-frame aiming and update of their weapons, and firing them.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -192,3 +193,13 @@ void vehicle_fire_weapon(VehicleObject& v) {
     }
     v.fired = true;
 }
+
+const Weapon* VehicleObject::vehicle_station_weapon(int32_t station) const {
+    return station >= 0 && station < station_count ? station_weapons[station] : nullptr;
+}
+
+void VehicleObject::vehicle_set_selected_station(int32_t station) {
+    selected_station = std::clamp(station, 0, station_count);
+}
+
+void VehicleObject::vehicle_fire_selected_station() { vehicle_fire_weapon(*this); }

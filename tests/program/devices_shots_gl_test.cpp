@@ -54,12 +54,12 @@ TEST(DevicesShots, TheBoatsDisplaysAndTheTelescopeOverTheHarbour) {
         f->scene_frame_update_transform();
         v->vehicle_set_computer_pilot(false);
         VehicleSituation st;
-        (void)v->vehicle_situation(st, false);
+        (void)v->vehicle_controls().vehicle_situation(st, false);
         st.heading = heading;
         st.velocity = speed;
         st.engine = true;
         st.control_rpm = 0.6f;
-        (void)v->vehicle_situation(st, true);
+        (void)v->vehicle_controls().vehicle_situation(st, true);
         return v;
     };
 
@@ -112,9 +112,9 @@ TEST(DevicesShots, TheBoatsDisplaysAndTheTelescopeOverTheHarbour) {
     Vehicle* sub = add("submarine", -6, -12, 0, 1.57f, 1);
     ASSERT_NE(sub, nullptr);
     VehicleSituation dive;
-    (void)sub->vehicle_situation(dive, false);
+    (void)sub->vehicle_controls().vehicle_situation(dive, false);
     dive.ballast = 0;  // no air in its tanks: it stays down
-    (void)sub->vehicle_situation(dive, true);
+    (void)sub->vehicle_controls().vehicle_situation(dive, true);
     gui_root().gui_open_window(echo_sounder_window_proc);
     ASSERT_NE(gui_root().gui_find_window(echo_sounder_window_proc), nullptr);
     // The hull answers the sounder while it is under the boat.

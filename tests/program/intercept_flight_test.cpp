@@ -57,29 +57,29 @@ TEST(InterceptFlight, OneOfTwoHostileJetsShootsTheOtherDownAndLeavesTheHuntForHo
     f->scene_frame_update_transform();
     enemy->vehicle_set_attitude(-0.5f * kPi, true);
     VehicleSituation st;
-    (void)enemy->vehicle_situation(st, false);
+    (void)enemy->vehicle_controls().vehicle_situation(st, false);
     st.heading = -0.5f * kPi;
     st.velocity = 150;
     st.engine = true;
     st.gear = false;
-    (void)enemy->vehicle_situation(st, true);
+    (void)enemy->vehicle_controls().vehicle_situation(st, true);
     if (std::getenv("QUORLAN_INTERCEPT_TAIL")) {
         SceneFrame* o = own->vehicle_position_frame();
         o->scene_frame_set_position(field.x + 8400.0f, field.y + 900.0f, field.z);
         o->scene_frame_update_transform();
         own->vehicle_set_attitude(-0.5f * kPi, true);
-        (void)own->vehicle_situation(st, true);
+        (void)own->vehicle_controls().vehicle_situation(st, true);
     }
     own->side = 2;
     enemy->side = 1;
-    if (std::getenv("QUORLAN_INTERCEPT_BOTH")) enemy->vehicle_script_load("intercept.txt");
+    if (std::getenv("QUORLAN_INTERCEPT_BOTH")) enemy->vehicle_controls().vehicle_script_load("intercept.txt");
     else {
     enemy->autopilot_on = true;
     enemy->autopilot_mode = kAltitudeHold | kHeadingHold;
     enemy->target_altitude = enemy->altitude;
     enemy->commanded_heading = -0.5f * kPi;
     }
-    own->vehicle_script_load("intercept.txt");
+    own->vehicle_controls().vehicle_script_load("intercept.txt");
     ASSERT_GT(own->script.step_count, 0);
     const int32_t until = step_of(own->script, kOpUntil), disengage = step_of(own->script, kOpDisengage);
     ASSERT_GE(until, 0);

@@ -230,10 +230,10 @@ TEST(MapShots, MapAutopilotNavigationAndRadarOverTheDemoWorld) {
         if (!c->on) press(*ap, c);
     }
     AutopilotSettings before;
-    ASSERT_TRUE(jet->vehicle_autopilot_settings(before));
+    ASSERT_TRUE(jet->vehicle_controls().vehicle_autopilot_settings(before));
     press(*ap, control_with_text(*ap, "^"));
     AutopilotSettings held;
-    ASSERT_TRUE(jet->vehicle_autopilot_settings(held));
+    ASSERT_TRUE(jet->vehicle_controls().vehicle_autopilot_settings(held));
     EXPECT_TRUE(held.on);
     EXPECT_EQ(held.mode & (kAutopilotAltitude | kAutopilotHeading | kAutopilotNav),
               kAutopilotAltitude | kAutopilotHeading | kAutopilotNav);
@@ -319,7 +319,8 @@ TEST(MapShots, MapAutopilotNavigationAndRadarOverTheDemoWorld) {
     }
     press(*mfd, control_with_text(*mfd, "WEAPN"));
     press(*mfd, control_with_text(*mfd, "NEXT"));
-    EXPECT_EQ(jet->vehicle_selected_station(), std::min(1, jet->vehicle_station_count()));
+    EXPECT_EQ(jet->vehicle_controls().vehicle_selected_station(),
+              std::min(1, jet->vehicle_controls().vehicle_station_count()));
     frames(s, 2);
     save("mfd_weapons.png");
     gui_root().gui_close_window(mfd_radar_window_proc);

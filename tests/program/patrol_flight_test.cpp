@@ -49,7 +49,7 @@ TEST(PatrolFlight, TheAirplaneFliesThePatrolFromRestOnTheRunwayToAStopOnIt) {
     }
     ASSERT_TRUE(found);
 
-    v->vehicle_script_load("patrol.txt");
+    v->vehicle_controls().vehicle_script_load("patrol.txt");
     ASSERT_GT(v->script.step_count, 0);
     FixedStepClock clock;
     const bool log = std::getenv("QUORLAN_PATROL_LOG") != nullptr;

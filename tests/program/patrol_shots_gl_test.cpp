@@ -31,7 +31,7 @@ TEST(PatrolShots, TheJetOnFinalAndStoppedOnTheRunway) {
     auto* v = static_cast<VehicleObject*>(s.current_vehicle);
     ASSERT_NE(v, nullptr);
     scene_proxy().scene_proxy_set_wind(0.0f, kPi);
-    v->vehicle_script_load("patrol.txt");
+    v->vehicle_controls().vehicle_script_load("patrol.txt");
     const char* const wanted[] = {"Final", "Stopped"};
     int taken = 0;
     {

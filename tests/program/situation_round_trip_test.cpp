@@ -37,7 +37,7 @@ std::string file_text(const char* path) {
 
 VehicleSituation state_of(int i) {
     VehicleSituation st;
-    EXPECT_TRUE(scene().vehicles[i]->vehicle_situation(st, false));
+    EXPECT_TRUE(scene().vehicles[i]->vehicle_controls().vehicle_situation(st, false));
     return st;
 }
 
@@ -50,7 +50,7 @@ int index_of(const char* name) {
 
 void apply(int i, const VehicleSituation& st) {
     VehicleSituation copy = st;
-    EXPECT_TRUE(scene().vehicles[i]->vehicle_situation(copy, true));
+    EXPECT_TRUE(scene().vehicles[i]->vehicle_controls().vehicle_situation(copy, true));
 }
 
 // Each vehicle's place and state as the next save would write them.

@@ -137,7 +137,7 @@ TEST(WindowsShots, AMissionFlownSavedLoadedAndReplayed) {
         int n = 0;
         for (int i = 0; i < s.vehicle_count; ++i) {
             VehicleReplay r;
-            if (s.vehicles[i]->vehicle_replay(r, false) && r.replaying) ++n;
+            if (s.vehicles[i]->vehicle_controls().vehicle_replay(r, false) && r.replaying) ++n;
         }
         return n;
     };

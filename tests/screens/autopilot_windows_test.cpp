@@ -64,12 +64,13 @@ TEST(AutopilotSteps, ArrowsActOnlyInTheirModes) {
 }
 
 // A vehicle with an autopilot and a script of one step at most.
-struct Flown : NullVehicle {
+struct Flown : NullVehicle, VehicleControls {
     VehicleReadout readout;
     AutopilotSettings settings;
     int resets = 0;
     int32_t script = -1;  // opcode of the one step, -1 none
     const char* name = "Cub";
+    VehicleControls& vehicle_controls() override { return *this; }
     const VehicleReadout* vehicle_readout() const override { return &readout; }
     const char* vehicle_name() const override { return name; }
     bool vehicle_autopilot_settings(AutopilotSettings& out) const override {

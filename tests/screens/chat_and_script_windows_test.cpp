@@ -91,10 +91,11 @@ TEST(ScriptListing, LeavesOutEmptyAndCommentedLines) {
 }
 
 // A vehicle whose script is a double.
-struct ScriptedVehicle : NullVehicle {
+struct ScriptedVehicle : NullVehicle, VehicleControls {
     std::string name;
     VehicleScriptState script;
     std::string loaded;
+    VehicleControls& vehicle_controls() override { return *this; }
     bool vehicle_load_entry(const char* text, int) override {
         name = text;
         return true;

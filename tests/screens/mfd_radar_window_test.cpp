@@ -21,7 +21,7 @@ namespace {
 
 
 // A vehicle at a scene point with a heading, speed, altitude and stations.
-struct Contact : Vehicle {
+struct Contact : Vehicle, VehicleControls {
     SceneFrame root;
     VehicleReadout readout;
     std::string name = "Cub";
@@ -32,6 +32,7 @@ struct Contact : Vehicle {
         root.world._41 = x;
         root.world._43 = z;
     }
+    VehicleControls& vehicle_controls() override { return *this; }
     const char* vehicle_name() const override { return name.c_str(); }
     const VehicleReadout* vehicle_readout() const override { return &readout; }
     SceneFrame* vehicle_position_frame() override { return &root; }

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Recorder : Vehicle {
+struct Recorder : Vehicle, VehicleControls {
     VehicleReplay state;
     int tows_released = 0, syncs = 0;
     explicit Recorder(int32_t count, bool from_file = false) {
@@ -20,6 +20,7 @@ struct Recorder : Vehicle {
         state.position = std::max(count - 1, 0);
         state.from_file = from_file;
     }
+    VehicleControls& vehicle_controls() override { return *this; }
     bool vehicle_replay(VehicleReplay& r, bool apply) override {
         if (!apply) {
             r = state;

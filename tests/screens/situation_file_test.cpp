@@ -42,10 +42,11 @@ struct Kind {
 constexpr Kind kKinds[] = {{"Balloon", 12}, {"Sub", 11}, {"Yacht", 10}, {"Cub", 1}};
 
 // A vehicle that keeps the situation state it is given and hands it back.
-struct SituationVehicle : NullVehicle {
+struct SituationVehicle : NullVehicle, VehicleControls {
     SceneFrame frame, eye;
     VehicleSituation state;
     std::string name;
+    VehicleControls& vehicle_controls() override { return *this; }
     bool vehicle_load_entry(const char* text, int) override {
         name = text;
         name = name.substr(0, name.find('#'));
