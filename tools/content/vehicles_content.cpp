@@ -615,8 +615,10 @@ const char* const kAutogyroReadme =
     "and the stick held back (Down) lift the nose, and the gyro leaves the ground within a few "
     "hundred metres.\n";
 
-// The rotor sits low on its mast and the stick tilts it no more than the tail can
-// hold: full back stick lifts the nose for the take-off instead of over the tail.
+// The rotor sits low on its mast, which leans it back, and the stick tilts it no more
+// than the tail can hold at the low speed of a steep climb: a few taps of back stick
+// lift the gyro off, and the stick left half back climbs it slowly instead of over
+// the tail.
 // The tail's lift slope is steep (a large stabiliser for its span) so the nose
 // keeps its trim; the trim step matches the rotor's tilt per stick a little over,
 // making up for the elevator the trim does not hold. The blades' weight sets how
@@ -630,11 +632,11 @@ autogyro [type]
 0.2 [rotor_chord]
 1.6 [rotor_height]
 2 [num_blades]
-36 [rotor_mass]
+28 [rotor_mass]
 0.06 [rotor_al0]
-0.25 [rotor_tilt]
+0.18 [rotor_tilt]
 16 [wing_cla]
-0.28 [wing_alm]
+0.2 [wing_alm]
 prop [engine_type]
 100 [motor_hp]
 1.7 [prop_diam]
