@@ -520,9 +520,11 @@ std::string jet_gear() {
     return x;
 }
 
-// The wing hangs low over the seat at little incidence, so the centred bar trims it to
-// about 37 m/s, where 70 % throttle holds it near level instead of rearing into a stall;
-// its span damps the roll that the propeller's torque starts.
+// The wing hangs low over the seat at a small incidence, so the centred bar trims it
+// slow enough that full throttle lifts it off the runway with a tap or two of the bar,
+// and not so slow that 70 % throttle rears it into a stall; a wing that stalls late
+// keeps a bar pushed well out mushing rather than falling; its span damps the roll
+// that the propeller's torque starts.
 Vehicle trike() {
     Vehicle v{"trike", R"(// Pelican: a motor trike under a flexible wing.
 trike [type]
@@ -531,8 +533,8 @@ trike [pilot_name]
 16 [wing_sur]
 11 [wing_span]
 1.4 [wing_height]
-0.03 [wing_al0]
-0.28 [wing_alm]
+0.07 [wing_al0]
+0.3 [wing_alm]
 4.5 [wing_cla]
 0.03 [wing_cd0]
 0.06 [wing_cdi]
