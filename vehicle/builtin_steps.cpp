@@ -262,7 +262,11 @@ float hub_sideslip(const VehicleObject& v) {
 
 void autogyro(VehicleObject& v, VehicleWorld& world) {
     if (!need(v, {v.main_rotor, v.vert_stab, v.horiz_stab})) return missing_elements(v);
-    const Frame f = inputs(v, world);
+    // The mast leans the disc back: the air of the run blows up through it with the stick
+    // centred, so the rotor lifts the gyro off at flying speed and holds it in cruise without
+    // the stick held back.
+    Frame f = inputs(v, world);
+    f.trim += kAutogyroMastTilt;
     // On the wheels the crossing air is the breeze over a standing craft, not a sideslip to fly out of.
     rotor_attitude(v, f, v.on_ground ? 0.0f : kRotorDihedral * hub_sideslip(v));
     v.vert_stab->control_angle = 0.5f * f.y;

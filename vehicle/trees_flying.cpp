@@ -217,7 +217,8 @@ void build_rotorcraft_tree(VehicleObject& v, TreeBuilder& b) {
     }
     vehicle_add_bumper_points(v, b, 0, 0, 0);
     contacts(v);
-    RigidBody* rotor = b.add(r, 0, v.rotor_height, 0, ElementKind::mrotor, "main_rotor");
+    const float hub_back = heli ? 0.0f : v.rotor_height * std::tan(kAutogyroMastTilt);
+    RigidBody* rotor = b.add(r, 0, v.rotor_height, -hub_back, ElementKind::mrotor, "main_rotor");
     rotor->r_blade = radius;
     rotor->c_blade = c;
     rotor_values(v, *rotor);

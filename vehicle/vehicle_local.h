@@ -1245,6 +1245,9 @@ inline float clamp_value(float v, float lo, float hi) { return v < lo ? lo : (v 
 inline constexpr float kHalfPi = 1.5707964f;
 /// Rotor radii below this are taken as this, so the disc area and the inertia never vanish, m.
 inline constexpr float kMinRotorRadius = 0.1f;
+/// How far an autogyro's mast leans its disc back from the body, rad. The hub sits behind
+/// the centre of mass by as much, so that the leaning disc's lift passes through it.
+inline constexpr float kAutogyroMastTilt = 0.17f;
 /// Reference speeds below this are taken as this, m/s.
 inline constexpr float kMinReferenceSpeed = 0.1f;
 

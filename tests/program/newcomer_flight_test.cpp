@@ -56,6 +56,7 @@ enum class Figure {
     under_way,  // a boat at full throttle: `low` m/s within 20 s, never over `high`
     glide,      // hands off for a minute: the glide ratio within the row's range
     landing,    // down to the ground (the jet on a powered approach to the field), a flare: stopped, whole, upright
+    tapped,     // the take-off keys tapped half a second apart, the nose key the row's taps: up and climbing, whole
 };
 
 // A start point: the scenery chosen in the Free Flight window and the name in its Runway list.
@@ -80,7 +81,8 @@ struct Row {
     Figure figure;
     const Start* start;
     Status status = kLive;
-    float low = 0, high = 0;  // a glide ratio's or a speed's range; a hands-off row's throttle and taps of Left
+    float low = 0, high = 0;  // a glide ratio's or a speed's range; a hands-off row's throttle and taps of Left;
+                              // a tapped take-off's taps of the key that lifts the nose
 };
 
 const Row kRows[] = {
@@ -109,6 +111,7 @@ const Row kRows[] = {
     {kUltraLight, Figure::hands_off, kRunway},
     {kUltraLight, Figure::turn, kRunway},
     {kUltraLight, Figure::landing, kRunway},
+    {kUltraLight, Figure::tapped, kRunway, kLive, 2},
     {kAirplane, Figure::at_rest, kRunway},
     {kAirplane, Figure::launch, kRunway},
     {kAirplane, Figure::hands_off, kRunway},
@@ -120,11 +123,16 @@ const Row kRows[] = {
     {kTrike, Figure::hands_off, kRunway},
     {kTrike, Figure::turn, kRunway},
     {kTrike, Figure::landing, kRunway},
+    {kTrike, Figure::tapped, kRunway, kLive, 2},
+    {kTrike, Figure::tapped, kRunway, kLive, 4},
+    {kTrike, Figure::tapped, kRunway, kLive, 8},
     {kAutogyro, Figure::at_rest, kRunway},
     {kAutogyro, Figure::launch, kRunway},
     {kAutogyro, Figure::hands_off, kRunway},
     {kAutogyro, Figure::turn, kRunway},
     {kAutogyro, Figure::landing, kRunway},
+    {kAutogyro, Figure::tapped, kRunway, kLive, 3},
+    {kAutogyro, Figure::tapped, kRunway, kLive, 10},
     {kHelicopter, Figure::at_rest, kRunway},
     {kHelicopter, Figure::launch, kRunway},
     {kHelicopter, Figure::hands_off, kRunway},
@@ -158,6 +166,7 @@ const char* figure_name(Figure f) {
     case Figure::under_way: return "under way";
     case Figure::glide: return "glide ratio";
     case Figure::landing: return "landing";
+    case Figure::tapped: return "tapped take-off";
     }
     return "";
 }
@@ -578,6 +587,53 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
         return report(!v.broken && ratio >= row.low && ratio <= row.high,
                       "glide ratio %.1f (%.0f m over %.0f m of energy height lost in %.0f s, %.1f m/s), broken %d",
                       ratio, flown, lost, n.time - from_time, n.speed(), int(v.broken));
+    }
+    case Figure::tapped: {
+        // As a newcomer at the real keyboard does it: each key tapped half a second after the
+        // last, the throttle opened tap by tap to full (an autogyro's rotor spun up on the
+        // brakes first, as its readme says), ten seconds of the roll, the row's taps of the key
+        // that lifts the nose (Up for a weight-shift bar, Down for a stick), then hands off.
+        const float heading = v.heading;
+        const Vec3 start = n.position();
+        const auto off_line = [&] {
+            const Vec3 at = n.position();
+            return std::fabs((at.x - start.x) * -std::cos(heading) + (at.z - start.z) * std::sin(heading));
+        };
+        float worst = 0;
+        const auto tap_keys = [&](uint32_t vk, int count, bool shift = false) {
+            for (int i = 0; i < count; ++i) {
+                n.tap(vk, shift);
+                n.fly(0.5f, [&] { worst = std::max(worst, off_line()); return !v.broken; });
+            }
+        };
+        tap_keys(vk_i, 1);
+        if (v.type == kAutogyro) {
+            tap_keys(vk_b, 1, true);
+            tap_keys(vk_6, 4);
+            n.fly(15);
+            tap_keys(vk_b, 1);
+            tap_keys(vk_6, 16);
+        } else {
+            tap_keys(vk_6, 20);
+            n.fly(10, [&] { worst = std::max(worst, off_line()); return !v.broken; });
+        }
+        const float taps_at = n.time;
+        tap_keys(v.weight_shift ? vk_up : vk_down, int(row.low));
+        float lift_off = -1, top_pitch = 0, slowest = 1e6f;
+        n.fly(60, [&] {
+            if (v.on_ground) worst = std::max(worst, off_line());
+            else if (lift_off < 0 && n.height() > 3) lift_off = n.time - taps_at;
+            if (lift_off >= 0) {
+                top_pitch = std::max(top_pitch, v.pitch * kDegreesPerRadian);
+                slowest = std::min(slowest, v.airspeed);
+            }
+            return !v.broken && (lift_off < 0 || n.time - taps_at < lift_off + 30);
+        });
+        return report(!v.broken && lift_off >= 0 && n.height() >= 30 && worst <= 5,
+                      "%d tap(s): off %.0f s after the first, %.0f m up 30 s later, climbing %.1f m/s at %.1f m/s; "
+                      "pitch up to %.0f deg, air %.1f m/s at the slowest, %.1f m off the line on the roll, broken %d",
+                      int(row.low), lift_off, n.height(), v.vertical_speed, v.airspeed, top_pitch, slowest, worst,
+                      int(v.broken));
     }
     case Figure::landing: {
         const Vec3 runway = n.position();

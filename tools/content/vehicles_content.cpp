@@ -520,9 +520,11 @@ std::string jet_gear() {
     return x;
 }
 
-// The wing hangs low over the seat at little incidence, so the centred bar trims it to
-// about 37 m/s, where 70 % throttle holds it near level instead of rearing into a stall;
-// its span damps the roll that the propeller's torque starts.
+// The wing hangs low over the seat at a small incidence, so the centred bar trims it
+// slow enough that full throttle lifts it off the runway with a tap or two of the bar,
+// and not so slow that 70 % throttle rears it into a stall; a wing that stalls late
+// keeps a bar pushed well out mushing rather than falling; its span damps the roll
+// that the propeller's torque starts.
 Vehicle trike() {
     Vehicle v{"trike", R"(// Pelican: a motor trike under a flexible wing.
 trike [type]
@@ -531,8 +533,8 @@ trike [pilot_name]
 16 [wing_sur]
 11 [wing_span]
 1.4 [wing_height]
-0.03 [wing_al0]
-0.28 [wing_alm]
+0.07 [wing_al0]
+0.3 [wing_alm]
 4.5 [wing_cla]
 0.03 [wing_cd0]
 0.06 [wing_cdi]
@@ -615,8 +617,10 @@ const char* const kAutogyroReadme =
     "and the stick held back (Down) lift the nose, and the gyro leaves the ground within a few "
     "hundred metres.\n";
 
-// The rotor sits low on its mast and the stick tilts it no more than the tail can
-// hold: full back stick lifts the nose for the take-off instead of over the tail.
+// The rotor sits low on its mast, which leans it back, and the stick tilts it no more
+// than the tail can hold at the low speed of a steep climb: a few taps of back stick
+// lift the gyro off, and the stick left half back climbs it slowly instead of over
+// the tail.
 // The tail's lift slope is steep (a large stabiliser for its span) so the nose
 // keeps its trim; the trim step matches the rotor's tilt per stick a little over,
 // making up for the elevator the trim does not hold. The blades' weight sets how
@@ -630,11 +634,11 @@ autogyro [type]
 0.2 [rotor_chord]
 1.6 [rotor_height]
 2 [num_blades]
-36 [rotor_mass]
+28 [rotor_mass]
 0.06 [rotor_al0]
-0.25 [rotor_tilt]
+0.18 [rotor_tilt]
 16 [wing_cla]
-0.28 [wing_alm]
+0.2 [wing_alm]
 prop [engine_type]
 100 [motor_hp]
 1.7 [prop_diam]
