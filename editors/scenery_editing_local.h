@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/math3d.h"
+#include "scene/gui/gui.h"
 #include "scene/gui/gui_builders.h"
 
 // ---- Scenery object editing ----
@@ -21,8 +22,9 @@ inline constexpr int32_t kEditMoveX = 1, kEditMoveY = 2, kEditMoveZ = 4, kEditRo
 inline constexpr int32_t kEditPick = 256;
 /// The mode word of design mode with no tool ticked.
 inline constexpr int32_t kEditIdle = 512;
-/// Window message: the editor's current object changed.
-inline constexpr int32_t kGuiCurrentObjectChanged = 13;
+/// Window message: the editor's current object changed; numbered past the
+/// toolkit's own messages, so that a window never reads it as one of them.
+inline constexpr int32_t kGuiCurrentObjectChanged = kGuiCloseRequest + 1;
 
 /// Adds node to the selection, marks it and makes it the current object;
 /// refused (false, nothing written) with the selection full. Writes
