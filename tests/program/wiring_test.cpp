@@ -535,10 +535,10 @@ TEST_F(WiringTest, SettingsFileReachesTheVehiclesPhysics) {
     EXPECT_FALSE(s.real_effects);
 }
 
-// What the editors keep for a run goes with the program's stop: the next
-// start asks the older sceneries' questions again, holds nothing still and
-// shows the choices at their defaults.
-TEST(ProgramStop, TheNextStartKeepsNothingOfTheEditors) {
+// What the windows and the editors keep for a run goes with the program's
+// stop: the next start asks the older sceneries' questions again, holds
+// nothing still and shows the choices at their defaults.
+TEST(ProgramStop, TheNextStartKeepsNothingOfTheWindowsOrTheEditors) {
     app().log_path = nullptr;
     wire_program();
     EXPECT_FALSE(scenery_editor().editor_ask_import_scenery("old", 0));
@@ -546,6 +546,7 @@ TEST(ProgramStop, TheNextStartKeepsNothingOfTheEditors) {
     ASSERT_EQ(run.import_questions.waiting.size(), 1u);
     run.tool_tips_shown = false, run.common_dialogs = true, run.objects_above_water = false;
     run.holding_pages = 1;
+    window_choices().mfd_radar.zoom = 3, window_choices().mfd_radar.page = 1;
     stop_program();
 
     EXPECT_TRUE(run.import_questions.waiting.empty());
@@ -554,6 +555,8 @@ TEST(ProgramStop, TheNextStartKeepsNothingOfTheEditors) {
     EXPECT_FALSE(run.common_dialogs);
     EXPECT_TRUE(run.objects_above_water);
     EXPECT_EQ(run.holding_pages, 0);
+    EXPECT_EQ(window_choices().mfd_radar.zoom, 0);
+    EXPECT_EQ(window_choices().mfd_radar.page, 0);
 }
 
 }  // namespace
