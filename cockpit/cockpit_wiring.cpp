@@ -18,6 +18,7 @@
 #include "platform/render_programs.h"
 #include "scene/gui/hud_canvas.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 
 namespace {
@@ -35,29 +36,66 @@ vec4 pixel_main() {
 }
 )";
 
-// The picture and the texture it is shown from (same size and layout).
-struct HudPicture {
+// The heads-up window's picture and the texture it is shown from (same size
+// and layout): made at its first refresh, freed with the window.
+struct HudWindowState {
     Canvas* canvas = nullptr;
     TextureHandle texture;
     RenderDevice* device = nullptr;
     uint32_t next_refresh = 0;
+
+    HudWindowState() = default;
+    HudWindowState(const HudWindowState&) = delete;
+    HudWindowState& operator=(const HudWindowState&) = delete;
+    ~HudWindowState() {
+        canvas_destroy(canvas);
+        // A texture of a device already gone went with it.
+        if (device && device == app().device.get()) (void)device->release(texture);
+    }
 };
-HudPicture g_hud;
 
 const VehicleReadout* readout_of(Vehicle* v) { return v ? v->vehicle_readout() : nullptr; }
 
-bool make_hud_objects(RenderDevice& d) {
-    if (!g_hud.canvas) g_hud.canvas = canvas_create(kHudCanvasWidth, kHudCanvasHeight, CanvasFormat::rgb565);
-    if (g_hud.device != &d) {
-        g_hud.texture = TextureHandle{};
-        g_hud.device = &d;
+bool make_hud_objects(HudWindowState& hud, RenderDevice& d) {
+    if (!hud.canvas) hud.canvas = canvas_create(kHudCanvasWidth, kHudCanvasHeight, CanvasFormat::rgb565);
+    if (hud.device != &d) {
+        hud.texture = TextureHandle{};
+        hud.device = &d;
     }
-    if (!static_cast<bool>(g_hud.texture) &&
-        !d.create_texture(kHudCanvasWidth, kHudCanvasHeight, 1, 0, fmt_r5g6b5, pool_managed, g_hud.texture)) {
+    if (!static_cast<bool>(hud.texture) &&
+        !d.create_texture(kHudCanvasWidth, kHudCanvasHeight, 1, 0, fmt_r5g6b5, pool_managed, hud.texture)) {
         return false;
     }
-    return g_hud.canvas != nullptr;
+    return hud.canvas != nullptr;
 }
+
+void build_hud(GuiWindow& w, HudWindowState&) {
+    w.gui_clear_window();
+    w.open = 1;
+    w.draw_hook = 1;
+    w.update = 1;
+}
+
+void refresh_hud(GuiWindow&, HudWindowState& hud) {
+    RenderDevice* d = app().device.get();
+    if (d && scene_proxy().tick > hud.next_refresh && make_hud_objects(hud, *d)) {
+        hud_draw(hud.canvas, hud_input_from_scene());
+        (void)hud_canvas_copy_to_texture(hud.canvas, *d, hud.texture);
+        hud.next_refresh = scene_proxy().tick + kHudRefreshMs;
+    }
+}
+
+void draw_hud(GuiWindow&, HudWindowState& hud) {
+    RenderDevice* d = app().device.get();
+    if (d && hud.device == d && static_cast<bool>(hud.texture)) {
+        d->set_render_state(rs_alphablendenable, 1);
+        d->set_pixel_shader(kHudPixelProgram);
+        overlay().overlay_draw_textured_quad(-1, -1, 1, 1, 0, 1, 1, 0, 0xFFFFFFFF, hud.texture);
+        d->set_pixel_shader(0);
+    }
+}
+
+constexpr GuiWindowTable<HudWindowState> kHudTable{.build = build_hud, .update = refresh_hud, .draw = draw_hud};
 
 // The players' pictures: this side's own, network\me.jpg, and the one every
 // other player shows, network\user.jpg; read once a device. Without me.jpg
@@ -109,35 +147,7 @@ HudInput hud_input_from_scene() {
     return in;
 }
 
-int32_t hud_overlay_window_proc(GuiWindow& w, int32_t message) {
-    RenderDevice* d = app().device.get();
-    switch (message) {
-        case kGuiBuild:
-            w.gui_clear_window();
-            w.open = 1;
-            w.draw_hook = 1;
-            w.update = 1;
-            break;
-        case kGuiUpdate:
-            if (d && scene_proxy().tick > g_hud.next_refresh && make_hud_objects(*d)) {
-                hud_draw(g_hud.canvas, hud_input_from_scene());
-                (void)hud_canvas_copy_to_texture(g_hud.canvas, *d, g_hud.texture);
-                g_hud.next_refresh = scene_proxy().tick + kHudRefreshMs;
-            }
-            break;
-        case kGuiDrawHook:
-            if (d && g_hud.device == d && static_cast<bool>(g_hud.texture)) {
-                d->set_render_state(rs_alphablendenable, 1);
-                d->set_pixel_shader(kHudPixelProgram);
-                overlay().overlay_draw_textured_quad(-1, -1, 1, 1, 0, 1, 1, 0, 0xFFFFFFFF, g_hud.texture);
-                d->set_pixel_shader(0);
-            }
-            break;
-        default:
-            break;
-    }
-    return 0;
-}
+int32_t hud_overlay_window_proc(GuiWindow& w, int32_t message) { return gui_dispatch(w, message, kHudTable); }
 
 OverlayInput overlay_input_from_scene() {
     OverlayInput in;

@@ -4,12 +4,43 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class GuiWindow;
 class SceneryEditor;
 
 /// The program's scenery editor (its picks, drags and importers), one for the process.
 SceneryEditor& scenery_editor();
+
+/// An older scenery folder the land's scan offered for import.
+struct SceneryImportQuestion {
+    std::string name;  ///< the folder under "scenery\"
+    int mode = 0;      ///< 0: no elevation pair; 1: an older description file beside one
+};
+/// The import questions of a run: those waiting (the open one first) and
+/// every folder asked so far, which a later scan does not queue again.
+struct SceneryImportQuestions {
+    std::vector<SceneryImportQuestion> waiting;
+    std::vector<std::string> asked;
+    bool open = false;  ///< waiting.front() is in the message box
+};
+
+/// What the editors keep beyond their windows for the rest of the run: the
+/// user's choices that the next opening shows again, the pause that the
+/// vehicle editor's pages hold between them and the older sceneries' import
+/// questions. The program's stop puts it back to its defaults, so that the
+/// next start asks again.
+struct EditorRun {
+    bool tool_tips_shown = true;      ///< Scenery Files: the buttons' tips shown under the pointer
+    bool common_dialogs = false;      ///< Scenery Files: file dialogs in place of the message box's file questions
+    bool objects_above_water = true;  ///< objects made and moved stay at or above the sea
+    uint8_t holding_pages = 0;        ///< vehicle editor pages holding the simulation still, by bit
+    uint8_t user_paused = 0;          ///< the pause the user had before the first page held it
+    SceneryImportQuestions import_questions;
+};
+/// The program's one set of them.
+EditorRun& editor_run();
 
 /// "Objects Design" (screen command 20): design mode with its object types
 /// and files, Add, Delete and Clone, and the boxes and buttons of the drag tools.

@@ -206,4 +206,12 @@ void queue_scenery_import(const char* name, int mode);
 /// Forgets the questions of this run, waiting or asked, as a new start would.
 void forget_scenery_import_questions();
 
+class GuiWindow;
+
+/// The procedure of the window the import questions' message box answers:
+/// it ends the open question, Yes importing the folder.
+int32_t scenery_import_answer_proc(GuiWindow& window, int32_t message);
+/// That window, never shown, owned by the program's scenery editor.
+GuiWindow& scenery_import_answer_window();
+
 #include "editors/scenery_editing_local.h"

@@ -15,6 +15,7 @@
 #include "editors/editors_local.h"
 #include "platform/files.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 
 namespace {
@@ -26,92 +27,101 @@ struct DialogRequest {
     char prefix[16] = {};         // open: the files listed start with it
     char default_name[64] = {};   // save: the name offered
 };
-DialogRequest g_request;
 
-struct DialogWindow {
+// The request it was opened with, and its controls.
+struct DialogState {
+    DialogRequest request;
     GuiControl* entry = nullptr;
     GuiControl* ok = nullptr;
     GuiControl* cancel = nullptr;
     GuiWindow* files = nullptr;
 };
-DialogWindow g_w;
 
 std::string scenery_folder() { return std::string("scenery\\") + scene_proxy().scenery_name + "\\"; }
 
-void build(GuiWindow& w) {
+// The frame and controls of the state's request; the opener's call hands the
+// request over once the toolkit has made the state.
+void build_controls(GuiWindow& w, DialogState& ui) {
+    const DialogRequest& request = ui.request;
     w.gui_clear_window();
     w.gui_build_frame(-0.7f, -0.8f, 0.7f, 0.8f, kGuiDialog);
-    w.gui_set_title(g_request.title);
+    w.gui_set_title(request.title);
     w.open = 1;
     const std::string folder = scenery_folder();
     gui_add_control_at(w, -0.65f, 0.6f, 0.65f, 0.7f, kGuiLabel, ("Look in: " + folder).c_str());
-    g_w.files = gui_add_child_at(w, -0.65f, -0.45f, 0.65f, 0.55f, kGuiListBox);
-    g_w.files->gui_fill_list_from_files((folder + g_request.prefix + "*.txt").c_str(), true);
-    g_w.files->gui_sort_list();
+    ui.files = gui_add_child_at(w, -0.65f, -0.45f, 0.65f, 0.55f, kGuiListBox);
+    ui.files->gui_fill_list_from_files((folder + request.prefix + "*.txt").c_str(), true);
+    ui.files->gui_sort_list();
     gui_add_control_at(w, -0.65f, -0.6f, -0.3f, -0.5f, kGuiLabel, "File name:");
-    const std::string offered = g_request.save ? folder + g_request.default_name : folder;
-    g_w.entry = gui_add_control_at(w, -0.28f, -0.6f, 0.65f, -0.5f, kGuiTextEntry, offered.c_str());
-    g_w.entry->editable = 1;
-    g_w.ok = gui_add_control_at(w, -0.65f, -0.75f, -0.05f, -0.65f, kGuiPushButton, g_request.save ? "Save" : "Open");
-    g_w.cancel = gui_add_control_at(w, 0.05f, -0.75f, 0.65f, -0.65f, kGuiPushButton, "Cancel");
+    const std::string offered = request.save ? folder + request.default_name : folder;
+    ui.entry = gui_add_control_at(w, -0.28f, -0.6f, 0.65f, -0.5f, kGuiTextEntry, offered.c_str());
+    ui.entry->editable = 1;
+    ui.ok = gui_add_control_at(w, -0.65f, -0.75f, -0.05f, -0.65f, kGuiPushButton, request.save ? "Save" : "Open");
+    ui.cancel = gui_add_control_at(w, 0.05f, -0.75f, 0.65f, -0.65f, kGuiPushButton, "Cancel");
 }
 
 // The answer goes to the Scenery Files window as its message box's would.
-void hand_back(GuiWindow& w, int32_t answer, const std::string& file) {
+void hand_back(GuiWindow& w, const DialogState& ui, int32_t answer, const std::string& file) {
     Overlay2D& o = overlay();
     std::snprintf(o.message_box_default_text, sizeof o.message_box_default_text, "%s", file.c_str());
     o.message_box_answer = answer;
-    message_box_request = g_request.tag;
+    message_box_request = ui.request.tag;
     w.gui_close();
     if (GuiWindow* files = gui_root().gui_find_window(scenery_files_window_proc)) files->gui_send(kGuiMessageBoxAnswer);
 }
 
 void refuse(GuiWindow& w, const char* why) { gui_message_box(gui_root(), &w, "Scenery Files", why, kMessageBoxMessage, 0, ""); }
 
-void confirm(GuiWindow& w) {
+void confirm(GuiWindow& w, const DialogState& ui) {
     std::string file;
-    const ObjectDialogCheck check = object_dialog_path(g_w.entry->text, scenery_folder().c_str(), file);
+    const ObjectDialogCheck check = object_dialog_path(ui.entry->text, scenery_folder().c_str(), file);
     if (check == ObjectDialogCheck::blank) return refuse(w, kObjectDialogBlankRefusal);
     if (check == ObjectDialogCheck::outside) return refuse(w, kObjectDialogFolderRefusal);
     std::string path;
-    if (!g_request.save && (!scenery_file_path(file.c_str(), path) || !is_file(path.c_str()))) {
+    if (!ui.request.save && (!scenery_file_path(file.c_str(), path) || !is_file(path.c_str()))) {
         log_printf("Object file not found: %.100s", file.c_str());
         return;
     }
-    hand_back(w, 1, file);
+    hand_back(w, ui, 1, file);
 }
 
-void activate(GuiWindow& w) {
+void activate(GuiWindow& w, const DialogState& ui) {
     const GuiControl* c = w.gui_active_control();
-    if (c == g_w.ok) confirm(w);
-    else if (c == g_w.cancel) hand_back(w, 0, "");
+    if (c == ui.ok) confirm(w, ui);
+    else if (c == ui.cancel) hand_back(w, ui, 0, "");
 }
 
-void child_activated(GuiWindow& w) {
-    if (w.gui_active_child() != g_w.files) return;
-    if (const char* name = gui_list_selection(g_w.files)) g_w.entry->gui_set_text((scenery_folder() + name).c_str());
+void child_activated(GuiWindow& w, const DialogState& ui) {
+    if (w.gui_active_child() != ui.files) return;
+    if (const char* name = gui_list_selection(ui.files)) ui.entry->gui_set_text((scenery_folder() + name).c_str());
 }
 
-int32_t dialog_proc(GuiWindow& window, int32_t message) {
+void command(GuiWindow& w, DialogState& ui, int32_t message) {
     switch (message) {
-    case kGuiBuild: build(window); break;
-    case kGuiActivate: activate(window); break;
-    case kGuiChildActivated: child_activated(window); break;
-    case kGuiEnter: confirm(window); break;
+    case kGuiActivate: activate(w, ui); break;
+    case kGuiChildActivated: child_activated(w, ui); break;
+    case kGuiEnter: confirm(w, ui); break;
     default: break;
     }
-    return 0;
 }
 
+constexpr GuiWindowTable<DialogState> kTable{.command = command};
+
 void open_dialog(const char* title, int32_t tag, bool save, const char* prefix, const char* default_name) {
-    g_request = DialogRequest{};
-    g_request.save = save;
-    g_request.tag = tag;
-    std::snprintf(g_request.title, sizeof g_request.title, "%s", title);
-    std::snprintf(g_request.prefix, sizeof g_request.prefix, "%s", prefix ? prefix : "");
-    if (default_name) std::snprintf(g_request.default_name, sizeof g_request.default_name, "%s.txt", default_name);
-    gui_root().gui_close_window(object_file_dialog_window_proc);
-    gui_root().gui_open_window(object_file_dialog_window_proc);
+    DialogRequest request;
+    request.save = save;
+    request.tag = tag;
+    std::snprintf(request.title, sizeof request.title, "%s", title);
+    std::snprintf(request.prefix, sizeof request.prefix, "%s", prefix ? prefix : "");
+    if (default_name) std::snprintf(request.default_name, sizeof request.default_name, "%s.txt", default_name);
+    GuiWindow& root = gui_root();
+    root.gui_close_window(object_file_dialog_window_proc);
+    root.gui_open_window(object_file_dialog_window_proc);
+    GuiWindow* w = root.gui_find_window(object_file_dialog_window_proc);
+    DialogState* ui = w ? gui_window_state<DialogState>(*w) : nullptr;
+    if (!ui) return;
+    ui->request = request;
+    build_controls(*w, *ui);
 }
 
 }  // namespace
@@ -145,4 +155,4 @@ void object_file_save_dialog(const char* title, int32_t tag, const char* default
     open_dialog(title, tag, true, "", default_name);
 }
 
-int32_t object_file_dialog_window_proc(GuiWindow& window, int32_t message) { return dialog_proc(window, message); }
+int32_t object_file_dialog_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }

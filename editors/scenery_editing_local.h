@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/math3d.h"
+#include "scene/gui/gui.h"
 #include "scene/gui/gui_builders.h"
 
 // ---- Scenery object editing ----
@@ -21,8 +22,9 @@ inline constexpr int32_t kEditMoveX = 1, kEditMoveY = 2, kEditMoveZ = 4, kEditRo
 inline constexpr int32_t kEditPick = 256;
 /// The mode word of design mode with no tool ticked.
 inline constexpr int32_t kEditIdle = 512;
-/// Window message: the editor's current object changed.
-inline constexpr int32_t kGuiCurrentObjectChanged = 13;
+/// Window message: the editor's current object changed; numbered past the
+/// toolkit's own messages, so that a window never reads it as one of them.
+inline constexpr int32_t kGuiCurrentObjectChanged = kGuiCloseRequest + 1;
 
 /// Adds node to the selection, marks it and makes it the current object;
 /// refused (false, nothing written) with the selection full. Writes
@@ -44,10 +46,21 @@ void editor_replace_selected(SceneFrame* old, SceneFrame* fresh);
 [[nodiscard]] SceneFrame* editor_pick_resolve(SceneFrame* node);
 /// The click pick at window pixel (x, y), Ctrl and Shift from the view control.
 void editor_click_pick(int x, int y);
-/// The rubber-band pick from the press to the pointer (window pixels).
+/// The rubber-band pick from the press to the pointer (window pixels), with
+/// the program's scenery editor's band.
 void editor_rectangle_pick(int x1, int y1, int x2, int y2);
+/// A rubber band while its leaves are tested: normalised device coordinates
+/// (x1 <= x2, y1 <= y2) and the camera's view times projection.
+struct SelectionBand {
+    float rect[4] = {};
+    Matrix view_projection;
+};
+/// Sets the band from the press to the pointer (window pixels) and tests
+/// every leaf of the object frames against it; the editor's leaf test is
+/// editor_band_pick_node with the same band.
+void editor_band_pick(SelectionBand& band, int x1, int y1, int x2, int y2);
 /// The rubber band's leaf test of one frame.
-void editor_rectangle_pick_node(SceneFrame* node);
+void editor_band_pick_node(const SelectionBand& band, SceneFrame* node);
 /// Objects Management's commands: step to the previous or next object of the
 /// current one's frame, draw the selection first or last, hide or ignore it,
 /// show or make pickable every object again.

@@ -5,6 +5,7 @@
 #include "app/faces/editor.h"
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
+#include "scene/gui/gui.h"
 #include "editors/editors.h"
 #include "editors/editors_local.h"
 #include "platform/files.h"
@@ -23,10 +24,10 @@ public:
     // See: SceneryEditor
     void editor_window_pick() override {
         const SceneView v = scene_view();
-        editor_rectangle_pick(v.press_x, v.press_y, v.press_x + int(v.drag_x), v.press_y + int(v.drag_y));
+        rectangle_pick(v.press_x, v.press_y, v.press_x + int(v.drag_x), v.press_y + int(v.drag_y));
     }
     // See: SceneryEditor
-    void editor_window_pick_node(SceneFrame* frame) override { editor_rectangle_pick_node(frame); }
+    void editor_window_pick_node(SceneFrame* frame) override { editor_band_pick_node(band_, frame); }
     // See: SceneryEditor
     void editor_clear_selection() override { editor_clear_selection_now(); }
     // See: SceneryEditor
@@ -47,11 +48,30 @@ public:
     }
     // See: SceneryEditor
     bool editor_convert_old_vehicle_config(const char* folder) override { return convert_old_vehicle_folder(folder); }
+
+    void rectangle_pick(int x1, int y1, int x2, int y2) { editor_band_pick(band_, x1, y1, x2, y2); }
+
+    GuiWindow& import_answers() {
+        import_answers_.procedure = scenery_import_answer_proc;
+        return import_answers_;
+    }
+
+private:
+    // The band of the pick under way: the frames hand its leaves back one by one.
+    SelectionBand band_;
+    // The import questions' message box hands its answers here; never shown.
+    GuiWindow import_answers_;
 };
 
-}  // namespace
-
-SceneryEditor& scenery_editor() {
+EditorsSceneryEditor& the_editor() {
     static EditorsSceneryEditor editor;
     return editor;
 }
+
+}  // namespace
+
+SceneryEditor& scenery_editor() { return the_editor(); }
+
+void editor_rectangle_pick(int x1, int y1, int x2, int y2) { the_editor().rectangle_pick(x1, y1, x2, y2); }
+
+GuiWindow& scenery_import_answer_window() { return the_editor().import_answers(); }

@@ -19,6 +19,7 @@
 #include "editors/editors_local.h"
 #include "platform/files.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/loading_screen.h"
 #include "scene/gui/overlay.h"
 
@@ -82,7 +83,7 @@ constexpr Button kButtons[] = {
      "the last absolute or relative file added."},
 };
 
-struct FilesWindow {
+struct FilesState {
     GuiControl* buttons[std::size(kButtons)] = {};
     GuiControl* vegetation = nullptr;
     GuiControl* tips = nullptr;
@@ -90,11 +91,8 @@ struct FilesWindow {
     GuiControl* tip_area = nullptr;
     GuiControl* manage = nullptr;
     GuiControl* design = nullptr;
+    LastEntry last_entry;  // found by "Remove last file", used by its answer
 };
-FilesWindow g_w;
-bool g_tips_shown = true;
-bool g_common_dialogs = false;
-LastEntry g_last_entry;  // found by "Remove last file", used by its answer
 
 const char* generated_tip(Tag tag) {
     const bool full = scene_proxy().objects_density >= 1;
@@ -112,7 +110,7 @@ const char* generated_tip(Tag tag) {
 
 // The file dialogs in place of the message box's file questions: asked for,
 // and the program in a window rather than full screen.
-bool use_dialogs() { return g_common_dialogs && app().windowed != 0; }
+bool use_dialogs() { return editor_run().common_dialogs && app().windowed != 0; }
 
 void ask(GuiWindow& w, const char* title, const char* text, int32_t type, Tag tag, const char* default_text) {
     gui_message_box(gui_root(), &w, title, text, type, tag, default_text);
@@ -124,65 +122,70 @@ void ask_for_files(GuiWindow& w, const char* prefix, const char* text, const cha
     ask(w, title, text, 3, tag, pattern);
 }
 
-void build(GuiWindow& w) {
-    editor_build_window_frame(w, "Scenery Files");
-    for (size_t i = 0; i < std::size(kButtons); ++i)
-        g_w.buttons[i] =
-            gui_add_control_at(w, -0.3f, kButtons[i].y1, 0.3f, kButtons[i].y2, kGuiPushButton, kButtons[i].caption);
-    g_w.vegetation = gui_add_control_at(w, -0.25f, -1.4f, 0.25f, -1.3f, kGuiCheckBox, "Show Vegetation");
-    g_w.vegetation->on = app().use_plants ? 1 : 0;
-    g_w.tips = gui_add_control_at(w, -0.25f, -1.52f, 0.25f, -1.42f, kGuiCheckBox, "Show Tool Tips");
-    g_w.tips->on = g_tips_shown ? 1 : 0;
-    g_w.dialogs = gui_add_control_at(w, -0.25f, -1.64f, 0.25f, -1.54f, kGuiCheckBox, "Common Dialogs");
-    g_w.dialogs->on = g_common_dialogs ? 1 : 0;
-    g_w.tip_area = gui_add_control_at(w, -1.35f, 0.8f, -0.35f, 1.2f, kGuiTextEntry, nullptr);
-    g_w.tip_area->gui_control_set_colour(255, 255, 128, 192);
-    g_w.tip_area->hit_enabled = 0;
-    g_w.tip_area->multi_line = 1;
-    g_w.tip_area->centred = 0, g_w.tip_area->left = 1;
-    g_w.tip_area->visible = 0;
-    g_w.manage = gui_add_control_at(w, -0.28f, -1.86f, -0.02f, -1.76f, kGuiCutCornerButton, "Manage");
-    g_w.design = gui_add_control_at(w, 0.02f, -1.86f, 0.28f, -1.76f, kGuiCutCornerButton, "Design");
+// Design mode comes back with the window, the pick tool when none was chosen.
+void enter_design_mode() {
     if (scene_proxy().editor_mode == 0) scene_proxy().editor_mode = kEditPick;
     editor_enter_design_mode();
+}
+
+void build(GuiWindow& w, FilesState& ui) {
+    editor_build_window_frame(w, "Scenery Files");
+    for (size_t i = 0; i < std::size(kButtons); ++i)
+        ui.buttons[i] =
+            gui_add_control_at(w, -0.3f, kButtons[i].y1, 0.3f, kButtons[i].y2, kGuiPushButton, kButtons[i].caption);
+    ui.vegetation = gui_add_control_at(w, -0.25f, -1.4f, 0.25f, -1.3f, kGuiCheckBox, "Show Vegetation");
+    ui.vegetation->on = app().use_plants ? 1 : 0;
+    ui.tips = gui_add_control_at(w, -0.25f, -1.52f, 0.25f, -1.42f, kGuiCheckBox, "Show Tool Tips");
+    ui.tips->on = editor_run().tool_tips_shown ? 1 : 0;
+    ui.dialogs = gui_add_control_at(w, -0.25f, -1.64f, 0.25f, -1.54f, kGuiCheckBox, "Common Dialogs");
+    ui.dialogs->on = editor_run().common_dialogs ? 1 : 0;
+    ui.tip_area = gui_add_control_at(w, -1.35f, 0.8f, -0.35f, 1.2f, kGuiTextEntry, nullptr);
+    ui.tip_area->gui_control_set_colour(255, 255, 128, 192);
+    ui.tip_area->hit_enabled = 0;
+    ui.tip_area->multi_line = 1;
+    ui.tip_area->centred = 0, ui.tip_area->left = 1;
+    ui.tip_area->visible = 0;
+    ui.manage = gui_add_control_at(w, -0.28f, -1.86f, -0.02f, -1.76f, kGuiCutCornerButton, "Manage");
+    ui.design = gui_add_control_at(w, 0.02f, -1.86f, 0.28f, -1.76f, kGuiCutCornerButton, "Design");
+    enter_design_mode();
     w.update = 1;
 }
 
-void ask_remove_last(GuiWindow& w) {
+void ask_remove_last(GuiWindow& w, FilesState& ui) {
     std::string path;
     if (!scenery_file_path("objects.txt", path)) return;
     std::vector<uint8_t> bytes;
     if (!read_file(path.c_str(), bytes)) return;
-    g_last_entry = find_last_entry(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (g_last_entry.line == 0) return;
+    ui.last_entry = find_last_entry(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (ui.last_entry.line == 0) return;
     char text[kMessageBoxTextSize];
-    std::snprintf(text, sizeof text, "Ok to remove [%.200s]", g_last_entry.name.c_str());
+    std::snprintf(text, sizeof text, "Ok to remove [%.200s]", ui.last_entry.name.c_str());
     ask(w, "Remove Last Object", text, 0, kRemoveLast, "");
 }
 
-void activate(GuiWindow& w) {
+void activate(GuiWindow& w, FilesState& ui) {
     const GuiControl* c = w.gui_active_control();
     if (!c) return;
-    if (c == g_w.manage || c == g_w.design) {
-        overlay().pending_screen_command = c == g_w.manage ? kScreenCommandObjectsManagement : kScreenCommandObjectsDesign;
+    if (c == ui.manage || c == ui.design) {
+        overlay().pending_screen_command = c == ui.manage ? kScreenCommandObjectsManagement : kScreenCommandObjectsDesign;
         w.gui_close();
         return;
     }
-    if (c == g_w.vegetation) {
-        app().use_plants = g_w.vegetation->on;
+    if (c == ui.vegetation) {
+        app().use_plants = ui.vegetation->on;
         neighbours().land->land_place_vegetation();
         return;
     }
-    if (c == g_w.tips) {
-        g_tips_shown = g_w.tips->on != 0;
-        if (!g_tips_shown) g_w.tip_area->visible = 0;
+    if (c == ui.tips) {
+        editor_run().tool_tips_shown = ui.tips->on != 0;
+        if (!editor_run().tool_tips_shown) ui.tip_area->visible = 0;
         return;
     }
     Tag tag = Tag(0);
     for (size_t i = 0; i < std::size(kButtons); ++i)
-        if (c == g_w.buttons[i]) tag = kButtons[i].tag;
+        if (c == ui.buttons[i]) tag = kButtons[i].tag;
     switch (tag) {
-    case kRemoveLast: ask_remove_last(w); break;
+    case kRemoveLast: ask_remove_last(w, ui); break;
     case kLoadUser: ask(w, "Load User Objects", "Ok to load [objects.txt]", 0, tag, ""); break;
     case kSaveUser: ask(w, "Save User Objects", "Ok to save [objects.txt]", 0, tag, ""); break;
     case kLoadGenerated: ask(w, "Load Generated Objects", "Ok to load [auto_objects.txt]", 0, tag, ""); break;
@@ -216,7 +219,7 @@ void activate(GuiWindow& w) {
         if (use_dialogs()) object_file_open_dialog("Add Relative Objects", tag, "rel_");
         else ask_for_files(w, "rel_", "Select file to add at camera position", "Add Relative Objects", tag);
         break;
-    default: g_common_dialogs = g_w.dialogs->on != 0; break;
+    default: editor_run().common_dialogs = ui.dialogs->on != 0; break;
     }
 }
 
@@ -265,7 +268,7 @@ std::string chosen_file() {
     return cut ? cut + 1 : answer;
 }
 
-void answer(int32_t tag) {
+void answer(const FilesState& ui, int32_t tag) {
     SceneProxy& p = scene_proxy();
     Land& land = *neighbours().land;
     p.editor_mode = kEditPick;
@@ -350,7 +353,7 @@ void answer(int32_t tag) {
             break;
         }
         case kRemoveLast:
-            if (!remove_user_objects_from(g_last_entry.line, g_last_entry.name)) {
+            if (!remove_user_objects_from(ui.last_entry.line, ui.last_entry.name)) {
                 say("Failed to save %s", "objects.txt");
                 break;
             }
@@ -363,33 +366,32 @@ void answer(int32_t tag) {
 }
 
 // The tip of the control under the pointer, its top level with the control's.
-void update_tip(GuiWindow& w) {
-    if (!g_tips_shown) return;
+void update_tip(GuiWindow& w, FilesState& ui) {
+    if (!editor_run().tool_tips_shown) return;
     const GuiControl* c = w.gui_hovered_control();
     if (!c) return;
     const char* tip = "";
     for (size_t i = 0; i < std::size(kButtons); ++i)
-        if (c == g_w.buttons[i]) tip = kButtons[i].tip ? kButtons[i].tip : generated_tip(kButtons[i].tag);
-    g_w.tip_area->y2 = c->y2;
-    g_w.tip_area->y1 = c->y2 - 0.4f;
-    g_w.tip_area->gui_set_text(tip);
-    g_w.tip_area->visible = tip[0] != '\0';
+        if (c == ui.buttons[i]) tip = kButtons[i].tip ? kButtons[i].tip : generated_tip(kButtons[i].tag);
+    ui.tip_area->y2 = c->y2;
+    ui.tip_area->y1 = c->y2 - 0.4f;
+    ui.tip_area->gui_set_text(tip);
+    ui.tip_area->visible = tip[0] != '\0';
 }
+
+void command(GuiWindow& w, FilesState& ui, int32_t message) {
+    switch (message) {
+    case kGuiActivate: activate(w, ui); break;
+    case kGuiReactivated: enter_design_mode(); break;
+    case kGuiMessageBoxAnswer: answer(ui, message_box_request); break;
+    default: break;
+    }
+}
+
+void closing(GuiWindow&, FilesState&) { editor_leave_design_mode(); }
+
+constexpr GuiWindowTable<FilesState> kTable{.build = build, .update = update_tip, .command = command, .close = closing};
 
 }  // namespace
 
-int32_t scenery_files_window_proc(GuiWindow& window, int32_t message) {
-    switch (message) {
-    case kGuiBuild: build(window); break;
-    case kGuiActivate: activate(window); break;
-    case kGuiUpdate: update_tip(window); break;
-    case kGuiReactivated:
-        if (scene_proxy().editor_mode == 0) scene_proxy().editor_mode = kEditPick;
-        editor_enter_design_mode();
-        break;
-    case kGuiClose: editor_leave_design_mode(); break;
-    case kGuiMessageBoxAnswer: answer(message_box_request); break;
-    default: break;
-    }
-    return 0;
-}
+int32_t scenery_files_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }

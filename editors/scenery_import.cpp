@@ -20,45 +20,26 @@
 
 namespace {
 
-struct Question {
-    std::string name;
-    int mode = 0;
-};
-
-// The questions of this run: those waiting (the open one first) and every
-// folder asked so far, which a later scan does not queue again.
-struct Questions {
-    std::vector<Question> waiting;
-    std::vector<std::string> asked;
-    bool open = false;  // waiting.front() is in the message box
-};
-Questions g_questions;
-
-int32_t answer_window_proc(GuiWindow& window, int32_t message);
-
-// The window the message box hands its answer to; never shown.
-GuiWindow& answer_window() {
-    static GuiWindow window;
-    window.procedure = answer_window_proc;
-    return window;
-}
-
 // The open question is over: Yes imports the folder, and a new scan lists it.
 void finish_question(bool yes) {
-    Questions& q = g_questions;
+    SceneryImportQuestions& q = editor_run().import_questions;
     if (!q.open || q.waiting.empty()) return;
     q.open = false;
-    const Question asked = q.waiting.front();
+    const SceneryImportQuestion asked = q.waiting.front();
     q.waiting.erase(q.waiting.begin());
     log_printf("Scenery Import Required: Ok to import the [%s] scenery - %s", asked.name.c_str(), yes ? "Yes" : "No");
     if (yes && import_old_scenery(asked.name.c_str(), asked.mode)) neighbours().land->land_scan_sceneries();
 }
 
-int32_t answer_window_proc(GuiWindow& window, int32_t message) {
+}  // namespace
+
+int32_t scenery_import_answer_proc(GuiWindow& window, int32_t message) {
     (void)window;
     if (message == kGuiMessageBoxAnswer) finish_question(overlay().message_box_answer == 1);
     return 0;
 }
+
+namespace {
 
 // Free Flight starts only at a side's runway: an imported scenery without
 // runway files gets both, one start a line of its locations.txt, so that
@@ -135,15 +116,15 @@ bool import_old_scenery(const char* name, int mode) {
 }
 
 void queue_scenery_import(const char* name, int mode) {
-    Questions& q = g_questions;
+    SceneryImportQuestions& q = editor_run().import_questions;
     if (!name || std::find(q.asked.begin(), q.asked.end(), name) != q.asked.end()) return;
     q.asked.emplace_back(name);
-    q.waiting.push_back(Question{name, mode});
+    q.waiting.push_back(SceneryImportQuestion{name, mode});
 }
 
-int waiting_scenery_imports() { return int(g_questions.waiting.size()); }
+int waiting_scenery_imports() { return int(editor_run().import_questions.waiting.size()); }
 
-void forget_scenery_import_questions() { g_questions = Questions{}; }
+void forget_scenery_import_questions() { editor_run().import_questions = SceneryImportQuestions{}; }
 
 void ask_scenery_import_questions(GuiWindow& root) {
     const GuiWindowProc box_proc = gui_links().message_box;
@@ -151,10 +132,10 @@ void ask_scenery_import_questions(GuiWindow& root) {
     if (box && box->open) return;  // ours waits for its answer, or another window asks first
     // A box that went away without an answer (Escape, a rebuilt screen) was a No.
     finish_question(false);
-    Questions& q = g_questions;
+    SceneryImportQuestions& q = editor_run().import_questions;
     if (q.waiting.empty()) return;
     char text[96];
     std::snprintf(text, sizeof text, "Ok to import the [%s] scenery", q.waiting.front().name.c_str());
-    gui_message_box(root, &answer_window(), "Scenery Import Required", text, kMessageBoxQuestion, 0, "");
+    gui_message_box(root, &scenery_import_answer_window(), "Scenery Import Required", text, kMessageBoxQuestion, 0, "");
     q.open = true;
 }

@@ -21,17 +21,14 @@
 
 namespace {
 
-// The rubber band in normalised device coordinates (x1 <= x2, y1 <= y2) and
-// the camera's view times projection, kept while its leaves are tested.
-float g_rect[4] = {};
-Matrix g_view_projection;
+// The three frames that hold the scenery's objects.
+struct Containers {
+    SceneFrame* frames[3] = {};
+};
 
-SceneFrame* const* containers(int& count) {
-    static SceneFrame* frames[3];
-    Land& land = *neighbours().land;
-    frames[0] = land.objects_frame, frames[1] = land.transps_frame, frames[2] = land.visuals_frame;
-    count = 3;
-    return frames;
+Containers containers() {
+    const Land& land = *neighbours().land;
+    return Containers{{land.objects_frame, land.transps_frame, land.visuals_frame}};
 }
 
 void write_count() {
@@ -58,10 +55,7 @@ int child_index(const SceneFrame* root, const SceneFrame* child) {
 
 }  // namespace
 
-bool& editor_objects_above_water() {
-    static bool above = true;
-    return above;
-}
+bool& editor_objects_above_water() { return editor_run().objects_above_water; }
 
 bool editor_select_object(SceneFrame* node) {
     SceneProxy& p = scene_proxy();
@@ -95,10 +89,8 @@ bool editor_is_selected(const SceneFrame* node) {
 
 void editor_clear_selection_now() {
     SceneProxy& p = scene_proxy();
-    int count = 0;
-    SceneFrame* const* frames = containers(count);
-    for (int i = 0; i < count; ++i)
-        if (frames[i]) frames[i]->scene_frame_clear_selected();
+    for (SceneFrame* frame : containers().frames)
+        if (frame) frame->scene_frame_clear_selected();
     // Marks of objects outside the three frames (none should be) go too.
     for (int32_t i = 0; i < std::clamp(p.editor_selection_count, 0, kEditorSelectionSize); ++i)
         if (p.editor_selection[i]) p.editor_selection[i]->selected = 0;
@@ -149,12 +141,10 @@ void editor_click_pick(int x, int y) {
     dir = {dir.x / length, dir.y / length, dir.z / length};
     // The first frame that reports a hit wins, whatever the distances.
     SceneFrame* hit = nullptr;
-    int count = 0;
-    SceneFrame* const* frames = containers(count);
-    for (int i = 0; i < count && !hit; ++i) {
+    for (SceneFrame* frame : containers().frames) {
         float distance = 0;
         SceneFrame* found = nullptr;
-        if (frames[i] && frames[i]->scene_frame_hit_ray(dir, origin, found, distance) && found) hit = found;
+        if (!hit && frame && frame->scene_frame_hit_ray(dir, origin, found, distance) && found) hit = found;
     }
     if (!hit) {
         if (!ctrl) editor_clear_selection_now();
@@ -174,33 +164,33 @@ void editor_click_pick(int x, int y) {
     if (p.editor_picked != before) editor_notify_current_object();
 }
 
-void editor_rectangle_pick(int x1, int y1, int x2, int y2) {
+void editor_band_pick(SelectionBand& band, int x1, int y1, int x2, int y2) {
     SceneProxy& p = scene_proxy();
-    (void)screen_to_normalized(g_rect[0], g_rect[1], x1, y1);
-    (void)screen_to_normalized(g_rect[2], g_rect[3], x2, y2);
-    if (g_rect[0] > g_rect[2]) std::swap(g_rect[0], g_rect[2]);
-    if (g_rect[1] > g_rect[3]) std::swap(g_rect[1], g_rect[3]);
+    float* r = band.rect;
+    (void)screen_to_normalized(r[0], r[1], x1, y1);
+    (void)screen_to_normalized(r[2], r[3], x2, y2);
+    if (r[0] > r[2]) std::swap(r[0], r[2]);
+    if (r[1] > r[3]) std::swap(r[1], r[3]);
     if (!p.camera_view || !p.camera_projection) return;
-    g_view_projection = matrix_multiply(*p.camera_view, *p.camera_projection);
-    int count = 0;
-    SceneFrame* const* frames = containers(count);
-    for (int i = 0; i < count; ++i)
-        if (frames[i]) frames[i]->scene_frame_window_pick();
+    band.view_projection = matrix_multiply(*p.camera_view, *p.camera_projection);
+    for (SceneFrame* frame : containers().frames)
+        if (frame) frame->scene_frame_window_pick();
     write_count();
 }
 
-void editor_rectangle_pick_node(SceneFrame* node) {
+void editor_band_pick_node(const SelectionBand& band, SceneFrame* node) {
     if (!node || node->editor_ignore) return;
     const Vec3 w = node->scene_frame_pos();
     if (w.z == 0) return;
-    const Matrix& m = g_view_projection;
+    const Matrix& m = band.view_projection;
+    const float* r = band.rect;
     const float px = w.x * m._11 + w.y * m._21 + w.z * m._31 + m._41;
     const float py = w.x * m._12 + w.y * m._22 + w.z * m._32 + m._42;
     const float pz = w.x * m._13 + w.y * m._23 + w.z * m._33 + m._43;
     // Points at or behind the camera would fold into the rectangle mirrored.
     if (!(pz > 0)) return;
     const float sx = px / pz, sy = py / pz;
-    if (!(g_rect[0] < sx && sx < g_rect[2] && g_rect[1] < sy && sy < g_rect[3])) return;
+    if (!(r[0] < sx && sx < r[2] && r[1] < sy && sy < r[3])) return;
     SceneFrame* target = editor_pick_resolve(node);
     // A group whose several meshes lie inside enters once: its mark tells,
     // without a search of the selection for every leaf.
@@ -264,21 +254,17 @@ void editor_ignore_selection() {
 }
 
 void editor_show_all_objects() {
-    int count = 0;
-    SceneFrame* const* frames = containers(count);
-    for (int i = 0; i < count; ++i)
-        if (frames[i])
-            for (int32_t c = 0; c < frames[i]->child_count; ++c)
-                if (frames[i]->children[c]) frames[i]->children[c]->enabled = 1;
+    for (SceneFrame* frame : containers().frames)
+        if (frame)
+            for (int32_t c = 0; c < frame->child_count; ++c)
+                if (frame->children[c]) frame->children[c]->enabled = 1;
 }
 
 void editor_reset_all_objects() {
-    int count = 0;
-    SceneFrame* const* frames = containers(count);
-    for (int i = 0; i < count; ++i)
-        if (frames[i])
-            for (int32_t c = 0; c < frames[i]->child_count; ++c)
-                if (frames[i]->children[c]) frames[i]->children[c]->collidable = 1;
+    for (SceneFrame* frame : containers().frames)
+        if (frame)
+            for (int32_t c = 0; c < frame->child_count; ++c)
+                if (frame->children[c]) frame->children[c]->collidable = 1;
 }
 
 bool editor_ancestor_selected(const SceneFrame* node) { return ancestor_selected(node); }

@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_view.h"
+#include "editors/editors.h"
 #include "editors/vehicle_editor_local.h"
 #include "platform/files.h"
 #include "scene/gui/gui.h"
@@ -122,20 +123,14 @@ bool side_list_names(const char* list, const char* name) {
 
 }  // namespace
 
-namespace {
-
-uint8_t g_holding = 0;      // pages holding the simulation, by bit
-uint8_t g_user_paused = 0;  // the pause before the first page held it
-
-}  // namespace
-
 void editor_hold_simulation(uint8_t page, bool hold) {
     App& a = app();
-    const uint8_t before = g_holding;
-    g_holding = hold ? uint8_t(g_holding | page) : uint8_t(g_holding & ~page);
-    if (before == 0 && g_holding != 0) g_user_paused = a.paused;
-    if (g_holding != 0) a.paused = 1;
-    else if (before != 0) a.paused = g_user_paused;
+    EditorRun& run = editor_run();
+    const uint8_t before = run.holding_pages;
+    run.holding_pages = hold ? uint8_t(before | page) : uint8_t(before & ~page);
+    if (before == 0 && run.holding_pages != 0) run.user_paused = a.paused;
+    if (run.holding_pages != 0) a.paused = 1;
+    else if (before != 0) a.paused = run.user_paused;
 }
 
 std::string editor_saved_vehicle_line(const char* name) {

@@ -308,6 +308,7 @@ void stop_program() {
     display_window_procs() = DisplayWindowProcs{};
     main_menu_windows() = MainMenuWindows{};
     window_choices() = WindowChoices{};
+    editor_run() = EditorRun{};
     clear_messages();
     // The player's sound settings come from the next run's settings file; a
     // key pressed in this run (sound off, a volume) must not carry over.

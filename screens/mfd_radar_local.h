@@ -8,6 +8,7 @@
 
 #include "platform/math3d.h"
 #include "platform/render_device.h"
+#include "screens/screens.h"
 
 class GuiWindow;
 class Vehicle;
@@ -17,14 +18,8 @@ inline constexpr float kMfdRanges[9] = {0.25f, 0.5f, 1, 2, 5, 10, 20, 50, 100};
 /// Vertices of the heading-line batch.
 inline constexpr int kMfdLineBatch = 256;
 
-/// The display's state, kept between openings.
-struct MfdRadarState {
-    int32_t page = 0;      ///< 0 RADAR, 1 WEAPN
-    int32_t zoom = 0;      ///< index into kMfdRanges, 0..8
-    float range = 1.0f;    ///< outer ring, nautical miles (starts at 1 with index 0, as the display always has)
-    int32_t target = -1;   ///< table position of the selected target, -1 none
-};
-/// The program's one display state.
+/// The program's one display state (MfdRadarState, screens/screens.h), kept
+/// between openings with the run's window choices.
 MfdRadarState& mfd_radar_state();
 
 /// What the display reads of the world at one moment.

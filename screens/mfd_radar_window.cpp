@@ -14,6 +14,7 @@
 #include "platform/render_device.h"
 #include "scene/gui/bitmap_font.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 #include "screens/autopilot_local.h"
 #include "screens/display_window_local.h"
@@ -41,8 +42,11 @@ constexpr Key kKeys[] = {{"RADAR", 0.52f, 0.65f},  {"WEAPN", 0.36f, 0.49f},  {"Z
                          {"Z IN", 0.01f, 0.14f},   {"PREV", -0.18f, -0.05f}, {"NEXT", -0.34f, -0.21f},
                          {"SHOOT", -0.53f, -0.4f}, {"CLEAR", -0.69f, -0.56f}};
 
-// User slots: the screen panel and the hidden silhouette picture.
-enum Slot : int { kSlotScreen = 0, kSlotSilhouette };
+// The window's controls: the screen panel and the hidden silhouette picture.
+struct MfdWindowState {
+    GuiControl* screen = nullptr;
+    GuiControl* silhouette = nullptr;
+};
 
 bool is(const char* caption, const char* name) { return caption && std::strcmp(caption, name) == 0; }
 
@@ -76,7 +80,7 @@ void draw_radar(const MfdRadarState& m, const MfdSources& s, float x1, float y1,
         text(cx, cy + r * k - 0.1f, cx + 0.1f, cy + r * k, t, kDimGreen, 1, kFontCentred);
     }
     o.overlay_draw_cross(cx, cy, (hh - 0.05f) * kAspect, hh - 0.05f, kDimGreen);
-    static DisplayLineBatch<kMfdLineBatch> lines;
+    DisplayLineBatch<kMfdLineBatch> lines;
     for (int32_t i = 0; i < s.vehicle_count; ++i) {
         MfdContact c;
         if (!mfd_contact(m, s, i, cx, cy, k, c)) continue;
@@ -127,36 +131,44 @@ void draw_weapons(const MfdSources& s, TextureHandle silhouette, float x1, float
     }
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, MfdWindowState& ui) {
     display_build_frame(w, -0.7f, -0.75f, 0.55f, 0.77f, "MFD RADAR");
     GuiControl* screen = gui_add_control_at(w, -0.65f, -0.7f, 0.32f, 0.65f, kGuiPanel);
     screen->gui_control_set_colour(0, 80, 0, 255);
-    w.user[kSlotScreen].ptr = screen;
+    ui.screen = screen;
     // The silhouette stays off the window; the WEAPN page draws its picture.
     GuiControl* picture = gui_add_control_at(w, 1000000, 1000000, 1000001, 1000001, kGuiPicture);
     picture->visible = 0;
     (void)screens_load_picture(kSilhouette, picture->picture);
-    w.user[kSlotSilhouette].ptr = picture;
+    ui.silhouette = picture;
     for (const Key& k : kKeys) display_add_key(w, 0.35f, k.y1, 0.52f, k.y2, k.caption);
     mfd_radar_state().target = mfd_first_target(mfd_sources());
     w.draw_hook = 1;
 }
 
-void draw(const GuiWindow& w) {
-    const auto* screen = static_cast<const GuiControl*>(w.user[kSlotScreen].ptr);
+void draw(GuiWindow&, MfdWindowState& ui) {
+    const GuiControl* screen = ui.screen;
     if (!screen) return;
-    const auto* picture = static_cast<const GuiControl*>(w.user[kSlotSilhouette].ptr);
+    const GuiControl* picture = ui.silhouette;
     const MfdRadarState& m = mfd_radar_state();
     const MfdSources s = mfd_sources();
     mfd_radar_draw(m, s, screen->x1, screen->y1, screen->x2, screen->y2, picture ? picture->picture : TextureHandle{});
 }
 
+void command(GuiWindow& w, MfdWindowState&, int32_t message) {
+    if (message == kGuiActivate) {
+        const GuiControl* c = w.gui_active_control();
+        if (c && c->kind == kGuiPushButton) mfd_radar_button(mfd_radar_state(), mfd_sources(), c->text);
+    } else if (message == kGuiReactivated) {
+        mfd_radar_state().target = mfd_first_target(mfd_sources());
+    }
+}
+
+constexpr GuiWindowTable<MfdWindowState> kTable{.build = build, .draw = draw, .command = command};
+
 }  // namespace
 
-MfdRadarState& mfd_radar_state() {
-    static MfdRadarState state;
-    return state;
-}
+MfdRadarState& mfd_radar_state() { return window_choices().mfd_radar; }
 
 MfdSources mfd_sources() {
     const SceneView v = scene_view();
@@ -260,17 +272,4 @@ void mfd_radar_draw(const MfdRadarState& m, const MfdSources& s, float x1, float
     else draw_radar(m, s, x1, y1, x2, y2);
 }
 
-int32_t mfd_radar_window_proc(GuiWindow& window, int32_t message) {
-    switch (message) {
-    case kGuiBuild: build(window); break;
-    case kGuiActivate: {
-        const GuiControl* c = window.gui_active_control();
-        if (c && c->kind == kGuiPushButton) mfd_radar_button(mfd_radar_state(), mfd_sources(), c->text);
-        break;
-    }
-    case kGuiDrawHook: draw(window); break;
-    case kGuiReactivated: mfd_radar_state().target = mfd_first_target(mfd_sources()); break;
-    default: break;
-    }
-    return 0;
-}
+int32_t mfd_radar_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }

@@ -15,6 +15,7 @@
 #include "app/scene_proxy.h"
 #include "platform/files.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
@@ -34,7 +35,7 @@ constexpr const char* kUnmeasuredGap = "   ";
 constexpr size_t kMaxRow = 2 * kGuiTextSize + 128;
 constexpr const char* kFirstTotals = "Total Time       Kills       Score";
 
-struct LogbookWindow {
+struct LogbookState {
     GuiControl* select = nullptr;
     GuiControl* create = nullptr;
     GuiControl* remove = nullptr;
@@ -47,7 +48,6 @@ struct LogbookWindow {
     float medal_time = 0;
     char pending_name[kPilotTextSize] = {};  // a name to create over an existing logbook
 };
-LogbookWindow g_book;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -109,9 +109,7 @@ void add_item(const LogbookEntry& e, void* context) {
     list->gui_add_list_item(item);
 }
 
-void refresh(GuiWindow& w) {
-    (void)w;
-    LogbookWindow& b = g_book;
+void refresh(LogbookState& b) {
     char text[kGuiTextSize];
     std::snprintf(text, sizeof text, "Pilot's Name : %s", pilot_record_name());
     if (b.name) b.name->gui_set_text(text);
@@ -137,8 +135,7 @@ GuiControl* field(GuiWindow& w, float x1, float y1, float x2, float y2, const ch
     return c;
 }
 
-void build(GuiWindow& w) {
-    LogbookWindow& b = g_book;
+void build(GuiWindow& w, LogbookState& b) {
     w.gui_clear_window();
     w.open = 1;
     w.gui_build_frame(-1.22f, -1.22f, 1.22f, 1.25f, kGuiDialog);
@@ -156,13 +153,12 @@ void build(GuiWindow& w) {
     b.medal = gui_add_control_at(w, 100.0f, 100.0f, 100.1f, 100.1f, kGuiPicture);
     b.medal->visible = 0;
     (void)screens_load_picture_file("profiles\\graphics\\medal.dds", b.medal->picture);
-    refresh(w);
+    refresh(b);
     w.gui_use_game_font();
     w.draw_hook = 1;
 }
 
-void draw_medals() {
-    LogbookWindow& b = g_book;
+void draw_medals(GuiWindow&, LogbookState& b) {
     if (b.total_kills <= 0 || !b.medal || !b.medal->picture) return;
     b.medal_time += scene_proxy().frame_time;
     float W = 0, H = 0;
@@ -200,7 +196,7 @@ bool create_logbook(GuiWindow& w, const char* name) {
     return true;
 }
 
-void answer(GuiWindow& w) {
+void answer(GuiWindow& w, LogbookState& b) {
     Overlay2D& o = overlay();
     if (o.message_box_answer != 1) return;
     const char* value = o.message_box_default_text;
@@ -218,18 +214,18 @@ void answer(GuiWindow& w) {
         }
         if (is_file(path)) {
             // Creating a pilot that exists would empty the logbook: ask first.
-            const size_t n = strnlen(value, sizeof g_book.pending_name - 1);
-            std::memcpy(g_book.pending_name, value, n);
-            g_book.pending_name[n] = '\0';
+            const size_t n = strnlen(value, sizeof b.pending_name - 1);
+            std::memcpy(b.pending_name, value, n);
+            b.pending_name[n] = '\0';
             char text[kMessageBoxTextSize];
-            std::snprintf(text, sizeof text, "%s has a logbook.\nEmpty it and start again?", g_book.pending_name);
+            std::snprintf(text, sizeof text, "%s has a logbook.\nEmpty it and start again?", b.pending_name);
             gui_message_box(gui_root(), &w, "Create New Pilot", text, kMessageBoxQuestion, kReplaceBox, "");
             return;
         }
         if (!create_logbook(w, value)) return;
         break;
     case kReplaceBox:
-        if (!create_logbook(w, g_book.pending_name)) return;
+        if (!create_logbook(w, b.pending_name)) return;
         break;
     case kDeleteBox: {
         char backup[kKeyFileLineSize + 32];
@@ -246,26 +242,37 @@ void answer(GuiWindow& w) {
     }
     default: return;
     }
-    refresh(w);
+    refresh(b);
 }
 
-void activate(GuiWindow& w) {
+void activate(GuiWindow& w, const LogbookState& b) {
     const GuiControl* c = w.gui_active_control();
     if (!c) return;
-    if (c == g_book.select) {
+    if (c == b.select) {
         gui_message_box(gui_root(), &w, "Select Pilot", "Select Pilot Name", kMessageBoxFileListBare, kSelectBox,
                         "profiles\\*.txt");
-    } else if (c == g_book.create) {
+    } else if (c == b.create) {
         gui_message_box(gui_root(), &w, "Create New Pilot", "Input Name of Pilot", kMessageBoxTextEntry, kCreateBox,
                         "New Pilot");
-    } else if (c == g_book.remove) {
+    } else if (c == b.remove) {
         if (pilot_record_name()[0])
             gui_message_box(gui_root(), &w, "Delete Selected Pilot", pilot_record_name(), kMessageBoxQuestion,
                             kDeleteBox, "");
-    } else if (c == g_book.close) {
+    } else if (c == b.close) {
         w.open = 0;
     }
 }
+
+void command(GuiWindow& w, LogbookState& b, int32_t message) {
+    switch (message) {
+    case kGuiActivate: activate(w, b); break;
+    case kGuiReactivated: refresh(b); break;
+    case kGuiMessageBoxAnswer: answer(w, b); break;
+    default: break;
+    }
+}
+
+constexpr GuiWindowTable<LogbookState> kTable{.build = build, .draw = draw_medals, .command = command};
 
 }  // namespace
 
@@ -306,14 +313,4 @@ bool read_logbook(const char* path, void (*each)(const LogbookEntry&, void*), vo
     return true;
 }
 
-int32_t pilot_logbook_window_proc(GuiWindow& window, int32_t message) {
-    switch (message) {
-    case kGuiBuild: build(window); break;
-    case kGuiActivate: activate(window); break;
-    case kGuiDrawHook: draw_medals(); break;
-    case kGuiReactivated: refresh(window); break;
-    case kGuiMessageBoxAnswer: answer(window); break;
-    default: break;
-    }
-    return 0;
-}
+int32_t pilot_logbook_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }

@@ -154,10 +154,20 @@ struct MainMenuWindows {
 /// The program's one table of them.
 MainMenuWindows& main_menu_windows();
 
+/// The "MFD RADAR" display's page, zoom and target, which every opening of
+/// the display shows again.
+struct MfdRadarState {
+    int32_t page = 0;      ///< 0 RADAR, 1 WEAPN
+    int32_t zoom = 0;      ///< index into the display's ranges, 0..8
+    float range = 1.0f;    ///< outer ring, nautical miles (starts at 1 with index 0, as the display always has)
+    int32_t target = -1;   ///< table position of the selected target, -1 none
+};
+
 /// What the player chose in a window that its next opening shows again, for
 /// the rest of the run; the program's stop puts it back to its defaults.
 struct WindowChoices {
     int32_t vehicle_pictures_category = 7;  ///< the vehicle pictures' filter, 1..7 (7 "All Types")
+    MfdRadarState mfd_radar;                ///< the MFD radar display's page, zoom and target
 };
 /// The program's one set of them.
 WindowChoices& window_choices();

@@ -119,6 +119,15 @@ struct ScanningLand : Land {
     void land_scan_sceneries() override { ++scans; }
 };
 
+// The land in place for one test, the one before back however the test ends.
+struct LandInPlace {
+    explicit LandInPlace(Land& land) : before(neighbours().land) { neighbours().land = &land; }
+    ~LandInPlace() { neighbours().land = before; }
+    LandInPlace(const LandInPlace&) = delete;
+    LandInPlace& operator=(const LandInPlace&) = delete;
+    Land* const before;
+};
+
 // The scan's offers wait for the title screen, which asks one folder at a
 // time: No changes nothing, Yes converts the folder into an elevation pair
 // and a current layout and scans again; a folder is asked once a run.
@@ -129,8 +138,8 @@ TEST(SceneryFolderImport, TheTitleAsksOneFolderAtATimeAndYesConvertsIt) {
     write_text(s / "map.bmp", index_bitmap(4, std::vector<uint8_t>(16, 9)));
     write_text(s / "objects.txt", "hut 1 2 0 0 1 1 1\n");
     ScanningLand land;
-    Land* const before = neighbours().land;
-    neighbours().land = &land;
+    const LandInPlace in_place(land);
+    forget_scenery_import_questions();  // a fresh start: no folder asked yet
     SceneryEditor& editor = scenery_editor();
     for (const char* name : {"old", "other", "old"}) EXPECT_FALSE(editor.editor_ask_import_scenery(name, 0));
     ASSERT_EQ(waiting_scenery_imports(), 2);
@@ -165,7 +174,6 @@ TEST(SceneryFolderImport, TheTitleAsksOneFolderAtATimeAndYesConvertsIt) {
     EXPECT_TRUE(fs::exists(s / "import_backup/map.bmp"));
     EXPECT_NE(read_all(s / "objects.txt").find("hut.x\t"), std::string::npos);
     EXPECT_FALSE(import_old_scenery("../old", 0));
-    neighbours().land = before;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "app/app.h"
 #include "app/effects.h"
+#include "app/faces/editor.h"
 #include "app/key_commands.h"
 #include "app/faces/loading_screen.h"
 #include "app/neighbours.h"
@@ -29,6 +30,7 @@
 #include "app/screen_commands.h"
 #include "app/vehicle_table.h"
 #include "cockpit/cockpit.h"
+#include "editors/editors.h"
 #include "environment/environment.h"
 #include "environment/environment_local.h"
 #include "objects/objects.h"
@@ -531,6 +533,30 @@ TEST_F(WiringTest, SettingsFileReachesTheVehiclesPhysics) {
     EXPECT_FALSE(s.check_collision);
     EXPECT_TRUE(s.check_interface);
     EXPECT_FALSE(s.real_effects);
+}
+
+// What the windows and the editors keep for a run goes with the program's
+// stop: the next start asks the older sceneries' questions again, holds
+// nothing still and shows the choices at their defaults.
+TEST(ProgramStop, TheNextStartKeepsNothingOfTheWindowsOrTheEditors) {
+    app().log_path = nullptr;
+    wire_program();
+    EXPECT_FALSE(scenery_editor().editor_ask_import_scenery("old", 0));
+    EditorRun& run = editor_run();
+    ASSERT_EQ(run.import_questions.waiting.size(), 1u);
+    run.tool_tips_shown = false, run.common_dialogs = true, run.objects_above_water = false;
+    run.holding_pages = 1;
+    window_choices().mfd_radar.zoom = 3, window_choices().mfd_radar.page = 1;
+    stop_program();
+
+    EXPECT_TRUE(run.import_questions.waiting.empty());
+    EXPECT_TRUE(run.import_questions.asked.empty());
+    EXPECT_TRUE(run.tool_tips_shown);
+    EXPECT_FALSE(run.common_dialogs);
+    EXPECT_TRUE(run.objects_above_water);
+    EXPECT_EQ(run.holding_pages, 0);
+    EXPECT_EQ(window_choices().mfd_radar.zoom, 0);
+    EXPECT_EQ(window_choices().mfd_radar.page, 0);
 }
 
 }  // namespace
