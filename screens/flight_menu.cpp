@@ -138,7 +138,8 @@ void crash_command(GuiWindow& w, CrashState& s, int32_t message) {
 
 void crash_closed(GuiWindow&, CrashState&) { leave_flight(); }
 
-constexpr GuiWindowTable<FlightMenuState> kMenuTable{.build = build_menu, .draw = menu_tooltip, .command = menu_command};
+constexpr GuiWindowTable<FlightMenuState> kMenuTable{
+    .build = build_menu, .draw = menu_tooltip, .command = menu_command};
 constexpr GuiWindowTable<CrashState> kCrashTable{.build = build_crash, .command = crash_command, .close = crash_closed};
 
 }  // namespace
@@ -156,6 +157,8 @@ float flight_messages_top(const GuiWindow& root) {
     return below_data_line;
 }
 
-int32_t flight_menu_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kMenuTable); }
+int32_t flight_menu_window_proc(GuiWindow& window, int32_t message) {
+    return gui_dispatch(window, message, kMenuTable);
+}
 
 int32_t crash_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kCrashTable); }

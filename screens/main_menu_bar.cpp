@@ -259,7 +259,8 @@ void build(GuiWindow& bar, MainMenuState& s) {
         for (int i = 0; i < m.count; ++i) menu->gui_add_menu_item(m.entries[i].caption);
     }
     GuiControl* toolbar = s.toolbar = gui_add_control_at(bar, sx - kToolbarIcons * kToolbarIconWidth,
-                                                         sy - kMenuToolbarBottom, sx, sy - kMenuToolbarTop, kGuiPicture);
+                                                         sy - kMenuToolbarBottom, sx, sy - kMenuToolbarTop,
+                                                         kGuiPicture);
     toolbar->hit_enabled = 1;
     // The bar shows its controls only while the pointer rests on one of them:
     // the toolbar counts, or moving onto an icon would hide the icon and the
