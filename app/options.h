@@ -51,6 +51,7 @@ struct AppOptions {
     uint8_t hud_visible = 0;           ///< the heads-up display window is open (no settings key)
     uint8_t real_effects = 0;          ///< realistic effects
     uint8_t show_path = 0;             ///< flight path shown (no settings key)
+    uint8_t replay_all_vehicles = 1;   ///< Instant Replay moves every vehicle, not only the current one (no settings key)
     uint8_t see_navaids = 0;           ///< navaids shown
     uint8_t elements_editor_view = 0;  ///< vehicle editor's elements view (no settings key)
     uint8_t components_editor_view = 0;///< vehicle editor's components view (no settings key)

@@ -7,6 +7,7 @@
 #include "app/neighbours.h"
 #include "app/scene_forwarding.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
@@ -18,9 +19,14 @@ constexpr const char* kItemNames[kMenuItems] = {"Exit", "Weather", "Map", "Panel
                                                  "Help"};
 constexpr const char* kCrashText = "You are dead\nPress Ok to go to start point\nCancel to leave the game";
 
-GuiControl* g_strip = nullptr;
-GuiControl* g_crash_ok = nullptr;
-GuiControl* g_crash_cancel = nullptr;
+struct FlightMenuState {
+    GuiControl* strip = nullptr;  // the icons, one picture pressed by where the pointer is
+};
+
+struct CrashState {
+    GuiControl* ok = nullptr;
+    GuiControl* cancel = nullptr;
+};
 
 void toggle(GuiWindow& root, GuiWindowProc proc, const char* name) {
     if (!proc) {
@@ -56,7 +62,11 @@ void menu_press(GuiWindow& w) {
     }
 }
 
-void menu_tooltip(GuiWindow& w) {
+void menu_command(GuiWindow& w, FlightMenuState& s, int32_t message) {
+    if (message == kGuiPress && w.gui_active_control() == s.strip) menu_press(w);
+}
+
+void menu_tooltip(GuiWindow& w, FlightMenuState&) {
     if (!w.gui_hovered_control()) return;
     float W = 0, H = 0;
     screens_half_size(W, H);
@@ -70,7 +80,7 @@ void menu_tooltip(GuiWindow& w) {
     o.overlay_draw_tooltip(px - 0.2f, py - 0.13f, px, py - 0.07f, kItemNames[i]);
 }
 
-void build_menu(GuiWindow& w) {
+void build_menu(GuiWindow& w, FlightMenuState& s) {
     float W = 0, H = 0;
     screens_half_size(W, H);
     const float item_w = W / 4;
@@ -80,17 +90,17 @@ void build_menu(GuiWindow& w) {
     const float top = H - kDataLineHeight;
     w.gui_init_window(-W, top - item_w, W, H, kGuiMenuBar);
     gui_add_control_at(w, -W, top - item_w, W, H, kGuiMenuPanel);
-    g_strip = gui_add_control_at(w, -W, top - item_w, W, top, kGuiPicture);
-    g_strip->hit_enabled = 1;
-    g_strip->hover_sensitive = 1;
-    g_strip->outlined = 0;
-    g_strip->pressed_face[0] = 255, g_strip->pressed_face[1] = 255, g_strip->pressed_face[2] = 0;
-    g_strip->hover_face[0] = g_strip->hover_face[1] = g_strip->hover_face[2] = 255;
-    (void)screens_load_picture(kPictureMenuIcons, g_strip->picture);
+    GuiControl* strip = s.strip = gui_add_control_at(w, -W, top - item_w, W, top, kGuiPicture);
+    strip->hit_enabled = 1;
+    strip->hover_sensitive = 1;
+    strip->outlined = 0;
+    strip->pressed_face[0] = 255, strip->pressed_face[1] = 255, strip->pressed_face[2] = 0;
+    strip->hover_face[0] = strip->hover_face[1] = strip->hover_face[2] = 255;
+    (void)screens_load_picture(kPictureMenuIcons, strip->picture);
     w.draw_hook = 1;
 }
 
-void build_crash(GuiWindow& w) {
+void build_crash(GuiWindow& w, CrashState& s) {
     float W = 0, H = 0;
     screens_half_size(W, H);
     w.gui_clear_window();
@@ -101,8 +111,8 @@ void build_crash(GuiWindow& w) {
     w.gui_set_window_position(0, H - 1);
     GuiControl* label = gui_add_control_at(w, -0.6f, -0.1f, 0.4f, 0.25f, kGuiLabel, kCrashText);
     label->multi_line = 1;
-    g_crash_cancel = gui_add_control_at(w, 0, -0.25f, 0.4f, -0.1f, kGuiPushButton, "Cancel");
-    g_crash_ok = gui_add_control_at(w, -0.6f, -0.25f, -0.2f, -0.1f, kGuiPushButton, "Ok");
+    s.cancel = gui_add_control_at(w, 0, -0.25f, 0.4f, -0.1f, kGuiPushButton, "Cancel");
+    s.ok = gui_add_control_at(w, -0.6f, -0.25f, -0.2f, -0.1f, kGuiPushButton, "Ok");
     GuiControl* picture = gui_add_control_at(w, 0.35f, -0.1f, 0.65f, 0.25f, kGuiPicture);
     picture->outlined = 0;
     (void)screens_load_picture(kPictureQuestion, picture->picture);
@@ -111,19 +121,26 @@ void build_crash(GuiWindow& w) {
 
 void leave_flight() { scene_proxy_leave_world(); }
 
-void crash_activate(GuiWindow& w) {
+void crash_command(GuiWindow& w, CrashState& s, int32_t message) {
+    if (message != kGuiActivate) return;
     const GuiControl* c = w.gui_active_control();
-    if (c == g_crash_ok) {
+    if (c == s.ok) {
         if (Vehicle* v = player_vehicle()) {
             v->vehicle_respawn();
             neighbours().net->net_send_respawn(*v);
         }
         w.open = 0;
-    } else if (c == g_crash_cancel) {
+    } else if (c == s.cancel) {
         leave_flight();
         w.open = 0;
     }
 }
+
+void crash_closed(GuiWindow&, CrashState&) { leave_flight(); }
+
+constexpr GuiWindowTable<FlightMenuState> kMenuTable{
+    .build = build_menu, .draw = menu_tooltip, .command = menu_command};
+constexpr GuiWindowTable<CrashState> kCrashTable{.build = build_crash, .command = crash_command, .close = crash_closed};
 
 }  // namespace
 
@@ -141,23 +158,7 @@ float flight_messages_top(const GuiWindow& root) {
 }
 
 int32_t flight_menu_window_proc(GuiWindow& window, int32_t message) {
-    switch (message) {
-    case kGuiBuild: build_menu(window); break;
-    case kGuiPress:
-        if (window.gui_active_control() == g_strip) menu_press(window);
-        break;
-    case kGuiDrawHook: menu_tooltip(window); break;
-    default: break;
-    }
-    return 0;
+    return gui_dispatch(window, message, kMenuTable);
 }
 
-int32_t crash_window_proc(GuiWindow& window, int32_t message) {
-    switch (message) {
-    case kGuiBuild: build_crash(window); break;
-    case kGuiActivate: crash_activate(window); break;
-    case kGuiClose: leave_flight(); break;
-    default: break;
-    }
-    return 0;
-}
+int32_t crash_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kCrashTable); }

@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 #include "screens/free_flight_local.h"
 #include "screens/screens.h"
@@ -40,17 +41,6 @@ constexpr float kCloudSliderFull = 255.0f;
 // The message-box number the side toggles answer themselves with.
 constexpr int32_t kSideRefreshBox = 10;
 
-FreeFlightState g_state;
-// The Join Session window is this window with a join in place of the hosting
-// controls; it keeps its own chooser state and the sessions of the last list.
-FreeFlightState g_join_state;
-bool g_join = false;  // the window built last is Join Session
-TrackerSession g_sessions[kTrackerSessions];
-int g_session_count = 0;
-bool g_asking = false;  // the join asked a tracker for its sessions and the answer has not come
-char g_join_port[16] = "2502";
-
-// The controls and lists of the window built last.
 struct Controls {
     GuiWindow* scenery_list = nullptr;
     GuiWindow* runway_list = nullptr;
@@ -78,25 +68,36 @@ struct Controls {
     GuiControl* call_sign = nullptr;
     GuiControl* host_entry = nullptr;
 };
-Controls g_ui;
-// The runways and vehicles of the side read last.
-SideRunway g_runways[kMaxStartPoints];
-int g_runway_count = 0;
-char g_vehicles[kMaxSideVehicles][kVehicleListNameSize];
 
-void set_time_label() {
+// A window's own state: the chooser and its controls. The Join Session window
+// is this window with a join in place of the hosting controls, and keeps the
+// sessions of the tracker it asked.
+struct StartWindowState : FreeFlightState {
+    bool join = false;
+    Controls ui;
+    // The runways and vehicles of the side read last.
+    std::vector<SideRunway> runways = std::vector<SideRunway>(kMaxStartPoints);
+    int runway_count = 0;
+    char vehicles[kMaxSideVehicles][kVehicleListNameSize] = {};
+    TrackerSession sessions[kTrackerSessions];
+    int session_count = 0;
+    bool asking = false;  // the join asked a tracker for its sessions and the answer has not come
+    char join_port[16] = "2502";
+};
+
+void set_time_label(const Controls& ui) {
     const float t = scene_proxy().time_of_day;
     const int hours = static_cast<int>(t);
     const int minutes = static_cast<int>((t - hours) * 60);
     char text[64];
     std::snprintf(text, sizeof text, "Time of Day %02d:%02d", hours, minutes);
-    if (g_ui.time_label) g_ui.time_label->gui_set_text(text);
+    if (ui.time_label) ui.time_label->gui_set_text(text);
 }
 
-void set_cloud_label() {
+void set_cloud_label(const Controls& ui) {
     char text[64];
     std::snprintf(text, sizeof text, "Low Clouds %d %%", static_cast<int>(neighbours().sky->cloud_field_get_cover() * 100));
-    if (g_ui.cloud_label) g_ui.cloud_label->gui_set_text(text);
+    if (ui.cloud_label) ui.cloud_label->gui_set_text(text);
 }
 
 void clear_tables(FreeFlightState& s) {
@@ -106,11 +107,11 @@ void clear_tables(FreeFlightState& s) {
     s.has_choice = false;
 }
 
-void load_topo(const char* scenery) {
-    if (!g_ui.topo) return;
+void load_topo(const Controls& ui, const char* scenery) {
+    if (!ui.topo) return;
     char path[128];
     std::snprintf(path, sizeof path, "scenery\\%s\\topo.jpg", scenery);
-    (void)screens_load_picture_file(path, g_ui.topo->picture);
+    (void)screens_load_picture_file(path, ui.topo->picture);
 }
 
 // The scenery's own start points and labels (a click on the map selected it).
@@ -123,62 +124,62 @@ void read_scenery_tables(FreeFlightState& s, const char* scenery) {
     s.label_count = read_map_labels(path, s.labels, kMaxStartPoints);
 }
 
-void show_picture(const char* path, const char* caption) {
-    if (!g_ui.picture) return;
-    (void)screens_load_picture_file(path, g_ui.picture->picture);
-    g_ui.picture->gui_set_text(caption);
+void show_picture(const Controls& ui, const char* path, const char* caption) {
+    if (!ui.picture) return;
+    (void)screens_load_picture_file(path, ui.picture->picture);
+    ui.picture->gui_set_text(caption);
 }
 
-void vehicle_selected() {
-    const char* vehicle = gui_list_selection(g_ui.vehicle_list);
-    if (g_ui.skin_list) g_ui.skin_list->gui_clear_list();
+void vehicle_selected(const Controls& ui) {
+    const char* vehicle = gui_list_selection(ui.vehicle_list);
+    if (ui.skin_list) ui.skin_list->gui_clear_list();
     if (!vehicle) {
-        show_picture(nullptr, "");
+        show_picture(ui, nullptr, "");
         return;
     }
     char path[256];
     std::snprintf(path, sizeof path, "vehicles\\%s\\vehicle.jpg", vehicle);
-    show_picture(path, vehicle);
-    if (g_ui.skin_list) screens_list_skins(vehicle, *g_ui.skin_list);
+    show_picture(ui, path, vehicle);
+    if (ui.skin_list) screens_list_skins(vehicle, *ui.skin_list);
 }
 
-void skin_selected() {
-    const char* vehicle = gui_list_selection(g_ui.vehicle_list);
-    const char* skin = gui_list_selection(g_ui.skin_list);
+void skin_selected(const Controls& ui) {
+    const char* vehicle = gui_list_selection(ui.vehicle_list);
+    const char* skin = gui_list_selection(ui.skin_list);
     if (!vehicle || !skin) return;
     char path[256];
     std::snprintf(path, sizeof path, "vehicles\\%s\\skins\\%s\\vehicle.jpg", vehicle, skin);
-    show_picture(path, skin);
+    show_picture(ui, path, skin);
 }
 
-void runway_selected(FreeFlightState& s) {
-    const int i = g_ui.runway_list ? g_ui.runway_list->gui_selected_list_index() : -1;
-    s.has_choice = i >= 0 && i < g_runway_count;
-    if (s.has_choice) s.choice = g_runways[i].point;
+void runway_selected(StartWindowState& s) {
+    const int i = s.ui.runway_list ? s.ui.runway_list->gui_selected_list_index() : -1;
+    s.has_choice = i >= 0 && i < s.runway_count;
+    if (s.has_choice) s.choice = s.runways[i].point;
     s.selected_point = s.has_choice && s.points_are_runways ? i + 1 : 0;
 }
 
-void set_session_name(const FreeFlightState& s) {
-    if (!g_ui.session) return;
+void set_session_name(const StartWindowState& s) {
+    if (!s.ui.session) return;
     const std::vector<MapScenery> index = map_scenery_index();
     char text[kGuiTextEntrySize];
     if (s.selected_scenery > 0 && s.selected_scenery <= static_cast<int>(index.size()))
         std::snprintf(text, sizeof text, "Free Flight in %s", index[s.selected_scenery - 1].name);
     else
         std::snprintf(text, sizeof text, "Free Flight");
-    g_ui.session->gui_set_text(text);
+    s.ui.session->gui_set_text(text);
 }
 
-void scenery_selected(FreeFlightState& s) {
-    const char* name = gui_list_selection(g_ui.scenery_list);
+void scenery_selected(StartWindowState& s) {
+    const char* name = gui_list_selection(s.ui.scenery_list);
     const std::vector<MapScenery> index = map_scenery_index();
     for (size_t i = 0; name && i < index.size(); ++i) {
         if (strcasecmp(index[i].name, name) != 0) continue;
         s.selected_scenery = static_cast<int>(i) + 1;
         clear_tables(s);
-        g_runway_count = 0;
-        if (g_ui.runway_list) g_ui.runway_list->gui_clear_list();
-        load_topo(index[i].name);
+        s.runway_count = 0;
+        if (s.ui.runway_list) s.ui.runway_list->gui_clear_list();
+        load_topo(s.ui, index[i].name);
         map_centre_on(s.map, index[i]);
         runway_selected(s);
         break;
@@ -186,49 +187,50 @@ void scenery_selected(FreeFlightState& s) {
     set_session_name(s);
 }
 
-void side_refresh(FreeFlightState& s) {
-    const bool allied = g_ui.allied && g_ui.allied->on;
-    const bool axis = !allied && g_ui.axis && g_ui.axis->on;
+void side_refresh(StartWindowState& s) {
+    const bool allied = s.ui.allied && s.ui.allied->on;
+    const bool axis = !allied && s.ui.axis && s.ui.axis->on;
     const char* side = allied ? "allied" : axis ? "axis" : nullptr;
     clear_tables(s);
-    g_runway_count = 0;
-    if (g_ui.runway_list) g_ui.runway_list->gui_clear_list();
+    s.runway_count = 0;
+    if (s.ui.runway_list) s.ui.runway_list->gui_clear_list();
     const std::vector<MapScenery> index = map_scenery_index();
     if (side && s.selected_scenery > 0 && s.selected_scenery <= static_cast<int>(index.size())) {
         char path[128];
         std::snprintf(path, sizeof path, "scenery\\%s\\%s.txt", index[s.selected_scenery - 1].name, side);
-        g_runway_count = read_side_runways(path, g_runways, kMaxStartPoints);
-        for (int i = 0; i < g_runway_count; ++i) {
-            s.points[i] = g_runways[i].point;
+        s.runway_count = read_side_runways(path, s.runways.data(), kMaxStartPoints);
+        for (int i = 0; i < s.runway_count; ++i) {
+            s.points[i] = s.runways[i].point;
             MapLabel& label = s.labels[i];
-            label.longitude = g_runways[i].point.longitude;
-            label.latitude = g_runways[i].point.latitude;
-            std::snprintf(label.text, sizeof label.text, "%s", g_runways[i].name);
-            if (g_ui.runway_list) g_ui.runway_list->gui_add_list_item(g_runways[i].name);
+            label.longitude = s.runways[i].point.longitude;
+            label.latitude = s.runways[i].point.latitude;
+            // A long name is cut to the label's room.
+            std::snprintf(label.text, sizeof label.text, "%.*s", int(sizeof label.text) - 1, s.runways[i].name);
+            if (s.ui.runway_list) s.ui.runway_list->gui_add_list_item(s.runways[i].name);
         }
-        s.point_count = s.label_count = g_runway_count;
+        s.point_count = s.label_count = s.runway_count;
         s.points_are_runways = true;
     }
-    if (g_ui.vehicle_list) {
-        g_ui.vehicle_list->gui_clear_list();
+    if (s.ui.vehicle_list) {
+        s.ui.vehicle_list->gui_clear_list();
         if (side) {
             char path[64];
             std::snprintf(path, sizeof path, "vehicles\\%s.txt", side);
-            const int n = read_vehicle_list(path, g_vehicles, kMaxSideVehicles);
-            for (int i = 0; i < n; ++i) g_ui.vehicle_list->gui_add_list_item(g_vehicles[i]);
+            const int n = read_vehicle_list(path, s.vehicles, kMaxSideVehicles);
+            for (int i = 0; i < n; ++i) s.ui.vehicle_list->gui_add_list_item(s.vehicles[i]);
         }
-        g_ui.vehicle_list->gui_sort_list();
-        g_ui.vehicle_list->gui_select_list_item(0);
+        s.ui.vehicle_list->gui_sort_list();
+        s.ui.vehicle_list->gui_select_list_item(0);
     }
-    vehicle_selected();
-    if (g_ui.runway_list) g_ui.runway_list->gui_select_list_item(0);
+    vehicle_selected(s.ui);
+    if (s.ui.runway_list) s.ui.runway_list->gui_select_list_item(0);
     runway_selected(s);
 }
 
-void map_press(FreeFlightState& s) {
+void map_press(StartWindowState& s) {
     MapView& m = s.map;
-    m.pointer_x = g_ui.map->offset_x;
-    m.pointer_y = g_ui.map->offset_y;
+    m.pointer_x = s.ui.map->offset_x;
+    m.pointer_y = s.ui.map->offset_y;
     float lon = 0, lat = 0;
     map_pointer_geo(m, lon, lat);
     const std::vector<MapScenery> index = map_scenery_index();
@@ -236,7 +238,7 @@ void map_press(FreeFlightState& s) {
     if (found && found != s.selected_scenery) {
         s.selected_scenery = found;
         clear_tables(s);
-        load_topo(index[found - 1].name);
+        load_topo(s.ui, index[found - 1].name);
         read_scenery_tables(s, index[found - 1].name);
     }
     if (found) {
@@ -260,18 +262,18 @@ void map_press(FreeFlightState& s) {
     s.dragging = true;
 }
 
-void map_drag(FreeFlightState& s) {
+void map_drag(StartWindowState& s) {
     MapView& m = s.map;
-    m.pointer_x = g_ui.map->offset_x;
-    m.pointer_y = g_ui.map->offset_y;
+    m.pointer_x = s.ui.map->offset_x;
+    m.pointer_y = s.ui.map->offset_y;
     if (m.scale_x != 0) m.centre_lon = s.anchor[0] - (m.pointer_x - s.anchor[2]) / m.scale_x;
     if (m.scale_y != 0) m.centre_lat = s.anchor[1] - (m.pointer_y - s.anchor[3]) / m.scale_y;
 }
 
-void draw_map(const FreeFlightState& s) {
-    if (!g_ui.map) return;
+void draw_map(const StartWindowState& s) {
+    if (!s.ui.map) return;
     Overlay2D& o = overlay();
-    const GuiControl& c = *g_ui.map;
+    const GuiControl& c = *s.ui.map;
     const MapView& m = s.map;
     o.overlay_set_clip_rect(c.x1, c.y1, c.x2, c.y2);
     float x1, y1, x2, y2;
@@ -286,8 +288,8 @@ void draw_map(const FreeFlightState& s) {
         map_geo_to_window(m, sc.east, sc.north, x2, y2);
         const bool selected = static_cast<int>(i) + 1 == s.selected_scenery;
         const uint32_t outline = selected ? 0xFFFFFF00 : 0xFFFFFFFF;
-        if (selected && g_ui.topo && g_ui.topo->picture)
-            o.overlay_draw_picture(x1, y1, x2, y2, 0xFFFFFFFF, g_ui.topo->picture);
+        if (selected && s.ui.topo && s.ui.topo->picture)
+            o.overlay_draw_picture(x1, y1, x2, y2, 0xFFFFFFFF, s.ui.topo->picture);
         else if (!selected)
             o.overlay_fill_rect(x1, y1, x2, y2, 0x40FFFFFF);
         o.overlay_draw_rect(x1, y1, x2, y2, outline);
@@ -335,170 +337,168 @@ GuiControl* button(GuiWindow& w, float x1, float y1, float x2, float y2, const c
     return gui_add_control_at(w, x1, y1, x2, y2, kGuiPushButton, text);
 }
 
-void build(GuiWindow& w, FreeFlightState& s) {
+void build(GuiWindow& w, StartWindowState& s) {
     w.gui_clear_window();
     w.open = 1;
-    w.gui_build_frame(-1.22f, g_join ? -1.25f : -1.22f, 1.22f, 1.25f, kGuiDialog);
-    w.gui_set_title(g_join ? "Join Session" : "Free Flight");
-    g_ui = Controls{};
+    w.gui_build_frame(-1.22f, s.join ? -1.25f : -1.22f, 1.22f, 1.25f, kGuiDialog);
+    w.gui_set_title(s.join ? "Join Session" : "Free Flight");
     title(w, -1.15f, 0.35f, -0.7f, 0.45f, "Scenery");
-    g_ui.scenery_list = list(w, -1.15f, -0.1f, -0.7f, 0.35f);
+    s.ui.scenery_list = list(w, -1.15f, -0.1f, -0.7f, 0.35f);
     title(w, -0.65f, 0.35f, -0.15f, 0.45f, "Runway");
-    g_ui.runway_list = list(w, -0.65f, -0.1f, -0.15f, 0.35f);
+    s.ui.runway_list = list(w, -0.65f, -0.1f, -0.15f, 0.35f);
     title(w, -0.65f, 1.02f, -0.15f, 1.12f, "Vehicle");
-    g_ui.vehicle_list = list(w, -0.65f, 0.5f, -0.15f, 1.02f);
+    s.ui.vehicle_list = list(w, -0.65f, 0.5f, -0.15f, 1.02f);
     title(w, -0.1f, 1.02f, 0.4f, 1.12f, "Skin");
-    g_ui.skin_list = list(w, -0.1f, 0.5f, 0.4f, 1.02f);
-    g_ui.picture = gui_add_control_at(w, 0.45f, 0.5f, 1.16f, 1.12f, kGuiPicture);
-    const float bottom = g_join ? -1.18f : -1.15f, low = g_join ? -1.03f : -1.0f;
-    if (g_join) {
-        g_ui.start = button(w, 0.75f, -1.18f, 1.15f, -1.03f, "Start >>");
-        g_ui.cancel = button(w, 0.3f, -1.18f, 0.7f, -1.03f, "Cancel");
+    s.ui.skin_list = list(w, -0.1f, 0.5f, 0.4f, 1.02f);
+    s.ui.picture = gui_add_control_at(w, 0.45f, 0.5f, 1.16f, 1.12f, kGuiPicture);
+    const float bottom = s.join ? -1.18f : -1.15f, low = s.join ? -1.03f : -1.0f;
+    if (s.join) {
+        s.ui.start = button(w, 0.75f, -1.18f, 1.15f, -1.03f, "Start >>");
+        s.ui.cancel = button(w, 0.3f, -1.18f, 0.7f, -1.03f, "Cancel");
     } else {
-        g_ui.start = button(w, 0.3f, -1.15f, 1.15f, -1.0f, "Start Single Player >>");
+        s.ui.start = button(w, 0.3f, -1.15f, 1.15f, -1.0f, "Start Single Player >>");
     }
     // Never drawn: it only holds the selected scenery's topographic picture.
-    g_ui.topo = gui_add_control_at(w, 100.0f, 100.0f, 100.1f, 100.1f, kGuiPicture);
-    g_ui.topo->visible = 0;
-    g_ui.map = gui_add_control_at(w, -0.1f, -0.75f, 1.16f, 0.45f, kGuiPad);
-    g_ui.zoom_in = button(w, -0.1f, bottom, 0.05f, low);
-    g_ui.zoom_out = button(w, 0.1f, bottom, 0.25f, low);
-    for (GuiControl* z : {g_ui.zoom_in, g_ui.zoom_out}) {
+    s.ui.topo = gui_add_control_at(w, 100.0f, 100.0f, 100.1f, 100.1f, kGuiPicture);
+    s.ui.topo->visible = 0;
+    s.ui.map = gui_add_control_at(w, -0.1f, -0.75f, 1.16f, 0.45f, kGuiPad);
+    s.ui.zoom_in = button(w, -0.1f, bottom, 0.05f, low);
+    s.ui.zoom_out = button(w, 0.1f, bottom, 0.25f, low);
+    for (GuiControl* z : {s.ui.zoom_in, s.ui.zoom_out}) {
         // The push button's pictures are the toolkit's shared ones: let go of them, not release them.
         z->picture = {};
         z->pressed_picture = {};
     }
-    (void)screens_load_picture(kPictureZoomIn, g_ui.zoom_in->picture);
-    (void)screens_load_picture(kPictureZoomOut, g_ui.zoom_out->picture);
-    g_ui.allied = button(w, -1.15f, 0.9f, -0.7f, 1.1f, "Allied");
-    g_ui.axis = button(w, -1.15f, 0.65f, -0.7f, 0.85f, "Axis");
-    g_ui.allied->toggles = g_ui.axis->toggles = 1;
-    if (g_join) {
-        g_ui.sessions_title = title(w, -1.15f, -0.7f, -0.15f, -0.6f, "Available sessions");
-        g_ui.session_list = list(w, -1.15f, -1.18f, -0.15f, -0.7f);
+    (void)screens_load_picture(kPictureZoomIn, s.ui.zoom_in->picture);
+    (void)screens_load_picture(kPictureZoomOut, s.ui.zoom_out->picture);
+    s.ui.allied = button(w, -1.15f, 0.9f, -0.7f, 1.1f, "Allied");
+    s.ui.axis = button(w, -1.15f, 0.65f, -0.7f, 0.85f, "Axis");
+    s.ui.allied->toggles = s.ui.axis->toggles = 1;
+    if (s.join) {
+        s.ui.sessions_title = title(w, -1.15f, -0.7f, -0.15f, -0.6f, "Available sessions");
+        s.ui.session_list = list(w, -1.15f, -1.18f, -0.15f, -0.7f);
         gui_add_control_at(w, -0.1f, -0.95f, 0.25f, -0.85f, kGuiLabel, "My Call Sign");
-        g_ui.call_sign = gui_add_control_at(w, 0.25f, -0.95f, 0.5f, -0.85f, kGuiTextEntry, pilot_record().call_sign);
+        s.ui.call_sign = gui_add_control_at(w, 0.25f, -0.95f, 0.5f, -0.85f, kGuiTextEntry, pilot_record().call_sign);
         gui_add_control_at(w, 0.55f, -0.95f, 0.8f, -0.85f, kGuiLabel, "Host IP");
-        g_ui.host_entry = gui_add_control_at(w, 0.8f, -0.95f, 1.15f, -0.85f, kGuiTextEntry, "127.0.0.1");
-        std::snprintf(g_join_port, sizeof g_join_port, "2502");
-    } else {
-        g_ui.time_label = gui_add_control_at(w, 0.52f, -0.87f, 1.16f, -0.77f, kGuiLabel);
-        g_ui.time_slider = gui_add_child_at(w, 0.52f, -0.97f, 1.16f, -0.87f, kGuiHSlider);
-        g_ui.time_slider->gui_set_slider_value(scene_proxy().time_of_day * kTimeSliderPerHour);
-        g_ui.cloud_label = gui_add_control_at(w, -0.1f, -0.87f, 0.48f, -0.77f, kGuiLabel);
-        g_ui.cloud_slider = gui_add_child_at(w, -0.1f, -0.97f, 0.48f, -0.87f, kGuiHSlider);
-        g_ui.cloud_slider->gui_set_slider_value(neighbours().sky->cloud_field_get_cover() * kCloudSliderFull);
+        s.ui.host_entry = gui_add_control_at(w, 0.8f, -0.95f, 1.15f, -0.85f, kGuiTextEntry, "127.0.0.1");
+        } else {
+        s.ui.time_label = gui_add_control_at(w, 0.52f, -0.87f, 1.16f, -0.77f, kGuiLabel);
+        s.ui.time_slider = gui_add_child_at(w, 0.52f, -0.97f, 1.16f, -0.87f, kGuiHSlider);
+        s.ui.time_slider->gui_set_slider_value(scene_proxy().time_of_day * kTimeSliderPerHour);
+        s.ui.cloud_label = gui_add_control_at(w, -0.1f, -0.87f, 0.48f, -0.77f, kGuiLabel);
+        s.ui.cloud_slider = gui_add_child_at(w, -0.1f, -0.97f, 0.48f, -0.87f, kGuiHSlider);
+        s.ui.cloud_slider->gui_set_slider_value(neighbours().sky->cloud_field_get_cover() * kCloudSliderFull);
         title(w, -1.15f, -0.65f, -0.15f, -0.55f, "Name of session");
-        g_ui.session = gui_add_control_at(w, -1.15f, -0.75f, -0.15f, -0.65f, kGuiTextEntry);
-        g_ui.host = button(w, -1.15f, -0.95f, -0.15f, -0.8f, "Host Netplay Session >>");
-        g_ui.host_only = button(w, -1.15f, -1.15f, -0.15f, -1.0f, "Host Without Player >>");
+        s.ui.session = gui_add_control_at(w, -1.15f, -0.75f, -0.15f, -0.65f, kGuiTextEntry);
+        s.ui.host = button(w, -1.15f, -0.95f, -0.15f, -0.8f, "Host Netplay Session >>");
+        s.ui.host_only = button(w, -1.15f, -1.15f, -0.15f, -1.0f, "Host Without Player >>");
     }
     title(w, -1.15f, -0.25f, -0.15f, -0.15f, "Available trackers");
-    g_ui.tracker_list = list(w, -1.15f, g_join ? -0.55f : -0.5f, -0.15f, -0.25f);
-    set_time_label();
-    set_cloud_label();
+    s.ui.tracker_list = list(w, -1.15f, s.join ? -0.55f : -0.5f, -0.15f, -0.25f);
+    set_time_label(s.ui);
+    set_cloud_label(s.ui);
 
-    for (const MapScenery& sc : map_scenery_index()) g_ui.scenery_list->gui_add_list_item(sc.name);
-    g_ui.scenery_list->gui_sort_list();
-    g_ui.scenery_list->gui_select_list_item(0);
+    for (const MapScenery& sc : map_scenery_index()) s.ui.scenery_list->gui_add_list_item(sc.name);
+    s.ui.scenery_list->gui_sort_list();
+    s.ui.scenery_list->gui_select_list_item(0);
 
     s.selected_scenery = 0;
     clear_tables(s);
     s.dragging = false;
-    g_runway_count = 0;
-    map_view_place(s.map, g_ui.map->x1, g_ui.map->y1, g_ui.map->x2, g_ui.map->y2);
+    s.runway_count = 0;
+    map_view_place(s.map, s.ui.map->x1, s.ui.map->y1, s.ui.map->x2, s.ui.map->y2);
 
     s.tracker_count = read_trackers("network\\trackers.txt", s.trackers, kMaxTrackers);
     const char* url = neighbours().net->net_tracker_url();
     for (int i = 0; i < s.tracker_count; ++i) {
-        g_ui.tracker_list->gui_add_list_item(s.trackers[i].name);
-        if (!g_join && url && url[0] && std::strcmp(url, s.trackers[i].url) == 0)
-            g_ui.tracker_list->gui_select_list_item(i);
+        s.ui.tracker_list->gui_add_list_item(s.trackers[i].name);
+        if (!s.join && url && url[0] && std::strcmp(url, s.trackers[i].url) == 0)
+            s.ui.tracker_list->gui_select_list_item(i);
     }
 
     w.draw_hook = 1;
-    w.gui_make_active_child(g_ui.scenery_list);
+    w.gui_make_active_child(s.ui.scenery_list);
     scenery_selected(s);
-    w.gui_make_active_child(g_ui.vehicle_list);
-    vehicle_selected();
+    w.gui_make_active_child(s.ui.vehicle_list);
+    vehicle_selected(s.ui);
 }
 
 // The join's tracker list: that tracker's sessions, asked without waiting.
-void join_tracker_chosen(FreeFlightState& s) {
-    const int i = g_ui.tracker_list->gui_selected_list_index();
+void join_tracker_chosen(StartWindowState& s) {
+    const int i = s.ui.tracker_list->gui_selected_list_index();
     if (i < 0 || i >= s.tracker_count) return;
     NetSession& net = *neighbours().net;
     net.net_set_tracker_url(s.trackers[i].url);
     char title_text[160];
     std::snprintf(title_text, sizeof title_text, "Sessions on %s", s.trackers[i].name);
-    if (g_ui.sessions_title) g_ui.sessions_title->gui_set_text(title_text);
+    if (s.ui.sessions_title) s.ui.sessions_title->gui_set_text(title_text);
     net.net_tracker_ask_list(kTrackerReplySize);
-    g_asking = true;
+    s.asking = true;
 }
 
 // The tracker's answer, once it has come: its sessions listed by name.
-void take_join_sessions(GuiWindow& w) {
-    if (!g_asking || !g_ui.session_list) return;
+void take_join_sessions(GuiWindow& w, StartWindowState& s) {
+    if (!s.asking || !s.ui.session_list) return;
     std::vector<char> reply(kTrackerReplySize + 1);
     size_t length = reply.size();
     const TrackerList state = neighbours().net->net_tracker_list(reply.data(), length);
     if (state == TrackerList::kWaiting) return;
-    g_asking = false;
+    s.asking = false;
     if (state != TrackerList::kAnswered || !std::strstr(reply.data(), "<pre>")) {
         gui_message_box(gui_root(), &w, "Connection Error", "Could not connect to tracker", kMessageBoxMessage, 0, "");
         return;
     }
-    g_ui.session_list->gui_clear_list();
+    s.ui.session_list->gui_clear_list();
     scene_proxy_play_scene_sound(4);
-    g_session_count = tracker_parse(reply.data(), length, g_sessions, kTrackerSessions);
-    for (int k = 0; k < g_session_count; ++k) g_ui.session_list->gui_add_list_item(g_sessions[k].name);
+    s.session_count = tracker_parse(reply.data(), length, s.sessions, kTrackerSessions);
+    for (int k = 0; k < s.session_count; ++k) s.ui.session_list->gui_add_list_item(s.sessions[k].name);
 }
 
 // A session of the list: its host, its name for the flight, and its own port.
-void join_session_chosen() {
-    const int i = g_ui.session_list->gui_selected_list_index();
-    if (i < 0 || i >= g_session_count) return;
-    const TrackerSession& t = g_sessions[i];
-    if (g_ui.host_entry) g_ui.host_entry->gui_set_text(t.address);
+void join_session_chosen(StartWindowState& s) {
+    const int i = s.ui.session_list->gui_selected_list_index();
+    if (i < 0 || i >= s.session_count) return;
+    const TrackerSession& t = s.sessions[i];
+    if (s.ui.host_entry) s.ui.host_entry->gui_set_text(t.address);
     std::snprintf(scene_proxy().flight_description, sizeof scene_proxy().flight_description, "%s", t.name);
     const long port = std::strtol(t.port, nullptr, 10);
-    std::snprintf(g_join_port, sizeof g_join_port, "%ld", port >= 1 && port <= 65535 ? port : 2502L);
+    std::snprintf(s.join_port, sizeof s.join_port, "%ld", port >= 1 && port <= 65535 ? port : 2502L);
 }
 
-void child_selection(GuiWindow& w, FreeFlightState& s) {
+void child_selection(GuiWindow& w, StartWindowState& s) {
     GuiWindow* child = w.gui_active_child();
     if (!child) return;
-    if (g_join && child == g_ui.tracker_list) return join_tracker_chosen(s);
-    if (g_join && child == g_ui.session_list) return join_session_chosen();
-    if (child == g_ui.scenery_list) scenery_selected(s);
-    else if (child == g_ui.runway_list) runway_selected(s);
-    else if (child == g_ui.vehicle_list) vehicle_selected();
-    else if (child == g_ui.skin_list) skin_selected();
-    else if (child == g_ui.tracker_list && !neighbours().net->active) {
-        const int i = g_ui.tracker_list->gui_selected_list_index();
+    if (s.join && child == s.ui.tracker_list) return join_tracker_chosen(s);
+    if (s.join && child == s.ui.session_list) return join_session_chosen(s);
+    if (child == s.ui.scenery_list) scenery_selected(s);
+    else if (child == s.ui.runway_list) runway_selected(s);
+    else if (child == s.ui.vehicle_list) vehicle_selected(s.ui);
+    else if (child == s.ui.skin_list) skin_selected(s.ui);
+    else if (child == s.ui.tracker_list && !neighbours().net->active) {
+        const int i = s.ui.tracker_list->gui_selected_list_index();
         if (i >= 0 && i < s.tracker_count) neighbours().net->net_set_tracker_url(s.trackers[i].url);
     }
 }
 
-void slider_moved(GuiWindow& w) {
+void slider_moved(GuiWindow& w, const Controls& ui) {
     GuiWindow* child = w.gui_active_child();
-    if (child == g_ui.time_slider) {
+    if (child == ui.time_slider) {
         scene_proxy().time_of_day = child->gui_slider_value() * kHoursPerTimeStep;
-        set_time_label();
-    } else if (child == g_ui.cloud_slider) {
+        set_time_label(ui);
+    } else if (child == ui.cloud_slider) {
         neighbours().sky->cloud_field_set_cover(child->gui_slider_value() / kCloudSliderFull);
-        set_cloud_label();
+        set_cloud_label(ui);
     }
 }
 
-void start(GuiWindow& w, FreeFlightState& s, const GuiControl* pressed) {
-    const bool host = pressed == g_ui.host || pressed == g_ui.host_only;
+void start(GuiWindow& w, StartWindowState& s, const GuiControl* pressed) {
+    const bool host = pressed == s.ui.host || pressed == s.ui.host_only;
     NetSession& net = *neighbours().net;
     SceneProxy& hub = scene_proxy();
     (void)hub.scene_proxy_set_clock_from_pc(true, false);
     char path[2 * kVehicleListNameSize + 2] = {};
-    const char* vehicle = gui_list_selection(g_ui.vehicle_list);
-    const char* skin = gui_list_selection(g_ui.skin_list);
+    const char* vehicle = gui_list_selection(s.ui.vehicle_list);
+    const char* skin = gui_list_selection(s.ui.skin_list);
     if (vehicle && skin) std::snprintf(path, sizeof path, "%s#%s", vehicle, skin);
     else if (vehicle) std::snprintf(path, sizeof path, "%s", vehicle);
     if (!s.has_choice) {
@@ -506,7 +506,7 @@ void start(GuiWindow& w, FreeFlightState& s, const GuiControl* pressed) {
                         kMessageBoxMessage, 0, "");
         return;
     }
-    if (g_join) {
+    if (s.join) {
         // A name cut short could name another vehicle: one too long joins without one.
         const size_t length = std::strlen(path);
         if (length < sizeof hub.network_vehicle_name) {
@@ -519,17 +519,17 @@ void start(GuiWindow& w, FreeFlightState& s, const GuiControl* pressed) {
         hub.network_start[1] = s.choice.latitude;
         hub.network_start[2] = 0;
         hub.network_start[3] = s.choice.heading;
-        const char* call_sign = g_ui.call_sign && g_ui.call_sign->text ? g_ui.call_sign->text : "";
-        const char* address = g_ui.host_entry && g_ui.host_entry->text ? g_ui.host_entry->text : "";
+        const char* call_sign = s.ui.call_sign && s.ui.call_sign->text ? s.ui.call_sign->text : "";
+        const char* address = s.ui.host_entry && s.ui.host_entry->text ? s.ui.host_entry->text : "";
         // The connection, the flight and the world follow in the join's poll.
-        if (net.net_start_session(false, call_sign, address, g_join_port)) w.open = 0;
+        if (net.net_start_session(false, call_sign, address, s.join_port)) w.open = 0;
         else net.net_close_session();
         return;
     }
-    const bool with_vehicle = pressed != g_ui.host_only && path[0] != '\0';
+    const bool with_vehicle = pressed != s.ui.host_only && path[0] != '\0';
     scene_proxy_start_free_flight(s.choice.longitude, s.choice.latitude, 0, s.choice.heading,
                                   with_vehicle ? path : nullptr);
-    const char* session = g_ui.session && g_ui.session->text ? g_ui.session->text : "";
+    const char* session = s.ui.session && s.ui.session->text ? s.ui.session->text : "";
     pilot_record_begin_flight(session);
     std::snprintf(hub.flight_description, sizeof hub.flight_description, "%s", session);
     scene_proxy_play_random_music();
@@ -543,70 +543,72 @@ void start(GuiWindow& w, FreeFlightState& s, const GuiControl* pressed) {
         net.net_close_session();
 }
 
-void activate(GuiWindow& w, FreeFlightState& s) {
+void activate(GuiWindow& w, StartWindowState& s) {
     GuiControl* c = w.gui_active_control();
     s.dragging = false;
     if (!c) return;
-    if (c == g_ui.zoom_in || c == g_ui.zoom_out) {
-        map_zoom(s.map, c == g_ui.zoom_in);
-        if (g_ui.map) {
-            g_ui.map->offset_x = s.map.pointer_x;
-            g_ui.map->offset_y = s.map.pointer_y;
+    if (c == s.ui.zoom_in || c == s.ui.zoom_out) {
+        map_zoom(s.map, c == s.ui.zoom_in);
+        if (s.ui.map) {
+            s.ui.map->offset_x = s.map.pointer_x;
+            s.ui.map->offset_y = s.map.pointer_y;
         }
-    } else if (c == g_ui.allied || c == g_ui.axis) {
-        GuiControl* other = c == g_ui.allied ? g_ui.axis : g_ui.allied;
+    } else if (c == s.ui.allied || c == s.ui.axis) {
+        GuiControl* other = c == s.ui.allied ? s.ui.axis : s.ui.allied;
         if (c->on) other->on = 0;
         side_refresh(s);
-    } else if (c == g_ui.start || c == g_ui.host || c == g_ui.host_only) {
+    } else if (c == s.ui.start || c == s.ui.host || c == s.ui.host_only) {
         start(w, s, c);
-    } else if (c == g_ui.cancel) {
+    } else if (c == s.ui.cancel) {
         w.open = 0;
     }
 }
 
-}  // namespace
+void draw(GuiWindow& w, StartWindowState& s) {
+    if (s.join) take_join_sessions(w, s);
+    draw_map(s);
+}
 
-FreeFlightState& free_flight_state() { return g_state; }
-
-FreeFlightState& join_session_state() { return g_join_state; }
-
-
-namespace {
-
-int32_t start_window_proc(GuiWindow& window, int32_t message, bool join) {
-    if (message == kGuiBuild) g_join = join;
-    FreeFlightState& s = g_join ? g_join_state : g_state;
+void command(GuiWindow& w, StartWindowState& s, int32_t message) {
     switch (message) {
-    case kGuiBuild: build(window, s); break;
     case kGuiPress:
-        if (window.gui_active_control() == g_ui.map && g_ui.map) map_press(s);
+        if (w.gui_active_control() == s.ui.map && s.ui.map) map_press(s);
         break;
-    case kGuiActivate: activate(window, s); break;
+    case kGuiActivate: activate(w, s); break;
     case kGuiDrag:
-        if (window.gui_active_control() == g_ui.map && g_ui.map && s.dragging) map_drag(s);
-        break;
-    case kGuiDrawHook:
-        if (g_join) take_join_sessions(window);
-        draw_map(s);
+        if (w.gui_active_control() == s.ui.map && s.ui.map && s.dragging) map_drag(s);
         break;
     case kGuiMessageBoxAnswer:
         if (message_box_request == kSideRefreshBox && overlay().message_box_answer == 1) side_refresh(s);
         break;
     // The join's lists act when an item is activated, the free flight's when one is selected.
     case kGuiChildSelection:
-        if (!g_join) child_selection(window, s);
+        if (!s.join) child_selection(w, s);
         break;
     case kGuiChildActivated:
-        if (g_join) child_selection(window, s);
+        if (s.join) child_selection(w, s);
         break;
-    case kGuiChildSliderMoved: slider_moved(window); break;
+    case kGuiChildSliderMoved: slider_moved(w, s.ui); break;
     default: break;
     }
-    return 0;
 }
+
+void build_join(GuiWindow& w, StartWindowState& s) {
+    s.join = true;
+    build(w, s);
+}
+
+constexpr GuiWindowTable<StartWindowState> kFreeFlightTable{.build = build, .draw = draw, .command = command};
+constexpr GuiWindowTable<StartWindowState> kJoinTable{.build = build_join, .draw = draw, .command = command};
 
 }  // namespace
 
-int32_t free_flight_window_proc(GuiWindow& window, int32_t message) { return start_window_proc(window, message, false); }
+FreeFlightState* free_flight_state(const GuiWindow& window) { return gui_window_state<StartWindowState>(window); }
 
-int32_t join_session_window_proc(GuiWindow& window, int32_t message) { return start_window_proc(window, message, true); }
+int32_t free_flight_window_proc(GuiWindow& window, int32_t message) {
+    return gui_dispatch(window, message, kFreeFlightTable);
+}
+
+int32_t join_session_window_proc(GuiWindow& window, int32_t message) {
+    return gui_dispatch(window, message, kJoinTable);
+}

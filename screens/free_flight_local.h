@@ -1,5 +1,6 @@
-// The Free Flight window's state, which outlives the window: the map's view,
-// the selected scenery, the tables the map shows and the place picked to start.
+// The chooser of the Free Flight and Join Session windows: the map's view, the
+// selected scenery, the tables the map shows and the place picked to start.
+// Each window has its own, made when it is built and freed when it closes.
 #pragma once
 
 #include "screens/start_lists_local.h"
@@ -23,7 +24,6 @@ struct FreeFlightState {
     int tracker_count = 0;
 };
 
-/// The window's state (lives as long as the program).
-FreeFlightState& free_flight_state();
-/// The Join Session window's own chooser state.
-FreeFlightState& join_session_state();
+class GuiWindow;
+/// The chooser of a built Free Flight or Join Session window; null for any other window.
+FreeFlightState* free_flight_state(const GuiWindow& window);

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/scene_forwarding.h"
 #include "platform/files.h"
 #include "platform/window.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
@@ -21,13 +23,19 @@ constexpr int kKeysText = 176;
 // The help pages' index, in the world folder.
 constexpr const char* kHelpIndex = "help\\index.htm";
 
-GuiControl* g_keys = nullptr;
-GuiControl* g_about = nullptr;
-GuiControl* g_index = nullptr;
-GuiControl* g_quit_yes = nullptr;
-GuiControl* g_quit_no = nullptr;
+// The buttons of a keys or about window, each to the other page or the help index.
+struct TextWindowState {
+    GuiControl* keys = nullptr;
+    GuiControl* about = nullptr;
+    GuiControl* index = nullptr;
+};
 
-void build_text_window(GuiWindow& w, const char* title, int text_id, bool fixed_pitch) {
+struct QuitState {
+    GuiControl* yes = nullptr;
+    GuiControl* no = nullptr;
+};
+
+void build_text_window(GuiWindow& w, TextWindowState& s, const char* title, int text_id, bool fixed_pitch) {
     w.gui_clear_window();
     w.open = 1;
     w.gui_build_frame(-0.7f, -1.0f, 0.7f, 1.08f, kGuiDialog);
@@ -37,13 +45,16 @@ void build_text_window(GuiWindow& w, const char* title, int text_id, bool fixed_
         area->gui_control_set_colour(255, 255, 225, 255);
         area->font2 = fixed_pitch ? 1 : 0;
     }
-    static char text[kGuiTextAreaSize];
-    if (!overlay().overlay_load_text_resource(text_id, text, sizeof text)) text[0] = '\0';
-    view->gui_set_text(text);
-    g_keys = gui_add_control_at(w, -0.65f, -1.1f, -0.35f, -1.0f, kGuiCutCornerButton, "Keys");
-    g_about = gui_add_control_at(w, -0.3f, -1.1f, 0.0f, -1.0f, kGuiCutCornerButton, "About");
-    g_index = gui_add_control_at(w, 0.05f, -1.1f, 0.35f, -1.0f, kGuiCutCornerButton, "Index");
+    std::vector<char> text(kGuiTextAreaSize);
+    if (!overlay().overlay_load_text_resource(text_id, text.data(), text.size())) text[0] = '\0';
+    view->gui_set_text(text.data());
+    s.keys = gui_add_control_at(w, -0.65f, -1.1f, -0.35f, -1.0f, kGuiCutCornerButton, "Keys");
+    s.about = gui_add_control_at(w, -0.3f, -1.1f, 0.0f, -1.0f, kGuiCutCornerButton, "About");
+    s.index = gui_add_control_at(w, 0.05f, -1.1f, 0.35f, -1.0f, kGuiCutCornerButton, "Index");
 }
+
+void build_keys(GuiWindow& w, TextWindowState& s) { build_text_window(w, s, "Keys and controls", kKeysText, true); }
+void build_about(GuiWindow& w, TextWindowState& s) { build_text_window(w, s, app().window_title, kAboutText, false); }
 
 // A "file://" address of a path on disk: every byte but letters, digits, "/",
 // "-", ".", "_" and "~" as %XX.
@@ -79,14 +90,15 @@ void open_help_index() {
         log_printf("No web browser to show %s", kHelpIndex);
 }
 
-void text_window_activate(GuiWindow& w) {
+void text_window_command(GuiWindow& w, TextWindowState& s, int32_t message) {
+    if (message != kGuiActivate) return;
     const GuiControl* c = w.gui_active_control();
     if (!c) return;
-    if (c == g_keys) {
+    if (c == s.keys) {
         overlay().pending_screen_command = kScreenCommandKeysHelp;
-    } else if (c == g_about) {
+    } else if (c == s.about) {
         overlay().pending_screen_command = kScreenCommandAbout;
-    } else if (c == g_index) {
+    } else if (c == s.index) {
         open_help_index();
     } else {
         return;
@@ -94,14 +106,14 @@ void text_window_activate(GuiWindow& w) {
     w.open = 0;
 }
 
-void build_quit(GuiWindow& w) {
+void build_quit(GuiWindow& w, QuitState& s) {
     App& a = app();
     w.gui_clear_window();
     w.open = 1;
     w.gui_build_frame(-0.62f, -0.23f, 0.62f, 0.31f, kGuiDialog);
     w.gui_set_title(a.window_title);
-    g_quit_no = gui_add_control_at(w, 0.07f, -0.18f, 0.49f, -0.06f, kGuiPushButton, "No");
-    g_quit_yes = gui_add_control_at(w, -0.49f, -0.18f, -0.07f, -0.06f, kGuiPushButton, "Yes");
+    s.no = gui_add_control_at(w, 0.07f, -0.18f, 0.49f, -0.06f, kGuiPushButton, "No");
+    s.yes = gui_add_control_at(w, -0.49f, -0.18f, -0.07f, -0.06f, kGuiPushButton, "Yes");
     GuiControl* label = gui_add_control_at(w, -0.58f, -0.04f, 0.58f, 0.18f, kGuiLabel, "Do you really want to quit");
     label->centred = 0;
     label->left = 1;
@@ -125,36 +137,30 @@ void quit_yes(GuiWindow& w) {
     w.open = 0;
 }
 
+void quit_command(GuiWindow& w, QuitState& s, int32_t message) {
+    if (message == kGuiEnter) {
+        quit_yes(w);
+    } else if (message == kGuiActivate) {
+        const GuiControl* c = w.gui_active_control();
+        if (c == s.yes) {
+            quit_yes(w);
+        } else if (c == s.no) {
+            app().paused = 0;
+            w.open = 0;
+        }
+    }
+}
+
+void quit_closed(GuiWindow&, QuitState&) { app().paused = 0; }
+
+constexpr GuiWindowTable<TextWindowState> kKeysTable{.build = build_keys, .command = text_window_command};
+constexpr GuiWindowTable<TextWindowState> kAboutTable{.build = build_about, .command = text_window_command};
+constexpr GuiWindowTable<QuitState> kQuitTable{.build = build_quit, .command = quit_command, .close = quit_closed};
+
 }  // namespace
 
-int32_t keys_help_window_proc(GuiWindow& window, int32_t message) {
-    if (message == kGuiBuild) build_text_window(window, "Keys and controls", kKeysText, true);
-    else if (message == kGuiActivate) text_window_activate(window);
-    return 0;
-}
+int32_t keys_help_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kKeysTable); }
 
-int32_t about_window_proc(GuiWindow& window, int32_t message) {
-    if (message == kGuiBuild) build_text_window(window, app().window_title, kAboutText, false);
-    else if (message == kGuiActivate) text_window_activate(window);
-    return 0;
-}
+int32_t about_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kAboutTable); }
 
-int32_t quit_window_proc(GuiWindow& window, int32_t message) {
-    switch (message) {
-    case kGuiBuild: build_quit(window); break;
-    case kGuiActivate: {
-        const GuiControl* c = window.gui_active_control();
-        if (c == g_quit_yes) {
-            quit_yes(window);
-        } else if (c == g_quit_no) {
-            app().paused = 0;
-            window.open = 0;
-        }
-        break;
-    }
-    case kGuiEnter: quit_yes(window); break;
-    case kGuiClose: app().paused = 0; break;
-    default: break;
-    }
-    return 0;
-}
+int32_t quit_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kQuitTable); }

@@ -7,6 +7,7 @@
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "screens/replay_local.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
@@ -15,11 +16,10 @@ namespace {
 
 enum ReplayPicture : int32_t { kPicturePause = 222, kPicturePlay = 223, kPictureStop = 224 };
 
-// Kept for the whole run.
-bool g_all_vehicles = true;
-bool g_playing = false;
-
-struct Controls {
+// The All Vehicles box is the player's choice for the run, kept in the app's
+// options; what plays lives with the window.
+struct ReplayState {
+    bool playing = false;
     GuiControl* status = nullptr;
     GuiControl* hide = nullptr;
     GuiWindow* slider = nullptr;
@@ -29,7 +29,6 @@ struct Controls {
     GuiControl* pause = nullptr;
     GuiControl* stop = nullptr;
 };
-Controls g_ui;
 
 ReplayTable table() {
     const SceneView view = scene_view();
@@ -37,19 +36,19 @@ ReplayTable table() {
     t.vehicles = view.vehicles;
     t.count = view.vehicles ? view.vehicle_count : 0;
     t.current = view.current_vehicle;
-    t.all = g_all_vehicles;
+    t.all = app().replay_all_vehicles != 0;
     return t;
 }
 
 // A jump of the replayed vehicles is no motion the frames should follow.
 void forget_motion() { scene_proxy().no_origin_shift = 0; }
 
-void enter() {
+void enter(ReplayState& s) {
     replay_enter(table());
     forget_motion();
-    g_playing = false;
+    s.playing = false;
     app().show_path = 1;
-    if (g_ui.path) g_ui.path->on = 1;
+    if (s.path) s.path->on = 1;
 }
 
 GuiControl* button(GuiWindow& w, float x1, float x2, const char* caption, int32_t picture) {
@@ -67,37 +66,36 @@ GuiControl* box(GuiWindow& w, float x1, float x2, const char* caption, bool on) 
     return c;
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, ReplayState& s) {
     w.gui_clear_window();
     w.open = 1;
     w.gui_build_frame(-0.47f, 0.0f, 0.47f, 0.71f, kGuiDialog);
     w.gui_set_title("Instant Replay");
-    g_ui = Controls{};
-    g_ui.status = gui_add_control_at(w, -0.43f, 0.45f, 0.43f, 0.55f, kGuiTitleText, "Replay 0000//0000");
-    g_ui.hide = gui_add_control_at(w, 0.1f, 0.45f, 0.43f, 0.55f, kGuiCheckBox, "Hide");
-    g_ui.hide->bold = 1;
-    g_ui.hide->gui_control_set_third_colour(255, 255, 255, 255);
-    g_ui.slider = gui_add_child_at(w, -0.43f, 0.3f, 0.43f, 0.4f, kGuiHSlider);
-    g_ui.slider->gui_set_slider_value(kReplaySliderFull);
-    g_ui.path = box(w, -0.43f, 0.0f, "Show Path", app().show_path != 0);
-    g_ui.all = box(w, 0.0f, 0.43f, "All Vehicles", g_all_vehicles);
-    g_ui.play = button(w, -0.43f, -0.18f, "Play", kPicturePlay);
-    g_ui.pause = button(w, -0.13f, 0.12f, "Pause", kPicturePause);
-    g_ui.stop = button(w, 0.17f, 0.43f, "Stop", kPictureStop);
+    s.status = gui_add_control_at(w, -0.43f, 0.45f, 0.43f, 0.55f, kGuiTitleText, "Replay 0000//0000");
+    s.hide = gui_add_control_at(w, 0.1f, 0.45f, 0.43f, 0.55f, kGuiCheckBox, "Hide");
+    s.hide->bold = 1;
+    s.hide->gui_control_set_third_colour(255, 255, 255, 255);
+    s.slider = gui_add_child_at(w, -0.43f, 0.3f, 0.43f, 0.4f, kGuiHSlider);
+    s.slider->gui_set_slider_value(kReplaySliderFull);
+    s.path = box(w, -0.43f, 0.0f, "Show Path", app().show_path != 0);
+    s.all = box(w, 0.0f, 0.43f, "All Vehicles", app().replay_all_vehicles != 0);
+    s.play = button(w, -0.43f, -0.18f, "Play", kPicturePlay);
+    s.pause = button(w, -0.13f, 0.12f, "Pause", kPicturePause);
+    s.stop = button(w, 0.17f, 0.43f, "Stop", kPictureStop);
     w.update = 1;
     w.gui_send(kGuiReactivated);
 }
 
-void leave() {
+void leave(GuiWindow&, ReplayState& s) {
     const ReplayTable t = table();
     if (t.count > 0) replay_leave(t);
     forget_motion();
     app().show_path = 0;
-    g_playing = false;
+    s.playing = false;
 }
 
-void hide_changed(GuiWindow& w) {
-    w.auto_fade = g_ui.hide->on;
+void hide_changed(GuiWindow& w, const ReplayState& s) {
+    w.auto_fade = s.hide->on;
     w.fade_time = 0;
     if (GuiControl* body = w.gui_first_control()) {
         body->hover_sensitive = 1;
@@ -105,56 +103,56 @@ void hide_changed(GuiWindow& w) {
     }
 }
 
-void activate(GuiWindow& w) {
+void activate(GuiWindow& w, ReplayState& s) {
     const GuiControl* c = w.gui_active_control();
     if (!c) return;
     const ReplayTable t = table();
-    if (c == g_ui.play) {
+    if (c == s.play) {
         replay_set_advancing(t, true);
-        g_playing = true;
-    } else if (c == g_ui.pause) {
-        g_playing = !g_playing;
-        replay_set_advancing(t, g_playing);
-    } else if (c == g_ui.stop) {
+        s.playing = true;
+    } else if (c == s.pause) {
+        s.playing = !s.playing;
+        replay_set_advancing(t, s.playing);
+    } else if (c == s.stop) {
         replay_rewind(t);
-        g_playing = false;
-        g_ui.slider->gui_set_slider_value(0);
-    } else if (c == g_ui.all) {
-        g_all_vehicles = c->on;
-        enter();
-    } else if (c == g_ui.hide) {
-        hide_changed(w);
-    } else if (c == g_ui.path) {
+        s.playing = false;
+        s.slider->gui_set_slider_value(0);
+    } else if (c == s.all) {
+        app().replay_all_vehicles = c->on;
+        enter(s);
+    } else if (c == s.hide) {
+        hide_changed(w, s);
+    } else if (c == s.path) {
         app().show_path = c->on;
     }
 }
 
-void slider_moved(GuiWindow& w) {
-    if (w.gui_active_child() != g_ui.slider) return;
-    g_playing = false;
+void slider_moved(GuiWindow& w, ReplayState& s) {
+    if (w.gui_active_child() != s.slider) return;
+    s.playing = false;
     forget_motion();
-    replay_scrub(table(), screens_slider_value(*g_ui.slider));
+    replay_scrub(table(), screens_slider_value(*s.slider));
 }
 
-void update() {
+void update(GuiWindow&, ReplayState& s) {
     char text[kGuiTextSize];
     float slider = 0;
-    if (!replay_status(table(), g_playing, text, sizeof text, slider)) return;
-    g_ui.status->gui_set_text(text);
-    if (g_playing) g_ui.slider->gui_set_slider_value(slider);
+    if (!replay_status(table(), s.playing, text, sizeof text, slider)) return;
+    s.status->gui_set_text(text);
+    if (s.playing) s.slider->gui_set_slider_value(slider);
 }
+
+void command(GuiWindow& w, ReplayState& s, int32_t message) {
+    switch (message) {
+    case kGuiReactivated: enter(s); break;
+    case kGuiActivate: activate(w, s); break;
+    case kGuiChildSliderMoved: slider_moved(w, s); break;
+    default: break;
+    }
+}
+
+constexpr GuiWindowTable<ReplayState> kTable{.build = build, .update = update, .command = command, .close = leave};
 
 }  // namespace
 
-int32_t instant_replay_window_proc(GuiWindow& window, int32_t message) {
-    switch (message) {
-    case kGuiBuild: build(window); break;
-    case kGuiReactivated: enter(); break;
-    case kGuiClose: leave(); break;
-    case kGuiActivate: activate(window); break;
-    case kGuiChildSliderMoved: slider_moved(window); break;
-    case kGuiUpdate: update(); break;
-    default: break;
-    }
-    return 0;
-}
+int32_t instant_replay_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }

@@ -10,21 +10,26 @@
 #include "app/scene_proxy.h"
 #include "scene/gui/flight_hud.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 
 namespace {
 
-
-GuiControl* g_toolbar = nullptr;
-
-// Names already logged as missing, so that a menu clicked again stays quiet.
 constexpr int kMissingNames = 64;
-const char* g_missing[kMissingNames] = {};
 
-void log_missing_once(const char* name) {
-    for (const char*& logged : g_missing) {
+struct MainMenuState {
+    GuiControl* toolbar = nullptr;
+    // Names already logged as missing, so that a menu clicked again stays quiet.
+    const char* missing[kMissingNames] = {};
+};
+
+// Once per bar: the entries and icons act on the bar, whose state keeps the names logged.
+void log_missing_once(GuiWindow& bar, const char* name) {
+    MainMenuState* s = gui_window_state<MainMenuState>(bar);
+    if (!s) return screens_window_missing(name);
+    for (const char*& logged : s->missing) {
         if (logged && std::strcmp(logged, name) == 0) return;
         if (!logged) {
             logged = name;
@@ -37,11 +42,11 @@ void log_missing_once(const char* name) {
 // What an entry or icon does with its window: "open" brings it up (again),
 // "toggle" also hides it when it shows.
 void open(GuiWindow& bar, GuiWindowProc proc, const char* name) {
-    if (!proc) return log_missing_once(name);
+    if (!proc) return log_missing_once(bar, name);
     bar.gui_open_window(proc);
 }
 void toggle(GuiWindow& bar, GuiWindowProc proc, const char* name) {
-    if (!proc) return log_missing_once(name);
+    if (!proc) return log_missing_once(bar, name);
     (void)bar.gui_toggle_window(proc);
 }
 void close(GuiWindow& bar, GuiWindowProc proc) {
@@ -221,10 +226,14 @@ void toolbar_press(GuiWindow& bar) {
     if (k >= 0) kIcons[k].act(bar);
 }
 
+void command(GuiWindow& bar, MainMenuState& s, int32_t message) {
+    if (message == kGuiPress && s.toolbar && bar.gui_active_control() == s.toolbar) toolbar_press(bar);
+}
+
 // While the bar is hovered: the outline of the icon under the pointer and its
 // tooltip. Only x chooses the icon, so a menu title over the toolbar shows
 // the tooltip of the icon below it.
-void draw_tooltip(GuiWindow& bar) {
+void draw_tooltip(GuiWindow& bar, MainMenuState&) {
     if (!bar.gui_hovered_control()) return;
     const int k = toolbar_icon_at(bar.mouse_x);
     if (k < 0) return;
@@ -238,7 +247,7 @@ void draw_tooltip(GuiWindow& bar) {
     o.overlay_draw_tooltip(px - 0.2f, py - 0.13f, px, py - 0.07f, kIcons[k].tooltip);
 }
 
-void build(GuiWindow& bar) {
+void build(GuiWindow& bar, MainMenuState& s) {
     float sx = 0, sy = 0;
     screens_half_size(sx, sy);
     bar.gui_clear_window();
@@ -249,17 +258,20 @@ void build(GuiWindow& bar) {
         GuiWindow* menu = bar.gui_top_window();
         for (int i = 0; i < m.count; ++i) menu->gui_add_menu_item(m.entries[i].caption);
     }
-    g_toolbar = gui_add_control_at(bar, sx - kToolbarIcons * kToolbarIconWidth, sy - kMenuToolbarBottom, sx,
-                                   sy - kMenuToolbarTop, kGuiPicture);
-    g_toolbar->hit_enabled = 1;
+    GuiControl* toolbar = s.toolbar = gui_add_control_at(bar, sx - kToolbarIcons * kToolbarIconWidth,
+                                                         sy - kMenuToolbarBottom, sx, sy - kMenuToolbarTop,
+                                                         kGuiPicture);
+    toolbar->hit_enabled = 1;
     // The bar shows its controls only while the pointer rests on one of them:
     // the toolbar counts, or moving onto an icon would hide the icon and the
     // menus, and the click would meet nothing.
-    g_toolbar->hover_sensitive = 1;
-    g_toolbar->outlined = 0;
-    (void)screens_load_picture(kPictureToolbar, g_toolbar->picture);
+    toolbar->hover_sensitive = 1;
+    toolbar->outlined = 0;
+    (void)screens_load_picture(kPictureToolbar, toolbar->picture);
     bar.draw_hook = 1;
 }
+
+constexpr GuiWindowTable<MainMenuState> kTable{.build = build, .draw = draw_tooltip, .command = command};
 
 }  // namespace
 
@@ -276,14 +288,4 @@ MainMenuWindows& main_menu_windows() {
     return windows;
 }
 
-int32_t main_menu_window_proc(GuiWindow& window, int32_t message) {
-    switch (message) {
-    case kGuiBuild: build(window); break;
-    case kGuiPress:
-        if (g_toolbar && window.gui_active_control() == g_toolbar) toolbar_press(window);
-        break;
-    case kGuiDrawHook: draw_tooltip(window); break;
-    default: break;
-    }
-    return 0;
-}
+int32_t main_menu_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }

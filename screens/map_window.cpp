@@ -74,8 +74,6 @@ GuiControl* button(const GuiWindow& w, int b) { return slot(w, kSlotButtons + b)
 GuiControl* option(const GuiWindow& w, int b) { return slot(w, kSlotOptions + b); }
 bool down(const GuiWindow& w, int b) { return button(w, b) && button(w, b)->on; }
 
-std::vector<MapScenery> g_index;  // the land's scenery index as last read
-
 MapSources sources() {
     const SceneView v = scene_view();
     MapSources s = map_sources(*neighbours().land, v.vehicles, v.vehicle_count);
@@ -191,14 +189,16 @@ void update(GuiWindow& w, const MapSources& s) {
 // ---- Drawing ----
 
 // The line list of the marks, drawn and emptied as it fills.
-DisplayLineBatch<kMapLineBatch> g_lines;
+using MapLines = DisplayLineBatch<kMapLineBatch>;
 // The filled marks (waypoints, vehicles), drawn before their letters.
-DisplayFillBatch<kMapLineBatch> g_fills;
+using MapFills = DisplayFillBatch<kMapLineBatch>;
 
 struct Painter {
     const MapViewState& m;
     const MapSources& s;
     const GuiControl& area;
+    MapLines& lines;
+    MapFills& fills;
     Overlay2D& o = overlay();
     float reach() const { return m.view.scale_x != 0 ? m.view.half_w / m.view.scale_x : 0; }
     bool near(float lon, float lat) const {
@@ -292,15 +292,15 @@ void draw_objects(const Painter& p) {
         if (!land.land_map_object(i, lon, lat, kind) || !p.near(lon, lat)) continue;
         p.at(lon, lat, x, y);
         if (kind == MapObjectKind::automatic) {
-            g_lines.line(x, y - 0.01f, 0x00FFFF00, x, y + 0.01f, 0xFFFFFF00);
+            p.lines.line(x, y - 0.01f, 0x00FFFF00, x, y + 0.01f, 0xFFFFFF00);
         } else {
             const uint32_t c = kind == MapObjectKind::weapon ? 0xFFFF00FF : 0xFFFF0000;
-            g_lines.line(x, y - 0.02f, c, x, y + 0.02f, c);
-            g_lines.line(x - 0.015f, y, c, x + 0.015f, y, c);
+            p.lines.line(x, y - 0.02f, c, x, y + 0.02f, c);
+            p.lines.line(x - 0.015f, y, c, x + 0.015f, y, c);
         }
-        if (g_lines.n > kMapLineFlush) g_lines.flush();
+        if (p.lines.n > kMapLineFlush) p.lines.flush();
     }
-    g_lines.flush();
+    p.lines.flush();
 }
 
 void draw_places(const Painter& p) {
@@ -321,18 +321,18 @@ void draw_places(const Painter& p) {
         if (!p.near(l.longitude, l.latitude)) continue;
         p.at(l.longitude, l.latitude, x, y);
         if (i + 1 == m.selected_location) {
-            g_fills.rect(x - 0.01f, y - 0.015f, x + 0.01f, y + 0.015f, 0xFFFF0000);
+            p.fills.rect(x - 0.01f, y - 0.015f, x + 0.01f, y + 0.015f, 0xFFFF0000);
         } else {
             const float x1 = x - 0.01f, y1 = y - 0.015f, x2 = x + 0.01f, y2 = y + 0.015f;
             constexpr uint32_t c = 0xFFFFFF00;
-            g_lines.line(x1, y1, c, x2, y1, c);
-            g_lines.line(x2, y1, c, x2, y2, c);
-            g_lines.line(x2, y2, c, x1, y2, c);
-            g_lines.line(x1, y2, c, x1, y1, c);
+            p.lines.line(x1, y1, c, x2, y1, c);
+            p.lines.line(x2, y1, c, x2, y2, c);
+            p.lines.line(x2, y2, c, x1, y2, c);
+            p.lines.line(x1, y2, c, x1, y1, c);
         }
     }
-    g_fills.flush();
-    g_lines.flush();
+    p.fills.flush();
+    p.lines.flush();
     if (m.marine) {
         for (int32_t i = 0; i < p.s.places.light_count; ++i) {
             const MapLight& l = p.s.places.lights[i];
@@ -357,10 +357,10 @@ void draw_marks(const Painter& p, const GuiWindow& w) {
     const float g = map_units_per_mile(width, m.view.zoom, m.view.centre_lat);
     const float miles = map_scale_bar_miles(width, m.view.zoom, m.view.centre_lat);
     const float bx = a.x1 + 0.1f, by = a.y1 + 0.1f, ex = bx + g * miles;
-    g_lines.line(bx, by + 0.02f, 0xFF000000, bx, by, 0xFF000000);
-    g_lines.line(bx, by, 0xFF000000, ex, by, 0xFF000000);
-    g_lines.line(ex, by, 0xFF000000, ex, by + 0.02f, 0xFF000000);
-    g_lines.flush();
+    p.lines.line(bx, by + 0.02f, 0xFF000000, bx, by, 0xFF000000);
+    p.lines.line(bx, by, 0xFF000000, ex, by, 0xFF000000);
+    p.lines.line(ex, by, 0xFF000000, ex, by + 0.02f, 0xFF000000);
+    p.lines.flush();
     if (miles >= 1) std::snprintf(text, sizeof text, "%d NM", static_cast<int>(miles));
     else std::snprintf(text, sizeof text, "%3.1f NM", double(miles));
     o.overlay_draw_text_at(bx, by + 0.01f, text, 0xFF000000, 1, 1, 0);
@@ -379,8 +379,8 @@ void draw_marks(const Painter& p, const GuiWindow& w) {
         float lon2 = 0, lat2 = 0, nm = 0, bearing = 0;
         map_pointer_geo(m.view, lon2, lat2);
         map_measure(m.view, cx, cy, p.s.camera_lon, p.s.camera_lat, xp, yp, lon2, lat2, nm, bearing);
-        g_lines.line(cx, cy, 0xFF000000, xp, yp, 0xFF000000);
-        g_lines.flush();
+        p.lines.line(cx, cy, 0xFF000000, xp, yp, 0xFF000000);
+        p.lines.flush();
         std::snprintf(text, sizeof text, "%3.1f NM", double(nm));
         o.overlay_draw_text_at(xp, yp + 0.01f, text, 0xFF000000, 1, 1, 0);
         std::snprintf(text, sizeof text, "%d deg", static_cast<int>(bearing));
@@ -414,14 +414,14 @@ void draw_navaids(const Painter& p) {
         if (!(x > a.x1 && x < a.x2 && y > a.y1 && y < a.y2)) continue;
         if (r.type == kNavaidAdf || r.type == kNavaidVor) {
             if (r.type == kNavaidAdf) {
-                g_lines.ellipse(x, y, 0.015f, 0xFFFFFFFF, 18, 0.75f);
-                g_lines.ellipse(x, y, 0.035f, 0xFFFFFFFF, 18, 0.75f);
+                p.lines.ellipse(x, y, 0.015f, 0xFFFFFFFF, 18, 0.75f);
+                p.lines.ellipse(x, y, 0.035f, 0xFFFFFFFF, 18, 0.75f);
             } else {
-                g_lines.ellipse(x, y, 0.035f, 0xFFFFFFFF, 18, 0.75f);
+                p.lines.ellipse(x, y, 0.035f, 0xFFFFFFFF, 18, 0.75f);
                 // Eight ticks about the VOR's ring.
                 for (int t = 0; t < 8; ++t) {
                     const float c = std::cos(float(t) * kPi / 4), sn = std::sin(float(t) * kPi / 4);
-                    g_lines.line(x + 0.75f * 0.035f * c, y + 0.035f * sn, 0xFFFFFFFF, x + 0.75f * 0.05f * c,
+                    p.lines.line(x + 0.75f * 0.035f * c, y + 0.035f * sn, 0xFFFFFFFF, x + 0.75f * 0.05f * c,
                                  y + 0.05f * sn, 0xFFFFFFFF);
                 }
             }
@@ -432,14 +432,14 @@ void draw_navaids(const Painter& p) {
             const float d0 = -h - 3.0f, d1 = -h + 3.0f;
             const float ax = x - 0.1f * std::sin(d0), ay = y + 0.1f * std::cos(d0) * 1.3333334f;
             const float bx = x - 0.1f * std::sin(d1), by = y + 0.1f * std::cos(d1) * 1.3333334f;
-            g_lines.line(x, y, 0xFFFFFFFF, ax, ay, 0xFFFFFFFF);
-            g_lines.line(ax, ay, 0xFFFFFFFF, bx, by, 0xFFFFFFFF);
-            g_lines.line(bx, by, 0xFFFFFFFF, x, y, 0xFFFFFFFF);
+            p.lines.line(x, y, 0xFFFFFFFF, ax, ay, 0xFFFFFFFF);
+            p.lines.line(ax, ay, 0xFFFFFFFF, bx, by, 0xFFFFFFFF);
+            p.lines.line(bx, by, 0xFFFFFFFF, x, y, 0xFFFFFFFF);
             const float xl = x - std::cos(kPi / 2 - h) * 0.18f, yl = y - std::sin(kPi / 2 - h) * 0.18f;
             o.overlay_draw_text_at(xl - 0.03f, yl - 0.02f, r.name, 0xFFFFFFFF, 1, 1, 5);
         }
     }
-    g_lines.flush();
+    p.lines.flush();
     o.overlay_end_font(5);
 }
 
@@ -458,25 +458,25 @@ void draw_routes(const Painter& p) {
         if (placed) p.at(lon, lat, vx, vy);
         if (placed && w.next >= 1 && w.next <= count) {
             p.at(w.longitude[w.next - 1], w.latitude[w.next - 1], x, y);
-            g_lines.line(vx, vy, 0xFFFF0000, x, y, 0xFFFF0000);
+            p.lines.line(vx, vy, 0xFFFF0000, x, y, 0xFFFF0000);
         }
         float px = 0, py = 0;
         for (int32_t k = 0; k < count; ++k) {
             p.at(w.longitude[k], w.latitude[k], x, y);
-            if (k > 0) g_lines.line(px, py, 0xFF0000FF, x, y, 0xFF0000FF);
+            if (k > 0) p.lines.line(px, py, 0xFF0000FF, x, y, 0xFF0000FF);
             px = x, py = y;
         }
         for (int32_t k = 0; k < count; ++k) {
             if (!std::isfinite(w.longitude[k]) || !std::isfinite(w.latitude[k])) continue;
             p.at(w.longitude[k], w.latitude[k], x, y);
-            g_fills.rect(x - 0.02f, y - 0.025f, x + 0.02f, y + 0.025f, k + 1 == m.selected_waypoint ? 0x80FF0000 : 0x800080FF);
+            p.fills.rect(x - 0.02f, y - 0.025f, x + 0.02f, y + 0.025f, k + 1 == m.selected_waypoint ? 0x80FF0000 : 0x800080FF);
             const char letter[2] = {static_cast<char>('A' + k % 26), 0};
             o.overlay_draw_text_at(x - 0.01f, y - 0.03f, letter, 0xFFFFFFFF, 1, 1, 5);
         }
     }
     // The route lines under the marks, the marks under their letters.
-    g_lines.flush();
-    g_fills.flush();
+    p.lines.flush();
+    p.fills.flush();
     o.overlay_end_font(5);
 }
 
@@ -510,10 +510,10 @@ void draw_vehicles(const Painter& p) {
         const VehicleReadout* r = v ? v->vehicle_readout() : nullptr;
         if (!r || !map_vehicle_geo(p.s, v, lon, lat) || !std::isfinite(r->heading)) continue;
         p.at(lon, lat, x, y);
-        g_lines.line(x, y, 0xFF000000, x + std::sin(r->heading) * 0.075f, y + std::cos(r->heading) * 0.075f * 1.3333334f,
+        p.lines.line(x, y, 0xFF000000, x + std::sin(r->heading) * 0.075f, y + std::cos(r->heading) * 0.075f * 1.3333334f,
                      0xFF000000);
     }
-    g_lines.flush();
+    p.lines.flush();
     o.overlay_begin_font(5);
     char text[128];
     for (int32_t i = 0; i < p.s.vehicle_count; ++i) {
@@ -521,13 +521,13 @@ void draw_vehicles(const Painter& p) {
         const VehicleReadout* r = v ? v->vehicle_readout() : nullptr;
         if (!r || !map_vehicle_geo(p.s, v, lon, lat)) continue;
         p.at(lon, lat, x, y);
-        g_fills.rect(x - 0.02f, y - 0.025f, x + 0.02f, y + 0.025f, i + 1 == m.selected_vehicle ? 0xFFFF0000 : 0xFF00A000);
+        p.fills.rect(x - 0.02f, y - 0.025f, x + 0.02f, y + 0.025f, i + 1 == m.selected_vehicle ? 0xFFFF0000 : 0xFF00A000);
         const char* name = r->player_id != 0 && r->player_name[0] ? r->player_name : r->vehicle_name;
         std::snprintf(text, sizeof text, "%d\n%s\n%d kt\n%d ft", i + 1, name,
                       screens_trunc(r->airspeed * kKnotsPerMetreSecond), screens_trunc(r->altitude * kFeetPerMetre));
         o.overlay_draw_text_at(x - 0.01f, y - 0.03f, text, 0xFFFFFFFF, 1, 1, 5);
     }
-    g_fills.flush();
+    p.fills.flush();
     o.overlay_end_font(5);
 }
 
@@ -536,7 +536,10 @@ void draw(GuiWindow& w, const MapSources& s) {
     const GuiControl* area = area_of(w);
     if (!area) return;
     take_pointer(w, m);
-    const Painter p{m, s, *area};
+    // Each step empties the batches it filled: they hold nothing between draws.
+    MapLines lines;
+    MapFills fills;
+    const Painter p{m, s, *area, lines, fills};
     Overlay2D& o = p.o;
     o.overlay_set_clip_rect(area->x1, area->y1, area->x2, area->y2);
     if (m.world_view) draw_overview(p, w);
@@ -787,7 +790,7 @@ MapSources map_sources(Land& land, Vehicle* const* vehicles, int32_t vehicle_cou
     s.scenery = hub.scenery_name;
     s.scenery_loaded = hub.scenery_loaded != 0;
     (void)land.land_map_places(s.places);
-    g_index.clear();
+    s.scenery_index.clear();
     for (int32_t i = 0; i < land.land_scenery_count(); ++i) {
         MapScenery e;
         if (!land.land_scenery_entry(i, e.name, e.west, e.south, e.east, e.north)) continue;
@@ -795,10 +798,10 @@ MapSources map_sources(Land& land, Vehicle* const* vehicles, int32_t vehicle_cou
         if (!std::isfinite(e.west) || !std::isfinite(e.east) || !std::isfinite(e.south) || !std::isfinite(e.north) ||
             !(e.west < e.east) || !(e.south < e.north))
             continue;
-        g_index.push_back(e);
+        s.scenery_index.push_back(e);
     }
-    s.sceneries = g_index.data();
-    s.scenery_count = static_cast<int32_t>(g_index.size());
+    s.sceneries = s.scenery_index.data();
+    s.scenery_count = static_cast<int32_t>(s.scenery_index.size());
     s.sea_level = hub.sea_level;
     s.origin_height = hub.origin_offset[1];
     return s;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "app/map_places.h"
 #include "screens/start_lists_local.h"
@@ -55,8 +56,15 @@ struct MapViewState {
 /// The program's one map state.
 MapViewState& map_view_state();
 
-/// What the map reads of the world at one moment.
+/// What the map reads of the world at one moment. Moved, never copied: a
+/// copy's `sceneries` would still point into the first one's index.
 struct MapSources {
+    MapSources() = default;
+    MapSources(const MapSources&) = delete;
+    MapSources& operator=(const MapSources&) = delete;
+    MapSources(MapSources&&) = default;
+    MapSources& operator=(MapSources&&) = default;
+
     Land* land = nullptr;               ///< conversions and heights; null: none
     int32_t vehicle_count = 0;
     Vehicle* const* vehicles = nullptr;  ///< the vehicle table, slots 0..count-1
@@ -69,6 +77,7 @@ struct MapSources {
     MapPlaces places;                   ///< the loaded scenery's bounds and lists
     const MapScenery* sceneries = nullptr;  ///< the land's scenery index
     int32_t scenery_count = 0;
+    std::vector<MapScenery> scenery_index;  ///< what `sceneries` points into when map_sources read the index
     float sea_level = 0;                ///< absolute, metres
     float origin_height = 0;            ///< the floating origin's vertical offset, metres
 };

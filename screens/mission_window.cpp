@@ -23,10 +23,6 @@ constexpr int kMissionRunwayNameSize = 40;
 // Half sizes of a marker on the start map, window units.
 constexpr float kMarkerHalfWidth = 0.01f, kMarkerHalfHeight = 0.015f;
 
-// The side chosen: the run's choice rather than the window's, so it outlives every
-// build of the window. 0 none, 1 Allied, 2 Axis.
-int g_side = 0;
-
 // What the window keeps while it is open.
 struct MissionState {
     MapScenery scenery;           // the selected situation's scenery, as last matched
@@ -48,7 +44,9 @@ const char* side_folder(int side) { return side == 1 ? "allied\\" : side == 2 ? 
 void selected(GuiWindow& w, MissionState& s) {
     const char* name = gui_list_selection(s.list);
     if (!name) return;
-    const char* sub = side_folder(g_side);
+    // The side is the run's choice rather than the window's: the pilot's record keeps it.
+    const int32_t side = pilot_record().side;
+    const char* sub = side_folder(side);
     char title[kGuiTextSize];
     std::snprintf(title, sizeof title, "Load Situation - %s", name);
     w.gui_set_title(title);
@@ -69,9 +67,9 @@ void selected(GuiWindow& w, MissionState& s) {
         }
 
     s.runways.clear();
-    if ((g_side != 1 && g_side != 2) || !is_safe_name(scenery.c_str())) return;
+    if ((side != 1 && side != 2) || !is_safe_name(scenery.c_str())) return;
     char runways[160];
-    std::snprintf(runways, sizeof runways, "scenery\\%s\\%s.txt", scenery.c_str(), g_side == 1 ? "allied" : "axis");
+    std::snprintf(runways, sizeof runways, "scenery\\%s\\%s.txt", scenery.c_str(), side == 1 ? "allied" : "axis");
     s.runways.resize(kMaxStartPoints);
     s.runways.resize(static_cast<size_t>(read_side_runways(runways, s.runways.data(), kMaxStartPoints)));
     for (SideRunway& r : s.runways) r.name[kMissionRunwayNameSize - 1] = '\0';
@@ -80,7 +78,7 @@ void selected(GuiWindow& w, MissionState& s) {
 void fill(GuiWindow& w, MissionState& s) {
     s.list->gui_clear_list();
     s.description->gui_set_text("");
-    for (const std::string& name : situation_names(side_folder(g_side)))
+    for (const std::string& name : situation_names(side_folder(pilot_record().side)))
         s.list->gui_add_list_item(name.c_str());
     s.list->gui_sort_list();
     s.list->gui_select_list_item(0);
@@ -102,8 +100,8 @@ void build(GuiWindow& w, MissionState& s) {
     s.allied = gui_add_control_at(w, -1.15f, 0.92f, -0.8f, 1.12f, kGuiPushButton, "Allied");
     s.axis = gui_add_control_at(w, -0.75f, 0.92f, -0.35f, 1.12f, kGuiPushButton, "Axis");
     s.allied->toggles = s.axis->toggles = 1;
-    s.allied->on = g_side == 1;
-    s.axis->on = g_side == 2;
+    s.allied->on = pilot_record().side == 1;
+    s.axis->on = pilot_record().side == 2;
     s.picture = gui_add_control_at(w, -1.15f, 0.15f, -0.35f, 0.88f, kGuiPicture);
     s.map = gui_add_control_at(w, -1.15f, -0.9f, -0.35f, 0.1f, kGuiPicture);
     w.draw_hook = 1;
@@ -153,15 +151,15 @@ void activate(GuiWindow& w, MissionState& s) {
         const std::string chosen = name;
         std::string refusal;
         w.open = 0;
-        if (!situation_start(situation_path(side_folder(g_side), chosen.c_str(), ".txt").c_str(), chosen.c_str(),
-                             refusal)) {
+        const char* side = side_folder(pilot_record().side);
+        if (!situation_start(situation_path(side, chosen.c_str(), ".txt").c_str(), chosen.c_str(), refusal)) {
             w.open = 1;
             situation_show_refusal(w, refusal);
         }
     } else if (c == s.allied || c == s.axis) {
         GuiControl* other = c == s.allied ? s.axis : s.allied;
         other->on = 0;
-        g_side = c->on ? (c == s.allied ? 1 : 2) : 0;
+        pilot_record().side = c->on ? (c == s.allied ? 1 : 2) : 0;
         fill(w, s);
     }
 }

@@ -31,6 +31,7 @@ struct PilotRecord {
     int32_t score = 0; ///< score of this flight
     float start = 0;   ///< time of day at the flight's start, hours
     float end = 0;     ///< time of day at the flight's end, hours
+    int32_t side = 0;  ///< the side chosen in the mission window for the run: 0 none, 1 Allied, 2 Axis
 };
 
 /// The program's one pilot record.

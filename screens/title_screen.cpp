@@ -8,6 +8,7 @@
 #include "app/neighbours.h"
 #include "platform/resources.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "screens/screens.h"
 #include "screens/screens_local.h"
 #include "screens/start_lists_local.h"
@@ -34,12 +35,13 @@ constexpr ButtonSpec kButtons[kTitleButtons] = {
     {kPictureNetworkButton, -0.95f, 0.3f, -0.65f, 0.65f},
 };
 
-// The buttons of the title screen built last.
-GuiControl* g_buttons[kTitleButtons] = {};
-// The line counting the sceneries and vehicles, and the scenery count it shows:
-// an import rescans the sceneries while the screen is up, so the line follows.
-GuiControl* g_count_line = nullptr;
-int32_t g_shown_sceneries = -1;
+struct TitleState {
+    GuiControl* buttons[kTitleButtons] = {};
+    // The line counting the sceneries and vehicles, and the scenery count it shows:
+    // an import rescans the sceneries while the screen is up, so the line follows.
+    GuiControl* count_line = nullptr;
+    int32_t shown_sceneries = -1;
+};
 
 GuiControl* text_line(GuiWindow& w, float x1, float y1, float x2, float y2, const char* text) {
     GuiControl* c = gui_add_control_at(w, x1, y1, x2, y2, kGuiLabel, text);
@@ -50,15 +52,15 @@ GuiControl* text_line(GuiWindow& w, float x1, float y1, float x2, float y2, cons
 
 // The vehicles counted are the ones Free Flight's side lists offer, so the
 // number agrees with what a player can pick there.
-void show_counts() {
-    g_shown_sceneries = neighbours().land->land_scenery_count();
+void show_counts(TitleState& s) {
+    s.shown_sceneries = neighbours().land->land_scenery_count();
     char text[128];
-    std::snprintf(text, sizeof text, "%d sceneries and %d vehicles ready to fly", g_shown_sceneries,
+    std::snprintf(text, sizeof text, "%d sceneries and %d vehicles ready to fly", s.shown_sceneries,
                   count_side_vehicles());
-    if (g_count_line) g_count_line->gui_set_text(text);
+    if (s.count_line) s.count_line->gui_set_text(text);
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, TitleState& s) {
     float sw = 0, h = 0;
     screens_half_size(sw, h);
     const float m = sw < h ? sw : h;
@@ -77,8 +79,8 @@ void build(GuiWindow& w) {
     char text[128] = {};
     (void)load_resource_string(kTitleString, text, sizeof text);
     text_line(w, -m, 0.02f - h, m, 0.1f - h, text);
-    g_count_line = text_line(w, -m, 0.12f - h, m, 0.2f - h, "");
-    show_counts();
+    s.count_line = text_line(w, -m, 0.12f - h, m, 0.2f - h, "");
+    show_counts(s);
     text[0] = '\0';
     (void)load_resource_string(kVersionString, text, sizeof text);
     text_line(w, m - 0.5f, h - 0.18f, m, h - 0.1f, text);
@@ -89,9 +91,9 @@ void build(GuiWindow& w) {
         (void)screens_load_picture(b.picture, c->picture);
         c->shows_pressed = 0;
         c->gui_control_set_hover_colour(255, 255, 160, 255);
-        g_buttons[i] = c;
+        s.buttons[i] = c;
     }
-    g_buttons[kExit]->gui_control_set_hover_colour(255, 0, 0, 255);
+    s.buttons[kExit]->gui_control_set_hover_colour(255, 0, 0, 255);
 }
 
 // Every button clicks; one whose window this program lacks says so in the log.
@@ -101,18 +103,26 @@ void open_window(GuiWindow& root, GuiWindowProc proc, const char* name) {
     else screens_window_missing(name);
 }
 
-void activate(GuiWindow& w) {
+void command(GuiWindow& w, TitleState& s, int32_t message) {
+    if (message != kGuiActivate) return;
     const GuiControl* c = w.gui_active_control();
     const GuiLinks& links = gui_links();
+    const GuiControl* const* b = s.buttons;
     if (!c) return;
-    if (c == g_buttons[kLogbook]) open_window(w, pilot_logbook_window_proc, "Pilot's Logbook");
-    else if (c == g_buttons[kMission]) open_window(w, mission_window_proc, "Load Situation");
-    else if (c == g_buttons[kFreeFlight]) open_window(w, free_flight_window_proc, "Free Flight");
-    else if (c == g_buttons[kSettings]) open_window(w, links.screen[kScreenCommandVideoProperties], "Video properties");
-    else if (c == g_buttons[kHelp]) open_window(w, keys_help_window_proc, "Keys and controls");
-    else if (c == g_buttons[kExit]) open_window(w, quit_window_proc, "quit");
-    else if (c == g_buttons[kNetwork]) open_window(w, join_session_window_proc, "Join Session");
+    if (c == b[kLogbook]) open_window(w, pilot_logbook_window_proc, "Pilot's Logbook");
+    else if (c == b[kMission]) open_window(w, mission_window_proc, "Load Situation");
+    else if (c == b[kFreeFlight]) open_window(w, free_flight_window_proc, "Free Flight");
+    else if (c == b[kSettings]) open_window(w, links.screen[kScreenCommandVideoProperties], "Video properties");
+    else if (c == b[kHelp]) open_window(w, keys_help_window_proc, "Keys and controls");
+    else if (c == b[kExit]) open_window(w, quit_window_proc, "quit");
+    else if (c == b[kNetwork]) open_window(w, join_session_window_proc, "Join Session");
 }
+
+void update(GuiWindow&, TitleState& s) {
+    if (neighbours().land->land_scenery_count() != s.shown_sceneries) show_counts(s);
+}
+
+constexpr GuiWindowTable<TitleState> kTable{.build = build, .update = update, .command = command};
 
 }  // namespace
 
@@ -122,14 +132,4 @@ void title_screen_prefetch_pictures() {
     for (const ButtonSpec& b : kButtons) screens_prefetch_picture(b.picture);
 }
 
-int32_t title_screen_window_proc(GuiWindow& window, int32_t message) {
-    switch (message) {
-    case kGuiBuild: build(window); break;
-    case kGuiActivate: activate(window); break;
-    case kGuiUpdate:
-        if (neighbours().land->land_scenery_count() != g_shown_sceneries) show_counts();
-        break;
-    default: break;
-    }
-    return 0;
-}
+int32_t title_screen_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }

@@ -90,7 +90,8 @@ TEST(FrontDoor, FreeFlightFromTheTitleScreenReachesAFlightAtTheRunway) {
     ff->alpha = 255;  // no fade-in wait
     ff->fade_in = 0;
     click_first_item(-1.15f, 0.35f);  // the scenery list: "demo" sorts first
-    const FreeFlightState& st = free_flight_state();
+    ASSERT_NE(free_flight_state(*ff), nullptr);
+    const FreeFlightState& st = *free_flight_state(*ff);
     ASSERT_GT(st.selected_scenery, 0);
     click(-0.925f, 1.0f);               // "Allied"
     click_first_item(-0.65f, 0.35f);    // the first runway

@@ -231,7 +231,7 @@ bool start_free_flight_in_window(const char* vehicle, const char* runway, const 
         return false;
     }
     select_item(*w, runways, runway_index);
-    if (!free_flight_state().has_choice) {
+    if (!free_flight_state(*w) || !free_flight_state(*w)->has_choice) {
         ADD_FAILURE() << "no runway chosen";
         return false;
     }

@@ -244,7 +244,7 @@ int joining(const char* name, uint16_t tracker_port, int go_fd) {
     CHECK_OR_FAIL(click_first_item(-1.15f, -0.7f));
     frames(2);
     shot((std::string(name) + "_1_join_session.png").c_str());
-    CHECK_OR_FAIL(join_session_state().has_choice);
+    CHECK_OR_FAIL(free_flight_state(*join) && free_flight_state(*join)->has_choice);
     CHECK_OR_FAIL(click(0.95f, -1.1f));  // "Start >>"
     CHECK_OR_FAIL(!join->open);
     CHECK_OR_FAIL(until([] { return !app().front_end; }));

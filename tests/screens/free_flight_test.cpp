@@ -83,14 +83,16 @@ TEST_F(FreeFlightWindow, OpensOverBrokenContentAndKeepsWhatIsSound) {
     press(w, control_with_text(w, "Allied"));
     press(w, control_with_text(w, "Allied"));
     EXPECT_EQ(runways->gui_list_count(), 0);
-    EXPECT_FALSE(free_flight_state().has_choice);
+    ASSERT_NE(free_flight_state(w), nullptr);
+    EXPECT_FALSE(free_flight_state(w)->has_choice);
 }
 
 TEST_F(FreeFlightWindow, ARunwayStartsAtTheRunwayEvenWhenTheMapShowsStartPoints) {
     ASSERT_NE(window_, nullptr);
     GuiWindow& w = *window_;
     press(w, control_with_text(w, "Allied"));
-    FreeFlightState& s = free_flight_state();
+    ASSERT_NE(free_flight_state(w), nullptr);
+    FreeFlightState& s = *free_flight_state(w);
     ASSERT_TRUE(s.has_choice);
     EXPECT_FLOAT_EQ(s.choice.heading, 1.25f);
 
@@ -167,6 +169,40 @@ TEST_F(FreeFlightWindow, JoinListsATrackersSessionsWhenItsAnswerComes) {
     w->gui_send(kGuiDrawHook);
     ASSERT_EQ(sessions->gui_list_count(), 1);
     EXPECT_EQ(item(*sessions, 0), "Run");
+    root.gui_clear_window();
+}
+
+// The question a Join Session window asked is its own: opened again after a
+// Cancel, before the tracker answered, the window lists no sessions when that
+// answer comes.
+TEST_F(FreeFlightWindow, AJoinOpenedAgainTakesNoAnswerToTheOneBefore) {
+    LateTracker net;
+    net.reply = "<pre>\ns\t1\t-\t09\t41\t192.0.2.7\t-\tpilot\tRun\t2600\n</pre>";
+    neighbours().net = &net;
+    write_text("network/trackers.txt", "Local\nhttp://127.0.0.1/t.cgi\n");
+    GuiWindow root;
+    root.kind = kGuiPlainPanel;
+    root.gui_open_window(join_session_window_proc);
+    GuiWindow* w = root.gui_find_window(join_session_window_proc);
+    ASSERT_NE(w, nullptr);
+    GuiWindow* trackers = list_at(*w, -1.15f, -0.25f);
+    ASSERT_NE(trackers, nullptr);
+    trackers->gui_select_list_item(0);
+    w->gui_make_active_child(trackers);
+    w->gui_send(kGuiChildActivated);
+    ASSERT_TRUE(net.asked);
+    press(*w, control_with_text(*w, "Cancel"));
+    EXPECT_FALSE(w->open);
+
+    root.gui_open_window(join_session_window_proc);
+    w = root.gui_find_window(join_session_window_proc);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->open);
+    GuiWindow* sessions = list_at(*w, -1.15f, -0.7f);
+    ASSERT_NE(sessions, nullptr);
+    net.tracker_answered = true;
+    w->gui_send(kGuiDrawHook);
+    EXPECT_EQ(sessions->gui_list_count(), 0);
     root.gui_clear_window();
 }
 

@@ -214,6 +214,20 @@ TEST_F(MainMenuBar, MissingWindowIsLoggedOnce) {
     EXPECT_EQ(bar_.child_count, kMainMenuCount) << "only the drop-downs";
 }
 
+// The names already logged belong to the bar: a bar built again (F11, a
+// resize) names a missing window once more, and once only.
+TEST_F(MainMenuBar, ARebuiltBarNamesAMissingWindowOnceMore) {
+    gui_links().key_window(KeyWindow::map) = nullptr;
+    app().log.clear();
+    choose("Tools", "Map");
+    press_icon(7);
+    EXPECT_EQ(count_of(log_text(), "The map window is not part"), 1u);
+    bar_.gui_set_root_screen(main_menu_window_proc);
+    choose("Tools", "Map");
+    press_icon(7);
+    EXPECT_EQ(count_of(log_text(), "The map window is not part"), 2u);
+}
+
 // F11 in flight swaps the in-flight menu and the bar; the windows open over
 // the old root hear their close first. A resize, and Escape over a hidden
 // GUI, build the root that is current; the front end ignores F11.
