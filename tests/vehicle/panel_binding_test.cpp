@@ -101,7 +101,8 @@ TEST(PanelBinding, PanelOnlyValuesFollowTheVehicle) {
 
 TEST(PanelBinding, NoPanelWithAnUnsafeName) {
     auto v = vehicle_from_elements("body [element]\n", kAirplane, 0, 0, 0);
-    static int made = 0;
+    static int made;
+    made = 0;  // counted afresh when the test is repeated
     TestFactories factories;
     factories.panel = [] { return static_cast<Panel*>(++made, new RecordingPanel); };
     FactoriesScope scope(factories);
