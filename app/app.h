@@ -26,7 +26,7 @@ inline constexpr int kLogLineSize = 256;
 /// Size of the one-line on-screen message, with the terminator.
 inline constexpr int kMessageLineSize = 128;
 /// The general failure code of functions that return 0 on success.
-inline constexpr int32_t E_FAIL = static_cast<int32_t>(0x80004005u);
+inline constexpr int32_t kFailure = static_cast<int32_t>(0x80004005u);
 /// Name of the log file written at exit, in the current folder.
 inline constexpr const char* kLogFileName = "Logfile.txt";
 

@@ -111,7 +111,7 @@ int32_t InputDevices::init_input_with(bool keep_assignments, std::unique_ptr<Joy
     device_count = joysticks_.device_count();
     if (device_count == 0) {
         app().use_joystick = 0;
-        return E_FAIL;
+        return kFailure;
     }
     for (int d = 0; d < device_count; ++d) available_axes[d] = joysticks_.available_axes(d);
 
@@ -148,7 +148,7 @@ int32_t InputDevices::poll_joystick(JoystickState& state, int index) {
     if (joysticks_.poll(index, state) != kJoystickOk) {
         // A lost device is taken again and skipped for this frame.
         joysticks_.acquire(acquired != 0);
-        return E_FAIL;
+        return kFailure;
     }
     return 0;
 }

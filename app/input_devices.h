@@ -95,7 +95,7 @@ public:
     void input_default_actions();
     /// Starts the head tracker and lists the system's controllers; with
     /// `keep_assignments` false the axis masks and the default axis
-    /// assignments come from the devices. 0 on success; E_FAIL with no
+    /// assignments come from the devices. 0 on success; kFailure with no
     /// controller, which also clears the application's use_joystick option.
     [[nodiscard]] int32_t init_input(bool keep_assignments);
     /// As init_input over a given backend (tests: scripted devices).
@@ -112,7 +112,7 @@ public:
     /// Starts (true) or stops delivery of readings from every device.
     void acquire_input(bool acquire);
     /// Reads device `index` into `state`: 0 (also, without reading, for a
-    /// device that does not exist) or E_FAIL when the device is lost.
+    /// device that does not exist) or kFailure when the device is lost.
     [[nodiscard]] int32_t poll_joystick(JoystickState& state, int index);
     /// Fills `axis_function_active` and `axis_function_value` from the
     /// smoothed axes and the assignments.

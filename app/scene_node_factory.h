@@ -6,12 +6,12 @@
 #include "app/app.h"
 #include "app/scene_frame.h"
 
-/// A new T as an owned child of parent (may be null): 0, or E_FAIL with a null
+/// A new T as an owned child of parent (may be null): 0, or kFailure with a null
 /// result when allocation fails.
 template <class T>
 int32_t scene_node_create_child(SceneFrame* parent, T*& out) {
     out = new (std::nothrow) T();
-    if (!out) return E_FAIL;
+    if (!out) return kFailure;
     out->owned = 1;
     if (parent) parent->scene_frame_add_child(out);
     return 0;

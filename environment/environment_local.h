@@ -262,9 +262,9 @@ public:
     VertexBufferHandle buffer;   ///< 48 vertices of position and one texture pair
 };
 
-/// A new thermal without parent (owned). 0, or E_FAIL (out null) when memory runs out.
+/// A new thermal without parent (owned). 0, or kFailure (out null) when memory runs out.
 [[nodiscard]] int32_t thermal_node_create(ThermalNode*& out);
-/// A new owned thermal added to parent's children when parent is not null. 0 or E_FAIL.
+/// A new owned thermal added to parent's children when parent is not null. 0 or kFailure.
 [[nodiscard]] int32_t thermal_node_create_child(SceneFrame* parent, ThermalNode*& out);
 /// Detaches, releases and deletes the thermal and nulls the pointer; nothing for null.
 void thermal_node_destroy(ThermalNode*& node);
@@ -784,9 +784,9 @@ public:
     IndexBufferHandle index_buffer;
 };
 
-/// A new wake without parent (owned). 0, or E_FAIL (out null) when memory runs out.
+/// A new wake without parent (owned). 0, or kFailure (out null) when memory runs out.
 [[nodiscard]] int32_t wake_node_create(WakeNode*& out);
-/// A new owned wake added to parent's children when parent is not null. 0 or E_FAIL.
+/// A new owned wake added to parent's children when parent is not null. 0 or kFailure.
 [[nodiscard]] int32_t wake_node_create_child(SceneFrame* parent, WakeNode*& out);
 /// Detaches, releases and deletes the wake and nulls the pointer; nothing for null.
 void wake_node_destroy(WakeNode*& node);

@@ -52,7 +52,7 @@ private:
 [[nodiscard]] bool is_hostile_side(int32_t vehicle_side, int32_t weapon_side);
 
 /// Factory triple: a new site, owned, attached under the parent when one is
-/// given; E_FAIL with a null node when memory runs out.
+/// given; kFailure with a null node when memory runs out.
 [[nodiscard]] int32_t ground_weapon_node_create(GroundWeaponNode*& out);
 [[nodiscard]] int32_t ground_weapon_node_create_child(SceneFrame* parent, GroundWeaponNode*& out);
 /// Detaches, releases and deletes the node and nulls the pointer; null is ignored.

@@ -101,7 +101,7 @@ public:
     /// See: SceneFrame. Two crossed panels through the middle of the box.
     bool scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneFrame*& hit, float& distance) override;
 
-    /// Loads a .x file (or its ".xx" form) as the new model. 0, E_FAIL (file missing),
+    /// Loads a .x file (or its ".xx" form) as the new model. 0, kFailure (file missing),
     /// kResultInvalidArg (null path) or kResultOutOfMemory; the old model stays on failure.
     [[nodiscard]] int32_t anim_node_load(const char* path);
     /// Poses every animated frame for time t (ticks); nothing for a change of
@@ -138,9 +138,9 @@ private:
 /// Frees a model and everything it owns (textures go back to the cache).
 void anim_model_free(AnimModel* model);
 
-/// A new node without parent (`owned` set). 0, or E_FAIL with `out` null.
+/// A new node without parent (`owned` set). 0, or kFailure with `out` null.
 [[nodiscard]] int32_t anim_node_create(AnimNode*& out);
-/// A new owned node added to parent's children when parent is not null. 0 or E_FAIL.
+/// A new owned node added to parent's children when parent is not null. 0 or kFailure.
 [[nodiscard]] int32_t anim_node_create_child(SceneFrame* parent, AnimNode*& out);
 /// Detaches, releases and deletes the node and nulls the pointer; nothing for null.
 void anim_node_release(AnimNode*& node);

@@ -101,11 +101,11 @@ int32_t AnimNode::anim_node_load(const char* path) {
     std::snprintf(name, sizeof name, "%s", path);
     char buffer[kModelPathSize];
     std::snprintf(buffer, sizeof buffer, "%s", path);
-    if (std::strlen(buffer) < 2) return E_FAIL;
+    if (std::strlen(buffer) < 2) return kFailure;
     std::vector<uint8_t> data;
-    if (!node_read_model(buffer, sizeof buffer, data)) return E_FAIL;
+    if (!node_read_model(buffer, sizeof buffer, data)) return kFailure;
     XFile file;
-    if (!file.open_memory(data.data(), data.size(), buffer)) return E_FAIL;
+    if (!file.open_memory(data.data(), data.size(), buffer)) return kFailure;
     AnimModel* model = new (std::nothrow) AnimModel();
     if (!model) return kResultOutOfMemory;
     for (uint32_t i = 0; i < file.top_level_count(); ++i) {
@@ -169,7 +169,7 @@ int32_t AnimNode::read_object(const XFileObject& o, AnimFrame* parent, AnimModel
 
 int32_t AnimNode::read_mesh(const XFileObject& o, AnimFrame* frame) {
     MeshLoadResult result;
-    if (!mesh_load_from_object(o, mesh_systemmem, result)) return E_FAIL;
+    if (!mesh_load_from_object(o, mesh_systemmem, result)) return kFailure;
     AnimMeshContainer* c = new (std::nothrow) AnimMeshContainer();
     if (!c) return kResultOutOfMemory;
     c->name = o.name();

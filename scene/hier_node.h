@@ -41,9 +41,9 @@ public:
     char model_folder[kModelFolderSize] = {};   ///< folder of the loaded file, for the textures
 };
 
-/// A new node without parent (`owned` set). 0, or E_FAIL with `out` null.
+/// A new node without parent (`owned` set). 0, or kFailure with `out` null.
 [[nodiscard]] int32_t hier_node_create(HierNode*& out);
-/// A new owned node added to parent's children when parent is not null. 0 or E_FAIL.
+/// A new owned node added to parent's children when parent is not null. 0 or kFailure.
 [[nodiscard]] int32_t hier_node_create_child(SceneFrame* parent, HierNode*& out);
 /// Detaches, releases and deletes the node and nulls the pointer; nothing for null. 0.
 int32_t hier_node_release(HierNode*& node);

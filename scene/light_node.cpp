@@ -147,13 +147,13 @@ int32_t light_node_create(LightNode*& out) { return light_node_create_child(null
 
 int32_t light_node_create_child(SceneFrame* parent, LightNode*& out) {
     out = new (std::nothrow) LightNode();
-    if (!out) return E_FAIL;
+    if (!out) return kFailure;
     // With every device light taken the light is refused rather than given an
     // index outside the pool.
     if (!out->light_node_has_index()) {
         delete out;
         out = nullptr;
-        return E_FAIL;
+        return kFailure;
     }
     out->owned = 1;
     if (parent) parent->scene_frame_add_child(out);

@@ -69,9 +69,9 @@ public:
     int32_t light_index = -1;       ///< device light index; kLightPoolSize when the pool was full
 };
 
-/// A new node without parent (`owned` set). 0, or E_FAIL (out null) when memory or the pool runs out.
+/// A new node without parent (`owned` set). 0, or kFailure (out null) when memory or the pool runs out.
 [[nodiscard]] int32_t light_node_create(LightNode*& out);
-/// A new owned node added to parent's children when parent is not null. 0 or E_FAIL.
+/// A new owned node added to parent's children when parent is not null. 0 or kFailure.
 [[nodiscard]] int32_t light_node_create_child(SceneFrame* parent, LightNode*& out);
 /// Detaches, releases and deletes the node and nulls the pointer; nothing for null. 0.
 int32_t light_node_release(LightNode*& node);

@@ -162,9 +162,9 @@ private:
                                    PathSubsets subsets, bool lit, uint32_t untextured_pixel_program = 0);
 };
 
-/// A new node without parent (`owned` set). 0, or E_FAIL with `out` null.
+/// A new node without parent (`owned` set). 0, or kFailure with `out` null.
 [[nodiscard]] int32_t mesh_node_create(MeshNode*& out);
-/// A new owned node added to parent's children when parent is not null. 0 or E_FAIL.
+/// A new owned node added to parent's children when parent is not null. 0 or kFailure.
 [[nodiscard]] int32_t mesh_node_create_child(SceneFrame* parent, MeshNode*& out);
 /// Detaches, releases and deletes the node and nulls the pointer; nothing for null. 0.
 int32_t mesh_node_release(MeshNode*& node);

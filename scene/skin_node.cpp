@@ -122,14 +122,14 @@ void SkinNode::scene_frame_release_objects() {
 }
 
 int32_t SkinNode::skin_node_load(const char* path) {
-    if (!path) return E_FAIL;
+    if (!path) return kFailure;
     char buffer[kModelPathSize];
     node_copy_lower(buffer, sizeof buffer, path);
     std::snprintf(name, sizeof name, "%s", buffer);
     char folder[kSkinFolderSize];
     node_folder_of(buffer, folder, sizeof folder);
     std::vector<uint8_t> data;
-    if (!node_read_model(buffer, sizeof buffer, data)) return E_FAIL;
+    if (!node_read_model(buffer, sizeof buffer, data)) return kFailure;
     // A second load replaces the first.
     if (root_frame || controller) SkinNode::scene_frame_release_objects();
     XFile file;
@@ -137,7 +137,7 @@ int32_t SkinNode::skin_node_load(const char* path) {
     HierarchyFrame* root = nullptr;
     const bool loaded = file.open_memory(data.data(), data.size(), buffer) &&
                         load_mesh_hierarchy(file, mesh_managed, allocator, &root, &controller);
-    if (!check(loaded, "loading the skinned model")) return E_FAIL;
+    if (!check(loaded, "loading the skinned model")) return kFailure;
     root_frame = static_cast<SkinFrame*>(root);
     const int32_t hr = skin_node_setup_bone_pointers(root_frame);
     if (!check(hr == 0, "setting up the bone pointers")) return hr;
@@ -153,7 +153,7 @@ int32_t SkinNode::skin_node_setup_bone_pointers(SkinFrame* frame) {
         c->bone_matrix_pointers.assign(c->skin->bone_count(), nullptr);
         for (uint32_t i = 0; i < c->skin->bone_count(); ++i) {
             auto* bone = static_cast<SkinFrame*>(frame_find(root_frame, c->skin->bone_name(i)));
-            if (!check(bone, "finding a bone frame")) return E_FAIL;
+            if (!check(bone, "finding a bone frame")) return kFailure;
             c->bone_matrix_pointers[i] = &bone->combined_matrix;
         }
     }
@@ -168,10 +168,10 @@ int32_t SkinNode::skin_node_generate_skinned_mesh(SkinMeshContainer& c) {
     if (!c.skin) return 0;
     c.mesh.reset();
     c.bone_combinations.clear();
-    if (!c.source_mesh) return E_FAIL;
+    if (!c.source_mesh) return kFailure;
     BlendedMesh blended;
     if (!check(c.skin->convert_to_blended_mesh(*c.source_mesh, mesh_managed, blended), "converting to a blended mesh"))
-        return E_FAIL;
+        return kFailure;
     c.influence_count = blended.influence_count;
     c.bone_combinations = std::move(blended.combinations);
     c.attribute_group_count = static_cast<uint32_t>(c.bone_combinations.size());
@@ -181,7 +181,7 @@ int32_t SkinNode::skin_node_generate_skinned_mesh(SkinMeshContainer& c) {
         auto clone = std::make_unique<Mesh>();
         if (!check(c.mesh->clone_fvf(c.mesh->options() | mesh_software_processing, c.mesh->fvf(), *clone),
                    "cloning the mesh for software skinning"))
-            return E_FAIL;
+            return kFailure;
         c.mesh = std::move(clone);
     }
     return 0;

@@ -73,7 +73,7 @@ public:
     /// See: SceneFrame. Advances the controller by frame time x `rate` while `animate`.
     void scene_frame_frame_move() override;
 
-    /// Loads a .x file (or its ".xx" form). 0, or E_FAIL (logged unless the file is missing).
+    /// Loads a .x file (or its ".xx" form). 0, or kFailure (logged unless the file is missing).
     [[nodiscard]] int32_t skin_node_load(const char* path);
 
     // ---- Animation control: nothing (0 or false) without a controller ----
@@ -101,7 +101,7 @@ public:
 
     /// Blends the bone groups of a container: the hardware and software split (0 or an error code).
     int32_t skin_node_generate_skinned_mesh(SkinMeshContainer& container);
-    /// Points every skinned container's bones at their frames' combined matrices (0 or E_FAIL, logged).
+    /// Points every skinned container's bones at their frames' combined matrices (0 or kFailure, logged).
     int32_t skin_node_setup_bone_pointers(SkinFrame* frame);
     /// combined = transformation x parent (identity parent when null), over siblings and children.
     void skin_node_update_frames(SkinFrame* frame, const Matrix* parent);
@@ -118,9 +118,9 @@ private:
     void skin_node_update();
 };
 
-/// A new node without parent (`owned` set). 0, or E_FAIL with `out` null.
+/// A new node without parent (`owned` set). 0, or kFailure with `out` null.
 [[nodiscard]] int32_t skin_node_create(SkinNode*& out);
-/// A new owned node added to parent's children when parent is not null. 0 or E_FAIL.
+/// A new owned node added to parent's children when parent is not null. 0 or kFailure.
 [[nodiscard]] int32_t skin_node_create_child(SceneFrame* parent, SkinNode*& out);
 /// Detaches, releases and deletes the node and nulls the pointer; nothing for null.
 void skin_node_release(SkinNode*& node);

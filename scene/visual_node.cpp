@@ -70,7 +70,7 @@ bool VisualNode::visual_node_set_points(int32_t total, int32_t stride, int32_t o
 }
 
 int32_t VisualNode::visual_node_set_texture(const char* file, int32_t kind) {
-    if (!file) return E_FAIL;
+    if (!file) return kFailure;
     if (std::strcmp(name, file) == 0) return 0;
     RenderDevice* device = node_device();
     if (texture) (void)app().texture_cache.release_cached_texture(device, texture);
@@ -81,7 +81,7 @@ int32_t VisualNode::visual_node_set_texture(const char* file, int32_t kind) {
     std::snprintf(name, sizeof name, "%s", buffer);
     const bool loaded =
         app().texture_cache.load_cached_texture(device, node_texture_flags(), buffer, texture, kind, true);
-    return loaded ? 0 : E_FAIL;
+    return loaded ? 0 : kFailure;
 }
 
 void VisualNode::visual_node_set_material_colour(float r, float g, float b, float a) {

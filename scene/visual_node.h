@@ -52,7 +52,7 @@ public:
     /// that would lie past the total given.
     [[nodiscard]] bool visual_node_set_points(int32_t total, int32_t stride, int32_t offset, const Vec3* points);
     /// Takes the texture file through the cache (at night its night variant when it exists).
-    /// 0 when loaded or already the node's texture, E_FAIL when it does not load.
+    /// 0 when loaded or already the node's texture, kFailure when it does not load.
     int32_t visual_node_set_texture(const char* file, int32_t kind);
     /// Clears the material and sets diffuse and ambient to (r, g, b, a), 0..1 each.
     void visual_node_set_material_colour(float r, float g, float b, float a);
@@ -100,9 +100,9 @@ private:
     void visual_node_draw_two_sided();
 };
 
-/// A new node without parent (`owned` set). 0, or E_FAIL with `out` null.
+/// A new node without parent (`owned` set). 0, or kFailure with `out` null.
 [[nodiscard]] int32_t visual_node_create(VisualNode*& out);
-/// A new owned node added to parent's children when parent is not null. 0 or E_FAIL.
+/// A new owned node added to parent's children when parent is not null. 0 or kFailure.
 [[nodiscard]] int32_t visual_node_create_child(SceneFrame* parent, VisualNode*& out);
 /// Detaches, releases and deletes the node and nulls the pointer; nothing for null. 0.
 int32_t visual_node_release(VisualNode*& node);

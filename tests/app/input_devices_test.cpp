@@ -188,7 +188,7 @@ TEST(InputDevices, HatTurnsTheView) {
 TEST(InputDevices, NoControllerLostDeviceAndRelease) {
     InputDevices none;
     app().use_joystick = 1;
-    EXPECT_EQ(none.init_input_with(false, std::make_unique<NullJoystickBackend>()), E_FAIL);
+    EXPECT_EQ(none.init_input_with(false, std::make_unique<NullJoystickBackend>()), kFailure);
     EXPECT_EQ(app().use_joystick, 0);
     float pitch = 0, yaw = 0;
     none.update_input_at(pitch, yaw, true, 1000, 0.01f);  // nothing to read, nothing happens

@@ -218,7 +218,7 @@ TEST_F(AnimNodeTest, RayMeetsTheCrossedPanels) {
 
 TEST_F(AnimNodeTest, BadFilesAndBrokenAnimations) {
     EXPECT_EQ(node->anim_node_load(nullptr), kResultInvalidArg);
-    EXPECT_EQ(node->anim_node_load("none.x"), E_FAIL);
+    EXPECT_EQ(node->anim_node_load("none.x"), kFailure);
     ASSERT_EQ(node->anim_node_load("box.x"), 0);
     AnimModel* good = node->current_model;
     std::string box(kBox);

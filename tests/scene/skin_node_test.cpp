@@ -170,7 +170,7 @@ TEST_F(SkinNodeTest, AnimationControl) {
 
 TEST_F(SkinNodeTest, BrokenAndStillModels) {
     ASSERT_EQ(skin_node_create(node), 0);
-    EXPECT_EQ(node->skin_node_load("none.x"), E_FAIL);
+    EXPECT_EQ(node->skin_node_load("none.x"), kFailure);
     EXPECT_TRUE(log_text().empty());  // a missing model is not logged
 
     std::string broken(kArmModel);
@@ -178,11 +178,11 @@ TEST_F(SkinNodeTest, BrokenAndStillModels) {
     ASSERT_NE(at, std::string::npos);
     broken.replace(at, 19, "SkinWeights { \"Leg\"");
     write_file("broken.x", broken);
-    EXPECT_EQ(node->skin_node_load("broken.x"), E_FAIL);
+    EXPECT_EQ(node->skin_node_load("broken.x"), kFailure);
     EXPECT_NE(log_text().find("finding a bone frame failed"), std::string::npos);
 
     write_file("cut.x", std::string(kArmModel).substr(0, 600));
-    EXPECT_EQ(node->skin_node_load("cut.x"), E_FAIL);
+    EXPECT_EQ(node->skin_node_load("cut.x"), kFailure);
 
     // Without animation sets the model loads with no controller and is never
     // updated or drawn; its material-less mesh takes grey with alpha 0.
