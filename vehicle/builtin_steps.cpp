@@ -139,8 +139,9 @@ bool need(const VehicleObject& v, std::initializer_list<const RigidBody*> elemen
 }
 
 // The pitch apart of a wing's halves that rolls it back as hard as the propeller's torque
-// rolls it, rad: the trimmers of a powered para glider and the keel of a trike's wing are set
-// against the torque, so that they fly straight hands off at any throttle. The halves' lift
+// rolls it, rad: the trimmers of a powered para glider, the keel of a trike's wing and the
+// ailerons of an ultralight are set against the torque, so that they fly straight hands off
+// at any throttle. The halves' lift
 // acts a quarter span out.
 float torque_trim(const VehicleObject& v) {
     if (!v.first_motor) return 0.0f;
@@ -204,6 +205,12 @@ void winged(VehicleObject& v, VehicleWorld& world) {
                      ((v.has_gear && v.gear_down) ? v.cd_gear : 0.0f);
     vehicle_drive_wing(*v.left_wing, true, a0, cd, f.r, v.sideslip);
     vehicle_drive_wing(*v.right_wing, false, a0, cd, f.r, v.sideslip);
+    if (v.type == kUltraLight) {
+        // Its light wing feels the torque: left alone it holds a few degrees of bank and turns.
+        const float trim = torque_trim(v);
+        v.left_wing->control_angle += trim;
+        v.right_wing->control_angle -= trim;
+    }
     const float nose_yaw = v.steer_angle * f.y * sign_of(v.nose_gear_z);
     if (v.has_floats) {
         if (v.nose_gear) rigid_body_set_angles(*v.nose_gear, nose_yaw, 0, kHalfPi);
