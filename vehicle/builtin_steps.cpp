@@ -152,11 +152,16 @@ float torque_trim(const VehicleObject& v) {
     return clamp_value(v.first_motor->shaft_torque / per_rad, -0.1f, 0.1f);
 }
 
+// The halves of a trike's wing sweep back from the keel, so a difference of their incidence
+// rolls it less than the flat halves the shared trim assumes; the keel is therefore set this
+// much further against the torque, as far as a powered para glider's trimmers.
+constexpr float kKeelTrimGain = 1.4f;
+
 void weight_shift(VehicleObject& v, VehicleWorld& world, bool hang) {
     if (!need(v, {v.control_frame, v.left_wing, v.right_wing, v.horiz_stab, v.vert_stab})) return missing_elements(v);
     const Frame f = inputs(v, world);
     rigid_body_set_angles(*v.control_frame, 0, 0.5f * f.ps, 0.5f * f.rs);
-    const float trim = torque_trim(v);
+    const float trim = kKeelTrimGain * torque_trim(v);
     v.left_wing->control_angle = -0.1f * f.rs + trim;
     v.right_wing->control_angle = 0.1f * f.rs - trim;
     v.horiz_stab->control_angle = 0.25f * f.ps - f.trim;

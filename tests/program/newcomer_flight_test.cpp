@@ -122,8 +122,8 @@ const Row kRows[] = {
     {kTrike, Figure::at_rest, kRunway},
     {kTrike, Figure::launch, kRunway},
     {kTrike, Figure::hands_off, kRunway},
-    // Levelled off and trimmed at full throttle it holds its heading at 50 and 100 ms, but at
-    // 16 ms the trim taken there noses it into a dive.
+    // Levelled off and trimmed at full throttle it holds its heading at 16 and 50 ms, but at
+    // 100 ms the trim taken there noses it into a dive.
     {kTrike, Figure::hands_off, kRunway, kPending, 1.0f, 1.0f},
     {kTrike, Figure::turn, kRunway},
     {kTrike, Figure::landing, kRunway},
