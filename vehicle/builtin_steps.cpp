@@ -139,8 +139,9 @@ bool need(const VehicleObject& v, std::initializer_list<const RigidBody*> elemen
 }
 
 // The pitch apart of a wing's halves that rolls it back as hard as the propeller's torque
-// rolls it, rad: the trimmers of a powered para glider and the keel of a trike's wing are set
-// against the torque, so that they fly straight hands off at any throttle. The halves' lift
+// rolls it, rad: the trimmers of a powered para glider, the keel of a trike's wing and the
+// ailerons of an ultralight are set against the torque, so that they fly straight hands off
+// at any throttle. The halves' lift
 // acts a quarter span out.
 float torque_trim(const VehicleObject& v) {
     if (!v.first_motor) return 0.0f;
@@ -151,11 +152,16 @@ float torque_trim(const VehicleObject& v) {
     return clamp_value(v.first_motor->shaft_torque / per_rad, -0.1f, 0.1f);
 }
 
+// The halves of a trike's wing sweep back from the keel, so a difference of their incidence
+// rolls it less than the flat halves the shared trim assumes; the keel is therefore set this
+// much further against the torque, as far as a powered para glider's trimmers.
+constexpr float kKeelTrimGain = 1.4f;
+
 void weight_shift(VehicleObject& v, VehicleWorld& world, bool hang) {
     if (!need(v, {v.control_frame, v.left_wing, v.right_wing, v.horiz_stab, v.vert_stab})) return missing_elements(v);
     const Frame f = inputs(v, world);
     rigid_body_set_angles(*v.control_frame, 0, 0.5f * f.ps, 0.5f * f.rs);
-    const float trim = torque_trim(v);
+    const float trim = kKeelTrimGain * torque_trim(v);
     v.left_wing->control_angle = -0.1f * f.rs + trim;
     v.right_wing->control_angle = 0.1f * f.rs - trim;
     v.horiz_stab->control_angle = 0.25f * f.ps - f.trim;
@@ -204,6 +210,12 @@ void winged(VehicleObject& v, VehicleWorld& world) {
                      ((v.has_gear && v.gear_down) ? v.cd_gear : 0.0f);
     vehicle_drive_wing(*v.left_wing, true, a0, cd, f.r, v.sideslip);
     vehicle_drive_wing(*v.right_wing, false, a0, cd, f.r, v.sideslip);
+    if (v.type == kUltraLight) {
+        // Its light wing feels the torque: left alone it holds a few degrees of bank and turns.
+        const float trim = torque_trim(v);
+        v.left_wing->control_angle += trim;
+        v.right_wing->control_angle -= trim;
+    }
     const float nose_yaw = v.steer_angle * f.y * sign_of(v.nose_gear_z);
     if (v.has_floats) {
         if (v.nose_gear) rigid_body_set_angles(*v.nose_gear, nose_yaw, 0, kHalfPi);

@@ -109,6 +109,7 @@ const Row kRows[] = {
     {kUltraLight, Figure::at_rest, kRunway},
     {kUltraLight, Figure::launch, kRunway},
     {kUltraLight, Figure::hands_off, kRunway},
+    {kUltraLight, Figure::hands_off, kRunway, kLive, 1.0f, 1.0f},
     {kUltraLight, Figure::turn, kRunway},
     {kUltraLight, Figure::landing, kRunway},
     {kUltraLight, Figure::tapped, kRunway, kLive, 2},
@@ -121,6 +122,9 @@ const Row kRows[] = {
     {kTrike, Figure::at_rest, kRunway},
     {kTrike, Figure::launch, kRunway},
     {kTrike, Figure::hands_off, kRunway},
+    // Levelled off and trimmed at full throttle it holds its heading at 16 and 50 ms, but at
+    // 100 ms the trim taken there noses it into a dive.
+    {kTrike, Figure::hands_off, kRunway, kPending, 1.0f, 1.0f},
     {kTrike, Figure::turn, kRunway},
     {kTrike, Figure::landing, kRunway},
     {kTrike, Figure::tapped, kRunway, kLive, 2},

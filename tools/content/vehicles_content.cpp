@@ -281,8 +281,8 @@ void monoplane(ShapeFrame& root, float span, float length, ShapeColour main, Sha
 }
 
 // The wing's incidence trims it to about 30 m/s with the fuselage level, where 70 %
-// throttle holds it near level; the dihedral outweighs the propeller's torque and
-// the fin's pull into a spiral.
+// throttle holds it near level; the dihedral keeps it out of a spiral, and its
+// ailerons are rigged against the propeller's torque.
 Vehicle ultralight() {
     Vehicle v{"ultralight", R"(// Dragonfly: a two-seat ultralight with a tractor propeller.
 ultra_light [type]
