@@ -410,11 +410,10 @@ bool write_editor_vehicles_content(const char* world) {
     const fs::path kit = vehicles / kDemoComponentsVehicle;
     std::error_code ec;
     fs::create_directories(kit, ec);
+    // Its picture card, with its name, comes with the other vehicles' cards.
     bool ok = !ec && write_text(kit / "vehicle.cfg", kComponentsVehicleCfg) &&
               write_text(kit / "components.cfg", kComponentsVehicleList);
-    fs::copy_file(fs::path(world) / "components" / "light_body.jpg", kit / "vehicle.jpg",
-                  fs::copy_options::overwrite_existing, ec);
-    ok = ok && !ec;
+    fs::remove(kit / "vehicle.jpg", ec);
 
     // The trike's settings under their own comment, its models, and the element file.
     const fs::path trike = vehicles / "trike", made = vehicles / kDemoElementsVehicle;
