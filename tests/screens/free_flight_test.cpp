@@ -54,6 +54,22 @@ protected:
     TwoSceneries land_;
     GuiWindow root_;
     GuiWindow* window_ = nullptr;
+
+    // A Join Session window over `root` whose one tracker is `net`, asked already.
+    static GuiWindow* join_and_ask(GuiWindow& root, LateTracker& net) {
+        net.reply = "<pre>\ns\t1\t-\t09\t41\t192.0.2.7\t-\tpilot\tRun\t2600\n</pre>";
+        neighbours().net = &net;
+        write_text("network/trackers.txt", "Local\nhttp://127.0.0.1/t.cgi\n");
+        root.kind = kGuiPlainPanel;
+        root.gui_open_window(join_session_window_proc);
+        GuiWindow* w = root.gui_find_window(join_session_window_proc);
+        GuiWindow* trackers = w ? list_at(*w, -1.15f, -0.25f) : nullptr;
+        if (!trackers || trackers->gui_list_count() != 1) return nullptr;
+        trackers->gui_select_list_item(0);
+        w->gui_make_active_child(trackers);
+        w->gui_send(kGuiChildActivated);
+        return net.asked ? w : nullptr;
+    }
 };
 
 TEST_F(FreeFlightWindow, OpensOverBrokenContentAndKeepsWhatIsSound) {
@@ -147,22 +163,11 @@ TEST_F(FreeFlightWindow, NoRunwayNoStartAndNoHosting) {
 // by name when the answer comes, on a later frame.
 TEST_F(FreeFlightWindow, JoinListsATrackersSessionsWhenItsAnswerComes) {
     LateTracker net;
-    net.reply = "<pre>\ns\t1\t-\t09\t41\t192.0.2.7\t-\tpilot\tRun\t2600\n</pre>";
-    neighbours().net = &net;
-    write_text("network/trackers.txt", "Local\nhttp://127.0.0.1/t.cgi\n");
     GuiWindow root;
-    root.kind = kGuiPlainPanel;
-    root.gui_open_window(join_session_window_proc);
-    GuiWindow* w = root.gui_find_window(join_session_window_proc);
+    GuiWindow* w = join_and_ask(root, net);
     ASSERT_NE(w, nullptr);
-    GuiWindow* trackers = list_at(*w, -1.15f, -0.25f);
     GuiWindow* sessions = list_at(*w, -1.15f, -0.7f);
-    ASSERT_TRUE(trackers && sessions);
-    ASSERT_EQ(trackers->gui_list_count(), 1);
-    trackers->gui_select_list_item(0);
-    w->gui_make_active_child(trackers);
-    w->gui_send(kGuiChildActivated);
-    EXPECT_TRUE(net.asked);
+    ASSERT_NE(sessions, nullptr);
     w->gui_send(kGuiDrawHook);
     EXPECT_EQ(sessions->gui_list_count(), 0) << "the window goes on while the tracker has not answered";
     net.tracker_answered = true;
@@ -177,20 +182,9 @@ TEST_F(FreeFlightWindow, JoinListsATrackersSessionsWhenItsAnswerComes) {
 // answer comes.
 TEST_F(FreeFlightWindow, AJoinOpenedAgainTakesNoAnswerToTheOneBefore) {
     LateTracker net;
-    net.reply = "<pre>\ns\t1\t-\t09\t41\t192.0.2.7\t-\tpilot\tRun\t2600\n</pre>";
-    neighbours().net = &net;
-    write_text("network/trackers.txt", "Local\nhttp://127.0.0.1/t.cgi\n");
     GuiWindow root;
-    root.kind = kGuiPlainPanel;
-    root.gui_open_window(join_session_window_proc);
-    GuiWindow* w = root.gui_find_window(join_session_window_proc);
+    GuiWindow* w = join_and_ask(root, net);
     ASSERT_NE(w, nullptr);
-    GuiWindow* trackers = list_at(*w, -1.15f, -0.25f);
-    ASSERT_NE(trackers, nullptr);
-    trackers->gui_select_list_item(0);
-    w->gui_make_active_child(trackers);
-    w->gui_send(kGuiChildActivated);
-    ASSERT_TRUE(net.asked);
     press(*w, control_with_text(*w, "Cancel"));
     EXPECT_FALSE(w->open);
 
