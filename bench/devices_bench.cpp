@@ -125,12 +125,12 @@ void BM_EchoSounderScroll(benchmark::State& state) {
     EchoSources s = echo_sources_from_scene();
     s.own = Vec3{14200, -0.5f, 5900} - Vec3{scene_proxy().origin_offset[0], scene_proxy().origin_offset[1],
                                              scene_proxy().origin_offset[2]};
-    EchoSounderState& e = echo_sounder();
+    static EchoSounderState e;
     uint32_t now = 100000;
     for (auto _ : state) {
         e.pending = true;
         now += 21;
-        echo_sounder_update(app().device.get(), now, s);
+        echo_sounder_update(e, app().device.get(), now, s);
     }
 }
 BENCHMARK(BM_EchoSounderScroll)->Unit(benchmark::kMicrosecond);

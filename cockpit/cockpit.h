@@ -37,6 +37,10 @@ inline constexpr int kPlayerNameSize = 40;
 /// A new, empty cockpit panel (the scene's panel factory).
 Panel* cockpit_panel_construct();
 
+/// Puts what the instruments keep between their windows' openings (the GPS
+/// receiver, the marine radar's settings) back to its start; the program's stop calls it.
+void reset_cockpit_run();
+
 class InstrumentPlugin;
 /// A new instrument plug-in host (the plug-in windows' factory); it loads the
 /// plug-in of the display the panel is opening.

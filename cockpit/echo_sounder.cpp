@@ -20,6 +20,7 @@
 #include "cockpit/marine_local.h"
 #include "platform/random.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 
 namespace {
@@ -30,12 +31,6 @@ constexpr int kButtonPicture = 227;
 constexpr float kFlockReach = 5.0f;
 constexpr float kMinRange = 5.0f;
 
-EchoSounderState g_echo;
-
-// The window's own controls, kept in its user slots.
-enum Slot { kPicture, kZoom, kLock, kSlider };
-GuiControl* control(GuiWindow& w, Slot s) { return static_cast<GuiControl*>(w.user[s].ptr); }
-GuiWindow* slider(GuiWindow& w) { return static_cast<GuiWindow*>(w.user[kSlider].ptr); }
 
 uint32_t palette(int k) {
     if (k <= 0) return kEchoMarkColour;
@@ -50,7 +45,7 @@ float query_floor(const Vec3& own) {
 }
 
 // A row of the picture for a height; rows run 0 at the own position to 127 at the range.
-float row_of(float own_y, float height) { return (own_y - height) * 127.0f * g_echo.scale; }
+float row_of(float scale, float own_y, float height) { return (own_y - height) * 127.0f * scale; }
 
 GuiControl* add(GuiWindow& w, float x1, float y1, float x2, float y2, uint32_t kind, const char* text = nullptr) {
     w.gui_add_control();
@@ -65,82 +60,91 @@ GuiControl* add_button(GuiWindow& w, float x1, float y1, float x2, float y2, con
     return c;
 }
 
-void set_slider_to_range(GuiWindow& w) {
-    if (GuiWindow* s = slider(w)) s->gui_set_slider_value(0.5f / g_echo.scale);
+void set_slider_to_range(EchoSounderState& e) {
+    if (e.slider) e.slider->gui_set_slider_value(0.5f / e.scale);
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, EchoSounderState& e) {
     marine_build_case(w, "ECHO SOUND");
-    w.user[kPicture].ptr = add(w, -0.69f, -0.65f, 0.45f, 0.65f, kGuiPicture);
-    w.user[kZoom].ptr = add_button(w, 0.5f, 0.55f, 0.7f, 0.65f, "ZOOM");
-    GuiControl* lock = add_button(w, 0.5f, 0.4f, 0.7f, 0.5f, "LOCK");
-    lock->toggles = 1;
-    w.user[kLock].ptr = lock;
+    e.picture = add(w, -0.69f, -0.65f, 0.45f, 0.65f, kGuiPicture);
+    e.zoom = add_button(w, 0.5f, 0.55f, 0.7f, 0.65f, "ZOOM");
+    e.lock = add_button(w, 0.5f, 0.4f, 0.7f, 0.5f, "LOCK");
+    e.lock->toggles = 1;
     w.gui_add_child_window();
-    GuiWindow* s = w.gui_top_window();
-    s->gui_build_frame(0.5f, -0.4f, 0.63f, 0.3f, kGuiVSlider);
-    w.user[kSlider].ptr = s;
+    e.slider = w.gui_top_window();
+    e.slider->gui_build_frame(0.5f, -0.4f, 0.63f, 0.3f, kGuiVSlider);
     add(w, 0.5f, -0.6f, 0.7f, -0.5f, kGuiLabel, "DEPTH")->gui_control_set_third_colour(255, 255, 255, 255);
     const Vec3 own = own_position();
-    g_echo.floor_height = query_floor(own);
-    echo_sounder_auto_range(own.y);
-    set_slider_to_range(w);
+    e.floor_height = query_floor(own);
+    echo_sounder_auto_range(e, own.y);
+    set_slider_to_range(e);
     w.draw_hook = 1;
     w.update = 1;
 }
 
-void release_lock(GuiWindow& w) {
-    if (GuiControl* lock = control(w, kLock)) lock->on = 0;
+void release_lock(EchoSounderState& e) {
+    if (e.lock) e.lock->on = 0;
 }
 
-void activated(GuiWindow& w) {
-    if (!w.gui_active_control() || w.gui_active_control() != control(w, kZoom)) return;
-    echo_sounder_auto_range(own_position().y);
-    set_slider_to_range(w);
-    release_lock(w);
+void zoom_pressed(GuiWindow& w, EchoSounderState& e) {
+    if (!w.gui_active_control() || w.gui_active_control() != e.zoom) return;
+    echo_sounder_auto_range(e, own_position().y);
+    set_slider_to_range(e);
+    release_lock(e);
 }
 
-void slider_moved(GuiWindow& w) {
-    GuiWindow* s = slider(w);
+void slider_moved(GuiWindow& w, EchoSounderState& e) {
+    GuiWindow* s = e.slider;
     if (!s || w.gui_active_child() != s) return;
-    g_echo.scale = 1 / (2 * std::max(s->gui_slider_value(), 0.5f * kMinRange));
-    release_lock(w);
+    e.scale = 1 / (2 * std::max(s->gui_slider_value(), 0.5f * kMinRange));
+    release_lock(e);
 }
 
-void draw(GuiWindow& w) {
-    const GuiControl* picture = control(w, kPicture);
+void command(GuiWindow& w, EchoSounderState& e, int32_t message) {
+    if (message == kGuiActivate) zoom_pressed(w, e);
+    else if (message == kGuiChildSliderMoved) slider_moved(w, e);
+}
+
+void draw(GuiWindow&, EchoSounderState& e) {
+    const GuiControl* picture = e.picture;
     if (!picture) return;
-    const GuiControl* lock = control(w, kLock);
-    if (!lock || !lock->on) g_echo.pending = true;
+    if (!e.lock || !e.lock->on) e.pending = true;
     Overlay2D& o = overlay();
     const float x1 = picture->x1, y1 = picture->y1, x2 = picture->x2, y2 = picture->y2;
-    if (g_echo.echogram && g_echo.device == o.device) {
-        o.overlay_draw_picture(x1, y1, x2, y2, o.gui_draw_color, g_echo.echogram);
+    if (e.echogram && e.device == o.device) {
+        o.overlay_draw_picture(x1, y1, x2, y2, o.gui_draw_color, e.echogram);
         o.overlay_draw_rect(x1, y1, x2, y2, 0xFF000000);
     }
-    static EchoDepthScale scale;  // too large for the stack of a draw hook
-    echo_depth_scale(g_echo.scale, x2, y1, y2, scale);
-    OverlayVertex* v = marine_scratch_vertices();
-    for (int i = 0; i < scale.line_vertices; ++i) v[i] = OverlayVertex{scale.lines[i].x, scale.lines[i].y, 0, 0xFF000000};
-    marine_draw_lines(o, scale.line_vertices);
+    EchoDepthScale& scale = e.depth_scale;
+    echo_depth_scale(e.scale, x2, y1, y2, scale);
+    OverlayVertex v[kMarineScratchVertices];
+    const int n = std::min(scale.line_vertices, kMarineScratchVertices);
+    for (int i = 0; i < n; ++i) v[i] = OverlayVertex{scale.lines[i].x, scale.lines[i].y, 0, 0xFF000000};
+    marine_draw_lines(o, v, n);
     o.overlay_begin_font(1);
     for (int i = 0; i < scale.label_count; ++i)
         o.overlay_draw_text_at(scale.labels[i].x, scale.labels[i].y, scale.labels[i].text, 0xFF000000, 1, 1, 1);
     o.overlay_end_font(1);
     char depth[32];
-    std::snprintf(depth, sizeof depth, "%3.1f m", static_cast<double>(own_position().y - g_echo.floor_height));
+    std::snprintf(depth, sizeof depth, "%3.1f m", static_cast<double>(own_position().y - e.floor_height));
     o.overlay_draw_text_font(x1 + 0.05f, y2 - 0.25f, x1 + 0.6f, y2, depth, 0xFF000000, 2, 2, 3, 0);
 }
 
-void release_echogram() {
-    if (g_echo.echogram && g_echo.device && g_echo.device == app().device.get()) g_echo.device->release(g_echo.echogram);
-    g_echo.echogram = {};
-    g_echo.device = nullptr;
+void update(GuiWindow&, EchoSounderState& e) {
+    echo_sounder_update(e, app().device.get(), scene_proxy().tick, echo_sources_from_scene());
 }
 
-}  // namespace
+// The echogram goes with the window; a device already gone took it along.
+void release_echogram(GuiWindow&, EchoSounderState& e) {
+    if (e.echogram && e.device && e.device == app().device.get()) e.device->release(e.echogram);
+    e.echogram = {};
+    e.device = nullptr;
+}
 
-EchoSounderState& echo_sounder() { return g_echo; }
+constexpr GuiWindowTable<EchoSounderState> kTable{
+    .build = build, .update = update, .draw = draw, .command = command, .close = release_echogram};
+
+}  // namespace
 
 EchoSources echo_sources_from_scene() {
     EchoSources s;
@@ -180,13 +184,14 @@ int echo_sounder_collect_echoes(const EchoSources& s, float* heights) {
     return n;
 }
 
-void echo_sounder_auto_range(float own_y) {
-    const float range = std::max((own_y - g_echo.floor_height) * 1.25f, 1.0f);
-    g_echo.scale = std::isfinite(range) ? 1 / range : 0.01f;
+void echo_sounder_auto_range(EchoSounderState& e, float own_y) {
+    const float range = std::max((own_y - e.floor_height) * 1.25f, 1.0f);
+    e.scale = std::isfinite(range) ? 1 / range : 0.01f;
 }
 
-void echo_sounder_scroll(uint8_t* bits, int32_t pitch, float own_y, const float* echoes, int count) {
-    const float bottom = row_of(own_y, g_echo.floor_height);
+void echo_sounder_scroll(const EchoSounderState& e, uint8_t* bits, int32_t pitch, float own_y, const float* echoes,
+                         int count) {
+    const float bottom = row_of(e.scale, own_y, e.floor_height);
     int k = 0;
     for (int h = 0; h < kEchogramSize; ++h) {
         auto* row = reinterpret_cast<uint32_t*>(bits + static_cast<ptrdiff_t>(h) * pitch);
@@ -200,7 +205,7 @@ void echo_sounder_scroll(uint8_t* bits, int32_t pitch, float own_y, const float*
         }
     }
     for (int i = 0; i < count; ++i) {
-        const float r = row_of(own_y, echoes[i]);
+        const float r = row_of(e.scale, own_y, echoes[i]);
         if (r > 0 && r < kEchogramSize) {
             auto* row = reinterpret_cast<uint32_t*>(bits + static_cast<ptrdiff_t>(r) * pitch);
             row[kEchogramSize - 1] = kEchoMarkColour;
@@ -208,30 +213,30 @@ void echo_sounder_scroll(uint8_t* bits, int32_t pitch, float own_y, const float*
     }
 }
 
-void echo_sounder_update(RenderDevice* d, uint32_t now, const EchoSources& sources) {
-    if (now - g_echo.last_scroll <= kEchoScrollMs || !g_echo.pending) return;
-    g_echo.pending = false;
-    g_echo.last_scroll = now;
+void echo_sounder_update(EchoSounderState& e, RenderDevice* d, uint32_t now, const EchoSources& sources) {
+    if (now - e.last_scroll <= kEchoScrollMs || !e.pending) return;
+    e.pending = false;
+    e.last_scroll = now;
     if (!d) return;
-    if (g_echo.device != d) g_echo.echogram = {};
-    if (!g_echo.echogram) {
-        if (!create_filled_texture(d, g_echo.echogram, kEchogramSize, kEchogramSize, true, 0xFFFFFFFF)) {
+    if (e.device != d) e.echogram = {};
+    if (!e.echogram) {
+        if (!create_filled_texture(d, e.echogram, kEchogramSize, kEchogramSize, true, 0xFFFFFFFF)) {
             log_printf("echo sounder: the echogram texture could not be made");
             return;
         }
-        g_echo.device = d;
+        e.device = d;
     }
     float echoes[kMaxEchoes];
     const int count = echo_sounder_collect_echoes(sources, echoes);
     // A floor never measured before sets the range from the water found.
-    const bool unmeasured = g_echo.floor_height == 0;
-    g_echo.floor_height = query_floor(sources.own);
-    if (unmeasured) echo_sounder_auto_range(sources.own.y);
+    const bool unmeasured = e.floor_height == 0;
+    e.floor_height = query_floor(sources.own);
+    if (unmeasured) echo_sounder_auto_range(e, sources.own.y);
     LockedRect locked;
-    if (!d->lock_rect(g_echo.echogram, 0, 0, nullptr, 0, locked) || !locked.bits) return;
+    if (!d->lock_rect(e.echogram, 0, 0, nullptr, 0, locked) || !locked.bits) return;
     if (locked.pitch >= static_cast<int32_t>(kEchogramSize * sizeof(uint32_t)))
-        echo_sounder_scroll(static_cast<uint8_t*>(locked.bits), locked.pitch, sources.own.y, echoes, count);
-    (void)d->unlock_rect(g_echo.echogram, 0, 0);
+        echo_sounder_scroll(e, static_cast<uint8_t*>(locked.bits), locked.pitch, sources.own.y, echoes, count);
+    (void)d->unlock_rect(e.echogram, 0, 0);
 }
 
 void echo_depth_scale(float scale, float x2, float y1, float y2, EchoDepthScale& out) {
@@ -267,15 +272,4 @@ void echo_depth_scale(float scale, float x2, float y1, float y2, EchoDepthScale&
     }
 }
 
-int32_t echo_sounder_window_proc(GuiWindow& w, int32_t message) {
-    switch (message) {
-        case kGuiBuild: build(w); break;
-        case kGuiActivate: activated(w); break;
-        case kGuiDrawHook: draw(w); break;
-        case kGuiUpdate: echo_sounder_update(app().device.get(), scene_proxy().tick, echo_sources_from_scene()); break;
-        case kGuiClose: release_echogram(); break;
-        case kGuiChildSliderMoved: slider_moved(w); break;
-        default: break;
-    }
-    return 0;
-}
+int32_t echo_sounder_window_proc(GuiWindow& w, int32_t message) { return gui_dispatch(w, message, kTable); }

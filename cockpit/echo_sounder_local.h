@@ -1,4 +1,4 @@
-// The echo sounder's insides: its program-wide state, the echoes it collects
+// The echo sounder's insides: its window's state, the echoes it collects
 // under the own position, one scroll of the echogram and the depth scale,
 // each callable without the window so that tests can drive them.
 #pragma once
@@ -9,6 +9,8 @@
 #include "platform/render_device.h"
 
 class Animal;
+class GuiControl;
+class GuiWindow;
 class SceneFrame;
 class Vehicle;
 
@@ -21,7 +23,19 @@ inline constexpr uint32_t kEchoScrollMs = 20;
 /// Texel of the bottom line and of the echo marks (palette entry 0).
 inline constexpr uint32_t kEchoMarkColour = 0xFF3F3F3F;
 
-/// The one echo sounder state of the program.
+/// The depth scale of a picture y1..y2 high at right edge x2, window units.
+struct EchoDepthScale {
+    float step = 1;         ///< metres between two ticks
+    int line_vertices = 0;  ///< ends of the ticks and the vertical line, a line list
+    Vec2 lines[256];
+    int label_count = 0;
+    struct Label {
+        float x = 0, y = 0;
+        char text[16] = {};
+    } labels[127];
+};
+/// The echo sounder window's state, made when the window is built and freed
+/// when it closes.
 struct EchoSounderState {
     float scale = 0.01f;          ///< 1 / range, 1/m; the range is the depth the picture's height shows
     float floor_height = 0;       ///< sea bottom under the own position at the last query, scene metres
@@ -29,9 +43,12 @@ struct EchoSounderState {
     RenderDevice* device = nullptr;  ///< the device the echogram belongs to
     bool pending = false;         ///< drawn with LOCK off since the last scroll
     uint32_t last_scroll = 0;     ///< tick of the last scroll, ms
+    GuiControl* picture = nullptr;   ///< where the echogram is drawn
+    GuiControl* zoom = nullptr;
+    GuiControl* lock = nullptr;
+    GuiWindow* slider = nullptr;     ///< the range slider, half the range
+    EchoDepthScale depth_scale;      ///< laid out at each draw; too large for a draw hook's stack
 };
-/// The program's echo sounder state.
-EchoSounderState& echo_sounder();
 
 /// What the echoes come from: the own position and the scene's flocks, scenery and vehicles.
 struct EchoSources {
@@ -50,24 +67,14 @@ EchoSources echo_sources_from_scene();
 int echo_sounder_collect_echoes(const EchoSources& sources, float* heights);
 
 /// Range 1.25 x the water under the own position (at least 1 m): the bottom at 80% down.
-void echo_sounder_auto_range(float own_y);
+void echo_sounder_auto_range(EchoSounderState& echo, float own_y);
 /// One scroll when more than 20 ms passed since the last one and a draw asked
 /// for it: the floor queried again, one column added on the right.
-void echo_sounder_update(RenderDevice* device, uint32_t now, const EchoSources& sources);
+void echo_sounder_update(EchoSounderState& echo, RenderDevice* device, uint32_t now, const EchoSources& sources);
 /// Writes the new right-hand column into a locked echogram (rows `pitch` bytes apart)
 /// after moving every row one texel left.
-void echo_sounder_scroll(uint8_t* bits, int32_t pitch, float own_y, const float* echoes, int count);
+void echo_sounder_scroll(const EchoSounderState& echo, uint8_t* bits, int32_t pitch, float own_y, const float* echoes,
+                         int count);
 
-/// The depth scale of a picture y1..y2 high at right edge x2, window units.
-struct EchoDepthScale {
-    float step = 1;         ///< metres between two ticks
-    int line_vertices = 0;  ///< ends of the ticks and the vertical line, a line list
-    Vec2 lines[256];
-    int label_count = 0;
-    struct Label {
-        float x = 0, y = 0;
-        char text[16] = {};
-    } labels[127];
-};
 /// Lays out the depth scale for the state's range.
 void echo_depth_scale(float scale, float x2, float y1, float y2, EchoDepthScale& out);

@@ -20,10 +20,6 @@ constexpr float kStillLimit = 0.1f;     // metres a frame below which the headin
 constexpr float kPassRadius = 50.0f;    // metres within which a passed waypoint advances
 constexpr float kMobDistance = 100.0f;  // metres behind the receiver
 
-GpsInstrument g_global;
-float g_since_point = 0;
-float g_previous_distance = 0;
-
 void to_geo(float x, float z, float& lon, float& lat) { neighbours().land->scene_to_geo(lon, lat, x, z); }
 
 Vehicle* current_vehicle() { return scene_view().current_vehicle; }
@@ -61,9 +57,6 @@ void put_track_point(GpsInstrument& g) {
 }  // namespace
 
 void gps_init(GpsInstrument& g) { g = GpsInstrument{}; }
-GpsInstrument& gps_global() { return g_global; }
-float& gps_distance_since_point() { return g_since_point; }
-float& gps_previous_distance() { return g_previous_distance; }
 
 GpsSources gps_sources_from_scene() {
     GpsSources s;
@@ -95,7 +88,7 @@ void gps_update(GpsInstrument& g, const GpsSources& s) {
     g.position = p;
     if (d < kJumpLimit) {
         g.heading = d > kStillLimit ? std::atan2(move.x, move.z) : g.heading_source;
-        g_since_point += d;
+        g.since_point += d;
         g.trip += d;
         if (s.step > 0) g.speed = d / s.step;  // a paused frame keeps the last speed
     }
@@ -103,8 +96,8 @@ void gps_update(GpsInstrument& g, const GpsSources& s) {
     // The newest point follows the receiver; a new one starts past the spacing.
     put_track_point(g);
     const float spacing = std::max(0.1f * std::pow(g.speed, 1.5f), 25.0f);
-    if (g_since_point > spacing) {
-        g_since_point = 0;
+    if (g.since_point > spacing) {
+        g.since_point = 0;
         g.track_count = (g.track_count + 1) % kGpsTrackPoints;
         put_track_point(g);
         if (g.track_count > kGpsTrackLimit) {
@@ -128,12 +121,12 @@ void gps_update(GpsInstrument& g, const GpsSources& s) {
         g.previous_goto_index = g.goto_index;
     }
     // In free camera the receiver advances itself once past the closest point.
-    if (!s.vehicle && g.distance < kPassRadius && g.distance > g_previous_distance) {
+    if (!s.vehicle && g.distance < kPassRadius && g.distance > g.previous_distance) {
         ++g.goto_index;
         scene_proxy_play_scene_sound(kSceneSoundMark);
         if (g.goto_index > hub.waypoint_count) g.goto_index = 0;
     }
-    g_previous_distance = g.distance;
+    g.previous_distance = g.distance;
 }
 
 void gps_goto_selected(GpsInstrument& g) {

@@ -49,13 +49,17 @@ struct GpsInstrument {
     float longitude = 0, latitude = 0; ///< degrees, east and north positive
     Vec3 position;                     ///< scene metres at the last update
     int32_t track_count = 0;           ///< index of the newest track point
+    float since_point = 0;             ///< metres moved since the newest track point started
+    float previous_distance = 0;       ///< distance to the goto waypoint at the last update, metres
     OverlayVertex track[kGpsTrackPoints];  ///< x longitude, y latitude (degrees)
 };
 
 /// Resets every field to its initial value.
 void gps_init(GpsInstrument& g);
-/// The one receiver of the window tree (a panel display owns a private one).
+/// The receiver of the window tree, kept for the run (a panel display owns a private one).
 GpsInstrument& gps_global();
+/// The receiver a GPS window shows; null while it is closed.
+GpsInstrument* gps_window_receiver(const GuiWindow& window);
 
 /// What one update reads of the world.
 struct GpsSources {
@@ -89,11 +93,6 @@ struct GpsLines {
     /// Draws the collected lines (nothing without a device).
     void draw();
 };
-
-/// The distance since the last track point and the goto distance of the last
-/// update, shared by every receiver, metres.
-float& gps_distance_since_point();
-float& gps_previous_distance();
 
 // ---- Texts ----
 /// "dd:mm:ssN" / "S" of a latitude, "E" / "W" of a longitude (degrees).

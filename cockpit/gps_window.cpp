@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include "app/scene_proxy.h"
 #include "cockpit/cockpit.h"
@@ -12,6 +13,7 @@
 #include "cockpit/marine_local.h"
 #include "scene/gui/bitmap_font.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 
 namespace {
@@ -36,26 +38,24 @@ constexpr Key kKeys[] = {
 constexpr const char* kMenuRows[kGpsMenuRows] = {"CLEAR GOTO",  "BACKTRACK",   "DELETE WPT", "ELAPSE RESET",
                                                   "TRIP RESET", "CLEAR TRACK", "CLEAR ALL"};
 
-GpsInstrument* attached(GuiWindow& w) { return static_cast<GpsInstrument*>(w.user[0].ptr); }
+// The window's state: the receiver it shows, the run's in the window tree,
+// or on a panel a private one that goes with the window.
+struct GpsWindowState {
+    GpsInstrument* receiver = nullptr;
+    std::unique_ptr<GpsInstrument> own;
+};
 
-void attach(GuiWindow& w) {
-    if (attached(w)) return;
+void attach(GuiWindow& w, GpsWindowState& state) {
     if (w.parent) {
-        w.user[0].ptr = &gps_global();
+        state.receiver = &gps_global();
         return;
     }
-    auto* g = new GpsInstrument;
-    gps_init(*g);
-    w.user[0].ptr = g;
+    state.own = std::make_unique<GpsInstrument>();
+    gps_init(*state.own);
+    state.receiver = state.own.get();
 }
 
-void detach(GuiWindow& w) {
-    GpsInstrument* g = attached(w);
-    if (g && g != &gps_global()) delete g;
-    w.user[0].ptr = nullptr;
-}
-
-void build(GuiWindow& w) {
+void build(GuiWindow& w, GpsWindowState& state) {
     marine_build_case(w, "GPS MAP");
     w.gui_add_control();
     w.gui_last_control()->gui_set_control(-0.69f, -0.65f, 0.3f, 0.57f, kGuiPanel)->gui_control_set_colour(255, 255, 255, 255);
@@ -67,7 +67,7 @@ void build(GuiWindow& w) {
     }
     w.draw_hook = 1;
     w.update = 1;
-    w.gui_send(kGuiReactivated);
+    attach(w, state);
 }
 
 // ---- Texts ----
@@ -367,22 +367,24 @@ void GpsLines::draw() {
 
 char gps_waypoint_letter(int index) { return static_cast<char>('A' + ((index - 1) % 26 + 26) % 26); }
 
-int32_t gps_window_proc(GuiWindow& w, int32_t message) {
-    switch (message) {
-        case kGuiBuild: build(w); break;
-        case kGuiActivate:
-            if (GpsInstrument* g = attached(w))
-                if (const GuiControl* c = w.gui_active_control(); c && c->text) gps_key(*g, c->text);
-            break;
-        case kGuiDrawHook:
-            if (GpsInstrument* g = attached(w)) draw_page(*g);
-            break;
-        case kGuiUpdate:
-            if (GpsInstrument* g = attached(w)) gps_update(*g, gps_sources_from_scene());
-            break;
-        case kGuiReactivated: attach(w); break;
-        case kGuiClose: detach(w); break;
-        default: break;
-    }
-    return 0;
+namespace {
+
+void key_pressed(GuiWindow& w, GpsWindowState& state, int32_t message) {
+    if (message != kGuiActivate) return;
+    if (const GuiControl* c = w.gui_active_control(); c && c->text) gps_key(*state.receiver, c->text);
 }
+
+void draw(GuiWindow&, GpsWindowState& state) { draw_page(*state.receiver); }
+
+void update(GuiWindow&, GpsWindowState& state) { gps_update(*state.receiver, gps_sources_from_scene()); }
+
+constexpr GuiWindowTable<GpsWindowState> kTable{.build = build, .update = update, .draw = draw, .command = key_pressed};
+
+}  // namespace
+
+GpsInstrument* gps_window_receiver(const GuiWindow& w) {
+    const GpsWindowState* state = gui_window_state<GpsWindowState>(w);
+    return state ? state->receiver : nullptr;
+}
+
+int32_t gps_window_proc(GuiWindow& w, int32_t message) { return gui_dispatch(w, message, kTable); }

@@ -1,6 +1,6 @@
-// What the telescope, the echo sounder and the radar share: one array of line
-// vertices, filled and drawn within one draw call, and the own position the
-// devices measure from.
+// What the telescope, the echo sounder and the radar share: drawing a line
+// list that a draw fills in an array of its own, their case and the own
+// position the devices measure from.
 #pragma once
 
 #include "platform/math3d.h"
@@ -8,13 +8,11 @@
 
 class GuiWindow;
 
-/// Line vertices of the shared array.
+/// Line vertices one draw of a device fills at most.
 inline constexpr int kMarineScratchVertices = 256;
-/// The shared line vertices.
-OverlayVertex* marine_scratch_vertices();
-/// Draws the first `vertices` of the shared array as a line list (pairs of ends);
-/// nothing without a device or a whole line.
-void marine_draw_lines(Overlay2D& o, int vertices);
+/// Draws the first `vertices` of `lines` (at most kMarineScratchVertices) as a
+/// line list (pairs of ends); nothing without a device or a whole line.
+void marine_draw_lines(Overlay2D& o, const OverlayVertex* lines, int vertices);
 
 /// Clears the window and builds the devices' grey case: a dialog frame from
 /// (left, bottom) to (0.73, 0.77) with the title.

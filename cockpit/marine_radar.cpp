@@ -1,4 +1,4 @@
-// The marine radar: its program-wide state, the window with twelve keys and a
+// The marine radar: the window with twelve keys and a
 // knob, target acquisition, the per-frame update that turns the picture by the
 // display mode and asks for a new chart when the view moved, and the closest
 // point of approach of a target.
@@ -14,9 +14,11 @@
 #include "app/scene_view.h"
 #include "app/faces/vehicle_face.h"
 #include "cockpit/cockpit.h"
+#include "cockpit/cockpit_run_local.h"
 #include "cockpit/marine_local.h"
 #include "cockpit/marine_radar_local.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 
 namespace {
@@ -24,7 +26,10 @@ namespace {
 constexpr int kButtonPicture = 227;
 constexpr float kMetresPerMile = 1852.0f;
 
-MarineRadarState g_radar;
+// The window's state: the radar it shows, whose settings outlive the window.
+struct MarineRadarWindow {
+    MarineRadarState* radar = nullptr;
+};
 
 struct Key {
     const char* text;
@@ -53,9 +58,10 @@ void set_step(MarineRadarState& r, int index) {
     r.knob = kKnobZoom;
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, MarineRadarWindow& state) {
     marine_build_case(w, "MARINE RADAR", -0.82f, -0.84f);
-    MarineRadarState& r = g_radar;
+    state.radar = &cockpit_run().radar;
+    MarineRadarState& r = *state.radar;
     w.gui_add_control();
     w.gui_last_control()->gui_set_control(r.x1, r.y1, r.x2, r.y2, kGuiPanel)->gui_control_set_colour(255, 255, 255, 255);
     for (const Key& k : kKeys) {
@@ -75,16 +81,42 @@ void build(GuiWindow& w) {
     w.update = 1;
 }
 
-void activated(GuiWindow& w) {
+void activated(GuiWindow& w, MarineRadarState& r) {
     const GuiControl* c = w.gui_active_control();
     if (!c || !c->text) return;
-    set_knob_text(w, marine_radar_key(g_radar, c->text, c->on != 0, radar_sources_from_scene()));
+    set_knob_text(w, marine_radar_key(r, c->text, c->on != 0, radar_sources_from_scene()));
 }
 
-void dragged(GuiWindow& w) {
+void dragged(GuiWindow& w, MarineRadarState& r) {
     GuiControl* k = knob_of(w);
-    if (k && w.gui_active_control() == k) marine_radar_knob(g_radar, k->offset_x);
+    if (k && w.gui_active_control() == k) marine_radar_knob(r, k->offset_x);
 }
+
+void command(GuiWindow& w, MarineRadarWindow& state, int32_t message) {
+    MarineRadarState& r = *state.radar;
+    switch (message) {
+        case kGuiActivate: activated(w, r); break;
+        case kGuiDrag: dragged(w, r); break;
+        case kGuiReactivated:
+            marine_radar_acquire(r, radar_sources_from_scene());
+            set_knob_text(w, "Track");
+            break;
+        default: break;
+    }
+}
+
+void draw(GuiWindow&, MarineRadarWindow& state) { marine_radar_draw(*state.radar, radar_sources_from_scene()); }
+
+void update(GuiWindow&, MarineRadarWindow& state) {
+    MarineRadarState& r = *state.radar;
+    if (marine_radar_update(r, radar_sources_from_scene())) {
+        float gx, gz;
+        radar_scales(r, gx, gz);
+        scene_view_render_chart(r.own.x + r.offset_x, r.own.z + r.offset_z, ((r.x2 - r.x1) + 0.5f) * 0.5f / gx);
+    }
+}
+
+constexpr GuiWindowTable<MarineRadarWindow> kTable{.build = build, .update = update, .draw = draw, .command = command};
 
 float heading_to(const Vec3& own, float lon, float lat) {
     float x = 0, z = 0;
@@ -93,8 +125,6 @@ float heading_to(const Vec3& own, float lon, float lat) {
 }
 
 }  // namespace
-
-MarineRadarState& marine_radar() { return g_radar; }
 
 RadarSources radar_sources_from_scene() {
     RadarSources s;
@@ -265,26 +295,4 @@ bool radar_compute_cpa(const RadarSources& s, int i, float& cpa, float& tcpa) {
     return std::isfinite(cpa) && std::isfinite(tcpa);
 }
 
-int32_t marine_radar_window_proc(GuiWindow& w, int32_t message) {
-    switch (message) {
-        case kGuiBuild: build(w); break;
-        case kGuiActivate: activated(w); break;
-        case kGuiDrag: dragged(w); break;
-        case kGuiDrawHook: marine_radar_draw(g_radar, radar_sources_from_scene()); break;
-        case kGuiUpdate: {
-            MarineRadarState& r = g_radar;
-            if (marine_radar_update(r, radar_sources_from_scene())) {
-                float gx, gz;
-                radar_scales(r, gx, gz);
-                scene_view_render_chart(r.own.x + r.offset_x, r.own.z + r.offset_z, ((r.x2 - r.x1) + 0.5f) * 0.5f / gx);
-            }
-            break;
-        }
-        case kGuiReactivated:
-            marine_radar_acquire(g_radar, radar_sources_from_scene());
-            set_knob_text(w, "Track");
-            break;
-        default: break;
-    }
-    return 0;
-}
+int32_t marine_radar_window_proc(GuiWindow& w, int32_t message) { return gui_dispatch(w, message, kTable); }

@@ -24,9 +24,9 @@ constexpr const char* kModeNames[] = {"North Up", "Head Up", "Course Up", "True 
 
 struct Lines {
     int n = 0;
+    OverlayVertex v[kMarineScratchVertices];
     void add(float ax, float ay, float bx, float by, uint32_t c) {
         if (n + 2 > kMarineScratchVertices) return;
-        OverlayVertex* v = marine_scratch_vertices();
         v[n++] = OverlayVertex{ax, ay, 0, c};
         v[n++] = OverlayVertex{bx, by, 0, c};
     }
@@ -116,7 +116,7 @@ void vehicles(const MarineRadarState& r, const RadarSources& s) {
         lines.add(x, y, x + 0.075f * std::sin(at->heading - r.rotation), y + 0.1f * std::cos(at->heading - r.rotation),
                   r.symbol_colour);
     }
-    marine_draw_lines(o, lines.n);
+    marine_draw_lines(o, lines.v, lines.n);
 }
 
 }  // namespace
@@ -189,7 +189,7 @@ void marine_radar_draw(MarineRadarState& r, const RadarSources& s) {
         std::snprintf(t, sizeof t, "VRM %4.2f", static_cast<double>(r.vrm_distance));
         text(r.x1 + 0.55f, r.y1 + 0.05f, t);
     }
-    marine_draw_lines(o, lines.n);
+    marine_draw_lines(o, lines.v, lines.n);
     past_tracks(r, s);
     if (r.mob) {
         float x, y;

@@ -1,4 +1,4 @@
-// The marine radar's insides: its program-wide state, the keys and knob, the
+// The marine radar's insides: its state kept for the run, the keys and knob, the
 // per-frame update, the screen mapping, the closest point of approach and the
 // vehicles it reads, each callable without the window so that tests can drive them.
 #pragma once
@@ -16,7 +16,7 @@ enum RadarMode : int32_t { kRadarNorthUp = 0, kRadarHeadUp, kRadarCourseUp, kRad
 /// What the knob sets.
 enum RadarKnob : int32_t { kKnobZoom = 0, kKnobEbl, kKnobVrm, kKnobTrack };
 
-/// The one radar state of the program.
+/// The radar's settings, marks and picture, kept for the run between its window's openings.
 struct MarineRadarState {
     float ranges[kRadarRanges] = {0.1f, 0.2f, 0.5f, 0.8f, 1, 2, 5, 8, 10, 20};  ///< nautical miles
     float rings[kRadarRanges] = {0.02f, 0.05f, 0.1f, 0.2f, 0.2f, 0.5f, 1, 2, 2, 5};  ///< nautical miles
@@ -46,7 +46,7 @@ struct MarineRadarState {
     float chart_range = 0;         ///< nm
     bool chart_check = false;
 };
-/// The program's radar state.
+/// The program's radar state, kept for the run.
 MarineRadarState& marine_radar();
 
 /// What the radar reads of the world each frame.

@@ -1,4 +1,4 @@
-// The line array the marine devices share, their case and the own position they measure from.
+// The line drawing the marine devices share, their case and the own position they measure from.
 #include <algorithm>
 
 #include "app/scene_view.h"
@@ -6,17 +6,11 @@
 #include "cockpit/marine_local.h"
 #include "scene/gui/gui.h"
 
-namespace {
-OverlayVertex g_scratch[kMarineScratchVertices];
-}  // namespace
-
-OverlayVertex* marine_scratch_vertices() { return g_scratch; }
-
-void marine_draw_lines(Overlay2D& o, int vertices) {
+void marine_draw_lines(Overlay2D& o, const OverlayVertex* lines, int vertices) {
     const int n = std::min(vertices, kMarineScratchVertices) / 2;
-    if (!o.device || n <= 0) return;
+    if (!o.device || !lines || n <= 0) return;
     o.device->set_fvf(kOverlayVertexFormat);
-    (void)o.device->draw_primitive_up(prim_line_list, static_cast<uint32_t>(n), g_scratch, sizeof(OverlayVertex));
+    (void)o.device->draw_primitive_up(prim_line_list, static_cast<uint32_t>(n), lines, sizeof(OverlayVertex));
 }
 
 void marine_build_case(GuiWindow& w, const char* title, float left, float bottom) {

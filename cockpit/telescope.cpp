@@ -11,6 +11,7 @@
 #include "cockpit/telescope_local.h"
 #include "scene/gui/bitmap_font.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "scene/gui/overlay.h"
 
 namespace {
@@ -21,13 +22,12 @@ constexpr float kScaleHalf = 0.4f;
 constexpr float kMajorStep = 0.16f;  // ten degrees
 constexpr float kMinorOffset = 0.08f;
 
-// The program-wide values the window keeps between frames.
+// What the window keeps between frames while it is open.
 struct TelescopeState {
     GuiControl* knob = nullptr;
     float magnification = 1.0f;
     float remembered_fov = 0;  // the camera's field of view as last set or seen, radians
 };
-TelescopeState g_telescope;
 
 float* current_fov() { return scene_proxy().camera_fov; }
 float normal_fov() {
@@ -36,24 +36,24 @@ float normal_fov() {
 }
 
 // Knob text and value from the camera's current field of view; remembers it.
-void follow_camera(GuiControl* knob) {
+void follow_camera(TelescopeState& t, GuiControl* knob) {
     const float* fov = current_fov();
     if (!fov) return;
-    g_telescope.magnification = telescope_magnification(*fov, normal_fov());
+    t.magnification = telescope_magnification(*fov, normal_fov());
     if (knob) {
         char text[24];
-        std::snprintf(text, sizeof text, "X %3.1f", static_cast<double>(g_telescope.magnification));
+        std::snprintf(text, sizeof text, "X %3.1f", static_cast<double>(t.magnification));
         knob->gui_set_text(text);
         knob->offset_x = telescope_knob_from_fov(*fov, normal_fov());
     }
-    g_telescope.remembered_fov = *fov;
+    t.remembered_fov = *fov;
 }
 
 void set_fov(float value) {
     if (float* fov = current_fov()) *fov = value;
 }
 
-void build(GuiWindow& w) {
+void build(GuiWindow& w, TelescopeState& t) {
     w.gui_clear_window();
     w.open = 1;
     w.gui_init_window(-0.95f, 0.61f, 0.95f, 0.84f, kGuiDialog);
@@ -61,21 +61,36 @@ void build(GuiWindow& w) {
     const float scale = std::min(o.gui_scale_x, o.gui_scale_y);
     w.gui_set_window_scale(scale, scale);
     w.gui_add_control();
-    g_telescope.knob = w.gui_last_control()->gui_set_control(0.74f, -0.1f, 0.94f, 0.1f, kGuiKnob);
-    follow_camera(g_telescope.knob);
+    t.knob = w.gui_last_control()->gui_set_control(0.74f, -0.1f, 0.94f, 0.1f, kGuiKnob);
+    follow_camera(t, t.knob);
     w.draw_hook = 1;
 }
 
-void drag(GuiWindow& w) {
+void drag(GuiWindow& w, TelescopeState& t) {
     GuiControl* knob = w.gui_active_control();
-    if (!knob || knob != g_telescope.knob) return;
+    if (!knob || knob != t.knob) return;
     set_fov(telescope_fov_from_knob(knob->offset_x, normal_fov()));
-    follow_camera(knob);
+    follow_camera(t, knob);
 }
 
-void draw(GuiWindow& w) {
+void command(GuiWindow& w, TelescopeState& t, int32_t message) {
+    if (message == kGuiDrag) {
+        drag(w, t);
+    } else if (message == kGuiReactivated) {
+        if (w.open) {
+            follow_camera(t, w.gui_find_control(kGuiKnob));
+        } else {
+            set_fov(normal_fov());
+        }
+    }
+}
+
+// Leaving the telescope gives the camera its normal view back.
+void restore_view(GuiWindow&, TelescopeState&) { set_fov(normal_fov()); }
+
+void draw(GuiWindow& w, TelescopeState& t) {
     const float* fov = current_fov();
-    if (fov && *fov != g_telescope.remembered_fov) follow_camera(w.gui_find_control(kGuiKnob));
+    if (fov && *fov != t.remembered_fov) follow_camera(t, w.gui_find_control(kGuiKnob));
     Overlay2D& o = overlay();
     // A ring from the circle out past every corner masks all but the circular view.
     o.overlay_fill_ring(0, 0, 1.0f, 5.0f, 0xFF000000, 36, 0);
@@ -152,6 +167,8 @@ void elevation_scale(TelescopeScales& s, float pitch_deg) {
     }
 }
 
+constexpr GuiWindowTable<TelescopeState> kTable{.build = build, .draw = draw, .command = command, .close = restore_view};
+
 }  // namespace
 
 float telescope_fov_from_knob(float knob, float normal) { return (1 - 0.9f * std::clamp(knob, 0.0f, 1.0f)) * normal; }
@@ -183,10 +200,10 @@ void telescope_draw_scales(Overlay2D& o, const TelescopeScales& s, float light_g
     const float grey = std::clamp(1 - light_green, 0.0f, 1.0f);
     const uint32_t c = static_cast<uint32_t>(255 * grey);
     const uint32_t line = 0xFF000000u | c << 16 | c << 8 | c;
-    OverlayVertex* v = marine_scratch_vertices();
+    OverlayVertex v[kMarineScratchVertices];
     const int n = std::min(s.line_vertices, kMarineScratchVertices);
     for (int i = 0; i < n; ++i) v[i] = OverlayVertex{s.lines[i].x, s.lines[i].y, 0, line};
-    marine_draw_lines(o, n);
+    marine_draw_lines(o, v, n);
     o.overlay_begin_font(0);
     for (int i = 0; i < s.label_count; ++i) {
         const TelescopeLabel& l = s.labels[i];
@@ -196,20 +213,4 @@ void telescope_draw_scales(Overlay2D& o, const TelescopeScales& s, float light_g
     o.overlay_end_font(0);
 }
 
-int32_t telescope_window_proc(GuiWindow& w, int32_t message) {
-    switch (message) {
-        case kGuiBuild: build(w); break;
-        case kGuiDrag: drag(w); break;
-        case kGuiDrawHook: draw(w); break;
-        case kGuiReactivated:
-            if (w.open) {
-                follow_camera(w.gui_find_control(kGuiKnob));
-            } else {
-                set_fov(normal_fov());
-            }
-            break;
-        case kGuiClose: set_fov(normal_fov()); break;
-        default: break;
-    }
-    return 0;
-}
+int32_t telescope_window_proc(GuiWindow& w, int32_t message) { return gui_dispatch(w, message, kTable); }

@@ -306,6 +306,7 @@ void stop_program() {
     clear_flight_hud_layers();
     gui_links() = GuiLinks{};
     display_window_procs() = DisplayWindowProcs{};
+    reset_cockpit_run();
     main_menu_windows() = MainMenuWindows{};
     window_choices() = WindowChoices{};
     editor_run() = EditorRun{};

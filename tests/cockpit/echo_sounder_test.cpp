@@ -18,6 +18,7 @@
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "support/null_neighbours.h"
 
 namespace {
@@ -59,6 +60,8 @@ struct EchoSounderTest : ::testing::Test {
     std::unique_ptr<RenderDevice> device;
     EchoSources sources;  // the own vessel at the origin
     uint32_t tick = 1000;
+    EchoSounderState own;             // the state the tests drive without a window
+    EchoSounderState* echo = &own;    // the state a frame updates: own, or an open window's
 
     void SetUp() override {
         app().log_path = nullptr;
@@ -67,34 +70,32 @@ struct EchoSounderTest : ::testing::Test {
         adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null);
         device = adapter->create_device(&window, PresentParameters{});
         ASSERT_TRUE(device);
-        echo_sounder() = EchoSounderState{};
-        echo_sounder().floor_height = bottom.floor;
-        echo_sounder_auto_range(0);
+        own.floor_height = bottom.floor;
+        echo_sounder_auto_range(own, 0);
     }
     void TearDown() override {
-        if (echo_sounder().echogram) device->release(echo_sounder().echogram);
-        echo_sounder() = EchoSounderState{};
+        if (own.echogram) device->release(own.echogram);
     }
     // One frame: a draw with LOCK off, then the update.
     void frame(uint32_t ms) {
         tick += ms;
-        echo_sounder().pending = true;
-        echo_sounder_update(device.get(), tick, sources);
+        echo->pending = true;
+        echo_sounder_update(*echo, device.get(), tick, sources);
     }
     // The newest column, top row first.
     std::vector<uint32_t> column() {
         std::vector<uint32_t> out;
         LockedRect r;
-        EXPECT_TRUE(device->lock_rect(echo_sounder().echogram, 0, 0, nullptr, 0, r));
+        EXPECT_TRUE(device->lock_rect(echo->echogram, 0, 0, nullptr, 0, r));
         for (int h = 0; h < kEchogramSize; ++h)
             out.push_back(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(r.bits) + h * r.pitch)[kEchogramSize - 1]);
-        (void)device->unlock_rect(echo_sounder().echogram, 0, 0);
+        (void)device->unlock_rect(echo->echogram, 0, 0);
         return out;
     }
 };
 
 TEST_F(EchoSounderTest, TwentyMetresOfWaterPutTheBottomEightyPercentDown) {
-    EXPECT_FLOAT_EQ(1 / echo_sounder().scale, 25);
+    EXPECT_FLOAT_EQ(1 / echo->scale, 25);
     frame(30);
     const std::vector<uint32_t> c = column();
     EXPECT_EQ(c[101], 0xFFFFFFFFu) << "water above row 101.6";
@@ -141,12 +142,12 @@ TEST_F(EchoSounderTest, NonFinitePlacesGiveNoEchoAndAFiniteRange) {
     EXPECT_EQ(echo_sounder_collect_echoes(sources, heights), 0);
     for (const float floor : {NAN, -INFINITY, 1.0e30f}) {
         bottom.floor = floor;
-        echo_sounder().floor_height = 0;
-        echo_sounder_auto_range(0);
+        echo->floor_height = 0;
+        echo_sounder_auto_range(*echo, 0);
         for (const Vec3& own : {Vec3{0, 0, 0}, Vec3{NAN, 0, 0}, Vec3{0, INFINITY, 0}}) {
             sources.own = own;
             frame(30);
-            EXPECT_TRUE(std::isfinite(echo_sounder().scale) && echo_sounder().scale > 0) << floor;
+            EXPECT_TRUE(std::isfinite(echo->scale) && echo->scale > 0) << floor;
             EXPECT_EQ(column().size(), static_cast<size_t>(kEchogramSize));
         }
     }
@@ -161,20 +162,20 @@ TEST_F(EchoSounderTest, AColumnNeedsMoreThanTwentyMillisecondsAndADraw) {
         {25, "xxxxxxxxx"},
     };
     for (const auto& c : cases) {
-        echo_sounder().last_scroll = tick;
+        echo->last_scroll = tick;
         std::string seen;
         for (size_t i = 0; i < c.scrolled.size(); ++i) {
-            const uint32_t before = echo_sounder().last_scroll;
+            const uint32_t before = echo->last_scroll;
             frame(c.frame_ms);
-            seen += echo_sounder().last_scroll != before ? 'x' : '.';
+            seen += echo->last_scroll != before ? 'x' : '.';
         }
         EXPECT_EQ(seen, c.scrolled) << c.frame_ms << " ms frames";
     }
     // Without a draw since (LOCK held) nothing scrolls.
     tick += 100;
-    const uint32_t before = echo_sounder().last_scroll;
-    echo_sounder_update(device.get(), tick, sources);
-    EXPECT_EQ(echo_sounder().last_scroll, before);
+    const uint32_t before = echo->last_scroll;
+    echo_sounder_update(*echo, device.get(), tick, sources);
+    EXPECT_EQ(echo->last_scroll, before);
 }
 
 TEST_F(EchoSounderTest, TheRangeFollowsANewBottomOnlyWhenNoneWasMeasured) {
@@ -186,11 +187,11 @@ TEST_F(EchoSounderTest, TheRangeFollowsANewBottomOnlyWhenNoneWasMeasured) {
         {-3, 10},   // measured before: the range chosen stays
     };
     for (const auto& c : cases) {
-        echo_sounder().floor_height = c.stored_floor;
-        echo_sounder().scale = 0.1f;
+        echo->floor_height = c.stored_floor;
+        echo->scale = 0.1f;
         frame(30);
-        EXPECT_FLOAT_EQ(1 / echo_sounder().scale, c.range_after) << c.stored_floor;
-        EXPECT_EQ(echo_sounder().floor_height, -20);
+        EXPECT_FLOAT_EQ(1 / echo->scale, c.range_after) << c.stored_floor;
+        EXPECT_EQ(echo->floor_height, -20);
     }
 }
 
@@ -223,6 +224,8 @@ TEST_F(EchoSounderTest, SliderZoomAndLockSetTheRange) {
     bottom.floor = -20;
     w.gui_send(kGuiBuild);
     EXPECT_TRUE(w.update && w.draw_hook);
+    echo = gui_window_state<EchoSounderState>(w);
+    ASSERT_NE(echo, nullptr);
     GuiWindow* slider = w.gui_find_window_of_kind(kGuiVSlider);
     ASSERT_NE(slider, nullptr);
     GuiControl* lock = nullptr;
@@ -238,15 +241,15 @@ TEST_F(EchoSounderTest, SliderZoomAndLockSetTheRange) {
 
     // LOCK held: a draw leaves nothing to scroll.
     lock->on = 1;
-    echo_sounder().pending = false;
+    echo->pending = false;
     w.gui_send(kGuiDrawHook);
-    EXPECT_FALSE(echo_sounder().pending);
+    EXPECT_FALSE(echo->pending);
 
     // The slider at its lowest: the 5 m least range, LOCK released; 20 m of water is then all white.
     slider->gui_set_slider_value(0);
     w.gui_make_active_child(slider);
     w.gui_send(kGuiChildSliderMoved);
-    EXPECT_FLOAT_EQ(1 / echo_sounder().scale, 5);
+    EXPECT_FLOAT_EQ(1 / echo->scale, 5);
     EXPECT_FALSE(lock->on);
     frame(30);
     for (uint32_t t : column()) ASSERT_EQ(t, 0xFFFFFFFFu);
@@ -254,9 +257,10 @@ TEST_F(EchoSounderTest, SliderZoomAndLockSetTheRange) {
     lock->on = 1;
     w.pressed_control = w.gui_control_index(zoom);
     w.gui_send(kGuiActivate);
-    EXPECT_FLOAT_EQ(1 / echo_sounder().scale, 25);
+    EXPECT_FLOAT_EQ(1 / echo->scale, 25);
     EXPECT_FALSE(lock->on);
     w.gui_send(kGuiClose);
+    echo = &own;
 }
 
 }  // namespace

@@ -35,8 +35,6 @@ struct GpsTest : ::testing::Test {
     void SetUp() override {
         neighbours().land = &land;
         gps_init(*g);
-        gps_distance_since_point() = 0;
-        gps_previous_distance() = 0;
         scene_proxy().waypoint_count = 0;
         s.step = 0.05f;
     }
@@ -157,13 +155,13 @@ TEST_F(GpsTest, TrackSpacingFollowsTheSpeed) {
 TEST_F(GpsTest, AnOriginShiftChangesNothing) {
     gps_update(*g, s);
     run_north(10, 20);
-    const float trip = g->trip, speed = g->speed, heading = g->heading, since = gps_distance_since_point();
+    const float trip = g->trip, speed = g->speed, heading = g->heading, since = g->since_point;
     s.position.x -= 1000;  // the floating origin moved by 1000 m
     gps_update(*g, s);
     EXPECT_EQ(g->trip, trip);
     EXPECT_EQ(g->speed, speed);
     EXPECT_EQ(g->heading, heading);
-    EXPECT_EQ(gps_distance_since_point(), since);
+    EXPECT_EQ(g->since_point, since);
 }
 
 TEST_F(GpsTest, APausedFrameKeepsTheSpeed) {
@@ -179,12 +177,29 @@ TEST_F(GpsTest, The926thPointDropsTheOldest100) {
     gps_update(*g, s);
     g->track_count = 924;
     for (int i = 0; i <= 924; ++i) g->track[i].x = static_cast<float>(i);
-    gps_distance_since_point() = 30;  // past the spacing
+    g->since_point = 30;  // past the spacing
     gps_update(*g, s);
     EXPECT_EQ(g->track_count, 825);
     EXPECT_EQ(g->track[0].x, 100.0f);
     EXPECT_EQ(g->track[823].x, 923.0f);
     EXPECT_FLOAT_EQ(g->track[825].y, g->latitude);
+}
+
+// Each receiver measures its own track spacing: a panel's receiver moving
+// does not start a new point in the window's one.
+TEST_F(GpsTest, TwoReceiversKeepTheirOwnTrackSpacing) {
+    auto* other = new GpsInstrument;
+    gps_init(*other);
+    s.step = 1;  // 15 m/s: a new point past 25 m
+    for (const float z : {0.0f, 15.0f}) {
+        s.position = Vec3{0, 0, z};
+        gps_update(*g, s);
+        gps_update(*other, s);
+    }
+    EXPECT_EQ(g->track_count, 0);
+    EXPECT_EQ(other->track_count, 0);
+    EXPECT_FLOAT_EQ(other->since_point, 15);
+    delete other;
 }
 
 // Free camera passing a waypoint at 30 m: one advance past the closest point,
@@ -417,12 +432,12 @@ TEST_F(GpsTest, WindowsAttachTheirReceiver) {
         w->procedure = gps_window_proc;
         w->gui_send(kGuiBuild);
     }
-    EXPECT_EQ(tree->user[0].ptr, &gps_global());
-    ASSERT_NE(panel->user[0].ptr, nullptr);
-    EXPECT_NE(panel->user[0].ptr, &gps_global());
+    EXPECT_EQ(gps_window_receiver(*tree), &gps_global());
+    ASSERT_NE(gps_window_receiver(*panel), nullptr);
+    EXPECT_NE(gps_window_receiver(*panel), &gps_global());
     for (GuiWindow* w : {tree, panel}) {
         w->gui_send(kGuiClose);
-        EXPECT_EQ(w->user[0].ptr, nullptr);
+        EXPECT_EQ(gps_window_receiver(*w), nullptr);
     }
     tree->parent = nullptr;
     delete tree;

@@ -1,6 +1,6 @@
 // The marine radar: keys and knob against its state, target acquisition, the
-// closest point of approach, the rings, the screen mapping by display mode
-// and when the chart is rendered again.
+// closest point of approach, the rings, the screen mapping by display mode,
+// when the chart is rendered again, and what its window keeps when reopened.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include "app/scene_frame.h"
 #include "cockpit/cockpit.h"
 #include "cockpit/marine_radar_local.h"
+#include "scene/gui/gui.h"
 #include "support/null_neighbours.h"
 
 namespace {
@@ -245,6 +246,43 @@ TEST_F(RadarTest, NonFiniteVesselsDrawNothingAndPrintDashes) {
     (void)marine_radar_update(r, s);
     marine_radar_draw(r, s);
     EXPECT_TRUE(std::isfinite(r.offset_x) && std::isfinite(r.offset_z));
+}
+
+// The range and mode the player chose are the run's and come back with the
+// window; the marks go with it, as its toggle keys are built again off.
+TEST(RadarWindow, ReopeningKeepsRangeAndModeButNotTheMarks) {
+    NeighboursScope scope;
+    reset_cockpit_run();
+    GuiWindow w;
+    w.procedure = marine_radar_window_proc;
+    w.gui_send(kGuiBuild);
+    const auto press = [&w](const char* key) {
+        for (int32_t i = 1; i <= w.control_count; ++i) {
+            GuiControl* c = w.gui_control_at(i);
+            if (!c->text || std::strcmp(c->text, key) != 0) continue;
+            c->on = c->toggles ? !c->on : 0;
+            w.pressed_control = i;
+            w.gui_send(kGuiActivate);
+            return c;
+        }
+        ADD_FAILURE() << "no key " << key;
+        return static_cast<GuiControl*>(nullptr);
+    };
+    press("Z OUT");
+    press("MODE");
+    ASSERT_TRUE(press("EBL"));
+    const MarineRadarState& r = marine_radar();
+    ASSERT_TRUE(r.ebl);
+    w.gui_send(kGuiClose);
+    w.open = 1;
+    w.gui_send(kGuiReactivated);
+    EXPECT_EQ(r.range_index, 5);
+    EXPECT_EQ(r.mode, kRadarHeadUp);
+    EXPECT_FALSE(r.ebl);
+    ASSERT_TRUE(press("EBL"));
+    EXPECT_TRUE(r.ebl) << "the rebuilt EBL key starts off, so a press turns the line on";
+    w.gui_send(kGuiClose);
+    reset_cockpit_run();
 }
 
 }  // namespace

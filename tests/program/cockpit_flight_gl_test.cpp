@@ -36,6 +36,7 @@
 #include "platform/window.h"
 #include "program/wiring.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/gui_state.h"
 #include "screens/screens.h"
 #include "support/gl_device_fixture.h"
 #include "support/temp_folder.h"
@@ -286,7 +287,9 @@ TEST_F(CockpitFlight, TheEchoSounderDrawsItsEchogram) {
         scene_proxy().tick += 30;  // frames longer than the 20 ms a column needs
         frames(1);
     }
-    EXPECT_TRUE(echo_sounder().echogram) << "no echogram was made";
+    const EchoSounderState* echo = gui_window_state<EchoSounderState>(*gui_root().gui_find_window(echo_sounder_window_proc));
+    ASSERT_NE(echo, nullptr);
+    EXPECT_TRUE(echo->echogram) << "no echogram was made";
     const Picture p = draw("echo_sounder.png");
     // The picture sits left of the keys: its right half holds the scrolled columns.
     int white = 0, dark = 0;

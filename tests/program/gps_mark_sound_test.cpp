@@ -47,7 +47,6 @@ TEST(GpsMarkSound, PassingTheGotoWaypointInFreeCameraPlaysTheMarkOnce) {
     auto* g = new GpsInstrument;
     gps_init(*g);
     g->goto_index = 1;
-    gps_previous_distance() = 0;
     GpsSources src;
     src.step = 0.05f;
     int heard_at = -1;

@@ -30,6 +30,8 @@
 #include "app/screen_commands.h"
 #include "app/vehicle_table.h"
 #include "cockpit/cockpit.h"
+#include "cockpit/gps_local.h"
+#include "cockpit/marine_radar_local.h"
 #include "editors/editors.h"
 #include "environment/environment.h"
 #include "environment/environment_local.h"
@@ -535,9 +537,9 @@ TEST_F(WiringTest, SettingsFileReachesTheVehiclesPhysics) {
     EXPECT_FALSE(s.real_effects);
 }
 
-// What the windows and the editors keep for a run goes with the program's
-// stop: the next start asks the older sceneries' questions again, holds
-// nothing still and shows the choices at their defaults.
+// What the windows, the instruments and the editors keep for a run goes with
+// the program's stop: the next start asks the older sceneries' questions
+// again, holds nothing still and shows the choices at their defaults.
 TEST(ProgramStop, TheNextStartKeepsNothingOfTheWindowsOrTheEditors) {
     app().log_path = nullptr;
     wire_program();
@@ -547,6 +549,7 @@ TEST(ProgramStop, TheNextStartKeepsNothingOfTheWindowsOrTheEditors) {
     run.tool_tips_shown = false, run.common_dialogs = true, run.objects_above_water = false;
     run.holding_pages = 1;
     window_choices().mfd_radar.zoom = 3, window_choices().mfd_radar.page = 1;
+    gps_global().trip = 1000, marine_radar().range_index = 7;
     stop_program();
 
     EXPECT_TRUE(run.import_questions.waiting.empty());
@@ -557,6 +560,8 @@ TEST(ProgramStop, TheNextStartKeepsNothingOfTheWindowsOrTheEditors) {
     EXPECT_EQ(run.holding_pages, 0);
     EXPECT_EQ(window_choices().mfd_radar.zoom, 0);
     EXPECT_EQ(window_choices().mfd_radar.page, 0);
+    EXPECT_EQ(gps_global().trip, 0);
+    EXPECT_EQ(marine_radar().range_index, 4);
 }
 
 }  // namespace
