@@ -57,6 +57,8 @@ enum class Figure {
     glide,      // hands off for a minute: the glide ratio within the row's range
     landing,    // down to the ground (the jet on a powered approach to the field), a flare: stopped, whole, upright
     tapped,     // the take-off keys tapped half a second apart, the nose key the row's taps: up and climbing, whole
+    climb,      // the tapped take-off, Space, then Left and Space tapped: hands off in the full-throttle climb,
+                // the heading within 20 and the bank within 10 degrees
 };
 
 // A start point: the scenery chosen in the Free Flight window and the name in its Runway list.
@@ -122,9 +124,7 @@ const Row kRows[] = {
     {kTrike, Figure::at_rest, kRunway},
     {kTrike, Figure::launch, kRunway},
     {kTrike, Figure::hands_off, kRunway},
-    // Levelled off and trimmed at full throttle it holds its heading at 16 and 50 ms, but at
-    // 100 ms the trim taken there noses it into a dive.
-    {kTrike, Figure::hands_off, kRunway, kPending, 1.0f, 1.0f},
+    {kTrike, Figure::climb, kRunway, kLive, 2},
     {kTrike, Figure::turn, kRunway},
     {kTrike, Figure::landing, kRunway},
     {kTrike, Figure::tapped, kRunway, kLive, 2},
@@ -171,6 +171,7 @@ const char* figure_name(Figure f) {
     case Figure::glide: return "glide ratio";
     case Figure::landing: return "landing";
     case Figure::tapped: return "tapped take-off";
+    case Figure::climb: return "hands-off climb";
     }
     return "";
 }
@@ -592,7 +593,8 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                       "glide ratio %.1f (%.0f m over %.0f m of energy height lost in %.0f s, %.1f m/s), broken %d",
                       ratio, flown, lost, n.time - from_time, n.speed(), int(v.broken));
     }
-    case Figure::tapped: {
+    case Figure::tapped:
+    case Figure::climb: {
         // As a newcomer at the real keyboard does it: each key tapped half a second after the
         // last, the throttle opened tap by tap to full (an autogyro's rotor spun up on the
         // brakes first, as its readme says), ten seconds of the roll, the row's taps of the key
@@ -623,6 +625,31 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
         }
         const float taps_at = n.time;
         tap_keys(v.weight_shift ? vk_up : vk_down, int(row.low));
+        if (row.figure == Figure::climb) {
+            // As at the real keyboard: the nose key held in the taps' place while it lifts off and
+            // climbs away, Space eight seconds after the first tap, a look about, then Left and
+            // Space. From the first Space on no key is touched; the heading and bank count from
+            // there to half a minute after the last key.
+            n.fly(std::max(0.0f, taps_at + 8 - n.time), [&] { return !v.broken; });
+            const bool off = !v.on_ground;
+            n.tap(vk_space);
+            const float heading = v.heading;
+            float worst_turn = 0, worst_bank = 0;
+            const auto watch = [&] {
+                worst_turn = std::max(worst_turn, degrees(heading_change(heading, v.heading)));
+                worst_bank = std::max(worst_bank, degrees(v.bank));
+                return !v.broken;
+            };
+            n.fly(15, watch);
+            n.tap(vk_left);
+            n.fly(1, watch);
+            n.tap(vk_space);
+            n.fly(30, watch);
+            return report(!v.broken && off && worst_turn < 20 && worst_bank < 10,
+                          "%d tap(s), off the ground %d at the first Space: heading off by up to %.1f deg, bank up "
+                          "to %.1f deg in the 46 s after it, %.0f m up, %.1f m/s, broken %d",
+                          int(row.low), int(off), worst_turn, worst_bank, n.height(), v.airspeed, int(v.broken));
+        }
         float lift_off = -1, top_pitch = 0, slowest = 1e6f;
         n.fly(60, [&] {
             if (v.on_ground) worst = std::max(worst, off_line());
