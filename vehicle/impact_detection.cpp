@@ -153,6 +153,20 @@ void vehicle_detect_impacts(VehicleObject& v, VehicleWorld& world) {
     if (v.on_ground || v.on_water || v.air_density < kNoStallDensity) v.stall = false;
 }
 
+void vehicle_set_flying_speed(VehicleObject& v, VehicleWorld& world) {
+    if (!v.mass_frame) return;
+    const SceneFrame& f = *v.mass_frame;
+    const Vec3 at = f.scene_frame_pos();
+    const float h = at.y + world.frame.origin_offset.y;
+    const float rho = air_density_at(h);
+    v.air_density = rho;
+    float speed = v.ref_speed * std::sqrt(1.2f / std::fmax(rho, 0.0001f));
+    speed = std::fmin(speed, std::sqrt(std::fmax(h + kEarthRadius, 0.0f) * kEarthGravity));
+    v.airspeed = speed;
+    const Vec3 wind = world.wind_at(at);
+    v.velocity = speed * f.scene_frame_z_axis() + Vec3{wind.x, 0, wind.z};
+}
+
 void vehicle_place(VehicleObject& v, VehicleWorld& world, float heading, float pitch, float roll, bool airborne) {
     if (!v.mass_frame) return;
     SceneFrame& f = *v.mass_frame;
@@ -161,14 +175,7 @@ void vehicle_place(VehicleObject& v, VehicleWorld& world, float heading, float p
     const float origin_y = world.frame.origin_offset.y;
     bool gear_state;
     if (airborne) {
-        const float h = at.y + origin_y;
-        const float rho = air_density_at(h);
-        v.air_density = rho;
-        float speed = v.ref_speed * std::sqrt(1.2f / std::fmax(rho, 0.0001f));
-        speed = std::fmin(speed, std::sqrt(std::fmax(h + kEarthRadius, 0.0f) * kEarthGravity));
-        v.airspeed = speed;
-        const Vec3 wind = world.wind_at(at);
-        v.velocity = speed * f.scene_frame_z_axis() + Vec3{wind.x, 0, wind.z};
+        vehicle_set_flying_speed(v, world);
         if (v.main_rotor)
             v.main_rotor->rotor_speed =
                 std::fmax(kFlyingRotorTip / std::fmax(std::fabs(v.rotor_radius), kMinRotorRadius), v.rotor_speed);

@@ -152,6 +152,12 @@ void key_command(VehicleObject& v, VehicleWorld& world, uint32_t key, bool shift
             v.mass_frame->scene_frame_set_position(at.x, at.y + kPageHeight, at.z);
         }
         vehicle_reset(v);
+        // A glider has no engine to gather speed with: raised, it is let go at its flying
+        // speed, as a winch or a tow lets it go, instead of falling from rest into a dive.
+        if (v.type == kGlider && v.root_body) {
+            vehicle_set_flying_speed(v, world);
+            rigid_body_refresh(*v.root_body, &v.velocity);
+        }
         command_sound(kCommandClick);
         break;
     case vk_next:

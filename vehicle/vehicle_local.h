@@ -1015,6 +1015,8 @@ void vehicle_smooth_loads(VehicleObject& v, VehicleWorld& world);
 /// Impacts, overloads, capsizes; inputs return toward 0; stall cleared on the surface.
 void vehicle_detect_impacts(VehicleObject& v, VehicleWorld& world);
 /// Places the vehicle at its x and z with the attitude (rad), flying or at rest.
+/// Sets the vehicle moving along its nose at its reference speed for the air it is in, with the wind.
+void vehicle_set_flying_speed(VehicleObject& v, VehicleWorld& world);
 void vehicle_place(VehicleObject& v, VehicleWorld& world, float heading, float pitch, float roll, bool airborne);
 /// One step of +-2 pi of the angle into [-pi, pi], the opposite step on the counter.
 void wrap_with_counter(float& angle, float& counter);

@@ -225,10 +225,11 @@ bool get_airborne(Newcomer& n, float cruise, std::string& why) {
         return true;
     }
     if (v.type == kGlider) {
-        // Page Up raises it 100 ft a press at rest; the nose is held 6 degrees down while it
-        // gathers speed, then the controls are centred.
-        for (int i = 0; i < 13; ++i) n.tap(vk_prior);
-        n.fly(20, [&] { n.nose(-0.1f); n.wings_level(); return !v.broken; });
+        // As its readme says: Page Up a dozen times, tapped half a second apart, then hands off.
+        for (int i = 0; i < 13; ++i) {
+            n.tap(vk_prior);
+            n.fly(0.5f, [&] { return !v.broken; });
+        }
         n.tap(vk_space);
         return !v.broken;
     }
@@ -586,12 +587,21 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
         n.fly(5, [&] { return !v.broken; });
         const auto energy_height = [&] { return n.position().y + n.speed() * n.speed() / (2 * 9.81f); };
         const float from_track = n.track, from_height = energy_height(), from_time = n.time;
-        n.fly(60, [&] { return !v.broken && n.height() > 20; });
+        // Let go at its flying speed, it glides: no zoom into a stall, no dive (a glider raised
+        // from rest swung between 7 and 60 m/s).
+        float slowest = n.speed(), fastest = n.speed();
+        n.fly(60, [&] {
+            slowest = std::min(slowest, n.speed());
+            fastest = std::max(fastest, n.speed());
+            return !v.broken && n.height() > 20;
+        });
         const float lost = from_height - energy_height(), flown = n.track - from_track;
         const float ratio = lost > 0 ? flown / lost : 0;
-        return report(!v.broken && ratio >= row.low && ratio <= row.high,
-                      "glide ratio %.1f (%.0f m over %.0f m of energy height lost in %.0f s, %.1f m/s), broken %d",
-                      ratio, flown, lost, n.time - from_time, n.speed(), int(v.broken));
+        return report(!v.broken && ratio >= row.low && ratio <= row.high && slowest > 0.7f * v.ref_speed &&
+                          fastest < 1.5f * v.ref_speed,
+                      "glide ratio %.1f (%.0f m over %.0f m of energy height lost in %.0f s, %.1f m/s, "
+                      "between %.1f and %.1f m/s), broken %d",
+                      ratio, flown, lost, n.time - from_time, n.speed(), slowest, fastest, int(v.broken));
     }
     case Figure::tapped:
     case Figure::climb: {
