@@ -119,6 +119,7 @@ const Row kRows[] = {
     {kAirplane, Figure::launch, kRunway},
     {kAirplane, Figure::hands_off, kRunway},
     {kAirplane, Figure::hands_off, kRunway, kLive, 0.7f, 2},  // two taps of Left: recoverable
+    {kAirplane, Figure::hands_off, kRunway, kLive, 1.0f, 1},
     {kAirplane, Figure::turn, kRunway},
     {kAirplane, Figure::landing, kRunway},
     {kTrike, Figure::at_rest, kRunway},
