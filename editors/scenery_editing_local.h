@@ -176,6 +176,9 @@ void editor_build_tables_window(GuiWindow& w, const SceneryTablesCaptions& capti
 /// (the answer comes back under kReloadSceneryTag or kSaveChangesTag); false
 /// for any other control.
 bool editor_ask_tables_question(GuiWindow& w, const GuiControl* c, const SceneryTablesLayout& layout);
+/// When child is the layout's available list: its pick's name in the name box and its
+/// picture shown (found in the scenery, else in `other`), and true; false for another child.
+bool editor_show_available_pick(const GuiWindow* child, const SceneryTablesLayout& layout, const char* other);
 
 // ---- Scenery Files ----
 

@@ -67,3 +67,12 @@ bool editor_ask_tables_question(GuiWindow& w, const GuiControl* c, const Scenery
     }
     return false;
 }
+
+bool editor_show_available_pick(const GuiWindow* child, const SceneryTablesLayout& layout, const char* other) {
+    if (!child || child != layout.available) return false;
+    if (const char* file = gui_list_selection(layout.available)) {
+        layout.name->gui_set_text(file);
+        editor_show_table_picture(layout.picture, file, other);
+    }
+    return true;
+}

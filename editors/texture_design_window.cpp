@@ -175,12 +175,8 @@ void show_class(TextureWindow& ui, int32_t i) {
 
 void child_activated(GuiWindow& w, TextureWindow& ui) {
     const GuiWindow* child = w.gui_active_child();
-    if (child == ui.l.available) {
-        if (const char* file = gui_list_selection(ui.l.available)) {
-            ui.l.name->gui_set_text(file);
-            editor_show_table_picture(ui.l.picture, file, "graphics");
-        }
-    } else if (child == ui.l.used) {
+    if (editor_show_available_pick(child, ui.l, "graphics")) return;
+    if (child == ui.l.used) {
         show_class(ui, ui.l.used->gui_selected_list_index());
     } else if (child == ui.slider) {
         // Each drag starts again from where the last one left the altitude.

@@ -120,12 +120,8 @@ void show_array(VegetationWindow& ui, int32_t i) {
 
 void child_activated(GuiWindow& w, VegetationWindow& ui) {
     const GuiWindow* child = w.gui_active_child();
-    if (child == ui.l.available) {
-        if (const char* file = gui_list_selection(ui.l.available)) {
-            ui.l.name->gui_set_text(file);
-            editor_show_table_picture(ui.l.picture, file, "common");
-        }
-    } else if (child == ui.l.used) {
+    if (editor_show_available_pick(child, ui.l, "common")) return;
+    if (child == ui.l.used) {
         show_array(ui, ui.l.used->gui_selected_list_index());
     } else if (child == ui.classes) {
         const int32_t j = ui.classes->gui_selected_list_index();
