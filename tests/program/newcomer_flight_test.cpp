@@ -120,6 +120,7 @@ const Row kRows[] = {
     {kAirplane, Figure::hands_off, kRunway},
     {kAirplane, Figure::hands_off, kRunway, kLive, 0.7f, 2},  // two taps of Left: recoverable
     {kAirplane, Figure::hands_off, kRunway, kLive, 1.0f, 1},
+    {kAirplane, Figure::climb, kRunway, kLive, 2},
     {kAirplane, Figure::turn, kRunway},
     {kAirplane, Figure::landing, kRunway},
     {kTrike, Figure::at_rest, kRunway},
@@ -638,10 +639,12 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
         tap_keys(v.weight_shift ? vk_up : vk_down, int(row.low));
         if (row.figure == Figure::climb) {
             // As at the real keyboard: the nose key held in the taps' place while it lifts off and
-            // climbs away, Space eight seconds after the first tap, a look about, then Left and
+            // climbs away, Space eight seconds after the first tap or, if it still rolls, once it
+            // lifts off (within twenty), a look about, then Left and
             // Space. From the first Space on no key is touched; the heading and bank count from
             // there to half a minute after the last key.
             n.fly(std::max(0.0f, taps_at + 8 - n.time), [&] { return !v.broken; });
+            n.fly(std::max(0.0f, taps_at + 20 - n.time), [&] { return !v.broken && v.on_ground; });
             const bool off = !v.on_ground;
             n.tap(vk_space);
             const float heading = v.heading;

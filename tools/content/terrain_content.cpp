@@ -207,10 +207,13 @@ double island_height(double xm, double zm) {
     static const double floor_height = demo_airfield_height();
     const double fx = std::max(0.0, std::fabs(x - kAirfield.x) - kAirfieldHalfLength);
     const double fz = std::max(0.0, std::fabs(z - kAirfield.z) - kAirfieldHalfWidth);
-    const double cx = std::max(0.0, std::fabs(x - kCrossRunway.x) - kCrossHalfWidth);
     // Beyond runway 36's northern end, where everything that takes off into the breeze climbs
-    // out, the land rises four times slower than round the rest of the field.
+    // out, the land rises four times slower than round the rest of the field, and the low land
+    // widens a quarter of the way flown, as a departure splay does: a climb that drifts a few
+    // degrees off the runway's line still climbs over low land.
     const double beyond = z - kCrossRunway.z - kCrossHalfLength;
+    const double splay = beyond > 0 ? 0.25 * beyond : 0.0;
+    const double cx = std::max(0.0, std::fabs(x - kCrossRunway.x) - kCrossHalfWidth - splay);
     const double cz = beyond > 0 ? beyond / 4 : std::max(0.0, kCrossRunway.z - kCrossHalfLength - z);
     const double off_floor = std::min(std::hypot(fx, fz), std::hypot(cx, cz));
     return lerp(floor_height, natural_height(x, z), smoothstep(0.0, 0.8, off_floor));

@@ -436,6 +436,10 @@ const char* const kBoatStores = R"(1 [stations]
 flak [weapon] 0 [x] 0.6 [y] 1.8 [z]
 )";
 
+// The wings' dihedral stands for the sweep's and the low wing's roll away from a slip as well:
+// at 0.1 a bank the pilot let go of stayed, and the jet turned 35 degrees in the 45 s after a
+// tap of Left in its climb; at 0.35 it comes back towards level by itself (more, and a pilot
+// holding the wings level with the stick sets it rocking).
 // The autopilot's gain of 2 lets the pitch follow the flare's target within the last
 // 20 m (at 1 the nose stayed near level and the jet met the runway at 5 m/s down), and
 // light spoilers slow it in the flare without dropping it: fully out, at the default
@@ -451,7 +455,7 @@ airplane [type]
 4.5 [wing_cla]
 0.03 [wing_cd0]
 0.06 [wing_cdi]
-0.1 [wing_dihedral]
+0.35 [wing_dihedral]
 jetab [engine_type]
 6000 [max_thrust]
 9000 [rpm_max]
