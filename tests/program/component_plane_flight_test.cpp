@@ -8,7 +8,10 @@
 // and Space let go of the controls, and for 30 s at full throttle with no foot
 // on the rudder it holds its wings within 10 degrees of level, its heading
 // within 20 degrees and its nose in a climb a light aircraft flies. The frames
-// run the program's frame move at a fixed step of 16 or 50 ms.
+// run the program's frame move at a fixed step of 16 or 50 ms. Beside it the
+// hand made trike, flown from its element file, climbs out as a newcomer flies
+// both: the nose lifted by two taps and the controls let go right after the
+// lift-off.
 //
 // QUORLAN_NEWCOMER_LOG=1 prints the plane's state every simulated second.
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "app/app.h"
@@ -106,5 +110,95 @@ TEST_P(ComponentPlane, TakesOffAndFliesHandsOff) {
 
 INSTANTIATE_TEST_SUITE_P(FrameSteps, ComponentPlane, ::testing::Values(16, 50),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "ms"; });
+
+// The editor's vehicles as a newcomer flies them off the runway: the keys tapped half a
+// second apart, the throttle opened to full, ten seconds of the roll, two taps of the key
+// that lifts the nose (Up for a weight-shift bar, Down for a stick), Space eight seconds
+// after the first, a look about, then one tap of Left and Space right after the lift-off,
+// in the full-power climb. From the first Space on no key is touched: for the 46 s after
+// it the heading stays within 20 degrees and the wings within 10 degrees of level, so a
+// spiral that a slight bank starts shows. Then Left held for two seconds still turns it.
+struct Climb {
+    const char* vehicle;
+    int step_ms;  // the frame step
+};
+
+void PrintTo(const Climb& c, std::ostream* out) { *out << c.vehicle << " at " << c.step_ms << " ms"; }
+
+class EditorVehicleClimb : public ::testing::TestWithParam<Climb> {};
+
+TEST_P(EditorVehicleClimb, HoldsItsHeadingHandsOffAfterTheTakeOff) {
+    const Climb& row = GetParam();
+    TempFolder world("quorlan_editor_climb_");
+    ASSERT_TRUE(copy_demo_world("."));
+    ASSERT_TRUE(start_headless_program());
+    app().use_vhc_shaders = 0;
+    Scene& s = scene();
+    s.scene_frame_move();
+    ASSERT_TRUE(start_free_flight_in_window(row.vehicle, "Brannock runway 36", "demo"));
+    auto* vehicle = static_cast<VehicleObject*>(s.current_vehicle);
+    ASSERT_NE(vehicle, nullptr);
+    VehicleObject& v = *vehicle;
+    Newcomer p(v, 0.001f * float(row.step_ms));
+    const auto tap_keys = [&](uint32_t vk, int count) {
+        for (int i = 0; i < count; ++i) {
+            p.tap(vk);
+            p.fly(0.5f, [&] { return !v.broken; });
+        }
+    };
+
+    tap_keys(vk_i, 1);
+    tap_keys(vk_6, 20);
+    p.fly(10, [&] { return !v.broken; });
+    const float first_tap = p.time;
+    tap_keys(v.weight_shift ? vk_up : vk_down, 2);
+    p.fly(first_tap + 8 - p.time, [&] { return !v.broken; });
+    const bool off = !v.on_ground;
+    p.tap(vk_space);
+    const float heading = v.heading;
+    float worst_turn = 0, worst_bank = 0;
+    const auto watch = [&] {
+        worst_turn = std::max(worst_turn, std::fabs(degrees(heading_change(heading, v.heading))));
+        worst_bank = std::max(worst_bank, std::fabs(degrees(v.bank)));
+        return !v.broken;
+    };
+    p.fly(15, watch);
+    p.tap(vk_left);
+    p.fly(1, watch);
+    p.tap(vk_space);
+    p.fly(30, watch);
+    const float climbed = p.height(), speed = v.airspeed;
+    const float end_turn = degrees(heading_change(heading, v.heading)), end_bank = degrees(v.bank);
+
+    const float before = v.heading;
+    p.hold(vk_left, 2);
+    p.tap(vk_space);
+    p.fly(5, [&] { return !v.broken; });
+    const float turned = -degrees(heading_change(before, v.heading));
+    std::printf("%s %d ms: off the ground %d at the first Space; in the 46 s after it heading off by up to %.1f "
+                "deg, bank up to %.1f deg (at the end %.0f and %.0f deg), %.0f m up at %.1f m/s; Left held 2 s "
+                "turned it %.0f deg left\n",
+                row.vehicle, row.step_ms, int(off), worst_turn, worst_bank, end_turn, end_bank, climbed, speed, turned);
+    EXPECT_FALSE(v.broken);
+    EXPECT_TRUE(off);
+    EXPECT_LT(worst_turn, 20);
+    EXPECT_LT(worst_bank, 10);
+    EXPECT_GT(climbed, 50);
+    EXPECT_GT(turned, 10);
+
+    scene_proxy_leave_world(s);
+    s.scene_frame_move();
+    s.scene_shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Newcomer, EditorVehicleClimb,
+                         ::testing::Values(Climb{kDemoComponentsVehicle, 16}, Climb{kDemoComponentsVehicle, 50},
+                                           Climb{kDemoElementsVehicle, 16}, Climb{kDemoElementsVehicle, 50}),
+                         [](const ::testing::TestParamInfo<Climb>& info) {
+                             std::string name = info.param.vehicle;
+                             for (char& c : name)
+                                 if (c == ' ') c = '_';
+                             return name + "_" + std::to_string(info.param.step_ms) + "ms";
+                         });
 
 }  // namespace

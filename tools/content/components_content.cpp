@@ -31,9 +31,10 @@ struct Component {
 // the wing's chord, ahead of where the wing's and tail's lift balance, so that
 // the nose comes back to its trim by itself; the tail's incidence sits 0.9
 // degrees below the wing's, so that hands off it climbs at full throttle near
-// 28 m/s. The wing panels tip up 8.6 degrees so that a bank slips back level,
-// and the left one sets 0.06 degrees higher than the right to hold the
-// propeller's torque in the climb.
+// 28 m/s. The wing panels tip up 17 degrees and the fin is half a square metre,
+// so that a bank left alone slips back level instead of tightening into a
+// spiral in the slow full-power climb; the left panel sets 0.07 degrees higher
+// than the right to hold the propeller's torque there.
 const Component kComponents[] = {
     {"light_body",
      "body [element]\n180 [mass]\n220 [i_xx]\n220 [i_yy]\n90 [i_zz]\n"
@@ -48,13 +49,13 @@ const Component kComponents[] = {
      "point [element]\n-0.8 [x]\n-0.8 [y]\n-2 [z]\npoint [element]\n0.8 [x]\n-0.8 [y]\n-2 [z]\n",
      0xFF8A9A6Au},
     {"main_wing",
-     "wing [element]\n-2.5 [x]\n0.5 [y]\n0 [z]\n-0.15 [gama]\n6 [wing_sur]\n0.0505 [wing_al0]\nwingl [control]\n"
-     "wing [element]\n2.5 [x]\n0.5 [y]\n0 [z]\n0.15 [gama]\n6 [wing_sur]\n0.0495 [wing_al0]\nwingr [control]\n"
+     "wing [element]\n-2.5 [x]\n0.5 [y]\n0 [z]\n-0.3 [gama]\n6 [wing_sur]\n0.0506 [wing_al0]\nwingl [control]\n"
+     "wing [element]\n2.5 [x]\n0.5 [y]\n0 [z]\n0.3 [gama]\n6 [wing_sur]\n0.0494 [wing_al0]\nwingr [control]\n"
      "mass [element]\n-2.5 [x]\n0.5 [y]\n0 [z]\n15 [mass]\nmass [element]\n2.5 [x]\n0.5 [y]\n0 [z]\n15 [mass]\n",
      0xFFE0C040u},
     {"tail",
      "wing [element]\n0 [x]\n0.3 [y]\n-3.5 [z]\n1.5 [wing_sur]\n0.035 [wing_al0]\nelevator [control]\n"
-     "wing [element]\n0 [x]\n0.6 [y]\n-3.5 [z]\n1.57 [gama]\n1 [wing_sur]\nrudder [control]\n",
+     "wing [element]\n0 [x]\n0.6 [y]\n-3.5 [z]\n1.57 [gama]\n0.5 [wing_sur]\nrudder [control]\n",
      0xFFC04040u},
     {"boom", "mass [element]\n0 [x]\n0 [y]\n-2 [z]\n15 [mass]\n", 0xFF606060u},
     {"wheels",
@@ -142,7 +143,12 @@ const char* const kComponentsVehicleList =
 
 // The demo trike's tree written out by hand: the wing, its tip points and tail surfaces
 // hang in the weight-shift frame group, the engine sits behind the seat and shows its
-// exhaust flame.
+// exhaust flame. The wing's halves tip up 20 degrees over a fin of half a square metre,
+// so that a bank left alone slips back level, as the carriage hanging under a real
+// trike's wing rights it, instead of tightening into a spiral in the full-power climb;
+// tipped on their sweep they meet the air at a smaller angle, and their incidence of
+// 0.158 rad gives back the lift that trims the trike near 27 m/s. The left half (-x)
+// sets 0.002 rad higher than the right to hold the propeller's torque in the climb.
 const char* const kTrikeElements = R"(// Pelican, hand made: the trike's element tree.
 body [element]
 330 [mass]
@@ -321,12 +327,13 @@ wing [element]
 0 [y]
 0 [z]
 -0.25 [beta]
+-0.35 [gama]
 1 [positive_cl]
 8 [wing_sur]
 4.5 [wing_cla]
 0.03 [wing_cd0]
 0.06 [wing_cdi]
-0.03 [wing_al0]
+0.159 [wing_al0]
 0.3 [wing_alm]
 wingr [control]
 
@@ -335,12 +342,13 @@ wing [element]
 0 [y]
 0 [z]
 0.25 [beta]
+0.35 [gama]
 1 [positive_cl]
 8 [wing_sur]
 4.5 [wing_cla]
 0.03 [wing_cd0]
 0.06 [wing_cdi]
-0.03 [wing_al0]
+0.157 [wing_al0]
 0.3 [wing_alm]
 wingl [control]
 
@@ -361,7 +369,7 @@ wing [element]
 0 [y]
 -5.5 [z]
 1.5708 [gama]
-1.6 [wing_sur]
+0.5 [wing_sur]
 4.5 [wing_cla]
 0.03 [wing_cd0]
 0.06 [wing_cdi]
