@@ -84,7 +84,8 @@ struct Row {
     const Start* start;
     Status status = kLive;
     float low = 0, high = 0;  // a glide ratio's or a speed's range; a hands-off row's throttle and taps of Left;
-                              // a tapped take-off's taps of the key that lifts the nose
+                              // a tapped take-off's taps of the key that lifts the nose (a climb's: and the
+                              // seconds it looks about before Left, 15 if none)
 };
 
 const Row kRows[] = {
@@ -121,6 +122,7 @@ const Row kRows[] = {
     {kAirplane, Figure::hands_off, kRunway, kLive, 0.7f, 2},  // two taps of Left: recoverable
     {kAirplane, Figure::hands_off, kRunway, kLive, 1.0f, 1},
     {kAirplane, Figure::climb, kRunway, kLive, 2},
+    {kAirplane, Figure::climb, kRunway, kLive, 2, 5},
     {kAirplane, Figure::turn, kRunway},
     {kAirplane, Figure::landing, kRunway},
     {kTrike, Figure::at_rest, kRunway},
@@ -654,7 +656,7 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                 worst_bank = std::max(worst_bank, degrees(v.bank));
                 return !v.broken;
             };
-            n.fly(15, watch);
+            n.fly(row.high > 0 ? row.high : 15, watch);
             n.tap(vk_left);
             n.fly(1, watch);
             n.tap(vk_space);
