@@ -656,15 +656,17 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                 worst_bank = std::max(worst_bank, degrees(v.bank));
                 return !v.broken;
             };
-            n.fly(row.high > 0 ? row.high : 15, watch);
+            const float look_about = row.high > 0 ? row.high : 15;
+            n.fly(look_about, watch);
             n.tap(vk_left);
             n.fly(1, watch);
             n.tap(vk_space);
             n.fly(30, watch);
             return report(!v.broken && off && worst_turn < 20 && worst_bank < 10,
                           "%d tap(s), off the ground %d at the first Space: heading off by up to %.1f deg, bank up "
-                          "to %.1f deg in the 46 s after it, %.0f m up, %.1f m/s, broken %d",
-                          int(row.low), int(off), worst_turn, worst_bank, n.height(), v.airspeed, int(v.broken));
+                          "to %.1f deg in the %.0f s after it, %.0f m up, %.1f m/s, broken %d",
+                          int(row.low), int(off), worst_turn, worst_bank, look_about + 31, n.height(), v.airspeed,
+                          int(v.broken));
         }
         float lift_off = -1, top_pitch = 0, slowest = 1e6f;
         n.fly(60, [&] {
