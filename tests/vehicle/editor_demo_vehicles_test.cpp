@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "demo_flight.h"
 #include "element_dump.h"
@@ -23,14 +25,33 @@ std::string read_text(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Flames the element reader makes, as plain frames under the parent it gives.
+// Flames the element reader makes, as plain frames under the parent it gives;
+// each one's settings are kept to tell how far it reaches.
 struct PlainFlames : EffectNodes {
+    std::vector<std::pair<const SceneFrame*, FlameSettings>> made;
     SceneFrame* effect_flame_create(SceneFrame* parent, const FlameSettings& s) override {
         SceneFrame* f = nullptr;
         if (!scene_frame_create_child(parent, f, "flame")) return nullptr;
         f->local = s.local;
         f->scene_frame_update_transform();
+        made.emplace_back(f, s);
         return f;
+    }
+    // Whether the vehicle's eye lies in one of its flames at full throttle: a flame
+    // node spans 1 to -3 units along its -z, moved back by its offset, and widens to
+    // 1.25 units; full throttle scales it by its diameter across and four times along.
+    bool eye_in_flame(const VehicleObject& v) const {
+        const Vec3 eye = v.view_frame->scene_frame_pos();
+        for (int32_t i = 0; i < v.flame_count; ++i)
+            for (const auto& [frame, s] : made) {
+                if (frame != v.flames[i]) continue;
+                const Matrix& w = frame->world;
+                const Vec3 axis = vec3_normalize(Vec3{w._31, w._32, w._33}), p = eye - frame->scene_frame_pos();
+                const float along = vec3_dot(p, axis) / (4 * s.diameter) + s.offset;
+                const float across = vec3_length(p - axis * vec3_dot(p, axis)) / s.diameter;
+                if (along > -3 && along < 1 && across < 1.25f) return true;
+            }
+        return false;
     }
 };
 
@@ -60,6 +81,7 @@ TEST_F(EditorDemoVehicles, HandMadeTrikeReadsItsFrameGroupAndFlameAndTakesOff) {
     for (const RigidBody* c = frame->first_child; c; c = c->next_sibling) ++under_frame;
     EXPECT_EQ(under_frame, 9) << "five points and four surfaces hang in the frame group";
     EXPECT_EQ(v.flame_count, 1);
+    EXPECT_FALSE(flames.eye_in_flame(v));
 
     // Saved by the editor with no edit, the file stays as read, comments and all;
     // the tree written keeps the flame line after the motor and reads back the same.
@@ -134,6 +156,8 @@ TEST_F(EditorDemoVehicles, ComponentPlaneIsAssembledFromTheCatalogue) {
     EXPECT_NEAR(v->component_frames[2]->local._42, 0.3f, 1e-6f);
     EXPECT_NE(v->first_motor, nullptr);
     EXPECT_EQ(v->flame_count, 1) << "the engine component's flame line";
+    ASSERT_NE(v->view_frame, nullptr);
+    EXPECT_FALSE(flames.eye_in_flame(*v)) << "the exhaust flame would glow over the whole cockpit view";
     // Written again, the list is the same file.
     const std::string before = read_text(fs::path("vehicles") / kDemoComponentsVehicle / "components.cfg");
     ASSERT_TRUE(vehicle_write_components_cfg(*v));

@@ -68,9 +68,13 @@ const Component kComponents[] = {
     {"rotor",
      "mrotor [element]\n0 [x]\n1.8 [y]\n0 [z]\n2 [num_blades]\n4 [r_blade]\n0.2 [c_blade]\n",
      0xFF90A0B0u},
+    // The exhaust pipe runs back under the body and lets out a thin flame below the
+    // cockpit: a flame at the propeller would stream back along the body's axis,
+    // over the pilot's eye, and fill the cockpit view with its glow.
     {"engine",
      "motor [element]\n0 [x]\n0 [y]\n2.4 [z]\n40 [motor_hp]\n1.4 [prop_diam]\n"
-     "0.4 [flame_diam]\n1 [flame_active]\nmass [element]\n0 [x]\n0 [y]\n2.4 [z]\n30 [mass]\n",
+     "mass [element]\n0 [x]\n0 [y]\n2.4 [z]\n29 [mass]\n"
+     "mass [element]\n0 [x]\n-0.8 [y]\n1.2 [z]\n1 [mass]\n0.15 [flame_diam]\n1 [flame_active]\n",
      0xFFA05020u},
     {"balloon_envelope",
      "balloon [element]\n0 [x]\n12 [y]\n0 [z]\n2000 [volume]\n1 [is_hot_air]\n",
