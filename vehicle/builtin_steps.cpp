@@ -251,10 +251,12 @@ void winged(VehicleObject& v, VehicleWorld& world) {
     if (touchdown && world.deck_is_vehicle && v.cable_out) vehicle_attach_hook(v, world);
 }
 
-// The disc tilted by the stick, and rolled `lean` rad further (within the stick's own tilt).
-void rotor_attitude(VehicleObject& v, const Frame& f, float lean = 0.0f) {
+// The disc tilted by the stick, rolled `lean` rad further and leant `back` rad further back
+// (each within the stick's own tilt).
+void rotor_attitude(VehicleObject& v, const Frame& f, float lean = 0.0f, float back = 0.0f) {
     const float roll = clamp_value(lean, -v.rotor_tilt, v.rotor_tilt) - v.rotor_tilt * f.rs;
-    rigid_body_set_angles(*v.main_rotor, 0, -(v.rotor_tilt * f.ps + f.trim), roll);
+    const float pitch = clamp_value(back, -v.rotor_tilt, v.rotor_tilt) + v.rotor_tilt * f.ps + f.trim;
+    rigid_body_set_angles(*v.main_rotor, 0, -pitch, roll);
 }
 
 void rotor_angles(VehicleObject& v) {
@@ -317,11 +319,29 @@ float tail_rotor_pitch(const VehicleObject& v, float pedals) {
     return v.rotor_alm * clamp_value(pedals + kYawGyroGain * error, -1.0f, 1.0f);
 }
 
+// A real rotor's blades flap away from the air crossing the disc: the disc leans back from
+// the way the craft moves through the air, and the craft slows, so a hover left alone drifts
+// with the wind instead of gathering speed in whatever way the body happens to lean. The disc
+// leans kFlapBack rad per m/s of the hub's air across the disc, at most kFlapBackShare of the
+// stick's full tilt (two taps of an arrow), so a few taps still fly it forward.
+constexpr float kFlapBack = 0.01f;
+constexpr float kFlapBackShare = 0.1f;
+
+void flap_back(const VehicleObject& v, float& lean, float& back) {
+    const Vec3& a = v.main_rotor->air_velocity;
+    const Matrix& m = v.root_body->world;
+    const float limit = kFlapBackShare * v.rotor_tilt;
+    lean = clamp_value(kFlapBack * (a.x * m._11 + a.y * m._12 + a.z * m._13), -limit, limit);
+    back = clamp_value(kFlapBack * (a.x * m._31 + a.y * m._32 + a.z * m._33), -limit, limit);
+}
+
 void helicopter(VehicleObject& v, VehicleWorld& world) {
     if (!need(v, {v.main_rotor, v.tail_rotor, v.vert_stab, v.horiz_stab})) return missing_elements(v);
     const Frame f = inputs(v, world);
     RigidBody& rotor = *v.main_rotor;
-    rotor_attitude(v, f);
+    float lean = 0, back = 0;
+    if (!v.on_ground) flap_back(v, lean, back);
+    rotor_attitude(v, f, lean, back);
     rotor.running = v.engine_on;
     rotor.control_angle = v.rotor_alm * f.t;
     v.tail_rotor->rotor_speed = 5.0f * v.rotor_speed;

@@ -58,7 +58,8 @@ enum class Figure {
     landing,    // down to the ground (the jet on a powered approach to the field), a flare: stopped, whole, upright
     tapped,     // the take-off keys tapped half a second apart, the nose key the row's taps: up and climbing, whole
     climb,      // the tapped take-off, Space, then Left and Space tapped: hands off in the full-throttle climb,
-                // the heading within 20 and the bank within 10 degrees
+                // the heading within 20 and the bank within 10 degrees (the helicopter: the collective
+                // tapped up, hands off, drifting under 5 m/s)
 };
 
 // A start point: the scenery chosen in the Free Flight window and the name in its Runway list.
@@ -146,6 +147,7 @@ const Row kRows[] = {
     {kHelicopter, Figure::hands_off, kRunway},
     {kHelicopter, Figure::turn, kRunway},
     {kHelicopter, Figure::yaw, kRunway},
+    {kHelicopter, Figure::climb, kRunway, kLive, 14, 15},
     {kBalloon, Figure::at_rest, kRunway},
     {kBalloon, Figure::launch, kRunway},
     {kBalloon, Figure::level_off, kRunway},
@@ -607,8 +609,36 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                       "between %.1f and %.1f m/s), broken %d",
                       ratio, flown, lost, n.time - from_time, n.speed(), slowest, fastest, int(v.broken));
     }
-    case Figure::tapped:
-    case Figure::climb: {
+    case Figure::climb:
+        if (v.type == kHelicopter) {
+            // The collective tapped up the row's taps, then hands off while it climbs: Left and
+            // Space tapped after the row's look about. It climbs where it stands, drifting with
+            // the breeze, its heading and its wings held.
+            n.tap(vk_i);
+            for (int i = 0; i < int(row.low); ++i) {
+                n.tap(vk_6);
+                n.fly(0.3f, [&] { return !v.broken; });
+            }
+            const float heading = v.heading;
+            float worst_turn = 0, worst_bank = 0, fastest = 0;
+            const auto watch = [&] {
+                worst_turn = std::max(worst_turn, degrees(heading_change(heading, v.heading)));
+                worst_bank = std::max(worst_bank, degrees(v.bank));
+                fastest = std::max(fastest, std::hypot(v.velocity.x, v.velocity.z));
+                return !v.broken;
+            };
+            n.fly(row.high, watch);
+            n.tap(vk_left);
+            n.fly(1, watch);
+            n.tap(vk_space);
+            n.fly(45, watch);
+            return report(!v.broken && n.height() > 50 && worst_turn < 20 && worst_bank < 10 && fastest < 5,
+                          "%d taps of the collective: heading off by up to %.1f deg, bank up to %.1f deg, %.1f m/s "
+                          "over the ground at most, %.0f m up, broken %d",
+                          int(row.low), worst_turn, worst_bank, fastest, n.height(), int(v.broken));
+        }
+        [[fallthrough]];
+    case Figure::tapped: {
         // As a newcomer at the real keyboard does it: each key tapped half a second after the
         // last, the throttle opened tap by tap to full (an autogyro's rotor spun up on the
         // brakes first, as its readme says), ten seconds of the roll, the row's taps of the key
