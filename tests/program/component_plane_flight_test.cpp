@@ -49,15 +49,9 @@ class ComponentPlane : public ::testing::TestWithParam<int> {};
 TEST_P(ComponentPlane, TakesOffAndFliesHandsOff) {
     const float step = 0.001f * float(GetParam());
     TempFolder world("quorlan_component_plane_");
-    ASSERT_TRUE(copy_demo_world("."));
-    ASSERT_TRUE(start_headless_program());
-    // Nothing is seen on the null device: the vehicle's shadow map only costs time.
-    app().use_vhc_shaders = 0;
-    Scene& s = scene();
-    s.scene_frame_move();
-    ASSERT_TRUE(start_free_flight_in_window(kDemoComponentsVehicle, "Brannock runway 36", "demo"));
-    auto* plane = static_cast<VehicleObject*>(s.current_vehicle);
+    auto* plane = start_demo_flight(kDemoComponentsVehicle, "Brannock runway 36");
     ASSERT_NE(plane, nullptr);
+    Scene& s = scene();
     VehicleObject& v = *plane;
     ASSERT_EQ(v.component_count, 6) << "the plane is the catalogue's six components";
     Newcomer p(v, step);
@@ -130,14 +124,9 @@ class EditorVehicleClimb : public ::testing::TestWithParam<Climb> {};
 TEST_P(EditorVehicleClimb, HoldsItsHeadingHandsOffAfterTheTakeOff) {
     const Climb& row = GetParam();
     TempFolder world("quorlan_editor_climb_");
-    ASSERT_TRUE(copy_demo_world("."));
-    ASSERT_TRUE(start_headless_program());
-    app().use_vhc_shaders = 0;
-    Scene& s = scene();
-    s.scene_frame_move();
-    ASSERT_TRUE(start_free_flight_in_window(row.vehicle, "Brannock runway 36", "demo"));
-    auto* vehicle = static_cast<VehicleObject*>(s.current_vehicle);
+    auto* vehicle = start_demo_flight(row.vehicle, "Brannock runway 36");
     ASSERT_NE(vehicle, nullptr);
+    Scene& s = scene();
     VehicleObject& v = *vehicle;
     Newcomer p(v, 0.001f * float(row.step_ms));
     const auto tap_keys = [&](uint32_t vk, int count) {

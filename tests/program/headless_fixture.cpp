@@ -164,23 +164,31 @@ int list_index(GuiWindow& list, const char* text) {
 
 }  // namespace
 
-VehicleObject* start_demo_flight_in_still_air(const char* vehicle, const char* runway) {
+bool start_demo_world_headless() {
     if (!copy_demo_world(".")) {
         ADD_FAILURE() << "the demo world could not be written";
-        return nullptr;
+        return false;
     }
     if (!start_headless_program()) {
         ADD_FAILURE() << "the program did not start";
-        return nullptr;
+        return false;
     }
+    // Nothing is seen on the null device: the vehicle's shadow map, cleared each frame, only costs time.
     app().use_vhc_shaders = 0;
     scene().scene_frame_move();
-    if (!start_free_flight_in_window(vehicle, runway, "demo")) return nullptr;
+    return true;
+}
+
+VehicleObject* start_demo_flight(const char* vehicle, const char* runway) {
+    if (!start_demo_world_headless() || !start_free_flight_in_window(vehicle, runway, "demo")) return nullptr;
     auto* v = static_cast<VehicleObject*>(scene().current_vehicle);
-    if (!v) {
-        ADD_FAILURE() << "no vehicle flown";
-        return nullptr;
-    }
+    if (!v) ADD_FAILURE() << "no vehicle flown";
+    return v;
+}
+
+VehicleObject* start_demo_flight_in_still_air(const char* vehicle, const char* runway) {
+    VehicleObject* v = start_demo_flight(vehicle, runway);
+    if (!v) return nullptr;
     SceneProxy& p = scene_proxy();
     p.scene_proxy_set_wind(0.0f, kPi);
     p.thermal_num = 0;

@@ -47,6 +47,18 @@ void stop_shared_program();
 
 class VehicleObject;
 
+/// The demo world written into the current folder and the program started
+/// headless on it, one frame moved, the vehicles' shadow maps off (nothing is
+/// seen on the null device). False, with the failing step added to the
+/// running test, when a step failed.
+[[nodiscard]] bool start_demo_world_headless();
+
+/// start_demo_world_headless, then a Free Flight from the title screen in
+/// `vehicle` at rest on the demo scenery's `runway`, in the program's own
+/// weather. The vehicle flown; null, with the failing step added to the
+/// running test, when a step failed.
+[[nodiscard]] VehicleObject* start_demo_flight(const char* vehicle, const char* runway);
+
 /// As the computer-pilot flights begin: the demo world written into the
 /// current folder, the program started headless on it, a Free Flight from the
 /// title screen in `vehicle` at rest on the demo scenery's `runway`, and still

@@ -774,12 +774,8 @@ TEST_P(Newcomers, FlyTheKindAsItsKeysSay) {
     const int32_t type = std::get<0>(GetParam());
     const float step = 0.001f * float(std::get<1>(GetParam()));
     TempFolder world("quorlan_newcomer_");
-    ASSERT_TRUE(copy_demo_world("."));
-    ASSERT_TRUE(start_headless_program());
-    // Nothing is seen on the null device: the vehicle's shadow map, cleared each frame, only costs time.
-    app().use_vhc_shaders = 0;
+    ASSERT_TRUE(start_demo_world_headless());
     Scene& s = scene();
-    s.scene_frame_move();
     const char* name = kDemoVehicles[type];
     for (const Row& row : kRows) {
         if (row.type != type) continue;
