@@ -157,7 +157,7 @@ float torque_trim(const VehicleObject& v) {
 // much further against the torque, as far as a powered para glider's trimmers.
 constexpr float kKeelTrimGain = 1.4f;
 
-// The pitch apart of a trike wing's halves, rad, per rad of bank, that levels it at full lift.
+// The pitch apart of a weight-shift wing's halves, rad, per rad of bank, that levels it at full lift.
 constexpr float kPendulumRoll = 0.3f;
 
 void weight_shift(VehicleObject& v, VehicleWorld& world, bool hang) {
@@ -165,11 +165,12 @@ void weight_shift(VehicleObject& v, VehicleWorld& world, bool hang) {
     const Frame f = inputs(v, world);
     rigid_body_set_angles(*v.control_frame, 0, 0.5f * f.ps, 0.5f * f.rs);
     const float trim = kKeelTrimGain * torque_trim(v);
-    // A trike's carriage hanging under the wing pulls it back level, and the swept wing rolls
-    // away from the slip a bank starts: both grow with the wing's lift coefficient, so they
-    // hold most in the slow full-power climb, where the torque is largest.
+    // The carriage or the pilot hanging under the wing pulls it back level, and the swept wing
+    // rolls away from the slip a bank starts: both grow with the wing's lift coefficient, so
+    // they hold most where it flies slowly: a trike's full-power climb, where the torque is
+    // largest, and a hang glider's glide.
     const float lift_share = clamp_value(v.angle_of_attack / v.wing_alm, 0.0f, 1.0f);
-    const float level = v.type == kTrike ? -kPendulumRoll * lift_share * v.bank : 0.0f;
+    const float level = v.type == kTrike || v.type == kHangGlider ? -kPendulumRoll * lift_share * v.bank : 0.0f;
     v.left_wing->control_angle = -0.1f * f.rs + trim + level;
     v.right_wing->control_angle = 0.1f * f.rs - trim - level;
     v.horiz_stab->control_angle = 0.25f * f.ps - f.trim;

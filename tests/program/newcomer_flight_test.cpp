@@ -48,7 +48,8 @@ float heading_change(float from, float to) { return std::remainder(to - from, 2 
 enum class Figure {
     at_rest,    // 60 s with no input: intact, wings and nose within 15 and 20 degrees of level
     launch,     // off the runway within 5 m of its centre line, off the ridge, up on the burner, under the water
-    hands_off,  // in flight, a tap of Left then Space: 30 s with the heading within 20 and the bank within 10 degrees
+    hands_off,  // in flight, a tap of Left, Space a second later: 30 s with the heading within 20 and the
+                // bank within 10 degrees
     turn,       // Left held a moment: the heading swings left
     yaw,        // the helicopter from 35 to 100 % throttle with centred controls: yaw rate under 10 deg/s
     level_off,  // the balloon: envelope under 120 C at full burner; burner off, level in 60 s, sinking in 120 s
@@ -87,7 +88,12 @@ struct Row {
     float low = 0, high = 0;  // a glide ratio's or a speed's range; a hands-off row's throttle and taps of Left;
                               // a tapped take-off's taps of the key that lifts the nose (a climb's: and the
                               // seconds it looks about before Left, 15 if none)
+    float let_go = 1.0f;      // a hands-off row's seconds from the taps of Left to Space: a newcomer at the
+                              // real keyboard lets go about a second after the tap
 };
+
+// A quicker hand, for the kinds whose newcomer's second is still pending.
+constexpr float kQuickLetGo = 0.3f;
 
 const Row kRows[] = {
     {kHangGlider, Figure::at_rest, kRidge},
@@ -120,15 +126,18 @@ const Row kRows[] = {
     {kAirplane, Figure::at_rest, kRunway},
     {kAirplane, Figure::launch, kRunway},
     {kAirplane, Figure::hands_off, kRunway},
-    {kAirplane, Figure::hands_off, kRunway, kLive, 0.7f, 2},  // two taps of Left: recoverable
-    {kAirplane, Figure::hands_off, kRunway, kLive, 1.0f, 1},
+    {kAirplane, Figure::hands_off, kRunway, kLive, 0.7f, 2, kQuickLetGo},  // two taps of Left: recoverable
+    {kAirplane, Figure::hands_off, kRunway, kLive, 1.0f, 1, kQuickLetGo},
+    {kAirplane, Figure::hands_off, kRunway, kPending, 0.7f, 2},  // the bank the second's two taps make
+    {kAirplane, Figure::hands_off, kRunway, kPending, 1.0f, 1},
     {kAirplane, Figure::climb, kRunway, kLive, 2},
     {kAirplane, Figure::climb, kRunway, kLive, 2, 5},
     {kAirplane, Figure::turn, kRunway},
     {kAirplane, Figure::landing, kRunway},
     {kTrike, Figure::at_rest, kRunway},
     {kTrike, Figure::launch, kRunway},
-    {kTrike, Figure::hands_off, kRunway},
+    {kTrike, Figure::hands_off, kRunway, kLive, 0.7f, 1, kQuickLetGo},
+    {kTrike, Figure::hands_off, kRunway, kPending},
     {kTrike, Figure::climb, kRunway, kLive, 2},
     {kTrike, Figure::turn, kRunway},
     {kTrike, Figure::landing, kRunway},
@@ -475,7 +484,7 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
         };
         const int taps = row.high > 0 ? int(row.high) : 1;
         for (int i = 0; i < taps; ++i) n.tap(vk_left);
-        n.fly(0.3f, [&] { hold_height(); return true; });
+        n.fly(row.let_go, [&] { hold_height(); return true; });
         n.tap(vk_space);
         const float heading = v.heading;
         float worst_turn = 0, worst_bank = 0;
@@ -486,9 +495,10 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
             return !v.broken && (v.type == kGlider || ridge_kind(v.type) ? n.height() > 5 : true);
         });
         return report(!v.broken && worst_turn < 20 && worst_bank < 10,
-                      "%d tap(s) of Left, then 30 s hands off at %.0f%% throttle: heading off by up to %.1f deg, "
-                      "bank up to %.1f deg, %.0f m up, broken %d",
-                      taps, 100 * v.controls[kInputThrottle], worst_turn, worst_bank, n.height(), int(v.broken));
+                      "%d tap(s) of Left, Space %.1f s later, then 30 s hands off at %.0f%% throttle: heading off by "
+                      "up to %.1f deg, bank up to %.1f deg, %.0f m up, broken %d",
+                      taps, row.let_go, 100 * v.controls[kInputThrottle], worst_turn, worst_bank, n.height(),
+                      int(v.broken));
     }
     case Figure::turn: {
         const bool flies = v.type != kAuto && v.type != kBoat && v.type != kSub;
