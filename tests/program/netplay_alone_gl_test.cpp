@@ -240,7 +240,11 @@ int joining(const char* name, uint16_t tracker_port, int go_fd) {
     CHECK_OR_FAIL(call_sign != nullptr);
     call_sign->gui_set_text(name);
     CHECK_OR_FAIL(click_first_item(-1.15f, -0.25f));
-    frame();
+    // The tracker answers when it gets to it, and only then do its sessions fill the list.
+    CHECK_OR_FAIL(until([join] {
+        GuiWindow* sessions = list_at(*join, -1.15f, -0.7f);
+        return sessions && sessions->gui_list_count() > 0;
+    }));
     CHECK_OR_FAIL(click_first_item(-1.15f, -0.7f));
     frames(2);
     shot((std::string(name) + "_1_join_session.png").c_str());
