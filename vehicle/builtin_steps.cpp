@@ -274,13 +274,19 @@ void rotor_angles(VehicleObject& v) {
 constexpr float kRotorDihedral = 4.0f;
 constexpr float kSlipMinSpeed = 5.0f;
 
-// The sine of the hub's sideslip, positive with the air coming from the body's +x side.
-float hub_sideslip(const VehicleObject& v) {
+// The hub's way through the air along the body's side (x), up (y) and forward (z) axes, m/s.
+Vec3 hub_air(const VehicleObject& v) {
     const Vec3& a = v.main_rotor->air_velocity;
     const Matrix& m = v.root_body->world;
-    const float speed = vec3_length(a);
+    return Vec3{a.x * m._11 + a.y * m._12 + a.z * m._13, a.x * m._21 + a.y * m._22 + a.z * m._23,
+                a.x * m._31 + a.y * m._32 + a.z * m._33};
+}
+
+// The sine of the hub's sideslip, positive with the air coming from the body's +x side.
+float hub_sideslip(const VehicleObject& v) {
+    const float speed = vec3_length(v.main_rotor->air_velocity);
     if (!(speed > kSlipMinSpeed)) return 0.0f;
-    return (a.x * m._11 + a.y * m._12 + a.z * m._13) / speed;
+    return hub_air(v).x / speed;
 }
 
 void autogyro(VehicleObject& v, VehicleWorld& world) {
@@ -329,11 +335,10 @@ constexpr float kFlapBack = 0.01f;
 constexpr float kFlapBackShare = 0.1f;
 
 void flap_back(const VehicleObject& v, float& lean, float& back) {
-    const Vec3& a = v.main_rotor->air_velocity;
-    const Matrix& m = v.root_body->world;
+    const Vec3 air = hub_air(v);
     const float limit = kFlapBackShare * v.rotor_tilt;
-    lean = clamp_value(kFlapBack * (a.x * m._11 + a.y * m._12 + a.z * m._13), -limit, limit);
-    back = clamp_value(kFlapBack * (a.x * m._31 + a.y * m._32 + a.z * m._33), -limit, limit);
+    lean = clamp_value(kFlapBack * air.x, -limit, limit);
+    back = clamp_value(kFlapBack * air.z, -limit, limit);
 }
 
 void helicopter(VehicleObject& v, VehicleWorld& world) {

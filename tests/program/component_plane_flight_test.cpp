@@ -141,23 +141,9 @@ TEST_P(EditorVehicleClimb, HoldsItsHeadingHandsOffAfterTheTakeOff) {
     p.fly(10, [&] { return !v.broken; });
     const float first_tap = p.time;
     tap_keys(v.weight_shift ? vk_up : vk_down, 2);
-    p.fly(first_tap + 8 - p.time, [&] { return !v.broken; });
-    const bool off = !v.on_ground;
-    p.tap(vk_space);
-    const float heading = v.heading;
-    float worst_turn = 0, worst_bank = 0;
-    const auto watch = [&] {
-        worst_turn = std::max(worst_turn, std::fabs(degrees(heading_change(heading, v.heading))));
-        worst_bank = std::max(worst_bank, std::fabs(degrees(v.bank)));
-        return !v.broken;
-    };
-    p.fly(15, watch);
-    p.tap(vk_left);
-    p.fly(1, watch);
-    p.tap(vk_space);
-    p.fly(30, watch);
+    const Newcomer::Climb c = p.climb_hands_off(first_tap, 15);
     const float climbed = p.height(), speed = v.airspeed;
-    const float end_turn = degrees(heading_change(heading, v.heading)), end_bank = degrees(v.bank);
+    const float end_turn = degrees(heading_change(c.heading, v.heading)), end_bank = degrees(v.bank);
 
     const float before = v.heading;
     p.hold(vk_left, 2);
@@ -167,11 +153,12 @@ TEST_P(EditorVehicleClimb, HoldsItsHeadingHandsOffAfterTheTakeOff) {
     std::printf("%s %d ms: off the ground %d at the first Space; in the 46 s after it heading off by up to %.1f "
                 "deg, bank up to %.1f deg (at the end %.0f and %.0f deg), %.0f m up at %.1f m/s; Left held 2 s "
                 "turned it %.0f deg left\n",
-                row.vehicle, row.step_ms, int(off), worst_turn, worst_bank, end_turn, end_bank, climbed, speed, turned);
+                row.vehicle, row.step_ms, int(c.off), c.worst_turn, c.worst_bank, end_turn, end_bank, climbed, speed,
+                turned);
     EXPECT_FALSE(v.broken);
-    EXPECT_TRUE(off);
-    EXPECT_LT(worst_turn, 20);
-    EXPECT_LT(worst_bank, 10);
+    EXPECT_TRUE(c.off);
+    EXPECT_LT(c.worst_turn, 20);
+    EXPECT_LT(c.worst_bank, 10);
     EXPECT_GT(climbed, 50);
     EXPECT_GT(turned, 10);
 

@@ -685,28 +685,13 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
             // lifts off (within twenty), a look about, then Left and
             // Space. From the first Space on no key is touched; the heading and bank count from
             // there to half a minute after the last key.
-            n.fly(std::max(0.0f, taps_at + 8 - n.time), [&] { return !v.broken; });
-            n.fly(std::max(0.0f, taps_at + 20 - n.time), [&] { return !v.broken && v.on_ground; });
-            const bool off = !v.on_ground;
-            n.tap(vk_space);
-            const float heading = v.heading;
-            float worst_turn = 0, worst_bank = 0;
-            const auto watch = [&] {
-                worst_turn = std::max(worst_turn, degrees(heading_change(heading, v.heading)));
-                worst_bank = std::max(worst_bank, degrees(v.bank));
-                return !v.broken;
-            };
             const float look_about = row.high > 0 ? row.high : 15;
-            n.fly(look_about, watch);
-            n.tap(vk_left);
-            n.fly(1, watch);
-            n.tap(vk_space);
-            n.fly(30, watch);
-            return report(!v.broken && off && worst_turn < 20 && worst_bank < 10,
+            const Newcomer::Climb c = n.climb_hands_off(taps_at, look_about);
+            return report(!v.broken && c.off && c.worst_turn < 20 && c.worst_bank < 10,
                           "%d tap(s), off the ground %d at the first Space: heading off by up to %.1f deg, bank up "
                           "to %.1f deg in the %.0f s after it, %.0f m up, %.1f m/s, broken %d",
-                          int(row.low), int(off), worst_turn, worst_bank, look_about + 31, n.height(), v.airspeed,
-                          int(v.broken));
+                          int(row.low), int(c.off), c.worst_turn, c.worst_bank, look_about + 31, n.height(),
+                          v.airspeed, int(v.broken));
         }
         float lift_off = -1, top_pitch = 0, slowest = 1e6f;
         n.fly(60, [&] {

@@ -106,6 +106,37 @@ public:
         return std::fabs(v->bank) * kDegreesPerRadian < 15 && std::fabs(v->pitch) * kDegreesPerRadian < 20;
     }
 
+    /// What a hands-off climb saw from its first Space on: the heading then (rad), whether it
+    /// was off the ground, and how far the heading and the bank strayed (degrees).
+    struct Climb {
+        float heading = 0;
+        bool off = false;
+        float worst_turn = 0, worst_bank = 0;
+    };
+    /// The climb-out after the taps that lift the nose, the first of them at `taps_at`: Space
+    /// eight seconds after it or, if it still rolls, once it lifts off (within twenty), a look
+    /// about of `look_about` seconds, then Left, a second, Space and half a minute hands off.
+    Climb climb_hands_off(float taps_at, float look_about) {
+        fly(std::max(0.0f, taps_at + 8 - time), [&] { return !v->broken; });
+        fly(std::max(0.0f, taps_at + 20 - time), [&] { return !v->broken && v->on_ground; });
+        Climb c;
+        c.off = !v->on_ground;
+        tap(vk_space);
+        c.heading = v->heading;
+        const auto watch = [&] {
+            c.worst_turn = std::max(c.worst_turn,
+                                    std::fabs(std::remainder(v->heading - c.heading, 2 * kPi)) * kDegreesPerRadian);
+            c.worst_bank = std::max(c.worst_bank, std::fabs(v->bank) * kDegreesPerRadian);
+            return !v->broken;
+        };
+        fly(look_about, watch);
+        tap(vk_left);
+        fly(1, watch);
+        tap(vk_space);
+        fly(30, watch);
+        return c;
+    }
+
     /// Runs the program's frame for the seconds, calling `pilot` before each; stops when it returns false.
     void fly(float seconds, const std::function<bool()>& pilot = [] { return true; }) {
         SceneProxy& p = scene_proxy();
