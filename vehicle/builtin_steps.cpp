@@ -168,8 +168,9 @@ void weight_shift(VehicleObject& v, VehicleWorld& world, bool hang) {
     // The carriage or the pilot hanging under the wing pulls it back level, and the swept wing
     // rolls away from the slip a bank starts: both grow with the wing's lift coefficient, so
     // they hold most where it flies slowly: a trike's full-power climb, where the torque is
-    // largest, and a hang glider's glide.
-    const float lift_share = clamp_value(v.angle_of_attack / v.wing_alm, 0.0f, 1.0f);
+    // largest, and a hang glider's glide. The lift follows the halves' own angle, their
+    // incidence included: at cruise the keel itself flies at a slightly negative angle.
+    const float lift_share = clamp_value(mean_alpha(*v.left_wing, *v.right_wing) / v.wing_alm, 0.0f, 1.0f);
     const float level = v.type == kTrike || v.type == kHangGlider ? -kPendulumRoll * lift_share * v.bank : 0.0f;
     v.left_wing->control_angle = -0.1f * f.rs + trim + level;
     v.right_wing->control_angle = 0.1f * f.rs - trim - level;

@@ -50,6 +50,9 @@ enum class Figure {
     launch,     // off the runway within 5 m of its centre line, off the ridge, up on the burner, under the water
     hands_off,  // in flight, a tap of Left, Space a second later: 30 s with the heading within 20 and the
                 // bank within 10 degrees
+    recovers,   // as hands_off, with more roll put in than it allows: the bank never past 30 degrees nor the
+                // nose 15 below the horizon, the last 15 s within 10 degrees of level, the bank at the end
+                // under half its most
     turn,       // Left held a moment: the heading swings left
     yaw,        // the helicopter from 35 to 100 % throttle with centred controls: yaw rate under 10 deg/s
     level_off,  // the balloon: envelope under 120 C at full burner; burner off, level in 60 s, sinking in 120 s
@@ -92,7 +95,9 @@ struct Row {
                               // real keyboard lets go about a second after the tap
 };
 
-// A quicker hand, for the kinds whose newcomer's second is still pending.
+// A quicker hand. A tap of the jet's stick at 100-140 m/s rolls it 7-14 degrees a second, so in the
+// newcomer's second it banks past what the hands-off figure allows; there the newcomer's second is
+// judged on the recovery, and the hands-off figure on a hand that lets go sooner.
 constexpr float kQuickLetGo = 0.3f;
 
 const Row kRows[] = {
@@ -128,16 +133,15 @@ const Row kRows[] = {
     {kAirplane, Figure::hands_off, kRunway},
     {kAirplane, Figure::hands_off, kRunway, kLive, 0.7f, 2, kQuickLetGo},  // two taps of Left: recoverable
     {kAirplane, Figure::hands_off, kRunway, kLive, 1.0f, 1, kQuickLetGo},
-    {kAirplane, Figure::hands_off, kRunway, kPending, 0.7f, 2},  // the bank the second's two taps make
-    {kAirplane, Figure::hands_off, kRunway, kPending, 1.0f, 1},
+    {kAirplane, Figure::recovers, kRunway, kLive, 0.7f, 2},
+    {kAirplane, Figure::recovers, kRunway, kLive, 1.0f, 1},
     {kAirplane, Figure::climb, kRunway, kLive, 2},
     {kAirplane, Figure::climb, kRunway, kLive, 2, 5},
     {kAirplane, Figure::turn, kRunway},
     {kAirplane, Figure::landing, kRunway},
     {kTrike, Figure::at_rest, kRunway},
     {kTrike, Figure::launch, kRunway},
-    {kTrike, Figure::hands_off, kRunway, kLive, 0.7f, 1, kQuickLetGo},
-    {kTrike, Figure::hands_off, kRunway, kPending},
+    {kTrike, Figure::hands_off, kRunway},
     {kTrike, Figure::climb, kRunway, kLive, 2},
     {kTrike, Figure::turn, kRunway},
     {kTrike, Figure::landing, kRunway},
@@ -178,6 +182,7 @@ const char* figure_name(Figure f) {
     case Figure::at_rest: return "at rest";
     case Figure::launch: return "launch";
     case Figure::hands_off: return "hands off";
+    case Figure::recovers: return "recovers";
     case Figure::turn: return "turn on Left";
     case Figure::yaw: return "yaw across throttle";
     case Figure::level_off: return "level-off";
@@ -472,7 +477,8 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
         }
         default: return report(false, "no launch for this kind");
         }
-    case Figure::hands_off: {
+    case Figure::hands_off:
+    case Figure::recovers: {
         const float cruise = row.low > 0 ? row.low : 0.7f;
         std::string failed;
         if (!get_airborne(n, cruise, failed)) return report(false, "%s (broken %d)", failed.c_str(), int(v.broken));
@@ -486,14 +492,26 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
         for (int i = 0; i < taps; ++i) n.tap(vk_left);
         n.fly(row.let_go, [&] { hold_height(); return true; });
         n.tap(vk_space);
-        const float heading = v.heading;
-        float worst_turn = 0, worst_bank = 0;
+        const float heading = v.heading, let_go_at = n.time;
+        float worst_turn = 0, worst_bank = 0, lowest_nose = 0, late_bank = 0;
         n.fly(30, [&] {
             hold_height();
             worst_turn = std::max(worst_turn, degrees(heading_change(heading, v.heading)));
             worst_bank = std::max(worst_bank, degrees(v.bank));
+            lowest_nose = std::min(lowest_nose, v.pitch * kDegreesPerRadian);
+            if (n.time - let_go_at >= 15) late_bank = std::max(late_bank, degrees(v.bank));
             return !v.broken && (v.type == kGlider || ridge_kind(v.type) ? n.height() > 5 : true);
         });
+        if (row.figure == Figure::recovers) {
+            const float end_bank = degrees(v.bank);
+            return report(!v.broken && worst_bank < 30 && lowest_nose > -15 && late_bank < 10 &&
+                              end_bank < 0.5f * worst_bank,
+                          "%d tap(s) of Left, Space %.1f s later at %.0f%% throttle: bank up to %.1f deg, nose "
+                          "down to %.1f deg; the last 15 s: bank up to %.1f deg, %.1f at the end; heading off by "
+                          "up to %.1f deg, broken %d",
+                          taps, row.let_go, 100 * v.controls[kInputThrottle], worst_bank, lowest_nose, late_bank,
+                          end_bank, worst_turn, int(v.broken));
+        }
         return report(!v.broken && worst_turn < 20 && worst_bank < 10,
                       "%d tap(s) of Left, Space %.1f s later, then 30 s hands off at %.0f%% throttle: heading off by "
                       "up to %.1f deg, bank up to %.1f deg, %.0f m up, broken %d",
