@@ -61,6 +61,9 @@ enum class Figure {
     glide,      // hands off for a minute: the glide ratio within the row's range
     landing,    // down to the ground (the jet on a powered approach to the field), a flare: stopped, whole, upright
     tapped,     // the take-off keys tapped half a second apart, the nose key the row's taps: up and climbing, whole
+    forward,    // the helicopter lifted as in its climb, then Up tapped the row's `low` times: over 15 m/s
+                // ahead, still over 2 m/s ahead in the last 30 s of a minute, the nose within 20 degrees of
+                // level, no lower than 20 m
     climb,      // the tapped take-off, Space, then Left and Space tapped: hands off in the full-throttle climb,
                 // the heading within 20 and the bank within 10 degrees (the helicopter: the collective
                 // tapped up, hands off, drifting under 5 m/s)
@@ -161,6 +164,7 @@ const Row kRows[] = {
     {kHelicopter, Figure::turn, kRunway},
     {kHelicopter, Figure::yaw, kRunway},
     {kHelicopter, Figure::climb, kRunway, kLive, 14, 15},
+    {kHelicopter, Figure::forward, kRunway, kLive, 8},
     {kBalloon, Figure::at_rest, kRunway},
     {kBalloon, Figure::launch, kRunway},
     {kBalloon, Figure::level_off, kRunway},
@@ -192,6 +196,7 @@ const char* figure_name(Figure f) {
     case Figure::landing: return "landing";
     case Figure::tapped: return "tapped take-off";
     case Figure::climb: return "hands-off climb";
+    case Figure::forward: return "forward flight";
     }
     return "";
 }
@@ -636,6 +641,33 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                       "glide ratio %.1f (%.0f m over %.0f m of energy height lost in %.0f s, %.1f m/s, "
                       "between %.1f and %.1f m/s), broken %d",
                       ratio, flown, lost, n.time - from_time, n.speed(), slowest, fastest, int(v.broken));
+    }
+    case Figure::forward: {
+        // As its readme says: I, the collective raised until it lifts, then the stick forward.
+        n.tap(vk_i);
+        for (int i = 0; i < 14; ++i) {
+            n.tap(vk_6);
+            n.fly(0.3f, [&] { return !v.broken; });
+        }
+        n.fly(15, [&] { return !v.broken; });
+        for (int i = 0; i < int(row.low); ++i) {
+            n.tap(vk_up);
+            n.fly(0.5f, [&] { return !v.broken; });
+        }
+        const float from = n.time;
+        float late_slowest = 1e9f, fastest = 0, steepest = 0, lowest = 1e9f;
+        n.fly(60, [&] {
+            const float ahead = vec3_dot(v.velocity, Vec3{std::sin(v.heading), 0, std::cos(v.heading)});
+            fastest = std::max(fastest, ahead);
+            if (n.time - from >= 30) late_slowest = std::min(late_slowest, ahead);
+            steepest = std::max(steepest, degrees(v.pitch));
+            lowest = std::min(lowest, n.height());
+            return !v.broken;
+        });
+        return report(!v.broken && fastest > 15 && late_slowest > 2 && steepest < 20 && lowest > 20,
+                      "%d taps of Up: %.1f m/s ahead at most, at least %.1f m/s in the last 30 s; the nose up to "
+                      "%.1f deg from level; %.0f m up at the lowest, broken %d",
+                      int(row.low), fastest, late_slowest, steepest, lowest, int(v.broken));
     }
     case Figure::climb:
         if (v.type == kHelicopter) {
