@@ -91,6 +91,9 @@ void build_menu(GuiWindow& w, FlightMenuState& s) {
     w.gui_init_window(-W, top - item_w, W, H, kGuiMenuBar);
     gui_add_control_at(w, -W, top - item_w, W, H, kGuiMenuPanel);
     GuiControl* strip = s.strip = gui_add_control_at(w, -W, top - item_w, W, top, kGuiPicture);
+    // Hidden until the pointer comes over the bar: a pilot who never touches the mouse
+    // sees the whole view ahead.
+    strip->visible = 0;
     strip->hit_enabled = 1;
     strip->hover_sensitive = 1;
     strip->outlined = 0;

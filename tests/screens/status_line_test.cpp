@@ -132,6 +132,8 @@ TEST(StatusLine, MessagesStayClearOfTheMenuBar) {
     ASSERT_EQ(bar.kind, kGuiMenuBar);
     GuiControl* icons = bar.gui_find_control(kGuiPicture);
     ASSERT_NE(icons, nullptr);
+    EXPECT_EQ(icons->visible, 0) << "the icons show only once the pointer comes over the bar";
+    EXPECT_FLOAT_EQ(flight_messages_top(bar), o.gui_scale_y - kDataLineHeight);
     icons->visible = 1;
     EXPECT_LE(flight_messages_top(bar), icons->y1);
     icons->visible = 0;
