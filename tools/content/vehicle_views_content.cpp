@@ -19,9 +19,9 @@ struct Views {
 // In the order of kDemoVehicles. The pilot's seat is the vehicle's camera point, where nothing
 // of the vehicle fills the view ahead: the car's driver sits under the roof behind the wheel,
 // the ultralight's pilot just under the wing, above the propeller's hub, the launch's
-// helmsman on the starboard side of the after deck looking over the cabin roof past the flak
-// gun on the foredeck, the submarine's pilot on top of the sail, from
-// where the chase camera, the vehicle's length behind, stands clear of the propeller (the
+// helmsman at the starboard rail of the after deck looking over the cabin roof past the flak
+// gun's shield on the foredeck (from nearer the middle the shield hid the way ahead), the
+// submarine's pilot on top of the sail, from where the chase camera, the vehicle's length behind, stands clear of the propeller (the
 // bow's viewport is the second seat). The tail eye clears its tail and fin.
 constexpr Views kViews[] = {
     {{0, -0.9f, -0.15f}, {0, 0.4f, -0.9f}, {0, 1.8f, -5.0f}},  // hang glider
@@ -34,7 +34,7 @@ constexpr Views kViews[] = {
     {{0, 0.5f, 0.5f}, {0, 0.6f, -0.3f}, {0, 2.6f, -7.5f}},  // autogyro
     {{0, 0.3f, 1.2f}, {0.5f, 0.3f, 1.2f}, {0, 2.4f, -9.5f}},  // helicopter
     {{-0.35f, 1.2f, -0.2f}, {0.35f, 1.2f, -0.2f}, {0, 2.2f, -7.0f}},  // car
-    {{0.75f, 2.2f, -2.45f}, {-0.7f, 2.0f, -3.2f}, {0, 3.0f, -11.0f}},  // boat
+    {{1.1f, 2.2f, -2.45f}, {-0.7f, 2.0f, -3.2f}, {0, 3.0f, -11.0f}},  // boat
     {{0, 2.3f, 1.0f}, {0, 0.25f, 5.35f}, {0, 2.8f, -13.0f}},  // submarine
     {{0, 0.6f, 0}, {0.5f, 0.6f, 0.4f}, {0, 6.0f, -26.0f}},  // balloon
 };

@@ -812,7 +812,7 @@ boat [engine_type]
 0.5 [prop_diam]
 4200 [rpm_max]
 700 [rpm_min]
-0.75 [camera_x]
+1.1 [camera_x]
 2.2 [camera_y]
 -2.45 [camera_z]
 boat_cockpit [panel_name]
@@ -1131,7 +1131,7 @@ uint32_t thrust(uint32_t x, uint32_t y) {
 // gun on the foredeck: an idle sway, and the helm turned with the roll input. The player's eye
 // is his: he hides while the camera is that close, as a pilot does in a cockpit.
 const char* const kHelmsman = R"(sailor
-0.75	[x_pos]
+1.1	[x_pos]
 0.6	[y_pos]
 -2.6	[z_pos]
 0	[loop0]
