@@ -22,8 +22,6 @@ struct Readme {
 #define FREE_FLIGHT(side, start)                                                                        \
     "To start: on the title screen press Free Flight, choose the demo scenery, press " side ", pick \"" \
     start "\" in the Runway list and this vehicle in the Vehicle list, then Start~Single~Player~>>.\n\n"
-// D, with or without Shift, also shows the Damage Tester window.
-#define D_TESTER "The Damage Tester window that D also opens closes with Escape.\n"
 #define ALWAYS "\nK shows every key, F1 the cockpit view, F2 the chase view; Page Up lifts the vehicle 30~m.\n"
 
 const Readme kReadmes[] = {
@@ -81,16 +79,17 @@ const Readme kReadmes[] = {
      "Keys: I starts the engine; 6 and 5 move the throttle, whose middle holds her still, above it ahead and "
      "below it astern: she starts at the middle (50%), so ten taps of 6 are full ahead, ten of 5 stop her and "
      "more go astern. Left and Right turn the helm; Shift+C drops the anchor, Shift+D docks her. P shows her "
-     "panel with the speed in knots: on open water the view alone hardly shows it.\n" D_TESTER ALWAYS},
+     "panel with the speed in knots: on open water the view alone hardly shows it. D alone opens the Damage "
+     "Tester window, which closes with Escape.\n" ALWAYS},
     {"submarine",
      "Narwhal, a small research submarine with diving planes.\n\n" FREE_FLIGHT("Axis", "Port~Averly~harbour")
      "Keys: I starts the motor, 6 and 5 the throttle; D floods the ballast tanks to dive, Shift+D blows them "
-     "to rise; Up and Down the diving planes, Left and Right the rudder.\n" D_TESTER ALWAYS},
+     "to rise; Up and Down the diving planes, Left and Right the rudder.\n" ALWAYS},
     {"balloon",
      "Zephyr, a hot-air balloon with a wicker basket and a burner.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: D opens the burner a step, Shift+D closes it and then vents; the wind alone takes her along, "
      "so watch the height and keep the envelope warm once aloft. On the ground her crew keep it just short "
-     "of lifting: D up to full burner lifts her within half a minute.\n" D_TESTER ALWAYS},
+     "of lifting: D up to full burner lifts her within half a minute.\n" ALWAYS},
     {"sailing boat",
      "Gull, a seven-metre sloop: the sails drive her and trim themselves to the wind; the "
      "outboard is for the harbour.\n\n" FREE_FLIGHT("Allied", "Port~Averly~harbour")
@@ -113,7 +112,6 @@ const Readme kReadmes[] = {
 
 #undef FREE_FLIGHT
 #undef ALWAYS
-#undef D_TESTER
 
 // Lines of at most this many characters: the description panes show each line
 // as it is, without wrapping, and the narrowest is about this wide. A '~'
