@@ -83,8 +83,9 @@ const Readme kReadmes[] = {
      "Tester window, which closes with Escape.\n" ALWAYS},
     {"submarine",
      "Narwhal, a small research submarine with diving planes.\n\n" FREE_FLIGHT("Axis", "Port~Averly~harbour")
-     "Keys: I starts the motor, 6 and 5 the throttle; D floods the ballast tanks to dive, Shift+D blows them "
-     "to rise; Up and Down the diving planes, Left and Right the rudder.\n" ALWAYS},
+     "Keys: I starts the motor, 6 and 5 the throttle; D floods the ballast tanks to dive, a step a tap (ten "
+     "taps flood them fastest; the message line shows the flow), Shift+D steps the flow back and on to blowing "
+     "them to rise, Space stops the flow; Up and Down the diving planes, Left and Right the rudder.\n" ALWAYS},
     {"balloon",
      "Zephyr, a hot-air balloon with a wicker basket and a burner.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: D opens the burner a step, Shift+D closes it and then vents; the wind alone takes her along, "
