@@ -44,6 +44,9 @@ std::string shot_path(const char* name) {
 // A click of the left button at a point of the root window, toolkit units.
 void click(float x, float y) {
     const Vec2 px = overlay_to_pixels(x, y, kWidth, kHeight);
+    // The pointer comes to the place before it presses, as a mouse's does: the in-flight
+    // menu's icons show only under it.
+    gui_mouse_move(int(px.x), int(px.y), 0);
     ASSERT_TRUE(gui_mouse_down(int(px.x), int(px.y))) << "nothing to press at " << x << ", " << y;
     gui_mouse_up();
 }
