@@ -279,8 +279,7 @@ constexpr float kSlipMinSpeed = 5.0f;
 Vec3 hub_air(const VehicleObject& v) {
     const Vec3& a = v.main_rotor->air_velocity;
     const Matrix& m = v.root_body->world;
-    return Vec3{a.x * m._11 + a.y * m._12 + a.z * m._13, a.x * m._21 + a.y * m._22 + a.z * m._23,
-                a.x * m._31 + a.y * m._32 + a.z * m._33};
+    return {vec3_dot(a, matrix_row(m, 0)), vec3_dot(a, matrix_row(m, 1)), vec3_dot(a, matrix_row(m, 2))};
 }
 
 // The sine of the hub's sideslip, positive with the air coming from the body's +x side.

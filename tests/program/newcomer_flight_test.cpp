@@ -366,6 +366,15 @@ bool fly_jet_approach(Newcomer& n, const Vec3& runway, float north, float& touch
     return down;
 }
 
+// A helicopter's turbine started (I) and its collective tapped up `taps` times, 0.3 s apart.
+void raise_collective(Newcomer& n, int taps) {
+    n.tap(vk_i);
+    for (int i = 0; i < taps; ++i) {
+        n.tap(vk_6);
+        n.fly(0.3f, [&] { return !n.v->broken; });
+    }
+}
+
 // Flies the row's figure; false with the reason in `why` when the figure is out of its range.
 bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
     VehicleObject& v = *n.v;
@@ -644,11 +653,7 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
     }
     case Figure::forward: {
         // As its readme says: I, the collective raised until it lifts, then the stick forward.
-        n.tap(vk_i);
-        for (int i = 0; i < 14; ++i) {
-            n.tap(vk_6);
-            n.fly(0.3f, [&] { return !v.broken; });
-        }
+        raise_collective(n, 14);
         n.fly(15, [&] { return !v.broken; });
         for (int i = 0; i < int(row.low); ++i) {
             n.tap(vk_up);
@@ -674,11 +679,7 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
             // The collective tapped up the row's taps, then hands off while it climbs: Left and
             // Space tapped after the row's look about. It climbs where it stands, drifting with
             // the breeze, its heading and its wings held.
-            n.tap(vk_i);
-            for (int i = 0; i < int(row.low); ++i) {
-                n.tap(vk_6);
-                n.fly(0.3f, [&] { return !v.broken; });
-            }
+            raise_collective(n, int(row.low));
             const float heading = v.heading;
             float worst_turn = 0, worst_bank = 0, fastest = 0;
             const auto watch = [&] {

@@ -21,8 +21,9 @@ struct Views {
 // the ultralight's pilot just under the wing, above the propeller's hub, the launch's
 // helmsman at the starboard rail of the after deck looking over the cabin roof past the flak
 // gun's shield on the foredeck (from nearer the middle the shield hid the way ahead), the
-// submarine's pilot on top of the sail, from where the chase camera, the vehicle's length behind, stands clear of the propeller (the
-// bow's viewport is the second seat). The tail eye clears its tail and fin.
+// submarine's pilot on top of the sail, from where the chase camera, the vehicle's length
+// behind, stands clear of the propeller (the bow's viewport is the second seat). The tail eye
+// clears its tail and fin.
 constexpr Views kViews[] = {
     {{0, -0.9f, -0.15f}, {0, 0.4f, -0.9f}, {0, 1.8f, -5.0f}},  // hang glider
     {{0, 0.3f, 0}, {0, 0.3f, -0.8f}, {0, 2.5f, -6.0f}},  // paraglider
