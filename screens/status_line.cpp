@@ -108,7 +108,7 @@ void format_status_word(bool paused, bool replay, float replay_position, float r
 
 int32_t message_log_lines(float sy) {
     const int32_t n = static_cast<int32_t>(15 * sy - 2);
-    static_assert(kMessageLogShownLines < kGuiMessageAreaLines);
+    static_assert(kMessageLogShownLines == kGuiMessageAreaLines - 1);
     return n < 0 ? 0 : n > kMessageLogShownLines ? kMessageLogShownLines : n;
 }
 
