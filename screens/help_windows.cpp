@@ -121,6 +121,7 @@ void build_quit(GuiWindow& w, QuitState& s) {
     picture->outlined = 0;
     (void)screens_load_picture(kPictureQuestion, picture->picture);
     w.gui_use_game_font();
+    w.modal = 1;
     a.paused = 1;
 }
 

@@ -223,6 +223,9 @@ public:
     uint8_t fade_in = 0;           ///< alpha rises 255 per second
     uint8_t dirty = 1;             ///< matrices and text scale to recompute
     uint8_t scroll_up = 1;         ///< the last list key moved up
+    /// A question box: while it is open its parent's other children and
+    /// controls take no click and no hover; a click beside it does nothing.
+    uint8_t modal = 0;
     float width = 0, height = 0;   ///< frame size, window units
     float hit_distance = 0;        ///< ray parameter of the last 3D hit
     float text_scale_x = 1.0f, text_scale_y = 1.0f;
@@ -429,6 +432,7 @@ private:
     void delete_child_at(int32_t index_0based);
     void release_notify();
     void menu_controls_visible(bool visible);
+    int32_t modal_child() const;
     bool press_at(const GuiPointer& at);
     void drag_at(const GuiPointer& at);
 };
