@@ -178,6 +178,11 @@ private:
         case ENET_EVENT_TYPE_CONNECT:
             event.kind = NetLinkEvent::Kind::connected;
             event.link = adopt(e.peer);
+            // ENet drops unreliable packets at the sender when a round trip comes out longer than the
+            // last: serviced once a frame, every round trip varies by a frame, and a fifth of the state
+            // records were lost on an idle loopback. At under a kilobyte a second a vehicle, none is thrown.
+            enet_peer_throttle_configure(e.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                         ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
             event.data = e.data;
             return true;
         case ENET_EVENT_TYPE_DISCONNECT:
