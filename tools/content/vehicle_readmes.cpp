@@ -25,7 +25,9 @@ struct Readme {
 // Where the runway kinds land: back at the field they took off from, some 100 m over it.
 #define FIELD                                                                                            \
     "To land, come back to the field some 100~m over it (about 1,000~ft on the data line, which "         \
-    "Shift+M shows) and line up with a runway a kilometre out: runway 36 or the long grass runway 09. "
+    "Shift+M shows; about half throttle holds it level) and line up with a runway: runway 36 or the long " \
+    "grass runway 09. Over the runway's near end close the throttle (5 until it stops at 0) and glide, "   \
+    "the nose held a little under the horizon with taps of Up and Down, "
 #define ALWAYS "\nK shows every key, F1 the cockpit view, F2 the chase view; Page Up lifts the vehicle 30~m.\n"
 
 const Readme kReadmes[] = {
@@ -50,9 +52,8 @@ const Readme kReadmes[] = {
      "Keys: I ignition; 6 (or Shift+Up) opens the throttle, 5 closes it; Down raises the nose once the "
      "speed is up, Left and Right bank, Shift+Left and Shift+Right the rudder; Space centres the stick; "
      "B the brakes.\n\n" FIELD
-     "Close the throttle (5 until it stops at 0) and tap Down twice to hold the nose up a little: it glides "
-     "at about 55~kt. When the wheels are some 5~m up, tap Down twice more to round out onto them; on the "
-     "ground B brakes.\n" ALWAYS},
+     "at about 55~kt. When the wheels are some 5~m up, tap Down twice to round out onto them; on the ground "
+     "B brakes.\n" ALWAYS},
     {"glider",
      "Albatross, a single-seat sailplane of fifteen metres span, without an engine.\n\n"
      FREE_FLIGHT("Axis", "Brannock~runway~36")
@@ -61,7 +62,7 @@ const Readme kReadmes[] = {
      "Find rising air over sunny ground and circle in it.\n\n"
      "To land, circle down over the field (Left tapped once, Space to straighten) to some 100~m over it "
      "(about 1,000~ft on the data line, which Shift+M shows), fly along a runway and tap S six times: the "
-     "spoilers steepen the glide. When the wheel is some 5~m up, tap Down twice to round out onto it; on the "
+     "spoilers steepen the glide; keep the nose a little under the horizon with taps of Up and Down. When the wheel is some 5~m up, tap Down twice to round out onto it; on the "
      "ground B brakes.\n" ALWAYS},
     {"jet",
      "Hornet, a small single-engine jet with an afterburner and retracting gear; a red skin comes with it.\n\n"
@@ -80,8 +81,8 @@ const Readme kReadmes[] = {
      "pitch the other way round, Left and Right bank; Shift+Left and Shift+Right steer the nose wheel.\n"
      "Take-off: full throttle (6 twenty times), and after some ten seconds of the run tap Up twice to push "
      "the bar out: it lifts off; Space centres the bar once it climbs.\n\n" FIELD
-     "Close the throttle (5 until it stops at 0) and let it glide at about 50~kt, the bar centred. When the "
-     "wheels are some 5~m up, tap Up three times to round out onto them; on the ground B brakes.\n" ALWAYS},
+     "at about 50~kt. When the wheels are some 5~m up, tap Up three times to push the bar out and round out "
+     "onto them; on the ground B brakes.\n" ALWAYS},
     {"powered paraglider",
      "Condor, a powered para glider with the engine on the pilot's back.\n\n"
      FREE_FLIGHT("Allied", "Tessaly~Ridge~launch")
@@ -134,8 +135,8 @@ const Readme kReadmes[] = {
      "(F11, Design, Vehicle shows how).\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: I ignition; 6 opens the throttle, 5 closes it; Down raises the nose once the speed is up, "
      "Left and Right bank.\n\n" FIELD
-     "Close the throttle (5 until it stops at 0) and let it glide at about 50~kt. When the wheels are some "
-     "5~m up, tap Down twice to round out onto them; on the ground B brakes.\n" ALWAYS},
+     "at about 55~kt. When the wheels are some 5~m up, tap Down twice to round out onto them; on the ground "
+     "B brakes.\n" ALWAYS},
     {"hand made trike",
      "Pelican, hand made: the demo trike flown by its own element file.\n\n"
      FREE_FLIGHT("Axis", "Brannock~runway~36")
@@ -143,8 +144,8 @@ const Readme kReadmes[] = {
      "Right bank.\n"
      "Take-off: full throttle (6 twenty times), and after some ten seconds of the run tap Up twice: it lifts "
      "off; Space centres the bar once it climbs.\n\n" FIELD
-     "Close the throttle (5 until it stops at 0) and let it glide at about 50~kt. When the wheels are some "
-     "5~m up, tap Up three times to round out onto them; on the ground B brakes.\n" ALWAYS},
+     "at about 55~kt. When the wheels are some 5~m up, tap Up three times to round out onto them; on the "
+     "ground B brakes.\n" ALWAYS},
 };
 
 #undef FREE_FLIGHT
