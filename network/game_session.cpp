@@ -153,12 +153,17 @@ void GameSession::mesh_player_removed(const MeshPlayer& player) {
 }
 
 // The session goes on under this side: new players find it through the tracker
-// and on the port it serves.
+// and on the port it serves. The host that left told the tracker its session
+// ended, and a tracker knows a host by its address alone: when both play on one
+// machine or behind one router, that end can come after this start and take
+// the session off the list, so it is announced once more a little later.
 void GameSession::mesh_became_host() {
     host_ = true;
     world_.net_world_say("You are now the host", kSessionSound);
     std::snprintf(port_text_, sizeof port_text_, "%u", static_cast<unsigned>(mesh_.mesh_serving_port()));
     tracker_update(port_text_);
+    reannounce_at_ = world_.net_world_tick() + kTrackerReannounce;
+    if (reannounce_at_ == 0) reannounce_at_ = 1;
 }
 
 void GameSession::net_close_session() {
@@ -167,6 +172,7 @@ void GameSession::net_close_session() {
     if (!mesh_.mesh_open() && !active) return;
     mesh_.mesh_close();
     active = 0;
+    reannounce_at_ = 0;
     queue_.clear();
     store_.clear();
     list_received_ = false;
@@ -493,6 +499,10 @@ Vehicle* GameSession::first_owned_by(uint32_t player) {
 void GameSession::net_frame_step() {
     log().net_log_step(world_.net_world_tick());
     tracker_answers();
+    if (reannounce_at_ && active && static_cast<int32_t>(world_.net_world_tick() - reannounce_at_) >= 0) {
+        reannounce_at_ = 0;
+        tracker_update(port_text_);
+    }
     if (mesh_.mesh_open()) mesh_.mesh_step(world_.net_world_tick());
     if (active) {
         if (!store_.empty()) {

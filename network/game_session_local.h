@@ -26,6 +26,8 @@ inline constexpr int kChatBurst = 5;
 inline constexpr uint32_t kChatLineInterval = 1000;
 /// A player whose vehicle is not added is told again at most this often, ms.
 inline constexpr uint32_t kRefusalRepeat = 60000;
+/// After taking over, the session is announced to the tracker again this much later, ms.
+inline constexpr uint32_t kTrackerReannounce = 5000;
 
 class GameSession final : public NetSession, private MeshListener {
 public:
@@ -119,6 +121,7 @@ private:
     bool joining_ = false;
     bool tracker_enabled_ = true;
     bool list_waiting_ = false;  // a list was asked of the tracker and not yet taken
+    uint32_t reannounce_at_ = 0;  // when to announce the session taken over again (0: not)
     char tracker_url_[kTrackerUrlSize] = {};
     char port_text_[16] = {};
     uint32_t last_notice_ = 0;
