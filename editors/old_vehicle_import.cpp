@@ -14,9 +14,12 @@
 
 #include "app/app.h"
 #include "app/scene_proxy.h"
+#include "editors/editors.h"
 #include "editors/editors_local.h"
+#include "editors/vehicle_editor_local.h"
 #include "platform/files.h"
 #include "platform/image.h"
+#include "scene/gui/gui.h"
 #include "scene/gui/loading_screen.h"
 
 namespace {
@@ -535,8 +538,19 @@ bool convert_old_vehicle_folder(const char* folder) {
             log_printf("Vehicle %.60s has no model: a stand-in of its sizes written to vehicle.x", name);
     }
     print_message(scene_proxy(), "Inporting Vehicle %s", name);
-    log_printf("Vehicle %.60s converted: to fly it from Free Flight, add the line \"%.60s\" to vehicles\\allied.txt "
-               "or vehicles\\axis.txt",
-               name, name);
+    log_printf("Vehicle %s", editor_saved_vehicle_line(name, "converted").c_str());
+    // Said again over the title screen, where the player sees it.
+    editor_run().converted_vehicles.emplace_back(name);
     return true;
+}
+
+void tell_converted_vehicles(GuiWindow& root) {
+    std::vector<std::string>& waiting = editor_run().converted_vehicles;
+    const GuiWindowProc box_proc = gui_links().message_box;
+    const GuiWindow* box = box_proc ? root.gui_find_window(box_proc) : nullptr;
+    if (waiting.empty() || (box && box->open) || waiting_scenery_imports() > 0) return;
+    const std::string line = editor_saved_vehicle_line(waiting.front().c_str(), "converted");
+    waiting.erase(waiting.begin());
+    gui_message_box(root, &scenery_import_answer_window(), "Vehicle converted", line.c_str(), kMessageBoxMessage, 0,
+                    "");
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/message_queue.h"
 #include "app/scene_forwarding.h"
 #include "editors/editors.h"
 #include "editors/editors_local.h"
@@ -224,6 +225,7 @@ bool save(GuiWindow& w, ElementsWindow& p) {
     edit.action = VehicleEditAction::save_elements;
     if (editor_save(w, edit, "elements.cfg")) {
         p.unsaved.changed = false;
+        post_message("[elements.cfg] saved");
         return true;
     }
     if (!edit.text.empty()) {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -28,6 +29,8 @@
 #include "headless_fixture.h"
 #include "old_content.h"
 #include "platform/window.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
 #include "support/temp_folder.h"
 #include "vehicle/vehicle_local.h"
 
@@ -82,6 +85,8 @@ TEST(OldVehicles, FixturesAreConvertedIndexedAndLoadWithKnownKeys) {
     index_vehicle_folders();
     EXPECT_EQ(read_all("vehicles/oldsub/vehicle.cfg"), cfg);
     EXPECT_FALSE(std::filesystem::exists("vehicles/oldsub/vehicle.cfg.old"));
+    // Indexed without the program, whose stop would forget them: the next test's title tells only its own.
+    editor_run().converted_vehicles.clear();
 }
 
 // One press of a key as the keyboard gives it to the program's main window.
@@ -167,6 +172,34 @@ TEST(OldVehicles, ConvertedVehiclesStandOnTheirStartAndTheHelicopterRises) {
         s.scene_frame_move();
     }
     s.scene_shutdown();
+}
+
+// Over the title screen, a box for each folder converted at start-up: its name,
+// and the side-list line for those no side list names yet.
+TEST(OldVehicles, TheTitleScreenSaysWhichWereConvertedAndHowToFlyThem) {
+    TempFolder world("quorlan_old_told_");
+    ASSERT_TRUE(copy_demo_world("."));
+    ASSERT_TRUE(write_old_vehicle_fixtures("."));
+    {
+        std::ofstream allied("vehicles/allied.txt", std::ios::app);
+        allied << "oldheli\n";
+    }
+    ASSERT_TRUE(start_headless_program());
+    std::set<std::string> told;
+    for (int i = 0; i < 10; ++i) {
+        run_frames(1);
+        GuiWindow* box = gui_root().gui_find_window(gui_links().message_box);
+        if (!box || !box->open) continue;
+        EXPECT_TRUE(std::string(overlay().message_box_title).ends_with("Vehicle converted")) << overlay().message_box_title;
+        told.insert(overlay().message_box_text);
+        gui_message_box_answer(*box, 1);
+    }
+    const std::string hint = "converted: to fly it from Free Flight, add the line \"";
+    EXPECT_EQ(told, (std::set<std::string>{
+                        "oldheli converted",
+                        "oldplane " + hint + "oldplane\" to vehicles\\allied.txt or vehicles\\axis.txt",
+                        "oldsub " + hint + "oldsub\" to vehicles\\allied.txt or vehicles\\axis.txt"}));
+    scene().scene_shutdown();
 }
 
 // The old file's numbers, by key.
