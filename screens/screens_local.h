@@ -154,6 +154,10 @@ struct StatusMessage {
 /// message log is shown, into `shown` for 3000 ms from `tick`; then zeroes
 /// all `size` bytes of line.
 void status_drain_message(char* line, size_t size, bool log_shown, uint32_t tick, StatusMessage& shown);
+/// A start afresh after a crash: the message log, the message shown under the
+/// data line and those not yet shown are dropped, so the flight that ended
+/// lists nothing over the new one.
+void status_line_forget_messages();
 /// The second status word: "Paused", the replay position, the remote
 /// player or the simulation rate, first match; empty when none applies.
 void format_status_word(bool paused, bool replay, float replay_position, float replay_count,
