@@ -98,7 +98,7 @@ void open_help_index(GuiWindow& w) {
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     Window* window = app().window;
     if (ec || !window || !window->open_url(file_url(absolute.string()).c_str())) {
-        std::snprintf(text, sizeof text, "No web browser to show %s.\nOpen it in a browser:\n%s", kHelpIndex,
+        std::snprintf(text, sizeof text, "No web browser to show %s; open it in one:\n%s", kHelpIndex,
                       ec ? path.c_str() : absolute.string().c_str());
         say_help_missed(w, text);
     }
