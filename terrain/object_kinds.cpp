@@ -54,6 +54,7 @@ constexpr struct {
 
 ObjectSort sort_object_name(const char* name) {
     ObjectSort out;
+    out.decided = true;
     if (!name) return out;
     for (const auto& t : kKindTests)
         if (contains(name, t.text)) {

@@ -351,8 +351,9 @@ bool LandObject::land_add_object_record(const SceneryObjectRecord& record) {
         records.resize(std::min(std::max<size_t>(records.size() * 2, 4096), size_t(kMaxObjectRecords)));
     SceneryObjectRecord& kept = records[size_t(record_count++)];
     kept = record;
-    // Decided here for every record, whoever made it: the kind goes with the name.
-    kept.sort = sort_object_name(kept.name);
+    // The reader sorts its records as it reads their lines; one made
+    // elsewhere with a name alone is sorted here.
+    if (!kept.sort.decided) kept.sort = sort_object_name(kept.name);
     return true;
 }
 

@@ -691,6 +691,7 @@ struct ObjectSort {
     /// The last of the colour tags "Red]", "Green]", "Blue]", "White]" (in
     /// that order) the name holds, 1..4; 0: none.
     uint8_t colour_tag = 0;
+    bool decided = false;  ///< set by sort_object_name; a record added without it is sorted then
     bool has(ObjectWord w) const { return (words & w) != 0; }
 };
 
