@@ -145,7 +145,9 @@ void LandObject::land_load(const char* name, bool reload_textures) {
         land_unload();
     };
     print_message(p, "Loading Land Elevations");
-    if (!land_load_dem()) return fail("Failed to load DEM file");
+    // The line names the file and what is wrong with it.
+    std::string dem_fault;
+    if (!land_load_dem(&dem_fault)) return fail(("Failed to load DEM file " + dem_fault).c_str());
     print_message(p, "Applying Water Depth");
     land_apply_water_depth();
 

@@ -53,4 +53,40 @@ TEST(PilotLogbookWindow, ALogbookThatCannotBeMadeIsSaidAndChangesNoPilot) {
     pilot_record_set_name("");
 }
 
+// A name that cannot become the logbook's file name is refused with its reason,
+// in the box and in the log, and leaves the pilot as it was.
+TEST(PilotLogbookWindow, ARefusedNameSaysWhy) {
+    TempFolder folder("quorlan_logbook_names_");
+    NeighboursScope scope;
+    app().log_path = nullptr;
+    pilot_record_set_name("Ada");
+    GuiWindow root;
+    root.kind = kGuiPlainPanel;
+    root.gui_open_window(pilot_logbook_window_proc);
+    GuiWindow* w = root.gui_find_window(pilot_logbook_window_proc);
+    ASSERT_NE(w, nullptr);
+    const std::string long_name(40, 'a');
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"", "it is empty"},
+        {long_name.c_str(), "it is longer than 39 characters"},
+        {"Ada/Brunel", "it holds '/', '\\' or ':'"},
+        {"..", "it holds \"..\" or is \".\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app().log.clear();
+        create_pilot(*w, c.name);
+        EXPECT_EQ(std::string(overlay().message_box_text), std::string("That name cannot be a pilot's name:\n") + c.why + ".");
+        char log[512];
+        app().log.copy_text(log, sizeof log);
+        EXPECT_NE(std::string(log).find(std::string("not created: ") + c.why), std::string::npos) << log;
+        EXPECT_STREQ(pilot_record_name(), "Ada");
+    }
+    root.gui_close_window(pilot_logbook_window_proc);
+    pilot_record_set_name("");
+}
+
 }  // namespace
