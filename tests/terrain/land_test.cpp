@@ -4,6 +4,8 @@
 
 #include "app/scene_proxy_resources.h"
 #include "land_fixture.h"
+#include "platform/files.h"
+#include "platform/stop_request.h"
 
 namespace {
 
@@ -58,6 +60,21 @@ TEST_F(LandLoad, LoadsEverythingAndHandsTheGridOver) {
     EXPECT_TRUE(shared_resources().scenery_map_texture);
     app().device->release(shared_resources().scenery_map_texture);
     shared_resources().scenery_map_texture = TextureHandle{};
+}
+
+// Ctrl+C during the load ends it at its next step, as a failed step would but
+// with no line of its own: nothing of the scenery stays, and no picture is kept.
+TEST_F(LandLoad, AStopRequestEndsTheLoadAtItsNextStep) {
+    app().log.clear();
+    request_stop();
+    land->land_load("isle");
+    clear_stop_request();
+    const SceneProxy& p = scene_proxy();
+    EXPECT_FALSE(p.scenery_loaded || p.geographic_scenery);
+    EXPECT_EQ(land->heights, nullptr);
+    EXPECT_FALSE(land->land_textures[0]);
+    EXPECT_FALSE(failed_line()) << log_text();
+    EXPECT_FALSE(path_exists("cache")) << "no picture kept at the land's size";
 }
 
 TEST_F(LandLoad, AFailedStepUnloadsWithItsLine) {
