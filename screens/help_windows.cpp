@@ -77,9 +77,13 @@ std::string file_url(const std::string& path) {
     return url;
 }
 
-// Says on the screen, as in the log, why the help index did not open.
+// Says on the screen, as in the log (on one line), why the help index did not open.
 void say_help_missed(GuiWindow& w, const char* text) {
-    log_printf("%s", text);
+    char line[kMessageBoxTextSize];
+    std::snprintf(line, sizeof line, "%s", text);
+    for (char* c = line; *c; ++c)
+        if (*c == '\n') *c = ' ';
+    log_printf("%s", line);
     gui_message_box(gui_root(), &w, "Help", text, kMessageBoxMessage, 0, "");
 }
 
