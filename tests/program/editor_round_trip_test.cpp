@@ -221,6 +221,14 @@ TEST(EditorRoundTrip, EachSaveChangesTheEditedLinesAndNothingElse) {
         const std::string saved = read_text(c.file), expected = c.expected(was);
         EXPECT_TRUE(saved == expected) << first_difference(saved, expected);
     }
+    // A line without a value is an action: Apply does it, nothing typed.
+    ASSERT_TRUE(scene_proxy_add_vehicle_at_camera(kTrike));
+    run_frames(1);
+    GuiWindow* page = open_page(kScreenCommandVehicleElements, vehicle_elements_window_proc);
+    ASSERT_NE(page, nullptr);
+    const float inertia = player()->root_body->i_xx;
+    ASSERT_NO_FATAL_FAILURE(apply_element_line(*page, "1. body", "[adjust inertia]", nullptr));
+    EXPECT_NE(player()->root_body->i_xx, inertia) << "the body's inertia set from its box";
     scene().scene_shutdown();
 }
 
