@@ -1,6 +1,6 @@
-// Scene nodes from the object records near the camera: the kind by the
-// record's name, its node and settings, the light arrays of runways and
-// roads, and the waypoint markers over water.
+// Scene nodes from the object records near the camera: one maker for each
+// kind a record's name gives it, the light arrays of runways and roads, and
+// the waypoint markers over water.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

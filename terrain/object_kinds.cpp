@@ -71,8 +71,8 @@ constexpr std::array<uint64_t, 256> kByFirst = [] {
 }();
 
 // The texts the name holds, in one pass over it: at each character only the
-// texts that begin with it are compared (a name is read once for all of
-// them, as each line of a list is read).
+// texts that begin with it are compared, as every line of a list is sorted
+// while it is read.
 uint64_t texts_in(const char* name) {
     uint64_t found = 0;
     for (const char* c = name; *c; ++c)
