@@ -146,10 +146,8 @@ bool net_safe_load_name(const char* name) {
     const char* hash = std::strchr(name, '#');
     auto safe_part = [](const char* b, const char* e) {
         if (b == e || *b == '.' ) return false;  // empty, hidden, "." or ".."
-        for (const char* c = b; c != e; ++c) {
-            const unsigned char u = static_cast<unsigned char>(*c);
-            if (u < 32 || u == 127 || *c == '/' || *c == '\\' || *c == ':' || *c == '#') return false;
-        }
+        for (const char* c = b; c != e; ++c)
+            if (is_control_byte(*c) || *c == '/' || *c == '\\' || *c == ':' || *c == '#') return false;
         return true;
     };
     const char* end = name + std::strlen(name);
@@ -216,7 +214,7 @@ bool read_checked(const uint8_t* bytes, size_t size, NetRecord& r) {
     Reader rd{bytes};
     switch (r.type) {
     case kRecordChat:
-        if (!unpack_text(bytes, 4, kChatTextSize, r.chat)) return drop(r.type, "text not terminated");
+        if (!unpack_shown_text(bytes, 4, kChatTextSize, r.chat)) return drop(r.type, "text not terminated");
         break;
     case kRecordCamera: {
         rd.f32(4, r.longitude), rd.f32(8, r.latitude), rd.f32(12, r.altitude);

@@ -14,6 +14,7 @@
 #include "app/file_helpers.h"
 #include "app/key_file.h"
 #include "app/scene_frame.h"
+#include "platform/checked_number.h"
 #include "platform/fault_lines.h"
 #include "platform/files.h"
 #include "vehicle/vehicle.h"
@@ -161,7 +162,9 @@ const VehicleFloatKey kVehicleFloats[] = {
 // State of one file read.
 struct Reader {
     VehicleObject& v;
+    FaultLines& faults;
     bool overflow = false;    // more [element] lines than the list holds
+    std::vector<int32_t>* line_elements = nullptr;  // when kept: each line's element, as noted for the writer
 };
 
 RigidBody* new_root(const char* name) {
@@ -180,7 +183,7 @@ void append(VehicleObject& v, RigidBody* e) {
 void start_element(Reader& r, const char* name) {
     VehicleObject& v = r.v;
     ElementKind kind;
-    if (!kind_of(name, kind)) log_printf("Element %s on %s names no kind: read as end", name, v.name);
+    if (!kind_of(name, kind)) r.faults.log("Element %s on %s names no kind: read as end", name, v.name);
     if (kind == ElementKind::body) {
         if (!v.root_body) {
             v.root_body = new_root(name);
@@ -259,24 +262,30 @@ std::string trimmed(const char* line) {
     return std::string(line, n);
 }
 
-void apply_line(Reader& r, const char* line) {
+// Applies one line; the element it started or set (its number in the list),
+// kElementLineEnd for a line that ends a frame's group, -1 for none.
+int32_t apply_line(Reader& r, const char* line) {
     char word[kWordSize], key[kWordSize];
-    if (!two_words(line, word, key)) return;
+    if (!two_words(line, word, key)) return -1;
     VehicleObject& v = r.v;
     if (std::strcmp(key, "[element]") == 0) {
         if (v.element_count >= kMaxElements) {
             r.overflow = true;
-            return;
+            return -1;
         }
+        const int32_t before = v.element_count;
+        const bool group = v.control_frame != nullptr;
         start_element(r, word);
-        return;
+        if (v.element_count > before) return v.element_count - 1;
+        return group && !v.control_frame ? kElementLineEnd : -1;
     }
-    if (v.element_count == 0) return;
+    if (v.element_count == 0) return -1;
     RigidBody& e = *v.elements[v.element_count - 1];
     const float value = to_number(word);
     (void)vehicle_set_element_key(e, key, word, value);
     const bool vehicle_line = apply_vehicle_key(v, key, word, value);
     if (apply_flame_key(v, e, key, value) || vehicle_line) v.kept_lines.push_back({&e, trimmed(line)});
+    return v.element_count - 1;
 }
 
 // Applies the text line by line; stops at an element overflow.
@@ -285,7 +294,8 @@ void read_lines(Reader& r, const char* text, size_t length) {
     char line[kKeyFileLineSize];
     while (!cursor.at_end() && !r.overflow) {
         cursor.next_line(line);
-        if (line[0] && !key_file_comment(line)) apply_line(r, line);
+        const int32_t element = line[0] && !key_file_comment(line) ? apply_line(r, line) : -1;
+        if (r.line_elements) r.line_elements->push_back(element);
     }
 }
 
@@ -294,8 +304,11 @@ float reference_speed(const VehicleObject& v) {
 }
 
 // Parses one element file's text; `overflow` tells a too-long file from one without a root.
-bool parse_elements(VehicleObject& v, const char* text, size_t length, bool& overflow) {
-    Reader r{v};
+bool parse_elements(VehicleObject& v, const char* text, size_t length, bool& overflow, const std::string& path,
+                    std::vector<int32_t>* line_elements = nullptr) {
+    FaultLines faults(path.c_str());
+    Reader r{v, faults};
+    r.line_elements = line_elements;
     if (text) read_lines(r, text, length);
     overflow = r.overflow;
     if (r.overflow) {
@@ -328,9 +341,12 @@ bool read_elements(VehicleObject& v, const char* component, bool& overflow) {
         vehicle_reset_flame_settings();
     }
     std::vector<uint8_t> data;
-    if (!read_file(path.c_str(), data, kMaxElementFile)) return false;
-    if (!parse_elements(v, reinterpret_cast<const char*>(data.data()), data.size(), overflow)) return false;
-    if (!component) vehicle_note_elements_as_read(v, std::string(data.begin(), data.end()));
+    if (!read_present_file(path.c_str(), data, kMaxElementFile)) return false;
+    std::vector<int32_t> line_elements;
+    if (!parse_elements(v, reinterpret_cast<const char*>(data.data()), data.size(), overflow, path,
+                        component ? nullptr : &line_elements))
+        return false;
+    if (!component) vehicle_note_elements_as_read(v, std::string(data.begin(), data.end()), std::move(line_elements));
     return true;
 }
 
@@ -410,7 +426,7 @@ void vehicle_reset_flame_settings() { flame_settings = ReaderFlame{}; }
 
 bool vehicle_parse_elements(VehicleObject& v, const char* text, size_t length) {
     bool overflow = false;
-    return parse_elements(v, text, length, overflow);
+    return parse_elements(v, text, length, overflow, std::string("vehicles\\") + v.name + "\\elements.cfg");
 }
 
 bool vehicle_read_elements(VehicleObject& v, const char* component) {
@@ -445,14 +461,8 @@ bool vehicle_read_components_cfg(VehicleObject& v) {
     std::vector<uint8_t> data;
     const bool safe = is_safe_name(v.name, kVehicleNameSize - 1);
     std::string path = std::string("vehicles\\") + v.name + "\\components.cfg";
-    // A file past the reader's size is no list of components: said, then the elements file stands in.
-    const int64_t size = safe ? file_size(path.c_str()) : -1;
-    if (size > int64_t(kMaxElementFile)) {
-        log_printf("%s is %lld bytes, more than the %zu read: it is not read", path.c_str(),
-                   static_cast<long long>(size), kMaxElementFile);
-    }
-    if (!safe || size > int64_t(kMaxElementFile) || !read_file(path.c_str(), data, kMaxElementFile))
-        return vehicle_read_elements(v, nullptr);
+    // A file that is missing or refused (said) leaves the elements file to stand in.
+    if (!safe || !read_present_file(path.c_str(), data, kMaxElementFile)) return vehicle_read_elements(v, nullptr);
     vehicle_reset_flame_settings();
     // Components assemble a new tree on a fresh root: a tree the vehicle had goes first.
     if (v.root_body) vehicle_delete_elements(v);
@@ -475,22 +485,30 @@ bool vehicle_read_components_cfg(VehicleObject& v) {
         char name[kComponentLineSize] = {};
         char numbers[3][kComponentLineSize] = {};
         if (std::sscanf(line, "%119s %119s %119s %119s", name, numbers[0], numbers[1], numbers[2]) < 1) continue;
-        const float x = to_number(numbers[0]), y = to_number(numbers[1]), z = to_number(numbers[2]);
         if (!is_safe_name(name, kVehicleNameSize - 1)) {
-            if (faults.show()) log_printf("%s: component name refused: %.60s", path.c_str(), name);
+            faults.log("%s: component name refused: %.60s", path.c_str(), name);
             continue;
         }
         char model[kVehicleNameSize + 24];
         std::snprintf(model, sizeof model, "components\\%.*s.x", kVehicleNameSize - 1, name);
         if (!file_exists(model, ".xx")) {
-            if (faults.show()) log_printf("%s: failed to load components\\%s.x", path.c_str(), name);
+            faults.log("%s: failed to load components\\%s.x", path.c_str(), name);
             continue;
+        }
+        // An offset that is no number the reader takes stays 0, with a line.
+        float at[3] = {};
+        const std::string what = path + " " + name + " offset";
+        for (int i = 0; i < 3; ++i) {
+            double number = 0;
+            if (key_file_raw_number(numbers[i], number))
+                (void)take_float_in_range(number, -kMaxNumber, kMaxNumber, at[i], what.c_str(), OutOfRange::refuse,
+                                          &faults);
         }
         if (v.component_count >= kMaxComponents) {
             log_printf("%s: more than %d components, the rest are not read", path.c_str(), kMaxComponents);
             break;
         }
-        if (!vehicle_add_component(v, name, x, y, z) && v.element_count >= kMaxElements) {
+        if (!vehicle_add_component(v, name, at[0], at[1], at[2]) && v.element_count >= kMaxElements) {
             // The list is full (logged): every later component would overflow it as well.
             return false;
         }

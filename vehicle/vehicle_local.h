@@ -28,6 +28,7 @@
 #include "app/neighbours.h"
 #include "app/screen_commands.h"
 #include "physics/physics.h"
+#include "platform/fault_lines.h"
 #include "platform/math3d.h"
 #include "platform/render_device.h"
 #include "platform/sound.h"
@@ -797,13 +798,14 @@ void vehicle_release_all(VehicleObject& v);
 // ---- Configuration file ----
 
 /// Reads "vehicles\<name>\vehicle.cfg", then scales and clamps. False when the name is
-/// unsafe or the file cannot be opened (nothing changed then).
+/// unsafe or the file cannot be read (one line says why; nothing changed then).
 [[nodiscard]] bool vehicle_read_cfg(VehicleObject& v);
-/// Parses every line of a vehicle.cfg text, then scales and clamps.
+/// Parses every line of a vehicle.cfg text, then scales and clamps. The file's faults
+/// (unknown keys, numbers refused or clamped) are counted: the first few are logged.
 void vehicle_parse_cfg_text(VehicleObject& v, const char* text, size_t length);
 /// Parses one line (no line end); returns the values converted (1 for [type] and
-/// [engine_type]), 0 for an ignored line.
-int vehicle_parse_cfg_line(VehicleObject& v, const char* line);
+/// [engine_type]), 0 for an ignored line. Its fault, if any, is counted in `faults`.
+int vehicle_parse_cfg_line(VehicleObject& v, const char* line, FaultLines& faults);
 /// With a non-zero [scale_factor], scales the gear, pilot, eye and panel positions.
 void vehicle_apply_scale_factor(VehicleObject& v);
 /// Lower bounds (non-numbers take the bound) and derived values of the configuration.
@@ -858,9 +860,14 @@ bool vehicle_element_key_value(const RigidBody& e, const char* key, float& out);
 /// False without a root, for a tree the file cannot say (`unsayable` names the element; the
 /// file stays), or when the file cannot be written.
 [[nodiscard]] bool vehicle_save_elements_cfg(VehicleObject& v, const RigidBody** unsayable = nullptr);
-/// Notes the vehicle's element file as read (its bytes) with the tree it made: a
-/// save of the same tree leaves that file as it is, its comments and layout too.
-void vehicle_note_elements_as_read(const VehicleObject& v, std::string bytes);
+/// An element file line that ends a frame's group, as vehicle_note_elements_as_read notes it.
+inline constexpr int32_t kElementLineEnd = -2;
+/// Notes the vehicle's element file as read (its bytes, and for each of its lines the
+/// number in the element list of the element it started or set, kElementLineEnd, or -1
+/// for none) with the tree it made: a save of the same tree leaves that file as it is,
+/// and a save after edits changes only the lines of what changed, its comments and
+/// layout kept.
+void vehicle_note_elements_as_read(const VehicleObject& v, std::string bytes, std::vector<int32_t> line_elements);
 /// The text of "components.cfg": two comment lines, an empty line and "name\tx\ty\tz" per
 /// component (metres, two decimals).
 std::string vehicle_components_text(const VehicleObject& v);
@@ -1352,7 +1359,8 @@ private:
     bool failed_ = false;
 };
 
-/// Reads vehicles\<name>\<file> into `out`; false when missing or unsafe.
+/// Reads vehicles\<name>\<file> (at most kMaxPositionalFile bytes) into `out`; false when
+/// missing, unsafe or refused (a file that is there but refused gets one line saying why).
 bool read_vehicle_file(const VehicleObject& v, const char* file, std::vector<uint8_t>& out);
 /// "vehicles\<name>\<path>" in place of `path` when the folder part of it exists inside
 /// the vehicle's folder (the vehicle's own pilots and crews come first). Cut to size.

@@ -278,8 +278,9 @@ std::vector<Analog> analog_instruments() {
                      ranged(Shape::short_pointer, 0, 0, -0.025f, 0, 3048, 0, -2 * kPi, 0xC0C0C0)};
         std::vector<ScaleMark> marks;
         for (int d = 0; d < 50; ++d) marks.push_back({-2 * kPi * float(d) / 50, d % 5 == 0 ? std::to_string(d / 5) : "", d % 5 == 0});
-        // Both hands sweep the whole dial: the caption sits between the hub and the numbers.
-        a.face = round_face(marks, "ALT x100", {}, {0, 0.3f});
+        // Both hands sweep the whole dial: the caption sits between the hub and
+        // the numbers, clear of the 4, 5 and 6 below it.
+        a.face = round_face(marks, "ALT x100", {}, {0, 0.22f});
         all.push_back(a);
     }
     {
@@ -572,7 +573,7 @@ bool write_cockpit_instruments(const char* world) {
         XModel dial;
         dial.quad(-0.5f, -0.25f, 0.5f, 0.25f, 0, dial.material(texture_material("face.png")));
         f.write("dial.x", dial.text());
-        ok = ok && f.ok && paint_plate(f.path("face.png"), r.caption, 0x0C1410, 0x80A080, false);
+        ok = ok && f.ok && paint_readout_plate(f.path("face.png"), r.caption, 0x0C1410, 0x80A080);
     }
     // The display instruments open their windows on the panel and read no
     // file of their own: each folder holds an empty instrument.cfg, so that

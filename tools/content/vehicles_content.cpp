@@ -178,6 +178,9 @@ void derived_models(Vehicle& v, const Vec3& lo, const Vec3& hi, ShapeColour colo
 
 // ---- The thirteen kinds ----
 
+// A foot-launched pilot's legs take a touch at 4 m/s into the ground, as a parachutist's do: a
+// wing flared onto the feet, or flown level at its landing speed onto ground rising a tenth,
+// is whole (at 3 m/s a touch at 23 kt onto a slope rising a sixth broke it).
 Vehicle hang_glider() {
     Vehicle v{"hang glider", R"(// Kestrel: a flexible-wing hang glider flown by weight shift.
 hang_glider [type]
@@ -200,7 +203,7 @@ hang [pilot_name]
 0 [pilot_y]
 -0.9 [camera_y]
 -0.15 [camera_z]
--3 [sink_max]
+-4 [sink_max]
 1.0 [max_tilt]
 )", {}, {}, {}};
     // The model hangs from the keel's hang point (the body frame, wing_height up):
@@ -241,7 +244,7 @@ harness [pilot_name]
 0.5 [gear_min_kf]
 0 [wing_y]
 0.3 [camera_y]
--3 [sink_max]
+-4 [sink_max]
 0.8 [max_tilt]
 )", {}, {}, {}};
     ShapeFrame& root = v.model = ShapeFrame{"skylark", {}, {}, {}};
@@ -528,7 +531,10 @@ std::string jet_gear() {
 // slow enough that full throttle lifts it off the runway with a tap or two of the bar,
 // and not so slow that 70 % throttle rears it into a stall; a wing that stalls late
 // keeps a bar pushed well out mushing rather than falling; its span damps the roll
-// that the propeller's torque starts.
+// that the propeller's torque starts. Its sprung main gear takes a touch at 4 m/s into the
+// ground: a touch at 48 kt and 2 m/s down onto a field sloping a twentieth comes to 3 m/s
+// into it, which broke it at the old limit of 3, as did an idle glide onto the runway
+// flared a tap too few.
 Vehicle trike() {
     Vehicle v{"trike", R"(// Pelican: a motor trike under a flexible wing.
 trike [type]
@@ -554,7 +560,7 @@ prop [engine_type]
 1.2 [nose_gear_z]
 0.4 [camera_y]
 0.4 [camera_z]
--3 [sink_max]
+-4 [sink_max]
 0.7 [max_tilt]
 )", {}, {}, {}};
     ShapeFrame& root = v.model = ShapeFrame{"pelican", {}, {}, {}};
@@ -595,7 +601,7 @@ prop [engine_type]
 1.3 [nose_gear_z]
 0.5 [gear_min_kf]
 0.3 [camera_y]
--3 [sink_max]
+-4 [sink_max]
 0.8 [max_tilt]
 )", {}, {}, {}};
     ShapeFrame& root = v.model = ShapeFrame{"condor", {}, {}, {}};
