@@ -73,6 +73,12 @@ enum class Figure {
                 // the rule (five taps less one for each m/s of climb) for three minutes, down on three taps
                 // and held on five, Space and the vent once down: level within `high` s, then held
                 // within 30 m, down whole at under 3 m/s, and still down, upright, 10 s later
+    idle_glide, // the autogyro taken off as its readme says and `low` m up, then the throttle closed slowly
+                // and Down tapped three times, as its readme says: it settles into a glide, the nose
+                // never 25 degrees under the horizon; over 30 s, a minute after the throttle's stop, the
+                // air speed within 2 m/s, sinking under `high` m/s, the rotor turning at its flying speed
+    readme_landing,  // up `low` m as its readme says and down to a landing as it says: whole, upright,
+                     // stopped (the autogyro: flared with six taps of Down `high` m up)
 };
 
 // A start point: the scenery chosen in the Free Flight window and the name in its Runway list.
@@ -170,6 +176,8 @@ const Row kRows[] = {
     {kAutogyro, Figure::landing, kRunway},
     {kAutogyro, Figure::tapped, kRunway, kLive, 3},
     {kAutogyro, Figure::tapped, kRunway, kLive, 10},
+    {kAutogyro, Figure::idle_glide, kRunway, kLive, 800, 7},
+    {kAutogyro, Figure::readme_landing, kRunway, kLive, 150, 30},
     {kHelicopter, Figure::at_rest, kRunway},
     {kHelicopter, Figure::launch, kRunway},
     {kHelicopter, Figure::hands_off, kRunway},
@@ -177,6 +185,7 @@ const Row kRows[] = {
     {kHelicopter, Figure::yaw, kRunway},
     {kHelicopter, Figure::climb, kRunway, kLive, 14, 15},
     {kHelicopter, Figure::forward, kRunway, kLive, 8},
+    {kHelicopter, Figure::readme_landing, kRunway, kLive, 50},
     {kBalloon, Figure::at_rest, kRunway},
     {kBalloon, Figure::launch, kRunway},
     {kBalloon, Figure::level_off, kRunway},
@@ -212,6 +221,8 @@ const char* figure_name(Figure f) {
     case Figure::touchdown: return "readme's landing";
     case Figure::forward: return "forward flight";
     case Figure::voyage: return "readme voyage";
+    case Figure::idle_glide: return "idle glide";
+    case Figure::readme_landing: return "readme landing";
     }
     return "";
 }
@@ -512,6 +523,57 @@ float fly_readme_landing(Newcomer& n, const Vec3& start, int flare_taps, float f
     return sink;
 }
 
+// Each key of `vk` tapped `count` times, `gap` s apart (Shift held when asked), the frames running.
+void tap_times(Newcomer& n, uint32_t vk, int count, float gap = 0.5f, bool shift = false) {
+    for (int i = 0; i < count && !n.v->broken; ++i) {
+        n.tap(vk, shift);
+        n.fly(gap, [&] { return !n.v->broken; });
+    }
+}
+
+// The autogyro taken off as its readme says: I, Shift+B, three taps of 6 to spin the rotor up,
+// B once the rotor gauge stops rising, 6 to full, three taps of Down; then `height` m up, turned
+// onto east over the lowland from 20 m up when asked (north of the field the land rises). False
+// when it broke or did not get there.
+bool autogyro_readme_take_off(Newcomer& n, float height, bool east = false) {
+    VehicleObject& v = *n.v;
+    const float ground = n.position().y;
+    tap_times(n, vk_i, 1);
+    tap_times(n, vk_b, 1, 0.5f, true);
+    tap_times(n, vk_6, 3);
+    float gauge = -1;
+    n.fly(60, [&] {  // the gauge is looked at every two seconds
+        if (std::fmod(n.time, 2.0f) >= n.step) return true;
+        const bool rising = v.rotor_speed > gauge + 0.2f;
+        gauge = v.rotor_speed;
+        return rising;
+    });
+    tap_times(n, vk_b, 1);
+    tap_times(n, vk_6, 17);
+    tap_times(n, vk_down, 3);
+    bool turned = !east;
+    n.fly(360, [&] {
+        turned = turned || std::fabs(heading_change(v.heading, kPi / 2)) < 0.1f;
+        if (!turned && n.height() > 20) n.bank_to(0.35f);
+        else if (!v.on_ground) n.wings_level();
+        return !v.broken && (n.position().y < ground + height || !turned);
+    });
+    return !v.broken && n.position().y >= ground + height;
+}
+
+// The autogyro's throttle closed as its readme says, a tap of 5 every second and a half until it
+// stops at 0, then three taps of Down.
+void autogyro_readme_idle(Newcomer& n, const std::function<bool()>& watch) {
+    for (int i = 0; i < 20 && !n.v->broken; ++i) {
+        n.tap(vk_5);
+        n.fly(1.5f, watch);
+    }
+    for (int i = 0; i < 3 && !n.v->broken; ++i) {
+        n.tap(vk_down);
+        n.fly(0.5f, watch);
+    }
+}
+
 // Flies the row's figure; false with the reason in `why` when the figure is out of its range.
 bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
     VehicleObject& v = *n.v;
@@ -796,6 +858,70 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                       "%.0f m up on full burner, then the rule: level %.0f s later, %.0f m up, then within %.0f m "
                       "of it; down at %.1f m/s, on the ground %d, broken %d",
                       row.low, level_after, level - ground, worst, -touch, int(v.on_ground), int(v.broken));
+    }
+    case Figure::idle_glide: {
+        if (!autogyro_readme_take_off(n, row.low, true))
+            return report(false, "not %.0f m up (broken %d)", row.low, int(v.broken));
+        float lowest_nose = 0;
+        const auto watch = [&] {
+            lowest_nose = std::min(lowest_nose, v.pitch * kDegreesPerRadian);
+            return !v.broken;
+        };
+        autogyro_readme_idle(n, watch);
+        n.fly(60, watch);
+        const float from = n.time, high = n.position().y;
+        float slowest = 1e9f, fastest = 0, slowest_rotor = 1e9f;
+        n.fly(30, [&] {
+            slowest = std::min(slowest, v.airspeed), fastest = std::max(fastest, v.airspeed);
+            slowest_rotor = std::min(slowest_rotor, v.rotor_speed);
+            return watch();
+        });
+        const float sink = (high - n.position().y) / std::max(n.time - from, 1.0f);
+        return report(!v.broken && lowest_nose > -25 && fastest - slowest <= 2 && sink < row.high &&
+                          slowest_rotor * v.rotor_radius > 100,
+                      "the nose down to %.1f deg; a minute later %.1f to %.1f m/s, sinking %.1f m/s, the rotor at "
+                      "%.0f rad/s at least, %.0f m up, broken %d",
+                      lowest_nose, slowest, fastest, sink, slowest_rotor, n.height(), int(v.broken));
+    }
+    case Figure::readme_landing: {
+        float touch = 0;
+        if (v.type == kAutogyro) {
+            if (!autogyro_readme_take_off(n, row.low))
+                return report(false, "not %.0f m up (broken %d)", row.low, int(v.broken));
+            autogyro_readme_idle(n, [&] { return !v.broken; });
+            n.fly(600, [&] { return !v.broken && n.height() > row.high; });
+            tap_times(n, vk_down, 6, 0.3f);
+        } else {
+            // The helicopter: the collective raised until it lifts and climbs, then lowered a tap
+            // at a time until it sinks, held at a gentle sink, a tap up when it sinks faster near
+            // the ground; on the skids, lowered to the bottom.
+            raise_collective(n, 14);
+            n.fly(60, [&] { return !v.broken && n.height() < row.low; });
+            float look = n.time;
+            n.fly(600, [&] {
+                if (n.time >= look) {
+                    look = n.time + 1;
+                    const float wanted = n.height() > 10 ? -2.0f : -0.7f;
+                    if (v.vertical_speed > wanted + 0.5f) n.tap(vk_5);
+                    else if (v.vertical_speed < wanted - 0.5f) n.tap(vk_6);
+                }
+                return !v.broken && !v.on_ground;
+            });
+        }
+        n.fly(60, [&] {
+            if (!v.on_ground) touch = v.vertical_speed;
+            return !v.broken && !v.on_ground;
+        });
+        n.fly(30, [&] {
+            if (v.type == kAutogyro) n.tap(vk_b);
+            else n.throttle(0);
+            return !v.broken && n.speed() > 0.5f;
+        });
+        return report(v.on_ground && !v.on_water && !v.broken && n.upright() && n.speed() <= 0.5f,
+                      "down at %.1f m/s; on the ground %d, %.1f m/s, bank %.1f deg, pitch %.1f deg after %.0f s, "
+                      "broken %d",
+                      -touch, int(v.on_ground), n.speed(), v.bank * kDegreesPerRadian, v.pitch * kDegreesPerRadian,
+                      n.time, int(v.broken));
     }
     case Figure::under_way: {
         n.tap(vk_i);
