@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/message_queue.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
 #include "app/faces/vehicle_face.h"
@@ -28,7 +29,7 @@ constexpr uint32_t kMessageShowMs = 3000;
 constexpr uint32_t kFromCorner = 0;
 constexpr uint32_t kCentred = 1;
 
-StatusMessage g_shown;
+StatusMessage& shown_message() { return current_run().part<StatusMessage>(); }
 
 void yellow_text(float x1, float y1, float x2, float y2, const char* text, uint32_t flags) {
     overlay().overlay_draw_text_3d(x1, y1, x2, y2, text, 1, 1, 0, 1, true, flags);
@@ -125,11 +126,11 @@ void status_line_draw(GuiWindow& root) {
     o.overlay_begin_font(0);
     o.overlay_begin_font(1);
     char posted[kMessageLineSize];
-    while (take_message(posted, sizeof posted)) status_drain_message(posted, sizeof posted, log_shown, hub.tick, g_shown);
+    while (take_message(posted, sizeof posted)) status_drain_message(posted, sizeof posted, log_shown, hub.tick, shown_message());
     if (const int32_t dropped = take_dropped_messages())
         log_printf("%d messages dropped: more than %d came in one frame", static_cast<int>(dropped), kMessageQueueSize);
     // A line written straight into message_line, by a test or a tool, shows too.
-    status_drain_message(message_line, sizeof message_line, log_shown, hub.tick, g_shown);
+    status_drain_message(message_line(), sizeof message_line(), log_shown, hub.tick, shown_message());
 
     DataLineValues d;
     d.mode = hub.status_mode;
@@ -148,9 +149,9 @@ void status_line_draw(GuiWindow& root) {
     char text[256];
     format_data_line(d, text, sizeof text);
     if (text[0]) yellow_text(-sx + 0.05f, sy - kDataLineHeight, sx, sy, text, kFromCorner);
-    if (g_shown.shown_at(hub.tick)) {
+    if (shown_message().shown_at(hub.tick)) {
         const float top = flight_messages_top(root);
-        yellow_text(-sx + 0.05f, top - kDataLineHeight, sx, top, g_shown.text, kFromCorner);
+        yellow_text(-sx + 0.05f, top - kDataLineHeight, sx, top, shown_message().text, kFromCorner);
     }
 
     // Status words right to left in cells 0.4 wide; a word longer than that
@@ -191,7 +192,4 @@ public:
 
 }  // namespace
 
-FlightHud& status_line_layer() {
-    static StatusLineLayer& layer = *new StatusLineLayer;  // never destroyed, as the list that draws it
-    return layer;
-}
+FlightHud& status_line_layer() { return current_run().part<StatusLineLayer>(); }

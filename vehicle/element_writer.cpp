@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/run.h"
 #include "app/scene_frame.h"
 #include "platform/files.h"
 #include "vehicle/vehicle_local.h"
@@ -298,8 +299,11 @@ namespace {
 struct ReadElements {
     std::string path, bytes, written;
 };
-std::mutex g_read_lock;
-std::vector<ReadElements> g_read;
+struct ReadFiles {
+    std::mutex lock;
+    std::vector<ReadElements> files;
+};
+ReadFiles& read_files() { return current_run().part<ReadFiles>(); }
 
 // The file's gear as a save writes it: a default tree's wheels at the
 // properties' heights, every wheel down.
@@ -322,9 +326,9 @@ void vehicle_note_elements_as_read(const VehicleObject& v, std::string bytes) {
     std::string written;
     if (!v.root_body || !vehicle_elements_text(v, v.root_body, written, nullptr)) return;
     const std::string path = vehicle_file(v, "elements.cfg");
-    const std::lock_guard<std::mutex> hold(g_read_lock);
-    std::erase_if(g_read, [&](const ReadElements& r) { return r.path == path; });
-    g_read.push_back({path, std::move(bytes), std::move(written)});
+    const std::lock_guard<std::mutex> hold(read_files().lock);
+    std::erase_if(read_files().files, [&](const ReadElements& r) { return r.path == path; });
+    read_files().files.push_back({path, std::move(bytes), std::move(written)});
 }
 
 bool vehicle_save_elements_cfg(VehicleObject& v, const RigidBody** unsayable) {
@@ -343,8 +347,8 @@ bool vehicle_save_elements_cfg(VehicleObject& v, const RigidBody** unsayable) {
     const std::string path = vehicle_file(v, "elements.cfg");
     {
         // The tree as read, and the file still as read: nothing to write.
-        const std::lock_guard<std::mutex> hold(g_read_lock);
-        for (const ReadElements& r : g_read) {
+        const std::lock_guard<std::mutex> hold(read_files().lock);
+        for (const ReadElements& r : read_files().files) {
             if (r.path != path || r.written != text) continue;
             std::vector<uint8_t> now;
             if (read_file(path.c_str(), now, r.bytes.size() + 1) && now.size() == r.bytes.size() &&
