@@ -125,3 +125,20 @@ int32_t key_file_int(float value) {
     if (!(value == value)) return 0;
     return static_cast<int32_t>(value);
 }
+
+std::string key_file_replace_words(std::string_view line, std::span<const std::string> words) {
+    std::string out;
+    size_t at = 0;
+    for (const std::string& word : words) {
+        size_t start = at;
+        while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+        size_t end = start;
+        while (end < line.size() && !is_space(line[end])) ++end;
+        out.append(line.substr(at, start - at));
+        if (word.empty()) out.append(line.substr(start, end - start));
+        else out += word;
+        at = end;
+    }
+    out.append(line.substr(at));
+    return out;
+}

@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
 
 /// Longest line taken, in characters; the rest of a longer line is skipped.
 inline constexpr int kKeyFileLineLength = 255;
@@ -64,3 +67,8 @@ bool key_file_key(const char* line, char* out, size_t size, const char** at = nu
 bool key_file_two_words(const char* line, char* first, char* second, size_t size);
 /// A float read from a file as a whole number: truncated toward zero, kept in the int32 range.
 int32_t key_file_int(float value);
+/// The line with some of its words written anew, as an editor saves a line it
+/// read: word i (words are separated by blanks and tabs) becomes `words[i]`
+/// where that is not empty; the separators, the other words and whatever
+/// follows the last word given (line end included) stay as they were.
+std::string key_file_replace_words(std::string_view line, std::span<const std::string> words);

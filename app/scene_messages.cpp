@@ -35,7 +35,8 @@ void scene_on_message(const WindowMessage& msg) {
     // one arrives before the first frame) resets the device, whose restore
     // skips what is not built, and a timer polls a join only the user asks for.
     if (is_user_input(msg.message)) scene_finish_startup(*s);
-    s->gui->gui_on_message(msg);
+    // The wheel over a window, or the page keys of the text in front, are the window's alone.
+    if (s->gui->gui_on_message(msg)) return;
     s->view_control.view_control_on_message(window, msg);
     if (a.front_end) {
         // Without a world only the GUI, the view and a pending join see messages.

@@ -28,8 +28,8 @@ struct SceneryImportQuestions {
 
 /// What the editors keep beyond their windows for the rest of the run: the
 /// user's choices that the next opening shows again, the pause that the
-/// vehicle editor's pages hold between them and the older sceneries' import
-/// questions. The program's stop puts it back to its defaults, so that the
+/// vehicle editor's pages hold between them, the older sceneries' import
+/// questions and the older vehicles converted. The program's stop puts it back to its defaults, so that the
 /// next start asks again.
 struct EditorRun {
     bool tool_tips_shown = true;      ///< Scenery Files: the buttons' tips shown under the pointer
@@ -38,6 +38,7 @@ struct EditorRun {
     uint8_t holding_pages = 0;        ///< vehicle editor pages holding the simulation still, by bit
     uint8_t user_paused = 0;          ///< the pause the user had before the first page held it
     SceneryImportQuestions import_questions;
+    std::vector<std::string> converted_vehicles;  ///< older vehicle folders converted at start-up, not yet told
 };
 /// The program's one set of them.
 EditorRun& editor_run();
@@ -68,6 +69,10 @@ int32_t vegetation_design_window_proc(GuiWindow& window, int32_t message);
 /// open: nothing changes. Called by the title screen every frame; it does
 /// nothing while a message box is open or no question waits.
 void ask_scenery_import_questions(GuiWindow& root);
+/// Once no question is open over the title screen: a box for each older vehicle
+/// folder converted at start-up, naming it and, while neither side list names it,
+/// the line that puts it in Free Flight.
+void tell_converted_vehicles(GuiWindow& root);
 
 // ---- The vehicle editor's pages, opened by their screen commands ----
 

@@ -208,8 +208,9 @@ void forget_scenery_import_questions();
 
 class GuiWindow;
 
-/// The procedure of the window the import questions' message box answers:
-/// it ends the open question, Yes importing the folder.
+/// The procedure of the window the title screen's import boxes answer: it ends
+/// the open scenery question, Yes importing the folder (a box that told of a
+/// converted vehicle asked nothing).
 int32_t scenery_import_answer_proc(GuiWindow& window, int32_t message);
 /// That window, never shown, owned by the program's scenery editor.
 GuiWindow& scenery_import_answer_window();

@@ -14,9 +14,12 @@
 
 #include "app/app.h"
 #include "app/scene_proxy.h"
+#include "editors/editors.h"
 #include "editors/editors_local.h"
+#include "editors/vehicle_editor_local.h"
 #include "platform/files.h"
 #include "platform/image.h"
+#include "scene/gui/gui.h"
 #include "scene/gui/loading_screen.h"
 
 namespace {
@@ -197,9 +200,14 @@ void convert_boat_pair(const std::string& key, std::string_view value_word, doub
 
 // ---- the other files ----
 
+// Not converted: "[prop_num]" counts the blades of the old file's one propeller
+// (its [hp] drives it), which the current files do not say; their [num_props]
+// counts propellers, and an airplane with more than one becomes a twin of that
+// power each.
+
 constexpr Renamed kRenamed[] = {
     {"[th0]", "max_thrust", 1},        {"[sink_max]", "sink_max", -1},       {"[time_fuel]", "fuel_time", 1},
-    {"[prop_diam]", "prop_diam", kMetresPerInch}, {"[prop_num]", "num_props", 1},
+    {"[prop_diam]", "prop_diam", kMetresPerInch},
     {"[r_blade]", "rotor_radius", 1},  {"[c_blade]", "rotor_chord", 1},      {"[n_blade]", "num_blades", 1},
     {"[cla_blade]", "rotor_cla", 1},   {"[cd_blade]", "rotor_cd0", 1},       {"[alfa_0]", "rotor_al0", 1},
     {"[sur_w]", "wing_sur", 1},        {"[spn_w]", "wing_span", 1},          {"[spn_w]", "main_gear_x", 0.1},
@@ -451,6 +459,21 @@ std::string stand_in_model(const std::string& cfg) {
         const double side = std::cbrt(volume);
         boxes.push_back({0, 2 + side / 2, 0, side, side, side});
     }
+    // The cockpit's eye (which the loader scales as it scales the model) looks out
+    // over a box around it: the box ends a sill's height below the eye, a thin slab
+    // of it at least.
+    const double eye[3] = {converted_value(cfg, "camera_x"), converted_value(cfg, "camera_y"),
+                           converted_value(cfg, "camera_z")};
+    constexpr double kSill = 0.3, kThinnest = 0.1;
+    for (StandInBox& b : boxes) {
+        if (std::fabs(eye[0] - b.x) >= b.width / 2 || std::fabs(eye[1] - b.y) >= b.height / 2 ||
+            std::fabs(eye[2] - b.z) >= b.length / 2)
+            continue;
+        const double top = eye[1] - kSill;
+        const double bottom = std::min(b.y - b.height / 2, top - kThinnest);
+        b.y = (top + bottom) / 2;
+        b.height = top - bottom;
+    }
     std::string x = "xof 0302txt 0032\nMesh stand_in {\n " + std::to_string(8 * boxes.size()) + ";\n";
     char line[128];
     for (size_t b = 0; b < boxes.size(); ++b)
@@ -515,8 +538,19 @@ bool convert_old_vehicle_folder(const char* folder) {
             log_printf("Vehicle %.60s has no model: a stand-in of its sizes written to vehicle.x", name);
     }
     print_message(scene_proxy(), "Inporting Vehicle %s", name);
-    log_printf("Vehicle %.60s converted: to fly it from Free Flight, add the line \"%.60s\" to vehicles\\allied.txt "
-               "or vehicles\\axis.txt",
-               name, name);
+    log_printf("Vehicle %s", editor_saved_vehicle_line(name, "converted").c_str());
+    // Said again over the title screen, where the player sees it.
+    editor_run().converted_vehicles.emplace_back(name);
     return true;
+}
+
+void tell_converted_vehicles(GuiWindow& root) {
+    std::vector<std::string>& waiting = editor_run().converted_vehicles;
+    const GuiWindowProc box_proc = gui_links().message_box;
+    const GuiWindow* box = box_proc ? root.gui_find_window(box_proc) : nullptr;
+    if (waiting.empty() || (box && box->open) || waiting_scenery_imports() > 0) return;
+    const std::string line = editor_saved_vehicle_line(waiting.front().c_str(), "converted");
+    waiting.erase(waiting.begin());
+    gui_message_box(root, &scenery_import_answer_window(), "Vehicle converted", line.c_str(), kMessageBoxMessage, 0,
+                    "");
 }

@@ -143,6 +143,9 @@ SceneryTablesEdit& scenery_tables_edit();
 inline constexpr int32_t kReloadSceneryTag = 2, kSaveChangesTag = 3;
 /// A typed number as the windows read it: atof, and 0 for one that is not finite.
 [[nodiscard]] float editor_entry_number(const GuiControl* entry);
+/// Whether the user changed an entry a window filled with `shown` (a value its list
+/// shows rounded): only then does Apply set the value, so one never typed keeps its digits.
+[[nodiscard]] bool editor_entry_typed(const GuiControl* entry, const std::string& shown);
 /// Shows the picture of a texture or array file looked for in scenery\<current>,
 /// then in `other`; the picture stays as it was when neither holds it.
 void editor_show_table_picture(GuiControl* picture, const char* file, const char* other);

@@ -23,6 +23,10 @@ float editor_entry_number(const GuiControl* entry) {
     return float(v);
 }
 
+bool editor_entry_typed(const GuiControl* entry, const std::string& shown) {
+    return entry && shown != (entry->text ? entry->text : "");
+}
+
 void editor_show_table_picture(GuiControl* picture, const char* file, const char* other) {
     if (!picture || !file || !*file) return;
     char folder[kProxyNameSize + 16];

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/app.h"
 #include "app/file_helpers.h"
@@ -32,6 +33,7 @@ struct TextureWindow {
     SceneryTablesLayout l;
     GuiWindow* slider = nullptr;
     GuiControl* entries[5] = {};
+    std::string shown[5];  // what each entry was given from the class: Apply leaves those alone
 };
 
 Land& land() { return *neighbours().land; }
@@ -76,19 +78,24 @@ void show_slider(TextureWindow& ui, float value) {
     ui.slider->gui_set_slider_value(value);
 }
 
+// Only the fields the user changed are set: the entries show rounded values, and
+// one left as shown keeps the class's own value to its last digit.
 void apply_changes(TextureWindow& ui) {
     const int32_t i = ui.l.used->gui_selected_list_index();
     LandTextureClass c;
     if (!land().land_texture_class(i, c)) return;
     const float cell = land().land_cell_size();
-    const float min_slope = editor_entry_number(ui.entries[2]) * cell;
-    const float max_slope = editor_entry_number(ui.entries[3]) * cell;
-    c.min_altitude = editor_entry_number(ui.entries[0]);
-    c.max_altitude = editor_entry_number(ui.entries[1]);
-    c.min_slope = min_slope * min_slope;
-    c.max_slope = max_slope * max_slope;
-    c.probability = editor_entry_number(ui.entries[4]);
-    if (!land().land_set_texture_class(i, c)) return;
+    float* const fields[5] = {&c.min_altitude, &c.max_altitude, &c.min_slope, &c.max_slope, &c.probability};
+    bool any = false;
+    for (int k = 0; k < 5; ++k) {
+        if (!editor_entry_typed(ui.entries[k], ui.shown[k])) continue;
+        const float v = editor_entry_number(ui.entries[k]);
+        // The class keeps a slope as the square of its height step across one cell.
+        *fields[k] = k == 2 || k == 3 ? (v * cell) * (v * cell) : v;
+        any = true;
+    }
+    if (!any || !land().land_set_texture_class(i, c)) return;
+    for (int k = 0; k < 5; ++k) ui.shown[k] = ui.entries[k]->text ? ui.entries[k]->text : "";
     land().land_apply_texture_classes();
 }
 
@@ -170,6 +177,7 @@ void show_class(TextureWindow& ui, int32_t i) {
         char text[32];
         std::snprintf(text, sizeof text, k < 2 ? "%3.1f" : "%4.2f", double(values[k]));
         ui.entries[k]->gui_set_text(text);
+        ui.shown[k] = text;
     }
 }
 

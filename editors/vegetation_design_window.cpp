@@ -30,6 +30,7 @@ struct VegetationWindow {
     SceneryTablesLayout l;
     GuiWindow* classes = nullptr;
     GuiControl* entries[4] = {};
+    std::string shown[4];  // what each entry was given from the array: Apply leaves those alone
 };
 
 Land& land() { return *neighbours().land; }
@@ -73,12 +74,13 @@ void apply_changes(VegetationWindow& ui) {
     LandVegetationArray a;
     const int32_t i = ui.l.used->gui_selected_list_index();
     if (land().land_vegetation_array(i, a)) {
-        a.width = editor_entry_number(ui.entries[0]);
-        a.height = editor_entry_number(ui.entries[1]);
-        a.size = editor_entry_number(ui.entries[2]);
-        a.elements = editor_entry_number(ui.entries[3]);
+        // The entries show one decimal: a field left as shown keeps the array's own value.
+        float* const fields[4] = {&a.width, &a.height, &a.size, &a.elements};
+        for (int k = 0; k < 4; ++k)
+            if (editor_entry_typed(ui.entries[k], ui.shown[k])) *fields[k] = editor_entry_number(ui.entries[k]);
         a.class_mask = scenery_tables_edit().class_mask;
-        (void)land().land_set_vegetation_array(i, a);
+        if (land().land_set_vegetation_array(i, a))
+            for (int k = 0; k < 4; ++k) ui.shown[k] = ui.entries[k]->text ? ui.entries[k]->text : "";
     }
     land().land_place_vegetation();
 }
@@ -113,6 +115,7 @@ void show_array(VegetationWindow& ui, int32_t i) {
         char text[32];
         std::snprintf(text, sizeof text, "%3.1f", double(values[k]));
         ui.entries[k]->gui_set_text(text);
+        ui.shown[k] = text;
     }
     scenery_tables_edit().class_mask = a.class_mask;
     fill_classes(ui);

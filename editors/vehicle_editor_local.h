@@ -65,9 +65,10 @@ void editor_hold_simulation(uint8_t page, bool hold);
 
 /// Where the saved line starts to say how to put the vehicle on a side list.
 inline constexpr const char* kSideListHint = ": to fly it from Free Flight, add the line \"";
-/// The line shown after a vehicle is saved: its name, and, while neither side
-/// list names it, how to add it so that Free Flight offers it.
-std::string editor_saved_vehicle_line(const char* name);
+/// The line shown after a vehicle is saved (or, with `done` "converted", converted
+/// from an older folder): its name and `done`, and, while neither side list names
+/// it, how to add it so that Free Flight offers it.
+std::string editor_saved_vehicle_line(const char* name, const char* done = "saved");
 /// Both look angles of the chase view the editor pages move the camera out to, radians.
 inline constexpr float kEditorChaseLook = 0.5f;
 /// With the camera in the player's cockpit, it moves out to the chase view on

@@ -133,8 +133,8 @@ void editor_hold_simulation(uint8_t page, bool hold) {
     else if (before != 0) a.paused = run.user_paused;
 }
 
-std::string editor_saved_vehicle_line(const char* name) {
-    std::string line = std::string(name) + " saved";
+std::string editor_saved_vehicle_line(const char* name, const char* done) {
+    std::string line = std::string(name) + " " + done;
     if (!side_list_names("vehicles\\allied.txt", name) && !side_list_names("vehicles\\axis.txt", name))
         line += std::string(kSideListHint) + name + "\" to vehicles\\allied.txt or vehicles\\axis.txt";
     return line;

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/message_queue.h"
 #include "app/scene_forwarding.h"
 #include "editors/editors.h"
+#include "editors/editors_local.h"
 #include "editors/vehicle_editor_local.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/gui_state.h"
@@ -28,6 +30,7 @@ struct ElementsWindow {
     GuiWindow* elements = nullptr;
     GuiWindow* settings = nullptr;
     GuiControl* entry = nullptr;
+    std::string shown_value;  // what the entry or the choice was given from the list
     GuiWindow* jog = nullptr;
     GuiWindow* choice = nullptr;
     const Vehicle* shown = nullptr;
@@ -126,6 +129,7 @@ void pick_setting(ElementsWindow& p) {
     const std::string line = editor_selected_text(p.settings);
     const size_t eq = line.find("= ");
     const std::string value = eq == std::string::npos ? "" : line.substr(eq + 2);
+    p.shown_value = value;
     p.entry->gui_set_text(value.c_str());
     if (line.find("[motor_type]") != std::string::npos) {
         show_choice(p, kMotorWords, sizeof kMotorWords / sizeof kMotorWords[0], value);
@@ -153,6 +157,10 @@ void selection(GuiWindow& w, ElementsWindow& p) {
 void apply(ElementsWindow& p) {
     const std::string line = editor_selected_text(p.settings);
     if (!line.empty()) {
+        // The list shows two decimals: a value shown and not typed over (or a word
+        // not chosen anew) keeps all its digits. A jog has set its value already.
+        const bool changed = p.choice->open ? choice_text(p) != p.shown_value : editor_entry_typed(p.entry, p.shown_value);
+        if (!changed) return;
         VehicleEdit edit;
         edit.action = VehicleEditAction::apply_element;
         edit.key = line;
@@ -217,6 +225,7 @@ bool save(GuiWindow& w, ElementsWindow& p) {
     edit.action = VehicleEditAction::save_elements;
     if (editor_save(w, edit, "elements.cfg")) {
         p.unsaved.changed = false;
+        post_message("[elements.cfg] saved");
         return true;
     }
     if (!edit.text.empty()) {

@@ -6,6 +6,7 @@
 
 #include "app/scene_forwarding.h"
 #include "editors/editors.h"
+#include "editors/editors_local.h"
 #include "editors/vehicle_editor_local.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/gui_state.h"
@@ -20,6 +21,7 @@ struct PropertiesWindow {
     GuiControl* picture = nullptr;
     GuiWindow* list = nullptr;
     GuiControl* entry = nullptr;
+    std::string shown_value;         // what the entry was given from the list: Apply leaves it alone
     const Vehicle* shown = nullptr;  // the vehicle shown; null forces a refresh
     bool refresh = true;
     EditorUnsaved unsaved;
@@ -73,7 +75,9 @@ void selection(GuiWindow& w, PropertiesWindow& p) {
     if (w.gui_active_child() != p.list) return;
     const std::string line = editor_selected_text(p.list);
     const size_t eq = line.find("= ");
-    if (eq != std::string::npos) p.entry->gui_set_text(line.substr(eq + 2).c_str());
+    if (eq == std::string::npos) return;
+    p.shown_value = line.substr(eq + 2);
+    p.entry->gui_set_text(p.shown_value.c_str());
 }
 
 void activate(GuiWindow& w, PropertiesWindow& p) {
@@ -85,6 +89,8 @@ void activate(GuiWindow& w, PropertiesWindow& p) {
         const std::string line = editor_selected_text(p.list);
         const size_t eq = line.find('=');
         if (eq == std::string::npos) return;
+        // The list shows two decimals: a value shown and not typed over keeps all its digits.
+        if (!editor_entry_typed(p.entry, p.shown_value)) return;
         VehicleEdit edit;
         edit.action = VehicleEditAction::apply_property;
         edit.key = line.substr(0, eq);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/glyphs.h"
+
 /// Writes a 32-bit integer little-endian at `at`.
 inline void pack_u32(uint8_t* out, size_t at, uint32_t v) {
     out[at] = static_cast<uint8_t>(v);
@@ -46,5 +48,19 @@ inline bool unpack_text(const uint8_t* in, size_t at, size_t size, char* out) {
     const void* end = std::memchr(in + at, 0, size);
     if (!end) return false;
     std::memcpy(out, in + at, static_cast<const uint8_t*>(end) - (in + at) + 1);
+    return true;
+}
+/// As unpack_text, for a text that is shown (chat, player names): the bytes that
+/// are controls in the game's code page go (C0, DEL and the undefined C1 codes),
+/// and a line break or tab becomes one blank, so a line cannot draw over the next.
+inline bool unpack_shown_text(const uint8_t* in, size_t at, size_t size, char* out) {
+    if (!unpack_text(in, at, size, out)) return false;
+    size_t n = 0;
+    for (const char* c = out; *c; ++c) {
+        const uint32_t code = cp1252_to_unicode(static_cast<uint8_t>(*c));
+        if (code >= 0x20 && (code < 0x7F || code >= 0xA0)) out[n++] = *c;
+        else if (*c >= '\t' && *c <= '\r' && n > 0 && out[n - 1] != ' ') out[n++] = ' ';
+    }
+    out[n] = '\0';
     return true;
 }

@@ -13,7 +13,6 @@
 #include "network/game_session_local.h"
 #include "network/tracker_local.h"
 #include "platform/files.h"
-#include "platform/platform_log.h"
 
 namespace {
 
@@ -81,6 +80,8 @@ bool GameSession::net_start_session(bool host, const char* call_sign, const char
     store_.clear();
     departed_.clear();
     lag_.clear();
+    chat_.clear();
+    told_.clear();
     list_received_ = false;
     pinged_ = false;
     std::snprintf(port_text_, sizeof port_text_, "%s", port ? port : "");
@@ -118,12 +119,18 @@ void GameSession::mesh_joined() {
     world_.net_world_say("Session is active you are logged in", kSessionSound);
 }
 
-void GameSession::mesh_join_failed(const char* why) {
-    platform_log("netplay: the join failed: %s", why);
+void GameSession::mesh_join_failed(const char* why, bool refused) {
+    log().net_log("netplay: the join failed: %s", why);
     joining_ = false;
     world_.net_world_join_timer(false);
     net_close_session();
-    world_.net_world_notice("Cennection Failed", "No session was found", kSessionSound);
+    // A host that refused says why; one that never answered is, to the player, no session.
+    world_.net_world_notice("Cennection Failed", refused ? why : "No session was found", kSessionSound);
+}
+
+// A joiner brings its vehicle: a slot for it beside those kept for the players still waiting for theirs.
+bool GameSession::mesh_room_for_player() {
+    return world_.net_world_vehicle_count() + without_vehicle(0) < kNetTableVehicles;
 }
 
 void GameSession::mesh_player_added(const MeshPlayer& player, bool local) {
@@ -137,17 +144,26 @@ void GameSession::mesh_player_removed(const MeshPlayer& player) {
     char line[kMessageLineChars + 1];
     std::snprintf(line, sizeof line, "%s has left the game", player.name);
     world_.net_world_say(line, kSessionSound);
+    if (const auto c = chat_.find(player.id); c != chat_.end() && c->second.dropped)
+        say("%.39s sent %u chat lines too fast; they were not shown", player.name, static_cast<unsigned>(c->second.dropped));
     departed_.push_back(player.id);
     lag_.erase(player.id);
+    chat_.erase(player.id);
+    told_.erase(player.id);
 }
 
 // The session goes on under this side: new players find it through the tracker
-// and on the port it serves.
+// and on the port it serves. The host that left told the tracker its session
+// ended, and a tracker knows a host by its address alone: when both play on one
+// machine or behind one router, that end can come after this start and take
+// the session off the list, so it is announced once more a little later.
 void GameSession::mesh_became_host() {
     host_ = true;
     world_.net_world_say("You are now the host", kSessionSound);
     std::snprintf(port_text_, sizeof port_text_, "%u", static_cast<unsigned>(mesh_.mesh_serving_port()));
     tracker_update(port_text_);
+    reannounce_at_ = world_.net_world_tick() + kTrackerReannounce;
+    if (reannounce_at_ == 0) reannounce_at_ = 1;
 }
 
 void GameSession::net_close_session() {
@@ -156,6 +172,7 @@ void GameSession::net_close_session() {
     if (!mesh_.mesh_open() && !active) return;
     mesh_.mesh_close();
     active = 0;
+    reannounce_at_ = 0;
     queue_.clear();
     store_.clear();
     list_received_ = false;
@@ -269,6 +286,12 @@ void GameSession::net_send_new_vehicle(Vehicle& vehicle) {
     NetRecord r;
     r.type = kRecordNewVehicle;
     world_.net_world_describe(vehicle, r.vehicles[0]);
+    // The others take no more of a joined player's vehicles than the bound: past it this side says so.
+    if (!host_ && vehicles_of(mesh_.mesh_local_id()) > kMaxPlayerVehicles) {
+        say("The others do not see your %.40s: a player may fly %d vehicles at most", r.vehicles[0].load_name,
+            kMaxPlayerVehicles);
+        return;
+    }
     send(0, r);
 }
 
@@ -303,38 +326,41 @@ float GameSession::lag_of(uint32_t player) const {
 void GameSession::receive(uint32_t sender, const uint8_t* bytes, size_t size) {
     if (!active || world_.net_world_leaving()) return;
     if (sender == 0 || sender == mesh_.mesh_local_id() || !mesh_.mesh_player(sender)) {
-        platform_log("netplay: dropped a record from %u, who is no player", static_cast<unsigned>(sender));
+        log().net_log("netplay: dropped a record from %u, who is no player", static_cast<unsigned>(sender));
         return;
     }
     auto r = std::make_unique<NetRecord>();
     const char* why = nullptr;
     if (!net_record_read(bytes, size, *r, &why)) {
-        char what[96];
-        std::snprintf(what, sizeof what, "record %d (%s)", static_cast<int>(size >= 4 ? unpack_i32(bytes, 0) : 0),
-                      why ? why : "malformed");
-        mesh_.mesh_dropped(sender, what);
+        mesh_.mesh_dropped(sender, "record %d (%s)", static_cast<int>(size >= 4 ? unpack_i32(bytes, 0) : 0),
+                           why ? why : "malformed");
         return;
     }
     const char* name = name_of(sender);
     switch (r->type) {
-    case kRecordChat: say("%.39s - %s", name, r->chat); break;
+    case kRecordChat: take_chat(sender, r->chat); break;
     case kRecordCamera:
     case kRecordWeather:
     case kRecordWaypoints:
     case kRecordVehicleList:
         if (sender != mesh_.mesh_host_id()) {
-            char what[64];
-            std::snprintf(what, sizeof what, "record %d, which only the host sends", static_cast<int>(r->type));
-            mesh_.mesh_dropped(sender, what);
+            mesh_.mesh_dropped(sender, "record %d, which only the host sends", static_cast<int>(r->type));
             break;
         }
         queue(sender, *r);
         break;
     case kRecordRemoveVehicle: queue(sender, *r); break;
-    case kRecordNewVehicle:
-        if (static_cast<int>(store_.size()) < kRecordQueueSize) store_.push_back({sender, std::move(r)});
-        else platform_log("netplay: the new-vehicle store is full; a vehicle of [%s] dropped", name);
+    case kRecordNewVehicle: {
+        // What waits counts too, so that a burst cannot pass the bound before its first vehicle is added.
+        int waiting = 0;
+        for (const Queued& q : store_) waiting += q.sender == sender;
+        for (const Queued& q : queue_) waiting -= q.sender == sender && q.record->type == kRecordRemoveVehicle;
+        if (sender != mesh_.mesh_host_id() && vehicles_of(sender) + waiting >= kMaxPlayerVehicles)
+            refuse_vehicle(sender, r->vehicles[0].load_name, Refusal::player_bound);
+        else if (static_cast<int>(store_.size()) < kRecordQueueSize) store_.push_back({sender, std::move(r)});
+        else log().net_log("netplay: the new-vehicle store is full; a vehicle of [%s] dropped", name);
         break;
+    }
     case kRecordVehicleState:
         if (Vehicle* v = first_owned_by(sender))
             v->vehicle_apply_network_state(r->state, kVehicleStateBytes, sender, name, lag_of(sender));
@@ -368,6 +394,38 @@ void GameSession::receive(uint32_t sender, const uint8_t* bytes, size_t size) {
     }
 }
 
+// Each player's chat is shown at the pace people type: a few lines at once, then one a
+// second; what comes faster is counted, and said in one line once it stops.
+void GameSession::take_chat(uint32_t sender, const char* text) {
+    const uint32_t now = world_.net_world_tick();
+    const auto [it, fresh] = chat_.try_emplace(sender);
+    ChatBudget& c = it->second;
+    if (fresh) c.earned = now;
+    while (c.lines < kChatBurst && now - c.earned >= kChatLineInterval) {
+        ++c.lines;
+        c.earned += kChatLineInterval;
+    }
+    if (c.lines == kChatBurst) c.earned = now;
+    if (c.lines > 0) {
+        --c.lines;
+        say("%.39s - %s", name_of(sender), text);
+        return;
+    }
+    if (c.dropped++ == 0) c.first_drop = now;
+    c.last_drop = now;
+}
+
+// The count of a flood is said when it has paused for a line's time, or once a minute while it goes on.
+void GameSession::count_chat() {
+    const uint32_t now = world_.net_world_tick();
+    for (auto& [player, c] : chat_)
+        if (c.dropped && (now - c.last_drop >= kChatLineInterval || now - c.first_drop >= kNetLogWindow)) {
+            say("%.39s sent %u chat lines too fast; they were not shown", name_of(player),
+                static_cast<unsigned>(c.dropped));
+            c.dropped = 0;
+        }
+}
+
 void GameSession::queue(uint32_t sender, const NetRecord& record) {
     // A newer camera, weather, waypoint or list record of a sender replaces its queued one,
     // so a burst of weather cannot push the join's records out.
@@ -381,6 +439,55 @@ void GameSession::queue(uint32_t sender, const NetRecord& record) {
     queue_.push_back({sender, std::make_unique<NetRecord>(record)});
 }
 
+int GameSession::vehicles_of(uint32_t player) {
+    const uint32_t owner = player == mesh_.mesh_local_id() ? 0 : player;
+    int n = 0;
+    for (int i = 0; i < world_.net_world_vehicle_count(); ++i)
+        if (Vehicle* v = world_.net_world_vehicle(i); v && v->net_player == owner) ++n;
+    return n;
+}
+
+// Players that will bring a vehicle and have none here yet: every one but the host (which
+// may fly none) and `except`.
+int GameSession::without_vehicle(uint32_t except) {
+    int n = 0;
+    for (const MeshPlayer& p : mesh_.mesh_players())
+        if (p.id != except && p.id != mesh_.mesh_host_id() && vehicles_of(p.id) == 0) ++n;
+    return n;
+}
+
+GameSession::Refusal GameSession::vehicle_refusal(uint32_t owner) {
+    const int owned = vehicles_of(owner);
+    // The host's vehicles are the world's own (a situation's computer pilots too): only the table bounds them.
+    if (owner != mesh_.mesh_host_id() && owned >= kMaxPlayerVehicles) return Refusal::player_bound;
+    // A player's first vehicle takes the slot kept for it; any other leaves one for each player still waiting.
+    const int kept = owned == 0 ? 0 : without_vehicle(owner);
+    if (world_.net_world_vehicle_count() + kept >= kNetTableVehicles) return Refusal::table_full;
+    return Refusal::none;
+}
+
+// Both sides say it: this one on its message line, the owner's through a chat line from this side.
+// A player that keeps sending is told again once a minute at most; the log counts the rest.
+void GameSession::refuse_vehicle(uint32_t owner, const char* load_name, Refusal why) {
+    char reason[64];
+    switch (why) {
+    case Refusal::player_bound:
+        std::snprintf(reason, sizeof reason, "a player may fly %d vehicles at most", kMaxPlayerVehicles);
+        break;
+    case Refusal::table_full: std::snprintf(reason, sizeof reason, "the vehicle table is full"); break;
+    default: std::snprintf(reason, sizeof reason, "it does not load"); break;
+    }
+    log().net_log("netplay: the %s of [%s] is not added: %s", load_name, name_of(owner), reason);
+    const uint32_t now = world_.net_world_tick();
+    if (const auto told = told_.find(owner); told != told_.end() && now - told->second < kRefusalRepeat) return;
+    told_[owner] = now;
+    say("%.39s's %.40s is not added: %s", name_of(owner), load_name, reason);
+    NetRecord r;
+    r.type = kRecordChat;
+    std::snprintf(r.chat, sizeof r.chat, "Your %.40s is not added here: %.60s", load_name, reason);
+    send(owner, r);
+}
+
 Vehicle* GameSession::first_owned_by(uint32_t player) {
     for (int i = 0; i < world_.net_world_vehicle_count(); ++i)
         if (Vehicle* v = world_.net_world_vehicle(i); v && v->net_player == player) return v;
@@ -390,7 +497,12 @@ Vehicle* GameSession::first_owned_by(uint32_t player) {
 // ---- The frame step ----
 
 void GameSession::net_frame_step() {
+    log().net_log_step(world_.net_world_tick());
     tracker_answers();
+    if (reannounce_at_ && active && static_cast<int32_t>(world_.net_world_tick() - reannounce_at_) >= 0) {
+        reannounce_at_ = 0;
+        tracker_update(port_text_);
+    }
     if (mesh_.mesh_open()) mesh_.mesh_step(world_.net_world_tick());
     if (active) {
         if (!store_.empty()) {
@@ -407,6 +519,7 @@ void GameSession::net_frame_step() {
     for (const uint32_t id : departed_)
         while (Vehicle* v = first_owned_by(id)) world_.net_world_remove(*v);
     departed_.clear();
+    count_chat();
     if (list_received_) place_own_vehicle();
 }
 
@@ -435,11 +548,16 @@ void GameSession::apply(uint32_t sender, const NetRecord& r) {
     }
     case kRecordVehicleList: apply_vehicle_list(r); break;
     case kRecordNewVehicle: {
+        if (const Refusal why = vehicle_refusal(sender); why != Refusal::none) {
+            refuse_vehicle(sender, r.vehicles[0].load_name, why);
+            break;
+        }
         char line[kMessageLineChars + 1];
         std::snprintf(line, sizeof line, "Loading Vehicle [%s]", r.vehicles[0].load_name);
         world_.net_world_loading(line);
-        (void)world_.net_world_add(r.vehicles[0], sender);
+        const bool added = world_.net_world_add(r.vehicles[0], sender) != nullptr;
         world_.net_world_loading(nullptr);
+        if (!added) refuse_vehicle(sender, r.vehicles[0].load_name, Refusal::not_loaded);
         break;
     }
     case kRecordRemoveVehicle:
@@ -459,9 +577,7 @@ bool GameSession::place_ok(uint32_t sender, const NetRecord& r) {
         for (int i = 0; i < std::max(r.vehicle_count, r.type == kRecordNewVehicle ? 1 : 0); ++i)
             ok = ok && world_.net_world_place_ok(r.vehicles[i].longitude, r.vehicles[i].latitude);
     if (!ok) {
-        char what[64];
-        std::snprintf(what, sizeof what, "record %d with a place outside the scenery", static_cast<int>(r.type));
-        mesh_.mesh_dropped(sender, what);
+        mesh_.mesh_dropped(sender, "record %d with a place outside the scenery", static_cast<int>(r.type));
     }
     return ok;
 }
@@ -500,8 +616,12 @@ void GameSession::keep_own_vehicles(const NetRecord& list) {
 
 void GameSession::place_own_vehicle() {
     list_received_ = false;
+    const bool full = world_.net_world_vehicle_count() >= kNetTableVehicles;
     Vehicle* v = world_.net_world_add_own(receiver_slot_);
-    if (!v) return;
+    if (!v) {
+        say("Your vehicle is not added: %s", full ? "the vehicle table is full" : "it does not load");
+        return;
+    }
     net_send_new_vehicle(*v);
 }
 
@@ -512,7 +632,7 @@ void GameSession::net_set_tracker_url(const char* url) {
     // A cut address would ask another page, or another host: the one in use stays.
     const size_t length = std::strlen(url);
     if (length >= sizeof tracker_url_) {
-        platform_log("netplay: a tracker address of %zu characters is too long; [%s] kept", length, tracker_url_);
+        log().net_log("netplay: a tracker address of %zu characters is too long; [%s] kept", length, tracker_url_);
         return;
     }
     std::memcpy(tracker_url_, url, length + 1);
@@ -525,7 +645,7 @@ void GameSession::tracker_update(const char* port) {
     const MeshPlayer* self = mesh_.mesh_player(mesh_.mesh_local_id());
     if (!tracker_build_request(url, sizeof url, tracker_url_, active != 0, self ? self->name : "",
                                world_.net_world_session_name(), port)) {
-        platform_log("Could not update tracker [%s]", tracker_url_);
+        log().net_log("Could not update tracker [%s]", tracker_url_);
         return;
     }
     tracker_.tracker_ask(url);
@@ -535,7 +655,7 @@ void GameSession::tracker_answers() {
     char url[kTrackerRequestSize];
     bool failed = false;
     while (tracker_.tracker_failed(url, sizeof url)) {
-        platform_log("Could not update tracker [%s]", url);
+        log().net_log("Could not update tracker [%s]", url);
         failed = true;
     }
     if (failed) world_.net_world_say("The tracker did not answer", -1);
@@ -560,7 +680,7 @@ TrackerList GameSession::net_tracker_list(char* buffer, size_t& length) {
     }
     list_waiting_ = false;
     if (!answered) {
-        platform_log("Could not connect to tracker [%s]", tracker_url_);
+        log().net_log("Could not connect to tracker [%s]", tracker_url_);
         length = 0;
         return TrackerList::kFailed;
     }

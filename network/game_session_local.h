@@ -21,6 +21,13 @@ inline constexpr int kRecordQueueSize = 12;
 inline constexpr uint64_t kJoinTimerId = 100;
 /// Bytes of the tracker URL, with the terminator.
 inline constexpr int kTrackerUrlSize = 256;
+/// Chat lines a player may send at once, and the time in which it earns one more, ms.
+inline constexpr int kChatBurst = 5;
+inline constexpr uint32_t kChatLineInterval = 1000;
+/// A player whose vehicle is not added is told again at most this often, ms.
+inline constexpr uint32_t kRefusalRepeat = 60000;
+/// After taking over, the session is announced to the tracker again this much later, ms.
+inline constexpr uint32_t kTrackerReannounce = 5000;
 
 class GameSession final : public NetSession, private MeshListener {
 public:
@@ -81,7 +88,8 @@ private:
     void mesh_player_removed(const MeshPlayer& player) override;
     void mesh_became_host() override;
     void mesh_joined() override;
-    void mesh_join_failed(const char* why) override;
+    void mesh_join_failed(const char* why, bool refused) override;
+    bool mesh_room_for_player() override;
     void mesh_received(uint32_t sender, const uint8_t* bytes, size_t size) override { receive(sender, bytes, size); }
 
     void send(uint32_t target, const NetRecord& record);
@@ -98,6 +106,14 @@ private:
     bool place_ok(uint32_t sender, const NetRecord& record);
     void keep_own_vehicles(const NetRecord& list);
     const char* name_of(uint32_t player) const;
+    NetLog& log() { return mesh_.mesh_log(); }
+    int vehicles_of(uint32_t player);
+    int without_vehicle(uint32_t except);
+    enum class Refusal { none, player_bound, table_full, not_loaded };
+    Refusal vehicle_refusal(uint32_t owner);
+    void refuse_vehicle(uint32_t owner, const char* load_name, Refusal why);
+    void take_chat(uint32_t sender, const char* text);
+    void count_chat();
 
     NetWorld& world_;
     PeerMesh mesh_;
@@ -105,6 +121,7 @@ private:
     bool joining_ = false;
     bool tracker_enabled_ = true;
     bool list_waiting_ = false;  // a list was asked of the tracker and not yet taken
+    uint32_t reannounce_at_ = 0;  // when to announce the session taken over again (0: not)
     char tracker_url_[kTrackerUrlSize] = {};
     char port_text_[16] = {};
     uint32_t last_notice_ = 0;
@@ -116,5 +133,13 @@ private:
     std::deque<Queued> store_;   // newest at the back
     std::vector<uint32_t> departed_;
     std::map<uint32_t, float> lag_;
+    // Each player's chat: lines it may send now, when it earned the last, and what was not shown.
+    struct ChatBudget {
+        int lines = kChatBurst;
+        uint32_t earned = 0, first_drop = 0, last_drop = 0;
+        uint32_t dropped = 0;
+    };
+    std::map<uint32_t, ChatBudget> chat_;
+    std::map<uint32_t, uint32_t> told_;  // player, when it was last told a vehicle of it was not added
     TrackerWorker tracker_;
 };

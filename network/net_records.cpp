@@ -216,7 +216,7 @@ bool read_checked(const uint8_t* bytes, size_t size, NetRecord& r) {
     Reader rd{bytes};
     switch (r.type) {
     case kRecordChat:
-        if (!unpack_text(bytes, 4, kChatTextSize, r.chat)) return drop(r.type, "text not terminated");
+        if (!unpack_shown_text(bytes, 4, kChatTextSize, r.chat)) return drop(r.type, "text not terminated");
         break;
     case kRecordCamera: {
         rd.f32(4, r.longitude), rd.f32(8, r.latitude), rd.f32(12, r.altitude);

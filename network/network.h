@@ -16,6 +16,10 @@ class NetLink;
 
 /// Bytes of a vehicle load name, with the terminator.
 inline constexpr int kLoadNameSize = 80;
+/// Vehicles a world's table holds at most (the scene's 24 slots keep one free).
+inline constexpr int kNetTableVehicles = 23;
+/// Vehicles a joined player may have in a session: its own, and what it tows or launches.
+inline constexpr int kMaxPlayerVehicles = 3;
 
 /// Weather, time, clouds, thermals and sea as record 12 carries them.
 struct WeatherValues {

@@ -12,7 +12,6 @@
 
 #include "network/byte_pack_local.h"
 #include "network/peer_mesh_local.h"
-#include "platform/platform_log.h"
 
 namespace {
 
@@ -29,12 +28,13 @@ constexpr size_t kPlayerEntry = 4 + 4 + 4 + kMeshNameSize;  // id, host, port, n
 constexpr uint8_t kSearch = '?', kAnswer = '!';
 
 // Why the host refused a join, in the word after the refusal's kind.
-enum Refusal : uint32_t { kRefusedFull = 1, kRefusedVersion = 2 };
+enum Refusal : uint32_t { kNotRefused = 0, kRefusedFull = 1, kRefusedVersion = 2, kRefusedNoRoom = 3 };
 
 const char* refusal_text(uint32_t why) {
     switch (why) {
     case kRefusedFull: return "The session is full";
     case kRefusedVersion: return "The session speaks another version";
+    case kRefusedNoRoom: return "The session has no room for another vehicle";
     default: return "The session refused the join";
     }
 }
@@ -61,7 +61,7 @@ bool unpack_player(const uint8_t* in, size_t at, MeshPlayer& p) {
     p.address.host = unpack_u32(in, at + 4);
     const uint32_t port = unpack_u32(in, at + 8);
     p.address.port = static_cast<uint16_t>(port);
-    return p.id != 0 && port <= 65535 && unpack_text(in, at + 12, kMeshNameSize, p.name);
+    return p.id != 0 && port <= 65535 && unpack_shown_text(in, at + 12, kMeshNameSize, p.name);
 }
 
 std::vector<uint8_t> message(uint32_t kind, size_t size) {
@@ -102,7 +102,7 @@ bool PeerMesh::mesh_join(const char* address, uint16_t port, const char* name, u
     NetAddress to;
     const bool search = !address || !address[0];
     if (!net_address_resolve(search ? broadcast : address, to)) {
-        platform_log("netplay: no such host [%s]", search ? broadcast : address);
+        log_.net_log("netplay: no such host [%s]", search ? broadcast : address);
         return false;
     }
     session_port_ = to.port = port ? port : kMeshDefaultPort;
@@ -128,6 +128,7 @@ bool PeerMesh::mesh_join(const char* address, uint16_t port, const char* name, u
 }
 
 void PeerMesh::mesh_step(uint32_t now) {
+    log_.net_log_step(now);
     if (!open_) return;
     now_ = now;
     if (state_ == State::searching && now - last_search_ >= kMeshSearchInterval) {
@@ -164,7 +165,7 @@ void PeerMesh::expire(uint32_t now) {
             continue;
         }
         if (!s.refused)
-            platform_log("netplay: closed link %u: it did not say who it is within %u ms", static_cast<unsigned>(s.link),
+            log_.net_log("netplay: closed link %u: it did not say who it is within %u ms", static_cast<unsigned>(s.link),
                          static_cast<unsigned>(kMeshHelloTimeout));
         close_link(s.link);
     }
@@ -174,7 +175,7 @@ void PeerMesh::expire(uint32_t now) {
             ++i;
             continue;
         }
-        platform_log("netplay: [%s] never linked with this side within %u ms; it leaves the table", p.name,
+        log_.net_log("netplay: [%s] never linked with this side within %u ms; it leaves the table", p.name,
                      static_cast<unsigned>(kMeshLinkTimeout));
         remove_player(p.id);
     }
@@ -199,13 +200,27 @@ void PeerMesh::on_connected(const NetLinkEvent& e) {
         }
     // Someone opened a link to us: it must speak our protocol, and say who it is next.
     if (e.data != kMeshProtocolVersion || state_ != State::joined) {
-        platform_log("netplay: refused a peer of protocol %08x", static_cast<unsigned>(e.data));
+        log_.net_log("netplay: refused a peer of protocol %08x", static_cast<unsigned>(e.data));
         link_->link_drop(e.link);
         return;
     }
     Stranger s;
     s.link = e.link;
+    s.host = link_->link_remote(e.link).host;
     s.since = now_;
+    // A joiner says who it is within a round trip: more links than a few that have not, from one
+    // address or in all, are somebody holding the endpoint's room.
+    const auto same = std::count_if(strangers_.begin(), strangers_.end(), [&](const Stranger& t) { return t.host == s.host; });
+    const bool crowded = strangers_.size() >= static_cast<size_t>(kMeshStrangers);
+    if (same >= kMeshStrangersPerAddress || crowded) {
+        char from[32];
+        net_address_text(NetAddress{s.host, 0}, from, sizeof from);
+        log_.net_log("netplay: closed link %u from %s at once: %d links %s have not said who they are",
+                     static_cast<unsigned>(e.link), from, static_cast<int>(crowded ? strangers_.size() : same),
+                     crowded ? "in all" : "from there");
+        link_->link_drop(e.link);
+        return;
+    }
     strangers_.push_back(s);
 }
 
@@ -237,7 +252,7 @@ void PeerMesh::lose_link(uint32_t link) {
         if (host_id_ == local_id_) {
             // Joiners look for the session on its port: this side serves there too when it can.
             if (session_port_ && session_port_ != link_->link_port() && !link_->door_open(session_port_))
-                platform_log("netplay: cannot serve on port %u; joiners reach this side on port %u",
+                log_.net_log("netplay: cannot serve on port %u; joiners reach this side on port %u",
                              static_cast<unsigned>(session_port_), static_cast<unsigned>(link_->link_port()));
             listener_->mesh_became_host();
         }
@@ -296,14 +311,14 @@ void PeerMesh::on_control(uint32_t link, uint32_t kind, const uint8_t* bytes, si
         return;
     case kRefused:
         if (!from_host || state_ != State::connecting) break;
-        fail_join(refusal_text(size >= 8 ? unpack_u32(bytes, 4) : 0));
+        fail_join(refusal_text(size >= 8 ? unpack_u32(bytes, 4) : 0), true);
         return;
     case kAdded: {
         MeshPlayer p;
         if (!from_host || state_ != State::joined || size != 8 + kPlayerEntry || !unpack_player(bytes, 8, p)) break;
         if (mesh_player(p.id)) return;
         if (static_cast<int>(players_.size()) >= kMeshMaxPlayers) {
-            platform_log("netplay: the table is full; [%s] announced by the host is not added", p.name);
+            log_.net_log("netplay: the table is full; [%s] announced by the host is not added", p.name);
             return;
         }
         next_id_ = std::max(next_id_, unpack_u32(bytes, 4));
@@ -344,7 +359,7 @@ void PeerMesh::take_linked(uint32_t link, const uint8_t* bytes, size_t size) {
     (void)size;
     const uint32_t id = unpack_u32(bytes, 4);
     char name[kMeshNameSize];
-    if (id == 0 || !unpack_text(bytes, 8, kMeshNameSize, name)) {
+    if (id == 0 || !unpack_shown_text(bytes, 8, kMeshNameSize, name)) {
         refuse_claim(link, id, "a malformed claim");
         return;
     }
@@ -376,25 +391,27 @@ void PeerMesh::bind_claim(uint32_t link, uint32_t id) {
 }
 
 void PeerMesh::refuse_claim(uint32_t link, uint32_t id, const char* why) {
-    platform_log("netplay: refused link %u claiming to be player %u: %s", static_cast<unsigned>(link),
+    log_.net_log("netplay: refused link %u claiming to be player %u: %s", static_cast<unsigned>(link),
                  static_cast<unsigned>(id), why);
     close_link(link);
 }
 
 void PeerMesh::take_hello(uint32_t link, const uint8_t* bytes, size_t size) {
     MeshPlayer p;
-    if (size != 12 + kMeshNameSize || unpack_u32(bytes, 8) > 65535 || !unpack_text(bytes, 12, kMeshNameSize, p.name)) {
-        platform_log("netplay: closed link %u: a malformed hello", static_cast<unsigned>(link));
+    if (size != 12 + kMeshNameSize || unpack_u32(bytes, 8) > 65535 || !unpack_shown_text(bytes, 12, kMeshNameSize, p.name)) {
+        log_.net_log("netplay: closed link %u: a malformed hello", static_cast<unsigned>(link));
         close_link(link);
         return;
     }
     Stranger* s = stranger(link);
-    if (unpack_u32(bytes, 4) != kMeshProtocolVersion || static_cast<int>(players_.size()) >= kMeshMaxPlayers) {
-        const bool full = unpack_u32(bytes, 4) == kMeshProtocolVersion;
-        platform_log("netplay: refused the join of [%s]: %s", p.name,
-                     full ? "the session is full" : "it speaks another version");
+    const Refusal why = unpack_u32(bytes, 4) != kMeshProtocolVersion              ? kRefusedVersion
+                        : static_cast<int>(players_.size()) >= kMeshMaxPlayers ? kRefusedFull
+                        : !listener_->mesh_room_for_player()                   ? kRefusedNoRoom
+                                                                               : kNotRefused;
+    if (why != kNotRefused) {
+        log_.net_log("netplay: refused the join of [%s]: %s", p.name, refusal_text(why));
         std::vector<uint8_t> refused = message(kRefused, 8);
-        pack_u32(refused.data(), 4, full ? kRefusedFull : kRefusedVersion);
+        pack_u32(refused.data(), 4, why);
         send_control(link, refused);
         // The joiner leaves on its own; the link is closed after the hello time-out if it does not.
         if (s) s->refused = true;
@@ -514,48 +531,60 @@ void PeerMesh::send_control(uint32_t link, const std::vector<uint8_t>& bytes) {
     (void)link_->link_send(link, bytes.data(), bytes.size(), true);
 }
 
-// The first few drops of a link are logged one by one, the rest counted, so a
-// flood cannot fill the log and hide what comes after; a link that keeps on is closed.
 void PeerMesh::note_drop(uint32_t link, const char* format, ...) {
+    char what[160];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(what, sizeof what, format, args);
+    va_end(args);
+    count_drop(link, format, what);
+}
+
+void PeerMesh::mesh_dropped(uint32_t player, const char* format, ...) {
+    const MeshPlayer* p = mesh_player(player);
+    if (!p || !p->link || !format) return;
+    char what[160];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(what, sizeof what, format, args);
+    va_end(args);
+    char from[sizeof what + kMeshNameSize + 16];
+    std::snprintf(from, sizeof from, "%s from [%s]", what, p->name);
+    count_drop(p->link, format, from);
+}
+
+// The first few drops of a link are logged one by one (each kind of drop under the
+// log's budget), the rest counted, so a flood cannot fill the log and hide what
+// comes after; a link that keeps on is closed.
+void PeerMesh::count_drop(uint32_t link, const char* kind, const char* what) {
     auto it = std::find_if(drops_.begin(), drops_.end(), [link](const auto& d) { return d.first == link; });
     if (it == drops_.end()) it = drops_.insert(drops_.end(), {link, 0});
     const uint32_t count = ++it->second;
-    if (count <= kMeshDropLogLines) {
-        char what[160];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(what, sizeof what, format, args);
-        va_end(args);
-        platform_log("netplay: dropped %s on link %u", what, static_cast<unsigned>(link));
-    }
+    if (count <= kMeshDropLogLines) log_.net_log_as(kind, "netplay: dropped %s on link %u", what, static_cast<unsigned>(link));
     if (count >= kMeshDropLimit) {
-        platform_log("netplay: closed link %u: it kept sending what is dropped", static_cast<unsigned>(link));
+        log_.net_log("netplay: closed link %u: it kept sending what is dropped", static_cast<unsigned>(link));
         close_link(link);
     }
-}
-
-void PeerMesh::mesh_dropped(uint32_t player, const char* what) {
-    const MeshPlayer* p = mesh_player(player);
-    if (p && p->link) note_drop(p->link, "%s from [%s]", what ? what : "a record", p->name);
 }
 
 void PeerMesh::count_drops(uint32_t link) {
     const auto it = std::find_if(drops_.begin(), drops_.end(), [link](const auto& d) { return d.first == link; });
     if (it == drops_.end()) return;
     if (it->second > kMeshDropLogLines)
-        platform_log("netplay: link %u dropped %u messages in all", static_cast<unsigned>(link),
+        log_.net_log("netplay: link %u dropped %u messages in all", static_cast<unsigned>(link),
                      static_cast<unsigned>(it->second));
     drops_.erase(it);
 }
 
-void PeerMesh::fail_join(const char* why) {
+void PeerMesh::fail_join(const char* why, bool refused) {
     MeshListener* l = listener_;
     mesh_close();
-    if (l) l->mesh_join_failed(why);
+    if (l) l->mesh_join_failed(why, refused);
 }
 
 void PeerMesh::mesh_close() {
     while (!drops_.empty()) count_drops(drops_.front().first);
+    log_.net_log_flush();
     link_->link_close();
     open_ = false;
     state_ = State::idle;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "network/door_link_local.h"
+#include "network/net_log_local.h"
 #include "platform/net_link.h"
 
 /// Players a session holds at most, this side included.
@@ -26,6 +27,10 @@ inline constexpr uint32_t kMeshSearchInterval = 500;
 inline constexpr uint16_t kMeshDefaultPort = 2502;
 /// A link that has not said who it is after this long is closed, ms.
 inline constexpr uint32_t kMeshHelloTimeout = 5000;
+/// Links that have not said who they are, from one address and in all, kept at
+/// most: one address cannot fill the endpoint and keep others' joins out.
+inline constexpr int kMeshStrangersPerAddress = 4;
+inline constexpr int kMeshStrangers = 16;
 /// A player announced by the host that has not linked with this side after this long leaves the table, ms.
 inline constexpr uint32_t kMeshLinkTimeout = 10000;
 /// Dropped messages of a link that are logged one by one; the rest are counted.
@@ -54,8 +59,11 @@ public:
     virtual void mesh_became_host() {}
     /// The join was taken: this side has its id and the table.
     virtual void mesh_joined() {}
-    /// The join was refused, found nobody or had no answer in time; the mesh is closed.
-    virtual void mesh_join_failed(const char* why) { (void)why; }
+    /// The join was refused (`refused`: the host said `why`), found nobody or had no
+    /// answer in time; the mesh is closed.
+    virtual void mesh_join_failed(const char* why, bool refused) { (void)why, (void)refused; }
+    /// On the host: a player who joins now would find room for its vehicle.
+    virtual bool mesh_room_for_player() { return true; }
     /// A record (type 10 and up) arrived from a player of the table.
     virtual void mesh_received(uint32_t sender, const uint8_t* bytes, size_t size) {
         (void)sender, (void)bytes, (void)size;
@@ -85,9 +93,10 @@ public:
     bool mesh_send(uint32_t player, const uint8_t* bytes, size_t size, bool reliable);
     /// Leaves at once: every link closed, the table emptied.
     void mesh_close();
-    /// The session above dropped a record of `player` (`what` says why): counted
-    /// and logged as the mesh's own drops, and the link closed when it keeps on.
-    void mesh_dropped(uint32_t player, const char* what);
+    /// The session above dropped a record of `player` (`format`, printf rules, says
+    /// what; the log counts its lines by it): counted and logged as the mesh's own
+    /// drops, and the link closed when it keeps on.
+    void mesh_dropped(uint32_t player, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     bool mesh_open() const { return open_; }
     bool mesh_joined() const { return state_ == State::joined; }
@@ -106,12 +115,15 @@ public:
     uint16_t mesh_serving_port() const { return link_->door_port() ? link_->door_port() : link_->link_port(); }
     /// Links open to this side that have not said who they are.
     size_t mesh_strangers() const { return strangers_.size(); }
+    /// The budget of the network's log lines, the session's included.
+    NetLog& mesh_log() { return log_; }
 
 private:
     enum class State { idle, searching, connecting, joined };
     // A link opened to this side that has not (yet) been bound to a player.
     struct Stranger {
         uint32_t link = 0;
+        uint32_t host = 0;      // the address it came from
         uint32_t since = 0;     // ms
         uint32_t claim = 0;     // the id it said it is, waiting for the host's announcement
         bool refused = false;   // its join was refused: it only waits to be closed
@@ -126,7 +138,7 @@ private:
     MeshPlayer* add_player(const MeshPlayer& p, bool local);
     void remove_player(uint32_t id);
     MeshPlayer* by_link(uint32_t link);
-    void fail_join(const char* why);
+    void fail_join(const char* why, bool refused = false);
     void send_control(uint32_t link, const std::vector<uint8_t>& bytes);
     void take_linked(uint32_t link, const uint8_t* bytes, size_t size);
     void bind_claim(uint32_t link, uint32_t id);
@@ -134,6 +146,7 @@ private:
     Stranger* stranger(uint32_t link);
     void forget_stranger(uint32_t link);
     void note_drop(uint32_t link, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void count_drop(uint32_t link, const char* kind, const char* what);
     void close_link(uint32_t link);
     void lose_link(uint32_t link);
     void count_drops(uint32_t link);
@@ -154,4 +167,5 @@ private:
     std::vector<MeshPlayer> players_;
     std::vector<Stranger> strangers_;
     std::vector<std::pair<uint32_t, uint32_t>> drops_;  // link, messages dropped
+    NetLog log_;
 };

@@ -25,6 +25,9 @@ SceneFrame* VehicleEffectNodes::effect_flame_create(SceneFrame* parent, const Fl
     flame->with_trail = s.smoke_trail;
     flame->heat = s.heat;
     flame->offset = s.offset;
+    // Unlit until the vehicle sizes it from its throttle, so that a flame made while
+    // time stands still (an editor page) is not drawn at the node's own length.
+    flame->scale_x = flame->scale_y = flame->scale_z = 0;
     (void)flame->flame_node_init();
     flame->local = s.local;
     flame->scene_frame_update_transform();

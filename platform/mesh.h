@@ -180,7 +180,9 @@ struct MeshLoadResult {
 /// for counts or indices that do not fit the data.
 [[nodiscard]] bool mesh_load_from_object(const XFileObject& mesh_object, uint32_t options, MeshLoadResult& out);
 /// Loads every mesh of a file, moved by the transforms of the frames holding them, as
-/// one mesh whose materials follow one another. False when the file fails or holds no mesh.
+/// one mesh whose materials follow one another; a mesh without a material list takes a plain
+/// grey stand-in (diffuse 0.5, opaque), so every valid model has a material to be drawn with.
+/// False when the file fails or holds no mesh.
 [[nodiscard]] bool mesh_load_from_x(const char* path, uint32_t options, MeshLoadResult& out);
 /// The same from a file in memory.
 [[nodiscard]] bool mesh_load_from_x_memory(const void* data, size_t size, uint32_t options, MeshLoadResult& out);

@@ -259,19 +259,27 @@ bool collect(const XFileObject& o, const Matrix& parent, uint32_t options, std::
     return true;
 }
 
+// The plain grey a part without a material list is drawn in.
+MeshMaterial stand_in_material() {
+    MeshMaterial grey;
+    grey.material.diffuse = ColorValue{0.5f, 0.5f, 0.5f, 1};
+    return grey;
+}
+
 bool merge(std::vector<Placed>& parts, uint32_t options, MeshLoadResult& out) {
+    // A file without materials is still a model to draw: each such part takes the stand-in.
+    for (Placed& p : parts)
+        if (p.part.materials.empty()) p.part.materials.push_back(stand_in_material());
     if (parts.size() == 1 && matrix_is_identity(parts[0].world)) {
         out = std::move(parts[0].part);
         return true;
     }
     uint32_t fvf = fvf_xyz;
     uint64_t vcount = 0, fcount = 0;
-    bool any_materials = false;
     for (const Placed& p : parts) {
         fvf |= p.part.mesh->fvf() & (fvf_normal | fvf_tex1);
         vcount += p.part.mesh->vertex_count();
         fcount += p.part.mesh->face_count();
-        any_materials = any_materials || !p.part.materials.empty();
     }
     if (vcount > kMeshMaxElements || fcount > kMeshMaxElements) return false;
     if (vcount > 0x10000) options |= mesh_32bit;
@@ -284,11 +292,6 @@ bool merge(std::vector<Placed>& parts, uint32_t options, MeshLoadResult& out) {
         Mesh part;
         if (!p.part.mesh->clone_fvf(options, fvf, part)) return false;
         const uint32_t mbase = static_cast<uint32_t>(out.materials.size());
-        if (p.part.materials.empty() && any_materials) {
-            MeshMaterial grey;
-            grey.material.diffuse = ColorValue{0.5f, 0.5f, 0.5f, 1};
-            out.materials.push_back(grey);
-        }
         for (MeshMaterial& m : p.part.materials) out.materials.push_back(std::move(m));
         const VertexLayout& l = part.layout();
         for (uint32_t v = 0; v < part.vertex_count(); ++v) {

@@ -65,6 +65,9 @@ public:
 
 /// An endpoint over ENet and UDP.
 std::unique_ptr<NetLink> net_link_enet();
+/// The same, sending from the local `address` only (tests play a second
+/// machine from 127.0.0.2); null when it names no IPv4 host.
+std::unique_ptr<NetLink> net_link_enet_at(const char* address);
 
 /// The memory that joins null endpoints: ports are names in it, and an
 /// endpoint reaches another of the same network by its port alone.

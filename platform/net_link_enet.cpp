@@ -23,7 +23,11 @@ namespace {
 // (their first two bytes are a peer id below 4096 with flag bits).
 constexpr uint8_t kDiscoveryMark[4] = {'Q', 'r', 'l', 'D'};
 constexpr size_t kChannels = 2;  // 0 reliable and ordered, 1 unreliable
-constexpr size_t kMaxPeers = 32;
+// Room for a full session's links and those not yet bound to a player, with as
+// much again for links that come and go; one address holds at most half of it,
+// even with links it never finishes opening, so others always find room.
+constexpr size_t kMaxPeers = 64;
+constexpr size_t kMaxPeersOfOneAddress = kMaxPeers / 2;
 
 bool enet_ready() {
     static const bool ready = enet_initialize() == 0;
@@ -37,6 +41,7 @@ struct PendingDiscovery {
 
 class EnetLink final : public NetLink {
 public:
+    explicit EnetLink(uint32_t bind_host = ENET_HOST_ANY) : bind_host_(bind_host) {}
     ~EnetLink() override { link_close(); }
 
     bool link_open(uint16_t port) override {
@@ -46,13 +51,14 @@ public:
             return false;
         }
         ENetAddress address{};
-        address.host = ENET_HOST_ANY;
+        address.host = bind_host_;
         address.port = port;
         host_ = enet_host_create(&address, kMaxPeers, kChannels, 0, 0);
         if (!host_) {
             platform_log("netplay: cannot listen on port %u", static_cast<unsigned>(port));
             return false;
         }
+        host_->duplicatePeers = kMaxPeersOfOneAddress;
         enet_socket_set_option(host_->socket, ENET_SOCKOPT_BROADCAST, 1);
         host_->intercept = &EnetLink::intercept;
         ENetAddress bound{};
@@ -178,6 +184,11 @@ private:
         case ENET_EVENT_TYPE_CONNECT:
             event.kind = NetLinkEvent::Kind::connected;
             event.link = adopt(e.peer);
+            // ENet drops unreliable packets at the sender when a round trip comes out longer than the
+            // last: serviced once a frame, every round trip varies by a frame, and a fifth of the state
+            // records were lost on an idle loopback. At under a kilobyte a second a vehicle, none is thrown.
+            enet_peer_throttle_configure(e.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                         ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
             event.data = e.data;
             return true;
         case ENET_EVENT_TYPE_DISCONNECT:
@@ -223,6 +234,7 @@ private:
     }
 
     static inline EnetLink* current_ = nullptr;
+    uint32_t bind_host_;
     ENetHost* host_ = nullptr;
     uint16_t port_ = 0;
     uint32_t next_id_ = 1;
@@ -235,6 +247,12 @@ private:
 }  // namespace
 
 std::unique_ptr<NetLink> net_link_enet() { return std::make_unique<EnetLink>(); }
+
+std::unique_ptr<NetLink> net_link_enet_at(const char* address) {
+    NetAddress at;
+    if (!net_address_resolve(address, at)) return nullptr;
+    return std::make_unique<EnetLink>(at.host);
+}
 
 void net_address_text(const NetAddress& address, char* out, size_t size) {
     if (!out || size == 0) return;

@@ -24,6 +24,8 @@
 #include "scene/gui/overlay.h"
 #include "screens/screens.h"
 
+static_assert(kNetTableVehicles == kMaxVehicles, "the session bounds the vehicles the scene's table takes");
+
 namespace {
 
 float heading_of(const SceneFrame& frame) { return std::atan2(frame.world._31, frame.world._33); }

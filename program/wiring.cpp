@@ -109,10 +109,14 @@ void wire_neighbour_factories() {
 }
 
 // The title screen; while it runs, the older sceneries the land's scan found
-// are offered for import, one question at a time.
+// are offered for import, one question at a time, and then the older vehicles
+// converted at start-up are told, one box each.
 int32_t title_screen_asking_imports(GuiWindow& window, int32_t message) {
     const int32_t result = title_screen_window_proc(window, message);
-    if (message == kGuiUpdate) ask_scenery_import_questions(window);
+    if (message == kGuiUpdate) {
+        ask_scenery_import_questions(window);
+        tell_converted_vehicles(window);
+    }
     return result;
 }
 

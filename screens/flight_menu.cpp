@@ -132,6 +132,7 @@ void crash_command(GuiWindow& w, CrashState& s, int32_t message) {
             v->vehicle_respawn();
             neighbours().net->net_send_respawn(*v);
         }
+        status_line_forget_messages();
         w.open = 0;
     } else if (c == s.cancel) {
         leave_flight();

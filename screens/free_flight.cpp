@@ -270,7 +270,16 @@ void map_drag(StartWindowState& s) {
     if (m.scale_y != 0) m.centre_lat = s.anchor[1] - (m.pointer_y - s.anchor[3]) / m.scale_y;
 }
 
-void draw_map(const StartWindowState& s) {
+// A name in font 0 at the first free place about its point; left out where
+// every place is covered by another name.
+void name_at(MapLabelLayout& labels, float x, float y, const char* text, uint32_t colour) {
+    Overlay2D& o = overlay();
+    float w = 0, h = 0, pen_x = 0, pen_y = 0;
+    if (!o.overlay_text_size(text, 0, w, h)) w = h = 0;
+    if (labels.place(x, y, w, h, pen_x, pen_y)) o.overlay_draw_text_at(pen_x, pen_y, text, colour, 1, 1, 0);
+}
+
+void draw_map(StartWindowState& s) {
     if (!s.ui.map) return;
     Overlay2D& o = overlay();
     const GuiControl& c = *s.ui.map;
@@ -281,6 +290,7 @@ void draw_map(const StartWindowState& s) {
     map_geo_to_window(m, 180, 90, x2, y2);
     if (TextureHandle earth = shared_resources().earth_map_texture) o.overlay_draw_picture(x1, y1, x2, y2, o.gui_draw_color, earth);
     const std::vector<MapScenery> index = map_scenery_index();
+    s.labels_drawn.clear();
     o.overlay_begin_font(0);
     for (size_t i = 0; i < index.size(); ++i) {
         const MapScenery& sc = index[i];
@@ -293,15 +303,9 @@ void draw_map(const StartWindowState& s) {
         else if (!selected)
             o.overlay_fill_rect(x1, y1, x2, y2, 0x40FFFFFF);
         o.overlay_draw_rect(x1, y1, x2, y2, outline);
-        o.overlay_draw_text_at(x1 + 0.01f, y1 + 0.01f, sc.name, outline, 1, 1, 0);
+        name_at(s.labels_drawn, x1 + 0.01f, y1 + 0.01f, sc.name, outline);
     }
-    float lon = 0, lat = 0;
-    map_pointer_geo(m, lon, lat);
-    char text[32];
-    map_format_dms(lat, 'N', 'S', text, sizeof text);
-    o.overlay_draw_text_at(c.x1, c.y1 + m.pointer_y, text, 0xFFFFFFFF, 1, 1, 0);
-    map_format_dms(lon, 'E', 'W', text, sizeof text);
-    o.overlay_draw_text_at(c.x1 + m.pointer_x, c.y1, text, 0xFFFFFFFF, 1, 1, 0);
+    map_draw_pointer_readouts(m, c.x1, c.y1, c.x2, c.y2);
     const float r = m.scale_x != 0 ? m.half_w / m.scale_x : 0;
     auto near_centre = [&](float plon, float plat) {
         return std::fabs(plon - m.centre_lon) < r && std::fabs(plat - m.centre_lat) < r;
@@ -310,7 +314,7 @@ void draw_map(const StartWindowState& s) {
         const MapLabel& l = s.labels[i];
         if (!near_centre(l.longitude, l.latitude)) continue;
         map_geo_to_window(m, l.longitude, l.latitude, x1, y1);
-        o.overlay_draw_text_at(x1, y1, l.text, 0xFFFFFFFF, 1, 1, 0);
+        name_at(s.labels_drawn, x1, y1, l.text, 0xFFFFFFFF);
     }
     o.overlay_end_font(0);
     for (int i = 0; i < s.point_count; ++i) {
@@ -344,8 +348,9 @@ void build(GuiWindow& w, StartWindowState& s) {
     w.gui_set_title(s.join ? "Join Session" : "Free Flight");
     title(w, -1.15f, 0.35f, -0.7f, 0.45f, "Scenery");
     s.ui.scenery_list = list(w, -1.15f, -0.1f, -0.7f, 0.35f);
-    title(w, -0.65f, 0.35f, -0.15f, 0.45f, "Runway");
-    s.ui.runway_list = list(w, -0.65f, -0.1f, -0.15f, 0.35f);
+    // Wide enough for a start's name beside the selection's check mark.
+    title(w, -0.65f, 0.35f, -0.04f, 0.45f, "Runway");
+    s.ui.runway_list = list(w, -0.65f, -0.1f, -0.04f, 0.35f);
     title(w, -0.65f, 1.02f, -0.15f, 1.12f, "Vehicle");
     s.ui.vehicle_list = list(w, -0.65f, 0.5f, -0.15f, 1.02f);
     title(w, -0.1f, 1.02f, 0.4f, 1.12f, "Skin");
@@ -361,7 +366,7 @@ void build(GuiWindow& w, StartWindowState& s) {
     // Never drawn: it only holds the selected scenery's topographic picture.
     s.ui.topo = gui_add_control_at(w, 100.0f, 100.0f, 100.1f, 100.1f, kGuiPicture);
     s.ui.topo->visible = 0;
-    s.ui.map = gui_add_control_at(w, -0.1f, -0.75f, 1.16f, 0.45f, kGuiPad);
+    s.ui.map = gui_add_control_at(w, 0.0f, -0.75f, 1.16f, 0.45f, kGuiPad);
     s.ui.zoom_in = button(w, -0.1f, bottom, 0.05f, low);
     s.ui.zoom_out = button(w, 0.1f, bottom, 0.25f, low);
     for (GuiControl* z : {s.ui.zoom_in, s.ui.zoom_out}) {

@@ -18,6 +18,8 @@ struct FreeFlightState {
     StartPoint choice;                    ///< the place picked: a runway of the list or a point on the map
     MapLabel labels[kMaxStartPoints];     ///< names the map shows
     int label_count = 0;
+    MapLabelLayout labels_drawn;          ///< where the last draw put the names
+
     float anchor[4] = {};                 ///< map centre and pointer when the map was pressed
     bool dragging = false;                ///< the map is being dragged
     Tracker trackers[kMaxTrackers];       ///< the session trackers offered

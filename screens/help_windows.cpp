@@ -40,7 +40,9 @@ void build_text_window(GuiWindow& w, TextWindowState& s, const char* title, int 
     w.open = 1;
     w.gui_build_frame(-0.7f, -1.0f, 0.7f, 1.08f, kGuiDialog);
     w.gui_set_title(title);
-    GuiWindow* view = gui_add_child_at(w, -0.65f, -0.95f, 0.65f, 0.95f, kGuiTextView);
+    GuiWindow* view = gui_add_prose_at(w, -0.65f, -0.95f, 0.65f, 0.95f);
+    // Read as it opens, with no click in it first: the page keys move it too.
+    view->page_keys = 1;
     if (GuiControl* area = view->gui_find_control(kGuiTextArea)) {
         area->gui_control_set_colour(255, 255, 225, 255);
         area->font2 = fixed_pitch ? 1 : 0;
@@ -75,19 +77,31 @@ std::string file_url(const std::string& path) {
     return url;
 }
 
-// The help index in the user's web browser; one log line when it cannot be shown.
-void open_help_index() {
+// Says on the screen, as in the log, why the help index did not open.
+void say_help_missed(GuiWindow& w, const char* text) {
+    log_printf("%s", text);
+    gui_message_box(gui_root(), &w, "Help", text, kMessageBoxMessage, 0, "");
+}
+
+// The help index in the user's web browser; without one, or without the
+// page, a box says so (and where the page is, to open it by hand).
+void open_help_index(GuiWindow& w) {
     bool found = false;
     const std::string path = resolve_path(kHelpIndex, &found);
+    char text[kMessageBoxTextSize];
     if (!found) {
-        log_printf("Failed to load %s", kHelpIndex);
+        std::snprintf(text, sizeof text, "Failed to load %s", kHelpIndex);
+        say_help_missed(w, text);
         return;
     }
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     Window* window = app().window;
-    if (ec || !window || !window->open_url(file_url(absolute.string()).c_str()))
-        log_printf("No web browser to show %s", kHelpIndex);
+    if (ec || !window || !window->open_url(file_url(absolute.string()).c_str())) {
+        std::snprintf(text, sizeof text, "No web browser to show %s.\nOpen it in a browser:\n%s", kHelpIndex,
+                      ec ? path.c_str() : absolute.string().c_str());
+        say_help_missed(w, text);
+    }
 }
 
 void text_window_command(GuiWindow& w, TextWindowState& s, int32_t message) {
@@ -99,7 +113,7 @@ void text_window_command(GuiWindow& w, TextWindowState& s, int32_t message) {
     } else if (c == s.about) {
         overlay().pending_screen_command = kScreenCommandAbout;
     } else if (c == s.index) {
-        open_help_index();
+        open_help_index(w);
     } else {
         return;
     }
@@ -121,6 +135,7 @@ void build_quit(GuiWindow& w, QuitState& s) {
     picture->outlined = 0;
     (void)screens_load_picture(kPictureQuestion, picture->picture);
     w.gui_use_game_font();
+    w.modal = 1;
     a.paused = 1;
 }
 

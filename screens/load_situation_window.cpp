@@ -83,7 +83,7 @@ void build(GuiWindow& w, LoadSituationState& ui) {
     gui_add_control_at(w, -1.18f, 1.02f, -0.02f, 1.12f, kGuiTitleText, "Situation");
     ui.situations = gui_add_child_at(w, -1.18f, 0.21f, -0.02f, 1.02f, kGuiListBox);
     gui_add_control_at(w, -0.6f, 0.02f, 1.16f, 0.12f, kGuiTitleText, "Description");
-    ui.description = gui_add_child_at(w, -0.6f, -0.9f, 1.16f, 0.02f, kGuiTextView);
+    ui.description = gui_add_prose_at(w, -0.6f, -0.9f, 1.16f, 0.02f);
     ui.picture = gui_add_control_at(w, 0.04f, 0.2f, 1.16f, 1.12f, kGuiPicture);
     ui.start = gui_add_control_at(w, 0.65f, -1.15f, 1.15f, -1.0f, kGuiPushButton, "Start >>");
     ui.cancel = gui_add_control_at(w, 0.1f, -1.15f, 0.6f, -1.0f, kGuiPushButton, "Cancel");

@@ -199,6 +199,7 @@ struct Painter {
     const GuiControl& area;
     MapLines& lines;
     MapFills& fills;
+    MapLabelLayout& labels;
     Overlay2D& o = overlay();
     float reach() const { return m.view.scale_x != 0 ? m.view.half_w / m.view.scale_x : 0; }
     bool near(float lon, float lat) const {
@@ -207,6 +208,14 @@ struct Painter {
     }
     void at(float lon, float lat, float& x, float& y) const { map_geo_to_window(m.view, lon, lat, x, y); }
 };
+
+// A name in font 0 at the first free place about its point; left out where
+// every place is covered by a mark or another name.
+void name_at(const Painter& p, float x, float y, const char* text, uint32_t colour) {
+    float w = 0, h = 0, pen_x = 0, pen_y = 0;
+    if (!p.o.overlay_text_size(text, 0, w, h)) w = h = 0;
+    if (p.labels.place(x, y, w, h, pen_x, pen_y)) p.o.overlay_draw_text_at(pen_x, pen_y, text, colour, 1, 1, 0);
+}
 
 void draw_overview(const Painter& p, const GuiWindow& w) {
     Overlay2D& o = p.o;
@@ -229,7 +238,7 @@ void draw_overview(const Painter& p, const GuiWindow& w) {
             o.overlay_fill_rect(x1, y1, x2, y2, 0x40FFFFFF);
         }
         o.overlay_draw_rect(x1, y1, x2, y2, line);
-        o.overlay_draw_text_at(x1 + 0.01f, y1 + 0.01f, e.name, line, 1, 1, 0);
+        name_at(p, x1 + 0.01f, y1 + 0.01f, e.name, line);
     }
     o.overlay_end_font(0);
 }
@@ -312,7 +321,7 @@ void draw_places(const Painter& p) {
             const MapLabel& t = m.titles[i];
             if (!p.near(t.longitude, t.latitude)) continue;
             p.at(t.longitude, t.latitude, x, y);
-            p.o.overlay_draw_text_at(x, y, t.text, 0xFFFFFFFF, 1, 1, 0);
+            name_at(p, x, y, t.text, 0xFFFFFFFF);
         }
         p.o.overlay_end_font(0);
     }
@@ -343,8 +352,6 @@ void draw_places(const Painter& p) {
         }
     }
 }
-
-void dms(float v, char positive, char negative, char* out, size_t size) { map_format_dms(v, positive, negative, out, size); }
 
 void draw_marks(const Painter& p, const GuiWindow& w) {
     const MapViewState& m = p.m;
@@ -390,13 +397,7 @@ void draw_marks(const Painter& p, const GuiWindow& w) {
         o.overlay_fill_needle(cx, cy, 0.05f, 1.0f, -p.s.camera_heading, 0x80FFFF00);
         o.overlay_draw_needle(cx, cy, 0.05f, 1.0f, -p.s.camera_heading, 0xFF000000);
     }
-    // Read-outs of the point under the pointer.
-    float lon = 0, lat = 0;
-    map_pointer_geo(m.view, lon, lat);
-    dms(lat, 'N', 'S', text, sizeof text);
-    o.overlay_draw_text_at(a.x1, a.y1 + m.view.pointer_y, text, 0xFFFFFFFF, 1, 1, 0);
-    dms(lon, 'E', 'W', text, sizeof text);
-    o.overlay_draw_text_at(a.x1 + m.view.pointer_x, a.y1, text, 0xFFFFFFFF, 1, 1, 0);
+    map_draw_pointer_readouts(m.view, a.x1, a.y1, a.x2, a.y2);
     o.overlay_end_font(0);
 }
 
@@ -500,6 +501,34 @@ void draw_paths(const Painter& p) {
     d->set_transform(transform_world, saved);
 }
 
+// A vehicle's mark on the map: its point and its label "%d\n%s\n%d kt\n%d ft"
+// (slot, pilot or vehicle, speed, altitude); false when it has no place.
+bool vehicle_mark(const Painter& p, int32_t i, float& x, float& y, char* text, size_t size) {
+    const Vehicle* v = p.s.vehicles[i];
+    const VehicleReadout* r = v ? v->vehicle_readout() : nullptr;
+    float lon = 0, lat = 0;
+    if (!r || !map_vehicle_geo(p.s, v, lon, lat)) return false;
+    p.at(lon, lat, x, y);
+    const char* name = r->player_id != 0 && r->player_name[0] ? r->player_name : r->vehicle_name;
+    std::snprintf(text, size, "%d\n%s\n%d kt\n%d ft", i + 1, name, screens_trunc(r->airspeed * kKnotsPerMetreSecond),
+                  screens_trunc(r->altitude * kFeetPerMetre));
+    return true;
+}
+
+// The vehicles' marks and labels come first: no name is put over them.
+void take_vehicle_marks(const Painter& p) {
+    char text[128];
+    float x = 0, y = 0, w = 0, h = 0;
+    for (int32_t i = 0; i < p.s.vehicle_count; ++i) {
+        if (!vehicle_mark(p, i, x, y, text, sizeof text)) continue;
+        (void)p.labels.take({x - 0.02f, y - 0.025f, x + 0.02f, y + 0.025f});
+        if (!p.o.overlay_text_size(text, 5, w, h)) continue;
+        // The label's first line sits on the mark, the others below it.
+        const float line = h / 4;
+        (void)p.labels.take({x - 0.01f, y - 0.03f + line - h, x - 0.01f + w, y - 0.03f + line});
+    }
+}
+
 void draw_vehicles(const Painter& p) {
     const MapViewState& m = p.m;
     Overlay2D& o = p.o;
@@ -517,14 +546,8 @@ void draw_vehicles(const Painter& p) {
     o.overlay_begin_font(5);
     char text[128];
     for (int32_t i = 0; i < p.s.vehicle_count; ++i) {
-        const Vehicle* v = p.s.vehicles[i];
-        const VehicleReadout* r = v ? v->vehicle_readout() : nullptr;
-        if (!r || !map_vehicle_geo(p.s, v, lon, lat)) continue;
-        p.at(lon, lat, x, y);
+        if (!vehicle_mark(p, i, x, y, text, sizeof text)) continue;
         p.fills.rect(x - 0.02f, y - 0.025f, x + 0.02f, y + 0.025f, i + 1 == m.selected_vehicle ? 0xFFFF0000 : 0xFF00A000);
-        const char* name = r->player_id != 0 && r->player_name[0] ? r->player_name : r->vehicle_name;
-        std::snprintf(text, sizeof text, "%d\n%s\n%d kt\n%d ft", i + 1, name,
-                      screens_trunc(r->airspeed * kKnotsPerMetreSecond), screens_trunc(r->altitude * kFeetPerMetre));
         o.overlay_draw_text_at(x - 0.01f, y - 0.03f, text, 0xFFFFFFFF, 1, 1, 5);
     }
     p.fills.flush();
@@ -539,9 +562,11 @@ void draw(GuiWindow& w, const MapSources& s) {
     // Each step empties the batches it filled: they hold nothing between draws.
     MapLines lines;
     MapFills fills;
-    const Painter p{m, s, *area, lines, fills};
+    m.labels.clear();
+    const Painter p{m, s, *area, lines, fills, m.labels};
     Overlay2D& o = p.o;
     o.overlay_set_clip_rect(area->x1, area->y1, area->x2, area->y2);
+    take_vehicle_marks(p);
     if (m.world_view) draw_overview(p, w);
     if (m.scenery_map_visible && s.places.scenery) {
         float x1, y1, x2, y2;

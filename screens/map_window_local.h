@@ -52,6 +52,7 @@ struct MapViewState {
     StartPoint locations[kMapListSize];
     int32_t title_count = 0;
     MapLabel titles[kMapListSize];
+    MapLabelLayout labels;  ///< where the last draw put the vehicles' marks and the names
 };
 /// The program's one map state.
 MapViewState& map_view_state();

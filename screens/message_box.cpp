@@ -108,6 +108,7 @@ void build(GuiWindow& w, MessageBoxState& box) {
         break;
     }
     w.gui_use_game_font();
+    w.modal = 1;
 }
 
 // The affirmative answer of the box's type; false for a file choice without a selection.

@@ -94,7 +94,7 @@ void build(GuiWindow& w, MissionState& s) {
     gui_add_control_at(w, -0.3f, 1.02f, 1.16f, 1.12f, kGuiTitleText, "Mission");
     s.list = gui_add_child_at(w, -0.3f, 0.15f, 1.16f, 1.02f, kGuiListBox);
     gui_add_control_at(w, -0.3f, 0.0f, 1.16f, 0.1f, kGuiTitleText, "Description");
-    s.description = gui_add_child_at(w, -0.3f, -0.95f, 1.16f, 0.0f, kGuiTextView);
+    s.description = gui_add_prose_at(w, -0.3f, -0.95f, 1.16f, 0.0f);
     s.start = gui_add_control_at(w, 0.65f, -1.15f, 1.15f, -1.0f, kGuiPushButton, "Start >>");
     s.cancel = gui_add_control_at(w, 0.1f, -1.15f, 0.6f, -1.0f, kGuiPushButton, "Cancel");
     s.allied = gui_add_control_at(w, -1.15f, 0.92f, -0.8f, 1.12f, kGuiPushButton, "Allied");

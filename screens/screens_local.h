@@ -154,15 +154,20 @@ struct StatusMessage {
 /// message log is shown, into `shown` for 3000 ms from `tick`; then zeroes
 /// all `size` bytes of line.
 void status_drain_message(char* line, size_t size, bool log_shown, uint32_t tick, StatusMessage& shown);
+/// A start afresh after a crash: the message log, the message shown under the
+/// data line and those not yet shown are dropped, so the flight that ended
+/// lists nothing over the new one.
+void status_line_forget_messages();
 /// The second status word: "Paused", the replay position, the remote
 /// player or the simulation rate, first match; empty when none applies.
 void format_status_word(bool paused, bool replay, float replay_position, float replay_count,
                         const char* controller, float sim_rate, char* out, size_t size);
-/// Most message-log lines shown at once, newest first: the editors write a
-/// line per pick, and a taller log would cover the scene being edited.
-inline constexpr int32_t kMessageLogShownLines = 8;
+/// Most message-log lines shown at once: all the area keeps but its oldest.
+/// A line said again at once is counted on its line ("(x3)"), so a flood of
+/// one message does not push the others out.
+inline constexpr int32_t kMessageLogShownLines = 24;
 /// Message-log lines shown for a viewport `sy` toolkit units high (half
-/// height): int(15 sy - 2), at most kMessageLogShownLines; older lines drop out.
+/// height): int(15 sy - 2), at most kMessageLogShownLines.
 int32_t message_log_lines(float sy);
 
 // ---- Settings windows ----

@@ -84,7 +84,7 @@ void build(GuiWindow& w) {
     GuiWindow* types = gui_add_child_at(w, -0.8f, -0.85f, -0.4f, -0.25f, kGuiListBox);
     w.user[kSlotTypes].ptr = types;
     w.user[kSlotPicture].ptr = gui_add_control_at(w, -0.36f, -0.2f, 0.7f, 0.75f, kGuiPicture);
-    w.user[kSlotDescription].ptr = gui_add_child_at(w, -0.36f, -0.85f, 0.25f, -0.25f, kGuiTextView);
+    w.user[kSlotDescription].ptr = gui_add_prose_at(w, -0.36f, -0.85f, 0.25f, -0.25f);
     w.user[kSlotSkins].ptr = gui_add_child_at(w, 0.3f, -0.85f, 0.7f, -0.25f, kGuiListBox);
     screens_add_tabs(w, kVehicleTabs, kVehicleTabCount, -1.0f, -0.9f);
 

@@ -31,21 +31,36 @@ constexpr uint32_t kCentred = 1;
 
 StatusMessage& shown_message() { return current_run().part<StatusMessage>(); }
 
+// One pixel across and up in the status line's units.
+void pixel(float& x, float& y) {
+    const Overlay2D& o = overlay();
+    const Viewport vp = o.device ? o.device->viewport() : Viewport{};
+    x = vp.width ? 2 * o.gui_scale_x / static_cast<float>(vp.width) : 0;
+    y = vp.height ? 2 * o.gui_scale_y / static_cast<float>(vp.height) : 0;
+}
+
+// Yellow over a black shadow a pixel down and right: the lines stay readable
+// over a bright sky, a fire's glow or the yellow of a crash.
 void yellow_text(float x1, float y1, float x2, float y2, const char* text, uint32_t flags) {
-    overlay().overlay_draw_text_3d(x1, y1, x2, y2, text, 1, 1, 0, 1, true, flags);
+    Overlay2D& o = overlay();
+    float px = 0, py = 0;
+    pixel(px, py);
+    o.overlay_draw_text_3d(x1 + px, y1 - py, x2 + px, y2 - py, text, 0, 0, 0, 1, true, flags);
+    o.overlay_draw_text_3d(x1, y1, x2, y2, text, 1, 1, 0, 1, true, flags);
+}
+
+void yellow_text_at(float x, float y, const char* text) {
+    Overlay2D& o = overlay();
+    float px = 0, py = 0;
+    pixel(px, py);
+    o.overlay_draw_text_at(x + px, y - py, text, 0xFF000000, 1, 1, 1);
+    o.overlay_draw_text_at(x, y, text, 0xFFFFFF00, 1, 1, 1);
 }
 
 // Width of the text in the status line's font, overlay units; 0 without a device.
 float status_text_width(const char* text) {
-    const Overlay2D& o = overlay();
-    const BitmapFont* font = o.fonts[1];
-    const RenderDevice* device = app().device.get();
-    if (!font || !device || !text) return 0;
-    const Viewport vp = device->viewport();
-    int32_t width = 0, height = 0;
-    if (vp.width == 0 || !font->bitmap_font_text_extent(text, width, height)) return 0;
-    // The font's layout: a texel is 2 * scale / viewport width across.
-    return static_cast<float>(width) * 2 * o.text_scale_x / static_cast<float>(vp.width);
+    float width = 0, height = 0;
+    return text && overlay().overlay_text_size(text, 1, width, height) ? width : 0;
 }
 
 // A status word's cell: 0.4 wide, or as wide as the word with a margin.
@@ -92,6 +107,12 @@ void status_drain_message(char* line, size_t size, bool log_shown, uint32_t tick
     std::memset(line, 0, size);
 }
 
+void status_line_forget_messages() {
+    clear_messages();
+    std::memset(scene_proxy().gui_message_area, 0, sizeof scene_proxy().gui_message_area);
+    g_shown = StatusMessage{};
+}
+
 void format_status_word(bool paused, bool replay, float replay_position, float replay_count, const char* controller,
                         float sim_rate, char* out, size_t size) {
     if (size == 0) return;
@@ -109,7 +130,7 @@ void format_status_word(bool paused, bool replay, float replay_position, float r
 
 int32_t message_log_lines(float sy) {
     const int32_t n = static_cast<int32_t>(15 * sy - 2);
-    static_assert(kMessageLogShownLines < kGuiMessageAreaLines);
+    static_assert(kMessageLogShownLines == kGuiMessageAreaLines - 1);
     return n < 0 ? 0 : n > kMessageLogShownLines ? kMessageLogShownLines : n;
 }
 
@@ -176,8 +197,7 @@ void status_line_draw(GuiWindow& root) {
     if (log_shown) {
         const int32_t n = message_log_lines(sy);
         for (int32_t i = 0; i < n; ++i)
-            o.overlay_draw_text_at(-0.95f * sx, -0.5f * sy + 0.1f * static_cast<float>(i), hub.gui_message_area[i],
-                                   0xFFFFFF00, 1, 1, 1);
+            yellow_text_at(-0.95f * sx, -0.5f * sy + 0.1f * static_cast<float>(i), hub.gui_message_area[i]);
     }
     o.overlay_end_font(0);
     o.overlay_end_font(1);

@@ -116,7 +116,7 @@ void build(GuiWindow& w, PicturesWindow& ui) {
     ui.remove = add_picture(w, 0.8f * sx, -0.8f * sy, 0.95f * sx, -0.6f * sy, kRemoveCaption);
     ui.remove->multi_line = 1;
     (void)screens_load_picture(kPictureRemoveVehicle, ui.remove->picture);
-    ui.description = gui_add_child_at(w, -0.95f * sx, -0.55f * sy, -0.1f * sx, 0.25f * sy, kGuiTextView);
+    ui.description = gui_add_prose_at(w, -0.95f * sx, -0.55f * sy, -0.1f * sx, 0.25f * sy);
     ui.configuration = gui_add_child_at(w, -0.05f * sx, -0.55f * sy, 0.45f * sx, 0.25f * sy, kGuiTextView);
     ui.elements = gui_add_child_at(w, 0.5f * sx, -0.55f * sy, 0.95f * sx, 0.25f * sy, kGuiTextView);
     ui.left_arrow = add_picture(w, 0.1f - sx, 0.4f * sy, 0.25f - sx, 0.65f * sy, "<");

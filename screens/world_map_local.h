@@ -47,6 +47,42 @@ void map_centre_on(MapView& view, const MapScenery& s);
 /// extent (the selected one counts as 0 wide; later ones must be strictly
 /// narrower to win): its 1-based index, 0 when none. `selected` is 1-based, 0 none.
 int map_pick_scenery(const MapScenery* list, int count, int selected, float lon, float lat);
+/// A text's or a mark's box on a map, window units.
+struct MapBox {
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+/// Where a map's names went in one draw, so that none covers another or a
+/// mark: the marks are taken first, then each name goes to the first free
+/// place about its point, or is left out when every place is covered.
+struct MapLabelLayout {
+    static constexpr int kCapacity = 2048;
+    MapBox boxes[kCapacity];
+    int count = 0;
+
+    /// Forgets every box.
+    void clear() { count = 0; }
+    /// Takes a box as covered; false when the layout is full.
+    bool take(const MapBox& box);
+    /// Whether the box overlaps one taken.
+    [[nodiscard]] bool covered(const MapBox& box) const;
+    /// The first free place for a text `w` by `h` whose pen (its first line's
+    /// bottom-left) is meant at (x, y): there, then below it, to its left,
+    /// below that, above, and further below and above. Takes the place and
+    /// gives its pen; false, taking nothing, when none is free.
+    bool place(float x, float y, float w, float h, float& pen_x, float& pen_y);
+};
+
+/// Where the map reads out the point under the pointer: the latitude's text
+/// (`lat` gives its size, gets its place) at the left edge of the map (x1, y1)-
+/// (x2, y2) at the pointer's height, the longitude's under the pointer at the
+/// bottom edge, both inside the map; where the two would meet, the longitude
+/// moves along the edge to the right of the latitude.
+void map_place_pointer_readouts(const MapView& view, float x1, float y1, float x2, float y2, MapBox& lat, MapBox& lon);
+/// Draws the read-outs so placed, each text on a dark box; the texts are
+/// queued in font 0 (between the caller's begin and end).
+void map_draw_pointer_readouts(const MapView& view, float x1, float y1, float x2, float y2);
+
 /// "%02d:%02d:%02d" of |v| in degrees, minutes and seconds followed by
 /// `positive` or, for negative v, `negative`.
 void map_format_dms(float v, char positive, char negative, char* out, size_t size);

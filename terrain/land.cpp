@@ -101,6 +101,7 @@ void LandObject::land_clear(bool with_textures) {
     location_count = title_count = axis_count = allied_count = locations_from_file = 0;
     for (PlacePoint* list : {locations, axis, allied}) std::fill(list, list + kPlaceListSize, PlacePoint{});
     std::fill(titles, titles + kPlaceListSize, PlaceTitle{});
+    locations_head.clear();
     locations_tail.clear();
     navaid_count() = 0;
     std::fill(navaids(), navaids() + kNavaidSlots, NavaidRecord{});

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/key_file.h"
 #include "platform/fault_lines.h"
 #include "app/neighbours.h"
 #include "app/scene_frame.h"
@@ -360,32 +361,16 @@ std::string full_line(const RecordLine& l) {
 // The line as read with only the words the user changed written anew:
 // separators, untouched numbers and anything after them stay as they were.
 std::string edited_line(std::string_view whole, const RecordLine& l) {
-    std::string out;
-    size_t at = 0;
-    for (int word = 0; word < 1 + kObjectValues; ++word) {
-        size_t start = at;
-        while (start < whole.size() && (whole[start] == ' ' || whole[start] == '\t')) ++start;
-        size_t end = start;
-        while (end < whole.size() && whole[end] != ' ' && whole[end] != '\t' && whole[end] != '\r' &&
-               whole[end] != '\n')
-            ++end;
-        out.append(whole.substr(at, start - at));
-        std::string_view kept = whole.substr(start, end - start);
-        char position[48];
-        if (word == 0 && l.name_changed) {
-            out += l.name;
-        } else if ((word == 1 || word == 2) && l.moved) {
-            std::snprintf(position, sizeof position, "%.*f", kGeoLineDecimals, word == 1 ? l.longitude : l.latitude);
-            out += position;
-        } else if (word >= 3 && l.changed[word - 1]) {
-            out += number_text(l.v[word - 1]);
-        } else {
-            out.append(kept);
-        }
-        at = end;
+    std::string words[1 + kObjectValues];
+    char position[48];
+    if (l.name_changed) words[0] = l.name;
+    for (int word = 1; word <= 2 && l.moved; ++word) {
+        std::snprintf(position, sizeof position, "%.*f", kGeoLineDecimals, word == 1 ? l.longitude : l.latitude);
+        words[word] = position;
     }
-    out.append(whole.substr(at));
-    return out;
+    for (int i = 2; i < kObjectValues; ++i)
+        if (l.changed[i]) words[i + 1] = number_text(l.v[i]);
+    return key_file_replace_words(whole, words);
 }
 
 bool saved_in_user_list(const SceneryObjectRecord& r) { return !r.automatic && !r.sub_scenery; }

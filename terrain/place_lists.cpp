@@ -130,11 +130,13 @@ void LandObject::land_read_lists() {
     char path[kLandPathSize];
     std::string text;
     location_count = title_count = axis_count = allied_count = locations_from_file = 0;
+    locations_head.clear();
     locations_tail.clear();
     if (current_scenery_path(path, sizeof path, "locations.txt") && read_text_file(path, text)) {
         size_t stop = 0;
         location_count = parse_locations(text.data(), text.size(), locations, kPlaceListSize, stop);
         locations_from_file = location_count;
+        locations_head = text.substr(0, stop);
         locations_tail = text.substr(stop);
     }
     if (current_scenery_path(path, sizeof path, "titles.txt") && read_text_file(path, text))
@@ -146,17 +148,21 @@ void LandObject::land_read_lists() {
 }
 
 void LandObject::land_write_locations() {
-    // Only new locations are worth a write; the lines the load did not read stay after them.
+    // Only new locations are worth a write. The lines read stay as they were
+    // written (a float would print some of their numbers a digit off), the new
+    // ones follow them, and the lines the load did not read stay after those.
     if (location_count <= locations_from_file) return;
     char path[kLandPathSize];
     if (!current_scenery_path(path, sizeof path, "locations.txt")) return;
-    std::string text;
-    for (int i = 0; i < location_count; ++i) format_location(text, locations[i]);
-    text += locations_tail;
+    std::string head = locations_head;
+    if (!head.empty() && head.back() != '\n') head += '\n';
+    for (int i = locations_from_file; i < location_count; ++i) format_location(head, locations[i]);
+    const std::string text = head + locations_tail;
     if (!save_file_atomically(path, text.data(), text.size())) {
         log_printf("Could not write %s", path);
         return;
     }
+    locations_head = head;
     locations_from_file = location_count;
 }
 

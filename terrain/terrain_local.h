@@ -1036,6 +1036,7 @@ public:
     int32_t allied_count = 0;
     PlacePoint allied[kPlaceListSize];
     int32_t locations_from_file = 0;              ///< locations "locations.txt" gave at the load
+    std::string locations_head;                   ///< the lines of "locations.txt" read, as they stand
     std::string locations_tail;                   ///< the lines of "locations.txt" not read
 
     // ---- Scenery objects ----

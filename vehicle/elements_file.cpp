@@ -163,6 +163,7 @@ const VehicleFloatKey kVehicleFloats[] = {
 struct Reader {
     VehicleObject& v;
     bool overflow = false;    // more [element] lines than the list holds
+    std::vector<int32_t>* line_elements = nullptr;  // when kept: each line's element, as noted for the writer
 };
 
 RigidBody* new_root(const char* name) {
@@ -260,24 +261,30 @@ std::string trimmed(const char* line) {
     return std::string(line, n);
 }
 
-void apply_line(Reader& r, const char* line) {
+// Applies one line; the element it started or set (its number in the list),
+// kElementLineEnd for a line that ends a frame's group, -1 for none.
+int32_t apply_line(Reader& r, const char* line) {
     char word[kWordSize], key[kWordSize];
-    if (!two_words(line, word, key)) return;
+    if (!two_words(line, word, key)) return -1;
     VehicleObject& v = r.v;
     if (std::strcmp(key, "[element]") == 0) {
         if (v.element_count >= kMaxElements) {
             r.overflow = true;
-            return;
+            return -1;
         }
+        const int32_t before = v.element_count;
+        const bool group = v.control_frame != nullptr;
         start_element(r, word);
-        return;
+        if (v.element_count > before) return v.element_count - 1;
+        return group && !v.control_frame ? kElementLineEnd : -1;
     }
-    if (v.element_count == 0) return;
+    if (v.element_count == 0) return -1;
     RigidBody& e = *v.elements[v.element_count - 1];
     const float value = to_number(word);
     (void)vehicle_set_element_key(e, key, word, value);
     const bool vehicle_line = apply_vehicle_key(v, key, word, value);
     if (apply_flame_key(v, e, key, value) || vehicle_line) v.kept_lines.push_back({&e, trimmed(line)});
+    return v.element_count - 1;
 }
 
 // Applies the text line by line; stops at an element overflow.
@@ -286,7 +293,8 @@ void read_lines(Reader& r, const char* text, size_t length) {
     char line[kKeyFileLineSize];
     while (!cursor.at_end() && !r.overflow) {
         cursor.next_line(line);
-        if (line[0] && !key_file_comment(line)) apply_line(r, line);
+        const int32_t element = line[0] && !key_file_comment(line) ? apply_line(r, line) : -1;
+        if (r.line_elements) r.line_elements->push_back(element);
     }
 }
 
@@ -295,8 +303,10 @@ float reference_speed(const VehicleObject& v) {
 }
 
 // Parses one element file's text; `overflow` tells a too-long file from one without a root.
-bool parse_elements(VehicleObject& v, const char* text, size_t length, bool& overflow) {
+bool parse_elements(VehicleObject& v, const char* text, size_t length, bool& overflow,
+                    std::vector<int32_t>* line_elements = nullptr) {
     Reader r{v};
+    r.line_elements = line_elements;
     if (text) read_lines(r, text, length);
     overflow = r.overflow;
     if (r.overflow) {
@@ -330,8 +340,11 @@ bool read_elements(VehicleObject& v, const char* component, bool& overflow) {
     }
     std::vector<uint8_t> data;
     if (!read_file(path.c_str(), data, kMaxElementFile)) return false;
-    if (!parse_elements(v, reinterpret_cast<const char*>(data.data()), data.size(), overflow)) return false;
-    if (!component) vehicle_note_elements_as_read(v, std::string(data.begin(), data.end()));
+    std::vector<int32_t> line_elements;
+    if (!parse_elements(v, reinterpret_cast<const char*>(data.data()), data.size(), overflow,
+                        component ? nullptr : &line_elements))
+        return false;
+    if (!component) vehicle_note_elements_as_read(v, std::string(data.begin(), data.end()), std::move(line_elements));
     return true;
 }
 

@@ -857,9 +857,14 @@ bool vehicle_element_key_value(const RigidBody& e, const char* key, float& out);
 /// False without a root, for a tree the file cannot say (`unsayable` names the element; the
 /// file stays), or when the file cannot be written.
 [[nodiscard]] bool vehicle_save_elements_cfg(VehicleObject& v, const RigidBody** unsayable = nullptr);
-/// Notes the vehicle's element file as read (its bytes) with the tree it made: a
-/// save of the same tree leaves that file as it is, its comments and layout too.
-void vehicle_note_elements_as_read(const VehicleObject& v, std::string bytes);
+/// An element file line that ends a frame's group, as vehicle_note_elements_as_read notes it.
+inline constexpr int32_t kElementLineEnd = -2;
+/// Notes the vehicle's element file as read (its bytes, and for each of its lines the
+/// number in the element list of the element it started or set, kElementLineEnd, or -1
+/// for none) with the tree it made: a save of the same tree leaves that file as it is,
+/// and a save after edits changes only the lines of what changed, its comments and
+/// layout kept.
+void vehicle_note_elements_as_read(const VehicleObject& v, std::string bytes, std::vector<int32_t> line_elements);
 /// The text of "components.cfg": two comment lines, an empty line and "name\tx\ty\tz" per
 /// component (metres, two decimals).
 std::string vehicle_components_text(const VehicleObject& v);

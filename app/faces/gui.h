@@ -44,5 +44,6 @@ public:
     /// The button was released.
     virtual void gui_mouse_up() {}
     /// Every message of the main window, before anything else sees it (keys, characters, wheel, timers).
-    virtual void gui_on_message(const WindowMessage& msg) { (void)msg; }
+    /// True when a window spent it: nothing else acts on it then.
+    virtual bool gui_on_message(const WindowMessage& msg) { (void)msg; return false; }
 };

@@ -42,6 +42,9 @@ inline constexpr uint32_t kFontCentred = 1;             ///< centre both ways in
 inline constexpr uint32_t kFontLinearFilter = 2;        ///< linear sampling (immediate drawing only)
 inline constexpr uint32_t kFontCentredVertically = 4;   ///< centre vertically, start at x1
 inline constexpr uint32_t kFontWrap = 8;                ///< a glyph ending right of the rectangle starts a new line
+/// A word (a run up to the next blank or line break) ending right of the
+/// rectangle starts a new line; a word longer than a line breaks where it meets the edge.
+inline constexpr uint32_t kFontWordWrap = 16;
 
 /// A text vertex: position, ARGB colour, texture coordinates.
 struct FontVertex {
@@ -99,6 +102,10 @@ public:
     /// Size of a text in texels: the widest line and one line height per line.
     /// False for a null text.
     [[nodiscard]] bool bitmap_font_text_extent(const char* text, int32_t& width, int32_t& height) const;
+    /// The same for the text laid out with kFontWordWrap within `limit` texels
+    /// (0 or less: no limit): the widest line and the lines it then takes.
+    [[nodiscard]] bool bitmap_font_wrapped_extent(const char* text, float limit, int32_t& width,
+                                                  int32_t& height) const;
     /// Lays out the text in the rectangle (x1, y1)-(x2, y2) and draws it at once.
     /// Offsets apply without kFontCentred and kFontCentredVertically; sx, sy
     /// scale the glyphs; colour is ARGB. Inside an open batch the text goes
@@ -124,6 +131,9 @@ public:
 private:
     uint32_t layout(float x1, float y1, float x2, float y2, const char* text, uint32_t draw_flags, float offset_x,
                     float offset_y, float sx, float sy, uint32_t color, uint32_t first, uint32_t limit, bool clip);
+    float glyph_texels(uint8_t code) const;
+    template <class Place>
+    int32_t wrap_walk(const char* text, float limit, bool words, bool glyphs, Place place) const;
     void set_point_sampling(uint32_t draw_flags);
     void restore_sampling();
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/app.h"
 
@@ -19,6 +20,55 @@ void BitmapFont::restore_sampling() {
     device->set_sampler_state(0, samp_magfilter, texf_linear);
     if (app().use_mipmaps) device->set_sampler_state(0, samp_mipfilter, texf_linear);
     device->set_texture(0, {});
+}
+
+float BitmapFont::glyph_texels(uint8_t code) const {
+    const FontGlyph& g = glyphs[code - kFontFirstCode];
+    return (g.right - g.left) * static_cast<float>(texture_width);
+}
+
+// Where each glyph of a text goes within lines `limit` texels long: calls
+// place(code, x, line) for every glyph, x in texels from its line's start,
+// and returns the number of lines. With `words` a word that would pass the
+// limit starts a new line; with `glyphs` a glyph that would pass it does (with
+// words, only where it is not the first of its line, so a long word still
+// fills its lines).
+template <class Place>
+int32_t BitmapFont::wrap_walk(const char* text, float limit, bool words, bool glyphs, Place place) const {
+    float x = 0;
+    int32_t line = 0;
+    for (const char* p = text; *p; ++p) {
+        const uint8_t c = static_cast<uint8_t>(*p);
+        if (c == '\n') {
+            x = 0;
+            ++line;
+        }
+        if (c < kFontFirstCode) continue;
+        const float gw = glyph_texels(c);
+        if (words && c != ' ' && x > 0 && p > text && p[-1] == ' ') {
+            float w = 0;
+            for (const char* q = p; *q && *q != ' ' && *q != '\n'; ++q)
+                if (static_cast<uint8_t>(*q) >= kFontFirstCode) w += glyph_texels(static_cast<uint8_t>(*q));
+            if (x + w > limit) x = 0, ++line;
+        }
+        if (glyphs && x + gw > limit && (x > 0 || !words)) x = 0, ++line;
+        place(c, x, line);
+        x += gw;
+    }
+    return line + 1;
+}
+
+bool BitmapFont::bitmap_font_wrapped_extent(const char* text, float limit, int32_t& width, int32_t& height) const {
+    if (!text) return false;
+    if (!(limit > 0)) return bitmap_font_text_extent(text, width, height);
+    float widest = 0;
+    const int32_t lines = wrap_walk(text, limit, true, true, [&](uint8_t c, float x, int32_t) {
+        widest = std::max(widest, x + glyph_texels(c));
+    });
+    const FontGlyph& space = glyphs[0];
+    width = static_cast<int32_t>(widest);
+    height = static_cast<int32_t>((space.bottom - space.top) * static_cast<float>(texture_height) * static_cast<float>(lines));
+    return true;
 }
 
 // Lays the text out from vertex `first` on; a glyph is written only while the
@@ -48,31 +98,26 @@ uint32_t BitmapFont::layout(float x1, float y1, float x2, float y2, const char* 
     const float line_start = x;
     const float tw = static_cast<float>(texture_width), th = static_cast<float>(texture_height);
     const float line_height = (glyphs[0].bottom - glyphs[0].top) * 2 * th * sy / H;
+    // Units of one texel across; the lines' length in texels.
+    const float unit = 2 * sx / W;
+    const bool words = (draw_flags & kFontWordWrap) != 0, wraps = words || (draw_flags & kFontWrap);
+    const float room = wraps && unit > 0 ? (right - line_start) / unit : std::numeric_limits<float>::infinity();
 
     uint32_t n = first;
     FontVertex* v = vertices.get();
     vertices_written = true;
-    for (const char* p = text; *p; ++p) {
-        const uint8_t c = static_cast<uint8_t>(*p);
-        if (c == '\n') {
-            x = line_start;
-            y -= line_height;
-        }
-        if (c < kFontFirstCode) continue;
+    (void)wrap_walk(text, room, words, wraps, [&](uint8_t c, float at, int32_t line) {
         const FontGlyph& g = glyphs[c - kFontFirstCode];
-        const float gw = (g.right - g.left) * 2 * tw * sx / W;
+        const float gx = line_start + at * unit, gy = y - static_cast<float>(line) * line_height;
+        const float gw = (g.right - g.left) * tw * unit;
         const float gh = (g.bottom - g.top) * 2 * th * sy / H;
-        if ((draw_flags & kFontWrap) && x + gw > right) {
-            x = line_start;
-            y -= line_height;
-        }
-        const float cx = x + gw / 2, cy = y + gh / 2;
+        const float cx = gx + gw / 2, cy = gy + gh / 2;
         const bool inside = !clip || (left <= cx && cx <= right && bottom <= cy && cy <= top);
         if (inside && n < limit && n + 6 <= kFontVertexCapacity) {
-            const FontVertex bl{x, y, 0, color, g.left, g.bottom};
-            const FontVertex tl{x, y + gh, 0, color, g.left, g.top};
-            const FontVertex br{x + gw, y, 0, color, g.right, g.bottom};
-            const FontVertex tr{x + gw, y + gh, 0, color, g.right, g.top};
+            const FontVertex bl{gx, gy, 0, color, g.left, g.bottom};
+            const FontVertex tl{gx, gy + gh, 0, color, g.left, g.top};
+            const FontVertex br{gx + gw, gy, 0, color, g.right, g.bottom};
+            const FontVertex tr{gx + gw, gy + gh, 0, color, g.right, g.top};
             v[n++] = bl;
             v[n++] = tl;
             v[n++] = br;
@@ -80,8 +125,7 @@ uint32_t BitmapFont::layout(float x1, float y1, float x2, float y2, const char* 
             v[n++] = br;
             v[n++] = tl;
         }
-        x += gw;
-    }
+    });
     return n;
 }
 

@@ -146,6 +146,7 @@ public:
     uint8_t editable = 0;         ///< text entry with a caret while focused
     uint8_t right_arrow = 0, left_arrow = 0;
     uint8_t point_sampled = 0;
+    uint8_t word_wrap = 0;        ///< text areas: lines break at words to fit the area, which then never scrolls sideways
 
     /// Stores the rectangle and kind, applies the kind's scheme, flags, picture
     /// and a fresh zeroed text buffer; returns this control.
@@ -223,6 +224,12 @@ public:
     uint8_t fade_in = 0;           ///< alpha rises 255 per second
     uint8_t dirty = 1;             ///< matrices and text scale to recompute
     uint8_t scroll_up = 1;         ///< the last list key moved up
+    /// A question box: while it is open its parent's other children and
+    /// controls take no click and no hover; a click beside it does nothing.
+    uint8_t modal = 0;
+    /// Text views: Page Up, Page Down, Home and End scroll the text while its
+    /// dialog is the window in front, with no click in it first.
+    uint8_t page_keys = 0;
     float width = 0, height = 0;   ///< frame size, window units
     float hit_distance = 0;        ///< ray parameter of the last 3D hit
     float text_scale_x = 1.0f, text_scale_y = 1.0f;
@@ -402,7 +409,8 @@ public:
     void gui_append_text(const char* text);
     /// Text views: loads a text file (tabs to 16 columns, at most 16382 characters), optionally after its first '@' line.
     void gui_load_text_file(const char* path, bool skip_to_marker);
-    /// Text views: Page Up/Down scroll by pages (what the view shows, less a line), the arrows by lines and columns.
+    /// Text views: Page Up/Down scroll by pages (what the view shows, less a line),
+    /// Home and End to the start and the end, the arrows by lines and columns.
     void gui_text_view_key(uint32_t key);
     /// Slider value: thumb offset times scale (0..255 by default); 0 for other kinds.
     float gui_slider_value() const;
@@ -429,6 +437,7 @@ private:
     void delete_child_at(int32_t index_0based);
     void release_notify();
     void menu_controls_visible(bool visible);
+    int32_t modal_child() const;
     bool press_at(const GuiPointer& at);
     void drag_at(const GuiPointer& at);
 };
@@ -474,8 +483,10 @@ bool gui_mouse_down(int32_t px, int32_t py);
 void gui_mouse_move(int32_t px, int32_t py, uint32_t buttons);
 /// Button up.
 void gui_mouse_up();
-/// A window message (msg_keydown, msg_char, msg_mousewheel) with its first parameter.
-void gui_on_key(uint32_t message, uint32_t param);
+/// A window message (msg_keydown, msg_char, msg_mousewheel) with its first
+/// parameter. True when it was spent on a window and nothing else is to act
+/// on it: the wheel over a window, the page keys of the text in front.
+bool gui_on_key(uint32_t message, uint32_t param);
 /// Copies the edit buffer into the focused text entry.
 void gui_commit_edit_text();
 /// Per-frame: window updates, then the pending screen command.

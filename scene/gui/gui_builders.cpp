@@ -17,6 +17,12 @@ GuiWindow* gui_add_child_at(GuiWindow& w, float x1, float y1, float x2, float y2
     return child;
 }
 
+GuiWindow* gui_add_prose_at(GuiWindow& w, float x1, float y1, float x2, float y2) {
+    GuiWindow* view = gui_add_child_at(w, x1, y1, x2, y2, kGuiTextView);
+    if (GuiControl* area = view->gui_find_control(kGuiTextArea)) area->word_wrap = 1;
+    return view;
+}
+
 const char* gui_list_selection(const GuiWindow* list) {
     const int32_t index = list ? list->gui_selected_list_index() : -1;
     if (index < 0) return nullptr;

@@ -52,7 +52,8 @@ void draw_text(GuiControl& c, float x1, float y1, float x2, float y2, uint32_t c
         }
         flags = kFontWrap, ox = 0.04f, oy = (y2 - y1) - 0.08f;
     } else if (c.multi_line) {
-        flags = kFontWrap, ox = 0.02f, oy = (y2 - y1) - 0.08f;
+        // Words stay whole; a word longer than the line breaks at the edge.
+        flags = kFontWordWrap, ox = 0.02f, oy = (y2 - y1) - 0.08f;
     } else if (c.left) {
         flags = kFontCentredVertically;
         x1 += 0.02f;
@@ -60,6 +61,8 @@ void draw_text(GuiControl& c, float x1, float y1, float x2, float y2, uint32_t c
         flags = kFontCentred;
     } else {
         ox = c.offset_x + 0.02f, oy = (y2 - y1) + c.offset_y - 0.08f;
+        // Wrapped lines keep the margins the text view's layout leaves (0.06 in all).
+        if (c.word_wrap) flags = kFontWordWrap, x2 -= 0.04f;
     }
     if (batched) font->bitmap_font_draw_text_3d(x1, y1, x2, y2, text, flags, ox, oy, sx, sy, colour);
     else font->bitmap_font_draw_text(x1, y1, x2, y2, text, flags, ox, oy, sx, sy, colour);

@@ -49,6 +49,13 @@ bool GuiWindow::gui_window_ray_down(const Vec3& origin, const Vec3& direction) {
     return press_at(GuiPointer{true, 0, 0, origin, direction});
 }
 
+// The topmost open question box among the children (1-based), 0 when none.
+int32_t GuiWindow::modal_child() const {
+    for (int32_t i = child_count; i >= 1; --i)
+        if (const GuiWindow* child = children[i - 1]; child->open && child->modal) return i;
+    return 0;
+}
+
 // One walk serves both kinds of press: the children from the top, then this
 // window's controls from the last created.
 bool GuiWindow::press_at(const GuiPointer& at) {
@@ -57,6 +64,15 @@ bool GuiWindow::press_at(const GuiPointer& at) {
     gui_clear_focus();
     pressed_control = 0;
     gui_update_matrices();
+    // While a box asks its question, it alone answers the pointer; a press
+    // beside it is spent on nothing, so nothing under it (windows, icons, the
+    // panel or the scene) acts on it.
+    if (const int32_t box = modal_child()) {
+        GuiWindow* child = gui_child_at(box);
+        active_child = box;
+        if (child->press_at(at)) active_child = gui_child_index(child);
+        return true;
+    }
     for (int32_t i = child_count; i >= 1; --i) {
         GuiWindow* child = gui_child_at(i);
         if (!child) continue;
@@ -249,13 +265,14 @@ bool GuiWindow::gui_window_hover(float x, float y) {
     GuiWalk walk;
     gui_update_matrices();
     hovered_control = hovered_child = 0;
+    const int32_t box = modal_child();
     for (int32_t i = child_count; i >= 1; --i) {
         GuiWindow* child = gui_child_at(i);
-        if (!child || !child->open || !child->gui_window_hover(x, y)) continue;
+        if (!child || !child->open || (box && i != box) || !child->gui_window_hover(x, y)) continue;
         hovered_child = i;
         if (child->kind != kGuiMenuBar && child->kind != kGuiDropDown) return true;
     }
-    if (hovered_child == 0) {
+    if (hovered_child == 0 && !box) {
         const Vec3 p = vec3_transform_coord(Vec3{x, y, 0}, inverse_view);
         mouse_x = p.x, mouse_y = p.y;
         for (int32_t i = control_count; i >= 1; --i) {

@@ -4,6 +4,7 @@
 #include "app/scene_proxy.h"
 #include "platform/window.h"
 #include "scene/gui/gui_local.h"
+#include "scene/gui/overlay.h"
 
 namespace {
 
@@ -40,9 +41,81 @@ void escape(GuiWindow& root) {
     }
 }
 
+// The window's own place of a normalised screen point lies on one of its
+// drawn controls (a dialog's body, a text view's area and bars).
+bool covers(GuiWindow& w, float x, float y) {
+    w.gui_update_matrices();
+    const Vec3 p = vec3_transform_coord(Vec3{x, y, 0}, w.inverse_view);
+    for (int32_t i = 1; i <= w.control_count; ++i) {
+        const GuiControl* c = w.gui_control_at(i);
+        float x1, y1, x2, y2;
+        c->gui_shifted_rect(x1, y1, x2, y2);
+        if (c->visible && x1 <= p.x && p.x <= x2 && y1 <= p.y && p.y <= y2) return true;
+    }
+    return false;
+}
+
+// The text view under a normalised screen point, searched in the window's open children from the top.
+GuiWindow* text_under(GuiWindow& w, float x, float y) {
+    GuiWindow* found = nullptr;
+    for (int32_t i = w.child_count; i >= 1 && !found; --i) {
+        GuiWindow* child = w.gui_child_at(i);
+        if (!child->open) continue;
+        if (child->kind == kGuiTextView && covers(*child, x, y)) return child;
+        found = text_under(*child, x, y);
+    }
+    return found;
+}
+
+// The window in front on the root: its topmost open child, or the question box while one is up.
+GuiWindow* front_window(GuiWindow& root) {
+    GuiWindow* front = nullptr;
+    for (int32_t i = root.child_count; i >= 1; --i) {
+        GuiWindow* child = root.gui_child_at(i);
+        if (!child->open) continue;
+        if (child->modal) return child;
+        if (!front) front = child;
+    }
+    return front;
+}
+
+// The open window under the pointer and the text view in it under the
+// pointer (null when none); only the question box while one is up.
+GuiWindow* window_under_pointer(GuiWindow& root, GuiWindow*& text) {
+    const Overlay2D& o = overlay();
+    const GuiWindow* front = front_window(root);
+    text = nullptr;
+    for (int32_t i = root.child_count; i >= 1; --i) {
+        GuiWindow* w = root.gui_child_at(i);
+        if (!w->open || (front && front->modal && w != front)) continue;
+        if (!covers(*w, o.gui_mouse_x, o.gui_mouse_y)) continue;
+        text = text_under(*w, o.gui_mouse_x, o.gui_mouse_y);
+        return w;
+    }
+    return nullptr;
+}
+
+// Page Up, Page Down, Home and End for the text of the window in front, when
+// that text asks for them and no list, text or entry has the keyboard.
+bool page_front_text(GuiWindow& root, uint32_t key) {
+    const SceneProxy& hub = scene_proxy();
+    if (!root.open || hub.gui_key_focus || hub.gui_text_entry_focus) return false;
+    if (key != vk_prior && key != vk_next && key != vk_home && key != vk_end) return false;
+    GuiWindow* front = front_window(root);
+    if (!front) return false;
+    for (int32_t i = 1; i <= front->child_count; ++i) {
+        GuiWindow* child = front->gui_child_at(i);
+        if (child->open && child->kind == kGuiTextView && child->page_keys) {
+            child->gui_text_view_key(key);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
-void gui_on_key(uint32_t message, uint32_t param) {
+bool gui_on_key(uint32_t message, uint32_t param) {
     GuiWindow& root = gui_root();
     GuiWalk walk;
     SceneProxy& hub = scene_proxy();
@@ -52,10 +125,12 @@ void gui_on_key(uint32_t message, uint32_t param) {
             escape(root);
         } else if (param == vk_f11) {
             gui_switch_flight_root(root);
+        } else if (page_front_text(root, param)) {
+            return true;
         } else {
             root.gui_on_nav_key(param);
         }
-        return;
+        return false;
     }
     if (message == msg_char) {
         if (hub.gui_text_entry_focus) {
@@ -76,14 +151,23 @@ void gui_on_key(uint32_t message, uint32_t param) {
             }
             gui_play_sound(4);
         }
-        return;
+        return false;
     }
-    if (message == msg_mousewheel && hub.gui_key_focus && focused_window()) {
-        const int16_t delta = static_cast<int16_t>(param >> 16);
+    if (message != msg_mousewheel || !root.open) return false;
+    // The text under the pointer moves a page a notch, else the list or text
+    // that has the keyboard; over a window the wheel is the window's alone,
+    // so the view behind it does not zoom.
+    const int16_t delta = static_cast<int16_t>(param >> 16);
+    GuiWindow* text = nullptr;
+    const GuiWindow* under = window_under_pointer(root, text);
+    if (text) {
+        text->gui_text_view_key(delta > 0 ? vk_prior : vk_next);
+    } else if (hub.gui_key_focus && focused_window()) {
         // A list moves its selection an item a notch; a text is read a page at a time.
         if (focused_window()->kind == kGuiTextView) root.gui_on_nav_key(delta > 0 ? vk_prior : vk_next);
         else root.gui_on_nav_key(delta > 0 ? vk_up : vk_down);
     }
+    return under != nullptr;
 }
 
 void GuiWindow::gui_on_nav_key(uint32_t key) {
@@ -105,9 +189,11 @@ void GuiWindow::gui_on_nav_key(uint32_t key) {
         gui_play_sound(4);
         return;
     }
-    const bool navigation = key == vk_prior || key == vk_next || (key >= vk_left && key <= vk_down);
-    if (!navigation || !hub.gui_key_focus || !focused_window()) return;
+    if (!hub.gui_key_focus || !focused_window()) return;
     GuiWindow* w = focused_window();
+    const bool text_ends = (key == vk_home || key == vk_end) && w->kind == kGuiTextView;
+    const bool navigation = key == vk_prior || key == vk_next || (key >= vk_left && key <= vk_down) || text_ends;
+    if (!navigation) return;
     if (w->kind == kGuiListBox) {
         w->gui_list_key(key);
         start_type_ahead();

@@ -21,10 +21,11 @@ bool wholly_inside(const GuiControl& item, const GuiControl& area) {
     return item.y1 + item.offset_y >= area.y1 && item.y2 + item.offset_y <= area.y2;
 }
 
-void measure(const GuiControl& area, const char* text, int32_t& w, int32_t& h) {
+// The text's size in texels; wrapped at `limit` texels when that is above 0.
+void measure(const GuiControl& area, const char* text, int32_t& w, int32_t& h, float limit = 0) {
     w = h = 0;
     const BitmapFont* font = overlay().fonts[area.font2 ? 2 : 0];
-    if (!font || !font->bitmap_font_text_extent(text, w, h)) w = h = 0;
+    if (!font || !font->bitmap_font_wrapped_extent(text, limit, w, h)) w = h = 0;
 }
 
 }  // namespace
@@ -58,7 +59,12 @@ void GuiWindow::gui_layout() {
         t->offset_x = -(h->offset_x * h->scale);
         t->offset_y = (v->range - v->offset_y) * v->scale;
         int32_t w = 0, hh = 0;
-        measure(*t, t->text ? t->text : "", w, hh);
+        // Wrapped text breaks where the drawing does, within the room the
+        // overflow below leaves (0.06 of margins), in texels of the window's text scale.
+        gui_update_matrices();
+        const float texels_per_unit = text_scale_x > 0 ? 320.0f * overlay().gui_scale_x / text_scale_x : 320.0f;
+        const float wrap = t->word_wrap ? (t->x2 - t->x1 - 0.06f) * texels_per_unit : 0.0f;
+        measure(*t, t->text ? t->text : "", w, hh, wrap > 0 ? wrap : 0.0f);
         const float over_x = static_cast<float>(w) / 320.0f - (t->x2 - t->x1) + 0.06f;
         const float over_y = static_cast<float>(hh) / 240.0f - (t->y2 - t->y1) + 0.08f;
         h->scale = h->range > 0 && over_x > 0 ? over_x / h->range : 0.0f;

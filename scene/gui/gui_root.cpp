@@ -48,9 +48,9 @@ public:
     void gui_close_window(KeyWindow window) override {
         if (GuiWindowProc proc = gui_links().key_window(window)) gui_root().gui_close_window(proc);
     }
-    void gui_on_message(const WindowMessage& m) override {
-        gui_on_key(m.message, static_cast<uint32_t>(m.wparam));
+    bool gui_on_message(const WindowMessage& m) override {
         loading_splash_on_message(m);  // its own timer: closes the splash after the first frame
+        return gui_on_key(m.message, static_cast<uint32_t>(m.wparam));
     }
     bool gui_mouse_down(int x, int y) override { return ::gui_mouse_down(x, y); }
     void gui_mouse_move(int x, int y, uint32_t buttons) override { ::gui_mouse_move(x, y, buttons); }

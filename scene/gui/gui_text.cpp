@@ -104,6 +104,9 @@ void GuiWindow::gui_text_view_key(uint32_t key) {
     case vk_down: step(v, true, -line_step); break;
     case vk_left: step(h, false, -column_step); break;
     case vk_right: step(h, false, column_step); break;
+    // The start of the text shows at the thumb's top.
+    case vk_home: step(v, true, v ? v->range - v->value_y : 0); break;
+    case vk_end: step(v, true, v ? -v->value_y : 0); break;
     default: break;
     }
     gui_layout();

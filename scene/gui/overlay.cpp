@@ -146,3 +146,15 @@ void Overlay2D::overlay_draw_text_at(float x, float y, const char* text, uint32_
 void Overlay2D::overlay_end_font(int font) {
     if (BitmapFont* f = text_font(font)) f->bitmap_font_flush();
 }
+
+bool Overlay2D::overlay_text_size(const char* text, int font, float& width, float& height) const {
+    width = height = 0;
+    const BitmapFont* f = text_font(font);
+    const Viewport vp = device ? device->viewport() : Viewport{};
+    int32_t w = 0, h = 0;
+    if (!f || !f->texture || vp.width == 0 || vp.height == 0 || !f->bitmap_font_text_extent(text, w, h)) return false;
+    // A texel is 2 * scale / viewport pixels across and up (bitmap_font.h).
+    width = static_cast<float>(w) * 2 * text_scale_x / static_cast<float>(vp.width);
+    height = static_cast<float>(h) * 2 * text_scale_y / static_cast<float>(vp.height);
+    return true;
+}

@@ -188,6 +188,10 @@ public:
     void overlay_draw_text_at(float x, float y, const char* text, uint32_t color, float sx, float sy, int font);
     /// Draws and empties a font's batch.
     void overlay_end_font(int font);
+    /// Width and height of a text in a font at the text scale, in the units
+    /// of the current world transform (as overlay_draw_text_at lays it out);
+    /// false, with both 0, without the font, its texture or a viewport.
+    bool overlay_text_size(const char* text, int font, float& width, float& height) const;
 
     // ---- Untextured primitives (the caller sets the 2D states) ----
     void overlay_fill_rect(float x1, float y1, float x2, float y2, uint32_t color);

@@ -20,7 +20,11 @@ std::vector<std::string>& message_calls() {
 
 // The toolkit, the vehicle and the network session, recording what reaches them.
 struct MessageGui : Gui {
-    void gui_on_message(const WindowMessage& m) override { message_calls().push_back("gui " + std::to_string(m.message)); }
+    static inline bool spends = false;  ///< a window takes every message
+    bool gui_on_message(const WindowMessage& m) override {
+        message_calls().push_back("gui " + std::to_string(m.message));
+        return spends;
+    }
 };
 struct MessageNet : NetSession {
     void net_poll_join(uint64_t id) override { message_calls().push_back("join " + std::to_string(id)); }
@@ -85,6 +89,11 @@ TEST(SceneMessages, WorldRunsHooksThenCommands) {
     // A focused GUI list keeps its keys from the vehicle; Tab still selects.
     scene_proxy().gui_key_focus = 1;
     EXPECT_EQ(MessageRig::send(msg_keydown, vk_tab), (Calls{"gui " + kDown, "selected"}));
+    // A key a window spends (the page keys of the text in front) goes nowhere else.
+    scene_proxy().gui_key_focus = 0;
+    MessageGui::spends = true;
+    EXPECT_EQ(MessageRig::send(msg_keydown, vk_tab), (Calls{"gui " + kDown}));
+    MessageGui::spends = false;
 }
 
 TEST(SceneMessages, ViewControlSeesEveryMessage) {

@@ -2,6 +2,7 @@
 // the index's type code, and the folder layer that finds, writes and moves aside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -38,9 +39,10 @@ const Case kCases[] = {
      "15.00\t[thrust_angle]\n1.00\t[sailb_separate]\n1.00\t[sailb_separate]\n2.50\t[rudder2_x]\n", "", 11},
     {"boat with has_elevator: a submarine", OldVehicleKind::boat, "1 has_elevator 12 panel_dx 4 panel_dy",
      "boat\t[type]\n0.3048\t[scale_factor]\nsubmarine\t[type]\n", "", "", 12},
-    {"plane: glider type, hp before has_engine is motor power, a jet after it, stores and wheels, free text",
+    {"plane: glider type, hp before has_engine is motor power, a jet after it, the propeller's blades not "
+     "counted as propellers, stores and wheels, free text",
      OldVehicleKind::plane,
-     "1 [GLIDER_TYPE] 150 [hp] 2 [has_engine] 900 [hp] 0.5 [lg_kf] 6 [g_max] 30 [prop_diam] 11 [spn_w]\n"
+     "1 [GLIDER_TYPE] 150 [hp] 2 [has_engine] 900 [hp] 0.5 [lg_kf] 6 [g_max] 30 [prop_diam] 2 [prop_num] 11 [spn_w]\n"
      "2 [x_lg1] 0.03 [cd0] 1.5 [x_st] 1 [n_wheels] 1 [a] 2 [b] 3 [c] 4 [d] 850 [mass] Notes@ here\n"
      "Flies well.\n\nBuilt 1931.\n",
      "airplane\t[type]\n150.00\t[motor_hp]\n1\t[has_engine]\njet\t[engine_type]\n900.00\t[max_thrust]\n"
@@ -109,10 +111,12 @@ TEST(OldVehicleImport, FolderConvertsFromTheFirstOldFileAndKeepsWhatWasThere) {
 }
 
 // A folder without a model gets a stand-in of its sizes, which the .x reader
-// takes; a model already there is kept.
+// takes, with the cockpit's eye outside every box of it; a model already there
+// is kept.
 TEST(OldVehicleImport, AFolderWithoutAModelGetsAStandInOfItsSizes) {
     TempFolder folder("quorlan_old_vehicle_model_");
-    write_text("vehicles/cub/plane.cfg", "1 [glider_type] 10.7 [spn_w] 16.2 [sur_w] 500 [mass]");
+    write_text("vehicles/cub/plane.cfg",
+               "1 [glider_type] 10.7 [spn_w] 16.2 [sur_w] 500 [mass] 0 [camera_x0] 0.9 [camera_y0] -0.5 [camera_z0]");
     write_text("vehicles/own/plane.cfg", "1 [glider_type] 500 [mass]");
     write_text("vehicles/own/vehicle.x", "mine");
     ASSERT_TRUE(scenery_editor().editor_convert_old_vehicle_config("vehicles\\cub"));
@@ -125,6 +129,24 @@ TEST(OldVehicleImport, AFolderWithoutAModelGetsAStandInOfItsSizes) {
     EXPECT_EQ(mesh->type(), XTemplate::mesh);
     // The wing's tips stand at half the span each side.
     EXPECT_NE(read_all("vehicles/cub/vehicle.x").find(" 5.3500;"), std::string::npos);
+    // Each box is eight corners in a row; the eye at (0, 0.9, -0.5) is in none of them.
+    XValueReader r(*mesh);
+    uint32_t corners = 0;
+    ASSERT_TRUE(r.count(corners, 3));
+    ASSERT_EQ(corners % 8, 0u);
+    for (uint32_t box = 0; box < corners / 8; ++box) {
+        float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+        for (int corner = 0; corner < 8; ++corner)
+            for (int axis = 0; axis < 3; ++axis) {
+                float v = 0;
+                ASSERT_TRUE(r.real(v));
+                lo[axis] = std::min(lo[axis], v), hi[axis] = std::max(hi[axis], v);
+            }
+        const float eye[3] = {0, 0.9f, -0.5f};
+        bool inside = true;
+        for (int axis = 0; axis < 3; ++axis) inside = inside && eye[axis] > lo[axis] && eye[axis] < hi[axis];
+        EXPECT_FALSE(inside) << "box " << box;
+    }
 }
 
 // An old file that cannot be read leaves no empty vehicle.cfg behind.

@@ -1,5 +1,6 @@
 // The editors' pictures on the GL backend (llvmpipe): model previews of a
-// 1 m cube, a 0.5 m cube (drawn at half the size) and a flat decal, and the
+// 1 m cube, a 0.5 m cube (drawn at half the size), a flat decal and a cube
+// without a material list (drawn in the stand-in grey), and the
 // picture of a node hung under a placed parent over its blue ground. Each
 // leaves the node, light 0 and the render target as they were. Pictures are
 // kept as /tmp/quorlan_pictures_gl_*.png.
@@ -38,6 +39,7 @@ struct ScenePictures : GlAppDeviceTest {
             {"half_cube.x", 0.25f, 0.25f, 0.25f, "0.9;0.6;0.2"},
             {"flat_decal.x", 0.5f, 0, 0.5f, "0.3;0.9;0.3"},
             {"long_box.x", 3, 0.4f, 0.8f, "0.8;0.8;0.8"},
+            {"bare_cube.x", 0.5f, 0.5f, 0.5f, nullptr},  // a valid model without a material list
         };
         for (const auto& m : models) {
             const std::string text = box_model(m.hx, m.hy, m.hz, m.colour);
@@ -76,10 +78,12 @@ TEST_F(ScenePictures, PreviewsFitByTheLargestExtentOfAtLeastOneMetre) {
     const int cube = preview_width("cube.x", "/tmp/quorlan_pictures_gl_cube.png");
     const int half = preview_width("half_cube.x", "/tmp/quorlan_pictures_gl_half_cube.png");
     const int flat = preview_width("flat_decal.x", "/tmp/quorlan_pictures_gl_flat_decal.png");
+    const int bare = preview_width("bare_cube.x", "/tmp/quorlan_pictures_gl_bare_cube.png");
     EXPECT_GT(cube, 100) << "a 1 m cube fills most of the 256-pixel preview";
     EXPECT_NEAR(half, cube / 2, 4) << "a 0.5 m cube counts as 1 m: half the size";
     EXPECT_GT(flat, 60) << "a flat decal is drawn, not stretched away";
     EXPECT_LT(flat, 256);
+    EXPECT_NEAR(bare, cube, 4) << "a model without materials is drawn in the stand-in grey";
     TextureHandle none;
     EXPECT_FALSE(render_model_thumbnail("missing.x", none));
     EXPECT_FALSE(none);

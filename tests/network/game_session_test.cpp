@@ -12,6 +12,7 @@
 
 #include "network/byte_pack_local.h"
 #include "tests/network/session_fixture.h"
+#include "tracker_book.h"
 
 namespace {
 
@@ -230,6 +231,22 @@ TEST_F(Session, TheHostLeavesTheFirstJoinerHostsAndServesAThirdWithItsWorld) {
     tracker_answered(b);
     ASSERT_EQ(urls.size(), 1u) << "the new host announces itself";
     EXPECT_NE(urls[0].find(std::string("?Start&bravo&no_scenery&") + kPort), std::string::npos) << urls[0];
+    // On one machine the old host's end, which a tracker knows by the address alone,
+    // may come after that start and take the session off the list: it is announced again.
+    TrackerBook book;
+    const auto ask = [&book](const std::string& url, int minute) {
+        (void)book.answer("/t" + url.substr(url.find('?')), "127.0.0.1", 9, minute);
+    };
+    ask(urls[0], 0);
+    ask("?End", 1);
+    EXPECT_TRUE(book.sessions().empty());
+    frames(static_cast<int>(kTrackerReannounce / 20) + 1);
+    tracker_answered(b);
+    ASSERT_EQ(urls.size(), 2u);
+    ask(urls[1], 2);
+    ASSERT_EQ(book.sessions().size(), 1u);
+    EXPECT_EQ(book.sessions()[0].player, "bravo");
+    EXPECT_EQ(book.sessions()[0].port, kPort);
     EXPECT_FALSE(c.session->net_is_host());
     ASSERT_TRUE(until([&] { return !b.world.owned_by(1) && !c.world.owned_by(1); }));
 
@@ -243,8 +260,8 @@ TEST_F(Session, TheHostLeavesTheFirstJoinerHostsAndServesAThirdWithItsWorld) {
 
     b.session->net_close_session();
     tracker_answered(b);
-    ASSERT_EQ(urls.size(), 2u) << "the new host tells the tracker when its session ends";
-    EXPECT_NE(urls[1].find("?End"), std::string::npos);
+    ASSERT_EQ(urls.size(), 3u) << "the new host tells the tracker when its session ends";
+    EXPECT_NE(urls[2].find("?End"), std::string::npos);
 }
 
 TEST_F(Session, AFailedJoinSaysSoAndLeavesTheWorldAsItWas) {

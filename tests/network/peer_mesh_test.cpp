@@ -23,7 +23,7 @@ struct Recorder : MeshListener {
     void mesh_player_removed(const MeshPlayer& p) override { events.push_back("remove " + std::to_string(p.id)); }
     void mesh_became_host() override { events.push_back("host"); }
     void mesh_joined() override { events.push_back("joined"); }
-    void mesh_join_failed(const char* why) override { events.push_back(std::string("failed ") + why); }
+    void mesh_join_failed(const char* why, bool) override { events.push_back(std::string("failed ") + why); }
     void mesh_received(uint32_t sender, const uint8_t* bytes, size_t size) override {
         records.emplace_back(sender, std::string(reinterpret_cast<const char*>(bytes) + 4, size - 4));
     }

@@ -94,7 +94,7 @@ struct StubWorld : NetWorld {
         std::snprintf(out.load_name, sizeof out.load_name, "%s", static_cast<StubVehicle&>(v).name.c_str());
     }
     Vehicle* net_world_add(const RecordVehicle& r, uint32_t owner) override {
-        if (std::string(r.load_name) == "missing") return nullptr;
+        if (std::string(r.load_name) == "missing" || vehicles.size() >= kNetTableVehicles) return nullptr;
         StubVehicle& v = add_local(r.load_name, r.longitude, r.latitude);
         v.net_player = owner;
         return &v;
@@ -119,6 +119,7 @@ struct StubWorld : NetWorld {
         return !scenery || (lon >= west - 0.5f && lon <= east + 0.5f && lat >= south - 0.5f && lat <= north + 0.5f);
     }
     Vehicle* net_world_add_own(int slot) override {
+        if (vehicles.size() >= kNetTableVehicles) return nullptr;
         own_offset = static_cast<float>(slot) * 10.0f;
         return &add_local(own_vehicle);
     }

@@ -90,7 +90,11 @@ TEST(Mesh, SplitsVerticesWithDifferentNormalsPerFace) {
     MeshLoadResult r;
     ASSERT_TRUE(mesh_load_from_x_memory(text, std::strlen(text), mesh_managed, r));
     EXPECT_EQ(r.mesh->vertex_count(), 6u);
-    EXPECT_TRUE(r.materials.empty());
+    // No material list: the file's one mesh takes the opaque grey stand-in, every face in it.
+    ASSERT_EQ(r.materials.size(), 1u);
+    EXPECT_FLOAT_EQ(r.materials[0].material.diffuse.g, 0.5f);
+    EXPECT_FLOAT_EQ(r.materials[0].material.diffuse.a, 1.0f);
+    EXPECT_EQ(r.mesh->attribute_data()[0] + r.mesh->attribute_data()[1], 0u);
     for (uint32_t i = 3; i < 6; ++i) expect_vec(normal_of(*r.mesh, r.mesh->index(i)), {1, 0, 0});
     // Split vertices still weld for adjacency: the two faces are neighbours.
     EXPECT_EQ(std::count(r.adjacency.begin(), r.adjacency.end(), 1u), 1);

@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "app/loading_threads.h"
+#include "app/message_queue.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_table.h"
@@ -74,7 +75,8 @@ TEST(FreeFlightKinds, EveryDemoKindStartsFromTheFreeFlightWindowAndFlies) {
 
 // The player, moved off the start point, crashes in the cockpit view: the wreck
 // on the ground asks for the crash window, and "Ok" reloads the vehicle whole at
-// its start point with the camera back in its cockpit; no crash window returns.
+// its start point with the camera back in its cockpit, and the message log
+// starts afresh; no crash window returns.
 TEST(FreeFlightKinds, AfterTheCrashOkPutsTheVehicleWholeAtItsStartWithTheCameraInIt) {
     TempFolder world("quorlan_crash_");
     ASSERT_TRUE(start_on_the_island());
@@ -101,8 +103,13 @@ TEST(FreeFlightKinds, AfterTheCrashOkPutsTheVehicleWholeAtItsStartWithTheCameraI
     }
     ASSERT_NE(window, nullptr) << "the wreck asked for no crash window";
     ASSERT_TRUE(v.destroyed && v.root_body->wreck);
+    // What the flight said, logged and still to be shown.
+    gui_log_line("Ground impact - airplane (x2)");
+    post_message("Capsized - airplane");
     press(*window, control_with_text(*window, "Ok"));
     frame(s);
+    for (int i = 0; i < kGuiMessageAreaLines; ++i)
+        EXPECT_STREQ(scene_proxy().gui_message_area[i], "") << "the last flight's lines stay listed";
 
     EXPECT_EQ(s.current_vehicle, &v);
     EXPECT_TRUE(s.in_cockpit_view());

@@ -1,7 +1,7 @@
 // "Index" in the keys window, in the program as main wires and starts it on
 // the null window: it asks the window system to show the demo's help page,
 // which lists every line the keys window shows; without a browser, or
-// without the page, it says so in one log line.
+// without the page, it says so in one log line and in a box on the screen.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/window.h"
 #include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
 #include "screens/screens.h"
 #include "screens/window_fixture.h"
 #include "support/temp_folder.h"
@@ -69,12 +70,23 @@ TEST(HelpIndex, IndexAsksForTheDemoPageOfTheKeysTheWindowShows) {
     EXPECT_EQ(url.substr(url.size() - std::strlen("/help/index.htm")), "/help/index.htm") << url;
     EXPECT_EQ(count(log_text(), "No web browser"), before + 1) << "the null window has no browser";
     EXPECT_FALSE(keys->open) << "the keys window stays open";
+    // The screen says so too, with where the page is to open it by hand.
+    const std::string page_path = url.substr(std::strlen("file://"));
+    GuiWindow* box = shown_window(gui_links().message_box);
+    ASSERT_NE(box, nullptr) << "no box says there is no browser";
+    const std::string said = overlay().message_box_text;
+    EXPECT_NE(said.find("No web browser"), std::string::npos) << said;
+    EXPECT_NE(said.find(page_path), std::string::npos) << said;
+    press(*box, control_with_text(*box, "OK"));
+    EXPECT_FALSE(box->open);
 
     // Without the page: one line naming it, and nothing asked of the window.
     ASSERT_TRUE(delete_file("help\\index.htm"));
     ASSERT_TRUE(root.gui_toggle_window(keys_help_window_proc));
     press(*keys, control_with_text(*keys, "Index"));
     EXPECT_EQ(count(log_text(), "Failed to load help\\index.htm"), 1);
+    EXPECT_TRUE(box->open) << "the box says the page is missing";
+    EXPECT_NE(std::string(overlay().message_box_text).find("Failed to load help\\index.htm"), std::string::npos);
     EXPECT_EQ(app().window->requests().url, url);
     EXPECT_FALSE(keys->open);
     scene().scene_shutdown();

@@ -64,6 +64,8 @@ enum class Figure {
     forward,    // the helicopter lifted as in its climb, then Up tapped the row's `low` times: over 15 m/s
                 // ahead, still over 2 m/s ahead in the last 30 s of a minute, the nose within 20 degrees of
                 // level, no lower than 20 m
+    touchdown,  // down to the ground as its readme says, the flare the readme's taps at the readme's height
+                // (`low` taps with the feet or wheels `high` m up): stopped, whole, upright, on the ground
     climb,      // the tapped take-off, Space, then Left and Space tapped: hands off in the full-throttle climb,
                 // the heading within 20 and the bank within 10 degrees (the helicopter: the collective
                 // tapped up, hands off, drifting under 5 m/s)
@@ -109,27 +111,32 @@ const Row kRows[] = {
     {kHangGlider, Figure::hands_off, kRidge},
     {kHangGlider, Figure::turn, kRidge},
     {kHangGlider, Figure::landing, kRidge},
+    {kHangGlider, Figure::touchdown, kRidge, kLive, 4, 1.5f},
     {kParaGlider, Figure::at_rest, kRidge},
     {kParaGlider, Figure::launch, kRidge},
     {kParaGlider, Figure::hands_off, kRidge},
     {kParaGlider, Figure::turn, kRidge},
     {kParaGlider, Figure::landing, kRidge},
+    {kParaGlider, Figure::touchdown, kRidge, kLive, 4, 1.5f},
     {kParaplane, Figure::at_rest, kRidge},
     {kParaplane, Figure::launch, kRidge},
     {kParaplane, Figure::hands_off, kRidge, kLive, 1.0f, 1.0f},
     {kParaplane, Figure::hands_off, kRidge, kLive, 0.5f, 0.5f},
     {kParaplane, Figure::turn, kRidge},
+    {kParaplane, Figure::touchdown, kRidge, kLive, 4, 1.5f},
     {kGlider, Figure::at_rest, kRunway},
     {kGlider, Figure::hands_off, kRunway},
     {kGlider, Figure::turn, kRunway},
     {kGlider, Figure::glide, kRunway, kLive, 35, 45},
     {kGlider, Figure::landing, kRunway},
+    {kGlider, Figure::touchdown, kRunway, kLive, 2, 5},
     {kUltraLight, Figure::at_rest, kRunway},
     {kUltraLight, Figure::launch, kRunway},
     {kUltraLight, Figure::hands_off, kRunway},
     {kUltraLight, Figure::hands_off, kRunway, kLive, 1.0f, 1.0f},
     {kUltraLight, Figure::turn, kRunway},
     {kUltraLight, Figure::landing, kRunway},
+    {kUltraLight, Figure::touchdown, kRunway, kLive, 2, 5},
     {kUltraLight, Figure::tapped, kRunway, kLive, 2},
     {kAirplane, Figure::at_rest, kRunway},
     {kAirplane, Figure::launch, kRunway},
@@ -148,6 +155,7 @@ const Row kRows[] = {
     {kTrike, Figure::climb, kRunway, kLive, 2},
     {kTrike, Figure::turn, kRunway},
     {kTrike, Figure::landing, kRunway},
+    {kTrike, Figure::touchdown, kRunway, kLive, 3, 5},
     {kTrike, Figure::tapped, kRunway, kLive, 2},
     {kTrike, Figure::tapped, kRunway, kLive, 4},
     {kTrike, Figure::tapped, kRunway, kLive, 8},
@@ -196,6 +204,7 @@ const char* figure_name(Figure f) {
     case Figure::landing: return "landing";
     case Figure::tapped: return "tapped take-off";
     case Figure::climb: return "hands-off climb";
+    case Figure::touchdown: return "readme's landing";
     case Figure::forward: return "forward flight";
     }
     return "";
@@ -373,6 +382,127 @@ void raise_collective(Newcomer& n, int taps) {
         n.tap(vk_6);
         n.fly(0.3f, [&] { return !n.v->broken; });
     }
+}
+
+// A landing as the kind's readme tells it, from the start at `start`. A foot-launched wing runs
+// off the ridge (its engine, if any, at half throttle) and flies north to the flat land by the
+// beach, closes its throttle there, circles down over it to 60 m and comes down north, into
+// the wind. A runway kind takes off as its readme says, flies out east, then comes back some
+// 100 m over the field, lines up with runway 09 from the east and closes its throttle over
+// the runway's near end; the glider, raised with Page Up, circles down over the field and
+// glides along runway 09 with its spoilers out. Throughout, the wings are held level with
+// Left and Right; in a runway kind's glide the nose is held a little under the horizon with
+// Up and Down, as its readme says, and left alone from the flare on; the flare is `flare_taps` taps
+// of the key that lifts the nose with the feet or wheels `flare_at` m up; on the ground, the
+// brakes. Returns the speed into the ground at the touchdown (m/s, negative down); `failed`
+// says what went wrong before it.
+float fly_readme_landing(Newcomer& n, const Vec3& start, int flare_taps, float flare_at, std::string& failed) {
+    VehicleObject& v = *n.v;
+    const uint32_t lift_nose = v.weight_shift ? vk_up : vk_down;
+    const float north = v.heading;
+    const auto along = [](float heading) { return std::array<float, 2>{std::sin(heading), std::cos(heading)}; };
+    const std::array<float, 2> to_north = along(north), to_east = along(north + kPi / 2);
+    const auto point = [&](float east, float up_north) {
+        return std::array<float, 2>{start.x + east * to_east[0] + up_north * to_north[0],
+                                    start.z + east * to_east[1] + up_north * to_north[1]};
+    };
+    const auto heading_to = [&](const std::array<float, 2>& p) {
+        const Vec3 at = n.position();
+        return std::atan2(p[0] - at.x, p[1] - at.z);
+    };
+    const auto steer_to = [&](float heading) {
+        n.bank_to(std::clamp(1.5f * heading_change(v.heading, heading), -0.35f, 0.35f));
+    };
+    // Runway 09's centre line, 750 m north of runway 36's start; the near end of its floor 650 m east.
+    const std::array<float, 2> near_end = point(650, 750), far_away = point(-1500, 750);
+    if (ridge_kind(v.type)) {
+        n.fly(2);
+        if (v.has_engine) n.tap(vk_i);
+        n.tap(vk_g);
+        // The flat land by the beach, some 1.4 km west and 6 km north of the launch, with
+        // 1.8 km of it north to the water.
+        const std::array<float, 2> flat = point(-1400, 6000);
+        bool over = false;
+        n.fly(40, [&] {
+            if (v.has_engine) n.throttle(0.5f);
+            return n.height() < 15 && !v.broken;
+        });
+        if (n.height() < 15 || v.broken) return failed = "not off the ridge", 0;
+        // Out to the flat land, then circles over it down to 60 m.
+        n.fly(1800, [&] {
+            const Vec3 at = n.position();
+            const float off = std::hypot(flat[0] - at.x, flat[1] - at.z);
+            over = over || off < 700;
+            if (v.has_engine) n.throttle(over ? 0.0f : 0.5f);
+            if (off > 500) steer_to(heading_to(flat));
+            else n.bank_to(-0.35f);
+            return !v.broken &&
+                   !(off < 700 && n.height() < 60 && std::fabs(heading_change(v.heading, north)) < 0.3f);
+        });
+        n.tap(vk_space);
+    } else if (v.type == kGlider) {
+        std::string why;
+        if (!get_airborne(n, 0, why)) return failed = why, 0;
+        // Circles over the field's eastern half down to 100 m, then west along runway 09 with
+        // the spoilers out.
+        const std::array<float, 2> over = point(150, 750);
+        n.fly(1800, [&] {
+            const Vec3 at = n.position();
+            if (std::hypot(over[0] - at.x, over[1] - at.z) > 500) steer_to(heading_to(over));
+            else n.bank_to(-0.35f);
+            return !v.broken &&
+                   !(at.y - start.y < 100 && std::fabs(heading_change(v.heading, heading_to(far_away))) < 0.3f);
+        });
+        n.tap(vk_space);
+        for (int i = 0; i < 6; ++i) n.tap(vk_s);
+    } else {
+        // The take-off its readme tells, tapped: I, full throttle, ten seconds of the run, two
+        // taps of the key that lifts the nose, Space once it climbs; no trim.
+        n.tap(vk_i);
+        for (int i = 0; i < 20; ++i) n.tap(vk_6), n.fly(0.5f, [&] { return !v.broken; });
+        n.fly(10, [&] { return !v.broken; });
+        n.tap(lift_nose), n.tap(lift_nose);
+        n.fly(8, [&] { return !v.broken; });
+        n.tap(vk_space);
+        // Out east beside the field, then back west along runway 09's centre line some 100 m up.
+        const std::array<float, 2> downwind = point(2500, -300), final = point(2500, 750);
+        int leg = 0;
+        n.fly(900, [&] {
+            const Vec3 at = n.position();
+            const std::array<float, 2>& to = leg == 0 ? downwind : leg == 1 ? final : near_end;
+            if (leg < 2 && std::hypot(to[0] - at.x, to[1] - at.z) < 300) ++leg;
+            if (n.height() > 30) steer_to(leg < 2 ? heading_to(to) : heading_to(far_away));
+            else n.wings_level();
+            if (at.y - start.y > 90) n.throttle(0.7f);
+            n.nose(std::clamp(0.01f * (100 - (at.y - start.y)), -0.1f, 0.1f));
+            const float behind = (at.x - near_end[0]) * to_east[0] + (at.z - near_end[1]) * to_east[1];
+            return !v.broken && !(leg == 2 && behind < 0);
+        });
+        // Over the near end: the stick centred, the throttle closed tap by tap.
+        n.tap(vk_space);
+        for (int i = 0; i < 20 && v.controls[kInputThrottle] > 0; ++i) n.tap(vk_5);
+    }
+    if (v.broken) return failed = "broken on the way", 0;
+    bool flared = false, down = false;
+    float sink = 0;
+    n.fly(600, [&] {
+        const float wheels = n.height() + v.main_gear_y;
+        if (!down && v.on_ground) down = true, sink = v.ground_velocity.y;
+        if (!down) {
+            if (!ridge_kind(v.type)) steer_to(heading_to(far_away));
+            else n.wings_level();
+            // Until the flare the nose is held a little under the horizon, as the readme says.
+            if (!flared && !ridge_kind(v.type)) n.nose(-0.05f);
+        }
+        if (!flared && wheels < flare_at) {
+            flared = true;
+            for (int i = 0; i < flare_taps; ++i) n.tap(lift_nose);
+        }
+        if (down && !ridge_kind(v.type)) n.tap(vk_b);
+        return !v.broken && !(down && n.speed() < 1);
+    });
+    if (!down) failed = "never down";
+    return sink;
 }
 
 // Flies the row's figure; false with the reason in `why` when the figure is out of its range.
@@ -759,6 +889,16 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                       "pitch up to %.0f deg, air %.1f m/s at the slowest, %.1f m off the line on the roll, broken %d",
                       int(row.low), lift_off, n.height(), v.vertical_speed, v.airspeed, top_pitch, slowest, worst,
                       int(v.broken));
+    }
+    case Figure::touchdown: {
+        const Vec3 start = n.position();
+        std::string failed;
+        const float sink = fly_readme_landing(n, start, int(row.low), row.high, failed);
+        return report(failed.empty() && !v.broken && v.on_ground && !v.on_water && n.upright() && n.speed() < 1,
+                      "%s touched down at %.1f m/s into the ground; on the ground %d, on the water %d, %.1f m/s, "
+                      "bank %.1f deg, pitch %.1f deg after %.0f s, broken %d",
+                      failed.c_str(), sink, int(v.on_ground), int(v.on_water), n.speed(), v.bank * kDegreesPerRadian,
+                      v.pitch * kDegreesPerRadian, n.time, int(v.broken));
     }
     case Figure::landing: {
         const Vec3 runway = n.position();

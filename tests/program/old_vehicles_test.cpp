@@ -2,7 +2,8 @@
 // is converted, indexed with its type in the same scan, and its files read by
 // the vehicle loader with every key known; then, beside the demo world, each
 // converted vehicle started from the Free Flight window stands on its start
-// point, the converted airplane takes off and the helicopter lifts off.
+// point and the helicopter lifts off; the converted airplane is the vehicle its
+// old file describes and takes off from runway 36 as that vehicle would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -26,6 +29,8 @@
 #include "headless_fixture.h"
 #include "old_content.h"
 #include "platform/window.h"
+#include "scene/gui/gui.h"
+#include "scene/gui/overlay.h"
 #include "support/temp_folder.h"
 #include "vehicle/vehicle_local.h"
 
@@ -80,6 +85,8 @@ TEST(OldVehicles, FixturesAreConvertedIndexedAndLoadWithKnownKeys) {
     index_vehicle_folders();
     EXPECT_EQ(read_all("vehicles/oldsub/vehicle.cfg"), cfg);
     EXPECT_FALSE(std::filesystem::exists("vehicles/oldsub/vehicle.cfg.old"));
+    // Indexed without the program, whose stop would forget them: the next test's title tells only its own.
+    editor_run().converted_vehicles.clear();
 }
 
 // One press of a key as the keyboard gives it to the program's main window.
@@ -110,10 +117,9 @@ float degrees(float radians) { return std::fabs(radians) * kDegreesPerRadian; }
 
 // The fixtures beside the demo world, as a player who copied old folders into
 // it and named them in the allied list finds them in Free Flight: each stands
-// still on its start point for a minute; then the airplane, at full throttle
-// with the nose raised at its reference speed, climbs away from the runway, and
-// the helicopter rises on its throttle.
-TEST(OldVehicles, ConvertedVehiclesStandOnTheirStartAndTheAircraftLeaveIt) {
+// still on its start point for a minute; then the helicopter rises on its
+// throttle.
+TEST(OldVehicles, ConvertedVehiclesStandOnTheirStartAndTheHelicopterRises) {
     TempFolder world("quorlan_old_flight_");
     ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(write_old_vehicle_fixtures("."));
@@ -148,22 +154,6 @@ TEST(OldVehicles, ConvertedVehiclesStandOnTheirStartAndTheAircraftLeaveIt) {
         EXPECT_LT(worst_bank, 5) << "rolled on its start point";
         EXPECT_LT(worst_pitch, 10) << "pitched on its start point";
 
-        if (std::strcmp(c.name, "oldplane") == 0) {
-            const float ground = v.mass_frame->scene_frame_pos().y;
-            press(vk_i);
-            float worst_climb_bank = 0;
-            fly(90, [&] {
-                steer(v.controls[kInputThrottle], 1, vk_5, vk_6);
-                steer(v.controls[kInputRoll], std::clamp(-2 * v.bank, -1.0f, 1.0f), vk_left, vk_right);
-                if (v.airspeed >= v.ref_speed || !v.on_ground)
-                    steer(v.controls[kInputPitch], std::clamp(3 * (0.15f - v.pitch), -1.0f, 1.0f), vk_up, vk_down);
-                worst_climb_bank = std::max(worst_climb_bank, degrees(v.bank));
-                return !v.broken && v.mass_frame->scene_frame_pos().y < ground + 50;
-            });
-            EXPECT_FALSE(v.broken) << "broke on the take-off run";
-            EXPECT_GE(v.mass_frame->scene_frame_pos().y, ground + 50) << "not 50 m up after 90 s";
-            EXPECT_LT(worst_climb_bank, 20) << "the wings were not held level";
-        }
         if (std::strcmp(c.name, "oldheli") == 0) {
             // Its collective is the throttle: at 80 % it climbs straight up.
             const float ground = v.mass_frame->scene_frame_pos().y;
@@ -181,6 +171,115 @@ TEST(OldVehicles, ConvertedVehiclesStandOnTheirStartAndTheAircraftLeaveIt) {
         scene_proxy_leave_world(s);
         s.scene_frame_move();
     }
+    s.scene_shutdown();
+}
+
+// Over the title screen, a box for each folder converted at start-up: its name,
+// and the side-list line for those no side list names yet.
+TEST(OldVehicles, TheTitleScreenSaysWhichWereConvertedAndHowToFlyThem) {
+    TempFolder world("quorlan_old_told_");
+    ASSERT_TRUE(copy_demo_world("."));
+    ASSERT_TRUE(write_old_vehicle_fixtures("."));
+    {
+        std::ofstream allied("vehicles/allied.txt", std::ios::app);
+        allied << "oldheli\n";
+    }
+    ASSERT_TRUE(start_headless_program());
+    std::set<std::string> told;
+    for (int i = 0; i < 10; ++i) {
+        run_frames(1);
+        GuiWindow* box = gui_root().gui_find_window(gui_links().message_box);
+        if (!box || !box->open) continue;
+        EXPECT_TRUE(std::string(overlay().message_box_title).ends_with("Vehicle converted")) << overlay().message_box_title;
+        told.insert(overlay().message_box_text);
+        gui_message_box_answer(*box, 1);
+    }
+    const std::string hint = "converted: to fly it from Free Flight, add the line \"";
+    EXPECT_EQ(told, (std::set<std::string>{
+                        "oldheli converted",
+                        "oldplane " + hint + "oldplane\" to vehicles\\allied.txt or vehicles\\axis.txt",
+                        "oldsub " + hint + "oldsub\" to vehicles\\allied.txt or vehicles\\axis.txt"}));
+    scene().scene_shutdown();
+}
+
+// The old file's numbers, by key.
+std::map<std::string, double> old_values(const char* path) {
+    std::map<std::string, double> out;
+    std::istringstream in(read_all(path));
+    std::string value, key;
+    while (in >> value >> key && key.find('@') == std::string::npos) out[key] = std::atof(value.c_str());
+    return out;
+}
+
+// The converted airplane is the vehicle its old file describes: one engine of the
+// file's power turning a propeller of the file's diameter, and the file's mass.
+// Flown from runway 36 in the program's own weather, at full throttle with the
+// stick pulled back at its reference speed, it gathers speed on the runway no
+// faster than that power could push it through a perfect propeller, lifts off
+// wings level between the stall speed of the file's wing and half as much again,
+// and climbs away.
+TEST(OldVehicles, TheConvertedPlaneTakesOffFromRunway36AsItsOldFileDescribes) {
+    TempFolder world("quorlan_old_take_off_");
+    ASSERT_TRUE(copy_demo_world("."));
+    ASSERT_TRUE(write_old_vehicle_fixtures("."));
+    {
+        std::ofstream allied("vehicles/allied.txt", std::ios::app);
+        allied << "oldplane\n";
+    }
+    ASSERT_TRUE(start_headless_program());
+    app().use_vhc_shaders = 0;
+    Scene& s = scene();
+    s.scene_frame_move();
+    ASSERT_TRUE(start_free_flight_in_window("oldplane", "Brannock runway 36", "demo"));
+    auto& v = static_cast<VehicleObject&>(*s.current_vehicle);
+
+    std::map<std::string, double> old = old_values("vehicles/oldplane/plane.cfg");
+    const double power = 745.7 * old["[hp]"], diameter = 0.0254 * old["[prop_diam]"], mass = old["[mass]"];
+    EXPECT_FALSE(v.twin_engines) << "one engine";
+    float installed = 0;
+    for (const RigidBody* motor : {v.first_motor, v.twin_motor_1, v.twin_motor_2}) {
+        if (!motor) continue;
+        installed += motor->motor_hp * float(motor->num_props);
+        EXPECT_NEAR(motor->prop_diam, diameter, 1e-4);
+    }
+    EXPECT_NEAR(installed, old["[hp]"], 0.01) << "the power the old file gives, horsepower";
+    EXPECT_NEAR(v.mass, mass, 0.01);
+    // A perfect propeller of that disc pushes at most (2 rho A P^2)^(1/3) at a standstill.
+    constexpr double kRho = 1.225, kG = 9.81;
+    const double most_push = std::cbrt(2 * kRho * (kPi * diameter * diameter / 4) * power * power);
+    const double stall = std::sqrt(2 * mass * kG /
+                                   (kRho * old["[sur_w]"] * old["[cla_w]"] * (old["[al_max]"] + old["[al_inst]"])));
+
+    fly(5, [&] { return !v.broken; });
+    ASSERT_FALSE(v.broken);
+    const float ground = v.mass_frame->scene_frame_pos().y;
+    press(vk_i);
+    float t = 0, fastest_run = 0, lift_off_speed = 0, lift_off_bank = 0, airborne_for = 0;
+    fly(40, [&] {
+        t += kStep;
+        steer(v.controls[kInputThrottle], 1, vk_5, vk_6);
+        if (v.airspeed >= v.ref_speed || !v.on_ground)
+            steer(v.controls[kInputPitch], std::clamp(20 * (0.2f - v.pitch), -1.0f, 1.0f), vk_up, vk_down);
+        if (lift_off_speed > 0)
+            steer(v.controls[kInputRoll], std::clamp(-2 * v.bank, -1.0f, 1.0f), vk_left, vk_right);
+        if (v.on_ground) {
+            airborne_for = 0;
+            const float over_ground = std::hypot(v.velocity.x, v.velocity.z);
+            fastest_run = std::max(fastest_run, over_ground - float(most_push / mass * t));
+        } else if ((airborne_for += kStep) >= 0.5f && lift_off_speed == 0) {
+            lift_off_speed = v.airspeed;
+            lift_off_bank = degrees(v.bank);
+        }
+        return !v.broken && v.mass_frame->scene_frame_pos().y < ground + 50;
+    });
+    std::printf("old plane: stall %.1f m/s, most push %.0f N, lift-off at %.1f m/s banked %.1f degrees\n", stall,
+                most_push, lift_off_speed, lift_off_bank);
+    EXPECT_FALSE(v.broken);
+    EXPECT_LT(fastest_run, 1.0f) << "faster on the runway than the file's power can push it";
+    EXPECT_GE(lift_off_speed, 0.95 * stall) << "off the ground below the stall speed of its wing";
+    EXPECT_LE(lift_off_speed, 1.5 * stall) << "held on the ground far past its flying speed";
+    EXPECT_LT(lift_off_bank, 10) << "lifted off banked";
+    EXPECT_GE(v.mass_frame->scene_frame_pos().y, ground + 50) << "not 50 m up after 40 s";
     s.scene_shutdown();
 }
 

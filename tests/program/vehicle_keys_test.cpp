@@ -1,14 +1,17 @@
 // A key that a vehicle kind uses acts on that vehicle, through the program's
 // main window: D and Shift+D move a submarine's ballast and a balloon's burner
 // and open no Damage Tester over them; over a kind with no use for D it opens.
+// The submarine's panel shows its tanks filling as D floods them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/app.h"
 #include "app/main_loop.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
+#include "cockpit/cockpit_local.h"
 #include "demo_world_copy.h"
 #include "headless_fixture.h"
 #include "platform/window.h"
@@ -66,6 +69,57 @@ TEST(VehicleKeys, DActsOnTheKindsThatUseItAndOpensTheDamageTesterElsewhere) {
         EXPECT_FALSE(damage_tester_shown());
         scene_proxy_leave_world();
         scene().scene_frame_move();
+    }
+    scene().scene_shutdown();
+}
+
+// The submarine's panel (P) shows what its tanks hold: flooded by ten taps of D, the BALLAST
+// needle has turned up its scale to the full end and the air read-out shows none left; blown
+// again by Shift+D, the needle is back at the empty end.
+TEST(VehicleKeys, DFloodsTheSubmarinesTanksAndItsPanelShowsThemFull) {
+    TempFolder world("quorlan_vehicle_keys_");
+    ASSERT_TRUE(copy_demo_world("."));
+    ASSERT_TRUE(start_headless_program());
+    ASSERT_TRUE(start_free_flight_in_window("submarine", "Port Averly harbour", "demo"));
+    scene().scene_frame_move();
+    auto* v = static_cast<VehicleObject*>(scene().current_vehicle);
+    ASSERT_NE(v, nullptr);
+    press(vk_p, 0);
+    ASSERT_TRUE(scene().panel_shown);
+    const auto& panel = *static_cast<CockpitPanel*>(scene().panel);
+    const Instrument *gauge = nullptr, *air = nullptr;
+    for (int i = 0; i < panel.count; ++i) {
+        const Instrument* in = panel.instruments[i];
+        if (in->type == kTypeBallast) gauge = in;
+        if (in->type == kTypeDgBallast) air = in;
+    }
+    ASSERT_NE(gauge, nullptr);
+    ASSERT_NE(air, nullptr);
+    ASSERT_GE(gauge->count, 1);
+    const Needle& needle = gauge->needles[0];
+    // A gauge's scale rises clockwise, from its +angle end to its -angle end.
+    const float empty = std::max(needle.angle_min, needle.angle_max), full = std::min(needle.angle_min, needle.angle_max);
+    EXPECT_NEAR(needle.angle, empty, 0.01f) << "the tanks are blown at the start";
+    struct Case {
+        uint32_t modifier;
+        float ballast;  // the tanks' air once the flow has run
+        float angle;
+        const char* reads;
+    } cases[] = {{0, 0, full, "0.0%"}, {vk_shift, 1, empty, "100.0%"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modifier ? "Shift+D" : "D");
+        for (int i = 0; i < 10; ++i) press(vk_d, c.modifier);
+        {
+            FixedStepClock clock;  // ten taps run the flow at its fastest: ten seconds of frames
+            for (int frame = 0; frame < 600 && v->ballast != c.ballast; ++frame) clock.frame(0.05f);
+        }
+        ASSERT_EQ(v->ballast, c.ballast);
+        scene().scene_frame_move();
+        EXPECT_NEAR(needle.angle, c.angle, 0.01f);
+        char text[32];
+        ASSERT_TRUE(readout_text(*air, text, sizeof text));
+        EXPECT_STREQ(text, c.reads);
+        press(vk_space, 0);
     }
     scene().scene_shutdown();
 }

@@ -134,7 +134,6 @@ TEST_F(MeshNodeTest, BadFilesFailCleanly) {
         {"not a model", "hello world", true},
         {"face past the vertices", "xof 0302txt 0032\nMesh M { 3; 0;0;0;, 1;0;0;, 0;0;1;; 1; 3;0,1,7;; }\n", true},
         {"lying vertex count", "xof 0302txt 0032\nMesh M { 900; 0;0;0;, 1;0;0;, 0;0;1;; 1; 3;0,1,2;; }\n", true},
-        {"no material", "xof 0302txt 0032\nMesh M { 3; 0;0;0;, 1;0;0;, 0;0;1;; 1; 3;0,1,2;; }\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,6 +146,13 @@ TEST_F(MeshNodeTest, BadFilesFailCleanly) {
         EXPECT_EQ(!log_text().empty(), c.logged);
         (void)mesh_node_release(bad);
     }
+    // A model without a material list is valid: it loads with the stand-in, to be drawn.
+    write_file("bare.x", "xof 0302txt 0032\nMesh M { 3; 0;0;0;, 1;0;0;, 0;0;1;; 1; 3;0,1,2;; }\n");
+    MeshNode* bare = nullptr;
+    ASSERT_EQ(mesh_node_create(bare), 0);
+    EXPECT_TRUE(bare->mesh_node_load("bare.x"));
+    EXPECT_EQ(bare->material_count, 1u);
+    (void)mesh_node_release(bare);
 }
 
 TEST_F(MeshNodeTest, PassStateChoosesThePath) {

@@ -142,23 +142,15 @@ TEST(StatusLine, MessagesStayClearOfTheMenuBar) {
     o.gui_scale_x = o.gui_scale_y = 1;
 }
 
-// The log (the editors' readouts among its lines) keeps to its budget at any
-// height: a line per pick no longer stacks up over the scene being edited.
-// Its lines stand 0.1 apart from half-way down: once the budget holds, the
-// log stays in the lower three quarters of the screen.
-TEST(StatusLine, MessageLogLinesKeepToTheirBudget) {
+// The log fills the screen's height, 0.1 a line from half-way down: 13 lines
+// at 480 pixels, never more than the 24 newest of the 25 the area keeps.
+TEST(StatusLine, MessageLogLinesFollowTheScreensHeight) {
     const struct {
         float sy;
         int32_t lines;
-    } cases[] = {{0.1f, 0}, {0.6f, 7}, {1.0f, 8}, {1.6f, 8}, {800.0f / 480, 8}, {2.25f, 8}, {4.5f, 8}};
-    for (const auto& c : cases) {
-        const int32_t n = message_log_lines(c.sy);
-        EXPECT_EQ(n, c.lines) << c.sy;
-        if (n == kMessageLogShownLines) {
-            EXPECT_LE(-0.5f * c.sy + 0.1f * float(n), 0.5f * c.sy) << c.sy;
-        }
-    }
-    EXPECT_LT(kMessageLogShownLines, kGuiMessageAreaLines) << "the area keeps more lines than are shown";
+    } cases[] = {{0.1f, 0}, {0.6f, 7}, {1.0f, 13}, {1.5f, 20}, {800.0f / 480, 23}, {1080.0f / 480, 24}, {4.5f, 24}};
+    for (const auto& c : cases) EXPECT_EQ(message_log_lines(c.sy), c.lines) << c.sy;
+    EXPECT_EQ(kMessageLogShownLines, kGuiMessageAreaLines - 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The world map of the Free Flight window: degrees to window units and back,
-// zooming about the pointer within its limits, and which scenery a click picks.
+// zooming about the pointer within its limits, which scenery a click picks,
+// and where the names and the pointer's read-outs go so that each reads.
 #include "screens/world_map_local.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,73 @@ TEST(WorldMap, DegreesMinutesSeconds) {
         char text[32];
         map_format_dms(c.v, 'N', 'S', text, sizeof text);
         EXPECT_STREQ(text, c.expected) << c.v;
+    }
+}
+
+bool overlap(const MapBox& a, const MapBox& b) { return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2; }
+
+// Names 0.3 by 0.05 put one after another: each goes to the first free place
+// about its point, none over a mark taken first or another name, and a name
+// with every place about it covered is left out.
+TEST(WorldMap, NamesGoWhereNothingElseIs) {
+    MapLabelLayout layout;
+    const MapBox marker{-0.02f, -0.025f, 0.02f, 0.025f};  // a vehicle's mark at the origin
+    ASSERT_TRUE(layout.take(marker));
+    struct Case {
+        const char* what;
+        float x, y;
+        bool placed;
+        float pen_x, pen_y;
+    } cases[] = {
+        {"a name on the mark goes above it, clear of it", 0, 0, true, 0, 0.06f},
+        {"a name clear of everything stays at its point", 1, 1, true, 1, 1},
+        {"a second name there goes below the first", 1, 1, true, 1, 0.94f},
+        {"a third, to the left", 1, 1, true, 0.7f, 1},
+        {"a fourth, left below", 1, 1, true, 0.7f, 0.94f},
+        {"a fifth, above", 1, 1, true, 1, 1.06f},
+        {"a sixth, left above", 1, 1, true, 0.7f, 1.06f},
+        {"a seventh, further below", 1, 1, true, 1, 0.88f},
+        {"an eighth, further above", 1, 1, true, 1, 1.12f},
+        {"a ninth finds no place", 1, 1, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        float x = 0, y = 0;
+        ASSERT_EQ(layout.place(c.x, c.y, 0.3f, 0.05f, x, y), c.placed) << c.what;
+        if (!c.placed) continue;
+        EXPECT_NEAR(x, c.pen_x, 1e-5f) << c.what;
+        EXPECT_NEAR(y, c.pen_y, 1e-5f) << c.what;
+    }
+    EXPECT_EQ(layout.count, 10) << "the mark and nine names";
+    for (int i = 0; i < layout.count; ++i)
+        for (int k = i + 1; k < layout.count; ++k)
+            EXPECT_FALSE(overlap(layout.boxes[i], layout.boxes[k])) << i << " and " << k;
+}
+
+// The pointer's latitude reads at the left edge and its longitude at the
+// bottom edge, both inside the map and never over each other, wherever the
+// pointer is (the lower-left corner is where both would start).
+TEST(WorldMap, PointerReadOutsStayApartInsideTheMap) {
+    const MapView v = placed(7, 45, 100);
+    const float x1 = -0.1f, y1 = -0.75f, x2 = 1.16f, y2 = 0.45f;
+    const struct {
+        const char* where;
+        float px, py;
+    } cases[] = {{"the lower-left corner", 0, 0}, {"the middle", 0.63f, 0.6f},   {"the right edge", 1.26f, 0.3f},
+                 {"the top edge", 0.3f, 1.2f},    {"just above the bottom", 0.05f, 0.04f}};
+    for (const auto& c : cases) {
+        MapView at = v;
+        at.pointer_x = c.px, at.pointer_y = c.py;
+        MapBox lat{0, 0, 0.27f, 0.067f}, lon{0, 0, 0.27f, 0.067f};
+        map_place_pointer_readouts(at, x1, y1, x2, y2, lat, lon);
+        EXPECT_FALSE(overlap(lat, lon)) << c.where;
+        for (const MapBox& b : {lat, lon}) {
+            EXPECT_GE(b.x1, x1) << c.where;
+            EXPECT_LE(b.x2, x2) << c.where;
+            EXPECT_GE(b.y1, y1) << c.where;
+            EXPECT_LE(b.y2, y2) << c.where;
+        }
+        EXPECT_NEAR(lat.x1, x1 + 0.01f, 1e-5f) << c.where << ": at the left edge";
+        EXPECT_NEAR(lon.y1, y1 + 0.01f, 1e-5f) << c.where << ": at the bottom edge";
     }
 }
 

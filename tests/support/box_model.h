@@ -6,7 +6,7 @@
 #include <string>
 
 /// The text model of a box of half-sizes (hx, hy, hz) about the origin in the
-/// material colour "r;g;b".
+/// material colour "r;g;b"; without a material list for a null colour.
 inline std::string box_model(float hx, float hy, float hz, const char* colour) {
     std::string v;
     for (int i = 0; i < 8; ++i) {
@@ -24,8 +24,10 @@ inline std::string box_model(float hx, float hy, float hz, const char* colour) {
         f += t;
     }
     f.back() = ';';
+    const std::string head = "xof 0302txt 0032\nMesh { 8; " + v + " 24; " + f + "\n";
+    if (!colour) return head + "}\n";
     std::string materials;
     for (int i = 0; i < 24; ++i) materials += i < 23 ? "0," : "0;";
-    return "xof 0302txt 0032\nMesh { 8; " + v + " 24; " + f + "\n MeshMaterialList { 1; 24; " + materials +
-           " Material { " + colour + ";1;; 0; 0;0;0;; 0.1;0.1;0.1;; } } }\n";
+    return head + " MeshMaterialList { 1; 24; " + materials + " Material { " + colour +
+           ";1;; 0; 0;0;0;; 0.1;0.1;0.1;; } } }\n";
 }

@@ -44,18 +44,22 @@ protected:
     }
 };
 
-TEST_F(PlaceListFiles, LocationsRewrittenOnlyWhenAddedKeepingUnreadLines) {
-    const std::string file = "10.000000   45.000000   1.000\n0 0 0\n11 46 2 user line kept\n";
-    write_text("scenery/places/locations.txt", file);
+TEST_F(PlaceListFiles, LocationsWrittenOnlyWhenAddedKeepingEveryLineAsItWas) {
+    // A float prints 44.888192 as 44.888191: the lines read are kept as text, never printed again.
+    const std::string read_lines = "7.083290   44.888192   1.571\n\n10 45  1\n";
+    const std::string unread = "0 0 0\n11 46 2 user line kept\n";
+    write_text("scenery/places/locations.txt", read_lines + unread);
     land->land_read_lists();
-    ASSERT_EQ(land->location_count, 1);
+    ASSERT_EQ(land->location_count, 2);
     land->land_write_locations();
-    EXPECT_EQ(read("scenery/places/locations.txt"), file) << "nothing added: untouched";
+    EXPECT_EQ(read("scenery/places/locations.txt"), read_lines + unread) << "nothing added: untouched";
 
     EXPECT_FALSE(land->land_append_location(10.00005f, 45.00009f, 0)) << "within 0.0001 degrees in both";
     EXPECT_TRUE(land->land_append_location(10.0001f, 45.0f, 0.5f)) << "0.0001 degrees apart in longitude";
+    EXPECT_EQ(read("scenery/places/locations.txt"), read_lines + "10.000100   45.000000   0.500\n" + unread);
+    EXPECT_TRUE(land->land_append_location(12, 46, 0));
     EXPECT_EQ(read("scenery/places/locations.txt"),
-              "10.000000   45.000000   1.000\n10.000100   45.000000   0.500\n0 0 0\n11 46 2 user line kept\n");
+              read_lines + "10.000100   45.000000   0.500\n12.000000   46.000000   0.000\n" + unread);
     scene_proxy().geographic_scenery = 0;
     EXPECT_FALSE(land->land_append_location(20, 20, 0)) << "no scenery";
 }

@@ -1,10 +1,13 @@
 // The element file writer against its reader: the layout of the blocks (frame
 // groups, angles, run-time elements), a hand-made file with every kind,
 // control and motor word and the vehicle and flame lines read, written and
-// read back to the same tree and summary, the demo vehicles' default trees
-// saved and reloaded, and trees the file cannot say refused.
+// read back to the same tree and summary, a hand-made file saved after an edit
+// changed in that edit's lines alone, the demo vehicles' default trees saved
+// and reloaded, and trees the file cannot say refused.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -180,6 +183,91 @@ TEST(ElementWriter, TreesTheFileCannotSayAreRefused) {
         EXPECT_FALSE(vehicle_elements_text(*v, v->root_body, text, &unsayable)) << c.what;
         EXPECT_EQ(unsayable, child) << c.what;
         EXPECT_TRUE(text.empty());
+    }
+}
+
+// The blocks of a written file, in sorted order.
+std::vector<std::string> sorted_blocks(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find("\n\n", at), text.size());
+        out.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A hand-made file with comments, blanks and CR line ends, its frame's group left
+// open at the end: each edit saved changes its own lines alone, and the file read
+// back gives the edited tree.
+TEST(ElementWriter, ASaveAfterAnEditChangesOnlyItsLines) {
+    TempFolder folder("quorlan_element_edits_");
+    fs::create_directories("vehicles/kite");
+    const std::string file =
+        "// a kite\r\nbody [element]\r\n250 [mass]\r\n\r\n"
+        "// its wing\r\nwing [element]\r\n1 [x]\r\n0.1  [beta]\r\n4 [wing_sur]\r\nwingl [control]\r\n\r\n"
+        "bumper [element]\r\n0 [x]\r\n2 [z]\r\n\r\n"
+        "frame [element]\r\n0 [y]\r\npoint [element]\r\n-1 [y]\r\n";
+    const auto nth = [](VehicleObject& v, ElementKind kind, int n) {
+        for (int32_t i = 0; i < v.element_count; ++i)
+            if (v.elements[i]->kind == kind && n-- == 0) return v.elements[i];
+        return static_cast<RigidBody*>(nullptr);
+    };
+    const auto replace = [](std::string text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(VehicleObject&)> edit;
+        std::string expected;
+    } cases[] = {
+        {"a value changed: its word alone, the blanks kept",
+         [&](VehicleObject& v) { (void)vehicle_set_element_key(*nth(v, ElementKind::wing, 0), "[beta]", "", 0.2f); },
+         replace(file, "0.1  [beta]", "0.2  [beta]")},
+        {"a word changed", [&](VehicleObject& v) { nth(v, ElementKind::wing, 0)->control = ControlCode::wingr; },
+         replace(file, "wingl [control]", "wingr [control]")},
+        {"a setting the file lacked: after the element's lines",
+         [&](VehicleObject& v) { (void)vehicle_set_element_key(*nth(v, ElementKind::wing, 0), "[gama]", "", 0.3f); },
+         replace(file, "wingl [control]\r\n", "wingl [control]\r\n0.3\t[gama]\r\n")},
+        {"a setting the tree no longer says: its line goes",
+         [&](VehicleObject& v) { (void)vehicle_set_element_key(*nth(v, ElementKind::wing, 0), "[beta]", "", 0); },
+         replace(file, "0.1  [beta]\r\n", "")},
+        {"an element deleted with the blank after it",
+         [&](VehicleObject& v) {
+             v.selected_element = 2;
+             VehicleEdit edit;
+             edit.action = VehicleEditAction::delete_element;
+             ASSERT_TRUE(v.vehicle_edit(edit));
+         },
+         replace(file, "bumper [element]\r\n0 [x]\r\n2 [z]\r\n\r\n", "")},
+        {"an element added under the root: after the group, which it closes",
+         [&](VehicleObject& v) {
+             VehicleEdit edit;
+             edit.action = VehicleEditAction::add_element;
+             edit.key = "[New] mass";
+             ASSERT_TRUE(v.vehicle_edit(edit));
+         },
+         file + "\r\nend\t[element]\r\n\r\nmass\t[element]\r\n0\t[x]\r\n0\t[y]\r\n0\t[z]\r\n100\t[mass]\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::ofstream out("vehicles/kite/elements.cfg", std::ios::binary);
+            out << file;
+        }
+        auto v = std::make_unique<VehicleObject>();
+        std::snprintf(v->name, sizeof v->name, "kite");
+        ASSERT_TRUE(vehicle_read_elements(*v, nullptr));
+        ASSERT_NO_FATAL_FAILURE(c.edit(*v));
+        ASSERT_TRUE(vehicle_save_elements_cfg(*v));
+        const std::string saved = read_text("vehicles/kite/elements.cfg");
+        EXPECT_EQ(saved, c.expected);
+        // Read back, the same elements (the cables the reader adds may come before a new one).
+        auto back = parsed(saved);
+        EXPECT_EQ(sorted_blocks(written(*back)), sorted_blocks(written(*v)));
     }
 }
 

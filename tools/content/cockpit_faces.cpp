@@ -160,6 +160,18 @@ bool paint_plate(const std::string& path, const std::string& caption, unsigned g
     return save(c, path);
 }
 
+bool paint_readout_plate(const std::string& path, const std::string& caption, unsigned ground, unsigned text) {
+    constexpr int kWide = kFaceSize, kHigh = kFaceSize / 2;
+    Surface s(kWide, kHigh);
+    if (!s.c) return false;
+    Canvas* c = s.c;
+    canvas_fill_rect(c, 0, 0, kWide, kHigh, 0x202326);
+    canvas_fill_rect(c, 4, 4, kWide - 4, kHigh - 4, ground);
+    // The digits stand in the middle third of the height; the caption takes the band below.
+    centred_text(c, kWide / 2, kHigh - 17, caption, 18, text);
+    return save(c, path);
+}
+
 bool paint_horizon(const std::string& path) {
     Surface s(kFaceSize, kFaceSize);
     if (!s.c) return false;

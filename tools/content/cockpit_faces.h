@@ -31,8 +31,11 @@ bool paint_round_face(const std::string& path, const std::vector<ScaleMark>& mar
                       const FaceLayout& layout = {});
 /// A compass card: marks every 5 degrees, N E S W and numbers every 30 degrees, turning with the heading.
 bool paint_compass_card(const std::string& path, bool black);
-/// A rectangular plate with a caption (levers, switches, lamps, read-outs).
+/// A rectangular plate with a caption (levers, switches, lamps).
 bool paint_plate(const std::string& path, const std::string& caption, unsigned ground, unsigned text, bool slot);
+/// A read-out's plate, twice as wide as high as its dial is: the caption
+/// along the bottom, clear of the digits the panel prints across the middle.
+bool paint_readout_plate(const std::string& path, const std::string& caption, unsigned ground, unsigned text);
 /// An attitude ball: sky above, ground below, a pitch ladder.
 bool paint_horizon(const std::string& path);
 /// A panel board of w by h units: grey with a darker rim and screws at the corners.

@@ -278,8 +278,9 @@ std::vector<Analog> analog_instruments() {
                      ranged(Shape::short_pointer, 0, 0, -0.025f, 0, 3048, 0, -2 * kPi, 0xC0C0C0)};
         std::vector<ScaleMark> marks;
         for (int d = 0; d < 50; ++d) marks.push_back({-2 * kPi * float(d) / 50, d % 5 == 0 ? std::to_string(d / 5) : "", d % 5 == 0});
-        // Both hands sweep the whole dial: the caption sits between the hub and the numbers.
-        a.face = round_face(marks, "ALT x100", {}, {0, 0.3f});
+        // Both hands sweep the whole dial: the caption sits between the hub and
+        // the numbers, clear of the 4, 5 and 6 below it.
+        a.face = round_face(marks, "ALT x100", {}, {0, 0.22f});
         all.push_back(a);
     }
     {
@@ -464,7 +465,22 @@ std::vector<Analog> analog_instruments() {
         a.needles.push_back(lamp(0.3f, 0.35f, 0x30E040));
         all.push_back(a);
     }
-    all.push_back(round_gauge("ballast", "BALLAST", 0, 1, 0, 1, 0.25f, 5, 1));
+    {
+        // A submarine's tanks: the needle reads the water they hold, full once flooded. The
+        // flow level it is fed is their air, 1 blown and 0 flooded, so the needle runs backwards.
+        Analog a = round_gauge("ballast", "BALLAST %", 0, 100, 0, 100, 25, 5, 1);
+        a.needles[0].vmin = 1, a.needles[0].vmax = 0;
+        all.push_back(a);
+    }
+    {
+        // The flow into and out of a submarine's tanks: flooding below the middle, blowing above.
+        Analog a;
+        a.name = "flow_tanks";
+        a.needles = {gauge(-1, 1)};
+        const float k = a.needles[0].amin;
+        a.face = round_face({{k, "FLOOD"}, {0.5f * k, "", false}, {0, "0"}, {-0.5f * k, "", false}, {-k, "BLOW"}}, "FLOW");
+        all.push_back(a);
+    }
     all.push_back(round_gauge("volume", "VOLUME", 0, 3000, 0, 3000, 500, 5, 1, 100));
     all.push_back(round_gauge("temp", "TEMP", 0, 150, 0, 150, 25, 5, 1));
     for (const char* n : {"thrust1", "thrust2"}) {
@@ -534,6 +550,9 @@ constexpr Readout kReadouts[] = {
     {"dgdepth", "DEPTH", 0x40C0F0}, {"dgclock", "TIME", 0x40F060}, {"dgstrip", "", 0x40F060},
     {"dgsink", "VARIO", 0x40F060}, {"dghoriz", "BANK", 0x40F060},  {"dgwind", "WIND", 0x40C0F0},
     {"dgballast", "BALLAST", 0x40C0F0}, {"dgflow", "FLOW", 0x40C0F0},
+    // A submarine's tanks read as their air (0 % flooded) and the flow as the signed share of
+    // full flow, flooding negative.
+    {"dgballast_air", "AIR IN TANKS", 0x40C0F0}, {"dgflow_tanks", "+BLOW -FLOOD", 0x40C0F0},
 };
 
 }  // namespace
@@ -554,7 +573,7 @@ bool write_cockpit_instruments(const char* world) {
         XModel dial;
         dial.quad(-0.5f, -0.25f, 0.5f, 0.25f, 0, dial.material(texture_material("face.png")));
         f.write("dial.x", dial.text());
-        ok = ok && f.ok && paint_plate(f.path("face.png"), r.caption, 0x0C1410, 0x80A080, false);
+        ok = ok && f.ok && paint_readout_plate(f.path("face.png"), r.caption, 0x0C1410, 0x80A080);
     }
     // The display instruments open their windows on the panel and read no
     // file of their own: each folder holds an empty instrument.cfg, so that

@@ -38,7 +38,7 @@ const std::vector<PanelSpec>& panel_specs() {
         {"helicopter", 2, 0.15f, 0.14f, {"speed", "horiz", "alt", "vsi", "rotor", "torq", "rpm", "fuel", "hcomp", "throt", "engine_switch"}},
         {"car", 1, 0.15f, 0.14f, {"speed", "rpm", "fuel", "dgcomp", "car_gear", "car_brakes", "engine_switch", "lights", "park"}},
         {"boat", 2, 0.15f, 0.14f, {"speed", "rpm", "fuel", "comp", "depth", "wind", "dgdepth", "thrust1", "thrust2", "engine_switch", "anchor", "dock"}},
-        {"sub", 2, 0.15f, 0.14f, {"depth", "comp", "speed", "ballast", "flow", "dgballast", "dgflow", "dive", "engine_switch"}},
+        {"sub", 2, 0.15f, 0.14f, {"depth", "comp", "speed", "ballast", "flow_tanks", "dgballast_air", "dgflow_tanks", "dive", "engine_switch"}},
         {"balloon", 1, 0.15f, 0.14f, {"alt", "vsi", "temp", "volume", "flow", "hcomp", "dgwind"}},
         {"twin", 2, 0.14f, 0.13f, {"speed", "horiz", "alt", "rpm1", "rpm2", "rpm_dual", "fuel", "hcomp", "adf", "vor",
                                    "dgrpm1", "dgrpm2", "throt1", "throt2", "flaps", "gear", "engine_switch", "turn"}},

@@ -406,6 +406,9 @@ bool write_lists(const std::string& folder, const ElevationHeader& d) {
     const double runway_east = (kAirfield.x + kAirfieldHalfLength - 0.15) * km;
     std::string locations = geo_line(d, runway_west, kAirfield.z * km, heading_text(kEast).c_str()) +
                             geo_line(d, runway_east, kAirfield.z * km, heading_text(kWest).c_str()) +
+                            // Runway 36's start where the runway reader adds it (objects.txt's runway
+                            // turned a quarter), so that a load finds it here and writes nothing.
+                            geo_line(d, 22300, 9000, heading_text(kNorth).c_str()) +
                             geo_line(d, kRidgeLaunch.x * km, kRidgeLaunch.z * km, heading_text(kNorth).c_str()) +
                             geo_line(d, 11.3 * km, 6.6 * km, heading_text(kEast).c_str());  // on the beach of the bay
     const Place titles[] = {

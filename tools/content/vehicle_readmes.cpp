@@ -20,46 +20,77 @@ struct Readme {
 // How a vehicle of a side is started: the title's Free Flight window, its
 // side button, a start point of the scenery and the vehicle list.
 #define FREE_FLIGHT(side, start)                                                                        \
-    "To start: on the title screen press Free Flight, choose the demo scenery, press " side ", pick \"" \
-    start "\" in the Runway list and this vehicle in the Vehicle list, then Start~Single~Player~>>.\n\n"
+    "To start: on the title screen press Free Flight, choose the demo scenery, press " side "; in the " \
+    "Runway list pick \"" start "\", in the Vehicle list this vehicle, then Start~Single~Player~>>.\n\n"
+// Where the runway kinds land: back at the field they took off from, some 100 m over it.
+#define FIELD                                                                                            \
+    "To land, come back to the field some 100~m over it (about 1,000~ft on the data line, which "         \
+    "Shift+M shows; about half throttle holds it level) and line up with a runway: runway 36 or the long " \
+    "grass runway 09. Over the runway's near end close the throttle (5 until it stops at 0) and glide, "   \
+    "the nose held a little under the horizon with taps of Up and Down, "
 #define ALWAYS "\nK shows every key, F1 the cockpit view, F2 the chase view; Page Up lifts the vehicle 30~m.\n"
 
 const Readme kReadmes[] = {
     {"hang glider",
      "Kestrel, a flexible-wing hang glider flown by weight shift.\n\n" FREE_FLIGHT("Allied", "Tessaly~Ridge~launch")
      "Keys: G makes the pilot run down the slope into the wind; Up and Down move the control bar "
-     "(the nose goes the other way), Left and Right shift the weight; Space centres the bar.\n" ALWAYS},
+     "(the nose goes the other way), Left and Right shift the weight; Space centres the bar.\n\n"
+     "To land, fly out north, the way you ran, towards the sea: the land by the beach, some 8~km on, is flat. "
+     "Lose height over it in wide circles (Left tapped once, Space to straighten), then fly north into the "
+     "wind over flat ground at about 23~kt, the bar centred. When the feet are a metre or two up, tap Up four "
+     "times to push the bar out and flare onto them.\n" ALWAYS},
     {"paraglider",
      "Skylark, a para glider: the pilot hangs below a ram-air canopy.\n\n" FREE_FLIGHT("Axis", "Tessaly~Ridge~launch")
      "Keys: G makes the pilot run and fill the canopy; Left and Right pull the brake lines to turn, Up and "
-     "Down both; Space lets them go.\n" ALWAYS},
+     "Down both; Space lets them go.\n\n"
+     "To land, fly out north, the way you ran, towards the sea: the land by the beach, some 8~km on, is flat. "
+     "Lose height over it in wide circles (Left tapped once, Space to straighten), then fly north into the "
+     "wind over flat ground at about 22~kt. When the feet are a metre or two up, tap Down four times to pull "
+     "both brakes and flare onto them.\n" ALWAYS},
     {"ultralight",
      "Dragonfly, a two-seat ultralight with a tractor propeller.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: I ignition; 6 (or Shift+Up) opens the throttle, 5 closes it; Down raises the nose once the "
      "speed is up, Left and Right bank, Shift+Left and Shift+Right the rudder; Space centres the stick; "
-     "B the brakes.\n" ALWAYS},
+     "B the brakes.\n\n" FIELD
+     "at about 55~kt. When the wheels are some 5~m up, tap Down twice to round out onto them; on the ground "
+     "B brakes.\n" ALWAYS},
     {"glider",
      "Albatross, a single-seat sailplane of fifteen metres span, without an engine.\n\n"
      FREE_FLIGHT("Axis", "Brannock~runway~36")
-     "Keys: press Page Up a dozen times to be some 400 m up, then fly: Up lowers the nose, Down raises it, "
+     "Keys: press Page Up a dozen times to be some 300~m up, then fly: Up lowers the nose, Down raises it, "
      "Left and Right bank, Shift+Left and Shift+Right the rudder; S the spoilers, Shift+S closes them.\n"
-     "Find rising air over sunny ground and circle in it.\n" ALWAYS},
+     "Find rising air over sunny ground and circle in it.\n\n"
+     "To land, circle down over the field (Left tapped once, Space to straighten) to some 100~m over it "
+     "(about 1,000~ft on the data line, which Shift+M shows), fly along a runway and tap S six times: the "
+     "spoilers steepen the glide; keep the nose a little under the horizon with taps of Up and Down. When the wheel is some 5~m up, tap Down twice to round out onto it; on the "
+     "ground B brakes.\n" ALWAYS},
     {"jet",
      "Hornet, a small single-engine jet with an afterburner and retracting gear; a red skin comes with it.\n\n"
      FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: I starts the engine; 6 opens the throttle (the last steps light the afterburner), 5 closes it; "
-     "Down raises the nose at take-off speed, Left and Right roll; G raises the gear and lowers it to land; "
-     "Backspace fires the selected weapon (rockets, a bomb, the cannon), Shift+Backspace chooses another.\n" ALWAYS},
+     "Down raises the nose at take-off speed, Left and Right roll; once off the ground and climbing G raises "
+     "the gear (on the runway it folds it under the jet), and G lowers it again before the landing; "
+     "Backspace fires the selected weapon (rockets, a bomb, the cannon), Shift+Backspace chooses another.\n\n"
+     "To land, lower the gear (G), come back to the field some 300~m over it and line up with the long "
+     "runway 09 some 6~km out; hold about 120~kt on half throttle and come down gently, the nose a little "
+     "up. A few metres up close the throttle (5 until it stops at 0) and tap Down once; on the ground B "
+     "brakes.\n" ALWAYS},
     {"trike",
      "Pelican, a motor trike under a flexible wing.\n\n" FREE_FLIGHT("Axis", "Brannock~runway~36")
      "Keys: I ignition; 6 opens the throttle, 5 closes it; the bar is flown by weight shift: Up and Down "
      "pitch the other way round, Left and Right bank; Shift+Left and Shift+Right steer the nose wheel.\n"
-     ALWAYS},
+     "Take-off: full throttle (6 twenty times), and after some ten seconds of the run tap Up twice to push "
+     "the bar out: it lifts off; Space centres the bar once it climbs.\n\n" FIELD
+     "at about 50~kt. When the wheels are some 5~m up, tap Up three times to push the bar out and round out "
+     "onto them; on the ground B brakes.\n" ALWAYS},
     {"powered paraglider",
      "Condor, a powered para glider with the engine on the pilot's back.\n\n"
      FREE_FLIGHT("Allied", "Tessaly~Ridge~launch")
      "Keys: I ignition, G to run and fill the canopy, 6 opens the throttle to climb, 5 closes it; Left and "
-     "Right pull the brake lines to turn.\n" ALWAYS},
+     "Right pull the brake lines to turn.\n\n"
+     "To land, fly north towards the sea, to the flat land by the beach, close the throttle (5 until it "
+     "stops at 0) and glide down over it into the wind, north, at about 22~kt. When the feet are a metre or "
+     "two up, tap Down four times to pull both brakes and flare onto them.\n" ALWAYS},
     {"autogyro",
      "Gyrfalcon, an open autogyro with a pusher propeller; the rotor turns in the wind of its run.\n\n"
      FREE_FLIGHT("Axis", "Brannock~runway~36")
@@ -103,15 +134,22 @@ const Readme kReadmes[] = {
      "Kit, a light plane put together from the demo components in the vehicle editor "
      "(F11, Design, Vehicle shows how).\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: I ignition; 6 opens the throttle, 5 closes it; Down raises the nose once the speed is up, "
-     "Left and Right bank.\n" ALWAYS},
+     "Left and Right bank.\n\n" FIELD
+     "at about 55~kt. When the wheels are some 5~m up, tap Down twice to round out onto them; on the ground "
+     "B brakes.\n" ALWAYS},
     {"hand made trike",
      "Pelican, hand made: the demo trike flown by its own element file.\n\n"
      FREE_FLIGHT("Axis", "Brannock~runway~36")
      "Keys: I ignition; 6 opens the throttle, 5 closes it; Up and Down pitch the other way round, Left and "
-     "Right bank.\n" ALWAYS},
+     "Right bank.\n"
+     "Take-off: full throttle (6 twenty times), and after some ten seconds of the run tap Up twice: it lifts "
+     "off; Space centres the bar once it climbs.\n\n" FIELD
+     "at about 55~kt. When the wheels are some 5~m up, tap Up three times to round out onto them; on the "
+     "ground B brakes.\n" ALWAYS},
 };
 
 #undef FREE_FLIGHT
+#undef FIELD
 #undef ALWAYS
 
 // Lines of at most this many characters: the description panes show each line

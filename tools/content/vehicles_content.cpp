@@ -200,7 +200,7 @@ hang [pilot_name]
 0 [pilot_y]
 -0.9 [camera_y]
 -0.15 [camera_z]
--3 [sink_max]
+-4 [sink_max]
 1.0 [max_tilt]
 )", {}, {}, {}};
     // The model hangs from the keel's hang point (the body frame, wing_height up):
@@ -241,7 +241,7 @@ harness [pilot_name]
 0.5 [gear_min_kf]
 0 [wing_y]
 0.3 [camera_y]
--3 [sink_max]
+-4 [sink_max]
 0.8 [max_tilt]
 )", {}, {}, {}};
     ShapeFrame& root = v.model = ShapeFrame{"skylark", {}, {}, {}};
@@ -554,7 +554,7 @@ prop [engine_type]
 1.2 [nose_gear_z]
 0.4 [camera_y]
 0.4 [camera_z]
--3 [sink_max]
+-4 [sink_max]
 0.7 [max_tilt]
 )", {}, {}, {}};
     ShapeFrame& root = v.model = ShapeFrame{"pelican", {}, {}, {}};
@@ -595,7 +595,7 @@ prop [engine_type]
 1.3 [nose_gear_z]
 0.5 [gear_min_kf]
 0.3 [camera_y]
--3 [sink_max]
+-4 [sink_max]
 0.8 [max_tilt]
 )", {}, {}, {}};
     ShapeFrame& root = v.model = ShapeFrame{"condor", {}, {}, {}};

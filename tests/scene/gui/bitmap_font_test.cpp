@@ -128,6 +128,34 @@ TEST_F(FontFixture, ExtentCountsLinesAndSkipsControlCodes) {
     EXPECT_FALSE(font.bitmap_font_text_extent(nullptr, w, h));
 }
 
+// Word wrap keeps words whole: a word that would pass the limit starts the
+// next line, a word longer than a line breaks at the edge. Cells are 7 texels.
+TEST_F(FontFixture, WrappedExtentBreaksAtWords) {
+    struct Case {
+        const char* text;
+        float limit;
+        int32_t width, lines;
+    } cases[] = {
+        {"AB AB", 35, 35, 1},        // just fits
+        {"AB AB", 34, 21, 2},        // "AB " then "AB"
+        {"AB ABCDEFG", 35, 35, 3},   // "AB ", then the long word over two lines
+        {"AB\nAB AB", 100, 35, 2},  // line breaks count as before
+        {"AB AB", 0, 35, 1},         // no limit
+    };
+    for (const Case& c : cases) {
+        int32_t w = -1, h = -1;
+        ASSERT_TRUE(font.bitmap_font_wrapped_extent(c.text, c.limit, w, h));
+        EXPECT_EQ(w, c.width) << c.text << " in " << c.limit;
+        EXPECT_EQ(h, 16 * c.lines) << c.text << " in " << c.limit;
+    }
+    // Drawn with the flag, the second word starts the second line at the rectangle's left.
+    const float gw = 2 * 7 / 640.0f, gh = 2 * 16 / 480.0f;
+    font.bitmap_font_draw_text(0, -1, 4.5f * gw, 1, "AB AB", kFontWordWrap, 0, 1, 1, 1, 0xFFFFFFFF);
+    const FontVertex* v = font.vertices.get();
+    EXPECT_NEAR(v[18].x, 0, 1e-6f);             // the fourth glyph, "A"
+    EXPECT_NEAR(v[18].y, v[0].y - gh, 1e-6f);
+}
+
 TEST(FontSigns, TildeAndBarMeasureAsTheSignsTheyDraw) {
     NullDevice null;
     BitmapFont font;

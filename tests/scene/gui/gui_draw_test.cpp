@@ -1,5 +1,9 @@
+#include <string>
+
 #include "gui_fixture.h"
 #include "overlay_fixture.h"
+#include "scene/gui/gui_builders.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -128,6 +132,50 @@ TEST_F(GuiDrawTest, DrawHookFollowsTheChildren) {
     child->draw_hook = 1;
     draws_of_one_frame();
     EXPECT_EQ(gui_received(), (std::vector<GuiReceived>{{child, kGuiDrawHook, 0}, {w, kGuiDrawHook, 0}}));
+}
+
+// A text of long lines in a dialog in front: it wraps at words within its
+// view (nothing to scroll sideways), and before any click in it the wheel
+// over it and the page keys move it, spent there; the wheel beside every
+// window, or the page keys of a text that does not ask for them, are not.
+TEST_F(GuiDrawTest, AWrappedTextReadsWithoutAClick) {
+    GuiWindow* w = add_dialog(0);
+    GuiWindow* view = gui_add_prose_at(*w, -0.45f, -0.45f, 0.45f, 0.4f);
+    view->page_keys = 1;
+    std::string text;
+    for (int i = 0; i < 120; ++i) text += "word" + std::to_string(i) + (i % 40 == 39 ? "\n" : " ");
+    view->gui_set_text(text.c_str());
+    gui_render();
+    const GuiControl* h = view->gui_find_control(kGuiHThumb);
+    GuiControl* v = view->gui_find_control(kGuiVThumb);
+    EXPECT_EQ(h->scale, 0.0f) << "no line passes the view's right edge";
+    EXPECT_GT(view->lines, 3 * 3) << "three long lines take many";
+    ASSERT_GT(v->scale, 0.0f) << "and the view scrolls down them";
+    EXPECT_FLOAT_EQ(v->offset_y, v->range);
+    EXPECT_FALSE(scene_proxy().gui_key_focus);
+
+    const uint32_t forward = 120u << 16, back = static_cast<uint32_t>(-120) << 16;
+    move(0, 0, false);  // over the text
+    EXPECT_TRUE(gui_on_key(msg_mousewheel, back));
+    EXPECT_LT(v->offset_y, v->range);
+    EXPECT_TRUE(gui_on_key(msg_mousewheel, forward));
+    EXPECT_FLOAT_EQ(v->offset_y, v->range);
+    move(0.9f, 0.9f, false);  // over no window
+    EXPECT_FALSE(gui_on_key(msg_mousewheel, back));
+    EXPECT_FLOAT_EQ(v->offset_y, v->range);
+
+    EXPECT_TRUE(gui_on_key(msg_keydown, vk_next));
+    const float page = v->range - v->offset_y;
+    EXPECT_GT(page, 0.0f);
+    EXPECT_TRUE(gui_on_key(msg_keydown, vk_end));
+    EXPECT_FLOAT_EQ(v->offset_y, 0.0f);
+    EXPECT_TRUE(gui_on_key(msg_keydown, vk_prior));
+    EXPECT_NEAR(v->offset_y, page, 1e-5f);
+    EXPECT_TRUE(gui_on_key(msg_keydown, vk_home));
+    EXPECT_FLOAT_EQ(v->offset_y, v->range);
+    view->page_keys = 0;
+    EXPECT_FALSE(gui_on_key(msg_keydown, vk_next)) << "the key goes on to the flight";
+    EXPECT_FLOAT_EQ(v->offset_y, v->range);
 }
 
 }  // namespace

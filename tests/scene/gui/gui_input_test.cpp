@@ -104,6 +104,59 @@ TEST_F(GuiInputTest, PressBringsALowerDialogToTheTop) {
     EXPECT_EQ(root().children[0], panel);
 }
 
+// A question box holds the screen: while it is up, a click anywhere but on
+// it presses nothing (the menu bar's icons, a window under it, the scene
+// beside it) yet is spent, and hovering beside it unfolds or lights nothing.
+TEST_F(GuiInputTest, AQuestionBoxTakesEveryClickWhileItIsUp) {
+    // The in-flight menu bar: its icons unfold while the pointer is over its panel.
+    root().procedure = root_proc;
+    root().gui_add_control();
+    root().gui_last_control()->gui_set_control(-1, 0.8f, 1, 1, kGuiMenuPanel)->hit_enabled = 0;
+    root().gui_add_control();
+    GuiControl* icons = root().gui_last_control()->gui_set_control(-1, 0.8f, 1, 1, kGuiPushButton);
+    root().gui_open_window(dialog_proc);
+    GuiWindow* under = root().children[0];
+    under->gui_set_window_position(-0.4f, 0);
+    root().gui_open_window(dialog_proc_b);
+    GuiWindow* box = root().children[1];
+    box->gui_set_window_position(0.45f, -0.2f);
+    box->gui_add_control();
+    box->gui_last_control()->gui_set_control(-0.2f, -0.2f, 0.2f, 0.0f, kGuiPushButton)->gui_set_text("Yes");
+    box->modal = 1;
+    // The window under it, asked to the top as a click would, stays beneath.
+    std::swap(root().children[0], root().children[1]);
+    gui_received().clear();
+    const struct {
+        const char* what;
+        float x, y;
+    } beside[] = {{"the root's icons", 0, 0.9f}, {"the window under it", -0.7f, 0}, {"the scene", -0.95f, -0.9f}};
+    for (const auto& c : beside) {
+        EXPECT_TRUE(down(c.x, c.y)) << c.what << ": the click is spent";
+        up();
+        EXPECT_EQ(root().pressed_control, 0) << c.what;
+        EXPECT_EQ(under->pressed_control, 0) << c.what;
+        move(c.x, c.y, false);
+        EXPECT_EQ(root().hovered_control, 0) << c.what;
+        EXPECT_EQ(under->hovered_control, 0) << c.what;
+        EXPECT_FALSE(icons->visible) << c.what << ": the menu's icons stay folded";
+    }
+    EXPECT_EQ(gui_messages(&root()), Msgs{});
+    EXPECT_EQ(gui_messages(under), Msgs{});
+    EXPECT_EQ(root().gui_top_window(), box) << "the box stays on top";
+    EXPECT_TRUE(down(0.45f, -0.3f));
+    EXPECT_TRUE(box->gui_active_control_is("yes"));
+    up();
+    EXPECT_EQ(gui_messages(box), (Msgs{kGuiPress, kGuiActivate}));
+
+    // Answered and hidden, it holds nothing.
+    box->open = 0;
+    move(0, 0.9f, false);
+    EXPECT_TRUE(icons->visible);
+    EXPECT_TRUE(down(0, 0.9f));
+    EXPECT_EQ(root().gui_active_control(), icons);
+    up();
+}
+
 TEST_F(GuiInputTest, TitleBarDragMovesAndZoomScalesToThreeQuarters) {
     root().gui_open_window(dialog_proc);
     GuiWindow* d = root().children[0];
