@@ -110,7 +110,7 @@ void status_drain_message(char* line, size_t size, bool log_shown, uint32_t tick
 void status_line_forget_messages() {
     clear_messages();
     std::memset(scene_proxy().gui_message_area, 0, sizeof scene_proxy().gui_message_area);
-    g_shown = StatusMessage{};
+    shown_message() = StatusMessage{};
 }
 
 void format_status_word(bool paused, bool replay, float replay_position, float replay_count, const char* controller,
