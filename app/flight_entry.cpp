@@ -14,6 +14,7 @@
 #include "app/screen_commands.h"
 #include "app/speech_voice.h"
 #include "app/vehicle_table.h"
+#include "platform/stop_request.h"
 
 void scene_proxy_start_free_flight(Scene& s, float longitude, float latitude, float height, float heading,
                                    const char* vehicle) {
@@ -28,6 +29,8 @@ void scene_proxy_start_free_flight(Scene& s, float longitude, float latitude, fl
     app().paused = 0;
     p.sim_rate = 1.0f;
     scene_proxy_set_world_position(longitude, latitude, height);
+    // A stop request (Ctrl+C) during the scenery's load ends the flight's load there.
+    if (load_stopped()) return;
 
     loading.loading_begin();
     loading.loading_text("Loading Weather");
@@ -39,7 +42,7 @@ void scene_proxy_start_free_flight(Scene& s, float longitude, float latitude, fl
     loading.loading_text(text);
 
     // The vehicle name is checked against the vehicle index by the table.
-    if (vehicle && scene_add_vehicle(s, vehicle)) {
+    if (vehicle && !load_stopped() && scene_add_vehicle(s, vehicle)) {
         Vehicle& v = *s.vehicles[0];
         float x = 0, z = 0;
         neighbours().land->land_geo_to_scene(longitude, latitude, x, z);

@@ -11,6 +11,7 @@
 #include "app/scene_passes.h"
 #include "app/scene_services.h"
 #include "platform/image.h"
+#include "platform/stop_request.h"
 
 namespace {
 
@@ -73,8 +74,10 @@ bool scene_proxy_save_picture(TextureHandle texture, const char* path) {
 
 void save_last_flight(Scene& scene) {
     App& a = scene.application();
-    // Only a world a completed start-up entered holds a flight worth keeping.
-    if (!scene.started || !a.adapter || a.front_end) return;
+    // Only a world a completed start-up entered holds a flight worth keeping; one
+    // whose load a stop request (Ctrl+C) cut short does not, and the last flight
+    // kept before stays as it was.
+    if (!scene.started || !a.adapter || a.front_end || a_load_was_stopped()) return;
 
     TextureHandle picture;
     RenderDevice* device = a.device.get();

@@ -8,6 +8,7 @@
 #include "app/scene_startup.h"
 #include "app/scene_proxy.h"
 #include "platform/clock.h"
+#include "platform/stop_request.h"
 #include "platform/window.h"
 
 int64_t main_window_proc(const WindowMessage& msg) {
@@ -79,16 +80,21 @@ int run_main_loop() {
             sleep = frame_sleep_ms(scene_proxy().frame_time, kMinimisedFramePeriodMs, sleeps.previous_minimised);
         } else {
             scene_frame_move();
-            scene_render();
-            if (first_frame) {
-                // How long the player waited for the first picture: the launch's one figure.
-                first_frame = false;
-                a.log.printf("The first frame is on the screen %.0f ms after launch (CPU of all threads %.0f ms)",
-                             process_age_ms(), process_cpu_ms());
+            // A stop request (Ctrl+C) that came during the frame's work, a load
+            // it started among it, is answered before the frame is drawn: a
+            // first frame of a new world costs seconds on a busy machine.
+            if (!stop_requested()) {
+                scene_render();
+                if (first_frame) {
+                    // How long the player waited for the first picture: the launch's one figure.
+                    first_frame = false;
+                    a.log.printf("The first frame is on the screen %.0f ms after launch (CPU of all threads %.0f ms)",
+                                 process_age_ms(), process_cpu_ms());
+                }
+                // What the start-up left for after the title is built a part a
+                // frame, each once a frame is on the screen.
+                (void)scene_startup_step(scene());
             }
-            // What the start-up left for after the title is built a part a
-            // frame, each once a frame is on the screen.
-            (void)scene_startup_step(scene());
             sleep = frame_sleep_ms(scene_proxy().frame_time, a.sleep_time, sleeps.previous_normal);
         }
         a.log.write_if_due();

@@ -1,7 +1,7 @@
 // A session over ENet on loopback of 2, 8 and 24 players (the host and its
 // joiners), each flying one vehicle whose state goes to every other player
-// five times a second, the programs stepped at 50 frames a second of real
-// time. Reports the CPU each peer costs a second, the record bytes the host
+// five times a second (but the host of 24, whose table takes the joiners'
+// 23), the programs stepped at 50 frames a second of real time. Reports the CPU each peer costs a second, the record bytes the host
 // sends and takes in a second, and the share of the joiners' state records
 // the host applied (the last round's taken in a few frames after the run).
 #include <benchmark/benchmark.h>
@@ -79,7 +79,8 @@ void HostAndJoinersAtTheGamesRate(benchmark::State& state) {
         }
     };
     peers[0]->world.now = tick_count();
-    peers[0]->world.add_local("airplane");
+    // The table takes 23 vehicles: with a vehicle for every joiner of a full session, the host flies none.
+    if (players <= kNetTableVehicles) peers[0]->world.add_local("airplane");
     if (!peers[0]->session->net_start_session(true, "host", "", std::to_string(port).c_str())) {
         state.SkipWithError("cannot host");
         return;

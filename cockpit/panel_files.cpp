@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "cockpit/cockpit_local.h"
 #include "cockpit/words_local.h"
+#include "platform/fault_lines.h"
 #include "platform/files.h"
 
 namespace {
@@ -245,16 +246,18 @@ void panel_read_effects_cfg(SceneFrame* frame, const char* folder_path) {
     std::snprintf(path, sizeof path, "%s\\effects.cfg", folder_path);
     std::vector<uint8_t> data;
     if (!frame || !read_text(path, data)) return;
+    FaultLines faults(path);
     struct Target {
         SceneFrame* frame;
         const char* folder;
-    } target{frame, folder_path};
+        FaultLines& faults;
+    } target{frame, folder_path, faults};
     parse_effects_cfg(
         reinterpret_cast<const char*>(data.data()), data.size(),
         [](const PanelEffect& e, void* user) {
             const Target& t = *static_cast<Target*>(user);
             if (!is_safe_name(e.texture)) {
-                log_printf("Bad effect texture \"%s\"", e.texture);
+                t.faults.log("Bad effect texture \"%s\"", e.texture);
                 return;
             }
             char texture[3 * kPanelWordSize];

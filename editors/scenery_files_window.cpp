@@ -365,18 +365,19 @@ void answer(const FilesState& ui, int32_t tag) {
     p.editor_mode = 0;
 }
 
-// The tip of the control under the pointer, its top level with the control's.
+// The tip of the button under the pointer, its top level with the button's;
+// none once the pointer is on no button.
 void update_tip(GuiWindow& w, FilesState& ui) {
     if (!editor_run().tool_tips_shown) return;
     const GuiControl* c = w.gui_hovered_control();
-    if (!c) return;
     const char* tip = "";
-    for (size_t i = 0; i < std::size(kButtons); ++i)
+    for (size_t i = 0; c && i < std::size(kButtons); ++i)
         if (c == ui.buttons[i]) tip = kButtons[i].tip ? kButtons[i].tip : generated_tip(kButtons[i].tag);
+    ui.tip_area->visible = tip[0] != '\0';
+    if (!ui.tip_area->visible) return;
     ui.tip_area->y2 = c->y2;
     ui.tip_area->y1 = c->y2 - 0.4f;
     ui.tip_area->gui_set_text(tip);
-    ui.tip_area->visible = tip[0] != '\0';
 }
 
 void command(GuiWindow& w, FilesState& ui, int32_t message) {

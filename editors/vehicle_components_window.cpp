@@ -62,24 +62,26 @@ void select_existing(ComponentsWindow& p) {
 }
 
 void build(GuiWindow& w, ComponentsWindow& p) {
+    // The lists are wide enough for the longest component name ("balloon_envelope")
+    // in the toolkit's font: the picture column gives them a little room.
     editor_place_wide_page(w, "Add Vehicle Components");
-    gui_add_control_at(w, 0.5f, 0.77f, 0.9f, 0.85f, kGuiTitleText, "Comp Types");
-    p.types = gui_add_child_at(w, 0.5f, 0.4f, 0.9f, 0.77f, kGuiListBox);
+    gui_add_control_at(w, 0.46f, 0.77f, 0.99f, 0.85f, kGuiTitleText, "Comp Types");
+    p.types = gui_add_child_at(w, 0.46f, 0.4f, 0.99f, 0.77f, kGuiListBox);
     for (const char* t : kTypes) p.types->gui_add_list_item(t);
-    gui_add_control_at(w, 0.5f, 0.25f, 0.9f, 0.33f, kGuiTitleText, "Available Comp");
-    p.available = gui_add_child_at(w, 0.5f, -0.38f, 0.9f, 0.25f, kGuiListBox);
-    gui_add_control_at(w, 0.5f, -0.6f, 0.9f, -0.45f, kGuiPushButton, "Add Comp");
-    gui_add_control_at(w, 0.1f, 0.7f, 0.45f, 0.85f, kGuiPushButton, "Load Vehicle");
-    gui_add_control_at(w, 0.1f, 0.5f, 0.45f, 0.65f, kGuiPushButton, "Save Vehicle");
-    gui_add_control_at(w, 0.1f, 0.25f, 0.45f, 0.33f, kGuiTitleText, "Existing Comp");
-    p.existing = gui_add_child_at(w, 0.1f, -0.38f, 0.45f, 0.25f, kGuiListBox);
-    gui_add_control_at(w, 0.1f, -0.6f, 0.45f, -0.45f, kGuiPushButton, "Remove Comp");
-    p.picture = gui_add_control_at(w, -0.9f, -0.05f, 0.0f, 0.85f, kGuiPicture);
+    gui_add_control_at(w, 0.46f, 0.25f, 0.99f, 0.33f, kGuiTitleText, "Available Comp");
+    p.available = gui_add_child_at(w, 0.46f, -0.38f, 0.99f, 0.25f, kGuiListBox);
+    gui_add_control_at(w, 0.46f, -0.6f, 0.99f, -0.45f, kGuiPushButton, "Add Comp");
+    gui_add_control_at(w, -0.1f, 0.7f, 0.42f, 0.85f, kGuiPushButton, "Load Vehicle");
+    gui_add_control_at(w, -0.1f, 0.5f, 0.42f, 0.65f, kGuiPushButton, "Save Vehicle");
+    gui_add_control_at(w, -0.1f, 0.25f, 0.42f, 0.33f, kGuiTitleText, "Existing Comp");
+    p.existing = gui_add_child_at(w, -0.1f, -0.38f, 0.42f, 0.25f, kGuiListBox);
+    gui_add_control_at(w, -0.1f, -0.6f, 0.42f, -0.45f, kGuiPushButton, "Remove Comp");
+    p.picture = gui_add_control_at(w, -0.95f, -0.05f, -0.17f, 0.85f, kGuiPicture);
     p.picture->gui_control_set_third_colour(255, 255, 0, 255);
-    p.adjust = gui_add_control_at(w, -0.9f, -0.22f, 0.0f, -0.12f, kGuiLabel, "Adjust Component");
+    p.adjust = gui_add_control_at(w, -0.95f, -0.22f, -0.17f, -0.12f, kGuiLabel, "Adjust Component");
     const float rows[3][2] = {{-0.35f, -0.25f}, {-0.5f, -0.4f}, {-0.6f, -0.55f}};
     for (int i = 0; i < 3; ++i) {
-        p.sliders[i] = gui_add_child_at(w, -0.9f, rows[i][0], 0.0f, rows[i][1], kGuiHSliderTwoColour);
+        p.sliders[i] = gui_add_child_at(w, -0.95f, rows[i][0], -0.17f, rows[i][1], kGuiHSliderTwoColour);
         editor_centre_slider(p.sliders[i]);
     }
     p.types->gui_select_list_item(0);

@@ -3,13 +3,15 @@
 // on hostile bytes, both ways: from a stranger's link to a host, and from a
 // "host" to a joiner. The first byte picks the side; then messages of a
 // two-byte length each. Whatever arrives, a table holds at most 24 players,
-// each with its own non-zero id, this side among them once.
+// each with its own non-zero id and a name without control bytes, this side
+// among them once.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "network/byte_pack_local.h"
 #include "network/peer_mesh_local.h"
 
 namespace {
@@ -24,6 +26,7 @@ void check_table(const PeerMesh& mesh) {
     int self = 0;
     for (size_t i = 0; i < players.size(); ++i) {
         check(players[i].id != 0);
+        for (const char* c = players[i].name; *c; ++c) check(!is_control_byte(*c));
         self += players[i].id == mesh.mesh_local_id();
         for (size_t k = 0; k < i; ++k) check(players[k].id != players[i].id);
     }

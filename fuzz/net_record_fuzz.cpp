@@ -1,7 +1,8 @@
 // fuzz-links: network scene_gui app platform
 // The record receiver on hostile bytes from the session's host, into a
-// world double that keeps what it is handed: nothing not finite and no unsafe
-// vehicle name reaches it, and the queue and the store stay within their sizes.
+// world double that keeps what it is handed: nothing not finite, no unsafe
+// vehicle name and no line with a control byte reaches it, and the queue and
+// the store stay within their sizes.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "network/byte_pack_local.h"
 #include "network/game_session_local.h"
 
 namespace {
@@ -20,6 +22,9 @@ void check(bool ok) {
 struct CheckingWorld : NetWorld {
     uint32_t now = 1000;
     uint32_t net_world_tick() override { return now; }
+    void net_world_say(const char* text, int) override {
+        for (const char* c = text; *c; ++c) check(!is_control_byte(*c));
+    }
     void net_world_set_position(float lon, float lat, float alt) override {
         check(std::isfinite(lon) && std::isfinite(lat) && std::isfinite(alt) && std::fabs(lat) <= 90);
     }

@@ -50,15 +50,21 @@ inline bool unpack_text(const uint8_t* in, size_t at, size_t size, char* out) {
     std::memcpy(out, in + at, static_cast<const uint8_t*>(end) - (in + at) + 1);
     return true;
 }
-/// As unpack_text, for a text that is shown (chat, player names): the bytes that
-/// are controls in the game's code page go (C0, DEL and the undefined C1 codes),
-/// and a line break or tab becomes one blank, so a line cannot draw over the next.
+
+/// A byte that is a control in the game's code page: C0, DEL and the C1 codes the code page leaves undefined.
+inline bool is_control_byte(char c) {
+    const uint32_t code = cp1252_to_unicode(static_cast<uint8_t>(c));
+    return code < 0x20 || (code >= 0x7F && code < 0xA0);
+}
+
+/// As unpack_text, for a text that is shown (chat, player names): the control
+/// bytes go, and a line break or tab becomes one blank, so that a line cannot
+/// draw over the next.
 inline bool unpack_shown_text(const uint8_t* in, size_t at, size_t size, char* out) {
     if (!unpack_text(in, at, size, out)) return false;
     size_t n = 0;
     for (const char* c = out; *c; ++c) {
-        const uint32_t code = cp1252_to_unicode(static_cast<uint8_t>(*c));
-        if (code >= 0x20 && (code < 0x7F || code >= 0xA0)) out[n++] = *c;
+        if (!is_control_byte(*c)) out[n++] = *c;
         else if (*c >= '\t' && *c <= '\r' && n > 0 && out[n - 1] != ' ') out[n++] = ' ';
     }
     out[n] = '\0';

@@ -1,3 +1,5 @@
+// The budget of the network's log lines: kinds, their lines and counts in
+// windows of the session's clock.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>

@@ -146,10 +146,8 @@ bool net_safe_load_name(const char* name) {
     const char* hash = std::strchr(name, '#');
     auto safe_part = [](const char* b, const char* e) {
         if (b == e || *b == '.' ) return false;  // empty, hidden, "." or ".."
-        for (const char* c = b; c != e; ++c) {
-            const unsigned char u = static_cast<unsigned char>(*c);
-            if (u < 32 || u == 127 || *c == '/' || *c == '\\' || *c == ':' || *c == '#') return false;
-        }
+        for (const char* c = b; c != e; ++c)
+            if (is_control_byte(*c) || *c == '/' || *c == '\\' || *c == ':' || *c == '#') return false;
         return true;
     };
     const char* end = name + std::strlen(name);

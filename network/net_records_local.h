@@ -87,5 +87,5 @@ inline constexpr float kMaxRecordAngle = 8.0f;
 /// Highest altitude a record may place anything at, metres.
 inline constexpr float kMaxRecordAltitude = 100000.0f;
 
-/// A vehicle load name that names a folder and an optional skin and no path.
+/// A vehicle load name that names a folder and an optional skin: no path, no control byte.
 bool net_safe_load_name(const char* name);

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 #include <strings.h>
 
 #include "app/app.h"
 #include "objects/animal_local.h"
+#include "platform/fault_lines.h"
 #include "platform/files.h"
 
 namespace {
@@ -68,6 +70,8 @@ void animal_file_parse(Flock& f, const char* text, size_t length) {
     const char* end = text + length;
     char value[kAnimalWordLength + 1];
     char key[kAnimalWordLength + 1];
+    const std::string file = std::string("animals\\") + f.name + "\\animal.cfg";
+    FaultLines faults(file.c_str());
     while (next_word(p, end, value) && next_word(p, end, key)) {
         const Key* k = nullptr;
         for (const Key& entry : kKeys)
@@ -75,7 +79,7 @@ void animal_file_parse(Flock& f, const char* text, size_t length) {
         if (!k) continue;
         const float v = number_of(value);
         if (!std::isfinite(v)) {
-            log_printf("animal.cfg of %s: %s %.40s is no finite number", f.name, k->word, value);
+            faults.log("animal.cfg of %s: %s %.40s is no finite number", f.name, k->word, value);
             continue;
         }
         if (k->field)
@@ -94,7 +98,7 @@ bool read_animal_cfg(Flock& f) {
     char path[96];
     std::snprintf(path, sizeof path, "animals\\%s\\animal.cfg", f.name);
     std::vector<uint8_t> bytes;
-    if (!read_file(path, bytes, kMaxAnimalFileSize)) {
+    if (!read_present_file(path, bytes, kMaxAnimalFileSize)) {
         animal_file_parse(f, "", 0);
         return false;
     }

@@ -12,6 +12,7 @@
 #include <strings.h>
 
 #include "app/app.h"
+#include "platform/fault_lines.h"
 #include "platform/files.h"
 #include "objects/weapons_local.h"
 
@@ -131,11 +132,12 @@ int32_t weapon_round_interval_ms(float salvo_rate) {
     return ms < 1 ? 1 : static_cast<int32_t>(ms);
 }
 
-void weapon_file_parse(WeaponMount& w, const char* text, size_t length) {
+void weapon_file_parse(WeaponMount& w, const char* text, size_t length, const char* file) {
     const char* p = text;
     const char* end = text + length;
     char value[kWeaponWordLength + 1];
     char key[kWeaponWordLength + 1];
+    FaultLines faults(file);
     while (next_word(p, end, value) && next_word(p, end, key)) {
         const Key* k = nullptr;
         for (const Key& entry : kKeys)
@@ -144,13 +146,13 @@ void weapon_file_parse(WeaponMount& w, const char* text, size_t length) {
         if (k->newer) w.legacy_orientation = 0;
         if (k->kind == Value::text) {
             if (std::strlen(value) >= sizeof w.bump_name)
-                log_printf("Weapon file %s cut to %d characters", k->word, kBumpNameSize - 1);
+                faults.log("Weapon file %s cut to %d characters", k->word, kBumpNameSize - 1);
             std::snprintf(w.bump_name, sizeof w.bump_name, "%.*s", static_cast<int>(sizeof w.bump_name - 1), value);
             continue;
         }
         const float v = number_of(value);
         if (!std::isfinite(v)) {
-            log_printf("Weapon file %s: %s is no finite number", k->word, value);
+            faults.log("Weapon file %s: %s is no finite number", k->word, value);
             continue;
         }
         switch (k->kind) {
@@ -162,7 +164,7 @@ void weapon_file_parse(WeaponMount& w, const char* text, size_t length) {
                 break;
             case Value::whole:
                 if (v <= -2147483648.0f || v >= 2147483648.0f) {
-                    log_printf("Weapon file %s: %s is out of range", k->word, value);
+                    faults.log("Weapon file %s: %s is out of range", k->word, value);
                     break;
                 }
                 *whole_of(w, k->word) = static_cast<int32_t>(v);
@@ -171,7 +173,7 @@ void weapon_file_parse(WeaponMount& w, const char* text, size_t length) {
                 // A round of negative mass would fly backwards under thrust and drag, and
                 // one of negative damage would mend what it hits.
                 if ((k->field(w) == &w.mass || k->field(w) == &w.damage) && v < 0) {
-                    log_printf("Weapon file %s: %s is negative", k->word, value);
+                    faults.log("Weapon file %s: %s is negative", k->word, value);
                     break;
                 }
                 *k->field(w) = v;
@@ -187,9 +189,9 @@ bool read_weapon_cfg(WeaponMount& w, const char* folder) {
     std::snprintf(path, sizeof path, "%s\\weapon.cfg", folder ? folder : "");
     std::vector<uint8_t> bytes;
     if (!read_file(path, bytes, kMaxWeaponFileSize)) {
-        log_printf("Failed to load %s", path);
+        log_printf("Failed to load %s: it %s", path, read_file_refusal(path, kMaxWeaponFileSize).c_str());
         return false;
     }
-    weapon_file_parse(w, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    weapon_file_parse(w, reinterpret_cast<const char*>(bytes.data()), bytes.size(), path);
     return true;
 }

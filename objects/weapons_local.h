@@ -154,8 +154,9 @@ float round_density(float altitude, bool in_water);
 
 /// Reads a weapon file's text into the weapon: word pairs "<value> [key]",
 /// the last of a repeated key winning, then the kind flags and the defaults
-/// that depend on them. Bad values are logged and leave the field as it was.
-void weapon_file_parse(WeaponMount& w, const char* text, size_t length);
+/// that depend on them. Bad values leave the field as it was and are counted as
+/// faults of `file`, the first few logged.
+void weapon_file_parse(WeaponMount& w, const char* text, size_t length, const char* file = "weapon.cfg");
 /// Reads "<folder>\weapon.cfg"; false ("Failed to load %s" in the log, the
 /// weapon unchanged) when it cannot be read.
 [[nodiscard]] bool read_weapon_cfg(WeaponMount& w, const char* folder);

@@ -7,8 +7,9 @@
 /// Faults of one file logged one by one before they are only counted.
 inline constexpr int kShownFaultLines = 5;
 
-/// Counts the faults of one file read: the caller logs the first few, and `finish` (or the destructor) adds one line with the
-/// count of the rest: "and 99,995 more like it in navaids.txt".
+/// Counts the faults of one file read: the first few are logged, and `finish` (or the destructor) adds one line with the
+/// count of the rest: "and 99,995 more like it in navaids.txt". Every reader of outside files counts its faults
+/// through one of these, so that no file can fill the log and push later lines out of it.
 class FaultLines {
 public:
     /// `file` names the file in the closing line; it must outlive this object.
@@ -22,6 +23,8 @@ public:
     /// Counts one fault; true while it is among the first kShownFaultLines,
     /// which the caller then logs.
     [[nodiscard]] bool show() { return ++count_ <= shown_; }
+    /// Counts one fault and logs its line (printf rules) while it is shown.
+    void log(const char* format, ...) __attribute__((format(printf, 2, 3)));
     /// Faults counted so far.
     int64_t count() const { return count_; }
     /// Logs the count of the faults not shown (nothing when none), once.

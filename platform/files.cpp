@@ -239,6 +239,21 @@ bool read_file(const char* path, std::vector<uint8_t>& out, size_t max_size) {
     return ok;
 }
 
+std::string read_file_refusal(const char* path, size_t max_size) {
+    const int64_t size = file_size(path);
+    if (size < 0) return path_exists(path) ? "is not a regular file" : "is missing";
+    if (uint64_t(size) <= max_size) return "cannot be read";
+    char text[96];
+    std::snprintf(text, sizeof text, "is %lld bytes, more than the %zu read", static_cast<long long>(size), max_size);
+    return text;
+}
+
+bool read_present_file(const char* path, std::vector<uint8_t>& out, size_t max_size) {
+    if (read_file(path, out, max_size)) return true;
+    if (path_exists(path)) platform_log("%s %s: it is not read", path, read_file_refusal(path, max_size).c_str());
+    return false;
+}
+
 FILE* open_file(const char* path, const char* mode) {
     if (!path || !*path || !mode) return nullptr;
     const bool plus = std::strchr(mode, '+') != nullptr;
@@ -576,14 +591,16 @@ int remove_stale_temporaries_below(const char* folder, int min_age_seconds) {
     return removed;
 }
 
-bool is_safe_name(const char* name, size_t max_length) {
-    if (!name || !*name) return false;
-    size_t len = std::strlen(name);
-    if (len > max_length) return false;
-    if (std::strcmp(name, ".") == 0 || std::strstr(name, "..")) return false;
+const char* unsafe_name_reason(const char* name, size_t max_length) {
+    if (!name || !*name) return "it is empty";
+    if (std::strlen(name) > max_length) return "it is too long";
+    if (std::strcmp(name, ".") == 0 || std::strstr(name, "..")) return "it holds \"..\" or is \".\"";
     for (const char* p = name; *p; ++p) {
         unsigned char c = (unsigned char)*p;
-        if (c < 32 || c == 127 || c == '/' || c == '\\' || c == ':') return false;
+        if (c < 32 || c == 127) return "it holds a control character";
+        if (c == '/' || c == '\\' || c == ':') return "it holds '/', '\\' or ':'";
     }
-    return true;
+    return nullptr;
 }
+
+bool is_safe_name(const char* name, size_t max_length) { return !unsafe_name_reason(name, max_length); }

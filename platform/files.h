@@ -48,6 +48,15 @@ std::string resolve_path(const char* path, bool* found = nullptr);
 [[nodiscard]] bool read_file(const char* path, std::vector<uint8_t>& out,
                              size_t max_size = kMaxReadFileSize);
 
+/// Why `read_file` with this `max_size` refuses the file, in words that follow
+/// its name in a log line: "is missing", "is not a regular file", "is 70000
+/// bytes, more than the 65536 read" or "cannot be read".
+std::string read_file_refusal(const char* path, size_t max_size);
+
+/// read_file for a file that a folder may or may not hold: one that is there
+/// but refused gets one log line naming it and saying why; a missing one none.
+[[nodiscard]] bool read_present_file(const char* path, std::vector<uint8_t>& out, size_t max_size);
+
 /// Opens a file like fopen. For reading the path is resolved; for writing the
 /// folders are resolved and an existing file is replaced under its own case,
 /// otherwise the new file keeps the given case. Only regular files are
@@ -175,3 +184,7 @@ int remove_stale_temporaries_below(const char* folder, int min_age_seconds = 60)
 /// component: not empty, at most `max_length` characters, no '/', '\\' or
 /// ':', no "..", no control characters, and not "." alone.
 [[nodiscard]] bool is_safe_name(const char* name, size_t max_length = kMaxSafeNameLength);
+
+/// Why `is_safe_name` refuses the name, in words that follow it in a message
+/// ("it is empty", "it is too long", ...); null when it takes it.
+const char* unsafe_name_reason(const char* name, size_t max_length = kMaxSafeNameLength);

@@ -36,6 +36,8 @@ bool load_stopped() {
     return true;
 }
 
+bool a_load_was_stopped() { return g_stop_logged.load(); }
+
 void request_stop() { g_stop.store(true); }
 
 void clear_stop_request() {

@@ -15,6 +15,10 @@ void install_stop_request_handlers();
 /// the first such answer logs one line saying that loads end there.
 [[nodiscard]] bool load_stopped();
 
+/// True once load_stopped has answered true: a load ended early, and what it
+/// was loading (a flight, a scenery) is not whole.
+[[nodiscard]] bool a_load_was_stopped();
+
 /// Raises the request as the signals do.
 void request_stop();
 

@@ -351,10 +351,10 @@ void build(GuiWindow& w, StartWindowState& s) {
     // Wide enough for a start's name beside the selection's check mark.
     title(w, -0.65f, 0.35f, -0.04f, 0.45f, "Runway");
     s.ui.runway_list = list(w, -0.65f, -0.1f, -0.04f, 0.35f);
-    title(w, -0.65f, 1.02f, -0.15f, 1.12f, "Vehicle");
-    s.ui.vehicle_list = list(w, -0.65f, 0.5f, -0.15f, 1.02f);
-    title(w, -0.1f, 1.02f, 0.4f, 1.12f, "Skin");
-    s.ui.skin_list = list(w, -0.1f, 0.5f, 0.4f, 1.02f);
+    title(w, -0.65f, 1.02f, -0.09f, 1.12f, "Vehicle");
+    s.ui.vehicle_list = list(w, -0.65f, 0.5f, -0.09f, 1.02f);
+    title(w, -0.05f, 1.02f, 0.4f, 1.12f, "Skin");
+    s.ui.skin_list = list(w, -0.05f, 0.5f, 0.4f, 1.02f);
     s.ui.picture = gui_add_control_at(w, 0.45f, 0.5f, 1.16f, 1.12f, kGuiPicture);
     const float bottom = s.join ? -1.18f : -1.15f, low = s.join ? -1.03f : -1.0f;
     if (s.join) {

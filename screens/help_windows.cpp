@@ -77,9 +77,13 @@ std::string file_url(const std::string& path) {
     return url;
 }
 
-// Says on the screen, as in the log, why the help index did not open.
+// Says on the screen, as in the log (on one line), why the help index did not open.
 void say_help_missed(GuiWindow& w, const char* text) {
-    log_printf("%s", text);
+    char line[kMessageBoxTextSize];
+    std::snprintf(line, sizeof line, "%s", text);
+    for (char* c = line; *c; ++c)
+        if (*c == '\n') *c = ' ';
+    log_printf("%s", line);
     gui_message_box(gui_root(), &w, "Help", text, kMessageBoxMessage, 0, "");
 }
 
@@ -98,7 +102,7 @@ void open_help_index(GuiWindow& w) {
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     Window* window = app().window;
     if (ec || !window || !window->open_url(file_url(absolute.string()).c_str())) {
-        std::snprintf(text, sizeof text, "No web browser to show %s.\nOpen it in a browser:\n%s", kHelpIndex,
+        std::snprintf(text, sizeof text, "No web browser to show %s; open it in one:\n%s", kHelpIndex,
                       ec ? path.c_str() : absolute.string().c_str());
         say_help_missed(w, text);
     }

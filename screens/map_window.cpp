@@ -522,6 +522,13 @@ void take_vehicle_marks(const Painter& p) {
     for (int32_t i = 0; i < p.s.vehicle_count; ++i) {
         if (!vehicle_mark(p, i, x, y, text, sizeof text)) continue;
         (void)p.labels.take({x - 0.02f, y - 0.025f, x + 0.02f, y + 0.025f});
+        // Its heading line, as draw_vehicles draws it.
+        const VehicleReadout* r = p.s.vehicles[i]->vehicle_readout();
+        if (std::isfinite(r->heading)) {
+            const float hx = x + std::sin(r->heading) * 0.075f, hy = y + std::cos(r->heading) * 0.075f * 1.3333334f;
+            (void)p.labels.take({std::min(x, hx) - 0.005f, std::min(y, hy) - 0.005f, std::max(x, hx) + 0.005f,
+                                 std::max(y, hy) + 0.005f});
+        }
         if (!p.o.overlay_text_size(text, 5, w, h)) continue;
         // The label's first line sits on the mark, the others below it.
         const float line = h / 4;

@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "app/key_file.h"
 #include "app/scene_proxy.h"
+#include "app/settings_file.h"
 #include "platform/files.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/gui_state.h"
@@ -174,11 +175,19 @@ void draw_medals(GuiWindow&, LogbookState& b) {
     }
 }
 
+// Why a name cannot be a pilot's: it becomes the logbook's file name.
+std::string pilot_name_fault(const char* name) {
+    if (name && std::strlen(name) > size_t(kPilotNameSize - 1))
+        return "it is longer than " + std::to_string(kPilotNameSize - 1) + " characters";
+    const char* why = unsafe_name_reason(name, kPilotNameSize - 1);
+    return why ? why : "the logbook's path is too long";
+}
+
 // Makes the pilot's empty logbook and selects the pilot; when it cannot be
 // made the pilot stays as it was and a message box over `w` says why.
 bool create_logbook(GuiWindow& w, const char* name) {
     char path[kPilotTextSize + 16];
-    std::string why = "the name cannot be a file name";
+    std::string why = pilot_name_fault(name);
     bool ok = logbook_path(name, path, sizeof path);
     if (ok) {
         (void)make_folder("profiles");
@@ -208,8 +217,10 @@ void answer(GuiWindow& w, LogbookState& b) {
         break;
     case kCreateBox:
         if (!logbook_path(value, path, sizeof path)) {
-            gui_message_box(gui_root(), &w, "Create New Pilot", "That name cannot be a pilot's name.",
-                            kMessageBoxMessage, 0, "");
+            const std::string why = pilot_name_fault(value);
+            log_printf("Pilot \"%.60s\" not created: %s", value ? value : "", why.c_str());
+            const std::string text = "That name cannot be a pilot's name:\n" + why + ".";
+            gui_message_box(gui_root(), &w, "Create New Pilot", text.c_str(), kMessageBoxMessage, 0, "");
             return;
         }
         if (is_file(path)) {

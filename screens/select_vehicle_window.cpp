@@ -78,12 +78,13 @@ void build(GuiWindow& w) {
     w.open = 1;
     w.gui_build_frame(-0.85f, -0.9f, 0.75f, 0.88f, kGuiDialog);
     w.gui_set_title("Select Vehicle");
-    w.user[kSlotVehicles].ptr = gui_add_child_at(w, -0.8f, 0.15f, -0.4f, 0.75f, kGuiListBox);
-    w.user[kSlotAdd].ptr = gui_add_control_at(w, -0.8f, -0.03f, -0.4f, 0.1f, kGuiPushButton, "Add Vehicle");
-    w.user[kSlotRemove].ptr = gui_add_control_at(w, -0.8f, -0.2f, -0.4f, -0.07f, kGuiPushButton, "Remove Vehicle");
+    // The vehicle list is wide enough for the longest demo name ("powered paraglider").
+    w.user[kSlotVehicles].ptr = gui_add_child_at(w, -0.8f, 0.15f, -0.26f, 0.75f, kGuiListBox);
+    w.user[kSlotAdd].ptr = gui_add_control_at(w, -0.8f, -0.03f, -0.26f, 0.1f, kGuiPushButton, "Add Vehicle");
+    w.user[kSlotRemove].ptr = gui_add_control_at(w, -0.8f, -0.2f, -0.26f, -0.07f, kGuiPushButton, "Remove Vehicle");
     GuiWindow* types = gui_add_child_at(w, -0.8f, -0.85f, -0.4f, -0.25f, kGuiListBox);
     w.user[kSlotTypes].ptr = types;
-    w.user[kSlotPicture].ptr = gui_add_control_at(w, -0.36f, -0.2f, 0.7f, 0.75f, kGuiPicture);
+    w.user[kSlotPicture].ptr = gui_add_control_at(w, -0.22f, -0.2f, 0.7f, 0.75f, kGuiPicture);
     w.user[kSlotDescription].ptr = gui_add_prose_at(w, -0.36f, -0.85f, 0.25f, -0.25f);
     w.user[kSlotSkins].ptr = gui_add_child_at(w, 0.3f, -0.85f, 0.7f, -0.25f, kGuiListBox);
     screens_add_tabs(w, kVehicleTabs, kVehicleTabCount, -1.0f, -0.9f);

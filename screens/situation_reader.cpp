@@ -21,6 +21,7 @@
 #include "app/vehicle_index.h"
 #include "app/vehicle_situation.h"
 #include "app/world_air.h"
+#include "platform/fault_lines.h"
 #include "platform/files.h"
 #include "screens/screens.h"
 #include "screens/situation_windows_local.h"
@@ -57,50 +58,59 @@ std::string shown(std::string_view w) {
 }
 
 // A value the file gives, or the fallback when it is none; a value that is
-// not finite or lies outside lo..hi keeps the fallback with one line naming it.
-float parse_real(std::string_view w, float fallback, const char* what, float lo = -1e30f, float hi = 1e30f) {
+// not finite or lies outside lo..hi keeps the fallback with one line naming it
+// (counted with the file's faults).
+float parse_real(FaultLines& faults, std::string_view w, float fallback, const char* what, float lo = -1e30f,
+                 float hi = 1e30f) {
     float v = fallback;
     const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
     if (r.ec == std::errc::result_out_of_range || std::isinf(v) || std::isnan(v)) {
-        log_printf("Situation value %s %s is not finite: its default is kept", what, shown(w).c_str());
+        faults.log("Situation value %s %s is not finite: its default is kept", what, shown(w).c_str());
         return fallback;
     }
     if (r.ec != std::errc() || r.ptr != w.data() + w.size()) {
         // from_chars takes no "nan" or "inf" spelt otherwise; either way no number.
         if (contains(w, "nan") || contains(w, "inf") || contains(w, "NAN") || contains(w, "INF"))
-            log_printf("Situation value %s %s is not finite: its default is kept", what, shown(w).c_str());
+            faults.log("Situation value %s %s is not finite: its default is kept", what, shown(w).c_str());
         return fallback;
     }
     if (v < lo || v > hi) {
-        log_printf("Situation value %s %s is outside %g..%g: its default is kept", what, shown(w).c_str(), double(lo),
+        faults.log("Situation value %s %s is outside %g..%g: its default is kept", what, shown(w).c_str(), double(lo),
                    double(hi));
         return fallback;
     }
     return v;
 }
 
-// An integer the file gives, or the fallback; one outside lo..hi keeps the
-// fallback with one line naming it (none when `what` is null).
-long parse_integer(std::string_view w, long fallback, const char* what = nullptr, long lo = -1000000000L,
-                   long hi = 1000000000L) {
+// An integer the file gives, or the fallback; a word that is no integer in
+// lo..hi keeps the fallback with one line naming it (none when `what` is null
+// or the word is missing).
+long parse_integer(FaultLines& faults, std::string_view w, long fallback, const char* what = nullptr,
+                   long lo = -1000000000L, long hi = 1000000000L) {
     long v = fallback;
     const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
-    if (r.ec == std::errc::result_out_of_range) v = w.size() && w[0] == '-' ? -2000000000L : 2000000000L;
-    else if (r.ec != std::errc() || r.ptr != w.data() + w.size()) return fallback;
+    if (r.ec == std::errc::result_out_of_range) {
+        v = w.size() && w[0] == '-' ? -2000000000L : 2000000000L;
+    } else if (r.ec != std::errc() || r.ptr != w.data() + w.size()) {
+        if (what && !w.empty())
+            faults.log("Situation value %s %s is not an integer: its default is kept", what, shown(w).c_str());
+        return fallback;
+    }
     if (v < lo || v > hi) {
         if (what)
-            log_printf("Situation value %s %s is outside %ld..%ld: its default is kept", what, shown(w).c_str(), lo,
+            faults.log("Situation value %s %s is outside %ld..%ld: its default is kept", what, shown(w).c_str(), lo,
                        hi);
         return fallback;
     }
     return v;
 }
 
-// The file as words and lines over one buffer.
+// The file as words and lines over one buffer, with the count of its faults.
 class Cursor {
 public:
-    explicit Cursor(std::string text) : text_(std::move(text)) {}
+    Cursor(std::string text, FaultLines& faults) : text_(std::move(text)), faults_(faults) {}
     bool at_end() const { return at_ >= text_.size(); }
+    FaultLines& faults() const { return faults_; }
 
     std::string_view word() {
         while (at_ < text_.size() && is_space(text_[at_])) ++at_;
@@ -135,12 +145,12 @@ public:
         return w;
     }
     float real(float fallback, const char* what, float lo = -1e30f, float hi = 1e30f) {
-        return parse_real(pair(), fallback, what, lo, hi);
+        return parse_real(faults_, pair(), fallback, what, lo, hi);
     }
-    int integer(int fallback) { return static_cast<int>(parse_integer(pair(), fallback)); }
+    int integer(int fallback) { return static_cast<int>(parse_integer(faults_, pair(), fallback)); }
     // An integer in lo..hi, else the fallback with one line naming it.
     int integer(int fallback, const char* what, long lo, long hi) {
-        return static_cast<int>(parse_integer(pair(), fallback, what, lo, hi));
+        return static_cast<int>(parse_integer(faults_, pair(), fallback, what, lo, hi));
     }
     bool flag(bool fallback) { return integer(fallback ? 1 : 0) != 0; }
     // A count of items of at least `item_bytes` each, or -1 (one line when
@@ -153,8 +163,8 @@ public:
         const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
         if (r.ec != std::errc() || r.ptr != w.data() + w.size() || v < 0 || v > most) {
             if (log)
-                log_printf("Situation value %s %s is no count the file can hold (0..%ld)", what, shown(w).c_str(),
-                           most);
+                faults_.log("Situation value %s %s is no count the file can hold (0..%ld)", what, shown(w).c_str(),
+                            most);
             return -1;
         }
         return v;
@@ -164,6 +174,7 @@ public:
 private:
     static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
     std::string text_;
+    FaultLines& faults_;
     size_t at_ = 0;
     std::string_view key_;
 };
@@ -267,7 +278,7 @@ int read_points(Cursor& in, long count, int room, Store store) {
         const float z = in.real(0, "[waypoint_z]", -90, 90);
         if (kept < room) store(kept++, x, z, y);
     }
-    if (count > room) log_printf("Situation route of %ld points: the first %d are kept", count, room);
+    if (count > room) in.faults().log("Situation route of %ld points: the first %d are kept", count, room);
     return kept;
 }
 
@@ -320,12 +331,13 @@ void read_vehicle_block(Cursor& in, VehicleSituation& s, float geo[3]) {
     for (int i = 0; i < 3; ++i) {
         const std::string_view value = in.pair();
         const std::string_view key = in.key();
-        if (contains(key, "[ballast]")) s.ballast = parse_real(value, 0, "[ballast]", -1e7f, 1e7f);
-        else if (contains(key, "[volume]")) s.volume = parse_real(value, 0, "[volume]", 0, 1e7f);
-        else if (contains(key, "[temp]")) s.temperature = parse_real(value, 0, "[temp]", -100, 1000);
-        else if (contains(key, "[docked]")) s.docked = parse_integer(value, 0) != 0;
-        else if (contains(key, "[sailb_reef]")) s.sail_reef[0] = parse_real(value, 0, "[sailb_reef]", 0, 1);
-        else if (contains(key, "[sails_reef]")) s.sail_reef[1] = parse_real(value, 0, "[sails_reef]", 0, 1);
+        FaultLines& f = in.faults();
+        if (contains(key, "[ballast]")) s.ballast = parse_real(f, value, 0, "[ballast]", -1e7f, 1e7f);
+        else if (contains(key, "[volume]")) s.volume = parse_real(f, value, 0, "[volume]", 0, 1e7f);
+        else if (contains(key, "[temp]")) s.temperature = parse_real(f, value, 0, "[temp]", -100, 1000);
+        else if (contains(key, "[docked]")) s.docked = parse_integer(f, value, 0) != 0;
+        else if (contains(key, "[sailb_reef]")) s.sail_reef[0] = parse_real(f, value, 0, "[sailb_reef]", 0, 1);
+        else if (contains(key, "[sails_reef]")) s.sail_reef[1] = parse_real(f, value, 0, "[sails_reef]", 0, 1);
     }
     s.control_rpm = in.real(0, "[control_rpm]", -1, 1);
     s.control_pitch = in.real(0, "[control_pitch]", -1, 1);
@@ -415,11 +427,11 @@ void read_tail(Cursor& in, std::vector<FileVehicle>& vehicles, long player, Play
     while (!in.at_end()) {
         const std::string line = in.line();
         if (contains(line, "//")) continue;
-        Cursor words(line);
+        Cursor words(line, in.faults());
         const std::string first(words.word());
         const std::string second(words.word());
         if (second == "[tow_index]") {
-            const long owner = parse_integer(first, -1);
+            const long owner = parse_integer(in.faults(), first, -1);
             const std::string kind(in.word());
             (void)in.word();  // "[tow]"
             in.end_line();
@@ -427,7 +439,7 @@ void read_tail(Cursor& in, std::vector<FileVehicle>& vehicles, long player, Play
         } else if (second == "[tow]") {
             if (table_vehicle(vehicles, player)) read_tow(in, vehicles, player, tow_kind(first));
         } else if (second == "[private_waypoints]") {
-            const long owner = parse_integer(first, -1);
+            const long owner = parse_integer(in.faults(), first, -1);
             const long count = std::max(0L, in.count("[waypoints_num]", kPointBytes, true));
             Vehicle* v = table_vehicle(vehicles, owner);
             VehicleWaypoints scratch;
@@ -443,11 +455,11 @@ void read_tail(Cursor& in, std::vector<FileVehicle>& vehicles, long player, Play
                               : second == "[camera_dy]" ? &eye->local._42
                               : second == "[camera_dz]" ? &eye->local._43
                                                         : nullptr;
-                if (axis) *axis = parse_real(first, *axis, second.c_str(), -100, 100);
+                if (axis) *axis = parse_real(in.faults(), first, *axis, second.c_str(), -100, 100);
             }
-            if (second == "[remote_view]") tail.remote_view = parse_integer(first, 0) > 0 ? 1 : 0;
+            if (second == "[remote_view]") tail.remote_view = parse_integer(in.faults(), first, 0) > 0 ? 1 : 0;
             const int radio = second == "[nav1]" ? 1 : second == "[nav2]" ? 2 : second == "[nav3]" ? 3 : 0;
-            const long navaid = parse_integer(first, -1);
+            const long navaid = parse_integer(in.faults(), first, -1);
             if (radio && navaid >= 0) tail.radios[radio] = static_cast<int>(navaid);
         }
     }
@@ -505,7 +517,7 @@ void read_world(Cursor& in, SituationWorld& world, const SceneryPlace& place, co
         FileVehicle fv;
         const bool whole = size_t(i) < usable.size() && usable[size_t(i)];
         fv.vehicle = whole && i < vehicle_room ? world.situation_add_vehicle(name.c_str()) : nullptr;
-        if (!fv.vehicle) log_printf("Failed to load vehicle [%s]", name.c_str());
+        if (!fv.vehicle) in.faults().log("Failed to load vehicle [%s]", name.c_str());
         float geo[3] = {};
         read_vehicle_block(in, fv.state, geo);
         const int next_waypoint = in.integer(0, "[next_waypoint]", 0, kVehicleWaypoints - 1);
@@ -521,7 +533,9 @@ void read_world(Cursor& in, SituationWorld& world, const SceneryPlace& place, co
         vehicles.push_back(fv);
     }
 
-    const long player = in.integer(0) - 1L;
+    // The player's vehicle by its place in the file, 0 for none: an index the
+    // file cannot mean is refused, and the first vehicle is the player's.
+    const long player = in.integer(vehicles.empty() ? 0 : 1, "[my_index]", 0, long(vehicles.size())) - 1L;
     const bool cockpit = in.flag(false);
     const float look_pitch = in.real(0, "[camera_alfa]", -kPi, kPi);
     const float look_yaw = in.real(0, "[camera_beta]", -2 * kTwoPi, 2 * kTwoPi);
@@ -560,8 +574,9 @@ void read_world(Cursor& in, SituationWorld& world, const SceneryPlace& place, co
 // scenery the index (or the loaded one) knows, and when it names vehicles at
 // least one whole block of a vehicle the index knows. `usable` gets, by file
 // index, the vehicles worth adding; `reason` why the file is refused.
-bool check_file(std::string text, SceneryPlace& place, std::vector<bool>& usable, std::string& reason) {
-    Cursor in(std::move(text));
+bool check_file(std::string text, FaultLines& faults, SceneryPlace& place, std::vector<bool>& usable,
+                std::string& reason) {
+    Cursor in(std::move(text), faults);
     const std::string scenery = first_word(in.non_empty_line());
     if (!find_scenery(scenery, place)) {
         reason = "it names no scenery that is installed (\"" + shown(scenery) + "\")";
@@ -590,7 +605,7 @@ bool check_file(std::string text, SceneryPlace& place, std::vector<bool>& usable
         bool whole = true;
         constexpr int kBlockEntries = 30;
         for (int k = 0; k < kBlockEntries; ++k) whole = !in.pair().empty() && !in.key().empty() && whole;
-        if (!whole) log_printf("Situation vehicle [%s]: its block is cut short", shown(name).c_str());
+        if (!whole) faults.log("Situation vehicle [%s]: its block is cut short", shown(name).c_str());
         const size_t hash = name.find('#');
         const bool known = safe_load_name(name) && (follows.empty() || is_safe_name(follows.c_str())) &&
                            find_vehicle_type(name.substr(0, hash).c_str()) != nullptr;
@@ -615,10 +630,13 @@ bool situation_load(SituationWorld& world, const char* path, std::string* refusa
         return false;
     }
     // A file that cannot be flown leaves the player where they are.
+    // The file's faults, from its check and its reading, are counted together.
+    FaultLines faults(path);
     SceneryPlace place;
     std::vector<bool> usable;
     std::string reason;
-    if (!check_file(text, place, usable, reason)) {
+    if (!check_file(text, faults, place, usable, reason)) {
+        faults.finish();
         log_printf("Situation %s refused: %s", path, reason.c_str());
         if (refusal) *refusal = reason;
         scene_proxy_apply_sound_volumes();
@@ -640,7 +658,7 @@ bool situation_load(SituationWorld& world, const char* path, std::string* refusa
     app().paused = 0;
     hub.sim_rate = 1.0f;
 
-    Cursor in(std::move(text));
+    Cursor in(std::move(text), faults);
     const std::string scenery = first_word(in.non_empty_line());
     // Sceneries are folder names; the reader compares them without regard to case.
     if (!app().use_scn_scan && strcasecmp(scenery.c_str(), hub.scenery_name) != 0)
@@ -677,8 +695,9 @@ bool situation_load(SituationWorld& world, const char* path, std::string* refusa
 bool situation_head(const char* path, std::string& scenery, std::string& key, float& longitude, float& latitude) {
     std::string text;
     if (!path || !read_whole(path, text)) return false;
-    Cursor in(std::move(text));
-    Cursor first(in.non_empty_line());
+    FaultLines faults(path);
+    Cursor in(std::move(text), faults);
+    Cursor first(in.non_empty_line(), faults);
     scenery = std::string(first.word());
     key = std::string(first.word());
     longitude = in.real(0.0f, "[camera_east]");

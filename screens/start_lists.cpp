@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/key_file.h"
+#include "platform/fault_lines.h"
 #include "platform/files.h"
 #include "screens/start_lists_local.h"
 
@@ -92,6 +93,7 @@ int parse_numbered_lines(const char* text, size_t size, const char* name, int co
                          Take take) {
     if (capacity <= 0) return 0;
     KeyFileCursor cursor(text, size);
+    FaultLines faults(name);
     int taken = 0;
     while (taken < capacity && !cursor.at_end()) {
         char line[kKeyFileLineSize];
@@ -100,7 +102,7 @@ int parse_numbered_lines(const char* text, size_t size, const char* name, int co
         float v[3];
         const char* rest = nullptr;
         if (!leading_numbers(line, v, count, rest)) {
-            log_printf("%s: line %d skipped: no %s", name, cursor.line_number(), what);
+            faults.log("%s: line %d skipped: no %s", name, cursor.line_number(), what);
             continue;
         }
         take(taken++, v, rest);
@@ -148,6 +150,7 @@ int read_vehicle_list(const char* path, char (*out)[kVehicleListNameSize], int c
     std::vector<uint8_t> bytes;
     if (!out || capacity <= 0 || !load(path, bytes)) return 0;
     KeyFileCursor cursor(text_of(bytes), bytes.size());
+    FaultLines faults(path);
     int count = 0;
     while (count < capacity && !cursor.at_end()) {
         char line[kKeyFileLineSize];
@@ -160,7 +163,7 @@ int read_vehicle_list(const char* path, char (*out)[kVehicleListNameSize], int c
         char folder[kVehicleListNameSize + 16];
         std::snprintf(folder, sizeof folder, "vehicles\\%s", name);
         if (!is_safe_name(name) || !is_folder(folder)) {
-            log_printf("%s: line %d skipped: no vehicle folder \"%s\"", path, cursor.line_number(), name);
+            faults.log("%s: line %d skipped: no vehicle folder \"%s\"", path, cursor.line_number(), name);
             continue;
         }
         std::memcpy(out[count++], name, sizeof name);
@@ -184,6 +187,7 @@ int count_side_vehicles() {
 int parse_trackers(const char* text, size_t size, const char* name, Tracker* out, int capacity) {
     if (!out || capacity <= 0) return 0;
     KeyFileCursor cursor(text, size);
+    FaultLines faults(name);
     int count = 0;
     while (count < capacity && !cursor.at_end()) {
         char display[kKeyFileLineSize], url[kKeyFileLineSize];
@@ -197,7 +201,7 @@ int parse_trackers(const char* text, size_t size, const char* name, Tracker* out
         const char* address = url;
         while (*address == ' ' || *address == '\t') ++address;
         if (std::strlen(address) > size_t(kTrackerTextSize - 1)) {
-            log_printf("%s: line %d skipped: tracker address longer than %d characters", name,
+            faults.log("%s: line %d skipped: tracker address longer than %d characters", name,
                        cursor.line_number(), kTrackerTextSize - 1);
             continue;
         }

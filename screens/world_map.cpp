@@ -84,6 +84,7 @@ void map_format_dms(float v, char positive, char negative, char* out, size_t siz
 
 bool MapLabelLayout::take(const MapBox& box) {
     if (count >= kCapacity) return false;
+    named[count] = false;
     boxes[count++] = box;
     return true;
 }
@@ -105,6 +106,7 @@ bool MapLabelLayout::place(float x, float y, float w, float h, float& pen_x, flo
     for (const auto& at : places) {
         const MapBox box{at[0], at[1], at[0] + w, at[1] + h};
         if (covered(box)) continue;
+        named[count] = true;
         boxes[count++] = box;
         pen_x = at[0], pen_y = at[1];
         return true;

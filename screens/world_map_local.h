@@ -58,6 +58,7 @@ struct MapBox {
 struct MapLabelLayout {
     static constexpr int kCapacity = 2048;
     MapBox boxes[kCapacity];
+    bool named[kCapacity] = {};  ///< the box holds a name placed, else a mark taken
     int count = 0;
 
     /// Forgets every box.

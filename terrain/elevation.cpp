@@ -31,8 +31,11 @@ bool contains(const char* text, const char* part) { return std::strstr(text, par
 
 }  // namespace
 
-bool parse_elevation_header(const char* text, size_t size, ElevationHeader& out) {
+bool parse_elevation_header(const char* text, size_t size, ElevationHeader& out, const char** why) {
     out = ElevationHeader{};
+    const char* unused = nullptr;
+    const char*& reason = why ? *why : unused;
+    reason = "it holds fewer than the 13 lines of a header";
     if (!text) return false;
     char words[kHeaderWords][kTextWordSize];
     TextCursor cursor(text, size);
@@ -40,6 +43,7 @@ bool parse_elevation_header(const char* text, size_t size, ElevationHeader& out)
         if (!cursor.next_word(words[i], sizeof words[i])) return false;
 
     std::snprintf(out.title, sizeof out.title, "%.63s", words[value_word(1)]);
+    reason = "its data format is not int16";
     if (std::strcmp(words[value_word(2)], "int16") != 0) return false;
     const bool finite = key_file_number(words[value_word(4)], out.west) &&
                         key_file_number(words[value_word(5)], out.south) &&
@@ -47,18 +51,23 @@ bool parse_elevation_header(const char* text, size_t size, ElevationHeader& out)
                         key_file_number(words[value_word(7)], out.north) &&
                         key_file_number(words[value_word(11)], out.elev_min) &&
                         key_file_number(words[value_word(12)], out.elev_max);
+    reason = "a bound or elevation is not a finite number";
     if (!finite) return false;
     out.rows = leading_int(words[value_word(8)]);
     out.columns = leading_int(words[value_word(9)]);
     out.missing_value = leading_int(words[value_word(13)]);
+    reason = "its rows or columns lie outside 1..8192";
     if (out.rows < 1 || out.rows > kMaxGridSide || out.columns < 1 || out.columns > kMaxGridSide) return false;
+    reason = "its north is not above its south or its east not east of its west";
     if (!(out.north > out.south) || !(out.east > out.west)) return false;
     // Bounds so far apart that their spans or the cell size overflow are no grid either.
+    reason = "its bounds lie too far apart";
     if (!std::isfinite(out.north - out.south) || !std::isfinite(out.east - out.west) ||
         !std::isfinite(elevation_cell_size(out)))
         return false;
     // The title word, searched within the word as read (its first 127 characters).
     out.has_depth = contains(words[value_word(1)], "has_depth") || out.elev_min > 2.0f;
+    reason = nullptr;
     return true;
 }
 
@@ -142,13 +151,26 @@ void apply_water_depth(int16_t* h, int columns, int rows, float outside_height) 
             }
 }
 
-bool LandObject::land_load_dem() {
+bool LandObject::land_load_dem(std::string* why) {
     SceneProxy& proxy = scene_proxy();
+    std::string unused;
+    std::string& reason = why ? *why : unused;
     char path[kLandPathSize];
     std::string text;
-    if (!find_media_file(path, sizeof path, "*.hdr") || !read_text_file(path, text)) return false;
+    if (!find_media_file(path, sizeof path, "*.hdr")) {
+        reason = std::string("scenery\\") + proxy.scenery_name + ": it holds no header (.hdr)";
+        return false;
+    }
+    if (!read_text_file(path, text)) {
+        reason = std::string(path) + ": it cannot be read";
+        return false;
+    }
     ElevationHeader header;
-    if (!parse_elevation_header(text.data(), text.size(), header)) return false;
+    const char* header_fault = nullptr;
+    if (!parse_elevation_header(text.data(), text.size(), header, &header_fault)) {
+        reason = std::string(path) + ": " + header_fault;
+        return false;
+    }
 
     has_depth = header.has_depth;
     west = header.west;
@@ -166,31 +188,44 @@ bool LandObject::land_load_dem() {
     const size_t cells = size_t(columns) * size_t(rows);
     // Always anew: a grid read before may have had fewer cells.
     heights.reset(new (std::nothrow) int16_t[cells]);
-    if (!heights) return false;
+    if (!heights) {
+        reason = std::string(path) + ": no memory for its grid";
+        return false;
+    }
 
-    if (!find_media_file(path, sizeof path, "*.bin")) return false;
+    if (!find_media_file(path, sizeof path, "*.bin")) {
+        reason = std::string("scenery\\") + proxy.scenery_name + ": it holds no grid (.bin)";
+        return false;
+    }
     FILE* file = open_file(path, "rb");
-    if (!file) return false;
+    if (!file) {
+        reason = std::string(path) + ": it cannot be read";
+        return false;
+    }
     std::vector<uint8_t> raw(2 * size_t(columns));
     std::vector<int16_t> row(static_cast<size_t>(columns));
     const int16_t outside = truncate_to_int16(proxy.terrain_floor);
     const float step = (north - south) / float(rows) / kDegreesPerRadian;
     float latitude = south / kDegreesPerRadian;
-    bool complete = true;
-    for (int i = 0; i < rows; ++i, latitude += step) {
-        if (std::fread(raw.data(), 1, raw.size(), file) != raw.size()) {
-            complete = false;
-            break;
-        }
+    int read = 0;
+    for (; read < rows; ++read, latitude += step) {
+        if (std::fread(raw.data(), 1, raw.size(), file) != raw.size()) break;
         for (int c = 0; c < columns; ++c) {
             const int16_t v = int16_t(uint16_t(raw[2 * size_t(c)]) | uint16_t(raw[2 * size_t(c) + 1]) << 8);
             row[size_t(c)] = v == missing_value ? int16_t(0) : v;
         }
         stretch_elevation_row(row.data(), columns, std::cos(latitude), outside,
-                              heights.get() + size_t(i) * size_t(columns));
+                              heights.get() + size_t(read) * size_t(columns));
     }
     std::fclose(file);
-    return complete;
+    if (read < rows) {
+        char text_of_fault[160];
+        std::snprintf(text_of_fault, sizeof text_of_fault,
+                      ": it is cut short, %d of its %d rows of %d heights are there", read, rows, columns);
+        reason = path + std::string(text_of_fault);
+        return false;
+    }
+    return true;
 }
 
 void LandObject::land_apply_water_depth() {

@@ -16,6 +16,7 @@
 #include "app/texture_load.h"
 #include "app/vehicle_index.h"
 #include "platform/files.h"
+#include "platform/stop_request.h"
 #include "scene/gui/loading_screen.h"
 #include "terrain/terrain.h"
 #include "terrain/terrain_local.h"
@@ -145,8 +146,18 @@ void LandObject::land_load(const char* name, bool reload_textures) {
         log_printf("%s", line);
         land_unload();
     };
+    // A stop request (Ctrl+C) ends the load between its steps in the same way,
+    // without a line of its own: the request said that loads end.
+    const auto stopped = [this] {
+        if (!load_stopped()) return false;
+        land_unload();
+        return true;
+    };
     print_message(p, "Loading Land Elevations");
-    if (!land_load_dem()) return fail("Failed to load DEM file");
+    // The line names the file and what is wrong with it.
+    std::string dem_fault;
+    if (!land_load_dem(&dem_fault)) return fail(("Failed to load DEM file " + dem_fault).c_str());
+    if (stopped()) return;
     print_message(p, "Applying Water Depth");
     land_apply_water_depth();
 
@@ -154,14 +165,17 @@ void LandObject::land_load(const char* name, bool reload_textures) {
         if (!land_read_scenery_txt()) return fail("Failed to load scenery file");
         print_message(p, "Loading Land Textures");
         if (!land_load_textures()) return fail("Failed to create volume textures");
+        if (stopped()) return;
         print_message(p, "Loading Dense Textures");
         if (!land_load_dense_textures()) return fail("Failed to create dense textures");
+        if (stopped()) return;
         if (a.use_bump) {
             print_message(p, "Applying Bump");
             land_apply_bump();
         }
         textures_loaded = 1;
     }
+    if (stopped()) return;
 
     if (!land_read_texture_map()) {
         print_message(p, "Creating Texture Mapping");
@@ -169,6 +183,7 @@ void LandObject::land_load(const char* name, bool reload_textures) {
         land_write_texture_map();
     }
     (void)land_make_topo_map();
+    if (stopped()) return;
 
     land_pass_grid_to_terrain();
     terrain.terrain_load_all();
@@ -178,6 +193,7 @@ void LandObject::land_load(const char* name, bool reload_textures) {
     print_message(p, "Loading Object List");
     land_read_lists();
     land_read_object_lists();
+    if (stopped()) return;
 
     if (!read_navaids()) {
         neighbours().editor->editor_import_navaids(west, east, north, south);
@@ -188,6 +204,7 @@ void LandObject::land_load(const char* name, bool reload_textures) {
     if (reload_textures) land_create_vegetation(false);
     last_vegetation = {kFarAway, kFarAway, kFarAway};
     land_write_locations();
+    if (stopped()) return;
 
     // The visible objects follow at the next update.
     last_object_load = {kFarAway, kFarAway, kFarAway};

@@ -11,6 +11,7 @@
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "app/texture_load.h"
+#include "platform/stop_request.h"
 #include "platform/threads.h"
 #include "terrain/land_picture_cache.h"
 #include "terrain/terrain.h"
@@ -41,10 +42,11 @@ struct ClassPictures {
     std::atomic<int> next{0};
     std::atomic<bool> keep_failed_said{false};
 
-    // Puts the pictures in their slices; then the next slice not yet taken.
+    // Puts the pictures in their slices; then the next slice not yet taken. A stop
+    // request (Ctrl+C) leaves the slices not yet taken as they are.
     static void fill(void* arg) {
         auto& c = *static_cast<ClassPictures*>(arg);
-        for (int a = c.next++; a < kTextureSlices; a = c.next++) c.loaded[a] = c.fill_slice_of(a);
+        for (int a = c.next++; a < kTextureSlices && !load_stopped(); a = c.next++) c.loaded[a] = c.fill_slice_of(a);
     }
 
     // Fills every slice on up to kDecodeThreads threads (and this one).
@@ -170,7 +172,7 @@ struct Relighting {
     static void run(void* arg) {
         auto& r = *static_cast<Relighting*>(arg);
         std::vector<float> f;
-        for (int task = r.next++; task < kTextures * r.slices; task = r.next++) {
+        for (int task = r.next++; task < kTextures * r.slices && !load_stopped(); task = r.next++) {
             const int t = task / r.slices;
             if (r.boxes[t].bits) relight_slice(r.boxes[t], r.sizes[t], task % r.slices, r.ups[t], r.light, f);
         }
@@ -207,6 +209,8 @@ bool LandObject::land_load_textures() {
     classes->fill_all();
     for (int j = 0; j < kLandTextureLevels; ++j)
         if (classes->boxes[j].bits) device->unlock_box(land_textures[j], 0);
+    // After a stop request the slices left empty are no fault of their pictures.
+    if (stop_requested()) return true;
     for (int a = 0; a < textures.class_count && a < kTextureSlices; ++a)
         if (classes->paths[a][0] && !classes->loaded[a]) log_printf("Could not load %s", textures.classes[a].image);
     return true;
@@ -237,6 +241,7 @@ bool LandObject::land_load_dense_textures() {
         classes->fill_all();
         device->unlock_box(dense_texture, 0);
     }
+    if (stop_requested()) return true;
     for (int a = 0; a < textures.class_count && a < kTextureSlices; ++a)
         if (classes->paths[a][0] && !classes->loaded[a]) log_printf("Could not load %s", classes->paths[a]);
     ++terrain.dense_generation;

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
+#include "platform/fault_lines.h"
 #include "platform/files.h"
 #include "terrain/terrain.h"
 #include "terrain/terrain_local.h"
@@ -90,7 +91,7 @@ bool LandObject::land_generate_auto_objects(const char* file) {
         out += image;
         out += "\n\n";
         std::vector<uint8_t> bytes;
-        if (!read_file(list_path, bytes, kMaxTileListFile)) continue;
+        if (!read_present_file(list_path, bytes, kMaxTileListFile)) continue;
 
         // The entries with their rescaling and cell offset within the tile.
         struct TileEntry {
@@ -103,6 +104,7 @@ bool LandObject::land_generate_auto_objects(const char* file) {
         TextCursor text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         const char* line = nullptr;
         size_t length = 0;
+        FaultLines faults(list_name);
         while (entries.size() < size_t(kMaxTileEntries) && text.next_line(line, length)) {
             TileEntry t;
             bool imported = false;
@@ -118,7 +120,7 @@ bool LandObject::land_generate_auto_objects(const char* file) {
             }
             if (kind != ObjectLine::entry) continue;
             if (!(t.e.v[0] >= 0 && t.e.v[0] < 1 && t.e.v[1] >= 0 && t.e.v[1] < 1)) {
-                log_printf("%s: %s outside its tile, skipped", list_name, t.e.name);
+                faults.log("%s: %s outside its tile, skipped", list_name, t.e.name);
                 continue;
             }
             if (s != 0) rescale_tile_entry(t.e, s);

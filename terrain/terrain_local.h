@@ -140,8 +140,10 @@ struct ElevationHeader {
 /// Reads an elevation header: 39 whitespace-separated words, the third of each
 /// line its value. False for too few words, a data format other than "int16",
 /// rows or columns outside 1..kMaxGridSide, north not above south, east not
-/// above west, a value that is not finite, or spans too wide for a float.
-[[nodiscard]] bool parse_elevation_header(const char* text, size_t size, ElevationHeader& out);
+/// above west, a value that is not finite, or spans too wide for a float;
+/// `why` (when given) then says which, in words that follow the file's name.
+[[nodiscard]] bool parse_elevation_header(const char* text, size_t size, ElevationHeader& out,
+                                          const char** why = nullptr);
 
 /// Reads the four bounds a folder scan needs from header text: lines 4 to 7,
 /// the number after each line's first '=' (0 without one, or when not finite).
@@ -830,7 +832,7 @@ public:
 
     // ---- Elevation ----
     /// Reads the header and grid of the current scenery, rows stretched; false on any fault.
-    [[nodiscard]] bool land_load_dem();
+    [[nodiscard]] bool land_load_dem(std::string* why = nullptr);
     /// The water-depth fill, unless the grid holds depths.
     void land_apply_water_depth();
     /// Hands the grid, class map, cell size and textures to the terrain and the hub.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/app.h"
@@ -37,9 +38,9 @@ bool whole_number(const char* word, int32_t& out) {
 }
 
 // A name that fits the table; a longer one is refused with a log line.
-bool take_name(const VehicleObject& v, const char* word, char (&out)[kDamageNameSize]) {
+bool take_name(const VehicleObject& v, const char* word, char (&out)[kDamageNameSize], FaultLines& faults) {
     if (std::strlen(word) >= sizeof(out)) {
-        log_printf("vehicles\\%s\\damage.cfg: part name %.40s is longer than %d characters, line skipped", v.name,
+        faults.log("vehicles\\%s\\damage.cfg: part name %.40s is longer than %d characters, line skipped", v.name,
                    word, kDamageNameSize - 1);
         return false;
     }
@@ -61,7 +62,7 @@ void take_burst(char* const* words, int n, float& speed, float& size, int32_t& c
 }
 
 // One line of the file into the table; false when it made no entry.
-bool parse_line(VehicleObject& v, char* line) {
+bool parse_line(VehicleObject& v, char* line, FaultLines& faults) {
     char* words[kLineSize / 2];
     const int n = split(line, words, static_cast<int>(kLineSize / 2));
     if (n == 0) return false;
@@ -74,10 +75,10 @@ bool parse_line(VehicleObject& v, char* line) {
         return false;
     }
     DamageEntry e{};
-    if (!take_name(v, words[0], e.part)) return false;
+    if (!take_name(v, words[0], e.part, faults)) return false;
     for (int i = 1; i < n; ++i) {
         if (std::strcmp(words[i], "contain") != 0) continue;
-        if (i + 1 >= n || !take_name(v, words[i + 1], e.contained)) return false;
+        if (i + 1 >= n || !take_name(v, words[i + 1], e.contained, faults)) return false;
         e.effects = kDamageContain;
         v.damage_entries[v.damage_entry_count++] = e;
         return true;
@@ -86,7 +87,7 @@ bool parse_line(VehicleObject& v, char* line) {
     int32_t number = 0;
     while (first < n && !whole_number(words[first], number)) ++first;
     if (first == n) {
-        log_printf("vehicles\\%s\\damage.cfg: no level for %s, line skipped", v.name, e.part);
+        faults.log("vehicles\\%s\\damage.cfg: no level for %s, line skipped", v.name, e.part);
         return false;
     }
     bool shots = false;
@@ -103,14 +104,14 @@ bool parse_line(VehicleObject& v, char* line) {
     }
     if (shots) {
         if (number < 1 || number > kMaxShots) {
-            log_printf("vehicles\\%s\\damage.cfg: %d shots for %s, line skipped", v.name, number, e.part);
+            faults.log("vehicles\\%s\\damage.cfg: %d shots for %s, line skipped", v.name, number, e.part);
             return false;
         }
         e.shots = number;
         e.level = 1;
     } else {
         if (number < 1 || number > kDamageLevels) {
-            log_printf("vehicles\\%s\\damage.cfg: level %d for %s, line skipped", v.name, number, e.part);
+            faults.log("vehicles\\%s\\damage.cfg: level %d for %s, line skipped", v.name, number, e.part);
             return false;
         }
         e.level = number;
@@ -124,6 +125,8 @@ bool parse_line(VehicleObject& v, char* line) {
 void vehicle_parse_damage_cfg(VehicleObject& v, const char* text, size_t length) {
     v.damage_entry_count = 0;
     bool full_logged = false;
+    const std::string path = std::string("vehicles\\") + v.name + "\\damage.cfg";
+    FaultLines faults(path.c_str());
     size_t pos = 0;
     while (text && pos < length) {
         size_t end = pos;
@@ -152,7 +155,7 @@ void vehicle_parse_damage_cfg(VehicleObject& v, const char* text, size_t length)
                 continue;
             }
         }
-        (void)parse_line(v, line);
+        (void)parse_line(v, line, faults);
     }
 }
 

@@ -70,7 +70,8 @@ bool trails_from_lights(VehicleObject& v) {
 bool read_vehicle_file(const VehicleObject& v, const char* file, std::vector<uint8_t>& out) {
     if (!is_safe_name(v.name, kVehicleNameSize - 1)) return false;
     const std::string path = std::string("vehicles\\") + v.name + "\\" + file;
-    return read_file(path.c_str(), out, kMaxPositionalFile);
+    // A missing file is a vehicle without the part; one that is there and refused is said.
+    return read_present_file(path.c_str(), out, kMaxPositionalFile);
 }
 
 void vehicle_folder_first(const VehicleObject& v, char* path, size_t size) {
@@ -133,6 +134,8 @@ void vehicle_parse_trails(VehicleObject& v, const char* text, size_t length) {
 void vehicle_parse_effects(VehicleObject& v, const char* text, size_t length) {
     WordStream in(text, length);
     const float count = in.bare_number();
+    const std::string file = std::string("vehicles\\") + v.name + "\\effects.cfg";
+    FaultLines faults(file.c_str());
     for (int32_t i = 0; i < count && !in.failed(); ++i) {
         char part[kSceneFrameNameSize], texture[kVehicleNameSize + 24];
         (void)in.word(part, sizeof(part));
@@ -142,7 +145,7 @@ void vehicle_parse_effects(VehicleObject& v, const char* text, size_t length) {
         // A half-read entry would match every frame with an empty name part.
         if (in.failed()) break;
         if (!is_safe_name(texture)) {
-            log_printf("vehicles\\%s\\effects.cfg: texture name %.40s refused", v.name, texture);
+            faults.log("%s: texture name %.40s refused", file.c_str(), texture);
             continue;
         }
         char path[kSceneFrameNameSize];

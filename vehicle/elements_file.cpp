@@ -15,6 +15,7 @@
 #include "app/key_file.h"
 #include "app/run.h"
 #include "app/scene_frame.h"
+#include "platform/checked_number.h"
 #include "platform/fault_lines.h"
 #include "platform/files.h"
 #include "vehicle/vehicle.h"
@@ -162,6 +163,7 @@ const VehicleFloatKey kVehicleFloats[] = {
 // State of one file read.
 struct Reader {
     VehicleObject& v;
+    FaultLines& faults;
     bool overflow = false;    // more [element] lines than the list holds
     std::vector<int32_t>* line_elements = nullptr;  // when kept: each line's element, as noted for the writer
 };
@@ -182,7 +184,7 @@ void append(VehicleObject& v, RigidBody* e) {
 void start_element(Reader& r, const char* name) {
     VehicleObject& v = r.v;
     ElementKind kind;
-    if (!kind_of(name, kind)) log_printf("Element %s on %s names no kind: read as end", name, v.name);
+    if (!kind_of(name, kind)) r.faults.log("Element %s on %s names no kind: read as end", name, v.name);
     if (kind == ElementKind::body) {
         if (!v.root_body) {
             v.root_body = new_root(name);
@@ -303,9 +305,10 @@ float reference_speed(const VehicleObject& v) {
 }
 
 // Parses one element file's text; `overflow` tells a too-long file from one without a root.
-bool parse_elements(VehicleObject& v, const char* text, size_t length, bool& overflow,
+bool parse_elements(VehicleObject& v, const char* text, size_t length, bool& overflow, const std::string& path,
                     std::vector<int32_t>* line_elements = nullptr) {
-    Reader r{v};
+    FaultLines faults(path.c_str());
+    Reader r{v, faults};
     r.line_elements = line_elements;
     if (text) read_lines(r, text, length);
     overflow = r.overflow;
@@ -339,9 +342,9 @@ bool read_elements(VehicleObject& v, const char* component, bool& overflow) {
         vehicle_reset_flame_settings();
     }
     std::vector<uint8_t> data;
-    if (!read_file(path.c_str(), data, kMaxElementFile)) return false;
+    if (!read_present_file(path.c_str(), data, kMaxElementFile)) return false;
     std::vector<int32_t> line_elements;
-    if (!parse_elements(v, reinterpret_cast<const char*>(data.data()), data.size(), overflow,
+    if (!parse_elements(v, reinterpret_cast<const char*>(data.data()), data.size(), overflow, path,
                         component ? nullptr : &line_elements))
         return false;
     if (!component) vehicle_note_elements_as_read(v, std::string(data.begin(), data.end()), std::move(line_elements));
@@ -424,7 +427,7 @@ void vehicle_reset_flame_settings() { flame_settings() = ReaderFlame{}; }
 
 bool vehicle_parse_elements(VehicleObject& v, const char* text, size_t length) {
     bool overflow = false;
-    return parse_elements(v, text, length, overflow);
+    return parse_elements(v, text, length, overflow, std::string("vehicles\\") + v.name + "\\elements.cfg");
 }
 
 bool vehicle_read_elements(VehicleObject& v, const char* component) {
@@ -459,14 +462,8 @@ bool vehicle_read_components_cfg(VehicleObject& v) {
     std::vector<uint8_t> data;
     const bool safe = is_safe_name(v.name, kVehicleNameSize - 1);
     std::string path = std::string("vehicles\\") + v.name + "\\components.cfg";
-    // A file past the reader's size is no list of components: said, then the elements file stands in.
-    const int64_t size = safe ? file_size(path.c_str()) : -1;
-    if (size > int64_t(kMaxElementFile)) {
-        log_printf("%s is %lld bytes, more than the %zu read: it is not read", path.c_str(),
-                   static_cast<long long>(size), kMaxElementFile);
-    }
-    if (!safe || size > int64_t(kMaxElementFile) || !read_file(path.c_str(), data, kMaxElementFile))
-        return vehicle_read_elements(v, nullptr);
+    // A file that is missing or refused (said) leaves the elements file to stand in.
+    if (!safe || !read_present_file(path.c_str(), data, kMaxElementFile)) return vehicle_read_elements(v, nullptr);
     vehicle_reset_flame_settings();
     // Components assemble a new tree on a fresh root: a tree the vehicle had goes first.
     if (v.root_body) vehicle_delete_elements(v);
@@ -489,22 +486,30 @@ bool vehicle_read_components_cfg(VehicleObject& v) {
         char name[kComponentLineSize] = {};
         char numbers[3][kComponentLineSize] = {};
         if (std::sscanf(line, "%119s %119s %119s %119s", name, numbers[0], numbers[1], numbers[2]) < 1) continue;
-        const float x = to_number(numbers[0]), y = to_number(numbers[1]), z = to_number(numbers[2]);
         if (!is_safe_name(name, kVehicleNameSize - 1)) {
-            if (faults.show()) log_printf("%s: component name refused: %.60s", path.c_str(), name);
+            faults.log("%s: component name refused: %.60s", path.c_str(), name);
             continue;
         }
         char model[kVehicleNameSize + 24];
         std::snprintf(model, sizeof model, "components\\%.*s.x", kVehicleNameSize - 1, name);
         if (!file_exists(model, ".xx")) {
-            if (faults.show()) log_printf("%s: failed to load components\\%s.x", path.c_str(), name);
+            faults.log("%s: failed to load components\\%s.x", path.c_str(), name);
             continue;
+        }
+        // An offset that is no number the reader takes stays 0, with a line.
+        float at[3] = {};
+        const std::string what = path + " " + name + " offset";
+        for (int i = 0; i < 3; ++i) {
+            double number = 0;
+            if (key_file_raw_number(numbers[i], number))
+                (void)take_float_in_range(number, -kMaxNumber, kMaxNumber, at[i], what.c_str(), OutOfRange::refuse,
+                                          &faults);
         }
         if (v.component_count >= kMaxComponents) {
             log_printf("%s: more than %d components, the rest are not read", path.c_str(), kMaxComponents);
             break;
         }
-        if (!vehicle_add_component(v, name, x, y, z) && v.element_count >= kMaxElements) {
+        if (!vehicle_add_component(v, name, at[0], at[1], at[2]) && v.element_count >= kMaxElements) {
             // The list is full (logged): every later component would overflow it as well.
             return false;
         }

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/key_file.h"
 #include "platform/checked_number.h"
+#include "platform/fault_lines.h"
 #include "platform/files.h"
 #include "vehicle/vehicle.h"
 #include "vehicle/vehicle_local.h"
@@ -173,20 +174,22 @@ void at_least(float& value, float bound) {
 
 }  // namespace
 
-int vehicle_parse_cfg_line(VehicleObject& v, const char* line) {
+int vehicle_parse_cfg_line(VehicleObject& v, const char* line, FaultLines& faults) {
     char key[kKeyFileLineSize];
     const char* open = nullptr;
     if (!key_file_key(line, key, sizeof key, &open)) return 0;
     const char* close = open + std::strlen(key) - 1;
+    const auto what = [&] { return std::string(v.name) + " vehicle.cfg " + key; };
 
     for (const FloatKey& k : kFloatKeys) {
         if (std::strcmp(key, k.key) != 0) continue;
-        float value;
-        if (!key_file_number(line, value, kMaxCfgNumber)) return 0;
-        if (k.member == &V::scale_factor) {
-            const std::string what = std::string(v.name) + " vehicle.cfg " + k.key;
-            if (!take_float_in_range(value, 0, kMaxScaleFactor, value, what.c_str())) return 0;
-        }
+        double number = 0;
+        if (!key_file_raw_number(line, number)) return 0;
+        const bool scale = k.member == &V::scale_factor;
+        float value = 0;
+        if (!take_float_in_range(number, scale ? 0 : -kMaxCfgNumber, scale ? kMaxScaleFactor : kMaxCfgNumber, value,
+                                 what().c_str(), OutOfRange::refuse, &faults))
+            return 0;
         v.*k.member = value;
         return 1;
     }
@@ -194,8 +197,8 @@ int vehicle_parse_cfg_line(VehicleObject& v, const char* line) {
         if (std::strcmp(key, k.key) != 0) continue;
         double number = 0;
         if (!key_file_raw_number(line, number)) return 0;
-        const std::string what = std::string(v.name) + " vehicle.cfg " + k.key;
-        if (!take_int_in_range(number, k.low, k.high, v.*k.member, what.c_str(), OutOfRange::clamp)) return 0;
+        if (!take_int_in_range(number, k.low, k.high, v.*k.member, what().c_str(), OutOfRange::clamp, &faults))
+            return 0;
         if (k.member == &V::has_deck) v.Vehicle::deck_alt = v.has_deck != 0;
         return 1;
     }
@@ -223,7 +226,7 @@ int vehicle_parse_cfg_line(VehicleObject& v, const char* line) {
         v.engine_type = found;
         return 1;
     }
-    log_printf("Paramter not recognized %s on %s", key, v.name);
+    faults.log("Paramter not recognized %s on %s", key, v.name);
     return 0;
 }
 
@@ -266,11 +269,14 @@ void vehicle_clamp_properties(VehicleObject& v) {
 void vehicle_parse_cfg_text(VehicleObject& v, const char* text, size_t length) {
     KeyFileCursor cursor(text, length);
     char line[kKeyFileLineSize];
+    const std::string path = std::string("vehicles\\") + v.name + "\\vehicle.cfg";
+    FaultLines faults(path.c_str());
     while (!cursor.at_end()) {
         cursor.next_line(line);
         // A NUL inside the line ends it, as it would for a C string reader.
-        if (!key_file_comment(line)) vehicle_parse_cfg_line(v, line);
+        if (!key_file_comment(line)) vehicle_parse_cfg_line(v, line, faults);
     }
+    faults.finish();
     vehicle_apply_scale_factor(v);
     vehicle_clamp_properties(v);
 }
@@ -279,7 +285,10 @@ bool vehicle_read_cfg(VehicleObject& v) {
     if (!is_safe_name(v.name, kVehicleNameSize - 1)) return false;
     std::string path = std::string("vehicles\\") + v.name + "\\vehicle.cfg";
     std::vector<uint8_t> data;
-    if (!read_file(path.c_str(), data, kMaxCfgFile)) return false;
+    if (!read_file(path.c_str(), data, kMaxCfgFile)) {
+        log_printf("Failed to load %s: it %s", path.c_str(), read_file_refusal(path.c_str(), kMaxCfgFile).c_str());
+        return false;
+    }
     vehicle_parse_cfg_text(v, reinterpret_cast<const char*>(data.data()), data.size());
     return true;
 }

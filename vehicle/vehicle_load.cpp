@@ -184,13 +184,12 @@ bool vehicle_load(VehicleObject& v, const char* text, int slot) {
     take_side(v);
     v.own_slot = slot;
     set_folder_texts(v);
+    // A file that cannot be read is said by the reader, with the reason.
     bool ok = vehicle_read_cfg(v);
-    if (!ok) {
-        log_printf("Failed to load vehicles\\%s\\vehicle.cfg", v.name);
-    } else if (v.type < kHangGlider || v.type > kBalloon) {
+    if (ok && (v.type < kHangGlider || v.type > kBalloon)) {
         log_printf("Failed to load vehicles\\%s\\vehicle.cfg: no [type] line names a vehicle type", v.name);
         ok = false;
-    } else {
+    } else if (ok) {
         ok = vehicle_type_setup(v);
         if (ok) vehicle_add_store_masses(v);
         if (ok) vehicle_load_sounds(v);

@@ -28,6 +28,7 @@
 #include "app/neighbours.h"
 #include "app/screen_commands.h"
 #include "physics/physics.h"
+#include "platform/fault_lines.h"
 #include "platform/math3d.h"
 #include "platform/render_device.h"
 #include "platform/sound.h"
@@ -796,13 +797,14 @@ void vehicle_release_all(VehicleObject& v);
 // ---- Configuration file ----
 
 /// Reads "vehicles\<name>\vehicle.cfg", then scales and clamps. False when the name is
-/// unsafe or the file cannot be opened (nothing changed then).
+/// unsafe or the file cannot be read (one line says why; nothing changed then).
 [[nodiscard]] bool vehicle_read_cfg(VehicleObject& v);
-/// Parses every line of a vehicle.cfg text, then scales and clamps.
+/// Parses every line of a vehicle.cfg text, then scales and clamps. The file's faults
+/// (unknown keys, numbers refused or clamped) are counted: the first few are logged.
 void vehicle_parse_cfg_text(VehicleObject& v, const char* text, size_t length);
 /// Parses one line (no line end); returns the values converted (1 for [type] and
-/// [engine_type]), 0 for an ignored line.
-int vehicle_parse_cfg_line(VehicleObject& v, const char* line);
+/// [engine_type]), 0 for an ignored line. Its fault, if any, is counted in `faults`.
+int vehicle_parse_cfg_line(VehicleObject& v, const char* line, FaultLines& faults);
 /// With a non-zero [scale_factor], scales the gear, pilot, eye and panel positions.
 void vehicle_apply_scale_factor(VehicleObject& v);
 /// Lower bounds (non-numbers take the bound) and derived values of the configuration.
@@ -1351,7 +1353,8 @@ private:
     bool failed_ = false;
 };
 
-/// Reads vehicles\<name>\<file> into `out`; false when missing or unsafe.
+/// Reads vehicles\<name>\<file> (at most kMaxPositionalFile bytes) into `out`; false when
+/// missing, unsafe or refused (a file that is there but refused gets one line saying why).
 bool read_vehicle_file(const VehicleObject& v, const char* file, std::vector<uint8_t>& out);
 /// "vehicles\<name>\<path>" in place of `path` when the folder part of it exists inside
 /// the vehicle's folder (the vehicle's own pilots and crews come first). Cut to size.

@@ -160,24 +160,5 @@ void BitmapFont::bitmap_font_release_device_objects() {
 }
 
 bool BitmapFont::bitmap_font_text_extent(const char* text, int32_t& width, int32_t& height_out) const {
-    if (!text) return false;
-    const FontGlyph& space = glyphs[0];
-    const float line_height = (space.bottom - space.top) * static_cast<float>(texture_height);
-    float line = 0, widest = 0;
-    int lines = 1;
-    for (const char* p = text; *p; ++p) {
-        const uint8_t c = static_cast<uint8_t>(*p);
-        if (c == '\n') {
-            line = 0;
-            ++lines;
-            continue;
-        }
-        if (c < kFontFirstCode) continue;
-        const FontGlyph& g = glyphs[c - kFontFirstCode];
-        line += (g.right - g.left) * static_cast<float>(texture_width);
-        widest = std::max(widest, line);
-    }
-    width = static_cast<int32_t>(widest);
-    height_out = static_cast<int32_t>(line_height * static_cast<float>(lines));
-    return true;
+    return bitmap_font_wrapped_extent(text, 0, width, height_out);
 }

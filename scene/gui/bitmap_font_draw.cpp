@@ -60,11 +60,10 @@ int32_t BitmapFont::wrap_walk(const char* text, float limit, bool words, bool gl
 
 bool BitmapFont::bitmap_font_wrapped_extent(const char* text, float limit, int32_t& width, int32_t& height) const {
     if (!text) return false;
-    if (!(limit > 0)) return bitmap_font_text_extent(text, width, height);
+    const bool wraps = limit > 0;
     float widest = 0;
-    const int32_t lines = wrap_walk(text, limit, true, true, [&](uint8_t c, float x, int32_t) {
-        widest = std::max(widest, x + glyph_texels(c));
-    });
+    const int32_t lines = wrap_walk(text, wraps ? limit : std::numeric_limits<float>::infinity(), wraps, wraps,
+                                    [&](uint8_t c, float x, int32_t) { widest = std::max(widest, x + glyph_texels(c)); });
     const FontGlyph& space = glyphs[0];
     width = static_cast<int32_t>(widest);
     height = static_cast<int32_t>((space.bottom - space.top) * static_cast<float>(texture_height) * static_cast<float>(lines));

@@ -9,6 +9,7 @@
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
 #include "app/vehicle_table.h"
+#include "platform/stop_request.h"
 #include "scene_fixture.h"
 #include "support/null_neighbours.h"
 #include "support/temp_folder.h"
@@ -99,6 +100,16 @@ TEST_F(FreeFlightTest, UnknownVehicleLeavesTheCameraLookingAlongTheHeading) {
     EXPECT_TRUE(scene->in_free_view());
     EXPECT_FLOAT_EQ(scene->look_yaw, -0.7f);
     EXPECT_FLOAT_EQ(scene->view_control.look_yaw, -0.7f);
+}
+
+// Ctrl+C during the flight's load ends it after the scenery's: no vehicle is loaded.
+TEST_F(FreeFlightTest, AStopRequestEndsTheLoadBeforeTheVehicle) {
+    request_stop();
+    scene_proxy_start_free_flight(*scene, 1, 2, 0, 0, "Cub");
+    const bool cut = a_load_was_stopped();
+    clear_stop_request();
+    EXPECT_EQ(scene->vehicle_count, 0);
+    EXPECT_TRUE(cut);
 }
 
 TEST_F(FreeFlightTest, LeavingRemovesEverythingAndAsksForTheTitle) {

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/render_device.h"
+#include "platform/stop_request.h"
 #include "scene_services_fixture.h"
 
 namespace fs = std::filesystem;
@@ -183,9 +184,20 @@ TEST_F(LastFlightTest, WithoutAPictureTheSituationStillFollows) {
     EXPECT_TRUE(draw_log().logbook.empty());
 }
 
+// Saved at exit from a world, not from the front end, nor from a world whose
+// load a stop request (Ctrl+C) cut short: the last flight kept stays.
 TEST_F(LastFlightTest, SavedAtExitFromAWorldButNotFromTheFrontEnd) {
-    for (const bool front_end : {true, false}) {
-        SCOPED_TRACE(front_end ? "front end" : "world");
+    const struct {
+        const char* what;
+        bool front_end, load_stopped, saved;
+    } cases[] = {{"front end", true, false, false}, {"world", false, false, true}, {"cut load", false, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool front_end = c.front_end;
+        if (c.load_stopped) {
+            request_stop();
+            ASSERT_TRUE(load_stopped());
+        }
         fs::remove(picture());
         fs::remove(situation());
         draw_log().logbook.clear();
@@ -195,9 +207,10 @@ TEST_F(LastFlightTest, SavedAtExitFromAWorldButNotFromTheFrontEnd) {
         scene->started = 1;
         app().front_end = front_end;
         scene->scene_shutdown();
+        clear_stop_request();
         EXPECT_FALSE(app().device);  // the shutdown went all the way
-        EXPECT_EQ(fs::exists(situation()), !front_end);
-        EXPECT_EQ(fs::exists(picture()), !front_end);
+        EXPECT_EQ(fs::exists(situation()), c.saved);
+        EXPECT_EQ(fs::exists(picture()), c.saved);
         EXPECT_TRUE(draw_log().logbook.empty());  // no vehicle flown
     }
     // Without the 3D system nothing is saved either.

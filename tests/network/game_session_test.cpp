@@ -313,6 +313,7 @@ std::vector<std::pair<const char*, std::vector<uint8_t>>> hostile_records() {
         {"list owner 0", list_with_name("glider")},
         {"list traversal", list_with_name("..\\x")},
         {"list separator", list_with_name("a/b")},
+        {"list undefined byte", list_with_name("gl\x90" "der")},
         {"list drive", list_with_name("C:")},
         {"list skin traversal", list_with_name("glider#..")},
         {"list unterminated", [] { auto r = list_with_name(""); std::fill(r.begin() + 8, r.begin() + 88, 'a'); return r; }()},

@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/scene_proxy.h"
+#include "platform/platform_log.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
 #include "platform/window.h"
@@ -58,6 +59,8 @@ protected:
         App& a = app();
         a.log_path = nullptr;
         a.log.clear();
+        // The readers' counted faults come through the platform's log, as in the program.
+        set_platform_log_sink(log_platform_line);
         a.paused = 0;
         ASSERT_TRUE(window.create(WindowBackend::null, "test", 0, 0, 640, 480));
         adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null);
@@ -83,6 +86,7 @@ protected:
     }
 
     void TearDown() override {
+        set_platform_log_sink(nullptr);
         App& a = app();
         a.texture_cache.release_all(a.device.get());
         a.device.reset();

@@ -567,6 +567,15 @@ void edit_and_save() {
     run_frames(1);
     GuiWindow* files = gui_root().gui_find_window(scenery_files_window_proc);
     ASSERT_TRUE(files && files->open);
+    // A button's tip shows while the pointer is on it, and goes when it leaves.
+    GuiControl* tip = files->gui_find_control(kGuiTextEntry);
+    ASSERT_NE(tip, nullptr);
+    files->hovered_control = files->gui_control_index(control_with_text(*files, "Save user objects"));
+    files->gui_send(kGuiUpdate);
+    EXPECT_TRUE(tip->visible && tip->text && tip->text[0]) << "the tip under the pointer";
+    files->hovered_control = 0;
+    files->gui_send(kGuiUpdate);
+    EXPECT_FALSE(tip->visible) << "the tip stays after the pointer left";
     press(*files, control_with_text(*files, "Save user objects"));
     GuiWindow* box = gui_root().gui_find_window(gui_links().message_box);
     ASSERT_NE(box, nullptr);

@@ -79,7 +79,7 @@ void first_run() {
 
     GuiWindow* parts = root.gui_find_window(vehicle_components_window_proc);
     ASSERT_TRUE(parts && parts->open);
-    GuiWindow* available = list_at(*parts, 0.5f, 0.25f);
+    GuiWindow* available = list_at(*parts, 0.46f, 0.25f);
     ASSERT_NE(available, nullptr);
     for (const char* name : {"main_wing", "tail"}) {
         const int i = index_of(*available, name);

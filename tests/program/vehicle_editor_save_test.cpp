@@ -135,7 +135,7 @@ TEST(VehicleEditorSave, AVehicleUnderConstructionKeepsEveryPartAdded) {
     ASSERT_NE(v, nullptr);
     GuiWindow* parts = root.gui_find_window(vehicle_components_window_proc);
     ASSERT_TRUE(parts && parts->open);
-    GuiWindow* available = list_at(*parts, 0.5f, 0.25f);
+    GuiWindow* available = list_at(*parts, 0.46f, 0.25f);
     ASSERT_NE(available, nullptr);
     const SceneFrame* frame = v->vehicle_position_frame();
     ASSERT_NE(frame, nullptr);

@@ -103,8 +103,8 @@ TEST(VehicleEditorShots, CreateAssembleSaveAndEditTheDemoJet) {
     // The components page: a wing and a tail added, the tail moved up, saved, loaded.
     GuiWindow* parts = root.gui_find_window(vehicle_components_window_proc);
     ASSERT_TRUE(parts && parts->open);
-    GuiWindow* available = list_at(*parts, 0.5f, 0.25f);
-    GuiWindow* existing = list_at(*parts, 0.1f, 0.25f);
+    GuiWindow* available = list_at(*parts, 0.46f, 0.25f);
+    GuiWindow* existing = list_at(*parts, -0.1f, 0.25f);
     ASSERT_TRUE(available && existing);
     EXPECT_EQ(item(*existing, 0), body);
     for (const char* name : {"main_wing", "tail"}) {
@@ -126,6 +126,10 @@ TEST(VehicleEditorShots, CreateAssembleSaveAndEditTheDemoJet) {
     y_slider->gui_set_slider_value(127.5f);
     const float moved = player()->component_frames[2]->local._42;
     EXPECT_GT(moved, 0.5f);
+    // The longest name of the folder shown whole in the list (looked at in the shot).
+    const int longest = index_of(*available, "balloon_envelope");
+    ASSERT_GE(longest, 0);
+    available->gui_select_list_item(longest);
     save_shot(*device, parts, "add_components");
     press(*parts, control_with_text(*parts, "Save Vehicle"));
     const std::string saved = read_text("vehicles/test_glider/components.cfg");

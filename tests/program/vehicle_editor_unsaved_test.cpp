@@ -43,7 +43,7 @@ void click_close_box(GuiWindow& page) {
 
 // Adds the named component on the components page.
 void add_component(GuiWindow& parts, const char* name) {
-    GuiWindow* available = list_at(parts, 0.5f, 0.25f);
+    GuiWindow* available = list_at(parts, 0.46f, 0.25f);
     ASSERT_NE(available, nullptr);
     for (int i = 0; i < available->gui_list_count(); ++i)
         if (item(*available, i) == name) {

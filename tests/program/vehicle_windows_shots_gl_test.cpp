@@ -200,6 +200,10 @@ TEST_F(VehicleWindowsShots, EachKindAddedAtTheRunwayFromItsChaseCamera) {
             if (item(*list, i) == kind) index = i;
         ASSERT_GE(index, 0);
         select_item(*w, list, index);
+        // The list with the demo's longest names, shown whole (looked at in the shot).
+        if (kind == kinds[0]) {
+            EXPECT_TRUE(save("select_vehicle"));
+        }
         press(*w, control_with_text(*w, "Add Vehicle"));
         w->open = 0;
         ASSERT_EQ(s.vehicle_count, 1);

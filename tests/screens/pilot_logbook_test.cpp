@@ -27,17 +27,28 @@ void create_pilot(GuiWindow& w, const char* name) {
     w.gui_send(kGuiMessageBoxAnswer);
 }
 
-TEST(PilotLogbookWindow, ALogbookThatCannotBeMadeIsSaidAndChangesNoPilot) {
-    TempFolder folder("quorlan_logbook_window_");
+// The logbook window over a root panel, in a private folder, with Ada the pilot.
+class PilotLogbookWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        app().log_path = nullptr;
+        pilot_record_set_name("Ada");
+        root.kind = kGuiPlainPanel;
+        root.gui_open_window(pilot_logbook_window_proc);
+        w = root.gui_find_window(pilot_logbook_window_proc);
+        ASSERT_NE(w, nullptr);
+    }
+    void TearDown() override {
+        root.gui_close_window(pilot_logbook_window_proc);
+        pilot_record_set_name("");
+    }
+    TempFolder folder{"quorlan_logbook_window_"};
     NeighboursScope scope;
-    app().log_path = nullptr;
-    pilot_record_set_name("Ada");
     GuiWindow root;
-    root.kind = kGuiPlainPanel;
-    root.gui_open_window(pilot_logbook_window_proc);
-    GuiWindow* w = root.gui_find_window(pilot_logbook_window_proc);
-    ASSERT_NE(w, nullptr);
+    GuiWindow* w = nullptr;
+};
 
+TEST_F(PilotLogbookWindow, ALogbookThatCannotBeMadeIsSaidAndChangesNoPilot) {
     write_text("profiles", "a file where the folder should be");
     overlay().message_box_text[0] = '\0';
     create_pilot(*w, "Brunel");
@@ -49,8 +60,32 @@ TEST(PilotLogbookWindow, ALogbookThatCannotBeMadeIsSaidAndChangesNoPilot) {
     create_pilot(*w, "Brunel");
     EXPECT_STREQ(pilot_record_name(), "Brunel");
     EXPECT_TRUE(fs::exists("profiles/Brunel.txt"));
-    root.gui_close_window(pilot_logbook_window_proc);
-    pilot_record_set_name("");
+}
+
+// A name that cannot become the logbook's file name is refused with its reason,
+// in the box and in the log, and leaves the pilot as it was.
+TEST_F(PilotLogbookWindow, ARefusedNameSaysWhy) {
+    const std::string long_name(40, 'a');
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"", "it is empty"},
+        {long_name.c_str(), "it is longer than 39 characters"},
+        {"Ada/Brunel", "it holds '/', '\\' or ':'"},
+        {"..", "it holds \"..\" or is \".\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app().log.clear();
+        create_pilot(*w, c.name);
+        EXPECT_EQ(std::string(overlay().message_box_text),
+                  std::string("That name cannot be a pilot's name:\n") + c.why + ".");
+        char log[512];
+        app().log.copy_text(log, sizeof log);
+        EXPECT_NE(std::string(log).find(std::string("not created: ") + c.why), std::string::npos) << log;
+        EXPECT_STREQ(pilot_record_name(), "Ada");
+    }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "app/vehicle_index.h"
 #include "app/vehicle_situation.h"
 #include "app/vehicle_table.h"
+#include "platform/platform_log.h"
 #include "screens/screens.h"
 #include "screens/situation_world.h"
 #include "support/fresh_scene.h"
@@ -104,8 +105,11 @@ protected:
         hub.fog_max = 1000000;
         hub.fog_air = 0.5f;
         hub.waypoint_count = 0;
+        // The reader's counted faults come through the platform's log.
+        set_platform_log_sink(log_platform_line);
     }
     void TearDown() override {
+        set_platform_log_sink(nullptr);
         scene_remove_all_vehicles(scene());
         scene_proxy().scenery_loaded = 0;
         scene_proxy().scenery_name[0] = '\0';
@@ -349,10 +353,11 @@ TEST_F(SituationFileTest, HostileFilesKeepDefaultsOrAreRefused) {
         const char* line;  // in the log
         int vehicles;      // after the load
     } cases[] = {
+        // Every value refused: the first few say so, the rest are counted.
         {"every value 1e38", spoil(whole, [](const std::string& k) { return !is_count(k); }, "1e38"), false,
-         "Situation value [wind_speed] 1e38 is outside 0..25.5", 4},
+         "Situation value [camera_east] 1e38 is outside -180..180", 4},
         {"every value -1e38", spoil(whole, [](const std::string& k) { return !is_count(k); }, "-1e38"), false,
-         "Situation value [fuel_left] -1e38 is outside", 4},
+         "more like it in hostile.txt", 4},
         {"every value 1e38, counts 2e9", spoil(spoil(whole, [](const std::string& k) { return !is_count(k); }, "1e38"),
                                                is_count, "2000000000"),
          true, "refused: its vehicle count is not one the file can hold", 0},
@@ -396,6 +401,41 @@ TEST_F(SituationFileTest, HostileFilesKeepDefaultsOrAreRefused) {
         ASSERT_TRUE(situation_save("again.txt", "d"));
         const std::string again = read_file("again.txt");
         for (const char* bad : {"nan", "inf", "[NULL]", "e+38"}) EXPECT_EQ(again.find(bad), std::string::npos) << bad;
+    }
+}
+
+// The player's vehicle is the file's [my_index] when it names one of the
+// file's vehicles, none at 0; any other word is refused with a line, and the
+// first vehicle is the player's.
+TEST_F(SituationFileTest, ThePlayersIndexIsInRangeOrRefused) {
+    add_all();
+    scene_set_current_vehicle(scene(), 2, 0);
+    ASSERT_TRUE(situation_save("whole.txt", "d"));
+    const std::string whole = read_file("whole.txt");
+    const struct {
+        const char* value;
+        const char* line;  // null: no line
+        int player;        // table slot, -1 for none
+    } cases[] = {
+        {"2", nullptr, 1},
+        {"0", nullptr, -1},
+        {"1e38", "Situation value [my_index] 1e38 is not an integer: its default is kept", 0},
+        {"5", "Situation value [my_index] 5 is outside 0..4: its default is kept", 0},
+        {"-1", "Situation value [my_index] -1 is outside 0..4: its default is kept", 0},
+        {"99999999999999999999", "Situation value [my_index] 99999999999999999999 is outside 0..4", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        write_text("index.txt", spoil(whole, [](const std::string& k) { return k == "[my_index]"; }, c.value));
+        app().log.clear();
+        TableWorld world;
+        ASSERT_TRUE(situation_load(world, "index.txt", nullptr));
+        const std::string log = log_text();
+        EXPECT_EQ(log.find("[my_index]") != std::string::npos, c.line != nullptr) << log;
+        if (c.line) {
+            EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        }
+        EXPECT_EQ(scene().current_vehicle, c.player < 0 ? nullptr : scene().vehicles[c.player]);
     }
 }
 

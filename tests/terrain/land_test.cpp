@@ -4,6 +4,8 @@
 
 #include "app/scene_proxy_resources.h"
 #include "land_fixture.h"
+#include "platform/files.h"
+#include "platform/stop_request.h"
 
 namespace {
 
@@ -60,6 +62,21 @@ TEST_F(LandLoad, LoadsEverythingAndHandsTheGridOver) {
     shared_resources().scenery_map_texture = TextureHandle{};
 }
 
+// Ctrl+C during the load ends it at its next step, as a failed step would but
+// with no line of its own: nothing of the scenery stays, and no picture is kept.
+TEST_F(LandLoad, AStopRequestEndsTheLoadAtItsNextStep) {
+    app().log.clear();
+    request_stop();
+    land->land_load("isle");
+    clear_stop_request();
+    const SceneProxy& p = scene_proxy();
+    EXPECT_FALSE(p.scenery_loaded || p.geographic_scenery);
+    EXPECT_EQ(land->heights, nullptr);
+    EXPECT_FALSE(land->land_textures[0]);
+    EXPECT_FALSE(failed_line()) << log_text();
+    EXPECT_FALSE(path_exists("cache")) << "no picture kept at the land's size";
+}
+
 TEST_F(LandLoad, AFailedStepUnloadsWithItsLine) {
     TestHeader other = bounds(10, 45, 10.05f, 45.04f);
     other.format = "float";
@@ -70,8 +87,10 @@ TEST_F(LandLoad, AFailedStepUnloadsWithItsLine) {
         const char* line;
     };
     const Case cases[] = {
-        {"header of another format", "isle.hdr", header_text(other), "Failed to load DEM file"},
-        {"truncated grid", "isle.bin", std::string(100, '\0'), "Failed to load DEM file"},
+        {"header of another format", "isle.hdr", header_text(other),
+         "Failed to load DEM file scenery\\isle\\isle.hdr: its data format is not int16"},
+        {"truncated grid", "isle.bin", std::string(100, '\0'),
+         "Failed to load DEM file scenery\\isle\\isle.bin: it is cut short, 1 of its 40 rows of 40 heights are there"},
         {"broken scenery.txt", "scenery.txt", "2 960\n1 2 nan\n", "Failed to load scenery file"},
     };
     for (const Case& c : cases) {
@@ -81,7 +100,10 @@ TEST_F(LandLoad, AFailedStepUnloadsWithItsLine) {
         app().log.clear();
         land->land_load("isle");
         const SceneProxy& p = scene_proxy();
-        EXPECT_NE(log_text().find(c.line), std::string::npos) << c.what;
+        // Said once, the file and the fault named.
+        const std::string log = log_text();
+        EXPECT_NE(log.find(c.line), std::string::npos) << c.what << log;
+        EXPECT_EQ(log.find("Failed to load"), log.rfind("Failed to load")) << c.what << log;
         EXPECT_FALSE(p.scenery_loaded || p.geographic_scenery) << c.what;
         EXPECT_STREQ(p.scenery_name, "") << c.what;
         EXPECT_EQ(p.origin_offset[0], 0) << c.what;

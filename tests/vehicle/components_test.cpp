@@ -186,7 +186,6 @@ TEST_F(Components, DamagedAndOversizedComponentFilesAreSaid) {
     app().log.clear();
     set_platform_log_sink(log_platform_line);  // the closing count comes through the platform's log
     ASSERT_TRUE(vehicle_read_components_cfg(*v));
-    set_platform_log_sink(nullptr);
     EXPECT_EQ(v->component_count, 1);
     const std::string log = log_text();
     EXPECT_NE(log.find("and 295 more like it in vehicles\\" + std::string(kDemoVehicles[kAirplane]) +
@@ -202,6 +201,7 @@ TEST_F(Components, DamagedAndOversizedComponentFilesAreSaid) {
     EXPECT_NE(log_text().find("is 4194305 bytes, more than the 4194304 read: it is not read"), std::string::npos)
         << log_text();
     EXPECT_EQ(v->component_count, 0);
+    set_platform_log_sink(nullptr);
 }
 
 }  // namespace

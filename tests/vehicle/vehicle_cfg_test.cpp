@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "support/log_capture.h"
 #include "vehicle_fixture.h"
 
 namespace {
@@ -138,12 +139,41 @@ TEST(VehicleCfg, Clamps) {
     EXPECT_EQ(twin->twin_engines, 1);
 }
 
-TEST(VehicleCfg, UnknownKeyLogsOneLineWithTheVehicleName) {
-    app().log.clear();
-    read_cfg("60 [temp]\n");
-    char log[1024];
-    app().log.copy_text(log, sizeof log);
-    EXPECT_NE(std::strstr(log, "Paramter not recognized [temp] on cub"), nullptr) << log;
+// Each fault of the file gets one line naming the key and the cause, through
+// the file's count: the value is refused (or clamped) and the line says so.
+TEST(VehicleCfg, EachFaultIsSaidOnceWithItsCause) {
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"60 [temp]\n", "Paramter not recognized [temp] on cub"},
+        {"nan [mass]\n", "cub vehicle.cfg [mass]: nan refused, not a finite number"},
+        {"-inf [pilot_y]\n", "cub vehicle.cfg [pilot_y]: -inf refused, not a finite number"},
+        {"1e39 [wing_span]\n", "cub vehicle.cfg [wing_span]: 1e+39 refused, outside -3e+38..3e+38"},
+        {"3e38 [scale_factor]\n", "cub vehicle.cfg [scale_factor]: 3e+38 refused, outside 0..1000"},
+        {"5 [has_gear]\n", "cub vehicle.cfg [has_gear]: 5 clamped to 1"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        read_cfg(c.text);
+        EXPECT_EQ(log.count(c.line), 1) << c.text << log.text();
+        EXPECT_EQ(log.count("more like it"), 0) << log.text();
+    }
+}
+
+// A file of 20,000 unknown keys shows its first few and counts the rest, so
+// that the lines the session writes after it still find room in the log.
+TEST(VehicleCfg, AFloodOfUnknownKeysIsCountedAndLaterLinesStayReadable) {
+    std::string text = "glider [type]\n";
+    for (int i = 0; i < 20000; ++i) text += std::to_string(i) + " [key_" + std::to_string(i) + "]\n";
+    LogCapture log;
+    auto v = read_cfg(text);
+    EXPECT_EQ(v->type, kGlider);
+    log_printf("a later line");
+    EXPECT_EQ(log.count("Paramter not recognized"), kShownFaultLines) << log.text();
+    EXPECT_EQ(log.count("and 19995 more like it in vehicles\\cub\\vehicle.cfg"), 1) << log.text();
+    EXPECT_EQ(log.count("a later line"), 1);
+    EXPECT_EQ(log.count(kLogFullLine), 0);
 }
 
 TEST(VehicleCfg, ReadFailsForAMissingFileOrAnUnsafeName) {

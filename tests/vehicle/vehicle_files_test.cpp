@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/log_capture.h"
 #include "support/null_neighbours.h"
 #include "support/temp_folder.h"
 #include "vehicle_fixture.h"
@@ -41,6 +42,50 @@ TEST_F(VehicleFilesTest, ReadsConfigurationAndElementsInAnyCase) {
     EXPECT_EQ(v->element_count, 2);
 }
 
+// A file that is there but refused says which and why, once; a missing optional file says nothing.
+TEST_F(VehicleFilesTest, RefusedFilesSayWhichAndWhy) {
+    auto v = std::make_unique<VehicleObject>();
+    ASSERT_TRUE(vehicle_set_name(*v, "Kite"));
+    const auto read_cfg = [](VehicleObject& vehicle) { return vehicle_read_cfg(vehicle); };
+    const auto read_stores = [](VehicleObject& vehicle) {
+        std::vector<uint8_t> data;
+        return read_vehicle_file(vehicle, "stores.cfg", data);
+    };
+    const auto read_damage = [](VehicleObject& vehicle) {
+        vehicle_read_damage_cfg(vehicle);
+        return vehicle.damage_entry_count > 0;
+    };
+    const struct {
+        const char* file;
+        size_t size;  // bytes written; 0 writes nothing
+        bool (*read)(VehicleObject&);
+        const char* line;  // null: no line at all
+    } cases[] = {
+        {"vehicle.cfg", (1u << 20) + 1, read_cfg,
+         "Failed to load vehicles\\Kite\\vehicle.cfg: it is 1048577 bytes, more than the 1048576 read"},
+        {"vehicle.cfg", 0, read_cfg, "Failed to load vehicles\\Kite\\vehicle.cfg: it is missing"},
+        {"stores.cfg", (64u << 10) + 1, read_stores,
+         "vehicles\\Kite\\stores.cfg is 65537 bytes, more than the 65536 read: it is not read"},
+        {"damage.cfg", (64u << 10) + 1, read_damage,
+         "vehicles\\Kite\\damage.cfg is 65537 bytes, more than the 65536 read: it is not read"},
+        {"stores.cfg", 0, read_stores, nullptr},
+    };
+    for (const auto& c : cases) {
+        const fs::path path = folder.path() / "vehicles" / "Kite" / c.file;
+        fs::remove(path);
+        if (c.size) write_text(path, std::string(c.size, '\n'));
+        LogCapture log;
+        EXPECT_FALSE(c.read(*v)) << c.file;
+        if (c.line) {
+            EXPECT_EQ(log.count(c.line), 1) << log.text();
+            EXPECT_EQ(log.count(c.file), 1) << log.text();
+        } else {
+            EXPECT_EQ(log.text(), "");
+        }
+        fs::remove(path);
+    }
+}
+
 // Flames the element reader makes, as plain frames under the parent it gives.
 struct PlainFlames : EffectNodes {
     SceneFrame* effect_flame_create(SceneFrame* parent, const FlameSettings& s) override {
@@ -51,6 +96,27 @@ struct PlainFlames : EffectNodes {
         return f;
     }
 };
+
+// An offset that is no number the reader takes stays 0, each with a line.
+TEST_F(VehicleFilesTest, ComponentOffsetsThatAreNoNumberStayZeroWithALine) {
+    write("vehicles/Kite/components.cfg", "foil nan 1e30 0.5\n");
+    write("components/foil.cfg", "wing [element]\n0.5 [x]\n4 [wing_sur]\n");
+    write("components/foil.x", "xof 0302txt 0032\n");
+    NeighboursScope scope;
+    auto v = std::make_unique<VehicleObject>();
+    ASSERT_TRUE(vehicle_set_name(*v, "kite"));
+    LogCapture log;
+    EXPECT_TRUE(vehicle_read_components_cfg(*v));
+    ASSERT_EQ(v->component_count, 1);
+    const RigidBody& foil = *v->elements[1];
+    EXPECT_FLOAT_EQ(foil.local._41, 0.5f);
+    EXPECT_FLOAT_EQ(foil.local._42, 0.0f);
+    EXPECT_FLOAT_EQ(foil.local._43, 0.5f);
+    EXPECT_EQ(log.count("vehicles\\kite\\components.cfg foil offset: nan refused, not a finite number"), 1)
+        << log.text();
+    EXPECT_EQ(log.count("vehicles\\kite\\components.cfg foil offset: 1e+30 refused, outside -1e+09..1e+09"), 1)
+        << log.text();
+}
 
 TEST_F(VehicleFilesTest, ComponentsAreTaggedPlacedAndMovedAlone) {
     write("vehicles/Kite/components.cfg", "// parts\nhull 0 0 0\nfoil 1.5 -2 0.5\n../evil 0 0 0\nmissing 1 1 1\n");

@@ -525,9 +525,13 @@ Picture medal_picture() {
     return p;
 }
 
-// The outline of a vehicle kind (type code 0..12) on a 320 x 240 card: the
-// flying kinds seen from above, nose up; the car, boat, submarine and balloon
-// from the side, standing on the card's ground or water (from y 173 down).
+// The outline past the thirteen kinds' codes: a boat under sail.
+constexpr int kSloopOutline = 13;
+
+// The outline of a vehicle kind (type code 0..12, or kSloopOutline) on a 320 x
+// 240 card: the flying kinds seen from above, nose up; the car, boats,
+// submarine and balloon from the side, standing on the card's ground or water
+// (from y 173 down).
 void vehicle_outline(Picture& p, int type) {
     const Rgba dark{26, 30, 44, 0.92}, canopy{214, 96, 40, 0.95}, disc{26, 30, 44, 0.35};
     switch (type) {
@@ -596,6 +600,12 @@ void vehicle_outline(Picture& p, int type) {
         p.paint(box(138, 142, 176, 170, 5), dark);
         p.paint(segment(156, 142, 156, 124, 3), dark);
         break;
+    case kSloopOutline:  // a sailing boat: the hull, the mast, the mainsail and the jib
+        p.paint(polygon({{64, 150}, {258, 150}, {236, 182}, {92, 182}}), dark);
+        p.paint(segment(150, 150, 150, 40, 4), dark);
+        p.paint(polygon({{156, 46}, {156, 144}, {240, 144}}), Rgba{236, 234, 224, 0.95});
+        p.paint(polygon({{144, 54}, {144, 144}, {78, 144}}), Rgba{236, 234, 224, 0.95});
+        break;
     case 12:  // balloon
         p.paint(circle(160, 80, 54), canopy);
         p.paint(polygon({{110, 100}, {210, 100}, {172, 146}, {148, 146}}), canopy);
@@ -617,7 +627,7 @@ Picture vehicle_card(const std::string& name, int type) {
     unsigned hash = 2166136261u;
     for (char c : name) hash = (hash ^ uint8_t(c)) * 16777619u;
     const Rgba water{40, 86, 128}, grass{84, 112, 58}, sand{150, 130, 90};
-    const Rgba ground = type == 10 || type == 11 ? water
+    const Rgba ground = type == 10 || type == 11 || type == kSloopOutline ? water
                         : type == 9             ? grass
                         : hash % 3 == 0         ? water
                         : hash % 3 == 1         ? grass
@@ -634,11 +644,30 @@ Picture vehicle_card(const std::string& name, int type) {
     return p;
 }
 
-// The type code of a demo vehicle's folder name, -1 for another folder.
-int demo_vehicle_type(const std::string& folder) {
+// The outline of a vehicle folder: a demo kind's by its name, else the kind its
+// vehicle.cfg names (a boat with sails a sloop's); -1 when it says none.
+int card_outline(const std::filesystem::path& folder) {
     for (int t = 0; t < 13; ++t)
-        if (folder == kDemoVehicles[t]) return t;
-    return -1;
+        if (folder.filename().string() == kDemoVehicles[t]) return t;
+    std::vector<uint8_t> bytes;
+    if (!read_file((folder / "vehicle.cfg").string().c_str(), bytes, size_t{1} << 20)) return -1;
+    static const char* const kTypeWords[13] = {"hang_glider", "para_glider", "ultra_light", "glider",  "airplane",
+                                               "trike",       "paraplane",   "autogyro",    "helicopter", "auto",
+                                               "boat",        "sub",         "balloon"};
+    int type = -1;
+    bool sails = false;
+    const std::string text(bytes.begin(), bytes.end());
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        char value[64] = {}, key[64] = {};
+        if (std::sscanf(text.substr(at, end - at).c_str(), "%63s %63s", value, key) == 2) {
+            for (int t = 0; t < 13 && std::strcmp(key, "[type]") == 0; ++t)
+                if (std::strcmp(value, kTypeWords[t]) == 0) type = t;
+            if (std::strcmp(key, "[has_sails]") == 0) sails = std::atof(value) != 0;
+        }
+        at = end + 1;
+    }
+    return type == 10 && sails ? kSloopOutline : type;
 }
 
 bool write_vehicle_cards(const std::string& base) {
@@ -653,7 +682,7 @@ bool write_vehicle_cards(const std::string& base) {
         for (const fs::directory_entry& e : fs::directory_iterator(folder / "skins", ec))
             if (e.is_directory()) cards.push_back({e.path(), e.path().filename().string()});
         std::sort(cards.begin() + 1, cards.end());
-        const int type = demo_vehicle_type(folder.filename().string());
+        const int type = card_outline(folder);
         for (const auto& [where, name] : cards) {
             const std::string path = (where / "vehicle.jpg").string();
             if (fs::exists(path)) continue;

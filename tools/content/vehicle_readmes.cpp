@@ -22,12 +22,15 @@ struct Readme {
 #define FREE_FLIGHT(side, start)                                                                        \
     "To start: on the title screen press Free Flight, choose the demo scenery, press " side "; in the " \
     "Runway list pick \"" start "\", in the Vehicle list this vehicle, then Start~Single~Player~>>.\n\n"
-// Where the runway kinds land: back at the field they took off from, some 100 m over it.
-#define FIELD                                                                                            \
+// Where the runway kinds land: back at the field they took off from, some 100 m over it, at
+// the throttle that holds it level there.
+#define FIELD(throttle)                                                                                  \
     "To land, come back to the field some 100~m over it (about 1,000~ft on the data line, which "         \
-    "Shift+M shows; about half throttle holds it level) and line up with a runway: runway 36 or the long " \
-    "grass runway 09. Over the runway's near end close the throttle (5 until it stops at 0) and glide, "   \
-    "the nose held a little under the horizon with taps of Up and Down, "
+    "Shift+M shows; " throttle " holds it level) and line up with a runway: runway 36 or the long grass "  \
+    "runway 09. Over the runway's near end close the throttle (5 until it stops at 0) and glide, the "     \
+    "nose held a little under the horizon with taps of Up and Down, "
+#define HALF "half throttle (5 ten times from full)"
+#define SEVEN_TENTHS "seven tenths of the throttle (5 six times from full)"
 #define ALWAYS "\nK shows every key, F1 the cockpit view, F2 the chase view; Page Up lifts the vehicle 30~m.\n"
 
 const Readme kReadmes[] = {
@@ -51,7 +54,7 @@ const Readme kReadmes[] = {
      "Dragonfly, a two-seat ultralight with a tractor propeller.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: I ignition; 6 (or Shift+Up) opens the throttle, 5 closes it; Down raises the nose once the "
      "speed is up, Left and Right bank, Shift+Left and Shift+Right the rudder; Space centres the stick; "
-     "B the brakes.\n\n" FIELD
+     "B the brakes.\n\n" FIELD(SEVEN_TENTHS)
      "at about 55~kt. When the wheels are some 5~m up, tap Down twice to round out onto them; on the ground "
      "B brakes.\n" ALWAYS},
     {"glider",
@@ -80,7 +83,7 @@ const Readme kReadmes[] = {
      "Keys: I ignition; 6 opens the throttle, 5 closes it; the bar is flown by weight shift: Up and Down "
      "pitch the other way round, Left and Right bank; Shift+Left and Shift+Right steer the nose wheel.\n"
      "Take-off: full throttle (6 twenty times), and after some ten seconds of the run tap Up twice to push "
-     "the bar out: it lifts off; Space centres the bar once it climbs.\n\n" FIELD
+     "the bar out: it lifts off; Space centres the bar once it climbs.\n\n" FIELD(HALF)
      "at about 50~kt. When the wheels are some 5~m up, tap Up three times to push the bar out and round out "
      "onto them; on the ground B brakes.\n" ALWAYS},
     {"powered paraglider",
@@ -134,7 +137,7 @@ const Readme kReadmes[] = {
      "Kit, a light plane put together from the demo components in the vehicle editor "
      "(F11, Design, Vehicle shows how).\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: I ignition; 6 opens the throttle, 5 closes it; Down raises the nose once the speed is up, "
-     "Left and Right bank.\n\n" FIELD
+     "Left and Right bank.\n\n" FIELD(SEVEN_TENTHS)
      "at about 55~kt. When the wheels are some 5~m up, tap Down twice to round out onto them; on the ground "
      "B brakes.\n" ALWAYS},
     {"hand made trike",
@@ -143,13 +146,15 @@ const Readme kReadmes[] = {
      "Keys: I ignition; 6 opens the throttle, 5 closes it; Up and Down pitch the other way round, Left and "
      "Right bank.\n"
      "Take-off: full throttle (6 twenty times), and after some ten seconds of the run tap Up twice: it lifts "
-     "off; Space centres the bar once it climbs.\n\n" FIELD
+     "off; Space centres the bar once it climbs.\n\n" FIELD(HALF)
      "at about 55~kt. When the wheels are some 5~m up, tap Up three times to round out onto them; on the "
      "ground B brakes.\n" ALWAYS},
 };
 
 #undef FREE_FLIGHT
 #undef FIELD
+#undef HALF
+#undef SEVEN_TENTHS
 #undef ALWAYS
 
 // Lines of at most this many characters: the description panes show each line

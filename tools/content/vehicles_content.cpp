@@ -178,6 +178,9 @@ void derived_models(Vehicle& v, const Vec3& lo, const Vec3& hi, ShapeColour colo
 
 // ---- The thirteen kinds ----
 
+// A foot-launched pilot's legs take a touch at 4 m/s into the ground, as a parachutist's do: a
+// wing flared onto the feet, or flown level at its landing speed onto ground rising a tenth,
+// is whole (at 3 m/s a touch at 23 kt onto a slope rising a sixth broke it).
 Vehicle hang_glider() {
     Vehicle v{"hang glider", R"(// Kestrel: a flexible-wing hang glider flown by weight shift.
 hang_glider [type]
@@ -528,7 +531,10 @@ std::string jet_gear() {
 // slow enough that full throttle lifts it off the runway with a tap or two of the bar,
 // and not so slow that 70 % throttle rears it into a stall; a wing that stalls late
 // keeps a bar pushed well out mushing rather than falling; its span damps the roll
-// that the propeller's torque starts.
+// that the propeller's torque starts. Its sprung main gear takes a touch at 4 m/s into the
+// ground: a touch at 48 kt and 2 m/s down onto a field sloping a twentieth comes to 3 m/s
+// into it, which broke it at the old limit of 3, as did an idle glide onto the runway
+// flared a tap too few.
 Vehicle trike() {
     Vehicle v{"trike", R"(// Pelican: a motor trike under a flexible wing.
 trike [type]
