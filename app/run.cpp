@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/random.h"
+
 namespace {
 // The numbering of part types, shared by every run.
 std::atomic<int> g_part_numbers{0};
@@ -64,6 +66,9 @@ ProgramRun& current_run() {
     (void)registered;
     ProgramRun* run = new ProgramRun;
     g_run.store(run, std::memory_order_release);
+    // A run starts the game's random sequence afresh, as a process does, so
+    // that a start plays the same wherever it falls in a process.
+    msvc_srand(1);
     return *run;
 }
 
