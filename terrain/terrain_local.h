@@ -999,6 +999,9 @@ public:
     // ---- Scenery list ----
     int32_t scenery_count = 0;                    ///< 0..kMaxSceneries, sorted by extent, largest first
     SceneryListing sceneries[kMaxSceneries];
+    /// The scenery whose load at the camera failed last (said once): the camera does not
+    /// load it again. Empty when none.
+    char failed_scenery[kSceneryNameSize] = {};
 
     // ---- Texture classes and land textures ----
     SceneryTextureTable textures;                 ///< tables of the current "scenery.txt"

@@ -55,7 +55,7 @@ enum class Figure {
                 // under half its most
     turn,       // Left held a moment: the heading swings left
     yaw,        // the helicopter from 35 to 100 % throttle with centred controls: yaw rate under 10 deg/s
-    level_off,  // the balloon: envelope under 120 C at full burner; burner off, level in 60 s, sinking in 120 s
+    level_off,  // the balloon: envelope under 120 C at full burner; burner off, level in 90 s, sinking in 120 s
     lift_off,   // the balloon left alone half a minute, then the burner full: off the ground within `high` s
     under_way,  // a boat at full throttle: `low` m/s within 20 s, never over `high`
     glide,      // hands off for a minute: the glide ratio within the row's range
@@ -69,6 +69,10 @@ enum class Figure {
     climb,      // the tapped take-off, Space, then Left and Space tapped: hands off in the full-throttle climb,
                 // the heading within 20 and the bank within 10 degrees (the helicopter: the collective
                 // tapped up, hands off, drifting under 5 m/s)
+    voyage,     // the balloon as its readme flies it: lifted on full burner, `low` m up the burner set by
+                // the rule (five taps less one for each m/s of climb) for three minutes, down on three taps
+                // and held on five, Space and the vent once down: level within `high` s, then held
+                // within 30 m, down whole at under 3 m/s, and still down, upright, 10 s later
 };
 
 // A start point: the scenery chosen in the Free Flight window and the name in its Runway list.
@@ -177,6 +181,7 @@ const Row kRows[] = {
     {kBalloon, Figure::launch, kRunway},
     {kBalloon, Figure::level_off, kRunway},
     {kBalloon, Figure::lift_off, kRunway, kLive, 0, 30},
+    {kBalloon, Figure::voyage, kRunway, kLive, 100, 90},
     {kAuto, Figure::at_rest, kRunway},
     {kAuto, Figure::launch, kRunway},
     {kAuto, Figure::turn, kRunway},
@@ -206,6 +211,7 @@ const char* figure_name(Figure f) {
     case Figure::climb: return "hands-off climb";
     case Figure::touchdown: return "readme's landing";
     case Figure::forward: return "forward flight";
+    case Figure::voyage: return "readme voyage";
     }
     return "";
 }
@@ -724,7 +730,7 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
             if (v.vertical_speed < 0) sinking_at = n.time - off_at;
             return sinking_at < 0 && !v.broken;
         });
-        return report(hottest < 120 && level_at >= 0 && level_at <= 60 && sinking_at >= 0 && sinking_at <= 120,
+        return report(hottest < 120 && level_at >= 0 && level_at <= 90 && sinking_at >= 0 && sinking_at <= 120,
                       "%.0f m up at the burner's stop, envelope up to %.0f C, level %.0f s and sinking %.0f s "
                       "after the stop",
                       top, hottest, level_at, sinking_at);
@@ -743,6 +749,53 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
         return report(n.position().y >= ground + 2 && took <= row.high && !v.broken,
                       "envelope %.0f C after 30 s on the ground; off the ground %.0f s after the burner opened",
                       waited_temperature, took);
+    }
+    case Figure::voyage: {
+        // The burner set to a number of taps (tenths), each tapped as the newcomer taps it,
+        // half a second apart.
+        const auto burner = [&](int taps) {
+            for (int now = int(std::lround(-10 * v.flow_input)); now != taps && !v.broken;
+                 now = int(std::lround(-10 * v.flow_input))) {
+                n.tap(vk_d, now > taps);
+                n.fly(0.5f, [&] { return !v.broken; });
+            }
+        };
+        const float ground = n.position().y;
+        n.fly(10, [&] { return !v.broken; });
+        burner(10);
+        n.fly(300, [&] { return n.position().y < ground + row.low && !v.broken; });
+        // Levelled and held by the readme's rule, a look at the climb every five seconds: five
+        // taps less one for each m/s of climb.
+        const float from = n.time;
+        float level_after = -1, level = 0, worst = 0, look = n.time;
+        n.fly(180, [&] {
+            if (level_after < 0 && v.vertical_speed <= 0.2f) level_after = n.time - from, level = n.position().y;
+            if (level_after >= 0) worst = std::max(worst, std::fabs(n.position().y - level));
+            if (n.time >= look) {
+                look = n.time + 5;
+                burner(std::clamp(5 - int(std::lround(v.vertical_speed)), 0, 10));
+            }
+            return !v.broken;
+        });
+        // Down on three taps until she sinks at 1.5 m/s, then five.
+        burner(3);
+        n.fly(300, [&] { return v.vertical_speed > -1.5f && !v.broken; });
+        burner(5);
+        float touch = 0;
+        n.fly(600, [&] {
+            if (!v.on_ground) touch = v.vertical_speed;
+            return !v.on_ground && !v.broken;
+        });
+        // Down: Space closes the burner and Shift+D opens the vent, so that the warm envelope
+        // does not lift her again.
+        n.tap(vk_space);
+        burner(-5);
+        n.fly(10, [&] { return !v.broken; });
+        return report(level_after >= 0 && level_after <= row.high && worst <= 30 && v.on_ground && !v.broken &&
+                          n.upright() && touch > -3,
+                      "%.0f m up on full burner, then the rule: level %.0f s later, %.0f m up, then within %.0f m "
+                      "of it; down at %.1f m/s, on the ground %d, broken %d",
+                      row.low, level_after, level - ground, worst, -touch, int(v.on_ground), int(v.broken));
     }
     case Figure::under_way: {
         n.tap(vk_i);

@@ -122,9 +122,20 @@ const Readme kReadmes[] = {
      "them to rise, Space stops the flow; Up and Down the diving planes, Left and Right the rudder.\n" ALWAYS},
     {"balloon",
      "Zephyr, a hot-air balloon with a wicker basket and a burner.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
-     "Keys: D opens the burner a step, Shift+D closes it and then vents; the wind alone takes her along, "
-     "so watch the height and keep the envelope warm once aloft. On the ground her crew keep it just short "
-     "of lifting: D up to full burner lifts her within half a minute.\n" ALWAYS},
+     "Keys: D opens the burner a tenth, Shift+D closes it a tenth (past closed it opens the vent), Space "
+     "closes it at once; the message line shows the burner, and P her panel with the height and the climb "
+     "(VERT~m/s). The wind alone takes her along.\n\n"
+     "To lift: D ten times. On the ground her crew keep the envelope just short of lifting, so full burner "
+     "lifts her within half a minute.\n\n"
+     "Five taps of D (50%) keep the envelope as warm as it is: she goes on climbing, floating or sinking as "
+     "she does. More burner warms it and she rises faster; less cools it and she sinks; closed, she sinks "
+     "faster and faster, within a minute harder than her basket bears.\n\n"
+     "To level off and hold her: every few seconds set the burner to five taps less one for each m/s of "
+     "climb on the VERT gauge: climbing 3~m/s, two taps; 5~m/s or more, none (Space); sinking 2~m/s, seven "
+     "taps. She stops climbing within a minute or so and floats.\n\n"
+     "To come down: three taps (30%) until she sinks at 1 to 2~m/s, then five taps hold that sink to the "
+     "ground. Once down, Space and five taps of Shift+D open the vent, or the warm envelope lifts her "
+     "again.\n" ALWAYS},
     {"sailing boat",
      "Gull, a seven-metre sloop: the sails drive her and trim themselves to the wind; the "
      "outboard is for the harbour.\n\n" FREE_FLIGHT("Allied", "Port~Averly~harbour")

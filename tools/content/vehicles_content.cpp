@@ -961,11 +961,14 @@ boat [engine_type]
     return v;
 }
 
-// The autopilot's burner holds the balloon where the burner's share of full flow
-// balances the cooling, 100 m x output_rate / input_rate under its target: some 60 m
-// short here. The envelope floats at about 70 C; the burner wide open heats it only a
-// little faster than it cools, so a held burner climbs well before the envelope nears
-// 120 C, and the cooling takes the climb away within a minute of the burner's stop.
+// The burner at half (five taps of D) makes up exactly what the envelope loses, so it
+// keeps the envelope as warm as it is and the balloon goes on climbing, floating or
+// sinking as it does; a tap either way warms or cools it by 0.13 C a second.
+// The envelope floats at about 70 C; the burner wide open heats it as fast as it cools
+// with the burner closed, so a held burner climbs well before the envelope nears 120 C,
+// and the cooling takes a full-burner climb away a minute or so after the burner's stop.
+// The autopilot's burner holds it where the burner's share of full flow balances the
+// cooling, 100 m x output_rate / input_rate under its target: some 50 m short here.
 Vehicle balloon() {
     Vehicle v{"balloon", R"(// Zephyr: a hot-air balloon with a wicker basket and a burner.
 balloon [type]
@@ -973,7 +976,7 @@ balloon [type]
 1 [is_hot_air]
 3000 [volume]
 1.3 [input_rate]
-0.8 [output_rate]
+0.65 [output_rate]
 240 [body_area]
 0.5 [body_cd]
 0 [has_engine]
