@@ -180,9 +180,11 @@ void mark_hidden_water(TerrainPatch* const* patches, int32_t count, const Vec3& 
         std::vector<float> least;
     };
     Scratch& scratch = current_run().part<Scratch>();
-    std::vector<Occluder>&occluders = scratch.occluders, &by_band = scratch.by_band;
+    std::vector<Occluder>& occluders = scratch.occluders;
+    std::vector<Occluder>& by_band = scratch.by_band;
     std::vector<WaterQuarter>& water = scratch.water;
-    std::vector<int32_t>&band_start = scratch.band_start, &next = scratch.next;
+    std::vector<int32_t>& band_start = scratch.band_start;
+    std::vector<int32_t>& next = scratch.next;
     std::vector<float>& least = scratch.least;
     occluders.clear(), water.clear();
 
