@@ -158,8 +158,11 @@ void apply(ElementsWindow& p) {
     const std::string line = editor_selected_text(p.settings);
     if (!line.empty()) {
         // The list shows two decimals: a value shown and not typed over (or a word
-        // not chosen anew) keeps all its digits. A jog has set its value already.
-        const bool changed = p.choice->open ? choice_text(p) != p.shown_value : editor_entry_typed(p.entry, p.shown_value);
+        // not chosen anew) keeps all its digits. A jog has set its value already; a
+        // line without a value ("[adjust inertia]") is done whenever applied.
+        const bool changed = line.find("= ") == std::string::npos ? true
+                             : p.choice->open ? choice_text(p) != p.shown_value
+                                              : editor_entry_typed(p.entry, p.shown_value);
         if (!changed) return;
         VehicleEdit edit;
         edit.action = VehicleEditAction::apply_element;

@@ -398,14 +398,17 @@ std::vector<int32_t> match_blocks(const std::vector<Block>& was, const std::vect
         for (size_t i = 0; i < n_new; ++i) out[i] = int32_t(i);
         return out;
     }
+    std::vector<std::string> old_text(n_old), new_text(n_new);
+    for (size_t i = 0; i < n_old; ++i) old_text[i] = was[i].text();
+    for (size_t j = 0; j < n_new; ++j) new_text[j] = is[j].text();
     std::vector<std::vector<int32_t>> run(n_old + 1, std::vector<int32_t>(n_new + 1, 0));
     for (size_t i = n_old; i-- > 0;)
         for (size_t j = n_new; j-- > 0;)
-            run[i][j] = was[i].text() == is[j].text() ? run[i + 1][j + 1] + 1 : std::max(run[i + 1][j], run[i][j + 1]);
+            run[i][j] = old_text[i] == new_text[j] ? run[i + 1][j + 1] + 1 : std::max(run[i + 1][j], run[i][j + 1]);
     size_t i = 0, j = 0;
     while (i < n_old || j < n_new) {
         const bool both = i < n_old && j < n_new;
-        if (both && (was[i].text() == is[j].text() ||
+        if (both && (old_text[i] == new_text[j] ||
                      (was[i].header == is[j].header && run[i + 1][j + 1] == run[i][j]))) {
             out[j++] = int32_t(i++);
         } else if (j < n_new && (i == n_old || run[i][j + 1] >= run[i + 1][j])) {
