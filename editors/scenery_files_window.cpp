@@ -386,7 +386,7 @@ void command(GuiWindow& w, FilesState& ui, int32_t message) {
     switch (message) {
     case kGuiActivate: activate(w, ui); break;
     case kGuiReactivated: enter_design_mode(); break;
-    case kGuiMessageBoxAnswer: answer(ui, message_box_request); break;
+    case kGuiMessageBoxAnswer: answer(ui, message_box_request()); break;
     default: break;
     }
 }

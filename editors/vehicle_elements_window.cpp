@@ -240,7 +240,7 @@ bool save(GuiWindow& w, ElementsWindow& p) {
 }
 
 void answered(GuiWindow& w, ElementsWindow& p) {
-    if (message_box_request == kEditorSaveChangesQuestion) {
+    if (message_box_request() == kEditorSaveChangesQuestion) {
         // A save that failed keeps the page, its box saying why.
         if (overlay().message_box_answer == 1 && has_player_vehicle() && !save(w, p)) return;
         editor_close_page(w, p.unsaved);
@@ -248,7 +248,7 @@ void answered(GuiWindow& w, ElementsWindow& p) {
     }
     if (!has_player_vehicle() || overlay().message_box_answer != 1) return;
     VehicleEdit edit;
-    switch (message_box_request) {
+    switch (message_box_request()) {
         case kDeleteElement: edit.action = VehicleEditAction::delete_element; break;
         case kDeleteElements: edit.action = VehicleEditAction::delete_elements; break;
         case kLoadElements: edit.action = VehicleEditAction::load_elements; break;

@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/key_file.h"
+#include "app/run.h"
 #include "app/scene_frame.h"
 #include "platform/files.h"
 #include "vehicle/vehicle_local.h"
@@ -303,8 +304,11 @@ struct ReadElements {
     std::vector<int32_t> line_elements;
     int32_t element_count = 0;
 };
-std::mutex g_read_lock;
-std::vector<ReadElements> g_read;
+struct ReadFiles {
+    std::mutex lock;
+    std::vector<ReadElements> files;
+};
+ReadFiles& read_files() { return current_run().part<ReadFiles>(); }
 
 // The file's gear as a save writes it: a default tree's wheels at the
 // properties' heights, every wheel down.
@@ -574,9 +578,9 @@ void vehicle_note_elements_as_read(const VehicleObject& v, std::string bytes, st
     std::string written;
     if (!v.root_body || !vehicle_elements_text(v, v.root_body, written, nullptr)) return;
     const std::string path = vehicle_file(v, "elements.cfg");
-    const std::lock_guard<std::mutex> hold(g_read_lock);
-    std::erase_if(g_read, [&](const ReadElements& r) { return r.path == path; });
-    g_read.push_back({path, std::move(bytes), std::move(written), std::move(line_elements), v.element_count});
+    const std::lock_guard<std::mutex> hold(read_files().lock);
+    std::erase_if(read_files().files, [&](const ReadElements& r) { return r.path == path; });
+    read_files().files.push_back({path, std::move(bytes), std::move(written), std::move(line_elements), v.element_count});
 }
 
 bool vehicle_save_elements_cfg(VehicleObject& v, const RigidBody** unsayable) {
@@ -595,8 +599,8 @@ bool vehicle_save_elements_cfg(VehicleObject& v, const RigidBody** unsayable) {
     const std::string path = vehicle_file(v, "elements.cfg");
     {
         // The file still as read: nothing to write for the same tree, else only what changed.
-        const std::lock_guard<std::mutex> hold(g_read_lock);
-        for (const ReadElements& r : g_read) {
+        const std::lock_guard<std::mutex> hold(read_files().lock);
+        for (const ReadElements& r : read_files().files) {
             if (r.path != path) continue;
             std::vector<uint8_t> now;
             if (!read_file(path.c_str(), now, r.bytes.size() + 1) || now.size() != r.bytes.size() ||

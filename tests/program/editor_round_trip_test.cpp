@@ -106,7 +106,7 @@ void apply_element_line(GuiWindow& page, const char* element, const std::string&
 void save_elements(GuiWindow& page) {
     press(page, control_with_text(page, "Save Elements"));
     answer_yes();
-    EXPECT_STREQ(message_line, "[elements.cfg] saved") << "the save says so";
+    EXPECT_STREQ(message_line(), "[elements.cfg] saved") << "the save says so";
 }
 
 constexpr const char* kTrike = "hand made trike";

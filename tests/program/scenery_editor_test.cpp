@@ -66,7 +66,7 @@ void choose_object(GuiWindow& w, int type, const char* file) {
 }
 
 SceneProxy& hub() { return scene_proxy(); }
-std::string message() { return message_line; }
+std::string message() { return message_line(); }
 
 // Whether the message line is `format` with numbers where it has "%W.Pf":
 // a sign, digits, a point and exactly P decimals each; the rest as written.

@@ -131,7 +131,7 @@ TEST(SceneryTables, TextureAndVegetationDesignEditSaveAndReloadSceneryTxt) {
     press(*w, control_with_text(*w, "Save Changes"));
     answer(1);
     EXPECT_NE(scenery_txt().find("airfield.jpg"), std::string::npos) << scenery_txt();
-    EXPECT_STREQ(message_line, "[scenery.txt] saved") << "the save says so";
+    EXPECT_STREQ(message_line(), "[scenery.txt] saved") << "the save says so";
     w->gui_close();
 
     // Vegetation: an array added on classes 0 to 7, class 0 toggled off, applied, saved.
@@ -161,7 +161,7 @@ TEST(SceneryTables, TextureAndVegetationDesignEditSaveAndReloadSceneryTxt) {
     EXPECT_EQ(a.class_mask, 254u);
     press(*v, control_with_text(*v, "Save Changes"));
     answer(1);
-    EXPECT_STREQ(message_line, "[scenery.txt] saved");
+    EXPECT_STREQ(message_line(), "[scenery.txt] saved");
 
     // Read back: the class and the array, the array on its classes.
     ASSERT_TRUE(land.land_reload_scenery_txt());
@@ -217,7 +217,7 @@ TEST(SceneryTables, TheSaveDialogRefusesBlanksAndOtherFoldersThenSaves) {
     entry->gui_set_text("Scenery\\Demo\\Mine.txt");
     press(*dialog, control_with_text(*dialog, "Save"));
     EXPECT_FALSE(dialog->open) << "closed once a name is taken";
-    EXPECT_STREQ(message_line, "[abs_mine.txt] saved");
+    EXPECT_STREQ(message_line(), "[abs_mine.txt] saved");
     EXPECT_TRUE(is_file("scenery\\demo\\abs_mine.txt"));
     EXPECT_EQ(scene_proxy().editor_mode, 0) << "any answer leaves design mode off";
     scene().scene_shutdown();
