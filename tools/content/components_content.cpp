@@ -147,12 +147,14 @@ const char* const kComponentsVehicleList =
 
 // The demo trike's tree written out by hand: the wing, its tip points and tail surfaces
 // hang in the weight-shift frame group, the engine sits behind the seat and shows its
-// exhaust flame. The wing's halves tip up 20 degrees over a fin of half a square metre,
+// exhaust flame. The wing's halves tip up 11 degrees over a fin of half a square metre,
 // so that a bank left alone slips back level, as the carriage hanging under a real
 // trike's wing rights it, instead of tightening into a spiral in the full-power climb;
-// tipped on their sweep they meet the air at a smaller angle, and their incidence of
-// 0.158 rad gives back the lift that trims the trike near 27 m/s. The left half (-x)
+// at 20 degrees they righted it so hard that a tap of Left or Right hardly banked it.
+// Tipped on their sweep they meet the air at a smaller angle, and their incidence of
+// 0.119 rad gives back the lift that trims the trike near 27 m/s. The left half (-x)
 // sets 0.002 rad higher than the right to hold the propeller's torque in the climb.
+// The wing's drag is a flexible wing's, a glide of about 8 to 1, as the demo trike's.
 const char* const kTrikeElements = R"(// Pelican, hand made: the trike's element tree.
 body [element]
 330 [mass]
@@ -331,13 +333,13 @@ wing [element]
 0 [y]
 0 [z]
 -0.25 [beta]
--0.35 [gama]
+-0.2 [gama]
 1 [positive_cl]
 8 [wing_sur]
 4.5 [wing_cla]
-0.03 [wing_cd0]
+0.06 [wing_cd0]
 0.06 [wing_cdi]
-0.159 [wing_al0]
+0.12 [wing_al0]
 0.3 [wing_alm]
 wingr [control]
 
@@ -346,13 +348,13 @@ wing [element]
 0 [y]
 0 [z]
 0.25 [beta]
-0.35 [gama]
+0.2 [gama]
 1 [positive_cl]
 8 [wing_sur]
 4.5 [wing_cla]
-0.03 [wing_cd0]
+0.06 [wing_cd0]
 0.06 [wing_cdi]
-0.157 [wing_al0]
+0.118 [wing_al0]
 0.3 [wing_alm]
 wingl [control]
 

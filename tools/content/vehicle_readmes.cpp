@@ -27,8 +27,7 @@ struct Readme {
 #define FIELD(throttle)                                                                                  \
     "To land, come back to the field some 100~m over it (about 1,000~ft on the data line, which "         \
     "Shift+M shows; " throttle " holds it level) and line up with a runway: runway 36 or the long grass "  \
-    "runway 09. Over the runway's near end close the throttle (5 until it stops at 0) and glide, the "     \
-    "nose held a little under the horizon with taps of Up and Down, "
+    "runway 09. "
 #define HALF "half throttle (5 ten times from full)"
 #define SEVEN_TENTHS "seven tenths of the throttle (5 six times from full)"
 #define ALWAYS "\nK shows every key, F1 the cockpit view, F2 the chase view; Page Up lifts the vehicle 30~m.\n"
@@ -55,8 +54,9 @@ const Readme kReadmes[] = {
      "Keys: I ignition; 6 (or Shift+Up) opens the throttle, 5 closes it; Down raises the nose once the "
      "speed is up, Left and Right bank, Shift+Left and Shift+Right the rudder; Space centres the stick; "
      "B the brakes.\n\n" FIELD(SEVEN_TENTHS)
-     "at about 55~kt. When the wheels are some 5~m up, tap Down twice to round out onto them; on the ground "
-     "B brakes.\n" ALWAYS},
+     "Over the runway's near end let go of the stick (Space) and take the throttle back to three tenths "
+     "(5 eight times): it comes down gently at about 60~kt. When the wheels are some 5~m up, tap Down twice "
+     "to round out and close the throttle (5 until it stops at 0); on the ground B brakes.\n" ALWAYS},
     {"glider",
      "Albatross, a single-seat sailplane of fifteen metres span, without an engine.\n\n"
      FREE_FLIGHT("Axis", "Brannock~runway~36")
@@ -84,8 +84,9 @@ const Readme kReadmes[] = {
      "pitch the other way round, Left and Right bank; Shift+Left and Shift+Right steer the nose wheel.\n"
      "Take-off: full throttle (6 twenty times), and after some ten seconds of the run tap Up twice to push "
      "the bar out: it lifts off; Space centres the bar once it climbs.\n\n" FIELD(HALF)
-     "at about 50~kt. When the wheels are some 5~m up, tap Up three times to push the bar out and round out "
-     "onto them; on the ground B brakes.\n" ALWAYS},
+     "Over the runway's near end centre the bar (Space) and close the throttle (5 until it stops at 0): it "
+     "glides down at about 50~kt. When the wheels are some 5~m up, tap Up twice to push the bar out and round "
+     "out onto them; on the ground B brakes.\n" ALWAYS},
     {"powered paraglider",
      "Condor, a powered para glider with the engine on the pilot's back.\n\n"
      FREE_FLIGHT("Allied", "Tessaly~Ridge~launch")
@@ -156,8 +157,9 @@ const Readme kReadmes[] = {
      "(F11, Design, Vehicle shows how).\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: I ignition; 6 opens the throttle, 5 closes it; Down raises the nose once the speed is up, "
      "Left and Right bank.\n\n" FIELD(SEVEN_TENTHS)
-     "at about 55~kt. When the wheels are some 5~m up, tap Down twice to round out onto them; on the ground "
-     "B brakes.\n" ALWAYS},
+     "Over the runway's near end let go of the stick (Space) and take the throttle back to three tenths "
+     "(5 eight times): it comes down gently at about 60~kt. When the wheels are some 5~m up, tap Down once "
+     "to round out and close the throttle (5 until it stops at 0); on the ground B brakes.\n" ALWAYS},
     {"hand made trike",
      "Pelican, hand made: the demo trike flown by its own element file.\n\n"
      FREE_FLIGHT("Axis", "Brannock~runway~36")
@@ -165,8 +167,9 @@ const Readme kReadmes[] = {
      "Right bank.\n"
      "Take-off: full throttle (6 twenty times), and after some ten seconds of the run tap Up twice: it lifts "
      "off; Space centres the bar once it climbs.\n\n" FIELD(HALF)
-     "at about 55~kt. When the wheels are some 5~m up, tap Up three times to round out onto them; on the "
-     "ground B brakes.\n" ALWAYS},
+     "Over the runway's near end centre the bar (Space) and close the throttle (5 until it stops at 0): it "
+     "glides down at about 50~kt. When the wheels are some 5~m up, tap Up twice to push the bar out and round "
+     "out onto them; on the ground B brakes.\n" ALWAYS},
 };
 
 #undef FREE_FLIGHT

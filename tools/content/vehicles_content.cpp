@@ -285,7 +285,10 @@ void monoplane(ShapeFrame& root, float span, float length, ShapeColour main, Sha
 
 // The wing's incidence trims it to about 30 m/s with the fuselage level, where 70 %
 // throttle holds it near level; the dihedral keeps it out of a spiral, and its
-// ailerons are rigged against the propeller's torque.
+// ailerons are rigged against the propeller's torque. Its drag is a clean ultralight's,
+// so that on three tenths of the throttle it comes down gently at its cruising speed;
+// with half as much again it glided at 1 in 5.6 with the throttle closed and its nose
+// dropped into a dive as it slowed. Its engine is sized to that drag.
 Vehicle ultralight() {
     Vehicle v{"ultralight", R"(// Dragonfly: a two-seat ultralight with a tractor propeller.
 ultra_light [type]
@@ -295,11 +298,11 @@ ultra_light [type]
 0.11 [wing_al0]
 0.28 [wing_alm]
 5 [wing_cla]
-0.055 [wing_cd0]
+0.035 [wing_cd0]
 0.04 [wing_cdi]
 0.4 [wing_dihedral]
 prop [engine_type]
-60 [motor_hp]
+42 [motor_hp]
 1.6 [prop_diam]
 6500 [rpm_max]
 1500 [rpm_min]
@@ -535,6 +538,10 @@ std::string jet_gear() {
 // ground: a touch at 48 kt and 2 m/s down onto a field sloping a twentieth comes to 3 m/s
 // into it, which broke it at the old limit of 3, as did an idle glide onto the runway
 // flared a tap too few.
+// Its wing's drag is a flexible wing's, a glide near 8 to 1: with half of it the speed
+// swung between 17 and 31 m/s for a minute after each change of throttle, so the trike
+// zoomed 28 degrees nose up after the lift-off and dived 12 degrees nose down when the
+// throttle closed for the landing.
 Vehicle trike() {
     Vehicle v{"trike", R"(// Pelican: a motor trike under a flexible wing.
 trike [type]
@@ -546,7 +553,7 @@ trike [pilot_name]
 0.07 [wing_al0]
 0.3 [wing_alm]
 4.5 [wing_cla]
-0.03 [wing_cd0]
+0.06 [wing_cd0]
 0.06 [wing_cdi]
 prop [engine_type]
 40 [motor_hp]
