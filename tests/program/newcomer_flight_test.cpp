@@ -512,8 +512,9 @@ float fly_readme_landing(Newcomer& n, const Vec3& start, int flare_taps, float f
             if (leg < 2 && std::hypot(to[0] - at.x, to[1] - at.z) < 300) ++leg;
             if (n.height() > 30) steer_to(leg < 2 ? heading_to(to) : heading_to(far_away));
             else n.wings_level();
-            // The throttle its readme says holds it level: seven tenths for a plane, half for a trike.
-            if (at.y - start.y > 90) n.throttle(v.type == kUltraLight ? 0.7f : 0.5f);
+            // The throttle its readme says holds it level: seven tenths for a plane, a little over half
+            // for a trike.
+            if (at.y - start.y > 90) n.throttle(v.type == kUltraLight ? 0.7f : 0.55f);
             n.nose(std::clamp(0.01f * (100 - (at.y - start.y)), -0.1f, 0.1f));
             const float behind = (at.x - near_end[0]) * to_east[0] + (at.z - near_end[1]) * to_east[1];
             return !v.broken && !(leg == 2 && behind < 0);

@@ -31,10 +31,12 @@ struct Component {
 // the wing's chord, ahead of where the wing's and tail's lift balance, so that
 // the nose comes back to its trim by itself; the tail's incidence sits 0.9
 // degrees below the wing's, so that hands off it climbs at full throttle near
-// 28 m/s. The wing panels tip up 17 degrees and the fin is half a square metre,
+// 28 m/s. The wing panels tip up 20 degrees and the fin is half a square metre,
 // so that a bank left alone slips back level instead of tightening into a
-// spiral in the slow full-power climb; the left panel sets 0.07 degrees higher
-// than the right to hold the propeller's torque there.
+// spiral in the slow full-power climb; the left panel sets 0.06 degrees higher
+// than the right to hold the propeller's torque there. Rigged against more torque
+// than the propeller gives, it turned right by itself, 9 degrees a minute in the
+// climb and 40 in the glide with the engine at idle.
 const Component kComponents[] = {
     {"light_body",
      "body [element]\n180 [mass]\n220 [i_xx]\n220 [i_yy]\n90 [i_zz]\n"
@@ -49,8 +51,8 @@ const Component kComponents[] = {
      "point [element]\n-0.8 [x]\n-0.8 [y]\n-2 [z]\npoint [element]\n0.8 [x]\n-0.8 [y]\n-2 [z]\n",
      0xFF8A9A6Au},
     {"main_wing",
-     "wing [element]\n-2.5 [x]\n0.5 [y]\n0 [z]\n-0.3 [gama]\n6 [wing_sur]\n0.0506 [wing_al0]\nwingl [control]\n"
-     "wing [element]\n2.5 [x]\n0.5 [y]\n0 [z]\n0.3 [gama]\n6 [wing_sur]\n0.0494 [wing_al0]\nwingr [control]\n"
+     "wing [element]\n-2.5 [x]\n0.5 [y]\n0 [z]\n-0.35 [gama]\n6 [wing_sur]\n0.0505 [wing_al0]\nwingl [control]\n"
+     "wing [element]\n2.5 [x]\n0.5 [y]\n0 [z]\n0.35 [gama]\n6 [wing_sur]\n0.0495 [wing_al0]\nwingr [control]\n"
      "mass [element]\n-2.5 [x]\n0.5 [y]\n0 [z]\n15 [mass]\nmass [element]\n2.5 [x]\n0.5 [y]\n0 [z]\n15 [mass]\n",
      0xFFE0C040u},
     {"tail",

@@ -27,8 +27,8 @@ struct Readme {
 #define FIELD(throttle)                                                                                  \
     "To land, come back to the field some 100~m over it (about 1,000~ft on the data line, which "         \
     "Shift+M shows; " throttle " holds it level) and line up with a runway: runway 36 or the long grass "  \
-    "runway 09. "
-#define HALF "half throttle (5 ten times from full)"
+    "runway 09; turn with a tap or two of Left or Right and Space to straighten. "
+#define OVER_HALF "a little over half the throttle (5 nine times from full)"
 #define SEVEN_TENTHS "seven tenths of the throttle (5 six times from full)"
 #define ALWAYS "\nK shows every key, F1 the cockpit view, F2 the chase view; Page Up lifts the vehicle 30~m.\n"
 
@@ -83,7 +83,7 @@ const Readme kReadmes[] = {
      "Keys: I ignition; 6 opens the throttle, 5 closes it; the bar is flown by weight shift: Up and Down "
      "pitch the other way round, Left and Right bank; Shift+Left and Shift+Right steer the nose wheel.\n"
      "Take-off: full throttle (6 twenty times), and after some ten seconds of the run tap Up twice to push "
-     "the bar out: it lifts off; Space centres the bar once it climbs.\n\n" FIELD(HALF)
+     "the bar out: it lifts off; Space centres the bar once it climbs.\n\n" FIELD(OVER_HALF)
      "Over the runway's near end centre the bar (Space) and close the throttle (5 until it stops at 0): it "
      "glides down at about 50~kt. When the wheels are some 5~m up, tap Up twice to push the bar out and round "
      "out onto them; on the ground B brakes.\n" ALWAYS},
@@ -166,7 +166,7 @@ const Readme kReadmes[] = {
      "Keys: I ignition; 6 opens the throttle, 5 closes it; Up and Down pitch the other way round, Left and "
      "Right bank.\n"
      "Take-off: full throttle (6 twenty times), and after some ten seconds of the run tap Up twice: it lifts "
-     "off; Space centres the bar once it climbs.\n\n" FIELD(HALF)
+     "off; Space centres the bar once it climbs.\n\n" FIELD(OVER_HALF)
      "Over the runway's near end centre the bar (Space) and close the throttle (5 until it stops at 0): it "
      "glides down at about 50~kt. When the wheels are some 5~m up, tap Up twice to push the bar out and round "
      "out onto them; on the ground B brakes.\n" ALWAYS},
@@ -174,7 +174,7 @@ const Readme kReadmes[] = {
 
 #undef FREE_FLIGHT
 #undef FIELD
-#undef HALF
+#undef OVER_HALF
 #undef SEVEN_TENTHS
 #undef ALWAYS
 
