@@ -403,7 +403,9 @@ void raise_collective(Newcomer& n, int taps) {
 
 // A landing as the kind's readme tells it, from the start at `start`. A foot-launched wing runs
 // off the ridge (its engine, if any, at half throttle) and flies north to the flat land by the
-// beach, closes its throttle there, circles down over it to 60 m and comes down north, into
+// beach, closes its throttle there, circles down over it to the height its readme names (a
+// para wing higher than the hang glider, so that the swing its canopy takes from the turn
+// dies out before the feet touch: 150 m, the hang glider 60 m) and comes down north, into
 // the wind. A runway kind takes off as its readme says, flies out east, then comes back some
 // 100 m over the field, lines up with runway 09 from the east and closes its throttle over
 // the runway's near end; the glider, raised with Page Up, circles down over the field and
@@ -445,7 +447,8 @@ float fly_readme_landing(Newcomer& n, const Vec3& start, int flare_taps, float f
             return n.height() < 15 && !v.broken;
         });
         if (n.height() < 15 || v.broken) return failed = "not off the ridge", 0;
-        // Out to the flat land, then circles over it down to 60 m.
+        // Out to the flat land, then circles over it down to the readme's height.
+        const float final_from = v.type == kHangGlider ? 60.0f : 150.0f;
         n.fly(1800, [&] {
             const Vec3 at = n.position();
             const float off = std::hypot(flat[0] - at.x, flat[1] - at.z);
@@ -454,7 +457,7 @@ float fly_readme_landing(Newcomer& n, const Vec3& start, int flare_taps, float f
             if (off > 500) steer_to(heading_to(flat));
             else n.bank_to(-0.35f);
             return !v.broken &&
-                   !(off < 700 && n.height() < 60 && std::fabs(heading_change(v.heading, north)) < 0.3f);
+                   !(off < 700 && n.height() < final_from && std::fabs(heading_change(v.heading, north)) < 0.3f);
         });
         n.tap(vk_space);
     } else if (v.type == kGlider) {
