@@ -453,10 +453,10 @@ TEST_F(HostileSession, WaypointsOutsideTheSceneryAreDropped) {
 // vehicle has: every record that carries one is dropped, with its reason.
 TEST(HostileRecords, PlacesHeadingsAndSpeedsOutOfRangeAreDropped) {
     const float huge = 3e38f, nan = std::numeric_limits<float>::quiet_NaN();
-    const auto state = [](size_t at, float v) {
+    const auto state = [](auto set) {
         NetRecord r;
         r.type = kRecordVehicleState;
-        pack_f32(r.state, at, v);
+        set(r.state);
         return r;
     };
     const auto waypoint = [](float lon, float alt, float lat) {
@@ -486,13 +486,13 @@ TEST(HostileRecords, PlacesHeadingsAndSpeedsOutOfRangeAreDropped) {
         {"vehicle in range", vehicle(10, 3), true},
         {"vehicle at 3e38", vehicle(huge, 0), false},
         {"vehicle heading 100", vehicle(10, 100), false},
-        {"state at rest", state(4, 1), true},
-        {"state heading NaN", state(4, nan), false},
-        {"state bank 100", state(12, 100), false},
-        {"state speed 1e6", state(24, 1e6f), false},
-        {"state speed just possible", state(32, 1400), true},
-        {"state place 3e38", state(36, huge), false},
-        {"state altitude 1e6", state(40, 1e6f), false},
+        {"state at rest", state([](VehicleStateRecord& s) { s.heading = 1; }), true},
+        {"state heading NaN", state([&](VehicleStateRecord& s) { s.heading = nan; }), false},
+        {"state bank 100", state([](VehicleStateRecord& s) { s.bank = 100; }), false},
+        {"state speed 1e6", state([](VehicleStateRecord& s) { s.velocity[0] = 1e6f; }), false},
+        {"state speed just possible", state([](VehicleStateRecord& s) { s.velocity[2] = 1400; }), true},
+        {"state place 3e38", state([&](VehicleStateRecord& s) { s.position[0] = huge; }), false},
+        {"state altitude 1e6", state([](VehicleStateRecord& s) { s.position[1] = 1e6f; }), false},
     };
     for (const auto& c : cases) {
         const auto bytes = bytes_of(c.record);
