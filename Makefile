@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: run test deps build content sanitize fuzz bench clean
+.PHONY: run test test-whole deps build content sanitize fuzz bench clean
 
 deps:
 	@tools/install_deps.sh
@@ -26,22 +26,30 @@ run: content
 
 test: content
 	@tools/install_deps.sh models $(BUILD)/world
-	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 300
+	@cd $(BUILD) && ctest -j $(JOBS) -LE whole --output-on-failure --timeout 300
+
+# Each test program whole, in one process, its tests shuffled (sharded where long).
+test-whole: content
+	@cd $(BUILD) && ctest -j $(JOBS) -L whole --output-on-failure
 
 # The sanitizer and fuzz builds treat warnings as errors (gcc and clang), so
 # CI stays warning-free; make run and make test do not, so that a newer
 # compiler's new warning never stops a fresh machine from building.
-# AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite. Built
-# without debug assertions, as released, so that the tests of the early returns
-# for bad arguments run too. Leak checks cover our code; the GL tests skip them
-# because Mesa and SDL leave allocations in modules they unload.
+# AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite, each
+# test program run whole and shuffled (sharded where long), so that one process
+# starts and stops the game as often as its tests need and a test that reaches
+# what an earlier run left is caught; the programs that run peers of their own
+# test by test. Built without debug assertions, as released, so that the tests
+# of the early returns for bad arguments run too. Leak checks cover our code;
+# the GL tests skip them because Mesa and SDL leave allocations in modules they
+# unload.
 SAN_ENV = LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp UBSAN_OPTIONS=print_stacktrace=1
 sanitize: deps
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" \
 	  -DQUORLAN_SANITIZE=ON -DQUORLAN_BENCH=OFF -DQUORLAN_WERROR=ON >/dev/null
 	@ninja -C build-asan -j $(JOBS) --quiet
-	@cd build-asan && $(SAN_ENV) ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) -LE gl --output-on-failure --timeout 600
-	@cd build-asan && $(SAN_ENV) ASAN_OPTIONS=detect_leaks=0 ctest -j $(JOBS) -L gl --output-on-failure --timeout 600
+	@cd build-asan && $(SAN_ENV) ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) -L whole -LE gl --output-on-failure
+	@cd build-asan && $(SAN_ENV) ASAN_OPTIONS=detect_leaks=0 ctest -j $(JOBS) -L gl -L 'whole|alone' --output-on-failure
 
 # Each fuzz target for a few seconds (clang's libFuzzer), one target a core.
 FUZZ_SECONDS ?= 10

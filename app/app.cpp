@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/run.h"
 #include "platform/platform_log.h"
-
-char message_line[kMessageLineSize] = {};
 
 namespace {
 std::unique_ptr<RenderDevice> adapter_create_device(RenderAdapter& adapter, Window* window,
@@ -46,10 +45,15 @@ bool App::create_main_window() {
 
 bool App::copy_text_to_clipboard(const char* text) { return window && window->copy_text_to_clipboard(text); }
 
-App& app() {
-    static App instance;
-    return instance;
-}
+namespace {
+struct MessageLine {
+    char text[kMessageLineSize] = {};
+};
+}  // namespace
+
+char (&message_line())[kMessageLineSize] { return current_run().part<MessageLine>().text; }
+
+App& app() { return current_run().part<App>(); }
 
 uint32_t float_bits(float f) {
     uint32_t bits;

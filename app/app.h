@@ -30,8 +30,8 @@ inline constexpr int32_t kFailure = static_cast<int32_t>(0x80004005u);
 /// Name of the log file written at exit, in the current folder.
 inline constexpr const char* kLogFileName = "Logfile.txt";
 
-/// The one-line on-screen message that many parts of the game write.
-extern char message_line[kMessageLineSize];
+/// The one-line on-screen message that many parts of the game write, the run's.
+char (&message_line())[kMessageLineSize];
 
 /// The line that ends a full log; every later line is dropped.
 inline constexpr const char* kLogFullLine = "Log full: later lines are dropped";

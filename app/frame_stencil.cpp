@@ -1,16 +1,20 @@
 // The main pass's knowledge that its stencil is clear. Main thread only.
 #include "app/frame_stencil.h"
+#include "app/run.h"
 
 namespace {
 
-bool g_clear = false;
+struct StencilClear {
+    bool clear = false;
+};
+bool& clear_mark() { return current_run().part<StencilClear>().clear; }
 
 }  // namespace
 
-void frame_stencil_set_clear(bool clear) { g_clear = clear; }
+void frame_stencil_set_clear(bool clear) { clear_mark() = clear; }
 
 bool frame_stencil_take_clear() {
-    const bool clear = g_clear;
-    g_clear = false;
+    const bool clear = clear_mark();
+    clear_mark() = false;
     return clear;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/run.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 
@@ -274,7 +275,4 @@ void InputDevices::head_tracker_read(float& first, float& second) {
     second = pitch * -kTrackerScale;
 }
 
-InputDevices& input_devices() {
-    static InputDevices instance;
-    return instance;
-}
+InputDevices& input_devices() { return current_run().part<InputDevices>(); }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/run.h"
 #include "app/scene_forwarding.h"
 #include "app/speech_voice.h"
 
@@ -18,12 +19,12 @@ struct MessageQueue {
     int count = 0;
     int32_t dropped = 0;
 };
-MessageQueue g_queue;
+MessageQueue& queue() { return current_run().part<MessageQueue>(); }
 
 }  // namespace
 
 void post_message(const char* text, int sound, bool speak) {
-    MessageQueue& q = g_queue;
+    MessageQueue& q = queue();
     if (q.count == kMessageQueueSize) {
         q.first = (q.first + 1) % kMessageQueueSize;
         --q.count;
@@ -32,7 +33,7 @@ void post_message(const char* text, int sound, bool speak) {
     char* line = q.lines[(q.first + q.count) % kMessageQueueSize];
     std::snprintf(line, kMessageLineSize, "%s", text ? text : "");
     ++q.count;
-    std::memcpy(message_line, line, kMessageLineSize);
+    std::memcpy(message_line(), line, kMessageLineSize);
     if (sound >= 0) scene_proxy_play_scene_sound(sound);
     if (speak) speech_voice().speak(line);
 }
@@ -47,21 +48,21 @@ void post_messagef(const char* format, ...) {
 }
 
 bool take_message(char* out, size_t size) {
-    MessageQueue& q = g_queue;
+    MessageQueue& q = queue();
     if (q.count == 0 || !out || size == 0) return false;
     std::snprintf(out, size, "%s", q.lines[q.first]);
     q.first = (q.first + 1) % kMessageQueueSize;
-    if (--q.count == 0) message_line[0] = '\0';
+    if (--q.count == 0) message_line()[0] = '\0';
     return true;
 }
 
 int32_t take_dropped_messages() {
-    const int32_t n = g_queue.dropped;
-    g_queue.dropped = 0;
+    const int32_t n = queue().dropped;
+    queue().dropped = 0;
     return n;
 }
 
 void clear_messages() {
-    g_queue = MessageQueue{};
-    message_line[0] = '\0';
+    queue() = MessageQueue{};
+    message_line()[0] = '\0';
 }

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/neighbours.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
 #include "platform/checked_number.h"
@@ -16,8 +17,12 @@
 
 namespace {
 
-NavaidRecord g_navaids[kNavaidSlots];
-int32_t g_navaid_count = 0;
+// The run's navaid table: the records read from the scenery and their count.
+struct NavaidTable {
+    NavaidRecord records[kNavaidSlots];
+    int32_t count = 0;
+};
+NavaidTable& table() { return current_run().part<NavaidTable>(); }
 
 constexpr size_t kMaxNavaidFile = 4u << 20;  // far above 256 records of text
 
@@ -84,18 +89,18 @@ void set_elevation(NavaidRecord& n) {
 
 }  // namespace
 
-NavaidRecord* navaids() { return g_navaids; }
-int32_t& navaid_count() { return g_navaid_count; }
+NavaidRecord* navaids() { return table().records; }
+int32_t& navaid_count() { return table().count; }
 
 void parse_navaids(const char* text, size_t length) {
     Cursor c{text, text + length};
     FaultLines faults("navaids.txt");
-    while (c.p < c.end && g_navaid_count < kMaxNavaids) {
+    while (c.p < c.end && table().count < kMaxNavaids) {
         if (static_cast<unsigned char>(*c.p) <= 64) {
             c.skip_line();
             continue;
         }
-        NavaidRecord& n = g_navaids[g_navaid_count];
+        NavaidRecord& n = table().records[table().count];
         n.type = navaid_type(c.word());
         const std::string name = c.word();
         if (name.size() >= size_t(kNavaidNameSize) && faults.show())
@@ -122,7 +127,7 @@ void parse_navaids(const char* text, size_t length) {
             continue;
         }
         set_elevation(n);
-        ++g_navaid_count;
+        ++table().count;
         if (!complete) {
             log_printf("Navaid %s: malformed number, reading stops", n.name);
             return;
@@ -132,8 +137,8 @@ void parse_navaids(const char* text, size_t length) {
 }
 
 bool read_navaids() {
-    g_navaid_count = 0;
-    for (NavaidRecord& n : g_navaids) n = NavaidRecord{};
+    table().count = 0;
+    for (NavaidRecord& n : table().records) n = NavaidRecord{};
     char path[2 * kProxyNameSize + 32];
     std::snprintf(path, sizeof path, "scenery\\%s\\navaids.txt", scene_proxy().scenery_name);
     std::vector<uint8_t> data;

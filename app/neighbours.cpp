@@ -1,42 +1,50 @@
 #include "app/neighbours.h"
 
-const Neighbours& absent_neighbours() {
-    static Sky sky;
-    static Sea sea;
-    static Land land;
-    static EarthGlobe earth_globe;
-    static Panel panel;
-    static Gui gui;
-    static Music music;
-    static NetSession net;
-    static SceneryEditor editor;
-    static LoadingScreen loading_screen;
-    static SceneryNodes scenery_nodes;
-    static EffectNodes effect_nodes;
-    static GroundWeapons ground_weapons;
-    static SceneNodes scene_nodes;
-    static Pilot pilot;
-    static Fauna fauna;
-    static Vehicles vehicles;
-    static const Neighbours absent{&sky,          &sea,           &land,           &earth_globe,  &panel,
-                                    &gui,          &music,         &net,            &editor,       &loading_screen,
-                                    &scenery_nodes, &effect_nodes, &ground_weapons, &scene_nodes, &pilot, &fauna,
-                                    &vehicles};
-    return absent;
-}
-
-Neighbours& neighbours() {
-    static Neighbours current = absent_neighbours();
-    return current;
-}
+#include "app/run.h"
 
 namespace {
-const NeighbourFactories* g_factories = nullptr;
+// The do-nothing object of every entry, the run's own: a do-nothing object
+// may still keep what is set on it, and that goes with the run.
+struct AbsentNeighbours {
+    Sky sky;
+    Sea sea;
+    Land land;
+    EarthGlobe earth_globe;
+    Panel panel;
+    Gui gui;
+    Music music;
+    NetSession net;
+    SceneryEditor editor;
+    LoadingScreen loading_screen;
+    SceneryNodes scenery_nodes;
+    EffectNodes effect_nodes;
+    GroundWeapons ground_weapons;
+    SceneNodes scene_nodes;
+    Pilot pilot;
+    Fauna fauna;
+    Vehicles vehicles;
+    const Neighbours table{&sky,          &sea,           &land,           &earth_globe,  &panel,
+                           &gui,          &music,         &net,            &editor,       &loading_screen,
+                           &scenery_nodes, &effect_nodes, &ground_weapons, &scene_nodes, &pilot, &fauna,
+                           &vehicles};
+};
+
+// The neighbours as they stand now, and the factories the scene builds them with.
+struct CurrentNeighbours {
+    Neighbours table = absent_neighbours();
+    const NeighbourFactories* factories = nullptr;
+};
+CurrentNeighbours& current() { return current_run().part<CurrentNeighbours>(); }
 }  // namespace
+
+const Neighbours& absent_neighbours() { return current_run().part<AbsentNeighbours>().table; }
+
+Neighbours& neighbours() { return current().table; }
 
 const NeighbourFactories& neighbour_factories() {
     static const NeighbourFactories absent;
-    return g_factories ? *g_factories : absent;
+    const NeighbourFactories* set = current().factories;
+    return set ? *set : absent;
 }
 
-void set_neighbour_factories(const NeighbourFactories* factories) { g_factories = factories; }
+void set_neighbour_factories(const NeighbourFactories* factories) { current().factories = factories; }

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/input_devices.h"
 #include "app/main_loop.h"
+#include "app/run.h"
 #include "app/settings_file.h"
 #include "app/effects.h"
 #include "app/scene_proxy.h"
@@ -15,10 +16,13 @@
 #include "app/world_air.h"
 
 namespace {
-Scene* g_active_scene = nullptr;
+struct ActiveScene {
+    Scene* scene = nullptr;
+};
+Scene*& active() { return current_run().part<ActiveScene>().scene; }
 }  // namespace
 
-Scene* active_scene() { return g_active_scene; }
+Scene* active_scene() { return active(); }
 
 Scene::Scene() : Scene(app(), neighbour_factories()) {}
 
@@ -32,7 +36,7 @@ Scene::Scene(App& application, const NeighbourFactories& factories) : app_(appli
     (void)scene_proxy();
     (void)shared_resources();
     build_neighbours(factories);
-    g_active_scene = this;
+    active() = this;
 }
 
 void Scene::build_neighbours(const NeighbourFactories& f) {
@@ -89,7 +93,7 @@ Scene::~Scene() {
         animals[i] = nullptr;
     }
     current_vehicle = nullptr;
-    if (g_active_scene == this) g_active_scene = nullptr;
+    if (active() == this) active() = nullptr;
     withdraw_neighbours();
     delete net;
     delete music;
@@ -107,10 +111,7 @@ void Scene::show_status(const char* text) {
     app_.log.printf("%s", text);
 }
 
-Scene& scene() {
-    static Scene instance;
-    return instance;
-}
+Scene& scene() { return current_run().part<Scene>(); }
 
 bool scene_startup() { return scene().scene_startup(); }
 void scene_frame_move() { scene().scene_frame_move(); }

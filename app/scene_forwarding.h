@@ -81,8 +81,9 @@ void scene_proxy_stop_scene_sound(int sound);
 /// Volume of scene sound 0..kSceneSoundOneShot, hundredths of a dB (-10000..0).
 void scene_proxy_set_scene_sound_volume(int sound, int32_t volume);
 /// Replaces the one-shot buffer with a ".wav" file (content path), sets the
-/// "[volume_sounds]" volume and plays it once. False when the sound system
-/// is not ready or the file does not load.
+/// "[volume_sounds]" volume and plays it once; a null path only stops and
+/// releases the one playing. False when the sound system is not ready or the
+/// file does not load.
 [[nodiscard]] bool scene_proxy_play_sound_file(const char* path);
 /// The frame's position (metres) and velocity (m/s) relative to the camera
 /// in the camera's axes, for 3D sound; the velocity is shortened to at most

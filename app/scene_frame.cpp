@@ -6,10 +6,19 @@
 #include <cstring>
 #include <new>
 
+#include "app/run.h"
 #include "platform/random.h"
 
-float hit_margin = 0.0f;
-Vec3 hit_normal;
+namespace {
+// The last hit test's margin and the face it found.
+struct HitQuery {
+    float margin = 0.0f;
+    Vec3 normal;
+};
+}  // namespace
+
+float& hit_margin() { return current_run().part<HitQuery>().margin; }
+Vec3& hit_normal() { return current_run().part<HitQuery>().normal; }
 
 namespace {
 // A random value in -0.5..0.5 from the game's random sequence.

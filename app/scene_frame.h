@@ -22,10 +22,10 @@ inline constexpr int kSceneFrameNameSize = 128;
 
 /// Widens the point and frame hit tests, metres; 0 at start. A caller sets it,
 /// runs its query and resets it; main thread only.
-extern float hit_margin;
+float& hit_margin();
 /// Outward unit normal of the face found by the last ray hit of a box or a
 /// triangle; read right after the query that set it.
-extern Vec3 hit_normal;
+Vec3& hit_normal();
 
 /// Base of the scene-graph objects. Frames are created by their class's
 /// factories (owned by their parent) or held as members of other objects

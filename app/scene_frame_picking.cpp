@@ -16,7 +16,7 @@ bool line_near(const Vec3& c, const Vec3& o, const Vec3& d, float r) {
 
 bool SceneFrame::scene_frame_hit_point(float x, float y, float z, SceneFrame*& hit) {
     if (!enabled || !collidable) return false;
-    const float m = hit_margin + radius;
+    const float m = hit_margin() + radius;
     if (!(std::fabs(x - world._41) < m)) return false;
     if (!(std::fabs(z - world._43) < m)) return false;
     if (!(std::fabs(y - world._42) < m)) return false;
@@ -27,7 +27,7 @@ bool SceneFrame::scene_frame_hit_point(float x, float y, float z, SceneFrame*& h
 
 bool SceneFrame::scene_frame_hit_frame(SceneFrame* other, SceneFrame*& hit) {
     if (!other || !enabled || !collidable) return false;
-    const float m = hit_margin + radius;
+    const float m = hit_margin() + radius;
     if (!(std::fabs(other->world._41 - world._41) < m)) return false;
     if (!(std::fabs(other->world._43 - world._43) < m)) return false;
     if (!(std::fabs(other->world._42 - world._42) < m)) return false;
@@ -64,7 +64,7 @@ bool SceneFrame::scene_frame_hit_ray_box(const Vec3& dir, const Vec3& origin, Sc
         const Vec3& c = corners[t[2]];
         float v = 0;
         if (ray_triangle_hit(origin, dir, a, b, c, v) && v < 0) {
-            hit_normal = vec3_normalize(vec3_cross(b - a, c - a));
+            hit_normal() = vec3_normalize(vec3_cross(b - a, c - a));
             hit = this;
             value = v;
             return true;

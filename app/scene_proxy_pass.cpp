@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "app/neighbours.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "app/shadow_marks.h"
@@ -15,8 +16,11 @@ uint32_t argb(int r, int g, int b) {
 
 // The rectangle the planar shadows marked since the last darkening (left, top, right,
 // bottom in pixels); empty while left > right. Drawing runs on the render thread alone.
-float g_shadow_marks[4] = {1, 1, 0, 0};
-bool marks_empty() { return g_shadow_marks[0] > g_shadow_marks[2]; }
+struct ShadowMarks {
+    float rect[4] = {1, 1, 0, 0};
+};
+float (&shadow_marks())[4] { return current_run().part<ShadowMarks>().rect; }
+bool marks_empty() { return shadow_marks()[0] > shadow_marks()[2]; }
 }  // namespace
 
 void scene_proxy_set_render_pass(App& a, SceneProxy& p, Sky& sky, bool light_on, bool has_vehicle,
@@ -67,15 +71,15 @@ void scene_proxy_set_render_pass(App& a, SceneProxy& p, Sky& sky, bool light_on,
 
 void scene_proxy_mark_shadow(float left, float top, float right, float bottom) {
     if (marks_empty()) {
-        g_shadow_marks[0] = left, g_shadow_marks[1] = top, g_shadow_marks[2] = right, g_shadow_marks[3] = bottom;
+        shadow_marks()[0] = left, shadow_marks()[1] = top, shadow_marks()[2] = right, shadow_marks()[3] = bottom;
         return;
     }
-    g_shadow_marks[0] = std::fmin(g_shadow_marks[0], left), g_shadow_marks[1] = std::fmin(g_shadow_marks[1], top);
-    g_shadow_marks[2] = std::fmax(g_shadow_marks[2], right), g_shadow_marks[3] = std::fmax(g_shadow_marks[3], bottom);
+    shadow_marks()[0] = std::fmin(shadow_marks()[0], left), shadow_marks()[1] = std::fmin(shadow_marks()[1], top);
+    shadow_marks()[2] = std::fmax(shadow_marks()[2], right), shadow_marks()[3] = std::fmax(shadow_marks()[3], bottom);
 }
 
 void scene_proxy_draw_stencil_shadow(RenderDevice* d) {
-    float* marks = g_shadow_marks;
+    float* marks = shadow_marks();
     // Only the marked pixels change, so the quad covers the rectangle holding them, not the
     // whole screen; with none marked nothing is drawn.
     const float left = std::floor(marks[0]), top = std::floor(marks[1]);

@@ -1,5 +1,6 @@
 // Creation and release of the hub's shared device resources, and the device
 // reset around them.
+#include "app/run.h"
 #include "app/scene_proxy_resources.h"
 #include "app/scene_proxy_pictures.h"
 
@@ -14,10 +15,7 @@
 #include "platform/random.h"
 #include "platform/resources.h"
 
-SharedDeviceResources& shared_resources() {
-    static SharedDeviceResources resources;
-    return resources;
-}
+SharedDeviceResources& shared_resources() { return current_run().part<SharedDeviceResources>(); }
 
 namespace {
 
@@ -81,7 +79,7 @@ void fill_buffet_vectors(SceneProxy& proxy) {
 void scene_proxy_create_device_textures(RenderDevice* device) {
     if (!device) return;
     SharedDeviceResources& r = shared_resources();
-    const App& a = app();
+    App& a = app();
     if (!create_filled_texture(device, r.white_texture, kFilledTextureSize, kFilledTextureSize, true, 0xFFFFFFFF))
         r.white_texture = {};
     if (!create_filled_texture(device, r.yellow_texture, kFilledTextureSize, kFilledTextureSize, true, 0xFFFFFF00))
@@ -94,13 +92,12 @@ void scene_proxy_create_device_textures(RenderDevice* device) {
             device->create_texture(kHudTextureWidth, kHudTextureHeight, 1, 0, fmt_r5g6b5, pool_managed, r.hud_texture),
             "creating the HUD texture"))
         r.hud_texture = {};
-    // Plain loads (kind 0) that stay out of the shared cache.
-    static TextureCache uncached;
+    // Plain loads (kind 0) that stay out of the shared cache: the cache only loads them.
     const TextureLoadFlags flags{a.use_mipmaps != 0, a.keep_texture_format != 0};
     for (int i = 0; i < kWaveTextureCount; ++i) {
         char path[64];
         wave_path(i, path);
-        if (!uncached.load_cached_texture(device, flags, path, r.wave_textures[i], kTextureKindPlain, false))
+        if (!a.texture_cache.load_cached_texture(device, flags, path, r.wave_textures[i], kTextureKindPlain, false))
             missing(path, r.wave_textures[i]);
     }
     scene_proxy_restore_targets(device);

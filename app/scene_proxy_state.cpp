@@ -1,3 +1,4 @@
+#include "app/run.h"
 #include "app/scene_proxy.h"
 
 #include <cmath>
@@ -27,7 +28,4 @@ void SceneProxy::scene_proxy_set_wind(float speed, float direction) {
     wind_z = speed * std::cos(direction);
 }
 
-SceneProxy& scene_proxy() {
-    static SceneProxy proxy;
-    return proxy;
-}
+SceneProxy& scene_proxy() { return current_run().part<SceneProxy>(); }

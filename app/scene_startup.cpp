@@ -1,6 +1,7 @@
 // Start-up: from a bare window to the title screen.
 #include "app/app.h"
 #include "app/input_devices.h"
+#include "app/run.h"
 #include "app/scene.h"
 #include "app/scene_proxy_resources.h"
 #include "app/scene_services.h"
@@ -54,8 +55,11 @@ void build_part(Scene& s, int part) {
 }
 
 // The scene whose parts wait, and the next of them. One scene starts at a time.
-const Scene* g_waiting_scene = nullptr;
-int g_next_part = kStartupParts;
+struct WaitingParts {
+    const Scene* scene = nullptr;
+    int next_part = kStartupParts;
+};
+WaitingParts& waiting() { return current_run().part<WaitingParts>(); }
 
 // The start-up; with `defer` the parts above wait for the title screen.
 bool start_scene(Scene& s, bool defer) {
@@ -73,7 +77,7 @@ bool start_scene(Scene& s, bool defer) {
     LoadingScreen& loading = *neighbours().loading_screen;
     loading.loading_begin();
 
-    g_waiting_scene = nullptr;
+    waiting().scene = nullptr;
     s.show_status(kStatusInitializingDevice);
     if (!a.create_device()) {
         // The loading screen stays and nothing else runs: the sound opened meanwhile closes again.
@@ -102,8 +106,8 @@ bool start_scene(Scene& s, bool defer) {
     s.show_status(kStatusCreatingScene);
     s.read_settings();
     if (defer) {
-        g_waiting_scene = &s;
-        g_next_part = kPartTextures;
+        waiting().scene = &s;
+        waiting().next_part = kPartTextures;
         end_prefetch.keep = true;
     } else {
         for (int part = kPartSky; part < kStartupParts; ++part) build_part(s, part);
@@ -130,8 +134,8 @@ bool scene_startup_to_title(Scene& scene) { return start_scene(scene, true); }
 
 bool scene_startup_step(Scene& scene) {
     if (!scene_startup_waiting(scene)) return false;
-    build_part(scene, g_next_part++);
-    if (g_next_part >= kStartupParts) g_waiting_scene = nullptr;
+    build_part(scene, waiting().next_part++);
+    if (waiting().next_part >= kStartupParts) waiting().scene = nullptr;
     return true;
 }
 
@@ -140,10 +144,10 @@ void scene_finish_startup(Scene& scene) {
     }
 }
 
-bool scene_startup_waiting(const Scene& scene) { return g_waiting_scene == &scene && g_next_part < kStartupParts; }
+bool scene_startup_waiting(const Scene& scene) { return waiting().scene == &scene && waiting().next_part < kStartupParts; }
 
 void scene_startup_abandon(const Scene& scene) {
-    if (g_waiting_scene != &scene) return;
-    if (g_next_part <= kPartTextures) end_image_prefetch();
-    g_waiting_scene = nullptr;
+    if (waiting().scene != &scene) return;
+    if (waiting().next_part <= kPartTextures) end_image_prefetch();
+    waiting().scene = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "app/input_devices.h"
 #include "app/neighbours.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "app/settings_file_local.h"
 #include "app/sound_system.h"
@@ -251,12 +252,16 @@ bool write_settings_file(const char* path, const SettingsTargets& t) {
     return true;
 }
 
-SettingsExtras& settings_extras() {
-    static SettingsExtras extras;
-    static const bool named = get_user_name(extras.pilot_name, sizeof extras.pilot_name);
-    (void)named;
-    return extras;
-}
+namespace {
+// The settings the run keeps outside the objects they set; the pilot is
+// the user until the settings file names one.
+struct NamedSettingsExtras {
+    NamedSettingsExtras() { (void)get_user_name(extras.pilot_name, sizeof extras.pilot_name); }
+    SettingsExtras extras;
+};
+}  // namespace
+
+SettingsExtras& settings_extras() { return current_run().part<NamedSettingsExtras>().extras; }
 
 SettingsTargets program_settings_targets(float* normal_fov, float* fov) {
     SettingsTargets t;

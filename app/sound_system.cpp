@@ -2,6 +2,7 @@
 #include "app/sound_system.h"
 
 #include "app/app.h"
+#include "app/run.h"
 
 SoundSystem::~SoundSystem() { release_sound(); }
 
@@ -84,7 +85,4 @@ void SoundSystem::commit_sound_3d() {
     if (sound_ready) device_.commit_deferred();
 }
 
-SoundSystem& sound_system() {
-    static SoundSystem instance;
-    return instance;
-}
+SoundSystem& sound_system() { return current_run().part<SoundSystem>(); }

@@ -1,4 +1,5 @@
 // The speech object over the platform's speech engine.
+#include "app/run.h"
 #include "app/speech_voice.h"
 
 SpeechVoice::~SpeechVoice() { release_speech(); }
@@ -38,7 +39,4 @@ void SpeechVoice::stop_speaking() {
     if (speech_available) engine_.stop();
 }
 
-SpeechVoice& speech_voice() {
-    static SpeechVoice instance;
-    return instance;
-}
+SpeechVoice& speech_voice() { return current_run().part<SpeechVoice>(); }

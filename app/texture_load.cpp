@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/run.h"
 
 namespace {
 
@@ -158,15 +159,15 @@ private:
     uint64_t budget_ = kPictureBudget;
 };
 
-PictureHold g_pictures;
+PictureHold& pictures() { return current_run().part<PictureHold>(); }
 
 }  // namespace
 
-void set_picture_budget(uint64_t bytes) { g_pictures.set_budget(bytes); }
+void set_picture_budget(uint64_t bytes) { pictures().set_budget(bytes); }
 
-bool picture_room(uint64_t bytes, const char* name) { return g_pictures.room(bytes, name); }
+bool picture_room(uint64_t bytes, const char* name) { return pictures().room(bytes, name); }
 
-void forget_held_pictures() { g_pictures.forget(); }
+void forget_held_pictures() { pictures().forget(); }
 
 bool create_texture_from_image(RenderDevice* device, const Image& source, TextureHandle& out, const char* name) {
     out = {};
@@ -176,9 +177,9 @@ bool create_texture_from_image(RenderDevice* device, const Image& source, Textur
     if (!fit_to_device(device->caps(), source, fitted, changed)) return false;
     const Image& image = changed ? fitted : source;
     const uint64_t bytes = image_total_size(image);
-    if (!g_pictures.admit(*device, name, bytes)) return false;
+    if (!pictures().admit(*device, name, bytes)) return false;
     const bool made = upload_image(device, image, out);
-    g_pictures.keep(*device, out, bytes);
+    pictures().keep(*device, out, bytes);
     return made;
 }
 

@@ -10,12 +10,17 @@
 
 #include "app/app.h"
 #include "app/neighbours.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "platform/files.h"
 
 namespace {
 
-VehicleTypeEntry g_types[kVehicleTypeSlots];
+// The run's index of the vehicle folders.
+struct VehicleTypeIndex {
+    VehicleTypeEntry types[kVehicleTypeSlots];
+};
+VehicleTypeEntry (&types())[kVehicleTypeSlots] { return current_run().part<VehicleTypeIndex>().types; }
 
 // Tested in this order: the first word found in the line decides, so the
 // longer words come before the words they contain.
@@ -66,14 +71,14 @@ void apply_side_list(const char* path, uint8_t side) {
         strip_line_end(line);
         if (!line[0]) continue;
         for (int i = 0; i < scene_proxy().vehicle_type_count; ++i)
-            if (strcasecmp(g_types[i].name, line) == 0) g_types[i].side = side;
+            if (strcasecmp(types()[i].name, line) == 0) types()[i].side = side;
     }
     std::fclose(f);
 }
 
 }  // namespace
 
-VehicleTypeEntry* vehicle_types() { return g_types; }
+VehicleTypeEntry* vehicle_types() { return types(); }
 
 int vehicle_type_code(const char* line, int keep) {
     if (!line || !std::strstr(line, "[type]")) return keep;
@@ -89,7 +94,7 @@ void index_vehicle_folders() {
 
     int32_t& count = scene_proxy().vehicle_type_count;
     count = 0;
-    for (VehicleTypeEntry& e : g_types) e = VehicleTypeEntry{};
+    for (VehicleTypeEntry& e : types()) e = VehicleTypeEntry{};
     std::vector<FolderEntry> entries;
     (void)list_folder("vehicles\\*", entries);
     for (const FolderEntry& e : entries) {
@@ -113,7 +118,7 @@ void index_vehicle_folders() {
         char line[kLinePiece];
         while (std::fgets(line, sizeof line, f)) code = vehicle_type_code(line, code);
         std::fclose(f);
-        VehicleTypeEntry& entry = g_types[count++];
+        VehicleTypeEntry& entry = types()[count++];
         std::snprintf(entry.name, sizeof entry.name, "%s", e.name.c_str());
         entry.type = uint8_t(code);
     }
@@ -124,6 +129,6 @@ void index_vehicle_folders() {
 const VehicleTypeEntry* find_vehicle_type(const char* name) {
     if (!name) return nullptr;
     for (int i = 0; i < scene_proxy().vehicle_type_count && i < kVehicleTypeSlots; ++i)
-        if (strcasecmp(g_types[i].name, name) == 0) return &g_types[i];
+        if (strcasecmp(types()[i].name, name) == 0) return &types()[i];
     return nullptr;
 }

@@ -3,6 +3,7 @@
 
 #include "app/camera.h"
 #include "app/app.h"
+#include "app/run.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "platform/clock.h"
@@ -10,12 +11,15 @@
 
 namespace {
 // One mouse: the last press and whether it came soon after the one before.
-uint32_t g_last_press = 0;
-bool g_have_press = false;
-bool g_double_click = false;
+struct MousePresses {
+    uint32_t last_press = 0;
+    bool have_press = false;
+    bool double_click = false;
+};
+MousePresses& presses() { return current_run().part<MousePresses>(); }
 }  // namespace
 
-bool view_control_double_click() { return g_double_click; }
+bool view_control_double_click() { return presses().double_click; }
 
 ViewControl::ViewControl() {
     SceneProxy& hub = scene_proxy();
@@ -72,9 +76,9 @@ void ViewControl::view_control_on_message(const Window* window, const WindowMess
         case msg_lbuttondown:
         case msg_rbuttondown: {
             const uint32_t now = tick_count();
-            g_double_click = g_have_press && now - g_last_press <= kDoubleClickMs;
-            g_last_press = now;
-            g_have_press = true;
+            presses().double_click = presses().have_press && now - presses().last_press <= kDoubleClickMs;
+            presses().last_press = now;
+            presses().have_press = true;
             drag_dx = drag_dy = 0;
             press_x = cursor_x;
             press_y = cursor_y;

@@ -19,7 +19,6 @@ inline constexpr int kPanelWordSize = 120;
 /// Bytes of the picked-knob text, with the terminator.
 inline constexpr int kPickedTextSize = 40;
 /// Bytes of a plug-in instrument's name, with the terminator.
-inline constexpr int kPluginNameSize = 40;
 /// Largest file the readers take, bytes (far above any real panel).
 inline constexpr size_t kPanelFileLimit = 1u << 20;
 
@@ -205,9 +204,6 @@ private:
     void close_display_windows();
 };
 
-/// The panel owning the plug-in window being built, and its instrument's name.
-extern CockpitPanel* plugin_panel;
-extern char plugin_name[kPluginNameSize];
 
 /// Reads instrument.cfg of a folder path; false (logged) when it cannot be read.
 bool read_instrument_cfg(Instrument& instrument, const char* folder_path);

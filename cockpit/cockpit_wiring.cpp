@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/neighbours.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "app/scene_view.h"
@@ -105,21 +106,21 @@ struct PlayerPictures {
     TextureHandle own, other;
     bool read = false;
 };
-PlayerPictures g_players;
+PlayerPictures& players() { return current_run().part<PlayerPictures>(); }
 
 TextureHandle player_picture(bool local) {
     RenderDevice* d = app().device.get();
     if (!d) return {};
-    if (g_players.device != d) {
-        g_players = PlayerPictures{};
-        g_players.device = d;
+    if (players().device != d) {
+        players() = PlayerPictures{};
+        players().device = d;
     }
-    if (!g_players.read) {
-        g_players.read = true;
-        if (!load_texture(d, "network\\me.jpg", g_players.own)) g_players.own = {};
-        if (!load_texture(d, "network\\user.jpg", g_players.other)) g_players.other = {};
+    if (!players().read) {
+        players().read = true;
+        if (!load_texture(d, "network\\me.jpg", players().own)) players().own = {};
+        if (!load_texture(d, "network\\user.jpg", players().other)) players().other = {};
     }
-    return local && g_players.own ? g_players.own : g_players.other;
+    return local && players().own ? players().own : players().other;
 }
 
 }  // namespace

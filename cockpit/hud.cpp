@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/run.h"
 #include "cockpit/hud_local.h"
 #include "platform/canvas.h"
 #include "platform/math3d.h"
@@ -176,8 +177,15 @@ void hud_engine_line(const VehicleReadout& v, char* out, size_t size) {
 
 void hud_draw(Canvas* c, const HudInput& in) {
     if (!c) return;
-    static GlyphFace* font = glyph_face_open(nullptr, 18, kGlyphBold);
-    canvas_select_font(c, font);
+    // Opened once a run.
+    struct HudFont {
+        HudFont() = default;
+        HudFont(const HudFont&) = delete;
+        HudFont& operator=(const HudFont&) = delete;
+        ~HudFont() { glyph_face_close(face); }
+        GlyphFace* face = glyph_face_open(nullptr, 18, kGlyphBold);
+    };
+    canvas_select_font(c, current_run().part<HudFont>().face);
     CanvasPen pen;
     pen.width = 2;
     pen.color = 0x000000;

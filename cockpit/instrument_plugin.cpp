@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/run.h"
 #include "app/scene_proxy_resources.h"
 #include "cockpit/cockpit_local.h"
 #include "cockpit/instrument_plugin_local.h"
@@ -27,11 +28,22 @@ Canvas* canvas_of(InstrumentCanvas* c) { return c ? static_cast<Canvas*>(c->host
 constexpr int kCoordinateLimit = 1 << 20;
 int coord(int v) { return v < -kCoordinateLimit ? -kCoordinateLimit : v > kCoordinateLimit ? kCoordinateLimit : v; }
 
-// Fonts by height and weight, opened once and kept for the program's life
-// (a plug-in may select one every repaint).
+// Fonts by height and weight, opened once and kept for the run (a plug-in
+// may select one every repaint).
 constexpr int kFontMin = 6, kFontMax = 128;
+struct PluginFonts {
+    PluginFonts() = default;
+    PluginFonts(const PluginFonts&) = delete;
+    PluginFonts& operator=(const PluginFonts&) = delete;
+    ~PluginFonts() {
+        for (auto& sizes : faces)
+            for (GlyphFace* f : sizes)
+                if (f) glyph_face_close(f);
+    }
+    GlyphFace* faces[kFontMax + 1][2] = {};
+};
 const GlyphFace* font_for(int pixel_height, bool bold) {
-    static GlyphFace* faces[kFontMax + 1][2] = {};
+    GlyphFace* (&faces)[kFontMax + 1][2] = current_run().part<PluginFonts>().faces;
     const int h = pixel_height < kFontMin ? kFontMin : pixel_height > kFontMax ? kFontMax : pixel_height;
     GlyphFace*& f = faces[h][bold ? 1 : 0];
     if (!f) f = glyph_face_open(nullptr, h, bold ? kGlyphBold : 0);
@@ -113,8 +125,8 @@ Fn export_of(DynLibHandle lib, const char* name) {
 
 CockpitInstrumentPlugin::~CockpitInstrumentPlugin() { instrument_plugin_unload(); }
 
-bool CockpitInstrumentPlugin::instrument_plugin_load() {
-    return instrument_plugin_load_named(plugin_panel ? &plugin_panel->feeds : nullptr, plugin_name);
+bool CockpitInstrumentPlugin::instrument_plugin_load(const InstrumentPluginSource& source) {
+    return instrument_plugin_load_named(source.feeds, source.name);
 }
 
 bool CockpitInstrumentPlugin::instrument_plugin_load_named(const PanelFeeds* feeds, const char* name) {

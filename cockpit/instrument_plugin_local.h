@@ -19,7 +19,7 @@ public:
     CockpitInstrumentPlugin& operator=(const CockpitInstrumentPlugin&) = delete;
 
     // See: InstrumentPlugin
-    bool instrument_plugin_load() override;
+    bool instrument_plugin_load(const InstrumentPluginSource& source) override;
     void instrument_plugin_update() override;
     void instrument_plugin_pick(float x, float y) override;
     void instrument_plugin_move(float x, float y) override;

@@ -27,66 +27,36 @@ struct Rules {
 // Flutter of the telltale string: 0.03 x (1 - 2 r / 32767) radians.
 float string_noise() { return 0.03f * (1.0f - 2.0f * static_cast<float>(msvc_rand()) / 32767.0f); }
 
-void update_needle(Instrument& in, const Rules& f, int i) {
+// The flight dials: airspeed, altitude, climb, the compasses, horizon, turn
+// and slip, load, ball, yoke, rudder, the telltale string and the stall lamp.
+bool flight_needle(Instrument& in, const Rules& f, int i) {
     Needle& n = in.needles[i];
-    const SceneProxy& hub = scene_proxy();
     switch (in.type) {
-        case kTypeRpm: case kTypeRpm1: case kTypeRpm2: {
-            const int rpm = in.type == kTypeRpm ? kFeedEngineRpm : in.type == kTypeRpm1 ? kFeedEngine1Rpm : kFeedEngine2Rpm;
-            const int throttle = in.type == kTypeRpm ? kFeedThrottle : in.type == kTypeRpm1 ? kFeedThrottle1 : kFeedThrottle2;
-            if (i == 0) needle_roll(n, needle_map(n, needle_clamp(n, f.num(rpm))));
-            if (i == 1) needle_lamp(n, f.num(throttle) < 0.5f);
-            break;
-        }
-        case kTypeRpmDual:
-            needle_roll(n, needle_map(n, needle_clamp(n, f.num(i % 2 == 0 ? kFeedEngine1Rpm : kFeedEngine2Rpm))));
-            break;
-        case kTypeSpeed: needle_roll(n, needle_map(n, needle_clamp(n, f.num(kFeedAirspeed)))); break;
-        case kTypeFuel: needle_roll(n, needle_map(n, needle_clamp(n, f.num(kFeedFuelFraction)))); break;
-        case kTypeAlt: needle_roll(n, needle_map(n, needle_free(n, f.num(kFeedAltitude)))); break;
-        case kTypeVsi: needle_roll(n, needle_map(n, needle_clamp(n, f.num(kFeedVerticalSpeed)))); break;
+        case kTypeSpeed: needle_roll(n, needle_map(n, needle_clamp(n, f.num(kFeedAirspeed)))); return true;
+        case kTypeAlt: needle_roll(n, needle_map(n, needle_free(n, f.num(kFeedAltitude)))); return true;
+        case kTypeVsi: needle_roll(n, needle_map(n, needle_clamp(n, f.num(kFeedVerticalSpeed)))); return true;
         case kTypeHcomp:
             if (i == 0) needle_roll(n, needle_map(n, needle_free(n, f.num(kFeedHeading))));
             if (i == 1) {
                 const float v = f.integer(kFeedWaypoint) != 0 ? f.num(kFeedHeading) - f.num(kFeedWaypointHeading) : 0;
                 needle_roll(n, needle_map(n, needle_free(n, v)));
             }
-            break;
-        case kTypeComp: needle_yaw(n, needle_map(n, needle_free(n, f.num(kFeedHeading)))); break;
-        case kTypeClock: {
-            const float t = std::isfinite(hub.time_of_day) ? hub.time_of_day : 0;
-            needle_roll(n, needle_map(n, needle_free(n, t)));
-            break;
-        }
+            return true;
+        case kTypeComp: needle_yaw(n, needle_map(n, needle_free(n, f.num(kFeedHeading)))); return true;
         case kTypeHoriz:
             if (i == 0) needle_roll(n, needle_map(n, needle_free(n, f.num(kFeedBank))));
             if (i == 1) needle_slide(in, n, 1, needle_limit(n, needle_map(n, needle_free(n, -f.num(kFeedPitch)))));
-            break;
+            return true;
         case kTypeTurn:
             if (i == 0) needle_roll(n, needle_map(n, needle_clamp(n, f.num(kFeedTurnRate))));
             if (i == 1) needle_slide(in, n, 0, needle_map(n, needle_clamp(n, f.num(kFeedSideslip))));
-            break;
-        case kTypeAccel: needle_roll(n, needle_map(n, needle_clamp(n, f.num(kFeedLoadFactor)))); break;
-        case kTypeBall: needle_ball(n, f.num(kFeedBank), f.num(kFeedPitch)); break;
+            return true;
+        case kTypeAccel: needle_roll(n, needle_map(n, needle_clamp(n, f.num(kFeedLoadFactor)))); return true;
+        case kTypeBall: needle_ball(n, f.num(kFeedBank), f.num(kFeedPitch)); return true;
         case kTypeRudder:
             n.value = needle_clamp(n, 0.9f * n.value + 0.1f * f.num(kFeedRollInput));
             needle_roll(n, needle_map(n, n.value));
-            break;
-        case kTypeRotor: needle_roll(n, needle_map(n, needle_clamp(n, f.num(kFeedRotorSpeed)))); break;
-        case kTypeTorq: needle_roll(n, needle_map(n, needle_clamp(n, f.num(kFeedRotorTorque)))); break;
-        case kTypeFlaps:
-            if (i == 0) needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedFlapsPosition))));
-            if (i == 1) needle_slide(in, n, 1, needle_map(n, needle_clamp(n, f.num(kFeedFlapsPosition))));
-            break;
-        case kTypeBrakes: needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedSpoilersPosition)))); break;
-        case kTypeTrim:
-            if (i == 0) needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedTrimInput))));
-            if (i == 1) needle_slide(in, n, 1, needle_map(n, needle_clamp(n, f.num(kFeedTrimInput))));
-            break;
-        case kTypeGear:
-            if (i == 0) needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedGearPosition))));
-            if (i == 1) needle_lamp(n, f.num(kFeedGearPosition) < 0.5f);
-            break;
+            return true;
         case kTypeYoke:
             if (i == 0) {
                 needle_roll(n, needle_map(n, needle_clamp(n, f.num(kFeedRollInput))));
@@ -97,25 +67,36 @@ void update_needle(Instrument& in, const Rules& f, int i) {
                 n.angle = f.num(kFeedPitchInput);
                 n.frame->scene_frame_set_rotation(0, -0.2f * n.angle, 0);
             }
-            break;
+            return true;
         case kTypeString:
             n.frame->scene_frame_set_rotation(f.num(kFeedSideslip) + string_noise() + n.value_min,
                                               f.num(kFeedAngleOfAttack) + string_noise() + n.angle_min, 0);
-            break;
-        case kTypeCarGear: {
-            const float v = f.flag(kFeedParkingBrake) ? 1.0f : f.flag(kFeedReverse) ? 0.0f : -1.0f;
-            needle_pitch(n, needle_map(n, needle_clamp(n, v)));
-            break;
+            return true;
+        case kTypeStall: needle_lamp(n, f.flag(kFeedStallWarning)); return true;
+        default:
+            return false;
+    }
+}
+
+// The engine dials and levers: speeds, fuel, rotor and torque, manifold
+// pressure, throttles, propeller pitch and mixture.
+bool engine_needle(Instrument& in, const Rules& f, int i) {
+    Needle& n = in.needles[i];
+    const SceneProxy& hub = scene_proxy();
+    switch (in.type) {
+        case kTypeRpm: case kTypeRpm1: case kTypeRpm2: {
+            const int rpm = in.type == kTypeRpm ? kFeedEngineRpm : in.type == kTypeRpm1 ? kFeedEngine1Rpm : kFeedEngine2Rpm;
+            const int throttle = in.type == kTypeRpm ? kFeedThrottle : in.type == kTypeRpm1 ? kFeedThrottle1 : kFeedThrottle2;
+            if (i == 0) needle_roll(n, needle_map(n, needle_clamp(n, f.num(rpm))));
+            if (i == 1) needle_lamp(n, f.num(throttle) < 0.5f);
+            return true;
         }
-        case kTypeCarBrakes: needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedBrakeInput)))); break;
-        case kTypePthrot: needle_slide(in, n, 2, needle_map(n, needle_clamp(n, f.num(kFeedThrottle)))); break;
-        case kTypeThrot: needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedThrottle)))); break;
-        case kTypeThrot1: needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedThrottle1)))); break;
-        case kTypeThrot2: needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedThrottle2)))); break;
-        case kTypePpitch: needle_slide(in, n, 2, needle_map(n, needle_clamp(n, f.num(kFeedPropPitch)))); break;
-        case kTypePitch: needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedPropPitch)))); break;
-        case kTypePmixt: needle_slide(in, n, 2, needle_map(n, needle_clamp(n, f.num(kFeedMixture)))); break;
-        case kTypeMixt: needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedMixture)))); break;
+        case kTypeRpmDual:
+            needle_roll(n, needle_map(n, needle_clamp(n, f.num(i % 2 == 0 ? kFeedEngine1Rpm : kFeedEngine2Rpm))));
+            return true;
+        case kTypeFuel: needle_roll(n, needle_map(n, needle_clamp(n, f.num(kFeedFuelFraction)))); return true;
+        case kTypeRotor: needle_roll(n, needle_map(n, needle_clamp(n, f.num(kFeedRotorSpeed)))); return true;
+        case kTypeTorq: needle_roll(n, needle_map(n, needle_clamp(n, f.num(kFeedRotorTorque)))); return true;
         case kTypeManpr: {
             // The manifold pressure lags the throttle at one per second and decays without the engine.
             const float dt = std::isfinite(hub.frame_time) ? hub.frame_time : 0;
@@ -123,20 +104,65 @@ void update_needle(Instrument& in, const Rules& f, int i) {
             else n.value -= n.value * dt;
             n.value = needle_clamp(n, n.value);
             needle_roll(n, needle_map(n, n.value));
-            break;
+            return true;
         }
-        case kTypeDepth: needle_roll(n, needle_map(n, needle_free(n, f.num(kFeedHeightAboveGround)))); break;
-        case kTypeFlow: needle_roll(n, needle_map(n, needle_free(n, f.num(kFeedBallastFlow)))); break;
+        case kTypePthrot: needle_slide(in, n, 2, needle_map(n, needle_clamp(n, f.num(kFeedThrottle)))); return true;
+        case kTypeThrot: needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedThrottle)))); return true;
+        case kTypeThrot1: needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedThrottle1)))); return true;
+        case kTypeThrot2: needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedThrottle2)))); return true;
+        case kTypePpitch: needle_slide(in, n, 2, needle_map(n, needle_clamp(n, f.num(kFeedPropPitch)))); return true;
+        case kTypePitch: needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedPropPitch)))); return true;
+        case kTypePmixt: needle_slide(in, n, 2, needle_map(n, needle_clamp(n, f.num(kFeedMixture)))); return true;
+        case kTypeMixt: needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedMixture)))); return true;
+        default:
+            return false;
+    }
+}
+
+// The control positions: flaps, spoilers, trim and gear, and a car's gear and brake.
+bool controls_needle(Instrument& in, const Rules& f, int i) {
+    Needle& n = in.needles[i];
+    switch (in.type) {
+        case kTypeFlaps:
+            if (i == 0) needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedFlapsPosition))));
+            if (i == 1) needle_slide(in, n, 1, needle_map(n, needle_clamp(n, f.num(kFeedFlapsPosition))));
+            return true;
+        case kTypeBrakes: needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedSpoilersPosition)))); return true;
+        case kTypeTrim:
+            if (i == 0) needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedTrimInput))));
+            if (i == 1) needle_slide(in, n, 1, needle_map(n, needle_clamp(n, f.num(kFeedTrimInput))));
+            return true;
+        case kTypeGear:
+            if (i == 0) needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedGearPosition))));
+            if (i == 1) needle_lamp(n, f.num(kFeedGearPosition) < 0.5f);
+            return true;
+        case kTypeCarGear: {
+            const float v = f.flag(kFeedParkingBrake) ? 1.0f : f.flag(kFeedReverse) ? 0.0f : -1.0f;
+            needle_pitch(n, needle_map(n, needle_clamp(n, v)));
+            return true;
+        }
+        case kTypeCarBrakes: needle_pitch(n, needle_map(n, needle_clamp(n, f.num(kFeedBrakeInput)))); return true;
+        default:
+            return false;
+    }
+}
+
+// Boats and submarines: depth, ballast flow and dives, volume, thrusters,
+// the surface ball, the sails and their winches.
+bool water_needle(Instrument& in, const Rules& f, int i) {
+    Needle& n = in.needles[i];
+    switch (in.type) {
+        case kTypeDepth: needle_roll(n, needle_map(n, needle_free(n, f.num(kFeedHeightAboveGround)))); return true;
+        case kTypeFlow: needle_roll(n, needle_map(n, needle_free(n, f.num(kFeedBallastFlow)))); return true;
         case kTypeDive:
             if (i == 0) needle_pitch(n, needle_map(n, needle_free(n, f.num(kFeedBallastFlow))));
             if (i == 1) needle_lamp(n, f.num(kFeedBallastFlow) < -0.1f);
             if (i == 2) needle_lamp(n, f.num(kFeedBallastFlow) > 0.1f);
-            break;
-        case kTypeBallast: needle_roll(n, needle_map(n, needle_free(n, f.num(kFeedBallast)))); break;
-        case kTypeVolume: needle_roll(n, needle_map(n, needle_free(n, f.num(kFeedVolume)))); break;
-        case kTypeTemp: needle_roll(n, needle_map(n, needle_free(n, f.num(kFeedTemp)))); break;
-        case kTypeThrust1: needle_yaw(n, needle_map(n, needle_clamp(n, f.num(kFeedBowThruster)))); break;
-        case kTypeThrust2: needle_yaw(n, needle_map(n, needle_clamp(n, f.num(kFeedSternThruster)))); break;
+            return true;
+        case kTypeBallast: needle_roll(n, needle_map(n, needle_free(n, f.num(kFeedBallast)))); return true;
+        case kTypeVolume: needle_roll(n, needle_map(n, needle_free(n, f.num(kFeedVolume)))); return true;
+        case kTypeThrust1: needle_yaw(n, needle_map(n, needle_clamp(n, f.num(kFeedBowThruster)))); return true;
+        case kTypeThrust2: needle_yaw(n, needle_map(n, needle_clamp(n, f.num(kFeedSternThruster)))); return true;
         case kTypeSurfaceBall:
             if (i == 1) {
                 const float v = f.integer(kFeedWaypoint) != 0
@@ -146,7 +172,36 @@ void update_needle(Instrument& in, const Rules& f, int i) {
                 n.angle = needle_map(n, v);
                 n.frame->scene_frame_set_rotation(kPi + n.angle, 0, 0);
             }
-            break;
+            return true;
+        case kTypeSailb: case kTypeSails: {
+            const bool main = in.type == kTypeSailb;
+            if (i == 0) needle_roll(n, needle_map(n, needle_free(n, kPi - f.num(main ? kFeedSailbAngle : kFeedSailsAngle))));
+            if (i == 1) needle_roll(n, needle_map(n, needle_free(n, f.num(kFeedWindDirection))));
+            if (i == 2 || i == 3) {
+                const int slot = i == 2 ? (main ? kFeedSailbLoad : kFeedSailsLoad) : (main ? kFeedSailbReef : kFeedSailsReef);
+                n.angle = needle_limit(n, needle_map(n, needle_clamp(n, f.num(slot)))) * in.scale;
+                n.frame->scene_frame_set_position(n.x, n.y + n.angle, n.z);
+            }
+            return true;
+        }
+        case kTypeWinchb: needle_yaw(n, needle_map(n, needle_free(n, f.num(kFeedSailbAngle)))); return true;
+        case kTypeWinchs: needle_yaw(n, needle_map(n, needle_free(n, f.num(kFeedSailsAngle)))); return true;
+        default:
+            return false;
+    }
+}
+
+// The time and the weather: clock, temperature, the hand-held wind meter and the wind dial.
+bool weather_needle(Instrument& in, const Rules& f, int i) {
+    Needle& n = in.needles[i];
+    const SceneProxy& hub = scene_proxy();
+    switch (in.type) {
+        case kTypeClock: {
+            const float t = std::isfinite(hub.time_of_day) ? hub.time_of_day : 0;
+            needle_roll(n, needle_map(n, needle_free(n, t)));
+            return true;
+        }
+        case kTypeTemp: needle_roll(n, needle_map(n, needle_free(n, f.num(kFeedTemp)))); return true;
         case kTypeHand:
             if (i == 0) {
                 const float heading = hub.camera_heading ? *hub.camera_heading : 0;
@@ -166,24 +221,20 @@ void update_needle(Instrument& in, const Rules& f, int i) {
                 n.frame->scene_frame_frame_move();
                 n.value = rate;
             }
-            break;
-        case kTypeSailb: case kTypeSails: {
-            const bool main = in.type == kTypeSailb;
-            if (i == 0) needle_roll(n, needle_map(n, needle_free(n, kPi - f.num(main ? kFeedSailbAngle : kFeedSailsAngle))));
-            if (i == 1) needle_roll(n, needle_map(n, needle_free(n, f.num(kFeedWindDirection))));
-            if (i == 2 || i == 3) {
-                const int slot = i == 2 ? (main ? kFeedSailbLoad : kFeedSailsLoad) : (main ? kFeedSailbReef : kFeedSailsReef);
-                n.angle = needle_limit(n, needle_map(n, needle_clamp(n, f.num(slot)))) * in.scale;
-                n.frame->scene_frame_set_position(n.x, n.y + n.angle, n.z);
-            }
-            break;
-        }
+            return true;
         case kTypeWind:
             if (i == 0) needle_roll(n, needle_map(n, needle_clamp(n, f.num(kFeedWindSpeed))));
             if (i == 1) needle_roll(n, needle_map(n, needle_free(n, f.num(kFeedWindDirection))));
-            break;
-        case kTypeWinchb: needle_yaw(n, needle_map(n, needle_free(n, f.num(kFeedSailbAngle)))); break;
-        case kTypeWinchs: needle_yaw(n, needle_map(n, needle_free(n, f.num(kFeedSailsAngle)))); break;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Switches and lamps of the on-off feeds.
+bool switch_needle(Instrument& in, const Rules& f, int i) {
+    Needle& n = in.needles[i];
+    switch (in.type) {
         case kTypeEngine: case kTypeAutop: case kTypeAutos: case kTypeLights: case kTypePark: case kTypeReverse:
         case kTypeAnchor: case kTypeDock: {
             int slot = kFeedEngineOn;
@@ -199,12 +250,17 @@ void update_needle(Instrument& in, const Rules& f, int i) {
             }
             if (i == 0) needle_switch(in, n, f.flag(slot));
             if (i == 1) needle_lamp(n, f.flag(slot));
-            break;
+            return true;
         }
-        case kTypeStall: needle_lamp(n, f.flag(kFeedStallWarning)); break;
         default:
-            break;
+            return false;
     }
+}
+
+void update_needle(Instrument& in, const Rules& f, int i) {
+    // Each family reads its own feeds; the first that knows the type moves the needle.
+    (void)(flight_needle(in, f, i) || engine_needle(in, f, i) || controls_needle(in, f, i) ||
+           water_needle(in, f, i) || weather_needle(in, f, i) || switch_needle(in, f, i));
 }
 
 }  // namespace

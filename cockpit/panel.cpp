@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "cockpit/cockpit_local.h"
@@ -69,13 +70,7 @@ GuiWindowProc window_proc(int type, bool surface) {
 
 }  // namespace
 
-CockpitPanel* plugin_panel = nullptr;
-char plugin_name[kPluginNameSize] = {};
-
-DisplayWindowProcs& display_window_procs() {
-    static DisplayWindowProcs procs;
-    return procs;
-}
+DisplayWindowProcs& display_window_procs() { return current_run().part<DisplayWindowProcs>(); }
 
 Panel* cockpit_panel_construct() { return new CockpitPanel; }
 
@@ -336,18 +331,19 @@ void CockpitPanel::panel_open_display(int i) {
     display_windows[k] = w;
     display_instrument[k] = i;
     ++display_count;
+    // A plug-in's window takes what it loads at its build, and keeps it.
+    InstrumentPluginSource source;
     if (t == kTypeDll) {
-        plugin_panel = this;
+        source.feeds = &feeds;
         // A name cut short could name another folder: one too long names none.
         const char* name = instruments[i]->name;
         const size_t length = std::strlen(name);
-        if (length < sizeof plugin_name) std::memcpy(plugin_name, name, length + 1);
-        else {
-            plugin_name[0] = '\0';
-            log_printf("Plug-in instrument name too long: %s", name);
-        }
+        if (length < sizeof source.name) std::memcpy(source.name, name, length + 1);
+        else log_printf("Plug-in instrument name too long: %s", name);
+        w->user[kInstrumentSourceSlot].ptr = &source;
     }
     w->gui_set_root_screen(window_proc(t, surface != 0));
+    w->user[kInstrumentSourceSlot].ptr = nullptr;
     if (t != kTypeDll) w->gui_unhighlight_frame();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/neighbours.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "app/vehicle_index.h"
 #include "cockpit/cockpit_local.h"
@@ -42,10 +43,7 @@ bool has_navaid(const Instrument* in) { return in && in->navaid != -1; }
 
 }  // namespace
 
-NavaidReception& navaid_reception() {
-    static NavaidReception reception;
-    return reception;
-}
+NavaidReception& navaid_reception() { return current_run().part<NavaidReception>(); }
 
 void navaid_geometry(Instrument& in) {
     if (in.navaid < 0 || in.navaid >= navaid_count() || !in.frame) {

@@ -75,7 +75,7 @@ void editor_preview(GuiControl* picture, const char* name) {
     RenderDevice* device = app().device.get();
     if (picture->picture && device) device->release(picture->picture);
     picture->picture = TextureHandle{};
-    (void)scene_proxy_play_sound_file("");  // the preview sound stops
+    (void)scene_proxy_play_sound_file(nullptr);  // the preview sound stops
     if (!name || !*name) return;
     if (std::strstr(name, ".x")) {
         (void)render_model_thumbnail(name, picture->picture);

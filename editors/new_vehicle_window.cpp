@@ -121,7 +121,7 @@ void activate(GuiWindow& w, NewVehicleWindow& p) {
 }
 
 void answered(GuiWindow& w, NewVehicleWindow& p) {
-    if (message_box_request != kReplaceQuestion || overlay().message_box_answer != 1 || p.pending.empty()) return;
+    if (message_box_request() != kReplaceQuestion || overlay().message_box_answer != 1 || p.pending.empty()) return;
     const std::string name = p.pending;
     p.pending.clear();
     create(w, p, name);

@@ -65,7 +65,7 @@ void hand_back(GuiWindow& w, const DialogState& ui, int32_t answer, const std::s
     Overlay2D& o = overlay();
     std::snprintf(o.message_box_default_text, sizeof o.message_box_default_text, "%s", file.c_str());
     o.message_box_answer = answer;
-    message_box_request = ui.request.tag;
+    message_box_request() = ui.request.tag;
     w.gui_close();
     if (GuiWindow* files = gui_root().gui_find_window(scenery_files_window_proc)) files->gui_send(kGuiMessageBoxAnswer);
 }

@@ -453,7 +453,8 @@ std::string stand_in_model(const std::string& cfg) {
     const double rotor = metres("rotor_radius"), volume = metres("volume") / (scale * scale);
     const double length = hull > 0 ? hull : std::clamp(span > 0 ? 0.7 * span : 2.4 * rotor, 3.0, 30.0);
     std::vector<StandInBox> boxes = {{0, 0.6, 0, std::max(0.8, hull / 4), 1.0, length}};
-    if (span > 0) boxes.push_back({0, 1.1, 0.1 * length, span, 0.12, area > 0 ? std::clamp(area / span, 0.3, 5.0) : 1.5});
+    // A low wing, under the cockpit's eye: the view ahead stays clear.
+    if (span > 0) boxes.push_back({0, 0.16, 0.1 * length, span, 0.12, area > 0 ? std::clamp(area / span, 0.3, 5.0) : 1.5});
     if (rotor > 0) boxes.push_back({0, 2.2, 0, 2 * rotor, 0.05, 0.3});
     if (volume > 0) {
         const double side = std::cbrt(volume);

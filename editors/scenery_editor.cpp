@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/faces/editor.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
 #include "scene/gui/gui.h"
@@ -63,10 +64,7 @@ private:
     GuiWindow import_answers_;
 };
 
-EditorsSceneryEditor& the_editor() {
-    static EditorsSceneryEditor editor;
-    return editor;
-}
+EditorsSceneryEditor& the_editor() { return current_run().part<EditorsSceneryEditor>(); }
 
 }  // namespace
 

@@ -366,10 +366,12 @@ void answer(const FilesState& ui, int32_t tag) {
 }
 
 // The tip of the button under the pointer, its top level with the button's;
-// none once the pointer is on no button.
+// none once the pointer is on no button, or on another window (which the
+// toolkit's hover then leaves this one's as it was).
 void update_tip(GuiWindow& w, FilesState& ui) {
     if (!editor_run().tool_tips_shown) return;
-    const GuiControl* c = w.gui_hovered_control();
+    const GuiWindow& root = gui_root();
+    const GuiControl* c = root.gui_child_at(root.hovered_child) == &w ? w.gui_hovered_control() : nullptr;
     const char* tip = "";
     for (size_t i = 0; c && i < std::size(kButtons); ++i)
         if (c == ui.buttons[i]) tip = kButtons[i].tip ? kButtons[i].tip : generated_tip(kButtons[i].tag);
@@ -384,7 +386,7 @@ void command(GuiWindow& w, FilesState& ui, int32_t message) {
     switch (message) {
     case kGuiActivate: activate(w, ui); break;
     case kGuiReactivated: enter_design_mode(); break;
-    case kGuiMessageBoxAnswer: answer(ui, message_box_request); break;
+    case kGuiMessageBoxAnswer: answer(ui, message_box_request()); break;
     default: break;
     }
 }

@@ -7,15 +7,13 @@
 #include <cstdlib>
 
 #include "app/file_helpers.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "editors/editors.h"
 #include "editors/editors_local.h"
 #include "scene/gui/gui.h"
 
-SceneryTablesEdit& scenery_tables_edit() {
-    static SceneryTablesEdit edit;
-    return edit;
-}
+SceneryTablesEdit& scenery_tables_edit() { return current_run().part<SceneryTablesEdit>(); }
 
 float editor_entry_number(const GuiControl* entry) {
     if (!entry || !entry->text) return 0;

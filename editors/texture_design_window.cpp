@@ -210,7 +210,7 @@ void command(GuiWindow& w, TextureWindow& ui, int32_t message) {
     case kGuiActivate: activate(w, ui); break;
     case kGuiChildActivated: child_activated(w, ui); break;
     case kGuiChildSliderMoved: slider_moved(ui); break;
-    case kGuiMessageBoxAnswer: answer(ui, message_box_request); break;
+    case kGuiMessageBoxAnswer: answer(ui, message_box_request()); break;
     default: break;
     }
 }

@@ -149,7 +149,7 @@ void command(GuiWindow& w, VegetationWindow& ui, int32_t message) {
     switch (message) {
     case kGuiActivate: activate(w, ui); break;
     case kGuiChildActivated: child_activated(w, ui); break;
-    case kGuiMessageBoxAnswer: answer(ui, message_box_request); break;
+    case kGuiMessageBoxAnswer: answer(ui, message_box_request()); break;
     default: break;
     }
 }

@@ -178,7 +178,7 @@ void activate(GuiWindow& w, ComponentsWindow& p) {
 }
 
 void answered(GuiWindow& w, ComponentsWindow& p) {
-    if (message_box_request != kEditorSaveChangesQuestion) return;
+    if (message_box_request() != kEditorSaveChangesQuestion) return;
     // A save that failed keeps the page, its box saying why.
     std::string line;
     if (overlay().message_box_answer == 1 && has_player_vehicle() && !save(w, p, line)) return;

@@ -158,8 +158,11 @@ void apply(ElementsWindow& p) {
     const std::string line = editor_selected_text(p.settings);
     if (!line.empty()) {
         // The list shows two decimals: a value shown and not typed over (or a word
-        // not chosen anew) keeps all its digits. A jog has set its value already.
-        const bool changed = p.choice->open ? choice_text(p) != p.shown_value : editor_entry_typed(p.entry, p.shown_value);
+        // not chosen anew) keeps all its digits. A jog has set its value already; a
+        // line without a value ("[adjust inertia]") is done whenever applied.
+        const bool changed = line.find("= ") == std::string::npos ? true
+                             : p.choice->open ? choice_text(p) != p.shown_value
+                                              : editor_entry_typed(p.entry, p.shown_value);
         if (!changed) return;
         VehicleEdit edit;
         edit.action = VehicleEditAction::apply_element;
@@ -237,7 +240,7 @@ bool save(GuiWindow& w, ElementsWindow& p) {
 }
 
 void answered(GuiWindow& w, ElementsWindow& p) {
-    if (message_box_request == kEditorSaveChangesQuestion) {
+    if (message_box_request() == kEditorSaveChangesQuestion) {
         // A save that failed keeps the page, its box saying why.
         if (overlay().message_box_answer == 1 && has_player_vehicle() && !save(w, p)) return;
         editor_close_page(w, p.unsaved);
@@ -245,7 +248,7 @@ void answered(GuiWindow& w, ElementsWindow& p) {
     }
     if (!has_player_vehicle() || overlay().message_box_answer != 1) return;
     VehicleEdit edit;
-    switch (message_box_request) {
+    switch (message_box_request()) {
         case kDeleteElement: edit.action = VehicleEditAction::delete_element; break;
         case kDeleteElements: edit.action = VehicleEditAction::delete_elements; break;
         case kLoadElements: edit.action = VehicleEditAction::load_elements; break;

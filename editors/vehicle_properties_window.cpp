@@ -117,14 +117,14 @@ bool save(GuiWindow& w, PropertiesWindow& p) {
 }
 
 void answered(GuiWindow& w, PropertiesWindow& p) {
-    if (message_box_request == kEditorSaveChangesQuestion) {
+    if (message_box_request() == kEditorSaveChangesQuestion) {
         // A save that failed keeps the page, its box saying why.
         if (overlay().message_box_answer == 1 && has_player_vehicle() && !save(w, p)) return;
         editor_close_page(w, p.unsaved);
         return;
     }
     if (!has_player_vehicle() || overlay().message_box_answer != 1) return;
-    switch (message_box_request) {
+    switch (message_box_request()) {
         // Both read the vehicle's file again: nothing is left unsaved.
         case kLoad:
             if (editor_request(VehicleEditAction::reload_properties)) p.unsaved.changed = false;

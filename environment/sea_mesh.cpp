@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/run.h"
 #include "app/texture_load.h"
 #include "environment/environment.h"
 #include "environment/environment_local.h"
@@ -26,7 +27,7 @@ struct MeshBuild {
     SeaVertex* vertices = nullptr;
     uint16_t* indices = nullptr;
 };
-MeshBuild g_build;
+MeshBuild& mesh_build() { return current_run().part<MeshBuild>(); }
 
 // The mean of the ripple texture's normals (x, z as the programs read them)
 // and its side in texels, from its first level; a flat mean where it cannot be read.
@@ -110,8 +111,8 @@ void SeaObject::sea_build_lookup_textures() {
 void SeaObject::sea_far_mesh_add_vertex(float x, float y, float z) {
     if (vertex_count >= kSeaMeshVertices) return;
     const int n = vertex_count;
-    if (g_build.vertices) {
-        g_build.vertices[n] = SeaVertex{x, y, z, 0, 1, 0, 0xFFFFFFFF, z / kSeaGrid, x / kSeaGrid, 0, 0};
+    if (mesh_build().vertices) {
+        mesh_build().vertices[n] = SeaVertex{x, y, z, 0, 1, 0, 0xFFFFFFFF, z / kSeaGrid, x / kSeaGrid, 0, 0};
     }
     grid_x[n] = int32_t(x);
     grid_z[n] = int32_t(z);
@@ -137,7 +138,7 @@ void SeaObject::sea_far_mesh_split(int a, int b, int c) {
     mesh_indices[index_count] = uint16_t(a);
     mesh_indices[index_count + 1] = uint16_t(b);
     mesh_indices[index_count + 2] = uint16_t(c);
-    if (g_build.indices) std::memcpy(g_build.indices + index_count, mesh_indices + index_count, 3 * sizeof(uint16_t));
+    if (mesh_build().indices) std::memcpy(mesh_build().indices + index_count, mesh_indices + index_count, 3 * sizeof(uint16_t));
     index_count = uint16_t(index_count + 3);
     const float l = std::max(0.0f, 0.25f * e - 1.0f);
     level[a] = level[b] = level[c] = l;
@@ -148,14 +149,14 @@ void SeaObject::sea_build_far_mesh() {
     sea_res = sea_clamped_res(sea_res);
     lead_distance = std::sqrt(1.5f * sea_res);
     RenderDevice* d = sea_device();
-    g_build = {};
+    mesh_build() = {};
     if (d && vertex_buffer) {
-        g_build.vertices = static_cast<SeaVertex*>(d->lock(vertex_buffer, 0, 0, 0));
-        if (!g_build.vertices) return;
-        if (index_buffer) g_build.indices = static_cast<uint16_t*>(d->lock(index_buffer, 0, 0, 0));
-        if (!g_build.indices) {
+        mesh_build().vertices = static_cast<SeaVertex*>(d->lock(vertex_buffer, 0, 0, 0));
+        if (!mesh_build().vertices) return;
+        if (index_buffer) mesh_build().indices = static_cast<uint16_t*>(d->lock(index_buffer, 0, 0, 0));
+        if (!mesh_build().indices) {
             d->unlock(vertex_buffer);
-            g_build = {};
+            mesh_build() = {};
             return;
         }
     }
@@ -169,11 +170,11 @@ void SeaObject::sea_build_far_mesh() {
     sea_far_mesh_split(1, 4, 2);
     sea_far_mesh_split(2, 4, 3);
     sea_far_mesh_split(3, 4, 0);
-    if (g_build.vertices) {
+    if (mesh_build().vertices) {
         d->unlock(vertex_buffer);
         d->unlock(index_buffer);
     }
-    g_build = {};
+    mesh_build() = {};
 }
 
 void SeaObject::sea_mesh_offset(int& ox, int& oz) const {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/app.h"
+#include "app/run.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "environment/environment.h"
@@ -67,10 +68,13 @@ int32_t sky_byte(float v) {
     return int32_t(v * 255);
 }
 
-bool& sky_behind_land() {
-    static bool behind = false;
-    return behind;
-}
+namespace {
+struct BehindLand {
+    bool behind = false;
+};
+}  // namespace
+
+bool& sky_behind_land() { return current_run().part<BehindLand>().behind; }
 
 void sky_depth_begin(RenderDevice& d) {
     if (sky_behind_land()) {

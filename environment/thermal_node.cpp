@@ -191,7 +191,7 @@ bool ThermalNode::scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, Scene
                 d->unlock(buffer);
                 if (found) {
                     hit = this;
-                    hit_normal = best_normal;
+                    hit_normal() = best_normal;
                     distance = -best;
                     return true;
                 }

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/effects.h"
 #include "app/file_helpers.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "app/sound_system.h"
 #include "objects/animal_local.h"
@@ -190,7 +191,4 @@ public:
 
 }  // namespace
 
-Fauna& animal_fauna() {
-    static FlockFauna& fauna = *new FlockFauna;  // never destroyed: the scene's shutdown at exit still reaches it
-    return fauna;
-}
+Fauna& animal_fauna() { return current_run().part<FlockFauna>(); }

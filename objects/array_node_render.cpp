@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "app/world_air.h"
 #include "objects/objects.h"
@@ -18,13 +19,11 @@ namespace {
 
 constexpr uint32_t kVegetationVertexProgram = 188, kVegetationPixelProgram = 187;
 
-// Vertices of the copies being drawn (main thread only). Never destroyed: a
-// program that exits without its shutdown draws its last picture from the
-// scene's destructor, after the statics made later than the scene are gone.
-std::vector<SpriteVertex>& scratch() {
-    static auto* v = new std::vector<SpriteVertex>;
-    return *v;
-}
+// Vertices of the copies being drawn (main thread only), kept by the run.
+struct SpriteScratch {
+    std::vector<SpriteVertex> vertices;
+};
+std::vector<SpriteVertex>& scratch() { return current_run().part<SpriteScratch>().vertices; }
 
 // Appends the quad through the rotation and scale `m` placed at `at`, with
 // the vertex colour `colour`.
@@ -46,10 +45,10 @@ struct GatheredVertex {
 };
 constexpr uint32_t kGatheredVertexFvf = fvf_xyz | fvf_diffuse | fvf_tex2 | fvf_texcoord_size3(1);
 
-std::vector<GatheredVertex>& gathered_scratch() {
-    static auto* v = new std::vector<GatheredVertex>;
-    return *v;
-}
+struct GatheredScratch {
+    std::vector<GatheredVertex> vertices;
+};
+std::vector<GatheredVertex>& gathered_scratch() { return current_run().part<GatheredScratch>().vertices; }
 
 // Calls f(i, at) for each copy the draw shows, in its drawing order: copy i at `at` in
 // scene coordinates. Copies with no ground under them are left out.

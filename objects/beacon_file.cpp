@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/key_file.h"
+#include "app/run.h"
 #include "app/scene_proxy_resources.h"
 #include "objects/objects.h"
 #include "objects/objects_local.h"
@@ -165,10 +166,7 @@ struct ColourCache {
     std::vector<ColourCacheEntry> entries;
 };
 
-ColourCache& colour_cache() {
-    static ColourCache cache;
-    return cache;
-}
+ColourCache& colour_cache() { return current_run().part<ColourCache>(); }
 
 }  // namespace
 

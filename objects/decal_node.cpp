@@ -112,11 +112,11 @@ bool DecalNode::scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneFr
         if (p.ray_nearest_mode) {
             if (-value < p.ray_nearest_distance) {
                 p.ray_nearest_distance = -value;
-                hit_normal = normal;
+                hit_normal() = normal;
                 hit = this;
             }
         } else {
-            hit_normal = normal;
+            hit_normal() = normal;
             hit = this;
             distance = value;
             return true;

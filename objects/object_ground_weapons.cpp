@@ -1,5 +1,6 @@
 // The program's ground weapon sites as the land's objects make them and the
 // hub's impacts reach them.
+#include "app/run.h"
 #include "app/scene_frame_type.h"
 #include "objects/ground_weapon_node.h"
 #include "objects/objects.h"
@@ -34,7 +35,4 @@ public:
 
 }  // namespace
 
-GroundWeapons& object_ground_weapons() {
-    static ObjectGroundWeapons& sites = *new ObjectGroundWeapons;  // never destroyed: the scene's shutdown at exit still reaches it
-    return sites;
-}
+GroundWeapons& object_ground_weapons() { return current_run().part<ObjectGroundWeapons>(); }

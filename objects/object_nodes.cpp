@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/run.h"
 #include "objects/objects.h"
 #include "objects/objects_local.h"
 
@@ -179,7 +180,4 @@ void ObjectNodes::scenery_sound_set_volume(SceneFrame& node) {
     if (node.type == kFrameSound) static_cast<SoundNode&>(node).sound_node_set_volume();
 }
 
-SceneryNodes& object_nodes() {
-    static ObjectNodes& nodes = *new ObjectNodes;  // never destroyed: the scene's shutdown at exit still reaches it
-    return nodes;
-}
+SceneryNodes& object_nodes() { return current_run().part<ObjectNodes>(); }

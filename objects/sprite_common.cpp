@@ -152,7 +152,7 @@ bool keep_nearer_quad_hit(const SpriteVertex quad[6], const Matrix& m, const Vec
     Vec3 normal;
     if (!hit_sprite_quad(quad, m, dir, origin, value, normal) || !(-value < p.ray_nearest_distance)) return false;
     p.ray_nearest_distance = -value;
-    hit_normal = normal;
+    hit_normal() = normal;
     hit = self;
     return true;
 }

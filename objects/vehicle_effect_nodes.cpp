@@ -1,6 +1,7 @@
 // The vehicles' thrust flames and vapour trails, made and driven through the
 // EffectNodes neighbour: a flame or trail is made as an owned child of the
 // frame the vehicle gives and goes with it.
+#include "app/run.h"
 #include "objects/objects.h"
 #include "objects/objects_local.h"
 
@@ -75,7 +76,4 @@ float VehicleEffectNodes::effect_trail_diameter(const SceneFrame& f) const {
     return trail ? trail->diameter : 0.0f;
 }
 
-EffectNodes& vehicle_effect_nodes() {
-    static VehicleEffectNodes& nodes = *new VehicleEffectNodes;  // never destroyed: the scene's shutdown at exit still reaches it
-    return nodes;
-}
+EffectNodes& vehicle_effect_nodes() { return current_run().part<VehicleEffectNodes>(); }

@@ -230,9 +230,9 @@ bool WeaponMount::weapon_below_ground(const Vec3& point, float& ground) const {
 bool WeaponMount::weapon_hit_vehicles(const Vec3& point, const Vec3& direction, float length) {
     SceneProxy& p = scene_proxy();
     p.weapon_target = base_frame;
-    hit_margin = std::max(2.0f, length);
+    hit_margin() = std::max(2.0f, length);
     const bool hit = scene_proxy_area_damage(point, direction);
-    hit_margin = 0;
+    hit_margin() = 0;
     p.weapon_target = nullptr;
     return hit;
 }
@@ -240,10 +240,10 @@ bool WeaponMount::weapon_hit_vehicles(const Vec3& point, const Vec3& direction, 
 bool WeaponMount::weapon_hit_objects(const Vec3& point, const Vec3& direction, float length) {
     SceneProxy& p = scene_proxy();
     p.weapon_target = base_frame;
-    hit_margin = std::max(2.0f, length);
+    hit_margin() = std::max(2.0f, length);
     const int whole = damage > 0 && damage < 1.0e9f ? static_cast<int>(damage) : 0;
     const bool hit = scene_proxy_object_hit(point, direction, whole);
-    hit_margin = 0;
+    hit_margin() = 0;
     p.weapon_target = nullptr;
     return hit;
 }

@@ -9,12 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "app/run.h"
 #include "physics/physics.h"
 #include "platform/checked_number.h"
 #include "platform/files.h"
 #include "platform/math3d.h"
 
-bool mission_scramble_alarm = false;
+namespace {
+struct ScrambleAlarm {
+    bool raised = false;
+};
+}  // namespace
+
+bool& mission_scramble_alarm() { return current_run().part<ScrambleAlarm>().raised; }
 
 namespace {
 
@@ -246,7 +253,7 @@ void copy_name(char* out, size_t size, const char* name) {
 
 void mission_script_clear(MissionScript& script) {
     std::memset(&script, 0, sizeof(script));
-    mission_scramble_alarm = false;
+    mission_scramble_alarm() = false;
 }
 
 void mission_script_construct(MissionScript& script) { mission_script_clear(script); }

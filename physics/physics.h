@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+#include "app/run.h"
 #include "platform/math3d.h"
 
 class SceneFrame;  // a scene object a cable may be fastened to; opaque here
@@ -473,8 +474,8 @@ struct MissionScript {
     float airfield_search[6];                    ///< own lon, lat, runway direction, three scratch
 };
 
-/// Raised by a scramble order; shared by every script. Cleared with any script.
-extern bool mission_scramble_alarm;
+/// Raised by a scramble order; shared by every script of the run. Cleared with any script.
+bool& mission_scramble_alarm();
 
 /// Clears the script.
 void mission_script_construct(MissionScript& script);

@@ -5,25 +5,29 @@
 #include <initializer_list>
 #include <new>
 
+#include "app/run.h"
 #include "physics/physics_local.h"
 #include "platform/random.h"
 
 namespace {
 
 // Cables fastened to an element or a frame, so that freeing either end can loosen them.
-RigidBody* g_attached_cables = nullptr;
+struct AttachedCables {
+    RigidBody* first = nullptr;
+};
+RigidBody*& attached_cables() { return current_run().part<AttachedCables>().first; }
 
 void list_insert(RigidBody& cable) {
-    if (cable.attach_prev || g_attached_cables == &cable) return;
-    cable.attach_next = g_attached_cables;
-    if (g_attached_cables) g_attached_cables->attach_prev = &cable;
-    g_attached_cables = &cable;
+    if (cable.attach_prev || attached_cables() == &cable) return;
+    cable.attach_next = attached_cables();
+    if (attached_cables()) attached_cables()->attach_prev = &cable;
+    attached_cables() = &cable;
 }
 
 void list_remove(RigidBody& cable) {
-    if (!cable.attach_prev && g_attached_cables != &cable) return;
+    if (!cable.attach_prev && attached_cables() != &cable) return;
     if (cable.attach_prev) cable.attach_prev->attach_next = cable.attach_next;
-    else g_attached_cables = cable.attach_next;
+    else attached_cables() = cable.attach_next;
     if (cable.attach_next) cable.attach_next->attach_prev = cable.attach_prev;
     cable.attach_prev = cable.attach_next = nullptr;
 }
@@ -63,7 +67,7 @@ void rigid_body_construct(RigidBody& element) {
 
 void rigid_body_release_attachments(RigidBody& element) {
     list_remove(element);
-    for (RigidBody* c = g_attached_cables; c;) {
+    for (RigidBody* c = attached_cables(); c;) {
         RigidBody* next = c->attach_next;
         if (c->attached_element == &element) {
             c->attached_element = nullptr;
@@ -85,7 +89,7 @@ void rigid_body_attach_frame(RigidBody& cable, SceneFrame* frame) {
 
 void rigid_body_forget_frame(const SceneFrame* frame) {
     if (!frame) return;
-    for (RigidBody* c = g_attached_cables; c;) {
+    for (RigidBody* c = attached_cables(); c;) {
         RigidBody* next = c->attach_next;
         if (c->attached_frame == frame) {
             c->attached_frame = nullptr;

@@ -451,185 +451,29 @@ void RenderDeviceState::upload_buffer(BufferSlot* b, uint32_t slot, bool index) 
     b->any_dirty.store(false, std::memory_order_release);
 }
 
+namespace {
+
+bool same_bytes(const void* x, const void* y, size_t n) { return std::memcmp(x, y, n) == 0; }
+
+}  // namespace
+
 void RenderDeviceState::flush(bool for_clear) {
     // Held draws come first: they were drawn, for the program, before what changed since.
     drain();
     RenderChanges c;
-    RenderStateBlock& a = applied;
     if (full_apply) {
-        // The first application after creation or reset sends everything.
-        c.rs.set();
-        for (uint32_t i = 0; i < render_max_texture_stages; ++i) {
-            c.tss[i] = (1ull << texture_stage_state_count) - 1;
-            c.samp[i] = (1u << sampler_state_count) - 1;
-        }
-        c.view = c.projection = true;
-        c.texture_matrices = (1u << render_max_texture_stages) - 1;
-        c.world.set();
-        c.lights = c.material = true;
-        c.clip_planes = (1u << render_max_clip_planes) - 1;
-        c.fvf = c.viewport = c.stream = c.indices = c.shaders = c.targets = true;
-        c.vs_constants_end = render_max_vs_constants;
-        c.ps_constants_end = render_max_ps_constants;
-        c.textures = (1u << render_max_texture_stages) - 1;
-        cur.vertex_program = program_slot(cur.vertex_shader, ProgramKind::vertex);
-        cur.pixel_program = program_slot(cur.pixel_shader, ProgramKind::pixel);
-        a = cur;
-        full_apply = false;
-        mark_all_clean();
+        take_all_state(c);
     } else {
-        if (rs_dirty.any()) {
-            // Only the states touched since the last flush are compared.
-            for (size_t i = rs_dirty._Find_first(); i < render_state_count; i = rs_dirty._Find_next(i)) {
-                if (cur.rs[i] != a.rs[i]) {
-                    a.rs[i] = cur.rs[i];
-                    c.rs.set(i);
-                    ++stats.per_render_state[i];
-                    ++stats.render_state_changes;
-                }
-            }
-            rs_dirty.reset();
-        }
-        for (uint32_t st = 0; st < render_max_texture_stages; ++st) {
-            for (uint64_t m = tss_dirty[st]; m; m &= m - 1) {
-                const int i = __builtin_ctzll(m);
-                if (cur.tss[st][i] != a.tss[st][i]) {
-                    a.tss[st][i] = cur.tss[st][i];
-                    c.tss[st] |= 1ull << i;
-                    ++stats.stage_state_changes;
-                }
-            }
-            tss_dirty[st] = 0;
-            for (uint32_t m = samp_dirty[st]; m; m &= m - 1) {
-                const int i = __builtin_ctz(m);
-                if (cur.samp[st][i] != a.samp[st][i]) {
-                    a.samp[st][i] = cur.samp[st][i];
-                    c.samp[st] |= 1u << i;
-                    ++stats.sampler_state_changes;
-                }
-            }
-            samp_dirty[st] = 0;
-        }
-        auto same = [](const void* x, const void* y, size_t n) { return std::memcmp(x, y, n) == 0; };
-        if (view_dirty && !same(&cur.view, &a.view, sizeof(Matrix))) {
-            a.view = cur.view;
-            c.view = true;
-            ++stats.transform_changes;
-        }
-        if (proj_dirty && !same(&cur.projection, &a.projection, sizeof(Matrix))) {
-            a.projection = cur.projection;
-            c.projection = true;
-            ++stats.transform_changes;
-        }
-        for (uint32_t m = texmat_dirty; m; m &= m - 1) {
-            const int i = __builtin_ctz(m);
-            if (!same(&cur.texture_matrix[i], &a.texture_matrix[i], sizeof(Matrix))) {
-                a.texture_matrix[i] = cur.texture_matrix[i];
-                c.texture_matrices |= 1u << i;
-                ++stats.transform_changes;
-            }
-        }
-        if (world_dirty.any()) {
-            for (size_t i = world_dirty._Find_first(); i < render_max_world_matrices; i = world_dirty._Find_next(i)) {
-                if (!same(&cur.world[i], &a.world[i], sizeof(Matrix))) {
-                    a.world[i] = cur.world[i];
-                    c.world.set(i);
-                    ++stats.transform_changes;
-                }
-            }
-        }
-        if (lights_dirty_any) {
-            for (size_t i = light_dirty._Find_first(); i < render_max_lights; i = light_dirty._Find_next(i)) {
-                if (!same(&cur.lights[i], &a.lights[i], sizeof(Light)) || cur.light_on[i] != a.light_on[i] ||
-                    cur.light_set[i] != a.light_set[i]) {
-                    a.lights[i] = cur.lights[i];
-                    a.light_on[i] = cur.light_on[i];
-                    a.light_set[i] = cur.light_set[i];
-                    c.lights = true;
-                    ++stats.light_changes;
-                }
-            }
-        }
-        if (material_dirty && !same(&cur.material, &a.material, sizeof(Material))) {
-            a.material = cur.material;
-            c.material = true;
-            ++stats.material_changes;
-        }
-        for (uint32_t m = clip_dirty; m; m &= m - 1) {
-            const int i = __builtin_ctz(m);
-            if (!same(&cur.clip[i], &a.clip[i], sizeof(Plane))) {
-                a.clip[i] = cur.clip[i];
-                c.clip_planes |= 1u << i;
-            }
-        }
-        if (fvf_dirty && cur.fvf != a.fvf) {
-            a.fvf = cur.fvf;
-            c.fvf = true;
-        }
-        if (viewport_dirty && !same(&cur.viewport, &a.viewport, sizeof(Viewport))) {
-            a.viewport = cur.viewport;
-            c.viewport = true;
-        }
-        for (uint32_t m = tex_dirty; m; m &= m - 1) {
-            const int i = __builtin_ctz(m);
-            if (cur.textures[i].id != a.textures[i].id) {
-                a.textures[i] = cur.textures[i];
-                c.textures |= 1u << i;
-                ++stats.texture_binds;
-            }
-        }
-        if (stream_dirty && (cur.stream.id != a.stream.id || cur.stream_offset != a.stream_offset ||
-                             cur.stream_stride != a.stream_stride)) {
-            a.stream = cur.stream;
-            a.stream_offset = cur.stream_offset;
-            a.stream_stride = cur.stream_stride;
-            c.stream = true;
-        }
-        if (indices_dirty && cur.indices.id != a.indices.id) {
-            a.indices = cur.indices;
-            c.indices = true;
-        }
-        if (shader_dirty) {
-            // The numbers resolve to the programs that can run; one that cannot leaves the fixed function.
-            cur.vertex_program = program_slot(cur.vertex_shader, ProgramKind::vertex);
-            cur.pixel_program = program_slot(cur.pixel_shader, ProgramKind::pixel);
-            a.vertex_shader = cur.vertex_shader;
-            a.pixel_shader = cur.pixel_shader;
-            if (cur.vertex_program != a.vertex_program || cur.pixel_program != a.pixel_program) {
-                a.vertex_program = cur.vertex_program;
-                a.pixel_program = cur.pixel_program;
-                c.shaders = true;
-                ++stats.program_changes;
-            }
-        }
-        // Only the registers set since the last flush are compared, and only those that differ are sent.
-        auto changed_registers = [&](float (*now)[4], float (*sent)[4], uint32_t begin, uint32_t end, uint32_t& out_begin,
-                                     uint32_t& out_end) {
-            while (begin < end && same(now[begin], sent[begin], 16)) ++begin;
-            while (end > begin && same(now[end - 1], sent[end - 1], 16)) --end;
-            if (begin == end) return;
-            std::memcpy(sent[begin], now[begin], static_cast<size_t>(end - begin) * 16);
-            out_begin = begin;
-            out_end = end;
-            ++stats.constant_changes;
-        };
-        changed_registers(cur.vs_constants, a.vs_constants, vsc_begin, vsc_end, c.vs_constants_begin, c.vs_constants_end);
-        changed_registers(cur.ps_constants, a.ps_constants, psc_begin, psc_end, c.ps_constants_begin, c.ps_constants_end);
-        if (targets_dirty &&
-            (!(cur.render_target == a.render_target) || !(cur.depth_stencil == a.depth_stencil))) {
-            a.render_target = cur.render_target;
-            a.depth_stencil = cur.depth_stencil;
-            c.targets = true;
-        }
+        // Only what was set since the last flush is compared, and only what differs is sent.
+        compare_stage_states(c);
+        compare_transforms(c);
+        compare_lighting(c);
+        compare_bindings(c);
         mark_all_clean();
     }
-    if (!for_clear) {
-        for (uint32_t i = 0; i < render_max_texture_stages; ++i) {
-            if (cur.textures[i]) upload_texture(cur.textures[i]);
-        }
-        if (cur.stream) upload_buffer(pools.vertex_buffer(cur.stream), render_handle_slot(cur.stream.id), false);
-        if (cur.indices) upload_buffer(pools.index_buffer(cur.indices), render_handle_slot(cur.indices.id), true);
-    }
+    // A draw reads its textures and buffers as they are now, so their pending
+    // writes go first; a clear reads none of them, only the target it clears.
+    if (!for_clear) upload_bound_resources();
     if (cur.render_target.kind == Surface::Kind::texture) upload_texture(cur.render_target.texture);
     if (c.any()) {
         backend->apply(cur, c);
@@ -638,6 +482,199 @@ void RenderDeviceState::flush(bool for_clear) {
     if (cur.render_target.kind == Surface::Kind::texture) {
         if (TextureSlot* t = pools.texture(cur.render_target.texture)) t->gpu_written = true;
     }
+}
+
+// The first application after creation or reset sends everything.
+void RenderDeviceState::take_all_state(RenderChanges& c) {
+    c.rs.set();
+    for (uint32_t i = 0; i < render_max_texture_stages; ++i) {
+        c.tss[i] = (1ull << texture_stage_state_count) - 1;
+        c.samp[i] = (1u << sampler_state_count) - 1;
+    }
+    c.view = c.projection = true;
+    c.texture_matrices = (1u << render_max_texture_stages) - 1;
+    c.world.set();
+    c.lights = c.material = true;
+    c.clip_planes = (1u << render_max_clip_planes) - 1;
+    c.fvf = c.viewport = c.stream = c.indices = c.shaders = c.targets = true;
+    c.vs_constants_end = render_max_vs_constants;
+    c.ps_constants_end = render_max_ps_constants;
+    c.textures = (1u << render_max_texture_stages) - 1;
+    cur.vertex_program = program_slot(cur.vertex_shader, ProgramKind::vertex);
+    cur.pixel_program = program_slot(cur.pixel_shader, ProgramKind::pixel);
+    applied = cur;
+    full_apply = false;
+    mark_all_clean();
+}
+
+// Render states, and each stage's texture stage and sampler states.
+void RenderDeviceState::compare_stage_states(RenderChanges& c) {
+    RenderStateBlock& a = applied;
+    if (rs_dirty.any()) {
+        for (size_t i = rs_dirty._Find_first(); i < render_state_count; i = rs_dirty._Find_next(i)) {
+            if (cur.rs[i] != a.rs[i]) {
+                a.rs[i] = cur.rs[i];
+                c.rs.set(i);
+                ++stats.per_render_state[i];
+                ++stats.render_state_changes;
+            }
+        }
+        rs_dirty.reset();
+    }
+    for (uint32_t st = 0; st < render_max_texture_stages; ++st) {
+        for (uint64_t m = tss_dirty[st]; m; m &= m - 1) {
+            const int i = __builtin_ctzll(m);
+            if (cur.tss[st][i] != a.tss[st][i]) {
+                a.tss[st][i] = cur.tss[st][i];
+                c.tss[st] |= 1ull << i;
+                ++stats.stage_state_changes;
+            }
+        }
+        tss_dirty[st] = 0;
+        for (uint32_t m = samp_dirty[st]; m; m &= m - 1) {
+            const int i = __builtin_ctz(m);
+            if (cur.samp[st][i] != a.samp[st][i]) {
+                a.samp[st][i] = cur.samp[st][i];
+                c.samp[st] |= 1u << i;
+                ++stats.sampler_state_changes;
+            }
+        }
+        samp_dirty[st] = 0;
+    }
+}
+
+// The view, projection, texture and world matrices.
+void RenderDeviceState::compare_transforms(RenderChanges& c) {
+    RenderStateBlock& a = applied;
+    if (view_dirty && !same_bytes(&cur.view, &a.view, sizeof(Matrix))) {
+        a.view = cur.view;
+        c.view = true;
+        ++stats.transform_changes;
+    }
+    if (proj_dirty && !same_bytes(&cur.projection, &a.projection, sizeof(Matrix))) {
+        a.projection = cur.projection;
+        c.projection = true;
+        ++stats.transform_changes;
+    }
+    for (uint32_t m = texmat_dirty; m; m &= m - 1) {
+        const int i = __builtin_ctz(m);
+        if (!same_bytes(&cur.texture_matrix[i], &a.texture_matrix[i], sizeof(Matrix))) {
+            a.texture_matrix[i] = cur.texture_matrix[i];
+            c.texture_matrices |= 1u << i;
+            ++stats.transform_changes;
+        }
+    }
+    if (world_dirty.any()) {
+        for (size_t i = world_dirty._Find_first(); i < render_max_world_matrices; i = world_dirty._Find_next(i)) {
+            if (!same_bytes(&cur.world[i], &a.world[i], sizeof(Matrix))) {
+                a.world[i] = cur.world[i];
+                c.world.set(i);
+                ++stats.transform_changes;
+            }
+        }
+    }
+}
+
+// Lights with their enables, the material and the clip planes.
+void RenderDeviceState::compare_lighting(RenderChanges& c) {
+    RenderStateBlock& a = applied;
+    if (lights_dirty_any) {
+        for (size_t i = light_dirty._Find_first(); i < render_max_lights; i = light_dirty._Find_next(i)) {
+            if (!same_bytes(&cur.lights[i], &a.lights[i], sizeof(Light)) || cur.light_on[i] != a.light_on[i] ||
+                cur.light_set[i] != a.light_set[i]) {
+                a.lights[i] = cur.lights[i];
+                a.light_on[i] = cur.light_on[i];
+                a.light_set[i] = cur.light_set[i];
+                c.lights = true;
+                ++stats.light_changes;
+            }
+        }
+    }
+    if (material_dirty && !same_bytes(&cur.material, &a.material, sizeof(Material))) {
+        a.material = cur.material;
+        c.material = true;
+        ++stats.material_changes;
+    }
+    for (uint32_t m = clip_dirty; m; m &= m - 1) {
+        const int i = __builtin_ctz(m);
+        if (!same_bytes(&cur.clip[i], &a.clip[i], sizeof(Plane))) {
+            a.clip[i] = cur.clip[i];
+            c.clip_planes |= 1u << i;
+        }
+    }
+}
+
+// What draws read from: the vertex format, viewport, textures, buffers,
+// programs with their constants, and the targets.
+void RenderDeviceState::compare_bindings(RenderChanges& c) {
+    RenderStateBlock& a = applied;
+    if (fvf_dirty && cur.fvf != a.fvf) {
+        a.fvf = cur.fvf;
+        c.fvf = true;
+    }
+    if (viewport_dirty && !same_bytes(&cur.viewport, &a.viewport, sizeof(Viewport))) {
+        a.viewport = cur.viewport;
+        c.viewport = true;
+    }
+    for (uint32_t m = tex_dirty; m; m &= m - 1) {
+        const int i = __builtin_ctz(m);
+        if (cur.textures[i].id != a.textures[i].id) {
+            a.textures[i] = cur.textures[i];
+            c.textures |= 1u << i;
+            ++stats.texture_binds;
+        }
+    }
+    if (stream_dirty && (cur.stream.id != a.stream.id || cur.stream_offset != a.stream_offset ||
+                         cur.stream_stride != a.stream_stride)) {
+        a.stream = cur.stream;
+        a.stream_offset = cur.stream_offset;
+        a.stream_stride = cur.stream_stride;
+        c.stream = true;
+    }
+    if (indices_dirty && cur.indices.id != a.indices.id) {
+        a.indices = cur.indices;
+        c.indices = true;
+    }
+    if (shader_dirty) {
+        // The numbers resolve to the programs that can run; one that cannot leaves the fixed function.
+        cur.vertex_program = program_slot(cur.vertex_shader, ProgramKind::vertex);
+        cur.pixel_program = program_slot(cur.pixel_shader, ProgramKind::pixel);
+        a.vertex_shader = cur.vertex_shader;
+        a.pixel_shader = cur.pixel_shader;
+        if (cur.vertex_program != a.vertex_program || cur.pixel_program != a.pixel_program) {
+            a.vertex_program = cur.vertex_program;
+            a.pixel_program = cur.pixel_program;
+            c.shaders = true;
+            ++stats.program_changes;
+        }
+    }
+    // Only the registers set since the last flush are compared, and only those that differ are sent.
+    auto changed_registers = [&](float (*now)[4], float (*sent)[4], uint32_t begin, uint32_t end, uint32_t& out_begin,
+                                 uint32_t& out_end) {
+        while (begin < end && same_bytes(now[begin], sent[begin], 16)) ++begin;
+        while (end > begin && same_bytes(now[end - 1], sent[end - 1], 16)) --end;
+        if (begin == end) return;
+        std::memcpy(sent[begin], now[begin], static_cast<size_t>(end - begin) * 16);
+        out_begin = begin;
+        out_end = end;
+        ++stats.constant_changes;
+    };
+    changed_registers(cur.vs_constants, a.vs_constants, vsc_begin, vsc_end, c.vs_constants_begin, c.vs_constants_end);
+    changed_registers(cur.ps_constants, a.ps_constants, psc_begin, psc_end, c.ps_constants_begin, c.ps_constants_end);
+    if (targets_dirty && (!(cur.render_target == a.render_target) || !(cur.depth_stencil == a.depth_stencil))) {
+        a.render_target = cur.render_target;
+        a.depth_stencil = cur.depth_stencil;
+        c.targets = true;
+    }
+}
+
+// The bound textures' and buffers' pending writes.
+void RenderDeviceState::upload_bound_resources() {
+    for (uint32_t i = 0; i < render_max_texture_stages; ++i) {
+        if (cur.textures[i]) upload_texture(cur.textures[i]);
+    }
+    if (cur.stream) upload_buffer(pools.vertex_buffer(cur.stream), render_handle_slot(cur.stream.id), false);
+    if (cur.indices) upload_buffer(pools.index_buffer(cur.indices), render_handle_slot(cur.indices.id), true);
 }
 
 // ---- Drawing ----

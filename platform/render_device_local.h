@@ -78,6 +78,13 @@ struct RenderDeviceState {
     void mark_all_clean();
     // Sends real changes (and pending uploads) to the backend.
     void flush(bool for_clear);
+    // The steps of a flush: everything at the first, else what changed of each group of state.
+    void take_all_state(RenderChanges& c);
+    void compare_stage_states(RenderChanges& c);
+    void compare_transforms(RenderChanges& c);
+    void compare_lighting(RenderChanges& c);
+    void compare_bindings(RenderChanges& c);
+    void upload_bound_resources();
     void upload_texture(TextureHandle h);
     void upload_buffer(BufferSlot* b, uint32_t slot, bool index);
     bool prepare_draw(uint32_t type, uint32_t primitive_count, DrawCall& d);

@@ -44,15 +44,15 @@ int main() {
     // The title screen shows as soon as it can; the rest of the scene is
     // built a part a frame behind it.
     if (!scene_startup_to_title(scene())) {
-        scene_shutdown();
         close_loading_splash();
+        stop_program();
         return 1;
     }
     a.apply_initial_window_size();
     // From here on a hang or a kill still leaves the log of this run.
     a.log.keep_written(a.log_path);
     const int code = run_main_loop();
-    scene_shutdown();
-    a.window->destroy();
+    // The run ends here, before the process's own statics go.
+    stop_program();
     return code;
 }

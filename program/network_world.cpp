@@ -9,6 +9,7 @@
 #include "app/map_places.h"
 #include "app/message_queue.h"
 #include "app/neighbours.h"
+#include "app/run.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
@@ -271,7 +272,4 @@ private:
 
 }  // namespace
 
-NetWorld& program_net_world() {
-    static SceneNetWorld world;
-    return world;
-}
+NetWorld& program_net_world() { return current_run().part<SceneNetWorld>(); }

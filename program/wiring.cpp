@@ -1,17 +1,14 @@
-#include "app/message_queue.h"
 #include "program/wiring.h"
 #include "program/network_world.h"
-
-#include <new>
 
 #include "app/app.h"
 #include "app/loading_threads.h"
 #include "app/neighbours.h"
+#include "app/run.h"
 #include "app/scene.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_music.h"
 #include "app/scene_proxy.h"
-#include "app/sound_system.h"
 #include "app/scene_proxy_pictures.h"
 #include "app/scene_services.h"
 #include "app/vehicle_table.h"
@@ -33,19 +30,6 @@
 #include "vehicle/vehicle.h"
 
 namespace {
-
-// A stopped program's scene was made again without the program's factories;
-// the next wiring builds it once more with them.
-bool g_scene_needs_factories = false;
-
-// Destroys `object` and makes a fresh one at the same address: the program's
-// single objects are function-level statics that others hold references to
-// (the scene keeps its application, a window its root), and those stay good.
-template <typename T>
-void renew(T& object) {
-    object.~T();
-    new (&object) T;
-}
 
 // The pilot as the front end keeps it: kills, score, logbook and the
 // situation file a flight ends with.
@@ -239,24 +223,18 @@ void wire_main_menu_windows() {
 }
 
 // What the front end keeps between flights: the pilot record with its
-// logbook and counters, and the world situation files are read into. They are
-// never destroyed: a program that leaves without its shutdown still shuts the
-// scene down from its destructor at exit, which saves the last flight after
-// statics made later are gone.
+// logbook and counters, and the world situation files are read into.
 void wire_front_end() {
     pilot_record_init();
-    static FrontEndPilot& pilot = *new FrontEndPilot;
-    neighbours().pilot = &pilot;
-    static SceneSituationWorld& situations = *new SceneSituationWorld;
-    set_situation_world(&situations);
+    neighbours().pilot = &current_run().part<FrontEndPilot>();
+    set_situation_world(&current_run().part<SceneSituationWorld>());
 }
 
 // The in-flight layers of the GUI pass, in the order they draw: the cockpit's
 // gauges and HUD status line, then the screens' status line and message log
-// over them. Never destroyed, as the list that draws them.
+// over them.
 void wire_flight_layers() {
-    static CockpitFlightHud& cockpit = *new CockpitFlightHud;
-    (void)add_flight_hud_layer(&cockpit);
+    (void)add_flight_hud_layer(&current_run().part<CockpitFlightHud>());
     (void)add_flight_hud_layer(&status_line_layer());
 }
 
@@ -271,11 +249,10 @@ void prefetch_startup_pictures() {
 }
 
 void wire_program() {
+    // The run this wiring fills; the application may have come first, to open the window.
+    (void)current_run();
     // The factories first: the scene builds its neighbours when it is first used.
     wire_neighbour_factories();
-    (void)scene();  // built now, with the factories above
-    if (g_scene_needs_factories) renew(scene());
-    g_scene_needs_factories = false;
     // Every window, keyed by what opens it: the toolkit itself, a screen
     // command, a key or a panel's display instrument.
     wire_toolkit_windows();
@@ -293,9 +270,13 @@ void wire_program() {
     (void)sky_register_programs();
     (void)register_cockpit_programs();
     (void)register_effect_programs();
+    // The scene last, with the factories above: a run destroys its parts the
+    // last made first, so the scene goes before everything its shutdown reaches.
+    (void)scene();
 }
 
 void stop_program() {
+    if (!run_exists()) return;
     // The scene first, as the program leaves: it saves what the user owns and
     // releases everything with the device last.
     scene().scene_shutdown();
@@ -303,32 +284,7 @@ void stop_program() {
     overlay().device = nullptr;
     gui_root_destroy();
     app().main_window.destroy();
-    // Every registration back to its empty state, so that nothing of this run
-    // reaches the next one's windows or neighbours.
-    set_neighbour_factories(nullptr);
-    set_situation_world(nullptr);
-    clear_flight_hud_layers();
-    gui_links() = GuiLinks{};
-    display_window_procs() = DisplayWindowProcs{};
-    reset_cockpit_run();
-    main_menu_windows() = MainMenuWindows{};
-    window_choices() = WindowChoices{};
-    editor_run() = EditorRun{};
-    clear_messages();
-    // The player's sound settings come from the next run's settings file; a
-    // key pressed in this run (sound off, a volume) must not carry over.
-    SoundSystem& sound = sound_system();
-    sound.sound_on = sound.music_on = 1;
-    sound.volume_wind = kDefaultVolumeWind, sound.volume_wave = kDefaultVolumeWave;
-    sound.volume_engine = kDefaultVolumeEngine, sound.volume_sounds = kDefaultVolumeSounds;
-    sound.volume_music = kDefaultVolumeMusic;
-    // The scene deletes its neighbours and vehicles; the fresh one built with
-    // the do-nothing factories waits for the next wiring.
-    renew(scene());
-    g_scene_needs_factories = true;
-    neighbours() = absent_neighbours();
-    // The overlay and the hub before the application, whose device they drew with.
-    renew(overlay());
-    renew(scene_proxy());
-    renew(app());
+    // Everything else this run held goes with it, so that nothing of it
+    // reaches the next run's windows or neighbours.
+    end_run();
 }

@@ -10,10 +10,8 @@ void wire_program();
 
 /// Stops the program wire_program wired: shuts the scene down (which saves the
 /// last flight and the settings after a completed start-up), closes the main
-/// window, destroys the GUI root, clears the window tables, puts every
-/// neighbour back to its do-nothing object and makes the application, the hub,
-/// the overlay and the scene fresh objects at the addresses they had. Safe
-/// when nothing was started; the next wire_program wires the program again.
+/// window and ends the run, with everything it held (app/run.h). Safe when
+/// nothing was started; the next wire_program wires a fresh run.
 void stop_program();
 
 /// Starts decoding, on worker threads, the pictures the start-up loads for

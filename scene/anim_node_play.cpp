@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "app/app.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "scene/anim_node.h"
 #include "scene/coverage_batch.h"
@@ -89,7 +90,11 @@ bool gather_coverage(const AnimMeshContainer& c, const Matrix& world) {
     if (!node_programs_available(kDepthVertexProgram, kDepthPixelProgram)) return false;
     for (uint32_t i = 0; i < c.material_count; ++i)
         if (c.subset_textures[i] && !subset_filtered(p.subset_filter, c.subset_materials[i].diffuse.a)) return false;
-    static std::vector<AttributeRange> runs;
+    // Scratch kept by the run, so that a frame's batches allocate nothing.
+    struct Runs {
+        std::vector<AttributeRange> ranges;
+    };
+    std::vector<AttributeRange>& runs = current_run().part<Runs>().ranges;
     runs.clear();
     for (const AttributeRange& r : c.loaded_mesh->attribute_table())
         if (r.attrib_id < c.material_count && !subset_filtered(p.subset_filter, c.subset_materials[r.attrib_id].diffuse.a))
@@ -217,7 +222,7 @@ bool AnimNode::scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneFra
         if (ray_triangle_hit(origin, dir, t[0] + pos, t[1] + pos, t[2] + pos, value) && value < 0) {
             const Vec3 c0 = vec3_transform_normal(t[0], world), c1 = vec3_transform_normal(t[1], world);
             const Vec3 c2 = vec3_transform_normal(t[2], world);
-            hit_normal = vec3_normalize(vec3_cross(c1 - c0, c2 - c0));
+            hit_normal() = vec3_normalize(vec3_cross(c1 - c0, c2 - c0));
             hit = this;
             distance = value;
             return true;

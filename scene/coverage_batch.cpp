@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/run.h"
 #include "platform/render_programs.h"
 #include "platform/render_states_kept.h"
 #include "scene/mesh_node.h"
@@ -130,7 +131,11 @@ void CoverageBatch::sort_by_winding(Kept& k, const Matrix& world) {
     }
     if (!(off <= 1e-3f * extent + 1e-6f * scale)) return;
     // The triangles winding with the normal first, those winding against it after.
-    static std::vector<uint16_t> against;
+    // Scratch kept by the run, so that a frame's covers allocate nothing.
+    struct Against {
+        std::vector<uint16_t> indices;
+    };
+    std::vector<uint16_t>& against = current_run().part<Against>().indices;
     against.clear();
     size_t to = 0;
     float largest = -1;
@@ -439,10 +444,7 @@ void CoverageBatch::end(RenderDevice& device) {
     active_ = false;
 }
 
-CoverageBatch& coverage_batch() {
-    static CoverageBatch batch;
-    return batch;
-}
+CoverageBatch& coverage_batch() { return current_run().part<CoverageBatch>(); }
 
 StencilCoverStates::StencilCoverStates(RenderDevice& device)
     : device_(device), colour_writes_(device.render_state(rs_colorwriteenable)) {

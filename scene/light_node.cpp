@@ -7,34 +7,36 @@
 #include <new>
 
 #include "app/app.h"
+#include "app/run.h"
 #include "app/scene_node_factory.h"
 #include "app/scene_proxy.h"
 #include "scene/marker_lines.h"
 #include "scene/mesh_node_local.h"
 
 namespace {
-uint8_t light_pool[kLightPoolSize] = {};
+// The light slots in use.
+struct LightPool {
+    uint8_t used[kLightPoolSize] = {};
+};
+uint8_t (&light_pool())[kLightPoolSize] { return current_run().part<LightPool>().used; }
 constexpr float kPickRadius = 5.0f;
 constexpr float kDefaultRange = 1000.0f;
 constexpr uint32_t kMarkerColour = 0xFFFFFF00u;
 }  // namespace
 
-LightBudget& light_budget() {
-    static LightBudget budget;
-    return budget;
-}
+LightBudget& light_budget() { return current_run().part<LightBudget>(); }
 
 int32_t light_slot_alloc() {
     for (int32_t i = 0; i < kLightPoolSize; ++i)
-        if (!light_pool[i]) {
-            light_pool[i] = 1;
+        if (!light_pool()[i]) {
+            light_pool()[i] = 1;
             return i;
         }
     return kLightPoolSize;
 }
 
 void light_slot_free(int32_t index) {
-    if (index >= 0 && index < kLightPoolSize) light_pool[index] = 0;
+    if (index >= 0 && index < kLightPoolSize) light_pool()[index] = 0;
 }
 
 LightNode::LightNode() {

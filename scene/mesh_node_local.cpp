@@ -1,5 +1,6 @@
 // Helpers shared by the mesh family's nodes.
 #include "app/neighbours.h"
+#include "app/run.h"
 #include "scene/mesh_node_local.h"
 
 #include <algorithm>
@@ -16,13 +17,22 @@
 #include "scene/mesh_node.h"
 #include "scene/mesh_node_pass.h"
 
+namespace {
+// The resources the node passes draw with, and those last taken from the hub.
+struct NodePasses {
+    NodePassResources resources;
+    NodePassResources taken;
+};
+}  // namespace
+
 NodePassResources& node_pass_resources() {
-    static NodePassResources resources;
+    NodePasses& passes = current_run().part<NodePasses>();
+    NodePassResources& resources = passes.resources;
     // The hub's textures and targets once it has made them: the white texture of the
     // untextured subsets, the reflection cube (swapped at night), the bump and detail maps,
     // the caustic frames and the two shadow maps. What the hub has released is dropped here too; what was set
     // here otherwise (tests) stays.
-    static NodePassResources taken;
+    NodePassResources& taken = passes.taken;
     const SharedDeviceResources& s = shared_resources();
     auto take = [](TextureHandle& to, TextureHandle& last, const TextureHandle& from) {
         if (from) {

@@ -38,13 +38,13 @@ bool face_corners(const Mesh& m, uint32_t f, Vec3& a, Vec3& b, Vec3& c) {
 }  // namespace
 
 bool MeshNode::mesh_node_point_hit(float x, float y, float z) {
-    const float m = hit_margin + radius;
+    const float m = hit_margin() + radius;
     if (!(std::fabs(x - world._41) < m) || !(std::fabs(z - world._43) < m) || !(std::fabs(y - world._42) < m))
         return false;
     if (!loaded_mesh) return false;
     const Matrix& inv = scene_frame_inverse_world();
     const Vec3 p = vec3_transform_coord(Vec3{x, y, z}, inv);
-    const float t = (std::fabs(inv._11) + std::fabs(inv._22) + std::fabs(inv._33)) * hit_margin / 3.0f;
+    const float t = (std::fabs(inv._11) + std::fabs(inv._22) + std::fabs(inv._33)) * hit_margin() / 3.0f;
     const Mesh& mesh = *loaded_mesh;
     for (uint32_t f = 0; f < mesh.face_count(); ++f) {
         Vec3 a, b, c;
@@ -64,7 +64,7 @@ bool MeshNode::mesh_node_point_hit(float x, float y, float z) {
         const Vec3 wc = scene_frame_world_dir_vec(c.x, c.y, c.z);
         // Wound (c - a) x (b - a): the opposite of the ray and height tests, so
         // on a face seen clockwise from its front this normal points behind it.
-        hit_normal = vec3_normalize(vec3_cross(wc - wa, wb - wa));
+        hit_normal() = vec3_normalize(vec3_cross(wc - wa, wb - wa));
         return true;
     }
     return false;
@@ -108,7 +108,7 @@ bool MeshNode::scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneFra
         float value = 0;
         if (ray_triangle_hit(origin, dir, a, b, c, value) && -value > 0 && -value < nearest) {
             nearest = -value;
-            hit_normal = vec3_normalize(vec3_cross(b - a, c - a));
+            hit_normal() = vec3_normalize(vec3_cross(b - a, c - a));
             found = true;
         }
     }
@@ -133,7 +133,7 @@ void MeshNode::scene_frame_height_at(float x, float z, float& height, SceneFrame
             float v = 0;
             if (ray_triangle_hit(origin, down, a, b, c, v) && height < v) {
                 height = v;
-                hit_normal = vec3_normalize(vec3_cross(b - a, c - a));
+                hit_normal() = vec3_normalize(vec3_cross(b - a, c - a));
                 hit = this;
             }
         }

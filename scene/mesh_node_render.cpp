@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "platform/render_programs.h"
 #include "scene/coverage_batch.h"
@@ -406,9 +407,16 @@ bool MeshNode::mesh_node_render_coverage() {
     // The path a textured node would take otherwise is the fixed function's own.
     if (textured && (!batch.active() || a.vehicle_model_pass || (a.caustics_pass && unkeyed_textures))) return false;
     if (batch.active() && !loaded_mesh->attribute_table().empty()) {
-        static std::vector<AttributeRange> runs;
-        static std::vector<const AttributeRange*> textured_runs;
-        static std::vector<float> alphas;
+        // Scratch kept by the run, so that a frame's batches allocate nothing.
+        struct Runs {
+            std::vector<AttributeRange> runs;
+            std::vector<const AttributeRange*> textured_runs;
+            std::vector<float> alphas;
+        };
+        Runs& scratch = current_run().part<Runs>();
+        std::vector<AttributeRange>& runs = scratch.runs;
+        std::vector<const AttributeRange*>& textured_runs = scratch.textured_runs;
+        std::vector<float>& alphas = scratch.alphas;
         runs.clear();
         textured_runs.clear();
         alphas.clear();

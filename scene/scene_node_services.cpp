@@ -1,5 +1,6 @@
 #include "scene/scene_node_services.h"
 
+#include "app/run.h"
 #include "scene/coverage_batch.h"
 #include "scene/effects_mesh_swap.h"
 #include "scene/light_node.h"
@@ -48,7 +49,4 @@ public:
 
 }  // namespace
 
-SceneNodes& scene_node_services() {
-    static SceneNodeServices& services = *new SceneNodeServices;  // never destroyed: the scene's shutdown at exit still reaches it
-    return services;
-}
+SceneNodes& scene_node_services() { return current_run().part<SceneNodeServices>(); }

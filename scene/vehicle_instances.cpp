@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/pass_flag.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "platform/mesh.h"
 #include "scene/mesh_node.h"
@@ -185,7 +186,4 @@ void VehicleInstances::end(RenderDevice& device) {
     by_key_.clear();
 }
 
-VehicleInstances& vehicle_instances() {
-    static VehicleInstances instances;
-    return instances;
-}
+VehicleInstances& vehicle_instances() { return current_run().part<VehicleInstances>(); }

@@ -146,7 +146,7 @@ bool VisualNode::scene_frame_hit_ray(const Vec3& dir, const Vec3& origin, SceneF
             float value = 0;
             if (ray_triangle_hit(origin, dir, a, b, c, value) && value < 0) {
                 device->unlock(vertex_buffer);
-                hit_normal = vec3_normalize(vec3_cross(b - a, c - a));
+                hit_normal() = vec3_normalize(vec3_cross(b - a, c - a));
                 hit = this;
                 distance = value;
                 return true;

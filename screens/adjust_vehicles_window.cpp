@@ -191,7 +191,7 @@ void answered(GuiWindow& w) {
     if (overlay().message_box_answer != 1) return;
     const char* text = overlay().message_box_default_text;
     Vehicle* v = chosen(w);
-    switch (message_box_request) {
+    switch (message_box_request()) {
     case kClearReplay:
         if (v) v->vehicle_clear_track();
         break;

@@ -584,7 +584,7 @@ void command(GuiWindow& w, StartWindowState& s, int32_t message) {
         if (w.gui_active_control() == s.ui.map && s.ui.map && s.dragging) map_drag(s);
         break;
     case kGuiMessageBoxAnswer:
-        if (message_box_request == kSideRefreshBox && overlay().message_box_answer == 1) side_refresh(s);
+        if (message_box_request() == kSideRefreshBox && overlay().message_box_answer == 1) side_refresh(s);
         break;
     // The join's lists act when an item is activated, the free flight's when one is selected.
     case kGuiChildSelection:

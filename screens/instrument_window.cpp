@@ -17,10 +17,20 @@ constexpr uint32_t kRepaintMs = 30;
 // The picture's corners, window units.
 constexpr float kLow = -0.5f, kHigh = 0.5f;
 
-// The window's user slots: the host it owns, the picture control and its next repaint time (ms).
-enum Slot : int { kHost, kPicture, kNextRepaint };
+// The window's user slots: the host it owns, the picture control, its next
+// repaint time (ms) and its own copy of what the host loads.
+enum Slot : int { kHost, kPicture, kNextRepaint, kSource };
+static_assert(kSource < kInstrumentSourceSlot && kInstrumentSourceSlot < kGuiUserSlots);
 
 InstrumentPlugin* host_of(GuiWindow& w) { return static_cast<InstrumentPlugin*>(w.user[kHost].ptr); }
+
+// What the host loads: the panel hands it at the first build, and the window keeps a copy.
+const InstrumentPluginSource& keep_source(GuiWindow& w) {
+    const auto* handed = static_cast<const InstrumentPluginSource*>(w.user[kInstrumentSourceSlot].ptr);
+    auto* kept = new InstrumentPluginSource(handed ? *handed : InstrumentPluginSource{});
+    w.user[kSource].ptr = kept;
+    return *kept;
+}
 
 // The pointer's place on the picture, 0..1 from its lower-left corner; false
 // when the press or drag is not the picture's.
@@ -50,9 +60,10 @@ int32_t instrument_window_proc(GuiWindow& w, int32_t message) {
             pad->gui_control_set_text_colour(0, 0, 0, 0);  // no cross lines over the picture
             w.user[kPicture].ptr = pad;
             if (!host) {
+                const InstrumentPluginSource& source = keep_source(w);
                 host = neighbour_factories().instrument_plugin_construct();
                 // A plug-in that does not load keeps its window and an unpainted picture.
-                if (host) (void)host->instrument_plugin_load();
+                if (host) (void)host->instrument_plugin_load(source);
                 w.user[kHost].ptr = host;
                 w.user[kNextRepaint].i = 0;
             }
@@ -86,6 +97,8 @@ int32_t instrument_window_proc(GuiWindow& w, int32_t message) {
         case kGuiClose:
             delete host;
             w.user[kHost].ptr = nullptr;
+            delete static_cast<InstrumentPluginSource*>(w.user[kSource].ptr);
+            w.user[kSource].ptr = nullptr;
             break;
         default:
             break;

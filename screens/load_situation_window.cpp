@@ -144,7 +144,7 @@ void activate(GuiWindow& w, LoadSituationState& ui) {
 }
 
 void answered(GuiWindow& w, LoadSituationState& ui) {
-    if (message_box_request != kDeleteSituationBox || overlay().message_box_answer != 1 || ui.deleting.empty()) return;
+    if (message_box_request() != kDeleteSituationBox || overlay().message_box_answer != 1 || ui.deleting.empty()) return;
     for (const char* extension : {".jpg", ".txt"}) {
         const std::string path = situation_path("", ui.deleting.c_str(), extension);
         if (is_file(path.c_str()) && !delete_file(path.c_str())) log_printf("Cannot delete %s", path.c_str());

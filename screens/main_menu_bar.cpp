@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/neighbours.h"
+#include "app/run.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "scene/gui/flight_hud.h"
@@ -283,9 +284,6 @@ int toolbar_icon_at(float x) {
     return static_cast<int>(from_left);
 }
 
-MainMenuWindows& main_menu_windows() {
-    static MainMenuWindows windows;
-    return windows;
-}
+MainMenuWindows& main_menu_windows() { return current_run().part<MainMenuWindows>(); }
 
 int32_t main_menu_window_proc(GuiWindow& window, int32_t message) { return gui_dispatch(window, message, kTable); }

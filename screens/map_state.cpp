@@ -6,15 +6,13 @@
 #include <cstring>
 
 #include "app/faces/land.h"
+#include "app/run.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_frame.h"
 #include "app/faces/vehicle_face.h"
 #include "screens/map_window_local.h"
 
 namespace {
-
-MapViewState g_map;
-
 
 bool finite2(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
 
@@ -63,7 +61,7 @@ void clear_lists(MapViewState& m) {
 
 }  // namespace
 
-MapViewState& map_view_state() { return g_map; }
+MapViewState& map_view_state() { return current_run().part<MapViewState>(); }
 
 bool map_vehicle_geo(const MapSources& s, const Vehicle* v, float& lon, float& lat) {
     if (!v || !s.land) return false;

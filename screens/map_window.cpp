@@ -762,7 +762,7 @@ void answer(GuiWindow& w) {
     take_pointer(w, m);
     MapSources s = sources();
     Land& land = *s.land;
-    switch (message_box_request) {
+    switch (message_box_request()) {
     case kBoxLocation:
         (void)land.land_append_location(s.camera_lon, s.camera_lat, s.camera_heading);
         (void)land.land_map_places(s.places);

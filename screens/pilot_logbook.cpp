@@ -210,7 +210,7 @@ void answer(GuiWindow& w, LogbookState& b) {
     if (o.message_box_answer != 1) return;
     const char* value = o.message_box_default_text;
     char path[kPilotTextSize + 16];
-    switch (message_box_request) {
+    switch (message_box_request()) {
     case kSelectBox:
         if (!logbook_path(value, path, sizeof path)) return;
         pilot_record_set_name(value);

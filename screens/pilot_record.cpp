@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "app/settings_file.h"
 #include "platform/clock.h"
@@ -20,10 +21,7 @@ void copy_text(char* out, size_t size, const char* text) { std::snprintf(out, si
 
 }  // namespace
 
-PilotRecord& pilot_record() {
-    static PilotRecord record;
-    return record;
-}
+PilotRecord& pilot_record() { return current_run().part<PilotRecord>(); }
 
 const char* pilot_record_name() { return settings_extras().pilot_name; }
 

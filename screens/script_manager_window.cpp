@@ -157,7 +157,7 @@ void activate(GuiWindow& w, ScriptManagerState& s) {
 
 void answered(GuiWindow& w, ScriptManagerState& s) {
     Vehicle* v = vehicle_at(s.follow.selected);
-    if (message_box_request != kLoadScriptBox || overlay().message_box_answer != 1 || !v) return;
+    if (message_box_request() != kLoadScriptBox || overlay().message_box_answer != 1 || !v) return;
     v->vehicle_controls().vehicle_script_load(overlay().message_box_default_text);
     w.gui_make_active_child(s.vehicles);
     vehicle_chosen(s);

@@ -4,6 +4,7 @@
 // first page of the vehicle windows' tab bar.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/app.h"
 #include "app/file_helpers.h"
@@ -49,10 +50,10 @@ void show_vehicle(GuiWindow& w, const char* vehicle) {
     char path[256];
     std::snprintf(path, sizeof path, "vehicles\\%s\\vehicle.jpg", vehicle);
     show_picture(w, path, vehicle);
-    static char text[kDescriptionSize];
+    std::vector<char> text(kDescriptionSize);
     std::snprintf(path, sizeof path, "vehicles\\%s\\readme.txt", vehicle);
-    read_text_file(path, text, kDescriptionSize);
-    child(w, kSlotDescription)->gui_set_text(text);
+    read_text_file(path, text.data(), kDescriptionSize);
+    child(w, kSlotDescription)->gui_set_text(text.data());
 }
 
 // The vehicle list holds the index's folders of type t (every folder for 0), sorted.

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/neighbours.h"
+#include "app/run.h"
 #include "platform/clock.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
@@ -161,7 +162,10 @@ void screens_close_sends_weather(GuiWindow&) { screens_send_weather(); }
 
 void screens_send_weather() { neighbours().net->net_send_weather(); }
 
-LocalClock& date_time_clock() {
-    static LocalClock clock = local_time;
-    return clock;
-}
+namespace {
+struct DateTimeClock {
+    LocalClock clock = local_time;
+};
+}  // namespace
+
+LocalClock& date_time_clock() { return current_run().part<DateTimeClock>().clock; }

@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/neighbours.h"
+#include "app/run.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
@@ -705,10 +706,14 @@ bool situation_head(const char* path, std::string& scenery, std::string& key, fl
 }
 
 namespace {
-SituationWorld g_absent_world;
-SituationWorld* g_world = &g_absent_world;
+// The world situations are read into: the run's own do-nothing one until the wiring sets another.
+struct SituationWorlds {
+    SituationWorld absent;
+    SituationWorld* current = &absent;
+};
+SituationWorlds& worlds() { return current_run().part<SituationWorlds>(); }
 }  // namespace
 
-SituationWorld& situation_world() { return *g_world; }
+SituationWorld& situation_world() { return *worlds().current; }
 
-void set_situation_world(SituationWorld* world) { g_world = world ? world : &g_absent_world; }
+void set_situation_world(SituationWorld* world) { worlds().current = world ? world : &worlds().absent; }

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/message_queue.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "app/scene_view.h"
 #include "app/faces/vehicle_face.h"
@@ -28,7 +29,7 @@ constexpr uint32_t kMessageShowMs = 3000;
 constexpr uint32_t kFromCorner = 0;
 constexpr uint32_t kCentred = 1;
 
-StatusMessage g_shown;
+StatusMessage& shown_message() { return current_run().part<StatusMessage>(); }
 
 // One pixel across and up in the status line's units.
 void pixel(float& x, float& y) {
@@ -109,7 +110,7 @@ void status_drain_message(char* line, size_t size, bool log_shown, uint32_t tick
 void status_line_forget_messages() {
     clear_messages();
     std::memset(scene_proxy().gui_message_area, 0, sizeof scene_proxy().gui_message_area);
-    g_shown = StatusMessage{};
+    shown_message() = StatusMessage{};
 }
 
 void format_status_word(bool paused, bool replay, float replay_position, float replay_count, const char* controller,
@@ -146,11 +147,11 @@ void status_line_draw(GuiWindow& root) {
     o.overlay_begin_font(0);
     o.overlay_begin_font(1);
     char posted[kMessageLineSize];
-    while (take_message(posted, sizeof posted)) status_drain_message(posted, sizeof posted, log_shown, hub.tick, g_shown);
+    while (take_message(posted, sizeof posted)) status_drain_message(posted, sizeof posted, log_shown, hub.tick, shown_message());
     if (const int32_t dropped = take_dropped_messages())
         log_printf("%d messages dropped: more than %d came in one frame", static_cast<int>(dropped), kMessageQueueSize);
     // A line written straight into message_line, by a test or a tool, shows too.
-    status_drain_message(message_line, sizeof message_line, log_shown, hub.tick, g_shown);
+    status_drain_message(message_line(), sizeof message_line(), log_shown, hub.tick, shown_message());
 
     DataLineValues d;
     d.mode = hub.status_mode;
@@ -169,9 +170,9 @@ void status_line_draw(GuiWindow& root) {
     char text[256];
     format_data_line(d, text, sizeof text);
     if (text[0]) yellow_text(-sx + 0.05f, sy - kDataLineHeight, sx, sy, text, kFromCorner);
-    if (g_shown.shown_at(hub.tick)) {
+    if (shown_message().shown_at(hub.tick)) {
         const float top = flight_messages_top(root);
-        yellow_text(-sx + 0.05f, top - kDataLineHeight, sx, top, g_shown.text, kFromCorner);
+        yellow_text(-sx + 0.05f, top - kDataLineHeight, sx, top, shown_message().text, kFromCorner);
     }
 
     // Status words right to left in cells 0.4 wide; a word longer than that
@@ -211,7 +212,4 @@ public:
 
 }  // namespace
 
-FlightHud& status_line_layer() {
-    static StatusLineLayer& layer = *new StatusLineLayer;  // never destroyed, as the list that draws it
-    return layer;
-}
+FlightHud& status_line_layer() { return current_run().part<StatusLineLayer>(); }

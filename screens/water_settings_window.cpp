@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/neighbours.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "app/settings_file.h"
 #include "scene/gui/gui.h"
@@ -32,10 +33,10 @@ constexpr float kRightY[kRed] = {0.7f, 0.5f, 0.3f, 0.05f, -0.15f, -0.35f, -0.55f
 GuiWindow* box(GuiWindow& w) { return static_cast<GuiWindow*>(w.user[kSlotBox].ptr); }
 
 // The water level's base, from the sea level at the first message of the run.
-float& level_base() {
-    static float base = screens_shown(scene_proxy().sea_level);
-    return base;
-}
+struct LevelBase {
+    float base = screens_shown(scene_proxy().sea_level);
+};
+float& level_base() { return current_run().part<LevelBase>().base; }
 
 void write_label(GuiWindow& w, int r) {
     const SceneProxy& hub = scene_proxy();

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/neighbours.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "scene/gui/gui.h"
 #include "screens/screens.h"
@@ -263,10 +264,10 @@ void live_child_activated(GuiWindow& w) {
 float* forecast_record() { return scene_proxy().forecast + kForecastValues; }
 
 // The water level's base, from the forecast's level at the first message of the run.
-float& forecast_level_base() {
-    static float base = screens_shown(forecast_record()[kForecastSlot[kLastRow]]);
-    return base;
-}
+struct ForecastLevelBase {
+    float base = screens_shown(forecast_record()[kForecastSlot[kLastRow]]);
+};
+float& forecast_level_base() { return current_run().part<ForecastLevelBase>().base; }
 
 constexpr float kForecastTypeIndex[kWeatherTypes] = {0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f, 8.5f};
 

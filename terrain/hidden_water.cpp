@@ -19,6 +19,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/run.h"
 #include "terrain/terrain_local.h"
 
 namespace {
@@ -171,10 +172,20 @@ void mark_hidden_water(TerrainPatch* const* patches, int32_t count, const Vec3& 
                        const ViewSector& view) {
     for (int32_t k = 0; k < count; ++k) patches[k]->hidden_water = 0;
     if (!(eye.y > water_level) || !std::isfinite(eye.x) || !std::isfinite(eye.z)) return;
-    static std::vector<Occluder> occluders, by_band;
-    static std::vector<WaterQuarter> water;
-    static std::vector<int32_t> band_start, next;
-    static std::vector<float> least;
+    // Scratch kept by the run, so that a frame allocates nothing.
+    struct Scratch {
+        std::vector<Occluder> occluders, by_band;
+        std::vector<WaterQuarter> water;
+        std::vector<int32_t> band_start, next;
+        std::vector<float> least;
+    };
+    Scratch& scratch = current_run().part<Scratch>();
+    std::vector<Occluder>& occluders = scratch.occluders;
+    std::vector<Occluder>& by_band = scratch.by_band;
+    std::vector<WaterQuarter>& water = scratch.water;
+    std::vector<int32_t>& band_start = scratch.band_start;
+    std::vector<int32_t>& next = scratch.next;
+    std::vector<float>& least = scratch.least;
     occluders.clear(), water.clear();
 
     // The water in view first: the blocks that can hide it are nearer than the farthest.

@@ -94,8 +94,14 @@ void LandObject::land_select_scenery_at_camera() {
         return;
     }
     if (std::strcmp(chosen->name, p.scenery_name) == 0) return;
+    // A scenery that failed to load (its line said why) is not tried again at every move.
+    if (std::strcmp(chosen->name, failed_scenery) == 0) return;
     load_scenery_threaded(chosen->name);
-    if (!p.scenery_loaded) return;
+    if (!p.scenery_loaded) {
+        std::snprintf(failed_scenery, sizeof failed_scenery, "%s", chosen->name);
+        return;
+    }
+    failed_scenery[0] = '\0';
     // The camera keeps its scene position at the same place in the new grid.
     const Vec3 camera = camera_position(p);
     p.origin_offset[2] = float(rows) * cell_size * (lat - south) / (north - south) - camera.z;

@@ -63,7 +63,7 @@ bool LandObject::land_make_vegetation_node(int i) {
     s.class_placed = 1;
     s.class_mask = row.texture_bits;
     // A "fixed" row's copies stay where they were placed instead of following the camera.
-    s.moving = std::strstr(row.model, "fixed") ? 0 : 1;
+    s.moving = sort_object_name(row.model).has(kWordFixed) ? 0 : 1;
     SceneFrame* node = neighbours().scenery_nodes->scenery_array_create(nullptr, s, path, Vec3());
     if (!node) return false;
     if (managed_frame) managed_frame->scene_frame_add_child(node);

@@ -13,12 +13,6 @@
 #include "terrain/terrain.h"
 #include "terrain/terrain_local.h"
 
-namespace {
-
-bool contains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
-
-}  // namespace
-
 SceneFrame* LandObject::land_make_object(const char* name, const float values[7], float x, float z) {
     if (!name || !values) return nullptr;
     SceneryObjectRecord rec;
@@ -37,6 +31,7 @@ SceneFrame* LandObject::land_make_object(const char* name, const float values[7]
         rec.v[i] = values[i];
     }
     if (!std::isfinite(x) || !std::isfinite(z)) return nullptr;
+    rec.sort = sort_object_name(rec.name);
     return land_make_object_node(rec, x, z);
 }
 
@@ -57,10 +52,11 @@ bool LandObject::land_rebuild_strip(SceneFrame& visual) {
     // strip_params: width, heading, track height, turn, length.
     const float* s = strip.strip_params;
     bool built = false;
-    if (contains(strip.name, "patch") || contains(strip.name, "runway")) {
+    const ObjectKind kind = sort_object_name(strip.name).kind;
+    if (kind == ObjectKind::patch || kind == ObjectKind::runway) {
         built = land_build_road(strip, path, 0, 100, 100, 0);
         if (built) strip.visual_node_drape();
-    } else if (contains(strip.name, "track") && !contains(strip.name, "road")) {
+    } else if (kind == ObjectKind::track) {
         const float p[kStripParamCount] = {s[0], s[1], s[2], s[3], s[4]};
         built = land_build_track(strip, path, p[1], p[0], p[4], p[3], p[2]);
     } else {

@@ -1,6 +1,6 @@
-// Scene nodes from the object records near the camera: the kind by the
-// record's name, its node and settings, the light arrays of runways and
-// roads, and the waypoint markers over water.
+// Scene nodes from the object records near the camera: one maker for each
+// kind a record's name gives it, the light arrays of runways and roads, and
+// the waypoint markers over water.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -29,26 +29,15 @@ constexpr const char* kWaypointBeacon = "common\\blink_wpt.def";
 // Spin of beams and spinning models, rad/s.
 constexpr float kObjectSpinRate = 1.0f;
 
-bool contains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
-
 bool design_mode() { return scene_proxy().editor_mode != 0; }
 bool night() { return scene_proxy().night != 0; }
+// Lights, paths and light arrays show at night, and in design mode to be edited.
+bool lit_time() { return night() || design_mode(); }
 float water_level_in_scene() {
     const SceneProxy& p = scene_proxy();
     return p.sea_level - p.origin_offset[1];
 }
-
-// Colour tags of path and decal light names, a later match replacing an earlier one.
-bool tagged_colour(const char* name, float out[4]) {
-    static const struct {
-        const char* tag;
-        float r, g, b;
-    } kTags[] = {{"Red]", 1, 0, 0}, {"Green]", 0, 1, 0}, {"Blue]", 0, 0, 1}, {"White]", 1, 1, 1}};
-    bool any = false;
-    for (const auto& t : kTags)
-        if (contains(name, t.tag)) out[0] = t.r, out[1] = t.g, out[2] = t.b, out[3] = 1, any = true;
-    return any;
-}
+SceneryNodes& scenery_nodes() { return *neighbours().scenery_nodes; }
 
 void colour_from_bytes(const float v[3], float out[4]) {
     for (int i = 0; i < 3; ++i) out[i] = std::clamp(v[i], 0.0f, 255.0f) / 255.0f;
@@ -64,229 +53,308 @@ void place(SceneFrame& node, const float scale[3], float yaw, const Vec3& at) {
     node.scene_frame_set_position(at.x, at.y, at.z);
 }
 
+// What a maker of one kind needs: the land, the record, where its node goes,
+// and (for the kinds made from a media file) the file found for its name.
+struct ObjectSite {
+    LandObject& land;
+    const SceneryObjectRecord& rec;
+    float x, z;              // scene metres
+    float ground;            // land height at (x, z)
+    Vec3 at;                 // (x, ground + v[2], z): where most kinds stand
+    const char* path = nullptr;
+};
+
+// ---- Kinds named by a tag ----
+
+// A fire or chimney whose column cannot be made now is tried again on the next pass.
+SceneFrame* make_smoke_column(const ObjectSite& o) {
+    const float* v = o.rec.v;
+    const bool fire = o.rec.sort.kind == ObjectKind::fire;
+    EffectNodes& effects = *neighbours().effect_nodes;
+    SceneFrame* column = nullptr;
+    if (!effects.create_smoke(o.land.transps_frame, column) || !column) return nullptr;
+    const float size = std::isfinite(v[3]) ? std::max(v[3], 0.0f) : 0.0f;
+    SmokeSettings s;
+    s.fire = fire;
+    if (!fire)
+        for (int i = 0; i < 3; ++i) s.colour[i] = std::isfinite(v[4 + i]) ? int32_t(std::clamp(v[4 + i], 0.0f, 255.0f)) : 0;
+    s.particle_size = size;
+    s.growth = 0.5f * size;
+    s.rise_speed = 5.0f * size;
+    s.interval = 0.1f * size;
+    s.burn_out = 0;
+    column->scene_frame_set_position(o.at.x, o.at.y, o.at.z);
+    effects.setup_smoke(*column, s, kSmokeTexture);
+    name_node(*column, o.rec.name);
+    return column;
+}
+
+SceneFrame* make_light(const ObjectSite& o) {
+    if (!lit_time()) return nullptr;
+    const float* v = o.rec.v;
+    LightNode* light = nullptr;
+    if (light_node_create_child(o.land.transps_frame, light) != 0) return nullptr;
+    light->light_node_set_range(v[3]);
+    light->light_node_set_colour(v[4], v[5], v[6]);
+    name_node(*light, o.rec.name);
+    light->scene_frame_set_position(o.at.x, o.at.y, o.at.z);
+    return light;
+}
+
+// A line of lights, coloured, strobing or showing the approach slope by its tags.
+SceneFrame* make_light_path(const ObjectSite& o) {
+    if (!lit_time()) return nullptr;
+    const float* v = o.rec.v;
+    ArraySettings s;
+    s.width = s.height = v[6];
+    s.light_mode = 1, s.sway = 0, s.line_mode = 1, s.dry_only = 0;
+    (void)object_tag_colour(o.rec.sort, s.colour);
+    s.strobe = o.rec.sort.has(kWordStrobe) ? 1 : 0;
+    s.vasi = o.rec.sort.has(kWordVasi) ? 1 : 0;
+    SceneFrame* a = scenery_nodes().scenery_array_create(o.land.transps_frame, s, kObjectLightTexture, o.at);
+    if (!a) return nullptr;
+    name_node(*a, o.rec.name);
+    o.land.land_lay_lights_along_line(*a, v[3], v[4], 0, v[5], 0);
+    return a;
+}
+
+// Lights scattered over an area on the ground: v[2] is the area, not a height.
+SceneFrame* make_light_array(const ObjectSite& o) {
+    if (!lit_time()) return nullptr;
+    const float* v = o.rec.v;
+    ArraySettings s;
+    s.count = int32_t(std::clamp(v[3], 0.0f, float(kMaxLineLights)));
+    s.width = s.height = 2;
+    s.size = v[2];
+    s.sway = 0, s.light_mode = 1;
+    colour_from_bytes(v + 4, s.colour);
+    SceneFrame* a = scenery_nodes().scenery_array_create(o.land.transps_frame, s, kObjectLightTexture,
+                                                         {o.x, o.ground, o.z});
+    if (a) name_node(*a, o.rec.name);
+    return a;
+}
+
+// A blinking light keeps its numbers' colour; a steady one takes its tag's colour over them.
+SceneFrame* make_light_sprite(const ObjectSite& o) {
+    const float* v = o.rec.v;
+    const bool blink = o.rec.sort.kind == ObjectKind::blink;
+    DecalSettings s;
+    s.width = s.height = v[3];
+    s.sway = 0, s.light_mode = 1, s.blink = blink ? 1 : 0;
+    colour_from_bytes(v + 4, s.colour);
+    if (!blink) (void)object_tag_colour(o.rec.sort, s.colour);
+    SceneFrame* d = scenery_nodes().scenery_decal_create(o.land.transps_frame, s, kObjectLightTexture);
+    if (!d) return nullptr;
+    name_node(*d, o.rec.name);
+    d->scene_frame_set_position(o.at.x, o.at.y, o.at.z);
+    return d;
+}
+
+SceneFrame* make_beam(const ObjectSite& o) {
+    MeshNode* beam = nullptr;
+    if (mesh_node_create_child(o.land.transps_frame, beam) != 0) return nullptr;
+    (void)beam->mesh_node_load(kBeamModel);
+    beam->mesh_node_set_self_lit(true, true);
+    place(*beam, o.rec.v + 4, 0, o.at);
+    beam->scene_frame_set_spin(0, 1, 0, kObjectSpinRate);
+    return beam;
+}
+
+// Thermals rise by day only; without the sky there are none.
+SceneFrame* make_thermal(const ObjectSite& o) {
+    if (night() && !design_mode()) return nullptr;
+    const float* v = o.rec.v;
+    SceneFrame* t = neighbours().sky->sky_create_thermal(o.land.transps_frame, o.at, v[4], v[5], v[6]);
+    if (t) name_node(*t, o.rec.name);
+    return t;
+}
+
+SceneFrame* make_weapon_site(const ObjectSite& o) {
+    SceneFrame* site = neighbours().ground_weapons->ground_weapon_create(o.land.objects_frame, o.rec.name);
+    if (site) place(*site, o.rec.v + 4, o.rec.v[3], o.at);
+    return site;
+}
+
+// ---- Kinds made from a media file ----
+
+// A beacon that floats stands on the water where the ground is below it.
+SceneFrame* make_beacon(const ObjectSite& o) {
+    bool floats = false;
+    SceneFrame* b = scenery_nodes().scenery_beacon_create(o.land.transps_frame, o.path, floats);
+    if (!b) return nullptr;
+    name_node(*b, o.rec.name);
+    const Vec3 spot = floats ? Vec3{o.x, std::max(o.ground, water_level_in_scene()), o.z} : o.at;
+    place(*b, o.rec.v + 4, o.rec.v[3], spot);
+    return b;
+}
+
+// Copies of a sprite: laid along a line, or scattered over an area.
+SceneFrame* make_sprite_array(const ObjectSite& o) {
+    const float* v = o.rec.v;
+    ArraySettings s;
+    s.sway = o.rec.sort.has(kWordFixed) ? 0 : 1;
+    s.dry_only = o.rec.sort.has(kWordWater) ? 0 : 1;
+    s.line_mode = o.rec.sort.has(kWordLine) ? 1 : 0;
+    if (s.line_mode) {
+        s.width = s.height = v[6];
+    } else {
+        s.count = int32_t(std::clamp(v[3], 0.0f, float(kMaxLineLights)));
+        s.width = v[4], s.height = v[5], s.size = v[6];
+    }
+    SceneFrame* a = scenery_nodes().scenery_array_create(o.land.objects_frame, s, o.path, o.at);
+    if (a && s.line_mode) o.land.land_lay_lights_along_line(*a, v[3], v[4], 0, v[5], 0);
+    return a;
+}
+
+SceneFrame* make_decal(const ObjectSite& o) {
+    DecalSettings s;
+    s.width = o.rec.v[4], s.height = o.rec.v[5];
+    s.sway = o.rec.sort.has(kWordFixed) ? 0 : 1;
+    SceneFrame* d = scenery_nodes().scenery_decal_create(o.land.objects_frame, s, o.path);
+    if (d) d->scene_frame_set_position(o.at.x, o.at.y, o.at.z);
+    return d;
+}
+
+// Patches and runways are a square draped on the ground and scaled to size;
+// roads and tracks are laid along their heading, length and turn.
+SceneFrame* make_strip(const ObjectSite& o) {
+    const float* v = o.rec.v;
+    const ObjectKind kind = o.rec.sort.kind;
+    VisualNode* strip = nullptr;
+    if (visual_node_create_child(o.land.visuals_frame, strip) != 0) return nullptr;
+    strip->scene_frame_set_position(o.at.x, o.at.y, o.at.z);
+    if (kind == ObjectKind::patch || kind == ObjectKind::runway) {
+        strip->scene_frame_set_scale(v[4], v[5], v[6]);
+        (void)o.land.land_build_road(*strip, o.path, 0, 100, 100, 0);
+        strip->scene_frame_set_rotation(v[3], 0, 0);
+        strip->visual_node_drape();
+    } else if (kind == ObjectKind::road) {
+        (void)o.land.land_build_road(*strip, o.path, v[3], v[4], v[5], v[6]);
+    } else {
+        (void)o.land.land_build_track(*strip, o.path, v[3], v[4], v[5], v[6], v[2]);
+    }
+    // Named after it is built: a strip whose name already is its texture's
+    // path (the editor's choice) would take that texture as loaded.
+    name_node(*strip, o.rec.name);
+    return strip;
+}
+
+// A "fixed" group keeps its parts' own heights instead of dropping them onto the ground.
+SceneFrame* make_group(const ObjectSite& o) {
+    HierNode* group = nullptr;
+    if (hier_node_create_child(o.land.objects_frame, group) != 0) return nullptr;
+    if (o.rec.sort.has(kWordFixed)) group->drop_to_ground = 0;
+    (void)group->hier_node_load(o.path);
+    place(*group, o.rec.v + 4, o.rec.v[3], o.at);
+    group->hier_node_drop_to_ground();
+    return group;
+}
+
+// Animations start at a random point of their period so that neighbours do not move in step.
+SceneFrame* make_anim(const ObjectSite& o) {
+    const float* v = o.rec.v;
+    AnimNode* anim = nullptr;
+    if (anim_node_create_child(o.land.objects_frame, anim) != 0) return nullptr;
+    (void)anim->anim_node_load(o.path);
+    anim->playing = 1;
+    anim->anim_node_set_time(float(msvc_rand()) / float(kMsvcRandMax) * anim->length);
+    const float scale[3] = {v[4], v[4], v[4]};
+    anim->speed = v[5];
+    anim->trigger_distance = v[6];
+    place(*anim, scale, v[3], o.at);
+    return anim;
+}
+
+// A floater rides the water level, not the ground; picking its model selects the floater.
+SceneFrame* make_floater(const ObjectSite& o) {
+    const float* v = o.rec.v;
+    SceneFrame* floater = scenery_nodes().scenery_floater_create(o.land.objects_frame, v[5]);
+    if (!floater) return nullptr;
+    MeshNode* model = nullptr;
+    if (mesh_node_create_child(floater, model) == 0) {
+        (void)model->mesh_node_load(o.path);
+        model->scene_frame_set_scale(v[4], v[5], v[6]);
+        model->pick_target = floater;
+    }
+    name_node(*floater, o.rec.name);
+    floater->scene_frame_set_rotation(v[3], 0, 0);
+    floater->scene_frame_set_position(o.x, water_level_in_scene() + v[2], o.z);
+    floater->scene_frame_compute_bounds();
+    floater->scene_frame_compute_radius();
+    return floater;
+}
+
+// A plain model, turned by the wind, draped, spinning or self-lit as its name's words say.
+SceneFrame* make_model(const ObjectSite& o) {
+    const ObjectSort& sort = o.rec.sort;
+    MeshNode* mesh = nullptr;
+    if (mesh_node_create_child(o.land.objects_frame, mesh) != 0) return nullptr;
+    (void)mesh->mesh_node_load(o.path);
+    place(*mesh, o.rec.v + 4, o.rec.v[3], o.at);
+    if (sort.has(kWordWindsock)) mesh->windsock = 1;
+    if (sort.has(kWordWindvane)) mesh->windvane = 1;
+    if (sort.has(kWordSurface)) mesh->mesh_node_drape();
+    if (sort.has(kWordSpin)) mesh->scene_frame_set_spin(0, 0, 1, kObjectSpinRate);
+    if (sort.has(kWordNight)) mesh->mesh_node_set_self_lit(true, false);
+    return mesh;
+}
+
+SceneFrame* make_sound(const ObjectSite& o) {
+    SceneFrame* sound = scenery_nodes().scenery_sound_create(o.land.objects_frame, o.path);
+    if (!sound) return nullptr;
+    name_node(*sound, o.rec.name);  // saved under its name even while no sound plays
+    place(*sound, o.rec.v + 4, o.rec.v[3], o.at);
+    return sound;
+}
+
+SceneFrame* make_from_media(const ObjectSite& o) {
+    switch (o.rec.sort.kind) {
+    case ObjectKind::beacon: return make_beacon(o);
+    case ObjectKind::array: return make_sprite_array(o);
+    case ObjectKind::decal: return make_decal(o);
+    case ObjectKind::patch:
+    case ObjectKind::runway:
+    case ObjectKind::road:
+    case ObjectKind::track: return make_strip(o);
+    case ObjectKind::group: return make_group(o);
+    case ObjectKind::anim: return make_anim(o);
+    case ObjectKind::floater: return make_floater(o);
+    case ObjectKind::sound: return make_sound(o);
+    default: return make_model(o);
+    }
+}
+
 }  // namespace
 
 // One node for a record in range; null when its kind makes none now.
 SceneFrame* LandObject::land_make_object_node(SceneryObjectRecord& rec, float x, float z) {
-    const char* name = rec.name;
-    const float* v = rec.v;
     const float ground = land_height_at(x, z);
-    const Vec3 at{x, ground + v[2], z};
-    const bool lit_time = night() || design_mode();
-    SceneryNodes& nodes = *neighbours().scenery_nodes;
-
-    const bool fire = contains(name, "[Fire]");
-    if (fire || contains(name, "[Smoke]")) {
-        // A fire or chimney whose column cannot be made now is tried again on the next pass.
-        EffectNodes& effects = *neighbours().effect_nodes;
-        SceneFrame* column = nullptr;
-        if (!effects.create_smoke(transps_frame, column) || !column) return nullptr;
-        const float size = std::isfinite(v[3]) ? std::max(v[3], 0.0f) : 0.0f;
-        SmokeSettings s;
-        s.fire = fire;
-        if (!fire)
-            for (int i = 0; i < 3; ++i) s.colour[i] = std::isfinite(v[4 + i]) ? int32_t(std::clamp(v[4 + i], 0.0f, 255.0f)) : 0;
-        s.particle_size = size;
-        s.growth = 0.5f * size;
-        s.rise_speed = 5.0f * size;
-        s.interval = 0.1f * size;
-        s.burn_out = 0;
-        column->scene_frame_set_position(at.x, at.y, at.z);
-        effects.setup_smoke(*column, s, kSmokeTexture);
-        name_node(*column, name);
-        return column;
+    ObjectSite o{*this, rec, x, z, ground, {x, ground + rec.v[2], z}};
+    switch (rec.sort.kind) {
+    case ObjectKind::fire:
+    case ObjectKind::smoke: return make_smoke_column(o);
+    case ObjectKind::light: return make_light(o);
+    case ObjectKind::path: return make_light_path(o);
+    case ObjectKind::light_array: return make_light_array(o);
+    case ObjectKind::blink:
+    case ObjectKind::light_decal: return make_light_sprite(o);
+    case ObjectKind::beam: return make_beam(o);
+    case ObjectKind::thermal: return make_thermal(o);
+    case ObjectKind::weapon: return make_weapon_site(o);
+    default: break;
     }
-    if (contains(name, "[Light]")) {
-        if (!lit_time) return nullptr;
-        LightNode* light = nullptr;
-        if (light_node_create_child(transps_frame, light) != 0) return nullptr;
-        light->light_node_set_range(v[3]);
-        light->light_node_set_colour(v[4], v[5], v[6]);
-        name_node(*light, name);
-        light->scene_frame_set_position(at.x, at.y, at.z);
-        return light;
-    }
-    if (contains(name, "[Path")) {
-        if (!lit_time) return nullptr;
-        ArraySettings s;
-        s.width = s.height = v[6];
-        s.light_mode = 1, s.sway = 0, s.line_mode = 1, s.dry_only = 0;
-        (void)tagged_colour(name, s.colour);
-        s.strobe = contains(name, "Strobe]") ? 1 : 0;
-        s.vasi = contains(name, "VASI]") ? 1 : 0;
-        SceneFrame* a = nodes.scenery_array_create(transps_frame, s, kObjectLightTexture, at);
-        if (!a) return nullptr;
-        name_node(*a, name);
-        land_lay_lights_along_line(*a, v[3], v[4], 0, v[5], 0);
-        return a;
-    }
-    if (contains(name, "[LightArray]")) {
-        if (!lit_time) return nullptr;
-        ArraySettings s;
-        s.count = int32_t(std::clamp(v[3], 0.0f, float(kMaxLineLights)));
-        s.width = s.height = 2;
-        s.size = v[2];
-        s.sway = 0, s.light_mode = 1;
-        colour_from_bytes(v + 4, s.colour);
-        SceneFrame* a = nodes.scenery_array_create(transps_frame, s, kObjectLightTexture, {x, ground, z});
-        if (a) name_node(*a, name);
-        return a;
-    }
-    const bool blink = contains(name, "[Blink]");
-    if (blink || contains(name, "[Decal")) {
-        DecalSettings s;
-        s.width = s.height = v[3];
-        s.sway = 0, s.light_mode = 1, s.blink = blink ? 1 : 0;
-        colour_from_bytes(v + 4, s.colour);
-        if (!blink) (void)tagged_colour(name, s.colour);
-        SceneFrame* d = nodes.scenery_decal_create(transps_frame, s, kObjectLightTexture);
-        if (!d) return nullptr;
-        name_node(*d, name);
-        d->scene_frame_set_position(at.x, at.y, at.z);
-        return d;
-    }
-    if (contains(name, "[Beam]")) {
-        MeshNode* beam = nullptr;
-        if (mesh_node_create_child(transps_frame, beam) != 0) return nullptr;
-        (void)beam->mesh_node_load(kBeamModel);
-        beam->mesh_node_set_self_lit(true, true);
-        place(*beam, v + 4, 0, at);
-        beam->scene_frame_set_spin(0, 1, 0, kObjectSpinRate);
-        return beam;
-    }
-    if (contains(name, "[Thermal]")) {
-        // Thermals rise by day only; without the sky there are none.
-        if (night() && !design_mode()) return nullptr;
-        SceneFrame* t = neighbours().sky->sky_create_thermal(transps_frame, at, v[4], v[5], v[6]);
-        if (t) name_node(*t, name);
-        return t;
-    }
-    if (contains(name, ".wpn")) {
-        SceneFrame* site = neighbours().ground_weapons->ground_weapon_create(objects_frame, name);
-        if (site) place(*site, v + 4, v[3], at);
-        return site;
-    }
-
     char path[kLandPathSize];
     // A name that is itself a content path (the editor's choice) is taken as it is.
-    if (!find_media_file(path, sizeof path, name) && !is_file(name)) return nullptr;
-
-    if (contains(name, ".def")) {
-        bool floats = false;
-        SceneFrame* b = nodes.scenery_beacon_create(transps_frame, path, floats);
-        if (!b) return nullptr;
-        name_node(*b, name);
-        const Vec3 spot = floats ? Vec3{x, std::max(ground, water_level_in_scene()), z} : at;
-        place(*b, v + 4, v[3], spot);
-        return b;
-    }
-    if (contains(name, "array")) {
-        ArraySettings s;
-        s.sway = contains(name, "fixed") ? 0 : 1;
-        s.dry_only = contains(name, "water") ? 0 : 1;
-        s.line_mode = contains(name, "line") ? 1 : 0;
-        if (s.line_mode) {
-            s.width = s.height = v[6];
-        } else {
-            s.count = int32_t(std::clamp(v[3], 0.0f, float(kMaxLineLights)));
-            s.width = v[4], s.height = v[5], s.size = v[6];
-        }
-        SceneFrame* a = nodes.scenery_array_create(objects_frame, s, path, at);
-        if (a && s.line_mode) land_lay_lights_along_line(*a, v[3], v[4], 0, v[5], 0);
-        return a;
-    }
-    if (contains(name, "decal")) {
-        DecalSettings s;
-        s.width = v[4], s.height = v[5];
-        s.sway = contains(name, "fixed") ? 0 : 1;
-        SceneFrame* d = nodes.scenery_decal_create(objects_frame, s, path);
-        if (d) d->scene_frame_set_position(at.x, at.y, at.z);
-        return d;
-    }
-    const bool surface = contains(name, "patch") || contains(name, "runway");
-    if (surface || contains(name, "road") || contains(name, "track")) {
-        VisualNode* strip = nullptr;
-        if (visual_node_create_child(visuals_frame, strip) != 0) return nullptr;
-        strip->scene_frame_set_position(at.x, at.y, at.z);
-        if (surface) {
-            strip->scene_frame_set_scale(v[4], v[5], v[6]);
-            (void)land_build_road(*strip, path, 0, 100, 100, 0);
-            strip->scene_frame_set_rotation(v[3], 0, 0);
-            strip->visual_node_drape();
-        } else if (contains(name, "road")) {
-            (void)land_build_road(*strip, path, v[3], v[4], v[5], v[6]);
-        } else {
-            (void)land_build_track(*strip, path, v[3], v[4], v[5], v[6], v[2]);
-        }
-        // Named after it is built: a strip whose name already is its texture's
-        // path (the editor's choice) would take that texture as loaded.
-        name_node(*strip, name);
-        return strip;
-    }
-    if (contains(name, "group")) {
-        HierNode* group = nullptr;
-        if (hier_node_create_child(objects_frame, group) != 0) return nullptr;
-        if (contains(name, "fixed")) group->drop_to_ground = 0;
-        (void)group->hier_node_load(path);
-        place(*group, v + 4, v[3], at);
-        group->hier_node_drop_to_ground();
-        return group;
-    }
-    if (contains(name, "anim")) {
-        AnimNode* anim = nullptr;
-        if (anim_node_create_child(objects_frame, anim) != 0) return nullptr;
-        (void)anim->anim_node_load(path);
-        anim->playing = 1;
-        anim->anim_node_set_time(float(msvc_rand()) / float(kMsvcRandMax) * anim->length);
-        const float scale[3] = {v[4], v[4], v[4]};
-        anim->speed = v[5];
-        anim->trigger_distance = v[6];
-        place(*anim, scale, v[3], at);
-        return anim;
-    }
-    if (contains(name, "float")) {
-        SceneFrame* floater = nodes.scenery_floater_create(objects_frame, v[5]);
-        if (!floater) return nullptr;
-        MeshNode* model = nullptr;
-        if (mesh_node_create_child(floater, model) == 0) {
-            (void)model->mesh_node_load(path);
-            model->scene_frame_set_scale(v[4], v[5], v[6]);
-            model->pick_target = floater;
-        }
-        name_node(*floater, name);
-        floater->scene_frame_set_rotation(v[3], 0, 0);
-        floater->scene_frame_set_position(x, water_level_in_scene() + v[2], z);
-        floater->scene_frame_compute_bounds();
-        floater->scene_frame_compute_radius();
-        return floater;
-    }
-    if (!contains(name, ".wav")) {
-        MeshNode* mesh = nullptr;
-        if (mesh_node_create_child(objects_frame, mesh) != 0) return nullptr;
-        (void)mesh->mesh_node_load(path);
-        place(*mesh, v + 4, v[3], at);
-        if (contains(name, "windsock")) mesh->windsock = 1;
-        if (contains(name, "windvane")) mesh->windvane = 1;
-        if (contains(name, "surface")) mesh->mesh_node_drape();
-        if (contains(name, "spin")) mesh->scene_frame_set_spin(0, 0, 1, kObjectSpinRate);
-        if (contains(name, "night")) mesh->mesh_node_set_self_lit(true, false);
-        return mesh;
-    }
-    SceneFrame* sound = nodes.scenery_sound_create(objects_frame, path);
-    if (!sound) return nullptr;
-    name_node(*sound, name);  // saved under its name even while no sound plays
-    place(*sound, v + 4, v[3], at);
-    return sound;
+    if (!find_media_file(path, sizeof path, rec.name) && !is_file(rec.name)) return nullptr;
+    o.path = path;
+    return make_from_media(o);
 }
 
 // The light array a runway or road record brings at night and in design mode.
 SceneFrame* LandObject::land_make_strip_lights(const SceneryObjectRecord& rec, float x, float z) {
-    const char* name = rec.name;
-    const bool runway = contains(name, "runway");
-    if ((!runway && !contains(name, "road")) || contains(name, "patch") || contains(name, "decal") ||
-        contains(name, "dark") || contains(name, "array"))
-        return nullptr;
-    if (!night() && !design_mode()) return nullptr;
+    const bool runway = rec.sort.kind == ObjectKind::runway;
+    if ((!runway && rec.sort.kind != ObjectKind::road) || rec.sort.has(kWordDark)) return nullptr;
+    if (!lit_time()) return nullptr;
     const float* v = rec.v;
     ArraySettings s;
     s.width = s.height = runway ? 1.0f : 2.0f;

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -110,37 +109,34 @@ ObjectLine parse_object_line(const char* line, size_t length, ObjectEntry& out, 
 }
 
 void transform_nested_entry(ObjectEntry& e, const float p[kObjectValues]) {
-    float* v = e.v;
+    transform_nested_values(sort_object_name(e.name).kind, e.v, p);
+}
+
+void transform_nested_values(ObjectKind kind, float v[kObjectValues], const float p[kObjectValues]) {
     const float x = p[4] * v[0], z = p[4] * v[1];
     const float c = std::cos(p[3]), s = std::sin(p[3]);
     v[0] = c * x - s * z + p[0];
     v[1] = s * x + c * z + p[1];
     v[2] = p[5] * v[2] + p[2];
-    const char* name = e.name;
-    const auto any = [name](std::initializer_list<const char*> parts) {
-        for (const char* part : parts)
-            if (contains(name, part)) return true;
-        return false;
-    };
     // Paths, roads and tracks turn from east towards north as positions do;
     // the yaw of models, groups, animations, patches and runways turns the
     // other way.
-    if (any({"[Fire]", "[Smoke]", "[Thermal]", "[Light]"})) return;
-    if (any({"[Path"})) {
-        v[3] += p[3], v[4] *= p[4], v[5] *= p[5], v[6] *= p[6];
-    } else if (any({"[LightArray]"})) {
-        v[2] *= p[4];
-    } else if (any({"[Decal", "[Blink]", "[Beam]"})) {
-    } else if (any({"array"})) {
-        v[4] *= p[4], v[5] *= p[5], v[6] *= p[6];
-    } else if (any({"decal"})) {
-        v[4] *= p[4], v[5] *= p[5];
-    } else if (any({"road", "track"}) && !any({"patch", "runway"})) {
-        v[3] += p[3], v[4] *= p[4], v[5] *= p[5];
-    } else if (any({"anim"}) && !any({"patch", "runway", "group"})) {
-        v[3] -= p[3], v[4] *= p[4];
-    } else {
-        v[3] -= p[3], v[4] *= p[4], v[5] *= p[5], v[6] *= p[6];
+    switch (kind) {
+    case ObjectKind::fire:
+    case ObjectKind::smoke:
+    case ObjectKind::light:
+    case ObjectKind::thermal:
+    case ObjectKind::blink:
+    case ObjectKind::light_decal:
+    case ObjectKind::beam: break;
+    case ObjectKind::path: v[3] += p[3], v[4] *= p[4], v[5] *= p[5], v[6] *= p[6]; break;
+    case ObjectKind::light_array: v[2] *= p[4]; break;
+    case ObjectKind::array: v[4] *= p[4], v[5] *= p[5], v[6] *= p[6]; break;
+    case ObjectKind::decal: v[4] *= p[4], v[5] *= p[5]; break;
+    case ObjectKind::road:
+    case ObjectKind::track: v[3] += p[3], v[4] *= p[4], v[5] *= p[5]; break;
+    case ObjectKind::anim: v[3] -= p[3], v[4] *= p[4]; break;
+    default: v[3] -= p[3], v[4] *= p[4], v[5] *= p[5], v[6] *= p[6]; break;
     }
 }
 
@@ -177,25 +173,36 @@ void note_runway(LandObject& land, const SceneryObjectRecord& rec) {
     (void)land.land_add_location(row.longitude, row.latitude, rec.v[3] + kRunwayLocationTurn);
 }
 
+// Blinking lights, plain light sprites, beams and beacons mark the map.
+bool marks_map(const ObjectSort& s) {
+    return s.kind == ObjectKind::blink || s.kind == ObjectKind::beam || s.kind == ObjectKind::beacon ||
+           (s.kind == ObjectKind::light_decal && s.has(kWordPlainDecal));
+}
+
 void note_map_light(LandObject& land, const SceneryObjectRecord& rec) {
     if (land.map_light_count >= kMaxMapLights) return;
-    const char* name = rec.name;
     MapLight& light = land.map_lights[land.map_light_count];
     object_record_geo(land, rec, light.longitude, light.latitude);
     const uint32_t rgb = colour_byte(rec.v[4]) << 16 | colour_byte(rec.v[5]) << 8 | colour_byte(rec.v[6]);
-    if (contains(name, "[Blink]")) {
+    switch (rec.sort.kind) {
+    case ObjectKind::blink:
         light.colour = kMapLightAlpha | rgb;
         ++land.map_light_count;
-    } else if (contains(name, "[Decal]")) {
+        break;
+    case ObjectKind::light_decal:
         // Only the pure red and green of taxiway and obstacle lights reach the map.
         light.colour = kMapLightAlpha | rgb;
         if (rgb == 0xFF0000u || rgb == 0x00FF00u) ++land.map_light_count;
-    } else if (contains(name, "[Beam]")) {
+        break;
+    case ObjectKind::beam:
         light.colour = kBeamMapColour;
         ++land.map_light_count;
-    } else if (contains(name, ".def")) {
-        (void)neighbours().scenery_nodes->scenery_beacon_colour(name, light.colour);
+        break;
+    case ObjectKind::beacon:
+        (void)neighbours().scenery_nodes->scenery_beacon_colour(rec.name, light.colour);
         ++land.map_light_count;
+        break;
+    default: break;
     }
 }
 
@@ -230,6 +237,7 @@ bool take_entry(LandObject& land, ListRead& r, const ObjectEntry& e, int depth, 
     SceneProxy& p = scene_proxy();
     SceneryObjectRecord rec;
     std::memcpy(rec.name, e.name, sizeof rec.name);
+    rec.sort = sort_object_name(rec.name);
     std::memcpy(rec.v, e.v, sizeof rec.v);
     rec.automatic = land.reading_automatic;
     if (depth == 0) {
@@ -241,23 +249,20 @@ bool take_entry(LandObject& land, ListRead& r, const ObjectEntry& e, int depth, 
             if (g < 0) rec.v[2] -= g;
         }
     } else {
-        ObjectEntry nested = e;
-        transform_nested_entry(nested, placement);
-        std::memcpy(rec.v, nested.v, sizeof rec.v);
+        transform_nested_values(rec.sort.kind, rec.v, placement);
     }
     if (!std::isfinite(rec.v[0]) || !std::isfinite(rec.v[1]) || !std::isfinite(rec.v[2])) return false;
 
-    if (contains(rec.name, ".txt")) {
-        const bool absolute = contains(rec.name, "abs_");
+    if (rec.sort.has(kWordList)) {
+        const bool absolute = rec.sort.has(kWordAbsolute);
         const uint8_t automatic = land.reading_automatic;
         (void)read_list(land, r, rec.name, absolute ? 0 : depth + 1, accumulator, absolute ? nullptr : rec.v);
         land.reading_automatic = automatic;  // the includer's entries keep their own kind
         return false;
     }
-    if (contains(rec.name, "runway")) note_runway(land, rec);
-    if (contains(rec.name, "[Blink]") || contains(rec.name, "[Decal]") || contains(rec.name, "[Beam]") ||
-        contains(rec.name, ".def"))
-        note_map_light(land, rec);
+    // Every name that says "runway" is a runway row, whatever its kind.
+    if (rec.sort.has(kWordRunway)) note_runway(land, rec);
+    if (marks_map(rec.sort)) note_map_light(land, rec);
     if (rec.automatic) {
         accumulator += p.objects_density;
         if (!(accumulator > 0)) return false;
@@ -344,7 +349,11 @@ bool LandObject::land_add_object_record(const SceneryObjectRecord& record) {
     if (record_count >= kMaxObjectRecords) return false;
     if (size_t(record_count) >= records.size())
         records.resize(std::min(std::max<size_t>(records.size() * 2, 4096), size_t(kMaxObjectRecords)));
-    records[size_t(record_count++)] = record;
+    SceneryObjectRecord& kept = records[size_t(record_count++)];
+    kept = record;
+    // The reader sorts its records as it reads their lines; one made
+    // elsewhere with a name alone is sorted here.
+    if (!kept.sort.decided) kept.sort = sort_object_name(kept.name);
     return true;
 }
 
@@ -372,6 +381,7 @@ void LandObject::land_read_sub_sceneries(const char* file) {
                 continue;
             }
             std::memcpy(rec.name, prefixed, sizeof rec.name);
+            rec.sort = sort_object_name(rec.name);  // the folder's name may hold a kind word
         }
     }
 }
@@ -385,8 +395,8 @@ void LandObject::land_clear_auto_objects_on_runways() {
         const SceneryObjectRecord& r = records[size_t(i)];
         if (r.automatic) continue;
         float half = 0;
-        if (contains(r.name, "runway")) half = 50 * r.v[4];
-        else if (contains(r.name, "patch")) half = 50 * std::max(r.v[4], r.v[6]);
+        if (r.sort.has(kWordRunway)) half = 50 * r.v[4];
+        else if (r.sort.has(kWordPatch)) half = 50 * std::max(r.v[4], r.v[6]);
         else continue;
         squares.push_back({r.v[0] + std::cos(r.v[3]) * half, r.v[1] - std::sin(r.v[3]) * half, half});
     }

@@ -28,8 +28,6 @@ constexpr size_t kMaxTileListFile = size_t{1} << 20;
 // Tile sizes below this in a comment are ignored, metres.
 constexpr float kLeastTileSize = 100;
 
-bool contains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
-
 // The tile size a comment names, or 0.
 float tile_size_of(const char* line, size_t length) {
     const std::string comment(line, std::min(length, kTileCommentLength));
@@ -43,22 +41,16 @@ float tile_size_of(const char* line, size_t length) {
 
 void rescale_tile_entry(ObjectEntry& e, float s) {
     float* v = e.v;
-    const char* n = e.name;
-    if (contains(n, "[Fire]") || contains(n, "[Smoke]") || contains(n, "[Light]") || contains(n, "[Thermal]")) return;
-    if (contains(n, "[Path")) {
-        v[4] *= s, v[5] *= s;
-    } else if (contains(n, "[LightArray]")) {
-        v[3] *= s, v[2] *= s;
-    } else if (contains(n, "[Decal") || contains(n, "[Beam]") || contains(n, "[Blink]")) {
-    } else if (contains(n, "array")) {
-        v[3] *= s, v[6] *= s;
-    } else if (contains(n, "decal")) {
-    } else if (contains(n, "patch") || contains(n, "runway")) {
-        v[4] *= s, v[5] *= s, v[6] *= s;
-    } else if (contains(n, "road") || contains(n, "track")) {
-        v[4] *= s, v[5] *= s;
-    } else if (contains(n, "group")) {
-        v[4] *= s, v[5] *= s, v[6] *= s;
+    switch (sort_object_name(e.name).kind) {
+    case ObjectKind::path: v[4] *= s, v[5] *= s; break;
+    case ObjectKind::light_array: v[3] *= s, v[2] *= s; break;
+    case ObjectKind::array: v[3] *= s, v[6] *= s; break;
+    case ObjectKind::patch:
+    case ObjectKind::runway:
+    case ObjectKind::group: v[4] *= s, v[5] *= s, v[6] *= s; break;
+    case ObjectKind::road:
+    case ObjectKind::track: v[4] *= s, v[5] *= s; break;
+    default: break;  // tags, decals, models, animations, beacons, sounds and weapons keep their numbers
     }
 }
 

@@ -31,8 +31,6 @@ constexpr const char* kGeographicHeader = "\n// User objects saved in geographic
 // this many tiles out.
 constexpr float kTilesBeforeGrid = 25;
 
-bool contains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
-
 // Replaces the first `part` of name with a single dot.
 void drop_variant(char* name, const char* part) {
     char* at = std::strstr(name, part);
@@ -195,8 +193,9 @@ bool LandObject::land_encode_object(const SceneFrame& node, EncodedObject& out) 
     case kFrameVisual: {
         const auto& strip = static_cast<const VisualNode&>(node);
         const float* s = strip.strip_params;
-        if (contains(own, "patch") || contains(own, "runway")) break;
-        if (contains(own, "track") && !contains(own, "road")) v[2] = s[2];
+        const ObjectKind kind = sort_object_name(own).kind;
+        if (kind == ObjectKind::patch || kind == ObjectKind::runway) break;
+        if (kind == ObjectKind::track) v[2] = s[2];
         v[3] = s[1];
         set_three(v + 4, s[0], s[4], s[3]);
         break;
@@ -232,7 +231,7 @@ bool LandObject::land_encode_object(const SceneFrame& node, EncodedObject& out) 
         if (node.child_count > 0 && node.children[0]) set_scales(v + 4, *node.children[0]);
         break;
     default:
-        if (contains(own, "beam.x")) name = "[Beam]";
+        if (std::strstr(own, "beam.x")) name = "[Beam]";
         break;
     }
     std::snprintf(out.name, sizeof out.name, "%s", name);
@@ -406,7 +405,7 @@ std::string LandObject::land_user_list() const {
             text += whole;
             continue;
         }
-        const bool single = last - next == 1 && !std::strstr(records[size_t(next->second)].name, ".txt") &&
+        const bool single = last - next == 1 && !records[size_t(next->second)].sort.has(kWordList) &&
                             records[size_t(next->second)].name[0] != '\0';
         bool unchanged = true;
         std::vector<RecordLine> lines;

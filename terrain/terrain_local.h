@@ -634,9 +634,78 @@ inline constexpr int32_t kMaxStripColumns = 1024;      ///< columns of a surface
 inline constexpr int32_t kMaxLineLights = 16384;       ///< lights of one laid line or runway
 inline constexpr const char* kObjectLightTexture = "graphics\\light.dds";
 
+/// What an object-list name makes: the first of these, in this order, whose
+/// text the name holds (a plain, case-sensitive substring search). The
+/// tags in brackets come first, then weapon sites and beacons, then the kind
+/// words of media files; from `beacon` on, the node is made from the media
+/// file the name finds.
+enum class ObjectKind : uint8_t {
+    model,        ///< none of the others, nor ".wav": a mesh
+    fire,         ///< "[Fire]": a burning smoke column
+    smoke,        ///< "[Smoke]": a chimney's smoke column
+    light,        ///< "[Light]": a point light, at night or in design mode
+    path,         ///< "[Path": a line of lights, at night or in design mode
+    light_array,  ///< "[LightArray]": lights scattered over an area, at night or in design mode
+    blink,        ///< "[Blink]": a blinking light sprite
+    light_decal,  ///< "[Decal": a light sprite
+    beam,         ///< "[Beam]": a turning light beam
+    thermal,      ///< "[Thermal]": a thermal, by day or in design mode
+    weapon,       ///< ".wpn": a ground weapon site
+    beacon,       ///< ".def": a beacon read from its file
+    array,        ///< "array": copies of a sprite, scattered or in a line
+    decal,        ///< "decal": a textured sprite
+    patch,        ///< "patch": a ground surface
+    runway,       ///< "runway": a ground surface with runway lights
+    road,         ///< "road": a road strip with road lights
+    track,        ///< "track": a track strip
+    group,        ///< "group": a frame hierarchy
+    anim,         ///< "anim": an animated model
+    floater,      ///< "float": a model floating on the water
+    sound,        ///< ".wav": a sound
+};
+
+/// Words of an object name that change how its kind is made or where its
+/// record is counted, each found anywhere in the name.
+enum ObjectWord : uint32_t {
+    kWordFixed = 1u << 0,      ///< "fixed": arrays and decals do not sway, groups keep their own heights
+    kWordWater = 1u << 1,      ///< "water": an array's copies may stand under water
+    kWordLine = 1u << 2,       ///< "line": an array laid along a line
+    kWordWindsock = 1u << 3,   ///< "windsock": a model turned by the wind
+    kWordWindvane = 1u << 4,   ///< "windvane": a model turned by the wind
+    kWordSurface = 1u << 5,    ///< "surface": a model draped on the ground
+    kWordSpin = 1u << 6,       ///< "spin": a model spinning about its own axis
+    kWordNight = 1u << 7,      ///< "night": a self-lit model
+    kWordDark = 1u << 8,       ///< "dark": a runway or road without lights
+    kWordStrobe = 1u << 9,     ///< "Strobe]": a path of strobe lights
+    kWordVasi = 1u << 10,      ///< "VASI]": a path of approach-slope lights
+    kWordPlainDecal = 1u << 11,  ///< "[Decal]": the light sprite whose red or green reaches the map
+    kWordRunway = 1u << 12,    ///< "runway": a row of the runway table, whatever the kind
+    kWordPatch = 1u << 13,     ///< "patch": clears automatic objects from its square
+    kWordList = 1u << 14,      ///< ".txt": an included object list
+    kWordAbsolute = 1u << 15,  ///< "abs_": an include placed by its own positions
+};
+
+/// An object name's kind, words and colour tag, decided once when the name
+/// is read or given (sort_object_name) and kept with the entry.
+struct ObjectSort {
+    ObjectKind kind = ObjectKind::model;
+    uint32_t words = 0;  ///< ObjectWord bits
+    /// The last of the colour tags "Red]", "Green]", "Blue]", "White]" (in
+    /// that order) the name holds, 1..4; 0: none.
+    uint8_t colour_tag = 0;
+    bool decided = false;  ///< set by sort_object_name; a record added without it is sorted then
+    bool has(ObjectWord w) const { return (words & w) != 0; }
+};
+
+/// The kind, words and colour tag of an object name (see ObjectKind).
+ObjectSort sort_object_name(const char* name);
+/// The colour (0..1, alpha 1) of a sort's colour tag; false when it has none.
+bool object_tag_colour(const ObjectSort& sort, float out[4]);
+
 /// One placed object of the scenery (see the object-list comment below).
 struct SceneryObjectRecord {
     char name[kObjectNameSize] = {};  ///< kind tag and/or media name; empty: deleted
+    ObjectSort sort;                  ///< of the name, set when the record is added or renamed
     float v[kObjectValues] = {};      ///< x, z (scenery metres), height, then by kind
     float geo_lon = 0, geo_lat = 0;   ///< as read, degrees (top-level files only)
     SceneFrame* node = nullptr;       ///< the node made from it (owned by a land frame)
@@ -676,6 +745,8 @@ ObjectLine parse_object_line(const char* line, size_t length, ObjectEntry& out, 
 /// The nested transform of an entry read through an include placed at p
 /// (position, height, rotation from east towards north, three scales).
 void transform_nested_entry(ObjectEntry& entry, const float p[kObjectValues]);
+/// As transform_nested_entry, for the numbers of an entry of that kind.
+void transform_nested_values(ObjectKind kind, float v[kObjectValues], const float p[kObjectValues]);
 
 /// The numbers of one line the writers put out: "%s\t%f\t...".
 std::string format_object_line(const char* name, const float v[kObjectValues]);
@@ -999,6 +1070,9 @@ public:
     // ---- Scenery list ----
     int32_t scenery_count = 0;                    ///< 0..kMaxSceneries, sorted by extent, largest first
     SceneryListing sceneries[kMaxSceneries];
+    /// The scenery whose load at the camera failed last (said once): the camera does not
+    /// load it again. Empty when none.
+    char failed_scenery[kSceneryNameSize] = {};
 
     // ---- Texture classes and land textures ----
     SceneryTextureTable textures;                 ///< tables of the current "scenery.txt"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "app/scene_proxy_resources.h"
 #include "platform/render_programs.h"
@@ -373,7 +374,11 @@ void for_near(Terrain& t, F&& f) {
 
 // Every ready patch, near and outer, through mark_hidden_water.
 void mark_hidden_water(Terrain& terrain, const Vec3& eye, float water_level, const ViewSector& view) {
-    static std::vector<TerrainPatch*> patches;
+    // Scratch kept by the run, so that a frame allocates nothing.
+    struct Patches {
+        std::vector<TerrainPatch*> list;
+    };
+    std::vector<TerrainPatch*>& patches = current_run().part<Patches>().list;
     patches.clear();
     for_outer(terrain, [&](TerrainPatch& t) { patches.push_back(&t); });
     for_near(terrain, [&](TerrainPatch& t, int32_t) { patches.push_back(&t); });
@@ -655,7 +660,7 @@ void Terrain::terrain_render(bool all) {
     const bool cull = p.camera_view && p.camera_projection;
     const Matrix view = programs ? f.view : d->transform(transform_view);
     const Matrix projection = programs ? f.projection : d->transform(transform_projection);
-    static LandDraws draws;
+    LandDraws& draws = current_run().part<LandDraws>();  // kept by the run: a frame allocates nothing
     // Whether a patch can show; the draws added next leave out its quarters
     // off the screen where it has enough quads for that to spare vertex work.
     const auto in_view = [&](const TerrainPatch& t) {

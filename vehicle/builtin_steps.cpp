@@ -289,6 +289,43 @@ float hub_sideslip(const VehicleObject& v) {
     return hub_air(v).x / speed;
 }
 
+// An autogyro's rotor head is trimmed in roll, as a pilot trims it with the stick, against the
+// two things that roll it: the propeller's torque and the disc's own sideways lean, which its
+// blades' coning gives it in proportion to the speed. The trim leans the disc so that the
+// rotor's sideways pull at the hub balances the torque; the lean is read from the rotor's last
+// force in the disc's own axes, smoothed over kRollTrimTime s, as the two blades' pull swings
+// twice a turn. Without it the gyro rolled off on the runway and turned hands off: left at full
+// power and slow, right fast or at idle. Below kTrimThrust N of rotor lift nothing is trimmed.
+constexpr float kRollTrimTime = 1.0f;
+constexpr float kTrimThrust = 500.0f;
+// Trimmed, the gyro's roll is still neutral: the fin streamlines it into any slip, so the disc's
+// lean away from a slip hardly acts, and a bank it is let go in stays and turns it on, whichever
+// way a gust or the last tap left it. The head's trim also leans the disc against a bank,
+// kLevelLean rad per rad, so that the bank dies away within some seconds, as a trike's hanging
+// carriage takes its wing back level; a few taps of an arrow still hold a gentle turn.
+constexpr float kLevelLean = 0.3f;
+
+float rotor_roll_trim(VehicleObject& v, float ft) {
+    const RigidBody& rotor = *v.main_rotor;
+    const Matrix& disc = rotor.world;
+    const float lift = vec3_dot(rotor.force, matrix_row(disc, 1));
+    float wanted = 0.0f;
+    if (lift > kTrimThrust) {
+        const Matrix& body = v.root_body->world;
+        const float hub = vec3_dot(rotor.position - v.root_body->position, matrix_row(body, 1));
+        float torque = 0.0f;  // the propeller's roll about the body's forward axis, N m
+        if (v.first_motor)
+            torque = v.first_motor->shaft_torque * vec3_dot(matrix_row(v.first_motor->world, 2), matrix_row(body, 2));
+        const float sideways = vec3_dot(rotor.force, matrix_row(disc, 0));
+        // A lean of the step's sign tilts the pull towards -x; a pull of torque / hub along +x
+        // at the hub balances the torque.
+        if (hub > 0.1f) wanted = (sideways - torque / hub) / lift;
+    }
+    const float k = clamp_value(ft / kRollTrimTime, 0.0f, 1.0f);
+    v.rotor_roll_trim += (clamp_value(wanted, -v.rotor_tilt, v.rotor_tilt) - v.rotor_roll_trim) * k;
+    return v.rotor_roll_trim;
+}
+
 void autogyro(VehicleObject& v, VehicleWorld& world) {
     if (!need(v, {v.main_rotor, v.vert_stab, v.horiz_stab})) return missing_elements(v);
     // The mast leans the disc back: the air of the run blows up through it with the stick
@@ -297,7 +334,9 @@ void autogyro(VehicleObject& v, VehicleWorld& world) {
     Frame f = inputs(v, world);
     f.trim += kAutogyroMastTilt;
     // On the wheels the crossing air is the breeze over a standing craft, not a sideslip to fly out of.
-    rotor_attitude(v, f, v.on_ground ? 0.0f : kRotorDihedral * hub_sideslip(v));
+    const float trim = rotor_roll_trim(v, f.ft);
+    const float steady = v.on_ground ? 0.0f : kLevelLean * v.bank + kRotorDihedral * hub_sideslip(v);
+    rotor_attitude(v, f, trim + steady);
     v.vert_stab->control_angle = 0.5f * f.y;
     ground_gear(v, v.steer_angle * f.y * sign_of(v.nose_gear_z), f.ft);
     common_engine(v, f);

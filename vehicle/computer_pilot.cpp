@@ -137,7 +137,7 @@ void ai_engage(MissionScript& s, VehicleObject& v, VehicleWorld& world) {
         const Vec3 at = position(*t);
         const float dist = vec3_length(at - own);
         if (!eligible(s, v, *t, dist)) continue;
-        mission_scramble_alarm = true;
+        mission_scramble_alarm() = true;
         set_status_named(s, "Engaging %s", t->name);
         const Vec3 lead = std::fmin(0.005f * dist, 2.0f) * t->velocity;
         v.commanded_heading = std::atan2(at.x - own.x + lead.x, at.z - own.z + lead.z);
@@ -157,7 +157,7 @@ bool mission_script_check_until(MissionScript& s, VehicleObject& v) {
                       (s.until_time != 0 && s.elapsed_time > s.until_time) ||
                       (s.until_kills != 0 && static_cast<float>(s.kill_count) >= s.until_kills) ||
                       (s.until_fuel != 0 && v.fuel_fraction < s.until_fuel) ||
-                      (s.until_scramble && mission_scramble_alarm);
+                      (s.until_scramble && mission_scramble_alarm());
     if (done) next_step(s);
     return done;
 }

@@ -99,13 +99,13 @@ void vehicle_check_collisions(VehicleObject& v, VehicleWorld& world) {
 bool vehicle_hit_test(VehicleObject& v, VehicleWorld& world, const Vec3& point, const Vec3& velocity) {
     HierNode* model = v.damage_models[0];
     if (!model) return false;
-    const float kept = hit_margin;
-    hit_margin = vec3_length(velocity) * 2.0f * world.frame.sim_step + kHitAllowance;
+    const float kept = hit_margin();
+    hit_margin() = vec3_length(velocity) * 2.0f * world.frame.sim_step + kHitAllowance;
     pose_damage_model(*model);
     SceneFrame* hit = nullptr;
     const bool found = model->scene_frame_hit_point(point.x, point.y, point.z, hit) && hit;
     model->enabled = 0;
-    hit_margin = kept;
+    hit_margin() = kept;
     if (!found) return false;
     (void)vehicle_on_hit(v, world, *hit, true);
     return true;

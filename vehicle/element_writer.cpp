@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/key_file.h"
+#include "app/run.h"
 #include "app/scene_frame.h"
 #include "platform/files.h"
 #include "vehicle/vehicle_local.h"
@@ -303,8 +304,11 @@ struct ReadElements {
     std::vector<int32_t> line_elements;
     int32_t element_count = 0;
 };
-std::mutex g_read_lock;
-std::vector<ReadElements> g_read;
+struct ReadFiles {
+    std::mutex lock;
+    std::vector<ReadElements> files;
+};
+ReadFiles& read_files() { return current_run().part<ReadFiles>(); }
 
 // The file's gear as a save writes it: a default tree's wheels at the
 // properties' heights, every wheel down.
@@ -394,14 +398,17 @@ std::vector<int32_t> match_blocks(const std::vector<Block>& was, const std::vect
         for (size_t i = 0; i < n_new; ++i) out[i] = int32_t(i);
         return out;
     }
+    std::vector<std::string> old_text(n_old), new_text(n_new);
+    for (size_t i = 0; i < n_old; ++i) old_text[i] = was[i].text();
+    for (size_t j = 0; j < n_new; ++j) new_text[j] = is[j].text();
     std::vector<std::vector<int32_t>> run(n_old + 1, std::vector<int32_t>(n_new + 1, 0));
     for (size_t i = n_old; i-- > 0;)
         for (size_t j = n_new; j-- > 0;)
-            run[i][j] = was[i].text() == is[j].text() ? run[i + 1][j + 1] + 1 : std::max(run[i + 1][j], run[i][j + 1]);
+            run[i][j] = old_text[i] == new_text[j] ? run[i + 1][j + 1] + 1 : std::max(run[i + 1][j], run[i][j + 1]);
     size_t i = 0, j = 0;
     while (i < n_old || j < n_new) {
         const bool both = i < n_old && j < n_new;
-        if (both && (was[i].text() == is[j].text() ||
+        if (both && (old_text[i] == new_text[j] ||
                      (was[i].header == is[j].header && run[i + 1][j + 1] == run[i][j]))) {
             out[j++] = int32_t(i++);
         } else if (j < n_new && (i == n_old || run[i][j + 1] >= run[i + 1][j])) {
@@ -571,9 +578,9 @@ void vehicle_note_elements_as_read(const VehicleObject& v, std::string bytes, st
     std::string written;
     if (!v.root_body || !vehicle_elements_text(v, v.root_body, written, nullptr)) return;
     const std::string path = vehicle_file(v, "elements.cfg");
-    const std::lock_guard<std::mutex> hold(g_read_lock);
-    std::erase_if(g_read, [&](const ReadElements& r) { return r.path == path; });
-    g_read.push_back({path, std::move(bytes), std::move(written), std::move(line_elements), v.element_count});
+    const std::lock_guard<std::mutex> hold(read_files().lock);
+    std::erase_if(read_files().files, [&](const ReadElements& r) { return r.path == path; });
+    read_files().files.push_back({path, std::move(bytes), std::move(written), std::move(line_elements), v.element_count});
 }
 
 bool vehicle_save_elements_cfg(VehicleObject& v, const RigidBody** unsayable) {
@@ -592,8 +599,8 @@ bool vehicle_save_elements_cfg(VehicleObject& v, const RigidBody** unsayable) {
     const std::string path = vehicle_file(v, "elements.cfg");
     {
         // The file still as read: nothing to write for the same tree, else only what changed.
-        const std::lock_guard<std::mutex> hold(g_read_lock);
-        for (const ReadElements& r : g_read) {
+        const std::lock_guard<std::mutex> hold(read_files().lock);
+        for (const ReadElements& r : read_files().files) {
             if (r.path != path) continue;
             std::vector<uint8_t> now;
             if (!read_file(path.c_str(), now, r.bytes.size() + 1) || now.size() != r.bytes.size() ||

@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "app/file_helpers.h"
 #include "app/key_file.h"
+#include "app/run.h"
 #include "app/scene_frame.h"
 #include "platform/checked_number.h"
 #include "platform/fault_lines.h"
@@ -37,7 +38,7 @@ struct ReaderFlame {
     float smoke = 0.0f;
     float offset = 1.0f;
 };
-ReaderFlame flame_settings;
+ReaderFlame& flame_settings() { return current_run().part<ReaderFlame>(); }
 
 float to_number(const char* word) {
     float value = 0.0f;
@@ -237,17 +238,17 @@ bool apply_vehicle_key(VehicleObject& v, const char* key, const char* word, floa
 
 bool apply_flame_key(VehicleObject& v, RigidBody& e, const char* key, float value) {
     if (std::strncmp(key, "[flame_", 7) != 0) return false;
-    if (std::strcmp(key, "[flame_diam]") == 0) flame_settings.diameter = value;
-    else if (std::strcmp(key, "[flame_temp]") == 0) flame_settings.temperature = value;
-    else if (std::strcmp(key, "[flame_smoke]") == 0) flame_settings.smoke = value;
-    else if (std::strcmp(key, "[flame_offset]") == 0) flame_settings.offset = value;
+    if (std::strcmp(key, "[flame_diam]") == 0) flame_settings().diameter = value;
+    else if (std::strcmp(key, "[flame_temp]") == 0) flame_settings().temperature = value;
+    else if (std::strcmp(key, "[flame_smoke]") == 0) flame_settings().smoke = value;
+    else if (std::strcmp(key, "[flame_offset]") == 0) flame_settings().offset = value;
     else if (std::strcmp(key, "[flame_active]") == 0 && value != 0 && v.flame_count < kMaxFlames && v.smoke_frame) {
-        const float t = flame_settings.temperature != 0 ? flame_settings.temperature : 2500.0f;
+        const float t = flame_settings().temperature != 0 ? flame_settings().temperature : 2500.0f;
         FlameSettings s;
-        s.diameter = flame_settings.diameter;
-        s.smoke_trail = flame_settings.smoke > 0;
+        s.diameter = flame_settings().diameter;
+        s.smoke_trail = flame_settings().smoke > 0;
         s.heat = 2898.0f / t * 0.5f;
-        s.offset = flame_settings.offset;
+        s.offset = flame_settings().offset;
         s.local = e.local;
         SceneFrame* flame = neighbours().effect_nodes->effect_flame_create(v.smoke_frame, s);
         if (flame) v.flames[v.flame_count++] = flame;
@@ -422,7 +423,7 @@ bool vehicle_element_key_value(const RigidBody& e, const char* key, float& out) 
     return false;
 }
 
-void vehicle_reset_flame_settings() { flame_settings = ReaderFlame{}; }
+void vehicle_reset_flame_settings() { flame_settings() = ReaderFlame{}; }
 
 bool vehicle_parse_elements(VehicleObject& v, const char* text, size_t length) {
     bool overflow = false;

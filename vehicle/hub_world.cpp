@@ -9,6 +9,7 @@
 #include "app/map_places.h"
 #include "app/message_queue.h"
 #include "app/neighbours.h"
+#include "app/run.h"
 #include "app/scene_chase.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_frame.h"
@@ -26,7 +27,7 @@ namespace {
 bool take_hit(float value, RayHit& hit) {
     const float* v = scene_proxy().deck_velocity;
     hit.distance = -value;
-    hit.normal = hit_normal;
+    hit.normal = hit_normal();
     hit.velocity = {v[0], v[1], v[2]};
     return true;
 }
@@ -161,10 +162,7 @@ public:
     void vehicles_begin_frame() override { hub_world_begin_frame(); }
 };
 
-HubVehicleWorld& hub_world() {
-    static HubVehicleWorld& world = *new HubVehicleWorld;  // never destroyed: the scene's shutdown at exit still reaches it
-    return world;
-}
+HubVehicleWorld& hub_world() { return current_run().part<HubVehicleWorld>(); }
 
 }  // namespace
 
@@ -218,7 +216,4 @@ void hub_world_begin_frame() {
     s.real_effects = a.real_effects != 0;
 }
 
-Vehicles& hub_vehicles() {
-    static HubVehicles& vehicles = *new HubVehicles;  // never destroyed: the scene's shutdown at exit still reaches it
-    return vehicles;
-}
+Vehicles& hub_vehicles() { return current_run().part<HubVehicles>(); }

@@ -123,8 +123,8 @@ void toggle_autopilot_window(const VehicleObject& v) {
     command_sound(kCommandClick);
 }
 
-void key_command(VehicleObject& v, VehicleWorld& world, uint32_t key, bool shift, bool ctrl) {
-    float* c = v.controls;
+// Backspace fires, picks the next station or (with Ctrl) reloads; Tab and 1 to 4 pick the view.
+bool view_or_weapon_key(VehicleObject& v, uint32_t key, bool shift, bool ctrl) {
     switch (key) {
     case vk_back:
         if (ctrl) {
@@ -136,16 +136,21 @@ void key_command(VehicleObject& v, VehicleWorld& world, uint32_t key, bool shift
         } else {
             vehicle_fire_weapon(v);
         }
-        break;
+        return true;
     case vk_tab:
         if (shift && !ctrl) show_viewpoint(v, v.current_viewpoint + 1);
-        break;
+        return true;
     case vk_1: case vk_2: case vk_3: case vk_4:
         show_viewpoint(v, static_cast<int>(key - vk_1));
-        break;
-    case vk_space:
-        controls_reset(v, shift, ctrl);
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Page Up raises and Page Down lowers the vehicle, each starting it afresh.
+bool place_key(VehicleObject& v, VehicleWorld& world, uint32_t key) {
+    switch (key) {
     case vk_prior:
         if (v.mass_frame) {
             const Vec3 at = v.mass_frame->scene_frame_pos();
@@ -159,56 +164,77 @@ void key_command(VehicleObject& v, VehicleWorld& world, uint32_t key, bool shift
             rigid_body_refresh(*v.root_body, &v.velocity);
         }
         command_sound(kCommandClick);
-        break;
+        return true;
     case vk_next:
         page_down(v, world);
         vehicle_reset(v);
         command_sound(kCommandClick);
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The stick, rudder, throttles, propeller pitch, mixture and trim.
+bool control_key(VehicleObject& v, uint32_t key, bool shift, bool ctrl) {
+    float* c = v.controls;
+    switch (key) {
+    case vk_space:
+        controls_reset(v, shift, ctrl);
+        return true;
     case vk_left:
     case vk_right: {
         const float step = key == vk_left ? -0.05f : 0.05f;
-        if (ctrl) break;
+        if (ctrl) return true;
         if (shift) arrow(v, kInputRudder, step, kControlRudder);
         // Left turns every kind left: a weight-shift bar goes right for that, as the joystick moves it.
         else arrow(v, kInputRoll, v.weight_shift ? -step : step, kControlStick);
-        break;
+        return true;
     }
     case vk_up:
     case vk_down:
-        if (ctrl) break;
+        if (ctrl) return true;
         if (shift) {
             command_throttle(v, key == vk_up ? 0.05f : -0.05f);
             v.drag_control = kControlThrottle;
         } else {
             arrow(v, kInputPitch, key == vk_up ? -0.05f : 0.05f, kControlStick);
         }
-        break;
-    case vk_5: command_throttle(v, -0.05f); break;
-    case vk_6: command_throttle(v, 0.05f); break;
-    case vk_7: command_propeller_pitch(v, -0.02f); break;
-    case vk_8: command_propeller_pitch(v, 0.02f); break;
-    case vk_9: command_mixture(v, -0.02f); break;
-    case vk_0: command_mixture(v, 0.02f); break;
+        return true;
+    case vk_5: command_throttle(v, -0.05f); return true;
+    case vk_6: command_throttle(v, 0.05f); return true;
+    case vk_7: command_propeller_pitch(v, -0.02f); return true;
+    case vk_8: command_propeller_pitch(v, 0.02f); return true;
+    case vk_9: command_mixture(v, -0.02f); return true;
+    case vk_0: command_mixture(v, 0.02f); return true;
     case vk_oem_4:
-        if (ctrl) break;
+        if (ctrl) return true;
         c[kInputThrottle2] = command_step(c[kInputThrottle2], shift ? -0.05f : 0.05f, 0.0f, 1.0f);
         post_messagef("Trottle 2 %d%%", command_percent(c[kInputThrottle2]));
-        break;
+        return true;
     case vk_oem_6:
-        if (ctrl) break;
+        if (ctrl) return true;
         c[kInputThrottle1] = command_step(c[kInputThrottle1], shift ? -0.05f : 0.05f, 0.0f, 1.0f);
         post_messagef("Trottle 1 %d%%", command_percent(c[kInputThrottle1]));
-        break;
-    case vk_insert: command_trim(v, -0.002f); break;
-    case vk_delete: command_trim(v, 0.002f); break;
+        return true;
+    case vk_insert: command_trim(v, -0.002f); return true;
+    case vk_delete: command_trim(v, 0.002f); return true;
     case vk_t:
         if (!shift || ctrl) command_auto_trim(v);
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Letters switch the vehicle's parts: autopilot, brakes, canopy, anchor and hook, doors,
+// dock and ballast, flaps and folding, gear or running, horn, ignition, lights, reverse, spoilers.
+bool part_key(VehicleObject& v, VehicleWorld& world, uint32_t key, bool shift, bool ctrl) {
+    switch (key) {
     case vk_a:
         if (ctrl) toggle(v.animation_on, "Animation On", "Animation Off", kCommandChange);
         else if (shift) toggle_autopilot_window(v);
-        break;
+        return true;
     case vk_b:
         if (shift && !ctrl) {
             v.parking_brakes = true;
@@ -218,7 +244,7 @@ void key_command(VehicleObject& v, VehicleWorld& world, uint32_t key, bool shift
             command_brakes(v);
             v.pilot_running = false;
         }
-        break;
+        return true;
     case vk_c:
         if (ctrl) {
             toggle(v.canopy_open, "Canopy Open", "Canopy Closed", kCommandChange);
@@ -228,44 +254,50 @@ void key_command(VehicleObject& v, VehicleWorld& world, uint32_t key, bool shift
         } else {
             vehicle_toggle_hook(v, world);
         }
-        break;
+        return true;
     case vk_d:
         if (ctrl) toggle(v.doors_open, "Doors Open", "Doors Closed", kCommandChange);
         else if (shift && v.type == kBoat) dock_toggle(v, world);
         else if (v.type == kSub || v.type == kBalloon) flow_step(v, shift ? 0.1f : -0.1f);
-        break;
+        return true;
     case vk_f:
         if (ctrl) toggle(v.folding_on, "Folding On", "Folding Off", kCommandChange);
         else if (v.has_flaps) command_flaps(v, shift ? -1 : 1);
-        break;
+        return true;
     case vk_g:
-        if (shift && !ctrl) break;
+        if (shift && !ctrl) return true;
         if (is_foot_launched(v)) {
             v.parking_brakes = false;
             toggle(v.pilot_running, "Pilot is running", "Pilot has stopped", kCommandClick);
         } else if (v.has_gear) {
             command_toggle_gear(v);
         }
-        break;
+        return true;
     case vk_h:
         if (shift && !ctrl) command_horn(v, world);
-        break;
+        return true;
     case vk_i:
         if (v.has_engine) toggle(v.engine_on, "Ignition ON", "Ignition OFF", kCommandClick);
-        break;
+        return true;
     case vk_l:
         if (!shift || ctrl) command_toggle_lights(v);
-        break;
+        return true;
     case vk_r:
         if (shift && !ctrl) command_toggle_reverse(v, kCommandChange);
-        break;
+        return true;
     case vk_s:
         if (ctrl) toggle(v.sweep_on, "Sweep On", "Sweep Off", kCommandChange);
         else if (v.has_brakes) command_spoilers(v, shift ? -1 : 1);
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+void key_command(VehicleObject& v, VehicleWorld& world, uint32_t key, bool shift, bool ctrl) {
+    // Each group knows its own keys; the first that knows the key acts on it.
+    (void)(view_or_weapon_key(v, key, shift, ctrl) || place_key(v, world, key) || control_key(v, key, shift, ctrl) ||
+           part_key(v, world, key, shift, ctrl));
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ void build_rotorcraft_tree(VehicleObject& v, TreeBuilder& b) {
     }
     vehicle_add_bumper_points(v, b, 0, 0, 0);
     contacts(v);
-    const float hub_back = heli ? 0.0f : v.rotor_height * std::tan(kAutogyroMastTilt);
+    const float hub_back = heli ? 0.0f : v.rotor_height * std::tan(kAutogyroMastTilt + kAutogyroHubLean);
     RigidBody* rotor = b.add(r, 0, v.rotor_height, -hub_back, ElementKind::mrotor, "main_rotor");
     rotor->r_blade = radius;
     rotor->c_blade = c;

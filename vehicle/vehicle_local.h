@@ -613,6 +613,7 @@ public:
     float gas_temperature = 60;              ///< deg C
     float thruster_inputs[2] = {};           ///< bow, stern, -1..1
     float rotor_torque = 0, rotor_speed = 0; ///< N m, rad/s
+    float rotor_roll_trim = 0;               ///< an autogyro's rotor head roll trim, rad of the step's lean
     float gear_position = 0;                 ///< 0 up .. 1 down
     float hull_radius = 0;                   ///< m
     float brake = 0;                         ///< wheel brake coefficient
@@ -1202,9 +1203,14 @@ inline float clamp_value(float v, float lo, float hi) { return v < lo ? lo : (v 
 inline constexpr float kHalfPi = 1.5707964f;
 /// Rotor radii below this are taken as this, so the disc area and the inertia never vanish, m.
 inline constexpr float kMinRotorRadius = 0.1f;
-/// How far an autogyro's mast leans its disc back from the body, rad. The hub sits behind
-/// the centre of mass by as much, so that the leaning disc's lift passes through it.
+/// How far an autogyro's mast leans its disc back from the body, rad.
 inline constexpr float kAutogyroMastTilt = 0.17f;
+/// The hub sits behind the centre of mass as far as a disc leaned back by the mast and this
+/// much more, rad: the stick's few taps back and the blades' flapping back at flying speed.
+/// So the disc's lift passes near the centre of mass in the climb and cruise; with the hub
+/// further forward, a stick held well back pitched the gyro up beyond the tail's hold as it
+/// slowed after the lift-off, until it fell off sideways.
+inline constexpr float kAutogyroHubLean = 0.1f;
 /// Reference speeds below this are taken as this, m/s.
 inline constexpr float kMinReferenceSpeed = 0.1f;
 

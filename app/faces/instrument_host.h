@@ -7,14 +7,34 @@
 
 #include "platform/render_device.h"
 
+struct PanelFeeds;
+
+/// Size of a plug-in instrument's folder name with its terminator.
+inline constexpr int kPluginNameSize = 40;
+
+/// What a plug-in instrument's host loads: the instrument's folder under
+/// "instruments" and the feeds of the panel it sits on. The panel fills one
+/// for each plug-in display it opens and hands it to the display's window.
+struct InstrumentPluginSource {
+    const PanelFeeds* feeds = nullptr;     ///< the panel's feeds the plug-in reads; null: none
+    char name[kPluginNameSize] = {};      ///< folder name; empty: nothing to load
+};
+
+/// The user slot of a plug-in display's window through which its panel hands
+/// the window the display's `InstrumentPluginSource` while the window is built;
+/// the window copies what it keeps, and the slot is empty after the build.
+inline constexpr int kInstrumentSourceSlot = 100;
+
 /// One plug-in instrument's host; its window owns it, and deleting it unloads the plug-in.
 class InstrumentPlugin {
 public:
     virtual ~InstrumentPlugin() = default;
-    /// Loads the plug-in of the display being opened (the panel and the
-    /// instrument's folder name the panel recorded); true only when its
+    /// Loads the plug-in `source` names for its panel; true only when its
     /// `create_instrument` was found and called.
-    virtual bool instrument_plugin_load() { return false; }
+    virtual bool instrument_plugin_load(const InstrumentPluginSource& source) {
+        (void)source;
+        return false;
+    }
     /// Lets the plug-in paint its picture once and copies it to the texture.
     virtual void instrument_plugin_update() {}
     /// A press, drag or release on the picture; x and y 0..1 from the lower-left corner, y up.

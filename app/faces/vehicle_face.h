@@ -10,6 +10,7 @@
 
 #include "app/faces/panel.h"
 #include "app/faces/vehicle_controls.h"
+#include "app/run.h"
 #include "app/vehicle_readout.h"
 #include "platform/math3d.h"
 
@@ -44,6 +45,11 @@ struct VehicleWaypoints {
 
 /// Vehicle type code of a boat.
 inline constexpr int32_t kVehicleTypeBoat = 10;
+
+/// The do-nothing controls a vehicle without its own hands out, one a run.
+struct AbsentVehicleControls {
+    VehicleControls none;
+};
 
 /// One simulated vehicle. The scene creates it on the heap and deletes it.
 class Vehicle {
@@ -178,10 +184,7 @@ public:
     // ---- What the windows, panels and editors reach ----
     /// The vehicle as the windows, panels and editors drive it; a shared do-nothing
     /// object for a vehicle without such controls.
-    virtual VehicleControls& vehicle_controls() {
-        static VehicleControls none;
-        return none;
-    }
+    virtual VehicleControls& vehicle_controls() { return current_run().part<AbsentVehicleControls>().none; }
     /// The same, for a caller that only reads.
     const VehicleControls& vehicle_controls() const { return const_cast<Vehicle*>(this)->vehicle_controls(); }
 

@@ -9,10 +9,11 @@
 
 #include "app/map_places.h"
 #include "app/neighbours.h"
+#include "app/run.h"
 
 namespace {
 
-ChartOverlay g_chart;
+ChartOverlay& chart() { return current_run().part<ChartOverlay>(); }
 
 constexpr uint32_t kMarineColour = 0xFFC0FFFF, kLandColour = 0xFFFFFFC0;
 constexpr int kNumberStep = std::max(kChartGrid / 6, 2);
@@ -36,16 +37,16 @@ int to_index(float v) { return std::isfinite(v) ? static_cast<int>(std::clamp(v,
 float cos_degrees(float degrees) { return std::cos(degrees / kDegreesPerRadian); }
 
 void add_segment(float ax, float ay, float bx, float by) {
-    ChartOverlay& c = g_chart;
+    ChartOverlay& c = chart();
     if (c.line_count > kChartLastSegmentStart) return;
     c.lines[c.line_count++] = OverlayVertex{ax, ay, 0, c.line_colour};
     c.lines[c.line_count++] = OverlayVertex{bx, by, 0, c.line_colour};
 }
 
-float sample(int u, int q) { return g_chart.samples[u * kChartStride + q]; }
+float sample(int u, int q) { return chart().samples[u * kChartStride + q]; }
 
 void contour_cell(int i, int j) {
-    const ChartOverlay& c = g_chart;
+    const ChartOverlay& c = chart();
     const float value[5] = {0, sample(i, j), sample(i + 1, j), sample(i + 1, j + 1), sample(i, j + 1)};
     const float lo = std::min({value[1], value[2], value[3], value[4]});
     const float hi = std::max({value[1], value[2], value[3], value[4]});
@@ -88,7 +89,7 @@ void contour_cell(int i, int j) {
 
 }  // namespace
 
-ChartOverlay& chart_overlay() { return g_chart; }
+ChartOverlay& chart_overlay() { return chart(); }
 
 void chart_levels(bool marine, float m, float top, float out[kChartLevels]) {
     static constexpr float kMarine[4][kChartLevels] = {
@@ -144,7 +145,7 @@ void chart_contour_lines() {
 }
 
 void chart_build_grid(float x1, float y1, float x2, float y2, float west, float south, float east, float north, bool marine) {
-    ChartOverlay& c = g_chart;
+    ChartOverlay& c = chart();
     c.marine = marine;
     c.line_colour = marine ? kMarineColour : kLandColour;
     c.line_count = 0;
@@ -166,7 +167,7 @@ void chart_build_grid(float x1, float y1, float x2, float y2, float west, float 
 }
 
 int chart_numbers(ChartNumber* out, int capacity) {
-    const ChartOverlay& c = g_chart;
+    const ChartOverlay& c = chart();
     int n = 0, offset = 0;
     for (int q = 0; q < kChartGrid; q += kNumberStep) {
         for (int u = offset; u < kChartGrid && n < capacity; u += kNumberStep) {
@@ -187,10 +188,10 @@ void chart_draw_overlay() {
     ChartNumber numbers[64];
     const int n = chart_numbers(numbers, 64);
     o.overlay_begin_font(5);
-    for (int i = 0; i < n; ++i) o.overlay_draw_text_at(numbers[i].x, numbers[i].y, numbers[i].text, g_chart.line_colour, 1, 1, 5);
-    if (o.device && g_chart.line_count >= 2) {
+    for (int i = 0; i < n; ++i) o.overlay_draw_text_at(numbers[i].x, numbers[i].y, numbers[i].text, chart().line_colour, 1, 1, 5);
+    if (o.device && chart().line_count >= 2) {
         o.device->set_fvf(kOverlayVertexFormat);
-        (void)o.device->draw_primitive_up(prim_line_list, static_cast<uint32_t>(g_chart.line_count / 2), g_chart.lines,
+        (void)o.device->draw_primitive_up(prim_line_list, static_cast<uint32_t>(chart().line_count / 2), chart().lines,
                                           sizeof(OverlayVertex));
     }
     o.overlay_end_font(5);

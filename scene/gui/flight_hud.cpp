@@ -2,6 +2,7 @@
 #include "scene/gui/flight_hud.h"
 
 #include "app/app.h"
+#include "app/run.h"
 
 namespace {
 
@@ -28,12 +29,7 @@ public:
     int count = 0;
 };
 
-LayerList& layer_list() {
-    // Never destroyed: a program that leaves without its shutdown saves its last
-    // flight from the scene's destructor at exit, and that picture draws the layers.
-    static LayerList& list = *new LayerList;
-    return list;
-}
+LayerList& layer_list() { return current_run().part<LayerList>(); }
 
 }  // namespace
 

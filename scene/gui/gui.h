@@ -511,9 +511,9 @@ void gui_message_box_answer(GuiWindow& box, int32_t answer);
 /// Pushes a line into the message area (line 0 the newest; cut to 149 characters).
 void gui_log_line(const char* text);
 /// The number the caller gave with the open message box.
-extern int32_t message_box_request;
+int32_t& message_box_request();
 /// The GUI view matrix: scaling by 640 / viewport width and 480 / height.
-extern Matrix gui_view_matrix;
+Matrix& gui_view_matrix();
 
 /// Draws one control (pressed: the window's pressed or selected control;
 /// hovered: its hovered control); text immediate and clipped unless batched.

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "app/app.h"
+#include "app/run.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/gui_local.h"
 #include "scene/gui/overlay.h"
@@ -41,11 +42,13 @@ struct BuiltInPicture {
     TextureHandle texture;
     RenderDevice* device;
 };
-BuiltInPicture g_pictures[] = {{174, {}, nullptr}, {227, {}, nullptr}, {239, {}, nullptr},
-                               {241, {}, nullptr}, {243, {}, nullptr}};
+struct BuiltInPictures {
+    BuiltInPicture list[5] = {{174, {}, nullptr}, {227, {}, nullptr}, {239, {}, nullptr}, {241, {}, nullptr}, {243, {}, nullptr}};
+};
+BuiltInPicture (&pictures())[5] { return current_run().part<BuiltInPictures>().list; }
 
 bool is_built_in(TextureHandle t) {
-    for (const BuiltInPicture& p : g_pictures)
+    for (const BuiltInPicture& p : pictures())
         if (p.texture && p.texture == t) return true;
     return false;
 }
@@ -60,7 +63,7 @@ TextureHandle load(int32_t resource) {
     if (resource == 0) return {};
     Overlay2D& o = overlay();
     if (!o.device) return {};
-    for (BuiltInPicture& p : g_pictures) {
+    for (BuiltInPicture& p : pictures()) {
         if (p.id != resource) continue;
         if (p.device != o.device) p.texture = {};  // a handle of an earlier device is not ours to release
         if (!p.texture && o.overlay_load_texture_resource(resource, p.texture, true)) p.device = o.device;
@@ -76,7 +79,7 @@ void set_cursor(CursorShape shape) {
 }  // namespace
 
 void gui_release_built_in_pictures() {
-    for (BuiltInPicture& p : g_pictures) {
+    for (BuiltInPicture& p : pictures()) {
         if (p.texture && p.device && p.device == overlay().device) p.device->release(p.texture);
         p.texture = {};
         p.device = nullptr;

@@ -160,7 +160,7 @@ void gui_draw_control(GuiControl& c, bool pressed, bool hovered, float sx, float
 void GuiWindow::gui_update_matrices() {
     if (!dirty) return;
     absolute = parent ? placement * parent->absolute : placement;
-    if (!matrix_inverse(inverse_view, absolute * gui_view_matrix)) inverse_view = Matrix();
+    if (!matrix_inverse(inverse_view, absolute * gui_view_matrix())) inverse_view = Matrix();
     if (!matrix_inverse(inverse_absolute, absolute)) inverse_absolute = Matrix();
     const Overlay2D& o = overlay();
     const float rx = row_length(absolute, 0), ry = row_length(absolute, 1);
@@ -242,7 +242,7 @@ void gui_render() {
         white.ambient = {1, 1, 1, 1};
         dev->set_material(white);
         dev->set_texture(0, {});
-        dev->set_transform(transform_view, gui_view_matrix);
+        dev->set_transform(transform_view, gui_view_matrix());
         dev->set_transform(transform_projection, Matrix());
         dev->set_transform(transform_world, Matrix());
     }

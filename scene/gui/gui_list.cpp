@@ -142,7 +142,7 @@ const char* GuiWindow::gui_selected_text() const {
     if (p && p->kind == kGuiListItem && p->text) return p->text;
     const GuiControl* s = gui_selected_control();
     if (s && s->text) return s->text;
-    return message_line;
+    return message_line();
 }
 
 // Scrolls the list so that an item lies at the top (scroll-up) or the bottom of the area.

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/neighbours.h"
+#include "app/run.h"
 #include "app/scene_forwarding.h"
 #include "app/scene_proxy.h"
 #include "platform/window.h"
@@ -11,13 +12,24 @@
 #include "scene/gui/loading_screen.h"
 #include "scene/gui/overlay.h"
 
-int32_t message_box_request = 0;
-Matrix gui_view_matrix;
-
 namespace {
 
-GuiRoot* g_root = nullptr;
-float g_viewport_width = 640.0f, g_viewport_height = 480.0f;
+// The toolkit's state in a run: its root window, the viewport the mouse is
+// mapped through, the question a message box answers and the view matrix.
+struct GuiRun {
+    GuiRun() = default;
+    GuiRun(const GuiRun&) = delete;
+    GuiRun& operator=(const GuiRun&) = delete;
+    ~GuiRun() {
+        delete root;
+        root = nullptr;
+    }
+    GuiRoot* root = nullptr;
+    float viewport_width = 640.0f, viewport_height = 480.0f;
+    int32_t message_box_request = 0;
+    Matrix view_matrix;
+};
+GuiRun& gui_run() { return current_run().part<GuiRun>(); }
 
 // The toolkit as the application's neighbour.
 class GuiNeighbour : public Gui {
@@ -52,24 +64,25 @@ void open(GuiWindow& root, int32_t command) {
 
 }  // namespace
 
-GuiLinks& gui_links() {
-    static GuiLinks& links = *new GuiLinks;  // never destroyed: the scene's shutdown at exit still reaches it
-    return links;
-}
+GuiLinks& gui_links() { return current_run().part<GuiLinks>(); }
+
+int32_t& message_box_request() { return gui_run().message_box_request; }
+
+Matrix& gui_view_matrix() { return gui_run().view_matrix; }
 
 GuiWindow& gui_root() {
-    if (!g_root) g_root = new GuiRoot;
-    return *g_root;
+    if (!gui_run().root) gui_run().root = new GuiRoot;
+    return *gui_run().root;
 }
 
 void gui_root_init() {
     gui_root_destroy();
-    g_root = new GuiRoot;
+    gui_run().root = new GuiRoot;
 }
 
 void gui_root_destroy() {
-    delete g_root;
-    g_root = nullptr;
+    delete gui_run().root;
+    gui_run().root = nullptr;
     gui_clear_focus();
 }
 
@@ -82,8 +95,8 @@ Gui* gui_construct() { return new GuiNeighbour; }
 // ---- Mouse ----
 
 static void normalise(int32_t px, int32_t py, float& x, float& y) {
-    x = 2.0f * static_cast<float>(px) / g_viewport_width - 1.0f;
-    y = 1.0f - 2.0f * static_cast<float>(py) / g_viewport_height;
+    x = 2.0f * static_cast<float>(px) / gui_run().viewport_width - 1.0f;
+    y = 1.0f - 2.0f * static_cast<float>(py) / gui_run().viewport_height;
 }
 
 bool gui_mouse_down(int32_t px, int32_t py) {
@@ -239,13 +252,13 @@ void gui_resize() {
     if (o.device) {
         const Viewport vp = o.device->viewport();
         if (vp.width > 0 && vp.height > 0) {
-            g_viewport_width = static_cast<float>(vp.width);
-            g_viewport_height = static_cast<float>(vp.height);
+            gui_run().viewport_width = static_cast<float>(vp.width);
+            gui_run().viewport_height = static_cast<float>(vp.height);
         }
     }
-    o.gui_scale_x = g_viewport_width / 640.0f;
-    o.gui_scale_y = g_viewport_height / 480.0f;
-    gui_view_matrix = matrix_scaling(640.0f / g_viewport_width, 480.0f / g_viewport_height, 1.0f);
+    o.gui_scale_x = gui_run().viewport_width / 640.0f;
+    o.gui_scale_y = gui_run().viewport_height / 480.0f;
+    gui_view_matrix() = matrix_scaling(640.0f / gui_run().viewport_width, 480.0f / gui_run().viewport_height, 1.0f);
     if (root.kind == kGuiMenuBar) {
         root.gui_set_root_screen(gui_flight_root(root));
     } else {
@@ -277,7 +290,7 @@ void gui_message_box(GuiWindow& root, GuiWindow* parent, const char* title, cons
     o.message_box_parent = parent;
     o.message_box_answer = 0;
     o.message_box_type = type;
-    message_box_request = request;
+    message_box_request() = request;
     gui_play_sound(7);
     if (gui_links().message_box) root.gui_open_window(gui_links().message_box);
 }

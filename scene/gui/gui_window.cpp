@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "scene/gui/gui_local.h"
 #include "scene/gui/gui_state.h"
@@ -12,64 +13,68 @@
 
 namespace {
 
-int g_walk_depth = 0;
-std::vector<GuiWindow*> g_parked_windows;
-std::vector<GuiControl*> g_parked_controls;
 struct ParkedState {
     void* state;
     void (*free)(void*);
 };
-std::vector<ParkedState> g_parked_states;
+// What a walk over the windows parked to free once it is out of them.
+struct Parked {
+    int walk_depth = 0;
+    std::vector<GuiWindow*> windows;
+    std::vector<GuiControl*> controls;
+    std::vector<ParkedState> states;
+};
+Parked& parked() { return current_run().part<Parked>(); }
 
 // Leaves a walk; the outermost frees what was parked during it.
 void end_walk() {
-    if (--g_walk_depth > 0) return;
+    if (--parked().walk_depth > 0) return;
     // Freeing may park nothing (the depth is 0), so one pass empties every list.
-    while (!g_parked_windows.empty()) {
-        GuiWindow* w = g_parked_windows.back();
-        g_parked_windows.pop_back();
+    while (!parked().windows.empty()) {
+        GuiWindow* w = parked().windows.back();
+        parked().windows.pop_back();
         delete w;
     }
-    while (!g_parked_controls.empty()) {
-        GuiControl* c = g_parked_controls.back();
-        g_parked_controls.pop_back();
+    while (!parked().controls.empty()) {
+        GuiControl* c = parked().controls.back();
+        parked().controls.pop_back();
         delete c;
     }
-    while (!g_parked_states.empty()) {
-        const ParkedState s = g_parked_states.back();
-        g_parked_states.pop_back();
+    while (!parked().states.empty()) {
+        const ParkedState s = parked().states.back();
+        parked().states.pop_back();
         s.free(s.state);
     }
 }
 
 }  // namespace
 
-GuiWalk::GuiWalk() { ++g_walk_depth; }
+GuiWalk::GuiWalk() { ++parked().walk_depth; }
 
 GuiWalk::~GuiWalk() { end_walk(); }
 
-GuiHandlerScope::GuiHandlerScope() { ++g_walk_depth; }
+GuiHandlerScope::GuiHandlerScope() { ++parked().walk_depth; }
 
 GuiHandlerScope::~GuiHandlerScope() { end_walk(); }
 
 void gui_dispose(GuiWindow* window) {
     if (!window) return;
-    if (g_walk_depth == 0) {
+    if (parked().walk_depth == 0) {
         delete window;
         return;
     }
     window->open = 0;
-    g_parked_windows.push_back(window);
+    parked().windows.push_back(window);
 }
 
 void gui_dispose(GuiControl* control) {
     if (!control) return;
-    if (g_walk_depth == 0) {
+    if (parked().walk_depth == 0) {
         delete control;
         return;
     }
     control->visible = 0;
-    g_parked_controls.push_back(control);
+    parked().controls.push_back(control);
 }
 
 void gui_clear_focus() {
@@ -339,7 +344,7 @@ void GuiWindow::gui_release_state() {
     state = nullptr;
     state_delete = nullptr;
     state_type = nullptr;
-    if (g_walk_depth > 0) g_parked_states.push_back(s);
+    if (parked().walk_depth > 0) parked().states.push_back(s);
     else s.free(s.state);
 }
 

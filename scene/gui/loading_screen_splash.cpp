@@ -3,6 +3,7 @@
 // goes to a small window of its own at the centre of the display, until the
 // program's window is up with a frame drawn in it (or start-up fails).
 #include "app/app.h"
+#include "app/run.h"
 #include "platform/platform_log.h"
 #include "platform/splash.h"
 #include "platform/window.h"
@@ -10,27 +11,30 @@
 
 namespace {
 
-WindowBackend g_backend = WindowBackend::null;
-Window* g_window = nullptr;  // the window whose timer watches for the first frame
-bool g_routing = false;      // panel pictures go to the splash
-bool g_opened = false;       // the splash open now is the panel's own
-bool g_window_seen = false;  // the watch has seen the program's window shown
-uint64_t g_presents_seen = 0;
+struct Splash {
+    WindowBackend backend = WindowBackend::null;
+    Window* window = nullptr;  // the window whose timer watches for the first frame
+    bool routing = false;      // panel pictures go to the splash
+    bool opened = false;       // the splash open now is the panel's own
+    bool window_seen = false;  // the watch has seen the program's window shown
+    uint64_t presents_seen = 0;
+};
+Splash& splash() { return current_run().part<Splash>(); }
 
 void show_on_splash(const uint32_t* pixels, int width, int height) {
-    if (!g_routing) return;
-    if (!g_opened) {
-        if (!create_splash(g_backend, width, height)) {
+    if (!splash().routing) return;
+    if (!splash().opened) {
+        if (!create_splash(splash().backend, width, height)) {
             // Asked once: a splash is a nicety, never a reason to stop.
             platform_log("loading panel: no splash window, start-up goes on without it");
-            g_routing = false;
+            splash().routing = false;
             return;
         }
-        g_opened = true;
+        splash().opened = true;
     }
     // A picture the window system refused is logged there; the later ones
     // would fare no better.
-    if (!splash_show(pixels, width, height)) g_routing = false;
+    if (!splash_show(pixels, width, height)) splash().routing = false;
 }
 
 }  // namespace
@@ -41,34 +45,34 @@ void open_loading_splash(Window& window) {
         platform_log("loading panel: no timer to watch a splash with, start-up goes on without it");
         return;
     }
-    g_backend = window.backend();
-    g_window = &window;
-    g_routing = true;
-    g_window_seen = false;
+    splash().backend = window.backend();
+    splash().window = &window;
+    splash().routing = true;
+    splash().window_seen = false;
     overlay().panel_show = show_on_splash;
 }
 
 void loading_splash_on_message(const WindowMessage& message) {
-    if (message.message != msg_timer || message.wparam != kLoadingSplashTimer || !g_window) return;
+    if (message.message != msg_timer || message.wparam != kLoadingSplashTimer || !splash().window) return;
     const App& a = app();
-    if (!g_window->requests().shown || !a.device) return;
+    if (!splash().window->requests().shown || !a.device) return;
     // Frames presented while the window was still hidden showed nothing: the
     // count is taken at the first look with the window up, and a frame
     // presented after that is on screen.
     const uint64_t presents = a.device->stats().presents;
-    if (!g_window_seen) {
-        g_window_seen = true;
-        g_presents_seen = presents;
+    if (!splash().window_seen) {
+        splash().window_seen = true;
+        splash().presents_seen = presents;
         return;
     }
-    if (presents != g_presents_seen) close_loading_splash();
+    if (presents != splash().presents_seen) close_loading_splash();
 }
 
 void close_loading_splash() {
-    g_routing = false;
+    splash().routing = false;
     if (overlay().panel_show == show_on_splash) overlay().panel_show = nullptr;
-    if (g_opened) destroy_splash();
-    g_opened = false;
-    if (g_window) g_window->kill_timer(kLoadingSplashTimer);
-    g_window = nullptr;
+    if (splash().opened) destroy_splash();
+    splash().opened = false;
+    if (splash().window) splash().window->kill_timer(kLoadingSplashTimer);
+    splash().window = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "app/run.h"
 
 namespace {
 
@@ -58,8 +59,7 @@ Overlay2D& overlay() {
     // The application object (and with it the device) is made first, so it is
     // destroyed after the overlay, whose fonts may still hold textures at exit.
     (void)app();
-    static Overlay2D instance;
-    return instance;
+    return current_run().part<Overlay2D>();
 }
 
 void Overlay2D::overlay_init() {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/run.h"
 #include "app/scene_proxy.h"
 #include "platform/threads.h"
 #include "scene/gui/loading_screen.h"
@@ -90,7 +91,4 @@ public:
 
 }  // namespace
 
-LoadingScreen& overlay_loading_screen() {
-    static OverlayLoadingScreen& screen = *new OverlayLoadingScreen;  // never destroyed: the scene's shutdown at exit still reaches it
-    return screen;
-}
+LoadingScreen& overlay_loading_screen() { return current_run().part<OverlayLoadingScreen>(); }

@@ -225,15 +225,15 @@ TEST_F(CameraTest, ProjectionsGoToTheDeviceAndTheReflectionMirrorsInTheSea) {
 TEST_F(CameraTest, KeysZoomAndSwitchTheFieldOfView) {
     camera->camera_on_key(msg_keydown, vk_z, false);
     EXPECT_NEAR(camera->fov, kCameraNormalFov - 0.01f, 1e-6f);
-    EXPECT_STREQ(message_line, "Zoom = 1.01");
+    EXPECT_STREQ(message_line(), "Zoom = 1.01");
     camera->camera_on_key(msg_keydown, vk_z, true);
     EXPECT_FLOAT_EQ(camera->fov, camera->normal_fov);
     camera->camera_on_key(msg_keydown, vk_f7, false);
     EXPECT_FLOAT_EQ(camera->fov, 1.0f);
-    EXPECT_STREQ(message_line, "Wide View");
+    EXPECT_STREQ(message_line(), "Wide View");
     camera->camera_on_key(msg_keydown, vk_f7, false);
     EXPECT_FLOAT_EQ(camera->fov, kCameraNormalFov);
-    EXPECT_STREQ(message_line, "Normal View");
+    EXPECT_STREQ(message_line(), "Normal View");
 
     // The wheel narrows the free view, never below a tenth of the normal one.
     camera->camera_on_key(msg_mousewheel, uint64_t(uint16_t(int16_t(120 * 100))) << 16, false);

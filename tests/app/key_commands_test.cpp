@@ -57,7 +57,7 @@ struct KeyRig {
     KeyRig() {
         EXPECT_TRUE(window.create(WindowBackend::null, "keys", 0, 0, 640, 480));
         calls.clear();
-        message_line[0] = '\0';
+        message_line()[0] = '\0';
         SceneProxy& hub = scene_proxy();
         hub.sim_rate = 1;
         hub.gui_text_entry_focus = hub.gui_key_focus = 0;
@@ -110,7 +110,7 @@ TEST(KeyCommands, SimulationRate) {
         scene_proxy().sim_rate = c.before;
         r.press(c.key, c.shift);
         EXPECT_NEAR(scene_proxy().sim_rate, c.after, 1e-3f * std::max(1.0f, c.after));
-        EXPECT_STREQ(message_line, c.message);
+        EXPECT_STREQ(message_line(), c.message);
     }
 }
 
@@ -137,20 +137,20 @@ TEST(KeyCommands, TogglesAndMessages) {
     KeyRig r;
     r.press(vk_j, true);
     EXPECT_EQ(sound_system().sound_on, 0);
-    EXPECT_STREQ(message_line, "Sound Disabled");
+    EXPECT_STREQ(message_line(), "Sound Disabled");
     EXPECT_EQ(r.calls, std::vector<std::string>({"stop sounds"}));
     r.press(vk_j, true);
-    EXPECT_STREQ(message_line, "Sound Enabled");
+    EXPECT_STREQ(message_line(), "Sound Enabled");
     r.press(vk_j);
     EXPECT_EQ(app().use_joystick, 0);
-    EXPECT_STREQ(message_line, "Mouse Control Enabled");
+    EXPECT_STREQ(message_line(), "Mouse Control Enabled");
     r.press(vk_j);
-    EXPECT_STREQ(message_line, "Joystick Control Enabled");
+    EXPECT_STREQ(message_line(), "Joystick Control Enabled");
 
     const uint8_t path = app().show_path;
     r.press(vk_p, true);
     EXPECT_NE(app().show_path, path);
-    EXPECT_STREQ(message_line, app().show_path ? "Path is visible" : "Path is hidden");
+    EXPECT_STREQ(message_line(), app().show_path ? "Path is visible" : "Path is hidden");
 
     const int32_t mode = scene_proxy().status_mode;
     r.press(vk_m, true);

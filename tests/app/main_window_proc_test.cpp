@@ -33,10 +33,10 @@ TEST_F(MainWindowProc, AltTogglesThePauseAndNothingElseDoes) {
     App& a = app();
     EXPECT_EQ(send(msg_syscommand, sc_keymenu), 0);
     EXPECT_EQ(a.paused, 1);
-    EXPECT_STREQ(message_line, "Simulation is paused");
+    EXPECT_STREQ(message_line(), "Simulation is paused");
     EXPECT_EQ(send(msg_syscommand, sc_keymenu), 0);
     EXPECT_EQ(a.paused, 0);
-    EXPECT_STREQ(message_line, "Simulation is restored");
+    EXPECT_STREQ(message_line(), "Simulation is restored");
 
     // Other system commands go on to the default handling and leave the pause alone.
     EXPECT_EQ(send(msg_syscommand, sc_minimize), 1);

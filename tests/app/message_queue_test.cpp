@@ -22,9 +22,9 @@ TEST(MessageQueue, MessagesComeOutInOrderAndAFullQueueDropsTheOldest) {
     clear_messages();
     post_message("first");
     post_messagef("Sim rate x %d", 4);
-    EXPECT_STREQ(message_line, "Sim rate x 4");
+    EXPECT_STREQ(message_line(), "Sim rate x 4");
     EXPECT_EQ(take_all(), (std::vector<std::string>{"first", "Sim rate x 4"}));
-    EXPECT_STREQ(message_line, "") << "nothing waits";
+    EXPECT_STREQ(message_line(), "") << "nothing waits";
     EXPECT_EQ(take_dropped_messages(), 0);
 
     for (int i = 0; i < kMessageQueueSize + 3; ++i) post_messagef("line %d", i);

@@ -205,9 +205,9 @@ TEST(SceneFramePicking, RayAgainstABoxFindsTheFaceInFront) {
         if (!c.hit) continue;
         EXPECT_EQ(hit, &box);
         EXPECT_NEAR(distance, c.distance, 1e-4f);
-        EXPECT_NEAR(hit_normal.x, c.normal.x, 1e-5f);
-        EXPECT_NEAR(hit_normal.y, c.normal.y, 1e-5f);
-        EXPECT_NEAR(hit_normal.z, c.normal.z, 1e-5f);
+        EXPECT_NEAR(hit_normal().x, c.normal.x, 1e-5f);
+        EXPECT_NEAR(hit_normal().y, c.normal.y, 1e-5f);
+        EXPECT_NEAR(hit_normal().z, c.normal.z, 1e-5f);
     }
 }
 

@@ -60,9 +60,9 @@ struct MessageRig {
     }
     static std::vector<std::string> send(uint32_t message, uint64_t wparam) {
         calls.clear();
-        message_line[0] = '\0';
+        message_line()[0] = '\0';
         scene_on_message({message, wparam, 0});
-        if (std::strncmp(message_line, "Selected - ", 11) == 0) calls.push_back("selected");
+        if (std::strncmp(message_line(), "Selected - ", 11) == 0) calls.push_back("selected");
         return calls;
     }
 };

@@ -375,11 +375,11 @@ TEST_F(ScenePanelTest, FloodLightSwitchesTheSunLightAndTellsThePlayer) {
     scene_toggle_flood_light(*scene);
     EXPECT_EQ(scene->light_on, 1);
     EXPECT_EQ(scene_proxy().sun_light, &flood);
-    EXPECT_STREQ(message_line, "Flood light ON");
+    EXPECT_STREQ(message_line(), "Flood light ON");
     scene_toggle_flood_light(*scene);
     EXPECT_EQ(scene->light_on, 0);
     EXPECT_EQ(scene_proxy().sun_light, &sun);
-    EXPECT_STREQ(message_line, "Flood light OFF");
+    EXPECT_STREQ(message_line(), "Flood light OFF");
     EXPECT_EQ(toggles, 2);
 
     // Without the camera's light node the sun stays the light.
@@ -387,7 +387,7 @@ TEST_F(ScenePanelTest, FloodLightSwitchesTheSunLightAndTellsThePlayer) {
     scene_toggle_flood_light(*scene);
     EXPECT_EQ(scene->light_on, 1);
     EXPECT_EQ(scene_proxy().sun_light, &sun);
-    EXPECT_STREQ(message_line, "Flood light ON");
+    EXPECT_STREQ(message_line(), "Flood light ON");
     scene_toggle_flood_light(*scene);
     EXPECT_EQ(scene->light_on, 0);
     scene_proxy().sun_light = nullptr;

@@ -249,7 +249,7 @@ TEST_F(SceneSoundsTest, CockpitAndSwitchedOffSoundsStayQuiet) {
 TEST_F(SceneSoundsTest, TheViewKeyClicks) {
     load_scene_sounds(*scene);
     scene->camera_on_key(msg_keydown, vk_f7, false);
-    EXPECT_STREQ(message_line, "Wide View");
+    EXPECT_STREQ(message_line(), "Wide View");
     EXPECT_TRUE(voice(kSceneSoundClick).playing);
 }
 

@@ -99,7 +99,7 @@ struct Solid : SceneFrame {
     bool scene_frame_hit_point(float x, float y, float z, SceneFrame*& hit) override {
         if (!enabled || !collidable) return false;
         if (SceneFrame::scene_frame_hit_point(x, y, z, hit)) return true;
-        if (vec3_length(Vec3{x, y, z} - scene_frame_pos()) >= radius + hit_margin) return false;
+        if (vec3_length(Vec3{x, y, z} - scene_frame_pos()) >= radius + hit_margin()) return false;
         hit = this;
         return true;
     }
@@ -151,7 +151,7 @@ protected:
         p.firing_vehicle = 0;
         p.weapon_target = nullptr;
         p.hit_vehicle = 0;
-        message_line[0] = 0;
+        message_line()[0] = 0;
     }
     void TearDown() override {
         clear();
@@ -159,7 +159,7 @@ protected:
         scene->land->objects_frame = nullptr;
         scene_proxy().firing_vehicle = 0;
         scene_proxy().weapon_target = nullptr;
-        message_line[0] = 0;
+        message_line()[0] = 0;
         SceneTest::TearDown();
     }
     // Empties the table and the call record between the cases of a table.
@@ -173,7 +173,7 @@ protected:
         scene->net->active = 0;
         scene_proxy().firing_vehicle = 0;
         calls() = Calls{};
-        message_line[0] = 0;
+        message_line()[0] = 0;
     }
     Target* add(const char* label, int32_t type, float x, float radius = 10) {
         Target* t = new Target(label, type, x, radius);
@@ -220,18 +220,18 @@ TEST_F(ImpactsTest, OnlyArmedNeutralSurfaceVehiclesNearTheRoundDeclareWar) {
         scene->current_vehicle = c.player ? boat : nullptr;
         scene->net->active = c.network;
         scene_proxy().firing_vehicle = c.firing;
-        message_line[0] = 0;
+        message_line()[0] = 0;
         EXPECT_FALSE(round_at(1000 + c.distance));
         if (c.declares) {
             EXPECT_EQ(boat->war_target, 1);
             EXPECT_EQ(boat->war_start_time, 71000);
             EXPECT_EQ(boat->alarm, 1);
             EXPECT_EQ(boat->current_weapon, 0);
-            EXPECT_STREQ(message_line, "boat declared war");
+            EXPECT_STREQ(message_line(), "boat declared war");
         } else {
             EXPECT_EQ(boat->war_target, 0);
             EXPECT_EQ(boat->alarm, 0);
-            EXPECT_STREQ(message_line, "");
+            EXPECT_STREQ(message_line(), "");
         }
         clear();
     }
@@ -245,11 +245,11 @@ TEST_F(ImpactsTest, WarIsDeclaredOnceOnTheShooter) {
     scene_proxy().firing_vehicle = 1;
     round_at(40);
     EXPECT_EQ(boat->war_target, 2);
-    EXPECT_STREQ(message_line, "boat declared war");
-    message_line[0] = 0;
+    EXPECT_STREQ(message_line(), "boat declared war");
+    message_line()[0] = 0;
     scene_proxy().tick += 500;
     round_at(40);
-    EXPECT_STREQ(message_line, "");
+    EXPECT_STREQ(message_line(), "");
     EXPECT_EQ(boat->war_start_time, 71000);
 }
 
@@ -295,7 +295,7 @@ TEST_F(ImpactsTest, KillsCountForTheShooterAndThePilotRecord) {
         scene->current_vehicle = c.shooter_is_player ? shooter : c.victim_is_player ? victim : bystander;
         EXPECT_TRUE(round_at(0));
         EXPECT_EQ(scene_proxy().hit_vehicle, 1);
-        EXPECT_STREQ(message_line, "victim was killed");
+        EXPECT_STREQ(message_line(), "victim was killed");
         EXPECT_EQ(calls().kills, c.pilot_kills);
         EXPECT_EQ(calls().reports, c.reports);
         if (c.reports) {
@@ -303,9 +303,9 @@ TEST_F(ImpactsTest, KillsCountForTheShooterAndThePilotRecord) {
         }
         EXPECT_EQ(shooter->kill_count, 1);
         // A wreck hit again is no new kill.
-        message_line[0] = 0;
+        message_line()[0] = 0;
         EXPECT_TRUE(round_at(0));
-        EXPECT_STREQ(message_line, "");
+        EXPECT_STREQ(message_line(), "");
         EXPECT_EQ(shooter->kill_count, 1);
         clear();
     }
@@ -317,7 +317,7 @@ TEST_F(ImpactsTest, KillByAGroundWeaponCountsForNoVehicle) {
     scene->current_vehicle = player;
     scene_proxy().firing_vehicle = -1;
     EXPECT_TRUE(round_at(0));
-    EXPECT_STREQ(message_line, "player was killed");
+    EXPECT_STREQ(message_line(), "player was killed");
     EXPECT_EQ(calls().kills, -1);
     EXPECT_EQ(calls().reports, 0);
 }
@@ -333,7 +333,7 @@ TEST_F(ImpactsTest, LongVehicleNamesAreCutToTheMessageLine) {
         SCOPED_TRACE(suffix);
         boat->hits = boat->wrecks = std::strcmp(suffix, " was killed") == 0;
         round_at(40);
-        const std::string line = message_line;
+        const std::string line = message_line();
         ASSERT_EQ(line.size(), size_t(kMessageLineSize - 1));
         EXPECT_EQ(line.substr(line.size() - std::strlen(suffix)), suffix);
         EXPECT_EQ(line.substr(0, 10), std::string(10, 'n'));
@@ -351,14 +351,14 @@ TEST_F(ImpactsTest, SmallSceneryObjectsAreDestroyedOnceTheirDamagePassesTheirRad
     scene->current_vehicle = player;
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(strike(0, 50));
     EXPECT_TRUE(big.enabled);
-    EXPECT_STREQ(message_line, "");
+    EXPECT_STREQ(message_line(), "");
 
     EXPECT_TRUE(strike(500, 5));
     EXPECT_TRUE(hut.enabled);
     EXPECT_EQ(hut.damage, 5);
     EXPECT_TRUE(strike(500, 5));  // 10 > 8
     EXPECT_FALSE(hut.enabled);
-    EXPECT_STREQ(message_line, "hut exploded");
+    EXPECT_STREQ(message_line(), "hut exploded");
     EXPECT_EQ(calls().height_passes, 1);
     EXPECT_EQ(calls().score, 1);
     // A disabled object is no longer hit.
@@ -384,18 +384,18 @@ TEST_F(ImpactsTest, MeshWithADestroyedModelShowsItOnce) {
     ASSERT_EQ(calls().loaded.size(), 1u);
     EXPECT_EQ(calls().loaded[0], "objects\\house_b.x");
     EXPECT_TRUE(house.enabled);
-    EXPECT_STREQ(message_line, "house exploded");
+    EXPECT_STREQ(message_line(), "house exploded");
     EXPECT_EQ(calls().height_passes, 0);
     // The rubble takes further rounds without being destroyed again.
-    message_line[0] = 0;
+    message_line()[0] = 0;
     EXPECT_TRUE(strike(0, 9));
     EXPECT_EQ(calls().loaded.size(), 1u);
     EXPECT_TRUE(house.enabled);
-    EXPECT_STREQ(message_line, "");
+    EXPECT_STREQ(message_line(), "");
     // Without a destroyed model the mesh goes.
     EXPECT_TRUE(strike(500, 9));
     EXPECT_FALSE(shed.enabled);
-    EXPECT_STREQ(message_line, "shed exploded");
+    EXPECT_STREQ(message_line(), "shed exploded");
     EXPECT_EQ(calls().height_passes, 1);
     EXPECT_EQ(calls().score, 0);
 }
@@ -413,16 +413,16 @@ TEST_F(ImpactsTest, GroundWeaponIsSparedByItsOwnRoundsAndBrokenByOthers) {
     scene_proxy().weapon_target = &other_weapon;
     EXPECT_TRUE(strike(0, 3));
     EXPECT_FALSE(gun.broken);
-    EXPECT_STREQ(message_line, "");
+    EXPECT_STREQ(message_line(), "");
     EXPECT_TRUE(strike(0, 3));  // 6 > 4
     EXPECT_TRUE(gun.broken);
     EXPECT_EQ(calls().broken_weapon, &gun);
-    EXPECT_STREQ(message_line, "flak was hit");
+    EXPECT_STREQ(message_line(), "flak was hit");
     // A broken weapon takes no more damage and is not announced again.
-    message_line[0] = 0;
+    message_line()[0] = 0;
     EXPECT_TRUE(strike(0, 3));
     EXPECT_EQ(gun.damage, 6);
-    EXPECT_STREQ(message_line, "");
+    EXPECT_STREQ(message_line(), "");
     EXPECT_TRUE(gun.enabled);
 }
 

@@ -10,6 +10,7 @@
 #include "cockpit/cockpit_fixture.h"
 #include "cockpit/instrument_plugin_local.h"
 #include "platform/dynlib.h"
+#include "scene/gui/gui.h"
 
 namespace {
 
@@ -161,19 +162,32 @@ TEST_F(InstrumentPluginTest, RefusesWhatCannotBeAPluginOfItsOwnFolder) {
     EXPECT_TRUE(host.instrument_plugin_load_named(&panel.feeds, "dllfull"));
 }
 
-// The panel records the plug-in of the display it opens: the name as it
-// stands, or none when it would have to be cut.
-TEST_F(InstrumentPluginTest, PanelRecordsTheNameOnlyWhenItFits) {
+// What a plug-in display's window is handed as it is built.
+InstrumentPluginSource g_handed;
+int32_t record_handed(GuiWindow& w, int32_t message) {
+    if (message == kGuiBuild) {
+        const auto* source = static_cast<const InstrumentPluginSource*>(w.user[kInstrumentSourceSlot].ptr);
+        g_handed = source ? *source : InstrumentPluginSource{};
+    }
+    return 0;
+}
+
+// The panel hands each plug-in display's window its own panel and the name as
+// it stands, or none when it would have to be cut; the host loads what it is handed.
+TEST_F(InstrumentPluginTest, EachDisplayWindowIsHandedItsPanelAndTheNameOnlyWhenItFits) {
     install("dllclock", INSTRUMENT_TEST_PLUGIN_FULL);
+    display_window_procs()[DisplayKind::plugin] = record_handed;
     write_panel("p", {"dllclock", std::string("dll") + std::string(45, 'x')});
     ASSERT_TRUE(load("p"));
-    EXPECT_EQ(plugin_panel, &panel);
-    EXPECT_STREQ(plugin_name, "");
     ASSERT_EQ(panel.display_count, 2);
+    EXPECT_EQ(g_handed.feeds, &panel.feeds);
+    EXPECT_STREQ(g_handed.name, "");
+    EXPECT_EQ(panel.display_windows[1]->user[kInstrumentSourceSlot].ptr, nullptr);  // nothing left pointing at the panel's
     panel.panel_open_display(0);
-    EXPECT_STREQ(plugin_name, "dllclock");
-    EXPECT_TRUE(host.instrument_plugin_load());
+    EXPECT_STREQ(g_handed.name, "dllclock");
+    EXPECT_TRUE(host.instrument_plugin_load(g_handed));
     EXPECT_EQ(static_cast<const void*>(host.user_data), static_cast<const void*>(&panel.feeds));
+    display_window_procs() = DisplayWindowProcs{};
 }
 
 }  // namespace

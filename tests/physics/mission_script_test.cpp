@@ -111,11 +111,11 @@ TEST(MissionScript, BoundedStepsAndWords) {
 TEST(MissionScript, LoadingReplacesEverythingAndMissingFilesGiveAnEmptyScript) {
     auto s = parse("engage all air\nstay");
     s->current_step = 1;
-    mission_scramble_alarm = true;
+    mission_scramble_alarm() = true;
     mission_script_load(*s, "no_such_script_file.txt");
     EXPECT_EQ(s->step_count, 0);
     EXPECT_EQ(s->current_step, 0);
-    EXPECT_FALSE(mission_scramble_alarm);
+    EXPECT_FALSE(mission_scramble_alarm());
     mission_script_load(*s, "../etc/passwd");
     EXPECT_EQ(s->step_count, 0);
 }

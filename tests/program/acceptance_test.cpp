@@ -55,12 +55,12 @@ TEST_F(ProgramTest, CommandKeysMoveTheCameraAndSelectTheVehicle) {
         std::snprintf(v->name, sizeof v->name, "%s", name);
         s.vehicles[s.vehicle_count++] = v;
     }
-    message_line[0] = '\0';
+    message_line()[0] = '\0';
     main_window_proc(key_down(vk_tab));
     ASSERT_NE(s.current_vehicle, nullptr);
-    const std::string first = message_line;
+    const std::string first = message_line();
     main_window_proc(key_down(vk_tab));
-    const std::string second = message_line;
+    const std::string second = message_line();
     EXPECT_NE(first, second);
     EXPECT_TRUE((first == "Selected - Alpha" && second == "Selected - Bravo") ||
                 (first == "Selected - Bravo" && second == "Selected - Alpha"))

@@ -38,14 +38,14 @@ TEST(DamageShots, AWingShotOffAndLoadedStations) {
         VehicleObject& jet = object(v);
         SceneFrame* wing = vehicle_find_named_frame(jet.damage_models[0], "wingl");
         for (int i = 0; i < 5 && wing; ++i) (void)vehicle_on_hit(jet, hub_vehicle_world(), *wing, true);
-        said = message_line;
+        said = message_line();
     };
     ShotPose loaded{"damage_stations", kOverAirfield[0], kOverAirfield[1], 600, 120, -20};
     loaded.prepare = [](Vehicle& v) {
         VehicleObject& jet = object(v);
         stations = jet.station_count;
         vehicle_select_station(jet);
-        said = message_line;
+        said = message_line();
     };
     struct Shot {
         ShotPose* pose;
@@ -70,7 +70,7 @@ TEST(DamageShots, AWingShotOffAndLoadedStations) {
     firing.prepare = [](Vehicle& v) {
         VehicleObject& jet = object(v);
         for (int i = 0; i < 4; ++i) vehicle_select_station(jet);
-        said = message_line;
+        said = message_line();
         vehicle_fire_weapon(jet);
     };
     said.clear();
@@ -121,7 +121,7 @@ TEST(DamageShots, TheLaunchsWheelhouseShotToPiecesSmokesAndBurns) {
             model->scene_frame_update_transform();
             (void)vehicle_on_hit(boat, hub_vehicle_world(), *cabin, true);
             model->enabled = 0;
-            messages[i] = message_line;
+            messages[i] = message_line();
         }
         level = vehicle_damage_part(boat, *cabin).level;
     };

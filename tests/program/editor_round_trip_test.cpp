@@ -57,17 +57,6 @@ std::string first_difference(const std::string& a, const std::string& b) {
 
 VehicleObject* player() { return static_cast<VehicleObject*>(player_vehicle()); }
 
-GuiWindow* open_design(const char* entry, GuiWindowProc proc) {
-    GuiWindow& root = gui_root();
-    if (root.procedure != main_menu_window_proc) {
-        scene().scene_frame_move();
-        gui_on_key(msg_keydown, vk_f11);
-    }
-    choose_menu_entry(root, "Design", entry);
-    GuiWindow* w = root.gui_find_window(proc);
-    return w && w->open ? w : nullptr;
-}
-
 GuiWindow* open_page(int32_t command, GuiWindowProc proc) {
     overlay().pending_screen_command = command;
     run_frames(2);
@@ -117,7 +106,7 @@ void apply_element_line(GuiWindow& page, const char* element, const std::string&
 void save_elements(GuiWindow& page) {
     press(page, control_with_text(page, "Save Elements"));
     answer_yes();
-    EXPECT_STREQ(message_line, "[elements.cfg] saved") << "the save says so";
+    EXPECT_STREQ(message_line(), "[elements.cfg] saved") << "the save says so";
 }
 
 constexpr const char* kTrike = "hand made trike";
@@ -198,7 +187,7 @@ TEST(EditorRoundTrip, EachSaveChangesTheEditedLinesAndNothingElse) {
          }},
         {"texture design: town.jpg's Min Altitude typed over, then saved", nullptr, "scenery/demo/scenery.txt",
          [] {
-             GuiWindow* w = open_design("Textures", texture_design_window_proc);
+             GuiWindow* w = open_design_window("Textures", texture_design_window_proc);
              ASSERT_NE(w, nullptr);
              GuiWindow* used = nullptr;
              for (int32_t i = 1, lists = 0; i <= w->child_count; ++i)
@@ -232,6 +221,14 @@ TEST(EditorRoundTrip, EachSaveChangesTheEditedLinesAndNothingElse) {
         const std::string saved = read_text(c.file), expected = c.expected(was);
         EXPECT_TRUE(saved == expected) << first_difference(saved, expected);
     }
+    // A line without a value is an action: Apply does it, nothing typed.
+    ASSERT_TRUE(scene_proxy_add_vehicle_at_camera(kTrike));
+    run_frames(1);
+    GuiWindow* page = open_page(kScreenCommandVehicleElements, vehicle_elements_window_proc);
+    ASSERT_NE(page, nullptr);
+    const float inertia = player()->root_body->i_xx;
+    ASSERT_NO_FATAL_FAILURE(apply_element_line(*page, "1. body", "[adjust inertia]", nullptr));
+    EXPECT_NE(player()->root_body->i_xx, inertia) << "the body's inertia set from its box";
     scene().scene_shutdown();
 }
 

@@ -71,9 +71,9 @@ TEST(GroundWeapons, TheRidgeSitesStandArmedFireAndBreakWhenHit) {
     const Vec3 at = flak->weapon->base_frame->scene_frame_pos();
     // As another weapon's round tests its step against the objects.
     scene_proxy().weapon_target = nullptr;
-    hit_margin = 2;
+    hit_margin() = 2;
     EXPECT_TRUE(scene_proxy_object_hit(at + Vec3{0, 0.5f, 0}, Vec3{0, 0, 300}, 1000));
-    hit_margin = 0;
+    hit_margin() = 0;
     EXPECT_TRUE(flak->broken);
     EXPECT_TRUE(flak->weapon->out_of_rounds);
     EXPECT_EQ(flak->weapon->base_frame->enabled, 0) << "the mount gives way to its broken model";

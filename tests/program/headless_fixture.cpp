@@ -327,3 +327,14 @@ void choose_menu_entry(GuiWindow& bar, const char* title, const char* entry) {
     }
     ADD_FAILURE() << "no entry " << entry;
 }
+
+GuiWindow* open_design_window(const char* entry, GuiWindowProc proc) {
+    GuiWindow& root = gui_root();
+    if (root.procedure != main_menu_window_proc) {
+        scene().scene_frame_move();
+        gui_on_key(msg_keydown, vk_f11);
+    }
+    choose_menu_entry(root, "Design", entry);
+    GuiWindow* w = root.gui_find_window(proc);
+    return w && w->open ? w : nullptr;
+}

@@ -95,6 +95,10 @@ GuiWindow* shown_window(GuiWindowProc proc);
 /// click on it does; adds a failure to the running test when there is none.
 void choose_menu_entry(GuiWindow& bar, const char* title, const char* entry);
 
+/// Opens the main menu bar (F11) when it is not up and chooses the Design
+/// menu's `entry`; the window of procedure `proc` when it opened, else null.
+GuiWindow* open_design_window(const char* entry, GuiWindowProc proc);
+
 /// A free flight with no vehicle `height` metres over the middle of the first
 /// scenery the land lists, looking along `heading` (radians), with the title
 /// screen gone; false when the land lists no scenery.

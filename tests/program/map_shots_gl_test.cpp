@@ -175,10 +175,10 @@ TEST(MapShots, MapAutopilotNavigationAndRadarOverTheDemoWorld) {
     press(*map, control_with_text(*map, "pos"));
     press(*map, control_with_text(*map, "msr"));
     point_at(*map, cam_lon, cam_lat + 5.0f / 60);
-    message_line[0] = 0;
+    message_line()[0] = 0;
     press_area(*map);
     EXPECT_TRUE(m.pressed);
-    EXPECT_EQ(std::string(message_line).rfind("Position (", 0), 0u) << message_line;
+    EXPECT_EQ(std::string(message_line()).rfind("Position (", 0), 0u) << message_line();
     {
         float cx = 0, cy = 0, xp = 0, yp = 0, lon2 = 0, lat2 = 0, miles = 0, bearing = 0;
         map_geo_to_window(m.view, cam_lon, cam_lat, cx, cy);

@@ -91,7 +91,7 @@ void frame() {
 
 bool heard(const char* text) {
     const SceneProxy& hub = scene_proxy();
-    if (std::strstr(message_line, text)) return true;
+    if (std::strstr(message_line(), text)) return true;
     for (const auto& line : hub.gui_message_area)
         if (std::strstr(line, text)) return true;
     return false;

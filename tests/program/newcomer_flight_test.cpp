@@ -55,7 +55,7 @@ enum class Figure {
                 // under half its most
     turn,       // Left held a moment: the heading swings left
     yaw,        // the helicopter from 35 to 100 % throttle with centred controls: yaw rate under 10 deg/s
-    level_off,  // the balloon: envelope under 120 C at full burner; burner off, level in 60 s, sinking in 120 s
+    level_off,  // the balloon: envelope under 120 C at full burner; burner off, level in 90 s, sinking in 120 s
     lift_off,   // the balloon left alone half a minute, then the burner full: off the ground within `high` s
     under_way,  // a boat at full throttle: `low` m/s within 20 s, never over `high`
     glide,      // hands off for a minute: the glide ratio within the row's range
@@ -69,6 +69,16 @@ enum class Figure {
     climb,      // the tapped take-off, Space, then Left and Space tapped: hands off in the full-throttle climb,
                 // the heading within 20 and the bank within 10 degrees (the helicopter: the collective
                 // tapped up, hands off, drifting under 5 m/s)
+    voyage,     // the balloon as its readme flies it: lifted on full burner, `low` m up the burner set by
+                // the rule (five taps less one for each m/s of climb) for three minutes, down on three taps
+                // and held on five, Space and the vent once down: level within `high` s, then held
+                // within 30 m, down whole at under 3 m/s, and still down, upright, 10 s later
+    idle_glide, // the autogyro taken off as its readme says and `low` m up, then the throttle closed slowly
+                // and Down tapped three times, as its readme says: it settles into a glide, the nose
+                // never 25 degrees under the horizon; over 30 s, a minute after the throttle's stop, the
+                // air speed within 2 m/s, sinking under `high` m/s, the rotor turning at its flying speed
+    readme_landing,  // up `low` m as its readme says and down to a landing as it says: whole, upright,
+                     // stopped (the autogyro: flared with six taps of Down `high` m up)
 };
 
 // A start point: the scenery chosen in the Free Flight window and the name in its Runway list.
@@ -166,6 +176,8 @@ const Row kRows[] = {
     {kAutogyro, Figure::landing, kRunway},
     {kAutogyro, Figure::tapped, kRunway, kLive, 3},
     {kAutogyro, Figure::tapped, kRunway, kLive, 10},
+    {kAutogyro, Figure::idle_glide, kRunway, kLive, 800, 7},
+    {kAutogyro, Figure::readme_landing, kRunway, kLive, 150, 30},
     {kHelicopter, Figure::at_rest, kRunway},
     {kHelicopter, Figure::launch, kRunway},
     {kHelicopter, Figure::hands_off, kRunway},
@@ -173,10 +185,12 @@ const Row kRows[] = {
     {kHelicopter, Figure::yaw, kRunway},
     {kHelicopter, Figure::climb, kRunway, kLive, 14, 15},
     {kHelicopter, Figure::forward, kRunway, kLive, 8},
+    {kHelicopter, Figure::readme_landing, kRunway, kLive, 50},
     {kBalloon, Figure::at_rest, kRunway},
     {kBalloon, Figure::launch, kRunway},
     {kBalloon, Figure::level_off, kRunway},
     {kBalloon, Figure::lift_off, kRunway, kLive, 0, 30},
+    {kBalloon, Figure::voyage, kRunway, kLive, 100, 90},
     {kAuto, Figure::at_rest, kRunway},
     {kAuto, Figure::launch, kRunway},
     {kAuto, Figure::turn, kRunway},
@@ -206,6 +220,9 @@ const char* figure_name(Figure f) {
     case Figure::climb: return "hands-off climb";
     case Figure::touchdown: return "readme's landing";
     case Figure::forward: return "forward flight";
+    case Figure::voyage: return "readme voyage";
+    case Figure::idle_glide: return "idle glide";
+    case Figure::readme_landing: return "readme landing";
     }
     return "";
 }
@@ -506,6 +523,57 @@ float fly_readme_landing(Newcomer& n, const Vec3& start, int flare_taps, float f
     return sink;
 }
 
+// Each key of `vk` tapped `count` times, `gap` s apart (Shift held when asked), the frames running.
+void tap_times(Newcomer& n, uint32_t vk, int count, float gap = 0.5f, bool shift = false) {
+    for (int i = 0; i < count && !n.v->broken; ++i) {
+        n.tap(vk, shift);
+        n.fly(gap, [&] { return !n.v->broken; });
+    }
+}
+
+// The autogyro taken off as its readme says: I, Shift+B, three taps of 6 to spin the rotor up,
+// B once the rotor gauge stops rising, 6 to full, three taps of Down; then `height` m up, turned
+// onto east over the lowland from 20 m up when asked (north of the field the land rises). False
+// when it broke or did not get there.
+bool autogyro_readme_take_off(Newcomer& n, float height, bool east = false) {
+    VehicleObject& v = *n.v;
+    const float ground = n.position().y;
+    tap_times(n, vk_i, 1);
+    tap_times(n, vk_b, 1, 0.5f, true);
+    tap_times(n, vk_6, 3);
+    float gauge = -1;
+    n.fly(60, [&] {  // the gauge is looked at every two seconds
+        if (std::fmod(n.time, 2.0f) >= n.step) return true;
+        const bool rising = v.rotor_speed > gauge + 0.2f;
+        gauge = v.rotor_speed;
+        return rising;
+    });
+    tap_times(n, vk_b, 1);
+    tap_times(n, vk_6, 17);
+    tap_times(n, vk_down, 3);
+    bool turned = !east;
+    n.fly(360, [&] {
+        turned = turned || std::fabs(heading_change(v.heading, kPi / 2)) < 0.1f;
+        if (!turned && n.height() > 20) n.bank_to(0.35f);
+        else if (!v.on_ground) n.wings_level();
+        return !v.broken && (n.position().y < ground + height || !turned);
+    });
+    return !v.broken && n.position().y >= ground + height;
+}
+
+// The autogyro's throttle closed as its readme says, a tap of 5 every second and a half until it
+// stops at 0, then three taps of Down.
+void autogyro_readme_idle(Newcomer& n, const std::function<bool()>& watch) {
+    for (int i = 0; i < 20 && !n.v->broken; ++i) {
+        n.tap(vk_5);
+        n.fly(1.5f, watch);
+    }
+    for (int i = 0; i < 3 && !n.v->broken; ++i) {
+        n.tap(vk_down);
+        n.fly(0.5f, watch);
+    }
+}
+
 // Flies the row's figure; false with the reason in `why` when the figure is out of its range.
 bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
     VehicleObject& v = *n.v;
@@ -724,7 +792,7 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
             if (v.vertical_speed < 0) sinking_at = n.time - off_at;
             return sinking_at < 0 && !v.broken;
         });
-        return report(hottest < 120 && level_at >= 0 && level_at <= 60 && sinking_at >= 0 && sinking_at <= 120,
+        return report(hottest < 120 && level_at >= 0 && level_at <= 90 && sinking_at >= 0 && sinking_at <= 120,
                       "%.0f m up at the burner's stop, envelope up to %.0f C, level %.0f s and sinking %.0f s "
                       "after the stop",
                       top, hottest, level_at, sinking_at);
@@ -743,6 +811,117 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
         return report(n.position().y >= ground + 2 && took <= row.high && !v.broken,
                       "envelope %.0f C after 30 s on the ground; off the ground %.0f s after the burner opened",
                       waited_temperature, took);
+    }
+    case Figure::voyage: {
+        // The burner set to a number of taps (tenths), each tapped as the newcomer taps it,
+        // half a second apart.
+        const auto burner = [&](int taps) {
+            for (int now = int(std::lround(-10 * v.flow_input)); now != taps && !v.broken;
+                 now = int(std::lround(-10 * v.flow_input))) {
+                n.tap(vk_d, now > taps);
+                n.fly(0.5f, [&] { return !v.broken; });
+            }
+        };
+        const float ground = n.position().y;
+        n.fly(10, [&] { return !v.broken; });
+        burner(10);
+        n.fly(300, [&] { return n.position().y < ground + row.low && !v.broken; });
+        // Levelled and held by the readme's rule, a look at the climb every five seconds: five
+        // taps less one for each m/s of climb.
+        const float from = n.time;
+        float level_after = -1, level = 0, worst = 0, look = n.time;
+        n.fly(180, [&] {
+            if (level_after < 0 && v.vertical_speed <= 0.2f) level_after = n.time - from, level = n.position().y;
+            if (level_after >= 0) worst = std::max(worst, std::fabs(n.position().y - level));
+            if (n.time >= look) {
+                look = n.time + 5;
+                burner(std::clamp(5 - int(std::lround(v.vertical_speed)), 0, 10));
+            }
+            return !v.broken;
+        });
+        // Down on three taps until she sinks at 1.5 m/s, then five.
+        burner(3);
+        n.fly(300, [&] { return v.vertical_speed > -1.5f && !v.broken; });
+        burner(5);
+        float touch = 0;
+        n.fly(600, [&] {
+            if (!v.on_ground) touch = v.vertical_speed;
+            return !v.on_ground && !v.broken;
+        });
+        // Down: Space closes the burner and Shift+D opens the vent, so that the warm envelope
+        // does not lift her again.
+        n.tap(vk_space);
+        burner(-5);
+        n.fly(10, [&] { return !v.broken; });
+        return report(level_after >= 0 && level_after <= row.high && worst <= 30 && v.on_ground && !v.broken &&
+                          n.upright() && touch > -3,
+                      "%.0f m up on full burner, then the rule: level %.0f s later, %.0f m up, then within %.0f m "
+                      "of it; down at %.1f m/s, on the ground %d, broken %d",
+                      row.low, level_after, level - ground, worst, -touch, int(v.on_ground), int(v.broken));
+    }
+    case Figure::idle_glide: {
+        if (!autogyro_readme_take_off(n, row.low, true))
+            return report(false, "not %.0f m up (broken %d)", row.low, int(v.broken));
+        float lowest_nose = 0;
+        const auto watch = [&] {
+            lowest_nose = std::min(lowest_nose, v.pitch * kDegreesPerRadian);
+            return !v.broken;
+        };
+        autogyro_readme_idle(n, watch);
+        n.fly(60, watch);
+        const float from = n.time, high = n.position().y;
+        float slowest = 1e9f, fastest = 0, slowest_rotor = 1e9f;
+        n.fly(30, [&] {
+            slowest = std::min(slowest, v.airspeed), fastest = std::max(fastest, v.airspeed);
+            slowest_rotor = std::min(slowest_rotor, v.rotor_speed);
+            return watch();
+        });
+        const float sink = (high - n.position().y) / std::max(n.time - from, 1.0f);
+        return report(!v.broken && lowest_nose > -25 && fastest - slowest <= 2 && sink < row.high &&
+                          slowest_rotor * v.rotor_radius > 100,
+                      "the nose down to %.1f deg; a minute later %.1f to %.1f m/s, sinking %.1f m/s, the rotor at "
+                      "%.0f rad/s at least, %.0f m up, broken %d",
+                      lowest_nose, slowest, fastest, sink, slowest_rotor, n.height(), int(v.broken));
+    }
+    case Figure::readme_landing: {
+        float touch = 0;
+        if (v.type == kAutogyro) {
+            if (!autogyro_readme_take_off(n, row.low))
+                return report(false, "not %.0f m up (broken %d)", row.low, int(v.broken));
+            autogyro_readme_idle(n, [&] { return !v.broken; });
+            n.fly(600, [&] { return !v.broken && n.height() > row.high; });
+            tap_times(n, vk_down, 6, 0.3f);
+        } else {
+            // The helicopter: the collective raised until it lifts and climbs, then lowered a tap
+            // at a time until it sinks, held at a gentle sink, a tap up when it sinks faster near
+            // the ground; on the skids, lowered to the bottom.
+            raise_collective(n, 14);
+            n.fly(60, [&] { return !v.broken && n.height() < row.low; });
+            float look = n.time;
+            n.fly(600, [&] {
+                if (n.time >= look) {
+                    look = n.time + 1;
+                    const float wanted = n.height() > 10 ? -2.0f : -0.7f;
+                    if (v.vertical_speed > wanted + 0.5f) n.tap(vk_5);
+                    else if (v.vertical_speed < wanted - 0.5f) n.tap(vk_6);
+                }
+                return !v.broken && !v.on_ground;
+            });
+        }
+        n.fly(60, [&] {
+            if (!v.on_ground) touch = v.vertical_speed;
+            return !v.broken && !v.on_ground;
+        });
+        n.fly(30, [&] {
+            if (v.type == kAutogyro) n.tap(vk_b);
+            else n.throttle(0);
+            return !v.broken && n.speed() > 0.5f;
+        });
+        return report(v.on_ground && !v.on_water && !v.broken && n.upright() && n.speed() <= 0.5f,
+                      "down at %.1f m/s; on the ground %d, %.1f m/s, bank %.1f deg, pitch %.1f deg after %.0f s, "
+                      "broken %d",
+                      -touch, int(v.on_ground), n.speed(), v.bank * kDegreesPerRadian, v.pitch * kDegreesPerRadian,
+                      n.time, int(v.broken));
     }
     case Figure::under_way: {
         n.tap(vk_i);

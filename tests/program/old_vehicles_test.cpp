@@ -115,19 +115,24 @@ void fly(float seconds, Pilot pilot) {
 
 float degrees(float radians) { return std::fabs(radians) * kDegreesPerRadian; }
 
+// The demo world with the old vehicle folders beside it, those `listed` named in the
+// allied list (a line each), and the program started headless on it.
+[[nodiscard]] bool start_with_old_vehicles(const char* listed) {
+    if (!copy_demo_world(".") || !write_old_vehicle_fixtures(".")) return false;
+    {
+        std::ofstream allied("vehicles/allied.txt", std::ios::app);
+        allied << listed;
+    }
+    return start_headless_program();
+}
+
 // The fixtures beside the demo world, as a player who copied old folders into
 // it and named them in the allied list finds them in Free Flight: each stands
 // still on its start point for a minute; then the helicopter rises on its
 // throttle.
 TEST(OldVehicles, ConvertedVehiclesStandOnTheirStartAndTheHelicopterRises) {
     TempFolder world("quorlan_old_flight_");
-    ASSERT_TRUE(copy_demo_world("."));
-    ASSERT_TRUE(write_old_vehicle_fixtures("."));
-    {
-        std::ofstream allied("vehicles/allied.txt", std::ios::app);
-        allied << "oldplane\noldheli\noldsub\n";
-    }
-    ASSERT_TRUE(start_headless_program());
+    ASSERT_TRUE(start_with_old_vehicles("oldplane\noldheli\noldsub\n"));
     app().use_vhc_shaders = 0;  // nothing is seen on the null device
     Scene& s = scene();
     s.scene_frame_move();
@@ -178,13 +183,7 @@ TEST(OldVehicles, ConvertedVehiclesStandOnTheirStartAndTheHelicopterRises) {
 // and the side-list line for those no side list names yet.
 TEST(OldVehicles, TheTitleScreenSaysWhichWereConvertedAndHowToFlyThem) {
     TempFolder world("quorlan_old_told_");
-    ASSERT_TRUE(copy_demo_world("."));
-    ASSERT_TRUE(write_old_vehicle_fixtures("."));
-    {
-        std::ofstream allied("vehicles/allied.txt", std::ios::app);
-        allied << "oldheli\n";
-    }
-    ASSERT_TRUE(start_headless_program());
+    ASSERT_TRUE(start_with_old_vehicles("oldheli\n"));
     std::set<std::string> told;
     for (int i = 0; i < 10; ++i) {
         run_frames(1);
@@ -220,13 +219,7 @@ std::map<std::string, double> old_values(const char* path) {
 // and climbs away.
 TEST(OldVehicles, TheConvertedPlaneTakesOffFromRunway36AsItsOldFileDescribes) {
     TempFolder world("quorlan_old_take_off_");
-    ASSERT_TRUE(copy_demo_world("."));
-    ASSERT_TRUE(write_old_vehicle_fixtures("."));
-    {
-        std::ofstream allied("vehicles/allied.txt", std::ios::app);
-        allied << "oldplane\n";
-    }
-    ASSERT_TRUE(start_headless_program());
+    ASSERT_TRUE(start_with_old_vehicles("oldplane\n"));
     app().use_vhc_shaders = 0;
     Scene& s = scene();
     s.scene_frame_move();

@@ -59,7 +59,7 @@ TEST(PatrolFlight, TheAirplaneFliesThePatrolFromRestOnTheRunwayToAStopOnIt) {
     bool finite = true;
     float touchdown_speed = -1, time = 0;
     for (int i = 0; i < int(1800 / kStep) && std::strcmp(v->script.status_text, "Stopped") != 0; ++i) {
-        message_line[0] = '\0';
+        message_line()[0] = '\0';
         clock.frame(kStep);
         time += kStep;
         const std::string status = v->script.status_text;
@@ -71,8 +71,8 @@ TEST(PatrolFlight, TheAirplaneFliesThePatrolFromRestOnTheRunwayToAStopOnIt) {
         if (status == "Navigation" && v->script.opcodes[step] == kOpFly &&
             (navigation_steps.empty() || navigation_steps.back() != step))
             navigation_steps.push_back(step);
-        if (std::strstr(message_line, " - ")) crashes += std::string(message_line) + "; ";
-        if (log && message_line[0]) std::printf("t %6.1f message: %s\n", time, message_line);
+        if (std::strstr(message_line(), " - ")) crashes += std::string(message_line()) + "; ";
+        if (log && message_line()[0]) std::printf("t %6.1f message: %s\n", time, message_line());
         finite = finite && std::isfinite(v->airspeed) && std::isfinite(v->altitude) && std::isfinite(v->heading);
         if (log && i % (std::strcmp(v->script.status_text, "Flare") ? 50 : 10) == 0)
             std::printf("t %6.1f %-10s leg %d up %6.1f air %5.1f vs %5.1f hdg %6.1f pitch %5.1f bank %5.1f thr %.2f "

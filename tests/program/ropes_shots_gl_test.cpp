@@ -36,7 +36,7 @@ void key(Vehicle& v, uint32_t code, bool shift) {
     m.message = msg_keydown;
     m.wparam = code;
     vehicle_on_key(object(v), hub_vehicle_world(), m, shift, false);
-    said = message_line;
+    said = message_line();
 }
 
 TEST(RopesShots, AnAnchoredBoatADockedBoatAndAParachutingPilot) {
@@ -54,7 +54,7 @@ TEST(RopesShots, AnAnchoredBoatADockedBoatAndAParachutingPilot) {
     shots[1].pose.prepare = [](Vehicle& v) { key(v, vk_d, true); };
     shots[2].pose.prepare = [](Vehicle& v) {
         vehicle_eject_pilot(object(v), hub_vehicle_world());
-        said = message_line;
+        said = message_line();
     };
     const int32_t kinds[] = {kBoat, kBoat, kAirplane};
     for (int i = 0; i < 3; ++i) {

@@ -130,7 +130,7 @@ TEST(SceneryEditorSave, KeepsWhatNobodyEditedAndChangesOnlyTheEditedLine) {
     GuiWindow* box = gui_root().gui_find_window(gui_links().message_box);
     ASSERT_NE(box, nullptr);
     gui_message_box_answer(*box, 1);
-    const std::string said = message_line;
+    const std::string said = message_line();
     EXPECT_EQ(said.rfind("Failed to save objects.txt: ", 0), 0u) << said;
     EXPECT_GT(said.size(), std::string("Failed to save objects.txt: ").size()) << "with its reason";
     EXPECT_TRUE(files->open);

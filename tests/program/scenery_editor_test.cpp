@@ -66,7 +66,7 @@ void choose_object(GuiWindow& w, int type, const char* file) {
 }
 
 SceneProxy& hub() { return scene_proxy(); }
-std::string message() { return message_line; }
+std::string message() { return message_line(); }
 
 // Whether the message line is `format` with numbers where it has "%W.Pf":
 // a sign, digits, a point and exactly P decimals each; the rest as written.
@@ -567,15 +567,20 @@ void edit_and_save() {
     run_frames(1);
     GuiWindow* files = gui_root().gui_find_window(scenery_files_window_proc);
     ASSERT_TRUE(files && files->open);
-    // A button's tip shows while the pointer is on it, and goes when it leaves.
+    // A button's tip shows while the pointer is on it, and goes when it leaves the
+    // button, or the window for another one (whose hover leaves this one's as it was).
     GuiControl* tip = files->gui_find_control(kGuiTextEntry);
     ASSERT_NE(tip, nullptr);
-    files->hovered_control = files->gui_control_index(control_with_text(*files, "Save user objects"));
-    files->gui_send(kGuiUpdate);
-    EXPECT_TRUE(tip->visible && tip->text && tip->text[0]) << "the tip under the pointer";
-    files->hovered_control = 0;
-    files->gui_send(kGuiUpdate);
-    EXPECT_FALSE(tip->visible) << "the tip stays after the pointer left";
+    GuiWindow& root = gui_root();
+    const int32_t on_button = files->gui_control_index(control_with_text(*files, "Save user objects"));
+    for (const bool off_button : {false, true}) {
+        for (const bool off_window : {false, true}) {
+            root.hovered_child = off_window ? 0 : root.gui_child_index(files);
+            files->hovered_control = off_button ? 0 : on_button;
+            files->gui_send(kGuiUpdate);
+            EXPECT_EQ(tip->visible != 0, !off_button && !off_window) << off_button << off_window;
+        }
+    }
     press(*files, control_with_text(*files, "Save user objects"));
     GuiWindow* box = gui_root().gui_find_window(gui_links().message_box);
     ASSERT_NE(box, nullptr);

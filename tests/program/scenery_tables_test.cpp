@@ -60,17 +60,6 @@ std::string scenery_txt() {
     return {bytes.begin(), bytes.end()};
 }
 
-GuiWindow* open_design(const char* entry, GuiWindowProc proc) {
-    GuiWindow& root = gui_root();
-    if (root.procedure != main_menu_window_proc) {
-        scene().scene_frame_move();
-        gui_on_key(msg_keydown, vk_f11);
-    }
-    choose_menu_entry(root, "Design", entry);
-    GuiWindow* w = root.gui_find_window(proc);
-    return w && w->open ? w : nullptr;
-}
-
 TEST(SceneryTables, TextureAndVegetationDesignEditSaveAndReloadSceneryTxt) {
     TempFolder world("quorlan_scenery_tables_");
     ASSERT_TRUE(copy_demo_world("."));
@@ -79,7 +68,7 @@ TEST(SceneryTables, TextureAndVegetationDesignEditSaveAndReloadSceneryTxt) {
     Land& land = *neighbours().land;
     SceneProxy& hub = scene_proxy();
 
-    GuiWindow* w = open_design("Textures", texture_design_window_proc);
+    GuiWindow* w = open_design_window("Textures", texture_design_window_proc);
     ASSERT_NE(w, nullptr) << "Design, Textures opens Scenery Texture Design";
     GuiWindow* available = list_number(*w, 1);
     GuiWindow* used = list_number(*w, 2);
@@ -142,11 +131,11 @@ TEST(SceneryTables, TextureAndVegetationDesignEditSaveAndReloadSceneryTxt) {
     press(*w, control_with_text(*w, "Save Changes"));
     answer(1);
     EXPECT_NE(scenery_txt().find("airfield.jpg"), std::string::npos) << scenery_txt();
-    EXPECT_STREQ(message_line, "[scenery.txt] saved") << "the save says so";
+    EXPECT_STREQ(message_line(), "[scenery.txt] saved") << "the save says so";
     w->gui_close();
 
     // Vegetation: an array added on classes 0 to 7, class 0 toggled off, applied, saved.
-    GuiWindow* v = open_design("Vegetation", vegetation_design_window_proc);
+    GuiWindow* v = open_design_window("Vegetation", vegetation_design_window_proc);
     ASSERT_NE(v, nullptr) << "Design, Vegetation opens Scenery Vegetation Design";
     GuiWindow* arrays = list_number(*v, 1);
     GuiWindow* rows = list_number(*v, 2);
@@ -172,7 +161,7 @@ TEST(SceneryTables, TextureAndVegetationDesignEditSaveAndReloadSceneryTxt) {
     EXPECT_EQ(a.class_mask, 254u);
     press(*v, control_with_text(*v, "Save Changes"));
     answer(1);
-    EXPECT_STREQ(message_line, "[scenery.txt] saved");
+    EXPECT_STREQ(message_line(), "[scenery.txt] saved");
 
     // Read back: the class and the array, the array on its classes.
     ASSERT_TRUE(land.land_reload_scenery_txt());
@@ -194,7 +183,7 @@ TEST(SceneryTables, TheSaveDialogRefusesBlanksAndOtherFoldersThenSaves) {
     ASSERT_TRUE(copy_demo_world("."));
     ASSERT_TRUE(start_headless_program());
     ASSERT_TRUE(fly_over_first_scenery(120, 0));
-    GuiWindow* design = open_design("Objects", objects_design_window_proc);
+    GuiWindow* design = open_design_window("Objects", objects_design_window_proc);
     ASSERT_NE(design, nullptr);
     press(*design, control_with_text(*design, "Files"));
     run_frames(1);
@@ -228,7 +217,7 @@ TEST(SceneryTables, TheSaveDialogRefusesBlanksAndOtherFoldersThenSaves) {
     entry->gui_set_text("Scenery\\Demo\\Mine.txt");
     press(*dialog, control_with_text(*dialog, "Save"));
     EXPECT_FALSE(dialog->open) << "closed once a name is taken";
-    EXPECT_STREQ(message_line, "[abs_mine.txt] saved");
+    EXPECT_STREQ(message_line(), "[abs_mine.txt] saved");
     EXPECT_TRUE(is_file("scenery\\demo\\abs_mine.txt"));
     EXPECT_EQ(scene_proxy().editor_mode, 0) << "any answer leaves design mode off";
     scene().scene_shutdown();

@@ -153,7 +153,7 @@ TEST(VehicleWindows, ManageAddsSwitchesRemovesAndTiesTows) {
     EXPECT_EQ(glider.tow_cable->attached_element, ultralight.hook_cable);
     EXPECT_NEAR(glider.tow_cable->cable_rest_length,
                 vec3_length(ultralight.hook_cable->position - glider.tow_cable->position), 1e-3f);
-    EXPECT_STREQ(message_line, "Cable attached, press C to release");
+    EXPECT_STREQ(message_line(), "Cable attached, press C to release");
     press(w, control_with_text(w, "Release My Tows"));
     EXPECT_EQ(glider.tow_cable->attached_element, nullptr);
 
@@ -216,7 +216,7 @@ TEST(VehicleWindows, ManageAddsSwitchesRemovesAndTiesTows) {
     ASSERT_NE(glider.tow_cable, nullptr);
     SceneFrame* truck = glider.tow_cable->attached_frame;
     ASSERT_NE(truck, nullptr) << "the truck holds the cable";
-    EXPECT_STREQ(message_line, "Cable attached, press C to release");
+    EXPECT_STREQ(message_line(), "Cable attached, press C to release");
     const Vec3 start_at = truck->scene_frame_pos();
     const float v = std::strtof(speed->text, nullptr) / 1.945f;  // the speed entry, back to m/s
     {

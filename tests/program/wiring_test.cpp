@@ -544,14 +544,16 @@ TEST(ProgramStop, TheNextStartKeepsNothingOfTheWindowsOrTheEditors) {
     app().log_path = nullptr;
     wire_program();
     EXPECT_FALSE(scenery_editor().editor_ask_import_scenery("old", 0));
-    EditorRun& run = editor_run();
-    ASSERT_EQ(run.import_questions.waiting.size(), 1u);
-    run.tool_tips_shown = false, run.common_dialogs = true, run.objects_above_water = false;
-    run.holding_pages = 1;
+    EditorRun& before = editor_run();
+    ASSERT_EQ(before.import_questions.waiting.size(), 1u);
+    before.tool_tips_shown = false, before.common_dialogs = true, before.objects_above_water = false;
+    before.holding_pages = 1;
     window_choices().mfd_radar.zoom = 3, window_choices().mfd_radar.page = 1;
     gps_global().trip = 1000, marine_radar().range_index = 7;
     stop_program();
 
+    // The next run's, as the next start finds it.
+    const EditorRun& run = editor_run();
     EXPECT_TRUE(run.import_questions.waiting.empty());
     EXPECT_TRUE(run.import_questions.asked.empty());
     EXPECT_TRUE(run.tool_tips_shown);

@@ -51,7 +51,7 @@ protected:
     }
     void TearDown() override {
         (void)mesh_node_release(node);
-        message_line[0] = 0;
+        message_line()[0] = 0;
         NodeTest::TearDown();
     }
     MeshNode* node = nullptr;
@@ -97,15 +97,15 @@ TEST_F(MeshSwapTest, StruckHouseShowsItsRuin) {
     SceneProxy& p = scene_proxy();
     p.firing_vehicle = -1;
     p.weapon_target = nullptr;
-    hit_margin = 0.5f;
+    hit_margin() = 0.5f;
     EXPECT_TRUE(scene_proxy_object_hit(Vec3{3, 0.2f, 6}, Vec3{0, -300, 0}, 8));
     EXPECT_EQ(node->material_count, 1u);
     EXPECT_TRUE(scene_proxy_object_hit(Vec3{3, 0.2f, 6}, Vec3{0, -300, 0}, 8));  // 16 > 14.1
-    hit_margin = 0;
+    hit_margin() = 0;
     EXPECT_STREQ(node->name, "objects\\house_b.x");
     EXPECT_EQ(node->material_count, 2u);
     EXPECT_TRUE(node->enabled);
-    EXPECT_STREQ(message_line, "house exploded");
+    EXPECT_STREQ(message_line(), "house exploded");
 
     world.land = new Land;  // the scene deletes its land; this one lives on the stack
     (void)mesh_node_release(node);

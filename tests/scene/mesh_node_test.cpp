@@ -309,7 +309,7 @@ TEST_F(MeshNodeTest, RayFindsTheNearestTriangleInFront) {
     ASSERT_TRUE(node->scene_frame_hit_ray({0, -1, 0}, {1, 20, 3}, hit, distance));
     EXPECT_EQ(hit, node);
     EXPECT_NEAR(distance, -15.0f, 1e-4f);
-    EXPECT_NEAR(hit_normal.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(hit_normal().y, 1.0f, 1e-5f);
     // Starting between roof and floor, the roof behind is ignored.
     ASSERT_TRUE(node->scene_frame_hit_ray({0, -1, 0}, {1, 2, 3}, hit, distance));
     EXPECT_NEAR(distance, -2.0f, 1e-4f);
@@ -349,12 +349,12 @@ TEST_F(MeshNodeTest, HeightAndPointQueries) {
         EXPECT_NEAR(h, c.height, 1e-4f) << c.x << ", " << c.z;
         EXPECT_EQ(hit, node);
     }
-    hit_margin = 0.1f;
+    hit_margin() = 0.1f;
     EXPECT_TRUE(node->mesh_node_point_hit(6, 1.01f, 6));
-    EXPECT_NEAR(hit_normal.y, -1.0f, 1e-5f);  // wound opposite to the ray test's normal
+    EXPECT_NEAR(hit_normal().y, -1.0f, 1e-5f);  // wound opposite to the ray test's normal
     EXPECT_FALSE(node->mesh_node_point_hit(6, 1.5f, 6));   // above the widened face box
     EXPECT_FALSE(node->mesh_node_point_hit(12, 1.0f, 6));  // in the plane, outside the faces
-    hit_margin = 0;
+    hit_margin() = 0;
 }
 
 TEST_F(MeshNodeTest, DrapeLaysVerticesOnTheGround) {

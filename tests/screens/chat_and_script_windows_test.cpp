@@ -32,7 +32,7 @@ class ChatInput : public testing::Test {
 protected:
     void SetUp() override {
         neighbours().net = &net_;
-        message_line[0] = '\0';
+        message_line()[0] = '\0';
         root_.kind = kGuiMenuBar;
         root_.gui_open_window(chat_input_window_proc);
         window_ = root_.gui_find_window(chat_input_window_proc);
@@ -66,7 +66,7 @@ TEST_F(ChatInput, EnterSendsAndEchoesCutToTheirRecords) {
         window_->gui_send(kGuiEnter);
         ASSERT_FALSE(net_.chats.empty());
         EXPECT_EQ(net_.chats.back(), c.sent);
-        EXPECT_EQ(std::string(message_line), c.echoed);
+        EXPECT_EQ(std::string(message_line()), c.echoed);
         EXPECT_FALSE(window_->open);
         EXPECT_FALSE(scene_proxy().message_area_on);
     }

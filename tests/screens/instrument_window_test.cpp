@@ -22,7 +22,7 @@ HostLog g_log;
 class RecordingHost final : public InstrumentPlugin {
 public:
     ~RecordingHost() override { ++g_log.deleted; }
-    bool instrument_plugin_load() override { return ++g_log.loads, false; }
+    bool instrument_plugin_load(const InstrumentPluginSource&) override { return ++g_log.loads, false; }
     void instrument_plugin_update() override { ++updates, ++g_log.updates; }
     void instrument_plugin_pick(float x, float y) override { ++g_log.picks, g_log.x = x, g_log.y = y; }
     void instrument_plugin_move(float x, float y) override { ++g_log.moves, g_log.x = x, g_log.y = y; }
@@ -41,7 +41,7 @@ protected:
         g_log = HostLog{};
         set_neighbour_factories(&factories);
         overlay().gui_scale_x = overlay().gui_scale_y = 1.0f;
-        gui_view_matrix = Matrix();
+        gui_view_matrix() = Matrix();
         scene_proxy().tick = 100000;
     }
     void TearDown() override {

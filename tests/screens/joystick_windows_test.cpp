@@ -27,7 +27,6 @@ protected:
         in.input_default_actions();
         in.set_button_dispatcher(nullptr, nullptr);
         joystick_virtual_detach_all();
-        SettingsWindowTest::TearDown();
     }
 
     /// Attaches `count` virtual sticks (7 axes, 32 buttons, a hat) and starts

@@ -401,7 +401,7 @@ protected:
         window_ = root_.gui_find_window(map_window_proc);
     }
     TempFolder folder_{"quorlan_map_window_"};
-    FreshSceneProxy fresh_hub_;  // no scenery's name left by an earlier test
+    FreshRun fresh_run_;  // no scenery's name left by an earlier test
     NeighboursScope scope_;
     FlatLand land_;
     CountingNet net_;

@@ -87,7 +87,7 @@ TEST_F(MessageBox, AnswersByTypeAndButton) {
         }
         EXPECT_EQ(g_answers, before + 1) << c.name;
         EXPECT_EQ(overlay().message_box_answer, c.expected) << c.name;
-        EXPECT_EQ(message_box_request, 42) << c.name;
+        EXPECT_EQ(message_box_request(), 42) << c.name;
         EXPECT_FALSE(box->open) << c.name;
         if (c.value) {
             EXPECT_STREQ(overlay().message_box_default_text, c.value) << c.name;

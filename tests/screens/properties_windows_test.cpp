@@ -42,34 +42,13 @@ struct RecordingMusic : Music {
 
 class PropertiesWindows : public SettingsWindowTest {
 protected:
+    // The run the fixture begins takes the application's, sound's and speech's settings with it.
     void SetUp() override {
         SettingsWindowTest::SetUp();
         neighbours().music = &music_;
-        std::swap(app().adapter, adapter_);
         app().adapter = std::make_unique<RenderAdapter>(RenderBackendKind::null);
-        saved_display_ = app().display_mode;
-        saved_windowed_ = app().windowed, saved_depth_ = app().use_24bit_depth, saved_front_end_ = app().front_end;
-        saved_window_[0] = app().window_mode, saved_window_[1] = app().window_width;
-        saved_window_[2] = app().window_height;
-        SoundSystem& s = sound_system();
-        saved_sound_ = {s.sound_on, s.music_on, s.sound_ready, s.volume_wind, s.volume_wave, s.volume_engine,
-                        s.volume_sounds, s.volume_music};
-        saved_speech_on_ = speech_voice().speech_on;
     }
-    void TearDown() override {
-        speech_voice().release_speech();
-        speech_voice().speech_on = saved_speech_on_;
-        speech_voice().chosen_voice = 0;
-        SoundSystem& s = sound_system();
-        s.sound_on = saved_sound_.sound_on, s.music_on = saved_sound_.music_on, s.sound_ready = saved_sound_.sound_ready;
-        s.volume_wind = saved_sound_.wind, s.volume_wave = saved_sound_.wave, s.volume_engine = saved_sound_.engine;
-        s.volume_sounds = saved_sound_.sounds, s.volume_music = saved_sound_.music;
-        app().display_mode = saved_display_;
-        app().windowed = saved_windowed_, app().use_24bit_depth = saved_depth_, app().front_end = saved_front_end_;
-        app().window_mode = saved_window_[0], app().window_width = saved_window_[1], app().window_height = saved_window_[2];
-        std::swap(app().adapter, adapter_);
-        SettingsWindowTest::TearDown();
-    }
+    void TearDown() override { speech_voice().release_speech(); }
 
     void set_modes(const DisplayMode& current, std::initializer_list<DisplayMode> modes) {
         app().adapter->null_set_modes(current, modes.begin(), static_cast<uint32_t>(modes.size()));
@@ -102,18 +81,6 @@ protected:
     }
 
     RecordingMusic music_;
-
-private:
-    std::unique_ptr<RenderAdapter> adapter_;
-    DisplayMode saved_display_;
-    int32_t saved_windowed_ = 1, saved_depth_ = 1;
-    uint8_t saved_front_end_ = 0;
-    int32_t saved_window_[3] = {};  // the configured mode, width and height
-    struct {
-        uint8_t sound_on, music_on, sound_ready;
-        int32_t wind, wave, engine, sounds, music;
-    } saved_sound_{};
-    uint8_t saved_speech_on_ = 1;
 };
 
 constexpr DisplayMode kDesktop{1920, 1080, 60, fmt_x8r8g8b8};

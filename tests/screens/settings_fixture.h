@@ -17,6 +17,7 @@
 #include "app/settings_file.h"
 #include "scene/gui/gui.h"
 #include "scene/gui/overlay.h"
+#include "support/fresh_scene.h"
 #include "support/null_neighbours.h"
 #include "window_fixture.h"
 
@@ -128,22 +129,8 @@ protected:
         neighbours().sea = &sea_;
         neighbours().land = &land_;
         neighbours().net = &net_;
-        saved_hub_.save();
-        saved_options_ = static_cast<AppOptions&>(app());
-        overlay().pending_screen_command = 0;
         // Every window a tab asks for is there; a test takes one away to see the tab without it.
-        saved_links_ = gui_links();
         for (int32_t c = kScreenCommandFirstWindow; c <= kScreenCommandCount; ++c) gui_links().screen[c] = some_window;
-        saved_sea_res_ = settings_extras().sea_res;
-        saved_land_res_ = settings_extras().land_res;
-    }
-    void TearDown() override {
-        gui_links() = saved_links_;
-        settings_extras().sea_res = saved_sea_res_;
-        settings_extras().land_res = saved_land_res_;
-        saved_hub_.restore();
-        static_cast<AppOptions&>(app()) = saved_options_;
-        overlay().pending_screen_command = 0;
     }
 
     /// Builds a window with the procedure.
@@ -217,6 +204,9 @@ protected:
         return field && field->text ? field->text : "";
     }
 
+    // First: the test begins on a fresh run, the hub's weather and the options as the program starts.
+    FreshRun fresh_run_;
+
     RecordingSky sky_;
     RecordingSea sea_;
     RecordingLand land_;
@@ -226,35 +216,4 @@ protected:
 private:
     static int32_t some_window(GuiWindow&, int32_t) { return 0; }
     NeighboursScope scope_;
-    GuiLinks saved_links_;
-    float saved_sea_res_ = 0, saved_land_res_ = 0;
-    // The hub's values the settings windows change.
-    struct HubValues {
-        static constexpr int kFloats = 29;
-        float floats[kFloats] = {};
-        int32_t thermal_num = 0;
-        float forecast[2 * kForecastValues] = {};
-        static float* const* fields() {
-            SceneProxy& h = scene_proxy();
-            static float* const f[kFloats] = {
-                &h.day_counter, &h.time_of_day, &h.fog_air, &h.fog_max, &h.fog_alt, &h.fog_sea, &h.cloud_base,
-                &h.cloud_high, &h.wind_direction, &h.wind_speed, &h.wind_x, &h.wind_z, &h.thermal_rd, &h.thermal_vy,
-                &h.buffet_cell_size, &h.buffet_scale_x, &h.buffet_scale_y, &h.sea_level, &h.current_x, &h.current_z,
-                &h.sea_colour[0], &h.sea_colour[1], &h.sea_colour[2], &h.objects_max, &h.objects_density,
-                &h.objects_step, &h.objects_complexity, &h.shadow_alt, &h.fog_sea};
-            return f;
-        }
-        void save() {
-            for (int i = 0; i < kFloats; ++i) floats[i] = *fields()[i];
-            thermal_num = scene_proxy().thermal_num;
-            std::memcpy(forecast, scene_proxy().forecast, sizeof forecast);
-        }
-        void restore() {
-            for (int i = 0; i < kFloats; ++i) *fields()[i] = floats[i];
-            scene_proxy().thermal_num = thermal_num;
-            std::memcpy(scene_proxy().forecast, forecast, sizeof forecast);
-        }
-    };
-    HubValues saved_hub_;
-    AppOptions saved_options_;
 };

@@ -79,7 +79,7 @@ TEST(StatusLine, EveryMessageOfAFrameReachesTheLogInOrder) {
     const auto& area = scene_proxy().gui_message_area;
     EXPECT_STREQ(area[0], "bob - hi");
     EXPECT_STREQ(area[1], "alice - hello");
-    EXPECT_STREQ(message_line, "");
+    EXPECT_STREQ(message_line(), "");
     char text[kMessageLineSize];
     EXPECT_FALSE(take_message(text, sizeof text));
 }

@@ -1,32 +1,25 @@
-// The program's scene and hub as a test begins: fresh ones at the addresses
-// everything reaches them by. A test that built a scene of its own (the sound
-// probe) leaves no scene active once that one is gone, and the windows and the
-// situation file find the player's panel and vehicle through the active scene;
-// the windows read the scenery's name, the clock and the player's choices from
+// A test that begins where the program begins: a fresh run (app/run.h), with
+// nothing an earlier test in the same process left. The windows and the
+// situation file find the player's panel and vehicle through the active
+// scene, and read the scenery's name, the clock and the player's choices from
 // the hub.
 #pragma once
 
-#include <new>
-
+#include "app/run.h"
 #include "app/scene.h"
-#include "app/scene_proxy.h"
 
-/// Builds the object `get` returns anew, in place, when the test's fixture is made.
-template <typename T, T& (*get)()>
-class FreshGlobal {
+/// Ends the run the test finds; the next use of any part begins a fresh one.
+class FreshRun {
 public:
-    FreshGlobal() {
-        T& object = get();
-        object.~T();
-        new (&object) T;
-    }
-    FreshGlobal(const FreshGlobal&) = delete;
-    FreshGlobal& operator=(const FreshGlobal&) = delete;
+    FreshRun() { end_run(); }
+    FreshRun(const FreshRun&) = delete;
+    FreshRun& operator=(const FreshRun&) = delete;
 };
 
-/// A fresh, active program scene with the factories current when it is made.
+/// A fresh run whose scene is made now, active, with its neighbours published.
 /// Declare it before any member that keeps the neighbours the scene publishes
 /// (a NeighboursScope).
-using FreshProgramScene = FreshGlobal<Scene, scene>;
-/// A fresh hub, as the program starts with.
-using FreshSceneProxy = FreshGlobal<SceneProxy, scene_proxy>;
+class FreshProgramScene : FreshRun {
+public:
+    FreshProgramScene() { (void)scene(); }
+};

@@ -157,6 +157,26 @@ TEST_F(LandLoad, ACameraFlownOutUnloadsAndBackReloads) {
     EXPECT_GE(land->terrain.lod_updates, 1);
 }
 
+// A scenery whose load failed says so once: the camera moving on over it does
+// not load it again at each step.
+TEST_F(LandLoad, ASceneryThatFailedIsNotLoadedAgainAtEveryMove) {
+    write_text("scenery/isle/isle.bin", std::string(100, '\0'));
+    app().use_scn_scan = 0;
+    land->land_scan_sceneries();
+    land->land_init();
+    app().log.clear();
+    SceneProxy& p = scene_proxy();
+    for (float x : {0.0f, 3000.0f, 6000.0f}) {
+        place_camera(x, 500, 0);
+        p.camera_longitude = 10.02f, p.camera_latitude = 45.02f;
+        land->land_update();
+        EXPECT_FALSE(p.scenery_loaded);
+    }
+    const std::string log = log_text();
+    EXPECT_NE(log.find("Failed to load DEM file"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Failed to load"), log.rfind("Failed to load")) << log;
+}
+
 // A downloaded scenery may ship its saved files as links to files elsewhere:
 // every save the land makes replaces the link and leaves what it named alone.
 TEST_F(LandLoad, SavesReplaceLinksAndLeaveTheFilesOutsideAlone) {

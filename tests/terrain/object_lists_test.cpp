@@ -368,6 +368,26 @@ TEST_F(ObjectListFiles, SubSceneriesRunwayClearingAndForgetting) {
     EXPECT_EQ(land->record_count, count);
 }
 
+// A record keeps the kind of its name as the table holds it: a sub-scenery's
+// folder in front may bring a kind word, and every name saying "runway" adds
+// a runway row, whatever it makes.
+TEST_F(ObjectListFiles, RecordsKeepTheKindOfTheirNames) {
+    list("objects.txt", "runway_fixed_array.dds 8 47 0 0 1 1 1\n[Decal] 8 47 0 2 255 0 0\n");
+    write_text("scenery/isle/isle_roads/objects.txt", "house.x 8 47 0 0 1 1 1\n");
+    land->land_read_objects();
+    ASSERT_EQ(land->record_count, 3);
+    for (int32_t i = 0; i < land->record_count; ++i) {
+        const SceneryObjectRecord& r = land->records[size_t(i)];
+        const ObjectSort named = sort_object_name(r.name);
+        EXPECT_EQ(r.sort.kind, named.kind) << r.name;
+        EXPECT_EQ(r.sort.words, named.words) << r.name;
+    }
+    EXPECT_EQ(find("runway_fixed_array.dds")->sort.kind, ObjectKind::array);
+    EXPECT_EQ(find("isle_roads\\house.x")->sort.kind, ObjectKind::road);
+    EXPECT_EQ(land->runway_count, 1);
+    EXPECT_EQ(land->map_light_count, 1);
+}
+
 }  // namespace
 
 TEST_F(ObjectListFiles, TheMapMarksEachLiveRecordByItsKind) {

@@ -24,7 +24,7 @@ protected:
     ControlsTest() {
         for (int s : {kCommandClick, kCommandCheck, kCommandChange}) scene.scene_sounds[s] = NullSoundScope::buffer();
         fresh(kAirplane);
-        message_line[0] = 0;
+        message_line()[0] = 0;
     }
     ~ControlsTest() override {
         for (SoundBuffer& b : scene.scene_sounds) sound_system().release_wave(b);
@@ -52,8 +52,8 @@ protected:
     }
     /// Takes the message line and clears it.
     std::string message() {
-        std::string m = message_line;
-        message_line[0] = 0;
+        std::string m = message_line();
+        message_line()[0] = 0;
         return m;
     }
     void key(uint32_t code, bool shift = false, bool ctrl = false, uint32_t message = msg_keydown) {

@@ -61,7 +61,7 @@ protected:
         v = vehicle_from_elements(kElements, kAirplane, 0, 50, 0);
         v->main_model = model(*v, "main.x", {}, false);
         v->damage_models[0] = model(*v, "damage0.x", {}, true);
-        message_line[0] = 0;
+        message_line()[0] = 0;
     }
     void load_damage_model(int level, std::initializer_list<const char*> names) {
         v->damage_models[level] = model(*v, ("damage" + std::to_string(level) + ".x").c_str(), names, true);
@@ -143,9 +143,9 @@ TEST_F(DamageTest, BadDamageLinesAreSkippedAndBurstsKeepTheirValues) {
 TEST_F(DamageTest, APartNeedingThreeShotsRisesOnEveryThird) {
     rules("aileronl 3 shots\n");
     EXPECT_FALSE(hit("aileronl"));
-    EXPECT_STREQ(message_line, "hit = aileronl   shots = 1 of 3");
+    EXPECT_STREQ(message_line(), "hit = aileronl   shots = 1 of 3");
     EXPECT_FALSE(hit("aileronl"));
-    EXPECT_STREQ(message_line, "hit = aileronl   shots = 2 of 3");
+    EXPECT_STREQ(message_line(), "hit = aileronl   shots = 2 of 3");
     EXPECT_EQ(level("aileronl"), 0);
     (void)hit("aileronl");
     EXPECT_EQ(level("aileronl"), 1);
@@ -180,7 +180,7 @@ TEST_F(DamageTest, AHitCarriedInAPeersRecordHitsThatPartOnce) {
     }
     for (const PartShape& p : kParts)
         EXPECT_EQ(vehicle_damage_part(*v, part(p.name)).shots, std::strcmp(p.name, "aileronl") == 0 ? 1 : 0) << p.name;
-    EXPECT_STREQ(message_line, "hit = aileronl   shots = 1 of 3");
+    EXPECT_STREQ(message_line(), "hit = aileronl   shots = 1 of 3");
     EXPECT_EQ(v->hit_event_count, 0);
 }
 
@@ -190,7 +190,7 @@ TEST_F(DamageTest, ALevelSwapsTheShownPartForItsDamagedVersion) {
     SceneFrame* damaged = vehicle_find_named_frame(v->damage_models[1], "wingl");
     SceneFrame* parent = shown("wingl")->parent;
     EXPECT_TRUE(hit("wingl"));
-    EXPECT_STREQ(message_line, "hit = wingl   orig = wingl   broken = wingl   damage = 1");
+    EXPECT_STREQ(message_line(), "hit = wingl   orig = wingl   broken = wingl   damage = 1");
     EXPECT_EQ(shown("wingl"), damaged);
     EXPECT_EQ(damaged->parent, parent);
     EXPECT_EQ(v->part_models[kSlotAileronL], damaged);
@@ -199,7 +199,7 @@ TEST_F(DamageTest, ALevelSwapsTheShownPartForItsDamagedVersion) {
     // Without a damaged version the level still rises and the part stays.
     SceneFrame* wingr = shown("wingr");
     EXPECT_TRUE(hit("wingr"));
-    EXPECT_STREQ(message_line, "hit = wingr   orig = wingr   broken = NULL   damage = 1");
+    EXPECT_STREQ(message_line(), "hit = wingr   orig = wingr   broken = NULL   damage = 1");
     EXPECT_EQ(shown("wingr"), wingr);
     // Without damage model 2 a level is only counted.
     EXPECT_FALSE(hit("wingr"));
@@ -210,7 +210,7 @@ TEST_F(DamageTest, TheLastLevelBreaksOffThePartAndWhatItContains) {
     rules("wingl contain aileronl\n");
     for (int i = 0; i < 4; ++i) (void)hit("wingl");
     EXPECT_TRUE(hit("wingl"));
-    EXPECT_STREQ(message_line, "hit = wingl   orig = wingl   damage = 5");
+    EXPECT_STREQ(message_line(), "hit = wingl   orig = wingl   damage = 5");
     EXPECT_EQ(shown("wingl"), nullptr);
     EXPECT_EQ(shown("aileronl"), nullptr);
     EXPECT_NE(shown("wingr"), nullptr);
@@ -252,7 +252,7 @@ TEST_F(DamageTest, TheFourthPilotHitTakesThePlayersControls) {
     EXPECT_FLOAT_EQ(v->commanded_heading, 300.0f);
     EXPECT_FLOAT_EQ(v->target_altitude, 0.0f);
     EXPECT_EQ(v->damage_counters[kHitFlag], 1);
-    EXPECT_STREQ(message_line, "Pilot was hit - control is disabled");
+    EXPECT_STREQ(message_line(), "Pilot was hit - control is disabled");
 
     // Another vehicle's pilot keeps flying it.
     auto other = vehicle_from_elements(kElements, kAirplane, 0, 50, 0);

@@ -97,12 +97,12 @@ TEST(EjectedPilot, TheEjectionLaunchesChasesAndEndsWithTheLanding) {
     auto v = vehicle_from_elements("body [element]\n", kAirplane, 0, 600, 0);
     v->velocity = {0, 0, 40};
     v->current_vehicle_flag = true;
-    message_line[0] = 0;
+    message_line()[0] = 0;
     vehicle_eject_pilot(*v, world);
     ASSERT_NE(v->ejected_pilot, nullptr);
     PilotNode& node = *v->ejected_pilot;
     EXPECT_EQ(v->vehicle_ejected_pilot(), &node);
-    EXPECT_STREQ(message_line, "Ejected Safely");
+    EXPECT_STREQ(message_line(), "Ejected Safely");
     EXPECT_EQ(world.chased, &node);
     EXPECT_EQ(world.chase_distance, 20.0f);
     EXPECT_NEAR(node.body->velocity.y, 25.0f, 1e-4f);
@@ -113,7 +113,7 @@ TEST(EjectedPilot, TheEjectionLaunchesChasesAndEndsWithTheLanding) {
     node.finished = true;
     vehicle_update_weapons(*v, world);
     EXPECT_EQ(v->ejected_pilot, nullptr);
-    EXPECT_STREQ(message_line, "Landed Safely");
+    EXPECT_STREQ(message_line(), "Landed Safely");
     EXPECT_EQ(world.left, 1);
     EXPECT_FALSE(v->current_vehicle_flag);
     EXPECT_EQ(world.forgotten, &node);

@@ -84,7 +84,7 @@ TEST_F(HubWorldTest, ABumpersSegmentTestsAskTheScene) {
             asked_threshold = threshold;
             if (!(origin.z < 0 && direction.z > 0)) return false;
             distance = origin.z;  // the plant stands at z = 0
-            hit_normal = {0, 0, -1};
+            hit_normal() = {0, 0, -1};
             return true;
         }
         float asked_threshold = 0;

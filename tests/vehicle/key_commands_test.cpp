@@ -200,7 +200,7 @@ TEST_F(ControlsTest, EveryKeyWithEveryModifierOnEveryKindStaysInRange) {
         }
         EXPECT_LE(std::fabs(v->trim), 0.2f);
         EXPECT_TRUE(v->flaps_step >= 0 && v->flaps_step <= 4 && v->spoilers_step >= 0 && v->spoilers_step <= 6);
-        EXPECT_LT(std::strlen(message_line), sizeof(message_line));
+        EXPECT_LT(std::strlen(message_line()), sizeof(message_line()));
     }
 }
 

@@ -56,14 +56,14 @@ protected:
         ASSERT_TRUE(scene_frame_create_child(v->body_frame, v->smoke_frame, "smoke_frame"));
         v->weight = 1000.0f * 9.81f;
         app().limited_ammo = 0;
-        message_line[0] = 0;
+        message_line()[0] = 0;
     }
     void TearDown() override { app().limited_ammo = 0; }
     void stores(const std::string& text) { ASSERT_TRUE(vehicle_parse_stores_cfg(*v, text.data(), text.size())); }
     DoubleWeapon& station(int i) { return *static_cast<DoubleWeapon*>(v->station_weapons[i]); }
     std::string select() {
         vehicle_select_station(*v);
-        return message_line;
+        return message_line();
     }
 
     DoubleFactories factories;

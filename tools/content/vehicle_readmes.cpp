@@ -95,11 +95,18 @@ const Readme kReadmes[] = {
      "stops at 0) and glide down over it into the wind, north, at about 22~kt. When the feet are a metre or "
      "two up, tap Down four times to pull both brakes and flare onto them.\n" ALWAYS},
     {"autogyro",
-     "Gyrfalcon, an open autogyro with a pusher propeller; the rotor turns in the wind of its run.\n\n"
-     FREE_FLIGHT("Axis", "Brannock~runway~36")
-     "Keys: I ignition; Shift+B holds the parking brakes while a little throttle (6) spins the rotor up, "
-     "B lets them go; then full throttle with the stick held back (Down) until it lifts; Left and Right "
-     "bank.\n" ALWAYS},
+     "Gyrfalcon, an open autogyro with a pusher propeller. Its rotor is not driven in flight: the air "
+     "blowing up through it keeps it turning.\n\n" FREE_FLIGHT("Axis", "Brannock~runway~36")
+     "Keys: I ignition; 6 opens the throttle, 5 closes it; Down leans the rotor back, Up forward; Left and "
+     "Right bank, a tap or two for a gentle turn; Space centres the stick; Shift+B sets the brakes, B lets "
+     "them go.\n\n"
+     "Take-off: I, Shift+B, and three taps of 6 spin the rotor up; when the rotor gauge (P shows the panel) "
+     "stops rising, some 20~s later, B lets the brakes go and 6 seventeen times opens the throttle full. "
+     "Tap Down three times: she lifts off after some 250~m and climbs at about 50~kt.\n\n"
+     "To come down: close the throttle slowly, a tap of 5 every second or two until it stops at 0, and tap "
+     "Down three times more. With the engine at idle the rotor turns on in the air through it and she "
+     "glides at about 40~kt, sinking some 1,200~ft a minute. Some 100~ft (30~m) over flat ground tap Down "
+     "six times: she slows and settles onto her wheels; on the ground B brakes her.\n" ALWAYS},
     {"helicopter",
      "Heron, a light turbine helicopter on skids.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: I starts the turbine; 6 raises the collective until it lifts, 5 lowers it; the arrows move the "
@@ -122,9 +129,20 @@ const Readme kReadmes[] = {
      "them to rise, Space stops the flow; Up and Down the diving planes, Left and Right the rudder.\n" ALWAYS},
     {"balloon",
      "Zephyr, a hot-air balloon with a wicker basket and a burner.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
-     "Keys: D opens the burner a step, Shift+D closes it and then vents; the wind alone takes her along, "
-     "so watch the height and keep the envelope warm once aloft. On the ground her crew keep it just short "
-     "of lifting: D up to full burner lifts her within half a minute.\n" ALWAYS},
+     "Keys: D opens the burner a tenth, Shift+D closes it a tenth (past closed it opens the vent), Space "
+     "closes it at once; the message line shows the burner, and P her panel with the height and the climb "
+     "(VERT~m/s). The wind alone takes her along.\n\n"
+     "To lift: D ten times. On the ground her crew keep the envelope just short of lifting, so full burner "
+     "lifts her within half a minute.\n\n"
+     "Five taps of D (50%) keep the envelope as warm as it is: she goes on climbing, floating or sinking as "
+     "she does. More burner warms it and she rises faster; less cools it and she sinks; closed, she sinks "
+     "faster and faster, within a minute harder than her basket bears.\n\n"
+     "To level off and hold her: every few seconds set the burner to five taps less one for each m/s of "
+     "climb on the VERT gauge: climbing 3~m/s, two taps; 5~m/s or more, none (Space); sinking 2~m/s, seven "
+     "taps. She stops climbing within a minute or so and floats.\n\n"
+     "To come down: three taps (30%) until she sinks at 1 to 2~m/s, then five taps hold that sink to the "
+     "ground. Once down, Space and five taps of Shift+D open the vent, or the warm envelope lifts her "
+     "again.\n" ALWAYS},
     {"sailing boat",
      "Gull, a seven-metre sloop: the sails drive her and trim themselves to the wind; the "
      "outboard is for the harbour.\n\n" FREE_FLIGHT("Allied", "Port~Averly~harbour")

@@ -617,16 +617,6 @@ prop [engine_type]
     return v;
 }
 
-// What the vehicle window tells of the autogyro.
-const char* const kAutogyroReadme =
-    "Gyrfalcon: an open autogyro with a pusher propeller. Its rotor is not driven in flight: "
-    "the air blowing up through it keeps it turning.\n\n"
-    "Spin the rotor up before the take-off: I starts the engine, Shift+B sets the brakes, and a "
-    "little throttle (6, two or three presses) turns the rotor until it reaches its spool speed "
-    "(the rotor gauge stops rising, some 25 rad/s). Then B releases the brakes; full throttle "
-    "and the stick held back (Down) lift the nose, and the gyro leaves the ground within a few "
-    "hundred metres.\n";
-
 // The rotor sits low on its mast, which leans it back, and the stick tilts it no more
 // than the tail can hold at the low speed of a steep climb: a few taps of back stick
 // lift the gyro off, and the stick left half back climbs it slowly instead of over
@@ -634,8 +624,12 @@ const char* const kAutogyroReadme =
 // The tail's lift slope is steep (a large stabiliser for its span) so the nose
 // keeps its trim; the trim step matches the rotor's tilt per stick a little over,
 // making up for the elevator the trim does not hold. The blades' weight sets how
-// far they cone, and so how far the disc leans to the advancing side in cruise:
-// enough to carry the propeller's reaction with the stick centred.
+// far they cone, and so how far the disc leans to the advancing side at speed; the
+// step's roll trim takes that lean and the propeller's torque out.
+// The blades' section drag is a real rotor blade's, a hundredth: at the law's default of two
+// hundredths the rotor's drag alone sank the gyro 8-10 m/s with the engine at idle, and it
+// dived steeply into that glide; with these it glides at about 20 m/s sinking some 6 m/s, from
+// which six taps of back stick some 30 m up flare it onto its wheels.
 Vehicle autogyro() {
     Vehicle v{"autogyro", R"(// Gyrfalcon: an open autogyro with a pusher propeller.
 autogyro [type]
@@ -655,6 +649,8 @@ prop [engine_type]
 5800 [rpm_max]
 1500 [rpm_min]
 250 [spool_rpm]
+0.01 [rotor_cd0]
+0.01 [rotor_cdi]
 1.5 [body_area]
 0.6 [body_cd]
 0.9 [main_gear_x]
@@ -961,11 +957,14 @@ boat [engine_type]
     return v;
 }
 
-// The autopilot's burner holds the balloon where the burner's share of full flow
-// balances the cooling, 100 m x output_rate / input_rate under its target: some 60 m
-// short here. The envelope floats at about 70 C; the burner wide open heats it only a
-// little faster than it cools, so a held burner climbs well before the envelope nears
-// 120 C, and the cooling takes the climb away within a minute of the burner's stop.
+// The burner at half (five taps of D) makes up exactly what the envelope loses, so it
+// keeps the envelope as warm as it is and the balloon goes on climbing, floating or
+// sinking as it does; a tap either way warms or cools it by 0.13 C a second.
+// The envelope floats at about 70 C; the burner wide open heats it as fast as it cools
+// with the burner closed, so a held burner climbs well before the envelope nears 120 C,
+// and the cooling takes a full-burner climb away a minute or so after the burner's stop.
+// The autopilot's burner holds it where the burner's share of full flow balances the
+// cooling, 100 m x output_rate / input_rate under its target: some 50 m short here.
 Vehicle balloon() {
     Vehicle v{"balloon", R"(// Zephyr: a hot-air balloon with a wicker basket and a burner.
 balloon [type]
@@ -973,7 +972,7 @@ balloon [type]
 1 [is_hot_air]
 3000 [volume]
 1.3 [input_rate]
-0.8 [output_rate]
+0.65 [output_rate]
 240 [body_area]
 0.5 [body_cd]
 0 [has_engine]
@@ -1198,8 +1197,6 @@ bool write_vehicles_content(const char* world) {
     allied += std::string(sailing_boat().name) + "\n";
     if (!write_text(base + "/allied.txt", allied) || !write_text(base + "/axis.txt", axis)) return false;
     if (!write_vehicle(sailing_boat())) return false;
-    // An autogyro's rotor turns only in the wind: a newcomer must learn to spin it up first.
-    if (!write_text(base + "/autogyro/readme.txt", kAutogyroReadme)) return false;
 
     // The jet: its gear, its livery and a red skin.
     const std::string jet = base + "/jet";

@@ -57,7 +57,7 @@ void GuiFixture::SetUp() {
     o.gui_cursor_changed = 0;
     o.message_box_parent = nullptr;
     o.message_box_check = 0;
-    gui_view_matrix = Matrix();
+    gui_view_matrix() = Matrix();
     SceneProxy& hub = scene_proxy();
     hub.gui_key_focus = hub.gui_text_entry_focus = hub.gui_type_ahead_pending = 0;
     hub.gui_key_focus_window = hub.gui_text_entry_window = nullptr;

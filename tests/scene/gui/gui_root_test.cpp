@@ -148,7 +148,7 @@ TEST_F(GuiRootTest, MessageBoxAnswersItsParentWithTheRequest) {
     gui_on_key(msg_keydown, vk_return);
     EXPECT_FALSE(box->open);
     EXPECT_EQ(gui_messages(asker), (Msgs{kGuiMessageBoxAnswer}));
-    EXPECT_EQ(message_box_request, 2);
+    EXPECT_EQ(message_box_request(), 2);
     EXPECT_EQ(overlay().message_box_answer, 1);
     EXPECT_STREQ(overlay().message_box_default_text, "my flight");
     // A second question re-uses the box, and the check state carries over.
@@ -156,7 +156,7 @@ TEST_F(GuiRootTest, MessageBoxAnswersItsParentWithTheRequest) {
     gui_message_box(root(), asker, "Quit", "Sure?", kMessageBoxCheck, 3, "Don't ask again");
     EXPECT_EQ(root().gui_top_window(), box);
     EXPECT_TRUE(box->open);
-    EXPECT_EQ(message_box_request, 3);
+    EXPECT_EQ(message_box_request(), 3);
     EXPECT_EQ(overlay().message_box_check, 1);
 }
 
