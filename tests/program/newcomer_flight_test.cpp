@@ -79,6 +79,9 @@ enum class Figure {
                 // air speed within 2 m/s, sinking under `high` m/s, the rotor turning at its flying speed
     readme_landing,  // up `low` m as its readme says and down to a landing as it says: whole, upright,
                      // stopped (the autogyro: flared with six taps of Down `high` m up)
+    aloft,      // placed 300 m over its start, flying, as the map's move places it, the throttle tapped to
+                // `low`, then 20 s hands off: whole, the nose never 20 degrees under the horizon, no lower
+                // than `high` m
 };
 
 // A start point: the scenery chosen in the Free Flight window and the name in its Runway list.
@@ -159,6 +162,8 @@ const Row kRows[] = {
     {kAirplane, Figure::climb, kRunway, kLive, 2, 5},
     {kAirplane, Figure::turn, kRunway},
     {kAirplane, Figure::landing, kRunway},
+    {kAirplane, Figure::aloft, kRunway, kLive, 0.75f, 250},
+    {kAirplane, Figure::aloft, kRunway, kLive, 0.0f, 0},
     {kTrike, Figure::at_rest, kRunway},
     {kTrike, Figure::launch, kRunway},
     {kTrike, Figure::hands_off, kRunway},
@@ -223,6 +228,7 @@ const char* figure_name(Figure f) {
     case Figure::voyage: return "readme voyage";
     case Figure::idle_glide: return "idle glide";
     case Figure::readme_landing: return "readme landing";
+    case Figure::aloft: return "placed aloft";
     }
     return "";
 }
@@ -1082,6 +1088,25 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                       "bank %.1f deg, pitch %.1f deg after %.0f s, broken %d",
                       failed.c_str(), sink, int(v.on_ground), int(v.on_water), n.speed(), v.bank * kDegreesPerRadian,
                       v.pitch * kDegreesPerRadian, n.time, int(v.broken));
+    }
+    case Figure::aloft: {
+        if (SceneFrame* root = v.vehicle_position_frame()) {
+            const Vec3 at = root->scene_frame_pos();
+            root->scene_frame_set_position(at.x, at.y + 300, at.z);
+        }
+        v.vehicle_set_attitude(v.heading, true);
+        const float placed = v.airspeed;
+        float lowest = n.height(), nose_down = 0;
+        n.fly(20, [&] {
+            n.throttle(row.low);
+            lowest = std::min(lowest, n.height());
+            nose_down = std::max(nose_down, -v.pitch * kDegreesPerRadian);
+            return !v.broken;
+        });
+        return report(!v.broken && nose_down < 20 && lowest >= row.high,
+                      "placed at %.1f m/s, throttle %.0f%%: nose down to %.1f deg, %.0f m up at the lowest, "
+                      "%.1f m/s after %.0f s, broken %d",
+                      placed, 100 * row.low, nose_down, lowest, v.airspeed, n.time, int(v.broken));
     }
     case Figure::landing: {
         const Vec3 runway = n.position();
