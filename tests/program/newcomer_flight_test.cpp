@@ -123,6 +123,8 @@ struct Row {
                               // about before Left, 15 if none)
     float let_go = 1.0f;      // a hands-off row's seconds from the taps of Left to Space: a newcomer at the
                               // real keyboard lets go about a second after the tap
+    float level = 0;          // a readme's landing: the throttle its readme says holds it level over the
+                              // field, if not its kind's
 };
 
 // A quicker hand. A tap of the jet's stick at 100-140 m/s rolls it 7-14 degrees a second, so in the
@@ -219,7 +221,7 @@ const Row kRows[] = {
     {kSub, Figure::launch, kHarbour},
     {kSub, Figure::turn, kHarbour},
     {kComponentPlane, Figure::tapped, kRunway, kLive, 2},
-    {kComponentPlane, Figure::touchdown, kRunway, kLive, 1, 5},
+    {kComponentPlane, Figure::touchdown, kRunway, kLive, 1, 5, 1.0f, 0.45f},
     {kHandMadeTrike, Figure::turn, kRunway, kLive, 1},
     {kHandMadeTrike, Figure::touchdown, kRunway, kLive, 2, 5},
     {kHandMadeTrike, Figure::tapped, kRunway, kLive, 2, 30},
@@ -435,7 +437,7 @@ float approach_throttle(int32_t type) { return type == kUltraLight ? 0.3f : 0.0f
 // para wing higher than the hang glider, so that the swing its canopy takes from the turn
 // dies out before the feet touch: 150 m, the hang glider 60 m) and comes down north, into
 // the wind. A runway kind takes off as its readme says, flies out east, then comes back some
-// 100 m over the field, lines up with runway 09 from the east, lets go of the stick over the
+// 100 m over the field (the throttle at `level` if its readme gives another than its kind's), lines up with runway 09 from the east, lets go of the stick over the
 // runway's near end and takes the throttle back to its approach setting; the glider, raised
 // with Page Up, circles down over the field and glides along runway 09 with its spoilers out,
 // the nose held a little under the horizon with Up and Down. Throughout, the wings are held
@@ -443,7 +445,8 @@ float approach_throttle(int32_t type) { return type == kUltraLight ? 0.3f : 0.0f
 // with the feet or wheels `flare_at` m up, then the throttle closed; on the ground, the
 // brakes. Returns the speed into the ground at the touchdown (m/s, negative down); `failed`
 // says what went wrong before it.
-float fly_readme_landing(Newcomer& n, const Vec3& start, int flare_taps, float flare_at, std::string& failed) {
+float fly_readme_landing(Newcomer& n, const Vec3& start, int flare_taps, float flare_at, float level,
+                         std::string& failed) {
     VehicleObject& v = *n.v;
     const uint32_t lift_nose = v.weight_shift ? vk_up : vk_down;
     const float north = v.heading;
@@ -521,9 +524,9 @@ float fly_readme_landing(Newcomer& n, const Vec3& start, int flare_taps, float f
             if (leg < 2 && std::hypot(to[0] - at.x, to[1] - at.z) < 300) ++leg;
             if (n.height() > 30) steer_to(leg < 2 ? heading_to(to) : heading_to(far_away));
             else n.wings_level();
-            // The throttle its readme says holds it level: seven tenths for a plane, a little over half
-            // for a trike.
-            if (at.y - start.y > 90) n.throttle(v.type == kUltraLight ? 0.7f : 0.55f);
+            // The throttle its readme says holds it level: seven tenths for an ultralight, a little over
+            // half for a trike, unless the row says another.
+            if (at.y - start.y > 90) n.throttle(level > 0 ? level : v.type == kUltraLight ? 0.7f : 0.55f);
             n.nose(std::clamp(0.01f * (100 - (at.y - start.y)), -0.1f, 0.1f));
             const float behind = (at.x - near_end[0]) * to_east[0] + (at.z - near_end[1]) * to_east[1];
             return !v.broken && !(leg == 2 && behind < 0);
@@ -1111,7 +1114,7 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
     case Figure::touchdown: {
         const Vec3 start = n.position();
         std::string failed;
-        const float sink = fly_readme_landing(n, start, int(row.low), row.high, failed);
+        const float sink = fly_readme_landing(n, start, int(row.low), row.high, row.level, failed);
         return report(failed.empty() && !v.broken && v.on_ground && !v.on_water && n.upright() && n.speed() < 1,
                       "%s touched down at %.1f m/s into the ground; on the ground %d, on the water %d, %.1f m/s, "
                       "bank %.1f deg, pitch %.1f deg after %.0f s, broken %d",
