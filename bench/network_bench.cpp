@@ -53,14 +53,14 @@ void FrameStepOfEightPeers(benchmark::State& state) {
         for (int f = 0; f < 40; ++f)
             for (auto& p : peers) p->frame();
     }
-    const uint8_t record[kVehicleStateBytes] = {};
+    const VehicleStateRecord record{};
     uint32_t frame = 0;
     for (auto _ : state) {
         ++frame;
         for (auto& p : peers) {
             if (frame % 12 == 0)  // 5 Hz at 60 frames a second
                 for (auto& v : p->world.vehicles)
-                    if (v->net_player == 0) p->session->net_send_state_record(*v, record, sizeof record);
+                    if (v->net_player == 0) p->session->net_send_state_record(*v, record);
             p->frame();
         }
     }

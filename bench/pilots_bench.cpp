@@ -68,7 +68,7 @@ std::unique_ptr<VehicleObject> recorded() {
         VehicleStateRecord& r = v->replay[k];
         r.time = 200 * k;
         r.position[2] = 10.0f * k;
-        r.heading = 0.01f * k;
+        r.heading = wrap_angle(0.01f * static_cast<float>(k));  // a steady turn, as a flight records it
         r.waypoint = 1;
     }
     v->track_a_count = v->track_b_count = kTrackSize;
@@ -100,9 +100,7 @@ void BM_RemoteStep(benchmark::State& state) {
             r.time = 200 * k;
             r.position[2] = 10.0f * static_cast<float>(k++);
             r.velocity[2] = 50.0f;
-            uint8_t bytes[kStateRecordSize];
-            state_record_encode(r, bytes);
-            (void)vehicle_receive_record(*v, 7, "peer", bytes, sizeof bytes, 0.05f);
+            (void)vehicle_receive_record(*v, 7, "peer", r, 0.05f);
         }
         vehicle_take_inbox(*v, world);
         vehicle_remote_step(*v, world);

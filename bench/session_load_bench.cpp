@@ -116,7 +116,7 @@ void HostAndJoinersAtTheGamesRate(benchmark::State& state) {
         state.SkipWithError("the session did not fill");
         return;
     }
-    const uint8_t record[kVehicleStateBytes] = {};
+    const VehicleStateRecord record{};
     uint64_t frames = 0, to_host = 0;
     const uint64_t sent0 = *sent, received0 = *received, taken0 = states_taken(peers[0]->world);
     const double cpu0 = cpu_seconds();
@@ -126,7 +126,7 @@ void HostAndJoinersAtTheGamesRate(benchmark::State& state) {
         if (frames % kStateEvery == 0)
             for (size_t i = 0; i < peers.size(); ++i)
                 if (StubVehicle* v = peers[i]->world.owned_by(0)) {
-                    peers[i]->session->net_send_state_record(*v, record, sizeof record);
+                    peers[i]->session->net_send_state_record(*v, record);
                     to_host += i > 0;
                 }
         step();

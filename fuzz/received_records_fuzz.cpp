@@ -1,8 +1,8 @@
 // fuzz-links: vehicle physics scene app platform
-// A peer's state records on hostile bytes, handed to a vehicle as the receive
-// thread hands them and played by its frames: what is taken leaves the pose,
-// the controls and the ring's index finite and in range, and the hit queue
-// empty after each frame.
+// A peer's state records on hostile bytes, decoded and checked as the network
+// takes them, handed to a vehicle as its frame step does and played by the
+// vehicle's frames: what is taken leaves the pose, the controls and the ring's
+// index finite and in range, and the hit queue empty after each frame.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -30,9 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (at + 1 + kStateRecordSize <= size) {
         const uint8_t head = data[at++];
         const uint32_t sender = head & 3;
-        // Some records are cut short, as a torn datagram would be.
-        const size_t length = (head & 4) ? kStateRecordSize / 2 : kStateRecordSize;
-        (void)vehicle_receive_record(*v, sender, "peer", data + at, length, static_cast<float>(head) - 100.0f);
+        // Some records are lost on the way.
+        VehicleStateRecord r;
+        state_record_decode(data + at, r);
+        if (!(head & 4) && state_record_valid(r, kMaxRecordStations))
+            (void)vehicle_receive_record(*v, sender, "peer", r, static_cast<float>(head) - 100.0f);
         at += kStateRecordSize;
         world.frame_time = static_cast<float>((head >> 3) & 7) * 0.01f;
         for (int frame = 0; frame <= (head >> 6); ++frame) {

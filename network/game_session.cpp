@@ -226,14 +226,14 @@ void GameSession::send_world_to(uint32_t player) {
     send(player, *r);
 }
 
-void GameSession::net_send_state_record(Vehicle& vehicle, const uint8_t* record, size_t size) {
-    if (!active || vehicle.net_player != 0 || !record) return;
+void GameSession::net_send_state_record(Vehicle& vehicle, const VehicleStateRecord& record) {
+    if (!active || vehicle.net_player != 0) return;
     NetRecord r;
     r.type = kRecordVehicleState;
     const int n = world_.net_world_vehicle_count();
     for (int i = 0; i < n; ++i)
         if (world_.net_world_vehicle(i) == &vehicle) r.vehicle_index = i;
-    std::memcpy(r.state, record, std::min(size, kVehicleStateBytes));
+    r.state = record;
     send(0, r);
 }
 
@@ -363,7 +363,7 @@ void GameSession::receive(uint32_t sender, const uint8_t* bytes, size_t size) {
     }
     case kRecordVehicleState:
         if (Vehicle* v = first_owned_by(sender))
-            v->vehicle_apply_network_state(r->state, kVehicleStateBytes, sender, name, lag_of(sender));
+            v->vehicle_apply_network_state(r->state, sender, name, lag_of(sender));
         break;
     case kRecordPicture: break;  // pictures are not taken from peers
     case kRecordPing: send_signal(sender, kRecordPong); break;

@@ -48,7 +48,7 @@ public:
     void net_ping() override;
     void net_poll_join(uint64_t timer_id) override;
     void net_send_kill_report(uint32_t player) override;
-    void net_send_state_record(Vehicle& vehicle, const uint8_t* record, size_t size) override;
+    void net_send_state_record(Vehicle& vehicle, const VehicleStateRecord& record) override;
     void net_send_waypoints() override;
     void net_send_weather() override;
     void net_send_chat(const char* text) override;

@@ -85,18 +85,6 @@ bool on_globe(const RecordVehicle& v) {
            std::fabs(v.altitude) <= kMaxRecordAltitude && std::fabs(v.heading) <= kMaxRecordAngle;
 }
 
-// The vehicle state's angles, speed and place (its layout: 4 heading, 8 pitch,
-// 12 bank, 24 velocity, 36 absolute position, metres).
-bool state_in_range(const uint8_t* state) {
-    for (size_t at : {4, 8, 12})
-        if (!(std::fabs(unpack_f32(state, at)) <= kMaxRecordAngle)) return false;
-    const float vx = unpack_f32(state, 24), vy = unpack_f32(state, 28), vz = unpack_f32(state, 32);
-    if (!(vx * vx + vy * vy + vz * vz <= kMaxVehicleSpeed * kMaxVehicleSpeed)) return false;
-    // Half the globe's circumference either way, and no higher than anything is placed.
-    const float x = unpack_f32(state, 36), y = unpack_f32(state, 40), z = unpack_f32(state, 44);
-    return std::fabs(x) <= 2.0e7f && std::fabs(z) <= 2.0e7f && std::fabs(y) <= kMaxRecordAltitude;
-}
-
 float clamped(float v, float lo, float hi) { return std::min(hi, std::max(lo, v)); }
 
 // The ranges the weather, water, land and atmosphere windows can set.
@@ -181,7 +169,7 @@ size_t net_record_write(const NetRecord& r, uint8_t* out) {
     case kRecordRemoveVehicle: w.i32(4, r.vehicle_index); break;
     case kRecordVehicleState:
         w.i32(4, r.vehicle_index);
-        std::memcpy(out + 8, r.state, kVehicleStateBytes);
+        state_record_encode(r.state, out + 8);
         break;
     default: break;
     }
@@ -267,8 +255,9 @@ bool read_checked(const uint8_t* bytes, size_t size, NetRecord& r) {
     case kRecordVehicleState:
         rd.i32(4, r.vehicle_index);
         if (r.vehicle_index < 0 || r.vehicle_index >= kMaxRecordVehicles) return drop(r.type, "vehicle index out of range");
-        if (!state_in_range(bytes + 8)) return drop(r.type, "angle, speed or place out of range");
-        std::memcpy(r.state, bytes + 8, kVehicleStateBytes);
+        // Any vehicle's record: whether the receiving copy has the station is that vehicle's to say.
+        state_record_decode(bytes + 8, r.state);
+        if (!state_record_valid(r.state, kMaxRecordStations)) return drop(r.type, "a value out of range");
         break;
     default: break;
     }

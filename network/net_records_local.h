@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/vehicle_state_record.h"
 #include "network/network.h"
 
 /// Record types.
@@ -47,8 +48,6 @@ inline constexpr int kChatTextSize = 128;
 inline constexpr int kMaxWaypoints = 64;
 /// Vehicles a list record carries at most (the vehicle table's size).
 inline constexpr int kMaxRecordVehicles = 24;
-/// Bytes of the vehicle state a state record carries.
-inline constexpr size_t kVehicleStateBytes = 132;
 /// Bytes of a picture a picture record may carry at most.
 inline constexpr int32_t kMaxPictureBytes = 16384;
 
@@ -64,7 +63,7 @@ struct NetRecord {
     RecordVehicle vehicles[kMaxRecordVehicles];
     int32_t receiver_slot = 0;                           ///< 14: the receiver's slot in the sender's table, 0..23
     int32_t vehicle_index = 0;                           ///< 16, 17: index in the sender's table
-    uint8_t state[kVehicleStateBytes] = {};              ///< 17
+    VehicleStateRecord state = {};                       ///< 17
     int32_t picture_size = 0;                            ///< 18 (the picture itself is not kept)
 };
 
@@ -79,13 +78,6 @@ size_t net_record_write(const NetRecord& record, uint8_t* out);
 /// the windows can set. False otherwise: with one log line, or, when `why` is
 /// given, with the reason there for the caller to count and log.
 [[nodiscard]] bool net_record_read(const uint8_t* bytes, size_t size, NetRecord& record, const char** why = nullptr);
-
-/// Fastest a vehicle's state may say it moves, m/s.
-inline constexpr float kMaxVehicleSpeed = 1500.0f;
-/// Largest heading, pitch or bank a record may carry, radians (beyond a full turn either way).
-inline constexpr float kMaxRecordAngle = 8.0f;
-/// Highest altitude a record may place anything at, metres.
-inline constexpr float kMaxRecordAltitude = 100000.0f;
 
 /// A vehicle load name that names a folder and an optional skin: no path, no control byte.
 bool net_safe_load_name(const char* name);

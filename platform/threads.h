@@ -1,5 +1,6 @@
-// Threads, waitable events and a mutex for the loading workers and the
-// receive thread.
+// Threads, waitable events and a mutex for the work done beside the main
+// thread: the loading workers, the picture prefetch, the land-texture decoders
+// and the sound device's opening.
 #pragma once
 
 #include <condition_variable>

@@ -66,6 +66,26 @@ float air_density_at(float h) {
     return 2.06211f / std::exp(0.000157688f * h);
 }
 
+// Bounds of the lift coefficient a fixed wing left alone flies at: below the lower one the
+// wing's numbers are not a wing's; the reference speed itself stands for 1.
+constexpr float kLeastLevelLift = 0.25f;
+
+// The lift coefficient of a fixed wing's main wings with the nose along the flight path and
+// the stick centred: a tail set at no incidence holds it there, so that left alone it flies at
+// the reference speed over the root of this. The reference speed is where the lift coefficient
+// is 1, a slow wing's speed; a wing placed there with the nose level carries a third to two
+// thirds of its weight and dives to gather the rest, the jet from 300 m into the ground. Other
+// kinds, and a tail set otherwise, fly near their reference speed (1).
+float level_lift(const VehicleObject& v) {
+    const bool fixed_wing = v.type == kUltraLight || v.type == kGlider || v.type == kAirplane;
+    if (!fixed_wing || !v.left_wing || !v.right_wing || !v.horiz_stab || v.horiz_stab->wing_al0 != 0.0f)
+        return 1.0f;
+    const RigidBody& l = *v.left_wing;
+    const RigidBody& r = *v.right_wing;
+    const float lift = 0.5f * (l.wing_cla * l.wing_al0 + r.wing_cla * r.wing_al0);
+    return std::fmin(std::fmax(lift, kLeastLevelLift), 1.0f);
+}
+
 }  // namespace
 
 void wrap_with_counter(float& angle, float& counter) {
@@ -170,7 +190,7 @@ void vehicle_set_flying_speed(VehicleObject& v, VehicleWorld& world) {
     const float h = at.y + world.frame.origin_offset.y;
     const float rho = air_density_at(h);
     v.air_density = rho;
-    float speed = v.ref_speed * std::sqrt(1.2f / std::fmax(rho, 0.0001f));
+    float speed = v.ref_speed * std::sqrt(1.2f / std::fmax(rho, 0.0001f) / level_lift(v));
     speed = std::fmin(speed, std::sqrt(std::fmax(h + kEarthRadius, 0.0f) * kEarthGravity));
     v.airspeed = speed;
     const Vec3 wind = world.wind_at(at);

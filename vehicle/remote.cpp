@@ -1,6 +1,7 @@
-// Vehicles a peer drives: the records its peer sends are checked and handed
-// over from the receive thread, and each frame the vehicle is placed about two
-// records behind the newest, between them or past them by extrapolation.
+// Vehicles a peer drives: the records its peer sends, checked by the network as
+// they arrive in its frame step, wait in the inbox for the vehicle's own frame,
+// which places the vehicle about two records behind the newest, between them
+// or past them by extrapolation.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -105,49 +106,37 @@ void take_hits(VehicleObject& v, VehicleWorld& world) {
 
 }  // namespace
 
-bool vehicle_receive_record(VehicleObject& v, uint32_t sender, const char* sender_name, const uint8_t* record,
-                            size_t size, float lag) {
-    if (!record || size < kStateRecordSize || sender == 0) return false;
-    VehicleStateRecord r;
-    state_record_decode(record, r);
-    if (!state_record_valid(r, v.station_count)) return false;
-    std::lock_guard<std::mutex> hold(v.inbox.lock);
+bool vehicle_receive_record(VehicleObject& v, uint32_t sender, const char* sender_name, const VehicleStateRecord& r,
+                            float lag) {
+    if (sender == 0 || r.station > v.station_count) return false;
     RemoteInbox& in = v.inbox;
-    int32_t n = in.count.load(std::memory_order_relaxed);
-    if (n == kRemoteInboxSize) {
+    if (in.count == kRemoteInboxSize) {
         std::memmove(in.records, in.records + 1, sizeof(VehicleStateRecord) * (kRemoteInboxSize - 1));
-        --n;
+        --in.count;
     }
-    in.records[n] = r;
+    in.records[in.count++] = r;
     in.sender = sender;
     std::snprintf(in.sender_name, sizeof in.sender_name, "%s", sender_name ? sender_name : "");
     in.lag = std::isfinite(lag) ? std::clamp(lag, 0.0f, 10.0f) : 0.0f;
-    in.count.store(n + 1, std::memory_order_release);
     return true;
 }
 
-void VehicleObject::vehicle_apply_network_state(const uint8_t* state, size_t size, uint32_t sender,
+void VehicleObject::vehicle_apply_network_state(const VehicleStateRecord& state, uint32_t sender,
                                                 const char* sender_name, float lag) {
-    // Called on the receive thread: a refused record leaves no trace but this line.
-    if (!vehicle_receive_record(*this, sender, sender_name, state, size, lag))
+    // A refused record leaves no trace but this line.
+    if (!vehicle_receive_record(*this, sender, sender_name, state, lag))
         log_printf("%s: a record from player %u is refused", name, static_cast<unsigned>(sender));
 }
 
 void vehicle_take_inbox(VehicleObject& v, VehicleWorld& world) {
-    if (v.inbox.count.load(std::memory_order_acquire) == 0) return;
-    VehicleStateRecord records[kRemoteInboxSize];
-    int32_t n;
-    {
-        std::lock_guard<std::mutex> hold(v.inbox.lock);
-        n = v.inbox.count.load(std::memory_order_relaxed);
-        std::copy(v.inbox.records, v.inbox.records + n, records);
-        v.network_player = static_cast<int32_t>(v.inbox.sender);
-        std::snprintf(v.network_player_name, sizeof v.network_player_name, "%s", v.inbox.sender_name);
-        v.remote_lag = v.inbox.lag;
-        v.inbox.count.store(0, std::memory_order_relaxed);
-    }
+    RemoteInbox& in = v.inbox;
+    if (in.count == 0) return;
+    v.network_player = static_cast<int32_t>(in.sender);
+    std::snprintf(v.network_player_name, sizeof v.network_player_name, "%s", in.sender_name);
+    v.remote_lag = in.lag;
     v.net_player = static_cast<uint32_t>(v.network_player);
-    for (int32_t i = 0; i < n; ++i) take_one(v, records[i]);
+    for (int32_t i = 0; i < in.count; ++i) take_one(v, in.records[i]);
+    in.count = 0;
     v.remote_receive_time = world.frame.tick_ms;
 }
 

@@ -21,7 +21,6 @@ constexpr int32_t kMinRecordSpan = 50;
 // The horn of a replayed or remote record sounds this long, ms.
 constexpr int32_t kRecordedHornTime = 1000;
 constexpr size_t kCountSize = 4;
-constexpr float kRecordValueLimit = 1.0e9f;
 constexpr size_t kTrackEntrySize = 12;
 
 // ---- Bytes ----
@@ -106,22 +105,6 @@ Vec3 mix_vec(const float a[3], const float b[3], float t) {
 }  // namespace
 
 // ---- Shared by the replay and the remote steps ----
-
-bool state_record_valid(const VehicleStateRecord& r, int32_t station_count) {
-    const float floats[] = {r.heading, r.pitch, r.bank, r.angle_of_attack, r.sideslip, r.velocity[0], r.velocity[1],
-                            r.velocity[2], r.position[0], r.position[1], r.position[2], r.roll_input,
-                            r.pitch_input, r.rudder_input, r.throttle, r.load_factor, r.rotor_speed,
-                            r.rotor_torque, r.rpm, r.fuel_left, r.trim, r.aim_heading, r.aim_elevation};
-    // Within a billion, so that no difference of two records overflows.
-    for (float f : floats)
-        if (!(std::fabs(f) <= kRecordValueLimit)) return false;
-    const uint8_t flags[] = {r.engine_on, r.gear_down, r.cable, r.horn, r.lights_on, r.on_ground,
-                             r.on_water, r.stall, r.broken, r.afterburner, r.fired};
-    for (uint8_t f : flags)
-        if (f > 1) return false;
-    return r.flaps_step >= 0 && r.flaps_step <= 4 && r.spoilers_step >= 0 && r.spoilers_step <= 6 &&
-           r.waypoint >= 0 && r.waypoint <= kVehicleWaypoints && r.station >= 0 && r.station <= station_count;
-}
 
 void vehicle_take_record_pose(VehicleObject& v, const Vec3& scene_position, float heading, float pitch, float bank) {
     if (!v.mass_frame) return;

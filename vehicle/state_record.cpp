@@ -1,5 +1,5 @@
-// The state record's byte form, the hit-event queue, and the three samplers
-// that record a vehicle's track, its map track and its state records.
+// The hit-event queue, and the three samplers that record a vehicle's track,
+// its map track and its state records.
 #include <cstring>
 
 #include "app/scene_frame.h"
@@ -7,41 +7,6 @@
 #include "vehicle/vehicle_local.h"
 
 namespace {
-
-void put32(uint8_t* out, uint32_t v) {
-    out[0] = static_cast<uint8_t>(v);
-    out[1] = static_cast<uint8_t>(v >> 8);
-    out[2] = static_cast<uint8_t>(v >> 16);
-    out[3] = static_cast<uint8_t>(v >> 24);
-}
-uint32_t get32(const uint8_t* in) {
-    return uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 | uint32_t{in[3]} << 24;
-}
-
-// The fields in file order: a 4-byte field's offset, or a byte run.
-template <typename Visit>
-void visit_fields(VehicleStateRecord& r, Visit&& visit) {
-    visit(0, &r.time);
-    float* floats[] = {&r.heading, &r.pitch, &r.bank, &r.angle_of_attack, &r.sideslip,
-                       &r.velocity[0], &r.velocity[1], &r.velocity[2], &r.position[0], &r.position[1],
-                       &r.position[2], &r.roll_input, &r.pitch_input, &r.rudder_input, &r.throttle};
-    int offset = 4;
-    for (float* f : floats) {
-        visit(offset, f);
-        offset += 4;
-    }
-    float* more[] = {&r.load_factor, &r.rotor_speed, &r.rotor_torque, &r.rpm, &r.fuel_left,
-                     &r.trim, &r.aim_heading, &r.aim_elevation};
-    offset = 72;
-    for (float* f : more) {
-        visit(offset, f);
-        offset += 4;
-    }
-    visit(116, &r.flaps_step);
-    visit(120, &r.spoilers_step);
-    visit(124, &r.waypoint);
-    visit(128, &r.station);
-}
 
 Vec3 absolute(const Vec3& p, const PhysicsFrame& f) { return p + f.origin_offset; }
 
@@ -132,32 +97,6 @@ void fill_record(VehicleObject& v, VehicleWorld& world, VehicleStateRecord& r) {
 
 }  // namespace
 
-void state_record_encode(const VehicleStateRecord& record, uint8_t out[kStateRecordSize]) {
-    VehicleStateRecord r = record;
-    std::memset(out, 0, kStateRecordSize);
-    visit_fields(r, [out](int offset, auto* field) {
-        uint32_t bits;
-        std::memcpy(&bits, field, 4);
-        put32(out + offset, bits);
-    });
-    std::memcpy(out + 64, r.hit_events, kRecordHitEvents);
-    const uint8_t bytes[] = {r.engine_on, r.gear_down, r.cable, r.horn, r.lights_on, r.on_ground,
-                             r.on_water, r.stall, r.broken, r.afterburner, r.fired, r.unused};
-    std::memcpy(out + 104, bytes, sizeof(bytes));
-}
-
-void state_record_decode(const uint8_t in[kStateRecordSize], VehicleStateRecord& record) {
-    VehicleStateRecord& r = record;
-    visit_fields(r, [in](int offset, auto* field) {
-        uint32_t bits = get32(in + offset);
-        std::memcpy(field, &bits, 4);
-    });
-    std::memcpy(r.hit_events, in + 64, kRecordHitEvents);
-    uint8_t* bytes[] = {&r.engine_on, &r.gear_down, &r.cable, &r.horn, &r.lights_on, &r.on_ground,
-                        &r.on_water, &r.stall, &r.broken, &r.afterburner, &r.fired, &r.unused};
-    for (int i = 0; i < 12; ++i) *bytes[i] = in[104 + i];
-}
-
 bool vehicle_queue_hit_event(VehicleObject& v, uint8_t part) {
     if (v.hit_event_count >= kEventQueueSize - 1) return false;
     v.event_queue[v.hit_event_count++] = part;
@@ -192,9 +131,7 @@ void vehicle_record_track(VehicleObject& v, VehicleWorld& world) {
 
 void vehicle_send_state_record(VehicleObject& v, int32_t index) {
     if (v.network_player != 0 || index < 0 || index >= kTrackSize) return;
-    uint8_t record[kStateRecordSize];
-    state_record_encode(v.replay[index], record);
-    neighbours().net->net_send_state_record(v, record, sizeof(record));
+    neighbours().net->net_send_state_record(v, v.replay[index]);
 }
 
 void VehicleObject::vehicle_clear_track() { ::vehicle_clear_track(*this); }

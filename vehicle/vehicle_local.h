@@ -13,20 +13,19 @@
 //
 // Units are SI (metres, kilograms, seconds, newtons, radians) unless a member
 // says otherwise. Scene axes x east, y up, z north; body axes x right, y up,
-// z forward. Main thread only, except what the network receive path writes.
+// z forward. Main thread only.
 //
 // Besides, the helpers shared inside the vehicle library.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/neighbours.h"
 #include "app/screen_commands.h"
+#include "app/vehicle_state_record.h"
 #include "physics/physics.h"
 #include "platform/fault_lines.h"
 #include "platform/math3d.h"
@@ -56,6 +55,7 @@ inline constexpr int kMaxFlames = 12;           ///< exhaust flames
 inline constexpr int kMaxTrails = 12;           ///< vapour trails
 inline constexpr int kMaxLights = 64;           ///< lights of "lights.cfg"
 inline constexpr int kMaxStations = 12;         ///< weapon stations
+static_assert(kMaxStations <= kMaxRecordStations, "a record names every station");
 inline constexpr int kMaxStoreMasses = 12;      ///< store-mass elements
 inline constexpr int kMaxDockCables = 4;        ///< dock lines
 inline constexpr int kPilotAnimValues = 24;     ///< animation-set values of the pilot and wing models
@@ -70,8 +70,6 @@ inline constexpr int kTrackSize = 6400;         ///< entries of each track and o
 inline constexpr int kTrackKeep = 6200;         ///< a full buffer keeps the newest this many
 inline constexpr int kReceivedRecords = 6;      ///< ring of records received from a peer
 inline constexpr int kEventQueueSize = 256;     ///< hit-event queue bytes
-inline constexpr int kRecordHitEvents = 8;      ///< hit events carried by one record
-inline constexpr int kStateRecordSize = 132;    ///< bytes of an encoded state record
 inline constexpr int kMaxDamageEntries = 256;   ///< lines of "damage.cfg" kept
 inline constexpr int kDamageNameSize = 20;      ///< part names of "damage.cfg" (19 characters and the terminator)
 inline constexpr int kDamageLevels = 5;         ///< a part at this level has broken off
@@ -193,55 +191,6 @@ struct CrewFigure {
     float scale_sailb = 1.0f, scale_sails = 1.0f;  ///< read and kept
 };
 
-/// One state sample: the element of the replay buffer, the record of the replay file and
-/// the payload of network record 17. In memory it has exactly the file layout on a
-/// little-endian machine; state_record_encode/decode give the portable byte form.
-struct VehicleStateRecord {
-    int32_t time;            ///< 0: simulation tick when sampled, ms
-    float heading;           ///< 4: rad
-    float pitch;             ///< 8: rad
-    float bank;              ///< 12: rad
-    float angle_of_attack;   ///< 16: rad
-    float sideslip;          ///< 20: rad
-    float velocity[3];       ///< 24: scene axes, m/s
-    float position[3];       ///< 36: absolute position (scene + origin offset), m
-    float roll_input;        ///< 48: -1..1
-    float pitch_input;       ///< 52: -1..1
-    float rudder_input;      ///< 56: -1..1
-    float throttle;          ///< 60: throttle; throttle 1 for twin engines
-    uint8_t hit_events[kRecordHitEvents];  ///< 64: queued hit-part numbers, 0 none
-    float load_factor;       ///< 72: g
-    float rotor_speed;       ///< 76: rad/s; throttle 2 for twin engines
-    float rotor_torque;      ///< 80: N m; rpm 2 for twin engines
-    float rpm;               ///< 84: rpm; rpm 1 for twin engines
-    float fuel_left;         ///< 88: s; main sail angle with sails
-    float trim;              ///< 92: trim; jib sail angle with sails
-    float aim_heading;       ///< 96: rad, selected station's weapon
-    float aim_elevation;     ///< 100: rad
-    uint8_t engine_on;       ///< 104
-    uint8_t gear_down;       ///< 105
-    uint8_t cable;           ///< 106: tow cable out
-    uint8_t horn;            ///< 107: horn event (one-shot)
-    uint8_t lights_on;       ///< 108
-    uint8_t on_ground;       ///< 109
-    uint8_t on_water;        ///< 110
-    uint8_t stall;           ///< 111
-    uint8_t broken;          ///< 112
-    uint8_t afterburner;     ///< 113: afterburner or burner lit
-    uint8_t fired;           ///< 114: fired event (one-shot)
-    uint8_t unused;          ///< 115: never written
-    int32_t flaps_step;      ///< 116: 0..4
-    int32_t spoilers_step;   ///< 120: 0..6
-    int32_t waypoint;        ///< 124: current waypoint number
-    int32_t station;         ///< 128: selected station, 1-based, 0 none
-};
-static_assert(sizeof(VehicleStateRecord) == kStateRecordSize, "state record layout");
-
-/// Writes the record as its 132 little-endian bytes.
-void state_record_encode(const VehicleStateRecord& record, uint8_t out[kStateRecordSize]);
-/// Reads a record from its 132 little-endian bytes.
-void state_record_decode(const uint8_t in[kStateRecordSize], VehicleStateRecord& record);
-
 /// What a level of damage does to a part besides swapping it ("damage.cfg" words).
 enum DamageEffect : int32_t {
     kDamageSmoke = 0x01, kDamageFire = 0x02, kDamageExplode = 0x04, kDamageBreak = 0x08,
@@ -279,11 +228,10 @@ struct MotorMemory {
 /// Records a peer's vehicle holds between two of its frames; a fuller inbox drops its oldest.
 inline constexpr int kRemoteInboxSize = 16;
 
-/// What the network's receive thread hands a remote vehicle: whole records under the
-/// lock, taken by the vehicle's own frame on the main thread.
+/// The records the network's frame step hands a remote vehicle, kept until the vehicle's
+/// own frame takes them in, each as one arrival at that frame's time.
 struct RemoteInbox {
-    std::mutex lock;
-    std::atomic<int32_t> count{0};              ///< records waiting, 0..kRemoteInboxSize
+    int32_t count = 0;                          ///< records waiting, 0..kRemoteInboxSize
     VehicleStateRecord records[kRemoteInboxSize] = {};  ///< oldest first
     uint32_t sender = 0;                        ///< the peer's player id of the newest record
     char sender_name[kVehicleNameSize] = {};    ///< its call sign
@@ -355,7 +303,7 @@ public:
     void vehicle_hit_fuel() override;                                      // See: Vehicle
     SceneFrame* vehicle_weapon_target() override;                          // See: Vehicle
     void vehicle_repair() override;                                        // See: Vehicle
-    void vehicle_apply_network_state(const uint8_t* state, size_t size, uint32_t sender, const char* sender_name,
+    void vehicle_apply_network_state(const VehicleStateRecord& state, uint32_t sender, const char* sender_name,
                                      float lag) override;  // See: Vehicle
 
     // The windows, panels and editors reach the vehicle itself.
@@ -728,7 +676,7 @@ public:
     VehicleStateRecord received[kReceivedRecords] = {};
     int32_t network_player = 0;              ///< non-zero while a peer drives the vehicle
     int32_t network_ring[5] = {};
-    RemoteInbox inbox;                       ///< records received, waiting for the main thread
+    RemoteInbox inbox;                       ///< records received, waiting for the vehicle's frame
     int32_t remote_fill = 0;                 ///< records received, 0..5
     int32_t remote_index = 0;                ///< ring slot interpolated from, 0..4
     int32_t remote_clock = 0;                ///< playback time on the sender's clock, ms
@@ -1397,9 +1345,6 @@ void vehicle_replay_step(VehicleObject& v, VehicleWorld& world);
 [[nodiscard]] bool vehicle_read_replay(VehicleObject& v, const char* path);
 /// vehicle_read_replay on a file's bytes already read (`path` names it in log lines).
 [[nodiscard]] bool vehicle_parse_replay(VehicleObject& v, const uint8_t* data, size_t size, const char* path);
-/// True when every number of the record is finite and within 1e9, its flags 0 or 1, flaps 0..4, spoilers
-/// 0..6, waypoint 0..kVehicleWaypoints and station 0..station_count.
-bool state_record_valid(const VehicleStateRecord& record, int32_t station_count);
 /// The mass frame takes the recorded attitude (rad) at the scene position (m).
 void vehicle_take_record_pose(VehicleObject& v, const Vec3& scene_position, float heading, float pitch, float bank);
 /// Inputs, sheet or fuel and trim, engine values, angles, velocity, load and aims between
@@ -1422,11 +1367,11 @@ void vehicle_read_situation(VehicleObject& v, VehicleWorld& world, VehicleSituat
 /// a saved script or replay (looked for in "replays\\") is loaded and advanced, the tow
 /// is fastened again. Values that are not finite leave the vehicle's own.
 void vehicle_apply_situation(VehicleObject& v, VehicleWorld& world, const VehicleSituation& s);
-/// Checks an encoded record a peer sent and puts it in the vehicle's inbox; false (nothing
-/// kept) for a null or short record, sender 0, or a record that is not valid. Any thread.
+/// Puts a record a peer sent, already found valid (state_record_valid), in the vehicle's
+/// inbox; false (nothing kept) for sender 0 or a station this vehicle does not have.
 [[nodiscard]] bool vehicle_receive_record(VehicleObject& v, uint32_t sender, const char* sender_name,
-                                         const uint8_t* record, size_t size, float lag);
-/// Moves the inbox's records into the received ring on the main thread, each as one arrival:
+                                         const VehicleStateRecord& record, float lag);
+/// Moves the inbox's records into the received ring at the vehicle's frame, each as one arrival:
 /// the ring moves down, the fill count grows to 5, the clock follows the newest record until
 /// the ring is full and is nudged toward two records behind it after that (remote.cpp).
 void vehicle_take_inbox(VehicleObject& v, VehicleWorld& world);

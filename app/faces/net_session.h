@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class Vehicle;
+struct VehicleStateRecord;
 
 /// Where a list of sessions asked of the tracker stands.
 enum class TrackerList { kNone, kWaiting, kAnswered, kFailed };
@@ -43,10 +44,9 @@ public:
     virtual void net_poll_join(uint64_t timer_id) { (void)timer_id; }
     /// Tells the network player who destroyed the player's vehicle of the kill.
     virtual void net_send_kill_report(uint32_t player) { (void)player; }
-    /// The player's vehicle recorded a state record (`size` bytes, encoded):
-    /// every peer of a running session gets it.
-    virtual void net_send_state_record(Vehicle& vehicle, const uint8_t* record, size_t size) {
-        (void)vehicle, (void)record, (void)size;
+    /// The player's vehicle recorded a state record: every peer of a running session gets it.
+    virtual void net_send_state_record(Vehicle& vehicle, const VehicleStateRecord& record) {
+        (void)vehicle, (void)record;
     }
 
     /// Sends the hub's shared waypoint list to every player of a running session

@@ -15,6 +15,7 @@
 #include "platform/math3d.h"
 
 class SceneFrame;
+struct VehicleStateRecord;
 struct WindowMessage;
 
 /// Control inputs of a vehicle, in the order of its override flags.
@@ -166,12 +167,12 @@ public:
     /// Sets the attitude (heading, pitch 0, roll 0, radians) at the root frame's
     /// position, flying or at rest.
     virtual void vehicle_set_attitude(float heading, bool flying) { (void)heading, (void)flying; }
-    /// A peer's state record for this vehicle arrived: `state` is the `size`-byte
-    /// encoded vehicle state (checked by the network), `sender` the peer's player
+    /// A peer's state record for this vehicle arrived: `state` is the record, decoded
+    /// and found valid by the network (state_record_valid), `sender` the peer's player
     /// id (never 0) and `sender_name` its name, `lag` the peer's one-way delay, seconds.
-    virtual void vehicle_apply_network_state(const uint8_t* state, size_t size, uint32_t sender,
+    virtual void vehicle_apply_network_state(const VehicleStateRecord& state, uint32_t sender,
                                              const char* sender_name, float lag) {
-        (void)state, (void)size, (void)sender, (void)sender_name, (void)lag;
+        (void)state, (void)sender, (void)sender_name, (void)lag;
     }
     /// What a round bursting at the vehicle does to its fuel.
     virtual void vehicle_hit_fuel() {}

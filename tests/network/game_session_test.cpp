@@ -88,12 +88,13 @@ TEST_F(Session, AJoinerTakesTheWorldOneRecordAFrameAndItsVehicleAppearsOnTheHost
     EXPECT_EQ(a.world.owned_by(2)->name, "glider");
 
     // The joiner's state records drive its vehicle on the host.
-    const uint8_t state[kVehicleStateBytes] = {1, 2, 3};
-    b.session->net_send_state_record(*b.world.vehicles[1], state, sizeof state);
+    VehicleStateRecord state{};
+    state.time = 0x030201;
+    b.session->net_send_state_record(*b.world.vehicles[1], state);
     ASSERT_TRUE(until([&] { return a.world.owned_by(2)->states == 1; }));
     EXPECT_EQ(a.world.owned_by(2)->last_sender, 2u);
     EXPECT_EQ(a.world.vehicles[0]->states, 0) << "the host's own airplane is not moved by peers";
-    b.session->net_send_state_record(*b.world.vehicles[0], state, sizeof state);
+    b.session->net_send_state_record(*b.world.vehicles[0], state);
     frames(3);
     EXPECT_EQ(a.world.vehicles[0]->states, 0) << "nobody sends for a vehicle it does not drive";
 }

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -449,14 +450,15 @@ TEST_F(HostileSession, WaypointsOutsideTheSceneryAreDropped) {
     whole();
 }
 
-// Places off the globe or not numbers, headings beyond a turn or two, speeds no
-// vehicle has: every record that carries one is dropped, with its reason.
+// Places off the globe or not numbers, headings beyond a turn or two, speeds,
+// flaps or stations no vehicle has: every record that carries one is dropped,
+// with its reason; a state record taken arrives as it was sent.
 TEST(HostileRecords, PlacesHeadingsAndSpeedsOutOfRangeAreDropped) {
     const float huge = 3e38f, nan = std::numeric_limits<float>::quiet_NaN();
-    const auto state = [](size_t at, float v) {
+    const auto state = [](auto set) {
         NetRecord r;
         r.type = kRecordVehicleState;
-        pack_f32(r.state, at, v);
+        set(r.state);
         return r;
     };
     const auto waypoint = [](float lon, float alt, float lat) {
@@ -486,13 +488,16 @@ TEST(HostileRecords, PlacesHeadingsAndSpeedsOutOfRangeAreDropped) {
         {"vehicle in range", vehicle(10, 3), true},
         {"vehicle at 3e38", vehicle(huge, 0), false},
         {"vehicle heading 100", vehicle(10, 100), false},
-        {"state at rest", state(4, 1), true},
-        {"state heading NaN", state(4, nan), false},
-        {"state bank 100", state(12, 100), false},
-        {"state speed 1e6", state(24, 1e6f), false},
-        {"state speed just possible", state(32, 1400), true},
-        {"state place 3e38", state(36, huge), false},
-        {"state altitude 1e6", state(40, 1e6f), false},
+        {"state at rest", state([](VehicleStateRecord& s) { s.heading = 1; }), true},
+        {"state heading NaN", state([&](VehicleStateRecord& s) { s.heading = nan; }), false},
+        {"state bank 100", state([](VehicleStateRecord& s) { s.bank = 100; }), false},
+        {"state speed 1e6", state([](VehicleStateRecord& s) { s.velocity[0] = 1e6f; }), false},
+        {"state speed just possible", state([](VehicleStateRecord& s) { s.velocity[2] = 1400; }), true},
+        {"state place 3e38", state([&](VehicleStateRecord& s) { s.position[0] = huge; }), false},
+        {"state altitude 1e6", state([](VehicleStateRecord& s) { s.position[1] = 1e6f; }), false},
+        {"state flaps 9", state([](VehicleStateRecord& s) { s.flaps_step = 9; }), false},
+        {"state station 12", state([](VehicleStateRecord& s) { s.station = 12, s.fired = 1; }), true},
+        {"state station 13", state([](VehicleStateRecord& s) { s.station = 13; }), false},
     };
     for (const auto& c : cases) {
         const auto bytes = bytes_of(c.record);
@@ -500,6 +505,9 @@ TEST(HostileRecords, PlacesHeadingsAndSpeedsOutOfRangeAreDropped) {
         const char* why = nullptr;
         EXPECT_EQ(net_record_read(bytes.data(), bytes.size(), in, &why), c.taken) << c.what;
         EXPECT_EQ(why == nullptr, c.taken) << c.what;
+        if (c.taken && c.record.type == kRecordVehicleState) {
+            EXPECT_EQ(std::memcmp(&in.state, &c.record.state, sizeof in.state), 0) << c.what;
+        }
     }
 }
 

@@ -18,8 +18,8 @@ struct StubVehicle : Vehicle {
     float last_lag = -1;
     const char* vehicle_name() const override { return name.c_str(); }
     float vehicle_length() override { return 10.0f; }
-    void vehicle_apply_network_state(const uint8_t*, size_t size, uint32_t sender, const char*, float lag) override {
-        if (size == kVehicleStateBytes) ++states;
+    void vehicle_apply_network_state(const VehicleStateRecord&, uint32_t sender, const char*, float lag) override {
+        ++states;
         last_sender = sender;
         last_lag = lag;
     }

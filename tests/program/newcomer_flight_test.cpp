@@ -79,6 +79,9 @@ enum class Figure {
                 // air speed within 2 m/s, sinking under `high` m/s, the rotor turning at its flying speed
     readme_landing,  // up `low` m as its readme says and down to a landing as it says: whole, upright,
                      // stopped (the autogyro: flared with six taps of Down `high` m up)
+    aloft,      // placed 300 m over its start, flying, as the map's move places it, the throttle tapped to
+                // `low`, then 20 s hands off: whole, the nose never 20 degrees under the horizon, no lower
+                // than `high` m
 };
 
 // A start point: the scenery chosen in the Free Flight window and the name in its Runway list.
@@ -159,6 +162,8 @@ const Row kRows[] = {
     {kAirplane, Figure::climb, kRunway, kLive, 2, 5},
     {kAirplane, Figure::turn, kRunway},
     {kAirplane, Figure::landing, kRunway},
+    {kAirplane, Figure::aloft, kRunway, kLive, 0.75f, 250},
+    {kAirplane, Figure::aloft, kRunway, kLive, 0.0f, 0},
     {kTrike, Figure::at_rest, kRunway},
     {kTrike, Figure::launch, kRunway},
     {kTrike, Figure::hands_off, kRunway},
@@ -223,6 +228,7 @@ const char* figure_name(Figure f) {
     case Figure::voyage: return "readme voyage";
     case Figure::idle_glide: return "idle glide";
     case Figure::readme_landing: return "readme landing";
+    case Figure::aloft: return "placed aloft";
     }
     return "";
 }
@@ -403,7 +409,9 @@ void raise_collective(Newcomer& n, int taps) {
 
 // A landing as the kind's readme tells it, from the start at `start`. A foot-launched wing runs
 // off the ridge (its engine, if any, at half throttle) and flies north to the flat land by the
-// beach, closes its throttle there, circles down over it to 60 m and comes down north, into
+// beach, closes its throttle there, circles down over it to the height its readme names (a
+// para wing higher than the hang glider, so that the swing its canopy takes from the turn
+// dies out before the feet touch: 150 m, the hang glider 60 m) and comes down north, into
 // the wind. A runway kind takes off as its readme says, flies out east, then comes back some
 // 100 m over the field, lines up with runway 09 from the east and closes its throttle over
 // the runway's near end; the glider, raised with Page Up, circles down over the field and
@@ -445,7 +453,8 @@ float fly_readme_landing(Newcomer& n, const Vec3& start, int flare_taps, float f
             return n.height() < 15 && !v.broken;
         });
         if (n.height() < 15 || v.broken) return failed = "not off the ridge", 0;
-        // Out to the flat land, then circles over it down to 60 m.
+        // Out to the flat land, then circles over it down to the readme's height.
+        const float final_from = v.type == kHangGlider ? 60.0f : 150.0f;
         n.fly(1800, [&] {
             const Vec3 at = n.position();
             const float off = std::hypot(flat[0] - at.x, flat[1] - at.z);
@@ -454,7 +463,7 @@ float fly_readme_landing(Newcomer& n, const Vec3& start, int flare_taps, float f
             if (off > 500) steer_to(heading_to(flat));
             else n.bank_to(-0.35f);
             return !v.broken &&
-                   !(off < 700 && n.height() < 60 && std::fabs(heading_change(v.heading, north)) < 0.3f);
+                   !(off < 700 && n.height() < final_from && std::fabs(heading_change(v.heading, north)) < 0.3f);
         });
         n.tap(vk_space);
     } else if (v.type == kGlider) {
@@ -1079,6 +1088,25 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                       "bank %.1f deg, pitch %.1f deg after %.0f s, broken %d",
                       failed.c_str(), sink, int(v.on_ground), int(v.on_water), n.speed(), v.bank * kDegreesPerRadian,
                       v.pitch * kDegreesPerRadian, n.time, int(v.broken));
+    }
+    case Figure::aloft: {
+        if (SceneFrame* root = v.vehicle_position_frame()) {
+            const Vec3 at = root->scene_frame_pos();
+            root->scene_frame_set_position(at.x, at.y + 300, at.z);
+        }
+        v.vehicle_set_attitude(v.heading, true);
+        const float placed = v.airspeed;
+        float lowest = n.height(), nose_down = 0;
+        n.fly(20, [&] {
+            n.throttle(row.low);
+            lowest = std::min(lowest, n.height());
+            nose_down = std::max(nose_down, -v.pitch * kDegreesPerRadian);
+            return !v.broken;
+        });
+        return report(!v.broken && nose_down < 20 && lowest >= row.high,
+                      "placed at %.1f m/s, throttle %.0f%%: nose down to %.1f deg, %.0f m up at the lowest, "
+                      "%.1f m/s after %.0f s, broken %d",
+                      placed, 100 * row.low, nose_down, lowest, v.airspeed, n.time, int(v.broken));
     }
     case Figure::landing: {
         const Vec3 runway = n.position();

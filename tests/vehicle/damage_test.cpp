@@ -170,9 +170,7 @@ TEST_F(DamageTest, AHitCarriedInAPeersRecordHitsThatPartOnce) {
         r.time = 1000 + 200 * k;
         r.position[1] = 50.0f;
         if (k == kReceivedRecords - 1) r.hit_events[0] = reported, r.hit_events[1] = 0, r.hit_events[2] = 200;
-        uint8_t bytes[kStateRecordSize];
-        state_record_encode(r, bytes);
-        ASSERT_TRUE(vehicle_receive_record(*v, 7, "far pilot", bytes, sizeof bytes, 0.0f));
+        ASSERT_TRUE(vehicle_receive_record(*v, 7, "far pilot", r, 0.0f));
     }
     for (int frame = 0; frame < 3; ++frame) {
         world.frame_time = 0.02f;

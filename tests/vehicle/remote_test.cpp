@@ -1,13 +1,11 @@
-// Vehicles a peer drives: which records are kept, how the ring and its clock
-// place the vehicle between them, and records arriving on another thread.
+// Vehicles a peer drives: which records are kept, and how the ring and its
+// clock place the vehicle between them.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <random>
-#include <thread>
 
 #include "app/scene_frame.h"
 #include "support/null_neighbours.h"
@@ -27,10 +25,8 @@ VehicleStateRecord flown(int k, int32_t span = 200) {
     return r;
 }
 
-bool send(VehicleObject& v, const VehicleStateRecord& r, uint32_t sender = 7, size_t size = kStateRecordSize) {
-    uint8_t bytes[kStateRecordSize];
-    state_record_encode(r, bytes);
-    return vehicle_receive_record(v, sender, "far pilot", bytes, size, 0.0f);
+bool send(VehicleObject& v, const VehicleStateRecord& r, uint32_t sender = 7) {
+    return vehicle_receive_record(v, sender, "far pilot", r, 0.0f);
 }
 
 class RemoteTest : public ::testing::Test {
@@ -147,64 +143,38 @@ TEST_F(RemoteTest, APeerFarOffIsPlacedThereAndOneStandingIsReached) {
     }
 }
 
-// A record that does not check out is dropped before anything is kept; a full inbox drops its oldest.
+// A record from no player, or naming a station this vehicle does not have, is dropped before
+// anything is kept; a full inbox drops its oldest.
 TEST_F(RemoteTest, RefusedRecordsAndAFullInbox) {
-    const float nan = std::nanf("");
     struct Case {
         std::function<void(VehicleStateRecord&)> spoil;
         uint32_t sender;
-        size_t size;
         const char* what;
     } cases[] = {
-        {[](VehicleStateRecord&) {}, 0, kStateRecordSize, "sender 0"},
-        {[](VehicleStateRecord&) {}, 7, kStateRecordSize - 1, "short"},
-        {[&](VehicleStateRecord& r) { r.heading = nan; }, 7, kStateRecordSize, "not a number"},
-        {[](VehicleStateRecord& r) { r.flaps_step = 9; }, 7, kStateRecordSize, "flaps 9"},
-        {[](VehicleStateRecord& r) { r.station = 99; }, 7, kStateRecordSize, "station 99"},
-        {[](VehicleStateRecord& r) { r.gear_down = 2; }, 7, kStateRecordSize, "flag 2"},
+        {[](VehicleStateRecord&) {}, 0, "sender 0"},
+        {[](VehicleStateRecord& r) { r.station = 1; }, 7, "station 1 of none"},
     };
     for (const Case& c : cases) {
         VehicleStateRecord r = flown(1);
         c.spoil(r);
-        EXPECT_FALSE(send(*v, r, c.sender, c.size)) << c.what;
+        EXPECT_FALSE(send(*v, r, c.sender)) << c.what;
+        v->vehicle_apply_network_state(r, c.sender, "x", 0);
     }
-    EXPECT_FALSE(vehicle_receive_record(*v, 7, "x", nullptr, kStateRecordSize, 0));
-    v->vehicle_apply_network_state(nullptr, 0, 7, "x", 0);
-    EXPECT_EQ(v->inbox.count.load(), 0);
+    EXPECT_EQ(v->inbox.count, 0);
     for (int k = 0; k < 1000; ++k) ASSERT_TRUE(send(*v, flown(k)));
-    EXPECT_EQ(v->inbox.count.load(), kRemoteInboxSize);
+    EXPECT_EQ(v->inbox.count, kRemoteInboxSize);
     frame(0.0f);
     EXPECT_EQ(v->received[kReceivedRecords - 1].time, flown(999).time);
     EXPECT_EQ(v->remote_fill, 5);
 }
 
-// Records sent from a second thread while the vehicle steps: each arrives whole, the last one last.
-TEST_F(RemoteTest, RecordsFromAnotherThread) {
-    constexpr int kRecords = 2000;
-    std::thread peer([&] {
-        for (int k = 0; k < kRecords; ++k) (void)send(*v, flown(k));
-    });
-    for (int f = 0; f < 4000 && v->received[kReceivedRecords - 1].time != flown(kRecords - 1).time; ++f) {
-        frame(0.001f);
-        const VehicleStateRecord& newest = v->received[kReceivedRecords - 1];
-        if (newest.time != 0) {
-            ASSERT_EQ(newest.roll_input, static_cast<float>((newest.time - 1000) / 200)) << "a torn record";
-        }
-        if (f % 64 == 0) std::this_thread::yield();
-    }
-    peer.join();
-    frame(0.001f);
-    EXPECT_EQ(v->received[kReceivedRecords - 1].time, flown(kRecords - 1).time);
-}
-
-// A peer flying 5 s north then 5 s east at 50 m/s sends its records from its own thread
-// every 200 ms, each up to 50 ms early or late, and one in twenty is lost on the way,
-// while the vehicle steps 20 ms frames: it stands until the fifth record, then follows the
-// straight legs within 5 m, and no frame's step, where it sets off a second behind the
-// records' place or round the corner, is above half again the peer's speed. Both sides
-// keep one clock that the frames move on, and each frame waits until the peer thread has
-// handed over what was due by then, so a busy machine changes nothing but the wall time.
-TEST_F(RemoteTest, APeerThreadsRecordsWithJitterAndLoss) {
+// A peer flying 5 s north then 5 s east at 50 m/s sends its records every 200 ms, each up
+// to 50 ms early or late, and one in twenty is lost on the way, while the vehicle steps
+// 20 ms frames: it stands until the fifth record, then follows the straight legs within
+// 5 m, and no frame's step, where it sets off a second behind the records' place or round
+// the corner, is above half again the peer's speed. Before each frame the records due by
+// then arrive, as the network's frame step hands them over.
+TEST_F(RemoteTest, APeersRecordsWithJitterAndLoss) {
     constexpr int kRecords = 50;
     constexpr int kFrameMs = 20;
     constexpr float kSpeed = 50.0f;
@@ -236,24 +206,16 @@ TEST_F(RemoteTest, APeerThreadsRecordsWithJitterAndLoss) {
         }
     }
     v->mass_frame->scene_frame_set_position(0, 300, 0);
-    std::atomic<int> clock_ms{0}, sent{0};
-    std::thread peer([&] {
-        for (int k = 0; k < kRecords; ++k) {
-            while (clock_ms.load() < due[k]) std::this_thread::yield();
-            if (!lost[k]) (void)send(*v, record(k));
-            sent.store(k + 1);
-        }
-    });
     float off_path = 0, fastest = 0;
-    int moved_at = -1, frames = 0;
+    int moved_at = -1, frames = 0, sent = 0, clock_ms = 0;
     constexpr float dt = 0.001f * kFrameMs;
-    while (sent.load() < kRecords) {
-        const int now = clock_ms.load() + kFrameMs;
-        int owed = 0;
-        while (owed < kRecords && due[owed] <= now) ++owed;
-        clock_ms.store(now);
-        while (sent.load() < owed) std::this_thread::yield();
-        const int before_frame = sent.load();
+    while (sent < kRecords) {
+        clock_ms += kFrameMs;
+        for (; sent < kRecords && due[sent] <= clock_ms; ++sent)
+            if (!lost[sent]) {
+                ASSERT_TRUE(send(*v, record(sent)));
+            }
+        const int before_frame = sent;
         const Vec3 before = at();
         frame(dt);
         ++frames;
@@ -267,7 +229,6 @@ TEST_F(RemoteTest, APeerThreadsRecordsWithJitterAndLoss) {
         if (east) off_path = std::fmax(off_path, std::hypot(p.z - 250, p.y - 300));
         fastest = std::fmax(fastest, vec3_length(p - before) / (kSpeed * dt));
     }
-    peer.join();
     std::printf("remote: moved after %d records sent, %.2f m off the legs at most, fastest step %.2f x speed x frame "
                 "time over %d frames\n", moved_at, off_path, fastest, frames);
     EXPECT_GE(moved_at, 5) << "it stands until the fifth record";

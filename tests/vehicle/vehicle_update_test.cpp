@@ -16,10 +16,8 @@ std::vector<std::string> calls;
 
 // The network session's side of the update: the records sent.
 struct RecordingSession : NetSession {
-    void net_send_state_record(Vehicle&, const uint8_t* record, size_t size) override {
-        VehicleStateRecord r;
-        if (size == kStateRecordSize) state_record_decode(record, r);
-        calls.push_back("sent " + std::to_string(r.station));
+    void net_send_state_record(Vehicle&, const VehicleStateRecord& record) override {
+        calls.push_back("sent " + std::to_string(record.station));
     }
 };
 

@@ -229,7 +229,10 @@ hang [pilot_name]
 // The canopy hangs a tenth of its height behind the pilot, so the wing pitches 5.7 degrees
 // nose down in every steady state; an incidence just under that meets a fall from rest at
 // less than 90 degrees, where the canopy pulls forward into flight instead of sinking in a
-// parachutal stall, and still glides near 9 to 1.
+// parachutal stall. The lines and the seated pilot drag as a school wing's do: it glides
+// some 7.5 to 1 at about 22 kt, and that drag damps the canopy's swing ahead and back after
+// a turn within a minute's straight glide. (At 0.04 it glided 9 to 1 at 27 kt and swung
+// 30 degrees either way for minutes after a turn, so a newcomer's feet met the ground in a dive.)
 Vehicle para_glider() {
     Vehicle v{"paraglider", R"(// Skylark: a para glider; the pilot hangs below a ram-air canopy.
 para_glider [type]
@@ -240,7 +243,7 @@ harness [pilot_name]
 0.09 [wing_al0]
 0.28 [wing_alm]
 5.5 [wing_cla]
-0.04 [wing_cd0]
+0.06 [wing_cd0]
 0.03 [wing_cdi]
 0.8 [main_gear_x]
 -0.7 [main_gear_y]
