@@ -6,6 +6,7 @@
 // them. A disc of blades turning too fast to see only tints what lies behind it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,15 +40,16 @@ struct Kind {
     const float* at;
     float height;                            // metres over the surface: 0 afloat
     void (*prepare)(Vehicle&) = nullptr;     // run once it is placed; the head's lag under load left out
+    bool top_clear = true;                   // nothing of it stands in the top fifth of the view
 };
 
 // The kinds whose own model stands before the pilot's eye: rotors over the head, a propeller
-// ahead, a gun on the foredeck, a sail, a pilot under a wing that swings.
+// ahead, a gun on the foredeck, a sail beside the mast, a pilot under a wing that swings.
 const Kind kKinds[] = {
     {"helicopter", kOverAirfield, 100},      {"autogyro", kOverAirfield, 150},
     {"ultralight", kOverAirfield, 150},      {"component plane", kOverAirfield, 150},
     {"trike", kOverAirfield, 150},           {"powered paraglider", kOverAirfield, 150, swing_back},
-    {"boat", kBay, 0},                       {"sailing boat", kBay, 0},
+    {"boat", kBay, 0},                       {"sailing boat", kBay, 0, nullptr, false},
 };
 
 // A pixel the model changes by more than a faint tint does.
@@ -85,22 +87,48 @@ TEST(CockpitViews, TheWayAheadShowsTheWorldNotTheVehicle) {
         ShotResult r;
         // A swung wing is looked at after one frame (at most 0.1 s), before it swings back.
         ASSERT_TRUE(ShotHarness::take(pose, r, k.prepare ? 1 : 8));
-        std::vector<uint8_t> with, without;
-        ASSERT_TRUE(ShotHarness::draw_again(with));
         auto* v = static_cast<VehicleObject*>(scene().current_vehicle);
         ASSERT_NE(v, nullptr);
         ASSERT_NE(v->mass_frame, nullptr);
+        // A turning rotor's disc at four phases an eighth of a turn apart: its darker sectors
+        // lie an eighth of a turn apart, so one of the four finds what they cover.
+        SceneFrame* disc = v->part_models[kSlotFrotor];
+        const bool turning = disc && disc->enabled;
+        const Matrix rest = turning ? disc->local : Matrix{};
+        std::vector<std::vector<uint8_t>> with(turning ? 4 : 1);
+        for (size_t phase = 0; phase < with.size(); ++phase) {
+            if (turning) {
+                disc->local = matrix_rotation_y(0.19634954f * float(phase)) * rest;
+                v->mass_frame->scene_frame_update_transform();
+            }
+            ASSERT_TRUE(ShotHarness::draw_again(with[phase]));
+        }
+        if (turning) {
+            disc->local = rest;
+            v->mass_frame->scene_frame_update_transform();
+        }
+        // Without the vehicle: its model, and the station weapons and effects the cockpit
+        // pass draws on their own. (Drawn last: the next draw would find the model unseen.)
+        std::vector<uint8_t> without;
         v->mass_frame->enabled = 0;
+        if (v->smoke_frame) v->smoke_frame->enabled = 0;
         const bool drawn = ShotHarness::draw_again(without);
         v->mass_frame->enabled = 1;
+        if (v->smoke_frame) v->smoke_frame->enabled = 1;
         ASSERT_TRUE(drawn);
-        ASSERT_EQ(with.size(), without.size());
-        // The way ahead, some 13 degrees either side, from the top of the view (the data line,
-        // the sky a rotor turns in) down to a little under the horizon, where a nose or a
-        // cowling may begin.
-        const float ahead = covered(with, without, 0.35f, 0.65f, 0.0f, 0.55f);
-        std::printf("%-20s %4.1f %% of the view ahead covered  %s\n", k.folder, 100 * ahead, r.picture.c_str());
+        // The way ahead, some 13 degrees either side, from the top of the view down to a little
+        // under the horizon, where a nose or a cowling may begin; and the top fifth, the sky a
+        // rotor turns in and the data line is read from.
+        float ahead = 0, top = 0;
+        for (const std::vector<uint8_t>& picture : with) {
+            ASSERT_EQ(picture.size(), without.size());
+            ahead = std::max(ahead, covered(picture, without, 0.35f, 0.65f, 0.0f, 0.55f));
+            top = std::max(top, covered(picture, without, 0.0f, 1.0f, 0.0f, 0.2f));
+        }
+        std::printf("%-20s %4.1f %% of the view ahead and %4.1f %% of its top covered  %s\n", k.folder, 100 * ahead,
+                    100 * top, r.picture.c_str());
         EXPECT_LT(ahead, 0.03f) << "the vehicle's own model stands in the view ahead";
+        if (k.top_clear) EXPECT_LT(top, 0.03f) << "the vehicle's own model covers the top of the view";
         if (k.prepare) {
             EXPECT_GT(forward_up(*v->body_frame), 0.34f) << "the wing is still swung back";
             EXPECT_LT(std::fabs(forward_up(*v->view_frame)), 0.03f) << "the hanging pilot's eye keeps the horizon";
