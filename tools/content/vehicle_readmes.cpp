@@ -34,7 +34,7 @@ struct Readme {
     "Lose height over it in wide circles (Left tapped once, Space to straighten) down to some " metres \
     "~m over it (about " feet "~ft on the data line, which Shift+M shows), then "
 #define OVER_HALF "a little over half the throttle (5 nine times from full)"
-#define UNDER_HALF "a little under half the throttle (5 eleven times from full)"
+#define HALF "half the throttle (5 ten times from full)"
 #define SEVEN_TENTHS "seven tenths of the throttle (5 six times from full)"
 #define ALWAYS "\nK shows every key, F1 the cockpit view, F2 the chase view; Page Up lifts the vehicle 30~m.\n"
 
@@ -164,9 +164,9 @@ const Readme kReadmes[] = {
      "Keys: I ignition; 6 opens the throttle, 5 closes it; Down raises the nose once the speed is up, "
      "Left and Right bank; Space centres the stick.\n"
      "Take-off: full throttle (6 twenty times), and at some 50~kt tap Down twice: it lifts off; Space "
-     "centres the stick once it climbs, or the nose keeps rising.\n\n" FIELD(UNDER_HALF)
+     "centres the stick once it climbs, or the nose keeps rising.\n\n" FIELD(HALF)
      "Over the runway's near end let go of the stick (Space) and take the throttle back to three tenths "
-     "(5 three times): it comes down gently at about 60~kt. When the wheels are some 5~m up, tap Down once "
+     "(5 four times): it comes down gently at about 60~kt. When the wheels are some 5~m up, tap Down once "
      "to round out and close the throttle (5 until it stops at 0); on the ground B brakes.\n" ALWAYS},
     {"hand made trike",
      "Pelican, hand made: the demo trike flown by its own element file.\n\n"
@@ -183,7 +183,7 @@ const Readme kReadmes[] = {
 #undef FREE_FLIGHT
 #undef FIELD
 #undef OVER_HALF
-#undef UNDER_HALF
+#undef HALF
 #undef SEVEN_TENTHS
 #undef ALWAYS
 
