@@ -102,15 +102,25 @@ void vehicle_smooth_loads(VehicleObject& v, VehicleWorld& world) {
     const float dt = world.frame_time;
     for (int i = 0; i < 4; ++i) v.filtered_loads[i] += (v.load_factor - v.filtered_loads[i]) * kLoadRates[i] * dt;
     v.filtered_loads[4] += (v.load_factor - v.filtered_loads[4]) * v.load_filter_rate * dt;
-    if (!world.see_g_effect || !v.view_frame) return;
+    if (!v.view_frame) return;
+    float forward_y = 0.0f;
+    if (v.body_frame) forward_y = v.body_frame->scene_frame_forward_y();
+    // A pilot in a harness under a para wing hangs upright from its pivot while the wing and
+    // its lines swing fore and aft over him (under power by tens of degrees): his eye keeps
+    // the horizon instead of the lines' pitch. (A positive pitch of the frame looks down.)
+    const bool hanging = v.type == kParaGlider || v.type == kParaplane;
+    const float upright = hanging ? std::asin(clamp_value(forward_y, -1.0f, 1.0f)) : 0.0f;
+    if (!world.see_g_effect) {
+        if (hanging) v.view_frame->scene_frame_set_rotation(0, upright, 0);
+        return;
+    }
     float e = v.bank - v.smoothed_bank;
     wrap_with_counter(e, v.smoothed_bank);
     v.smoothed_bank += 2.0f * e * dt;
-    float forward_y = 0.0f;
-    if (v.body_frame) forward_y = v.body_frame->scene_frame_forward_y();
     e *= std::fmax(0.8f - std::fabs(forward_y), 0.0f);
     const float k = v.load_filter_rate;
-    v.view_frame->scene_frame_set_rotation(0, 0.05f * k * (v.filtered_loads[3] - v.filtered_loads[2]), 0.5f * k * e);
+    v.view_frame->scene_frame_set_rotation(0, upright + 0.05f * k * (v.filtered_loads[3] - v.filtered_loads[2]),
+                                           0.5f * k * e);
 }
 
 void vehicle_detect_impacts(VehicleObject& v, VehicleWorld& world) {

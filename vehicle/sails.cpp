@@ -4,6 +4,7 @@
 // wind gives, or furled.
 #include <cmath>
 
+#include "app/scene_frame.h"
 #include "vehicle/vehicle_local.h"
 
 namespace {
@@ -132,4 +133,11 @@ void vehicle_animate_sail_parts(VehicleObject& v) {
     }
     pose_sail(v, kMainParts, v.main_sail_set, v.main_sheet_angle, v.main_sail_side, true);
     pose_sail(v, kJibParts, v.jib_sail_set, v.jib_sheet_angle, v.jib_sail_side, false);
+    // The helmsman sits to windward, where he sees ahead past the luff: an eye point off the
+    // centre line crosses over with the boom, which on the left tack swings out to the left.
+    if (v.view_frame && v.main_sail_set > 0.0f) {
+        const Matrix& eye = v.view_frame->local;
+        const float x = std::fabs(eye._41);
+        if (x > 0.0f) v.view_frame->scene_frame_set_position(v.main_sail_side ? x : -x, eye._42, eye._43);
+    }
 }

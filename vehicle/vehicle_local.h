@@ -966,7 +966,8 @@ int vehicle_pick_propeller_slot(const VehicleObject& v, float x);
 
 /// The built-in step of the vehicle's type on its default tree.
 void vehicle_step_builtin(VehicleObject& v, VehicleWorld& world);
-/// The five load-factor filters and the head movement.
+/// The five load-factor filters and the head movement; a pilot hanging under a para wing
+/// keeps his eye level in pitch as the wing swings.
 void vehicle_smooth_loads(VehicleObject& v, VehicleWorld& world);
 /// Impacts, overloads, capsizes; inputs return toward 0; stall cleared on the surface.
 void vehicle_detect_impacts(VehicleObject& v, VehicleWorld& world);
@@ -1428,7 +1429,8 @@ void vehicle_update_sails(VehicleObject& v, VehicleWorld& world, bool automatic)
 /// shown on their tack or furled; after a record was taken or a situation loaded.
 void vehicle_set_sails(VehicleObject& v);
 /// The per-frame sail poses: the spinnaker, and each set sail swung by its sheet on the
-/// tack side, slamming over on a jibe; a furled sail keeps its visibility.
+/// tack side, slamming over on a jibe; a furled sail keeps its visibility. While the main sail
+/// is set, an eye point off the centre line keeps to the windward side.
 void vehicle_animate_sail_parts(VehicleObject& v);
 
 /// Reads "stores.cfg" into the weapon stations; false when the vehicle has none (weapon_stations.cpp).

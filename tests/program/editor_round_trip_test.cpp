@@ -155,11 +155,11 @@ TEST(EditorRoundTrip, EachSaveChangesTheEditedLinesAndNothingElse) {
          [] {
              GuiWindow* page = open_page(kScreenCommandVehicleElements, vehicle_elements_window_proc);
              ASSERT_NE(page, nullptr);
-             ASSERT_NO_FATAL_FAILURE(apply_element_line(*page, "14. wing - wingr", "[wing_cd0] = 0.03", nullptr));
-             ASSERT_NO_FATAL_FAILURE(apply_element_line(*page, "14. wing - wingr", "[wing_al0] = 0.16", "0.17"));
+             ASSERT_NO_FATAL_FAILURE(apply_element_line(*page, "14. wing - wingr", "[wing_cd0] = 0.06", nullptr));
+             ASSERT_NO_FATAL_FAILURE(apply_element_line(*page, "14. wing - wingr", "[wing_al0] = 0.12", "0.17"));
              save_elements(*page);
          },
-         [](const std::string& was) { return replaced(was, "0.159 [wing_al0]", "0.17 [wing_al0]"); }},
+         [](const std::string& was) { return replaced(was, "0.12 [wing_al0]", "0.17 [wing_al0]"); }},
         {"elements: a mass added", kTrike, kTrikeElements,
          [] {
              GuiWindow* page = open_page(kScreenCommandVehicleElements, vehicle_elements_window_proc);

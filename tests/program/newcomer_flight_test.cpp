@@ -28,6 +28,7 @@
 #include "app/main_loop.h"
 #include "app/scene.h"
 #include "app/scene_proxy.h"
+#include "components_content.h"
 #include "demo_world_copy.h"
 #include "headless_fixture.h"
 #include "newcomer_hand.h"
@@ -53,14 +54,16 @@ enum class Figure {
     recovers,   // as hands_off, with more roll put in than it allows: the bank never past 30 degrees nor the
                 // nose 15 below the horizon, the last 15 s within 10 degrees of level, the bank at the end
                 // under half its most
-    turn,       // Left held a moment: the heading swings left
+    turn,       // Left held a moment (or tapped the row's `low` times): the heading swings left 20 degrees
+                // within 15 s
     yaw,        // the helicopter from 35 to 100 % throttle with centred controls: yaw rate under 10 deg/s
     level_off,  // the balloon: envelope under 120 C at full burner; burner off, level in 90 s, sinking in 120 s
     lift_off,   // the balloon left alone half a minute, then the burner full: off the ground within `high` s
     under_way,  // a boat at full throttle: `low` m/s within 20 s, never over `high`
     glide,      // hands off for a minute: the glide ratio within the row's range
     landing,    // down to the ground (the jet on a powered approach to the field), a flare: stopped, whole, upright
-    tapped,     // the take-off keys tapped half a second apart, the nose key the row's taps: up and climbing, whole
+    tapped,     // the take-off keys tapped half a second apart, the nose key the row's taps: up and climbing, whole,
+                // the nose never past the row's pitch
     forward,    // the helicopter lifted as in its climb, then Up tapped the row's `low` times: over 15 m/s
                 // ahead, still over 2 m/s ahead in the last 30 s of a minute, the nose within 20 degrees of
                 // level, no lower than 20 m
@@ -101,16 +104,27 @@ constexpr const Start* kRidge = &kRidgeStart;
 // names a figure the kind does not reach yet. Enabling it is changing its kPending to kLive.
 enum Status { kLive, kPending };
 
+// The vehicles flown: the demo kinds, by their numbers, then the vehicle editor's two.
+constexpr int32_t kComponentPlane = 13, kHandMadeTrike = 14, kVehiclesFlown = 15;
+const char* vehicle_name(int32_t vehicle) {
+    if (vehicle == kComponentPlane) return kDemoComponentsVehicle;
+    if (vehicle == kHandMadeTrike) return kDemoElementsVehicle;
+    return kDemoVehicles[vehicle];
+}
+
 struct Row {
-    int32_t type;
+    int32_t vehicle;  // a kind's number or one of the editor's vehicles
     Figure figure;
     const Start* start;
     Status status = kLive;
     float low = 0, high = 0;  // a glide ratio's or a speed's range; a hands-off row's throttle and taps of Left;
-                              // a tapped take-off's taps of the key that lifts the nose (a climb's: and the
-                              // seconds it looks about before Left, 15 if none)
+                              // a tapped take-off's taps of the key that lifts the nose and the most the nose
+                              // may rise after the lift-off, degrees, if any (a climb's: the seconds it looks
+                              // about before Left, 15 if none)
     float let_go = 1.0f;      // a hands-off row's seconds from the taps of Left to Space: a newcomer at the
                               // real keyboard lets go about a second after the tap
+    float level = 0;          // a readme's landing: the throttle its readme says holds it level over the
+                              // field, if not its kind's
 };
 
 // A quicker hand. A tap of the jet's stick at 100-140 m/s rolls it 7-14 degrees a second, so in the
@@ -170,9 +184,9 @@ const Row kRows[] = {
     {kTrike, Figure::climb, kRunway, kLive, 2},
     {kTrike, Figure::turn, kRunway},
     {kTrike, Figure::landing, kRunway},
-    {kTrike, Figure::touchdown, kRunway, kLive, 3, 5},
-    {kTrike, Figure::tapped, kRunway, kLive, 2},
-    {kTrike, Figure::tapped, kRunway, kLive, 4},
+    {kTrike, Figure::touchdown, kRunway, kLive, 2, 5},
+    {kTrike, Figure::tapped, kRunway, kLive, 2, 30},
+    {kTrike, Figure::tapped, kRunway, kLive, 4, 30},
     {kTrike, Figure::tapped, kRunway, kLive, 8},
     {kAutogyro, Figure::at_rest, kRunway},
     {kAutogyro, Figure::launch, kRunway},
@@ -206,6 +220,11 @@ const Row kRows[] = {
     {kSub, Figure::at_rest, kHarbour},
     {kSub, Figure::launch, kHarbour},
     {kSub, Figure::turn, kHarbour},
+    {kComponentPlane, Figure::tapped, kRunway, kLive, 2},
+    {kComponentPlane, Figure::touchdown, kRunway, kLive, 1, 5, 1.0f, 0.45f},
+    {kHandMadeTrike, Figure::turn, kRunway, kLive, 1},
+    {kHandMadeTrike, Figure::touchdown, kRunway, kLive, 2, 5},
+    {kHandMadeTrike, Figure::tapped, kRunway, kLive, 2, 30},
 };
 
 const char* figure_name(Figure f) {
@@ -407,21 +426,27 @@ void raise_collective(Newcomer& n, int taps) {
     }
 }
 
+// The throttle a powered kind with wheels comes down on from over the runway's near end, as its
+// readme says: an ultralight (and the component plane, one of its kind) on three tenths, which
+// brings it down gently at its cruising speed, a trike closed.
+float approach_throttle(int32_t type) { return type == kUltraLight ? 0.3f : 0.0f; }
+
 // A landing as the kind's readme tells it, from the start at `start`. A foot-launched wing runs
 // off the ridge (its engine, if any, at half throttle) and flies north to the flat land by the
 // beach, closes its throttle there, circles down over it to the height its readme names (a
 // para wing higher than the hang glider, so that the swing its canopy takes from the turn
 // dies out before the feet touch: 150 m, the hang glider 60 m) and comes down north, into
 // the wind. A runway kind takes off as its readme says, flies out east, then comes back some
-// 100 m over the field, lines up with runway 09 from the east and closes its throttle over
-// the runway's near end; the glider, raised with Page Up, circles down over the field and
-// glides along runway 09 with its spoilers out. Throughout, the wings are held level with
-// Left and Right; in a runway kind's glide the nose is held a little under the horizon with
-// Up and Down, as its readme says, and left alone from the flare on; the flare is `flare_taps` taps
-// of the key that lifts the nose with the feet or wheels `flare_at` m up; on the ground, the
+// 100 m over the field (the throttle at `level` if its readme gives another than its kind's), lines up with runway 09 from the east, lets go of the stick over the
+// runway's near end and takes the throttle back to its approach setting; the glider, raised
+// with Page Up, circles down over the field and glides along runway 09 with its spoilers out,
+// the nose held a little under the horizon with Up and Down. Throughout, the wings are held
+// level with Left and Right; the flare is `flare_taps` taps of the key that lifts the nose
+// with the feet or wheels `flare_at` m up, then the throttle closed; on the ground, the
 // brakes. Returns the speed into the ground at the touchdown (m/s, negative down); `failed`
 // says what went wrong before it.
-float fly_readme_landing(Newcomer& n, const Vec3& start, int flare_taps, float flare_at, std::string& failed) {
+float fly_readme_landing(Newcomer& n, const Vec3& start, int flare_taps, float flare_at, float level,
+                         std::string& failed) {
     VehicleObject& v = *n.v;
     const uint32_t lift_nose = v.weight_shift ? vk_up : vk_down;
     const float north = v.heading;
@@ -499,15 +524,18 @@ float fly_readme_landing(Newcomer& n, const Vec3& start, int flare_taps, float f
             if (leg < 2 && std::hypot(to[0] - at.x, to[1] - at.z) < 300) ++leg;
             if (n.height() > 30) steer_to(leg < 2 ? heading_to(to) : heading_to(far_away));
             else n.wings_level();
-            // The throttle its readme says holds it level: seven tenths for a plane, half for a trike.
-            if (at.y - start.y > 90) n.throttle(v.type == kUltraLight ? 0.7f : 0.5f);
+            // The throttle its readme says holds it level: seven tenths for an ultralight, a little over
+            // half for a trike, unless the row says another.
+            if (at.y - start.y > 90) n.throttle(level > 0 ? level : v.type == kUltraLight ? 0.7f : 0.55f);
             n.nose(std::clamp(0.01f * (100 - (at.y - start.y)), -0.1f, 0.1f));
             const float behind = (at.x - near_end[0]) * to_east[0] + (at.z - near_end[1]) * to_east[1];
             return !v.broken && !(leg == 2 && behind < 0);
         });
-        // Over the near end: the stick centred, the throttle closed tap by tap.
+        // Over the near end: the stick let go, the throttle taken back tap by tap to what the
+        // readme says.
         n.tap(vk_space);
-        for (int i = 0; i < 20 && v.controls[kInputThrottle] > 0; ++i) n.tap(vk_5);
+        const float approach = approach_throttle(v.type);
+        for (int i = 0; i < 20 && v.controls[kInputThrottle] > approach + 0.01f; ++i) n.tap(vk_5);
     }
     if (v.broken) return failed = "broken on the way", 0;
     bool flared = false, down = false;
@@ -518,12 +546,13 @@ float fly_readme_landing(Newcomer& n, const Vec3& start, int flare_taps, float f
         if (!down) {
             if (!ridge_kind(v.type)) steer_to(heading_to(far_away));
             else n.wings_level();
-            // Until the flare the nose is held a little under the horizon, as the readme says.
-            if (!flared && !ridge_kind(v.type)) n.nose(-0.05f);
+            // The glider's nose is held a little under the horizon until the flare, as its readme says.
+            if (!flared && v.type == kGlider) n.nose(-0.05f);
         }
         if (!flared && wheels < flare_at) {
             flared = true;
             for (int i = 0; i < flare_taps; ++i) n.tap(lift_nose);
+            for (int i = 0; i < 20 && v.controls[kInputThrottle] > 0; ++i) n.tap(vk_5);
         }
         if (down && !ridge_kind(v.type)) n.tap(vk_b);
         return !v.broken && !(down && n.speed() < 1);
@@ -757,7 +786,8 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
             else if (v.has_engine && flies) n.throttle(0.7f);
         };
         const float heading = v.heading, start_time = n.time;
-        n.hold(vk_left, 0.7f);
+        if (row.low > 0) tap_times(n, vk_left, int(row.low));
+        else n.hold(vk_left, 0.7f);
         // Once it banks 30 degrees the newcomer centres the controls.
         float turned = 0;
         bool centred = false;
@@ -767,8 +797,8 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
             turned = heading_change(heading, v.heading) * kDegreesPerRadian;
             return !v.broken && turned > -20;
         });
-        return report(!v.broken && turned <= -20, "heading %+.0f deg %.0f s after Left held 0.7 s, broken %d",
-                      turned, n.time - start_time, int(v.broken));
+        return report(!v.broken && turned <= -20, "heading %+.0f deg %.0f s after Left %s, broken %d", turned,
+                      n.time - start_time, row.low > 0 ? "tapped" : "held 0.7 s", int(v.broken));
     }
     case Figure::yaw: {
         n.tap(vk_i);
@@ -1073,7 +1103,9 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
             }
             return !v.broken && (lift_off < 0 || n.time - taps_at < lift_off + 30);
         });
-        return report(!v.broken && lift_off >= 0 && n.height() >= 30 && worst <= 5,
+        // Let go in the full-power climb, it settles into it: no zoom to a steep nose-up.
+        const bool settles = row.high <= 0 || top_pitch < row.high;
+        return report(!v.broken && lift_off >= 0 && n.height() >= 30 && worst <= 5 && settles,
                       "%d tap(s): off %.0f s after the first, %.0f m up 30 s later, climbing %.1f m/s at %.1f m/s; "
                       "pitch up to %.0f deg, air %.1f m/s at the slowest, %.1f m off the line on the roll, broken %d",
                       int(row.low), lift_off, n.height(), v.vertical_speed, v.airspeed, top_pitch, slowest, worst,
@@ -1082,7 +1114,7 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
     case Figure::touchdown: {
         const Vec3 start = n.position();
         std::string failed;
-        const float sink = fly_readme_landing(n, start, int(row.low), row.high, failed);
+        const float sink = fly_readme_landing(n, start, int(row.low), row.high, row.level, failed);
         return report(failed.empty() && !v.broken && v.on_ground && !v.on_water && n.upright() && n.speed() < 1,
                       "%s touched down at %.1f m/s into the ground; on the ground %d, on the water %d, %.1f m/s, "
                       "bank %.1f deg, pitch %.1f deg after %.0f s, broken %d",
@@ -1165,14 +1197,14 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
 class Newcomers : public ::testing::TestWithParam<std::tuple<int32_t, int>> {};
 
 TEST_P(Newcomers, FlyTheKindAsItsKeysSay) {
-    const int32_t type = std::get<0>(GetParam());
+    const int32_t vehicle = std::get<0>(GetParam());
     const float step = 0.001f * float(std::get<1>(GetParam()));
     TempFolder world("quorlan_newcomer_");
     ASSERT_TRUE(start_demo_world_headless());
     Scene& s = scene();
-    const char* name = kDemoVehicles[type];
+    const char* name = vehicle_name(vehicle);
     for (const Row& row : kRows) {
-        if (row.type != type) continue;
+        if (row.vehicle != vehicle) continue;
         SCOPED_TRACE(std::string(name) + ", " + figure_name(row.figure) + " from " + row.start->name);
         ASSERT_TRUE(start_free_flight_in_window(name, row.start->name, row.start->scenery));
         auto* v = static_cast<VehicleObject*>(s.current_vehicle);
@@ -1193,13 +1225,13 @@ TEST_P(Newcomers, FlyTheKindAsItsKeysSay) {
 }
 
 std::string row_name(const ::testing::TestParamInfo<std::tuple<int32_t, int>>& info) {
-    std::string name = kDemoVehicles[std::get<0>(info.param)];
+    std::string name = vehicle_name(std::get<0>(info.param));
     std::replace(name.begin(), name.end(), ' ', '_');
     return name + "_" + std::to_string(std::get<1>(info.param)) + "ms";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Newcomers,
-                         ::testing::Combine(::testing::Range(int32_t{0}, int32_t{13}), ::testing::Values(16, 50, 100)),
+                         ::testing::Combine(::testing::Range(int32_t{0}, kVehiclesFlown), ::testing::Values(16, 50, 100)),
                          row_name);
 
 }  // namespace

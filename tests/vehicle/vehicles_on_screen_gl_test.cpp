@@ -204,8 +204,9 @@ TEST_F(GlVehiclesOnScreen, EveryKindInSunlightFromChaseAndCockpit) {
             screen_point(spinner->scene_frame_pos(), cx, cy);
             draw(*v, true, false, false);
             const std::vector<uint8_t> before = rgba;
-            // A few frames' visuals only: the vehicle and the camera stay put. A fast
-            // form turns slowly on screen (a stroboscopic few degrees a frame).
+            // A few frames' visuals only: the vehicle and the camera stay put, so any change is
+            // the turning. A fast form turns slowly on screen (a stroboscopic few degrees a
+            // frame), and its disc is a faint tint.
             for (int frame = 0; frame < 4; ++frame) {
                 world.next_frame();
                 vehicle_update_visuals(*v, world);
@@ -216,7 +217,7 @@ TEST_F(GlVehiclesOnScreen, EveryKindInSunlightFromChaseAndCockpit) {
             for (int y = std::max(0, cy - 30); y < std::min(int(kHeight), cy + 30); ++y)
                 for (int x = std::max(0, cx - 30); x < std::min(int(kWidth), cx + 30); ++x) {
                     const size_t i = (size_t(y) * kWidth + size_t(x)) * 4;
-                    if (std::abs(int(rgba[i]) - int(before[i])) + std::abs(int(rgba[i + 1]) - int(before[i + 1])) > 30) ++changed;
+                    if (std::abs(int(rgba[i]) - int(before[i])) + std::abs(int(rgba[i + 1]) - int(before[i + 1])) > 8) ++changed;
                 }
             EXPECT_GT(changed, 4) << name << ": the propeller or rotor did not move";
         }

@@ -31,10 +31,12 @@ struct Component {
 // the wing's chord, ahead of where the wing's and tail's lift balance, so that
 // the nose comes back to its trim by itself; the tail's incidence sits 0.9
 // degrees below the wing's, so that hands off it climbs at full throttle near
-// 28 m/s. The wing panels tip up 17 degrees and the fin is half a square metre,
+// 28 m/s. The wing panels tip up 20 degrees and the fin is half a square metre,
 // so that a bank left alone slips back level instead of tightening into a
-// spiral in the slow full-power climb; the left panel sets 0.07 degrees higher
-// than the right to hold the propeller's torque there.
+// spiral in the slow full-power climb; the left panel sets 0.06 degrees higher
+// than the right to hold the propeller's torque there. Rigged against more torque
+// than the propeller gives, it turned right by itself, 9 degrees a minute in the
+// climb and 40 in the glide with the engine at idle.
 const Component kComponents[] = {
     {"light_body",
      "body [element]\n180 [mass]\n220 [i_xx]\n220 [i_yy]\n90 [i_zz]\n"
@@ -49,8 +51,8 @@ const Component kComponents[] = {
      "point [element]\n-0.8 [x]\n-0.8 [y]\n-2 [z]\npoint [element]\n0.8 [x]\n-0.8 [y]\n-2 [z]\n",
      0xFF8A9A6Au},
     {"main_wing",
-     "wing [element]\n-2.5 [x]\n0.5 [y]\n0 [z]\n-0.3 [gama]\n6 [wing_sur]\n0.0506 [wing_al0]\nwingl [control]\n"
-     "wing [element]\n2.5 [x]\n0.5 [y]\n0 [z]\n0.3 [gama]\n6 [wing_sur]\n0.0494 [wing_al0]\nwingr [control]\n"
+     "wing [element]\n-2.5 [x]\n0.5 [y]\n0 [z]\n-0.35 [gama]\n6 [wing_sur]\n0.0505 [wing_al0]\nwingl [control]\n"
+     "wing [element]\n2.5 [x]\n0.5 [y]\n0 [z]\n0.35 [gama]\n6 [wing_sur]\n0.0495 [wing_al0]\nwingr [control]\n"
      "mass [element]\n-2.5 [x]\n0.5 [y]\n0 [z]\n15 [mass]\nmass [element]\n2.5 [x]\n0.5 [y]\n0 [z]\n15 [mass]\n",
      0xFFE0C040u},
     {"tail",
@@ -137,7 +139,11 @@ bool write_components_content(const char* world) {
 
 namespace {
 
-const char* const kComponentsVehicleCfg = "// Kit: a light plane put together from the demo components.\nultra_light [type]\n";
+// The pilot's eye sits on the body's top just ahead of the wing's leading edge: at the body's
+// middle, inside its box, the view ahead went through the floor to the nose wheel below.
+const char* const kComponentsVehicleCfg =
+    "// Kit: a light plane put together from the demo components.\nultra_light [type]\n"
+    "0.9 [camera_y]\n1.3 [camera_z]\n";
 // The main wing sits 0.5 m ahead of the body's middle, its lift just ahead of the
 // centre of mass that the engine in the nose and the boom behind set.
 const char* const kComponentsVehicleList =
@@ -147,12 +153,14 @@ const char* const kComponentsVehicleList =
 
 // The demo trike's tree written out by hand: the wing, its tip points and tail surfaces
 // hang in the weight-shift frame group, the engine sits behind the seat and shows its
-// exhaust flame. The wing's halves tip up 20 degrees over a fin of half a square metre,
+// exhaust flame. The wing's halves tip up 11 degrees over a fin of half a square metre,
 // so that a bank left alone slips back level, as the carriage hanging under a real
 // trike's wing rights it, instead of tightening into a spiral in the full-power climb;
-// tipped on their sweep they meet the air at a smaller angle, and their incidence of
-// 0.158 rad gives back the lift that trims the trike near 27 m/s. The left half (-x)
+// at 20 degrees they righted it so hard that a tap of Left or Right hardly banked it.
+// Tipped on their sweep they meet the air at a smaller angle, and their incidence of
+// 0.119 rad gives back the lift that trims the trike near 27 m/s. The left half (-x)
 // sets 0.002 rad higher than the right to hold the propeller's torque in the climb.
+// The wing's drag is a flexible wing's, a glide of about 8 to 1, as the demo trike's.
 const char* const kTrikeElements = R"(// Pelican, hand made: the trike's element tree.
 body [element]
 330 [mass]
@@ -331,13 +339,13 @@ wing [element]
 0 [y]
 0 [z]
 -0.25 [beta]
--0.35 [gama]
+-0.2 [gama]
 1 [positive_cl]
 8 [wing_sur]
 4.5 [wing_cla]
-0.03 [wing_cd0]
+0.06 [wing_cd0]
 0.06 [wing_cdi]
-0.159 [wing_al0]
+0.12 [wing_al0]
 0.3 [wing_alm]
 wingr [control]
 
@@ -346,13 +354,13 @@ wing [element]
 0 [y]
 0 [z]
 0.25 [beta]
-0.35 [gama]
+0.2 [gama]
 1 [positive_cl]
 8 [wing_sur]
 4.5 [wing_cla]
-0.03 [wing_cd0]
+0.06 [wing_cd0]
 0.06 [wing_cdi]
-0.157 [wing_al0]
+0.118 [wing_al0]
 0.3 [wing_alm]
 wingl [control]
 

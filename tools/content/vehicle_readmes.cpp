@@ -27,15 +27,15 @@ struct Readme {
 #define FIELD(throttle)                                                                                  \
     "To land, come back to the field some 100~m over it (about 1,000~ft on the data line, which "         \
     "Shift+M shows; " throttle " holds it level) and line up with a runway: runway 36 or the long grass "  \
-    "runway 09. Over the runway's near end close the throttle (5 until it stops at 0) and glide, the "     \
-    "nose held a little under the horizon with taps of Up and Down, "
+    "runway 09; turn with a tap or two of Left or Right and Space to straighten. "
 // How a foot-launched wing comes down over the flat fields by the beach (some 15 m over the
 // sea): circles to a height over them, then straight on north into the wind.
 #define CIRCLE_DOWN(metres, feet)                                                                       \
     "Lose height over them in wide circles (Left tapped once, Space to straighten; when the breeze has " \
     "carried you south of them, straighten, fly back north and circle again) down to some " metres      \
     "~m over them (about " feet "~ft on the data line, which Shift+M shows), then "
-#define HALF "half throttle (5 ten times from full)"
+#define OVER_HALF "a little over half the throttle (5 nine times from full)"
+#define UNDER_HALF "a little under half the throttle (5 eleven times from full)"
 #define SEVEN_TENTHS "seven tenths of the throttle (5 six times from full)"
 #define ALWAYS "\nK shows every key, F1 the cockpit view, F2 the chase view; Page Up lifts the vehicle 30~m.\n"
 
@@ -62,8 +62,9 @@ const Readme kReadmes[] = {
      "Keys: I ignition; 6 (or Shift+Up) opens the throttle, 5 closes it; Down raises the nose once the "
      "speed is up, Left and Right bank, Shift+Left and Shift+Right the rudder; Space centres the stick; "
      "B the brakes.\n\n" FIELD(SEVEN_TENTHS)
-     "at about 55~kt. When the wheels are some 5~m up, tap Down twice to round out onto them; on the ground "
-     "B brakes.\n" ALWAYS},
+     "Over the runway's near end let go of the stick (Space) and take the throttle back to three tenths "
+     "(5 eight times): it comes down gently at about 60~kt. When the wheels are some 5~m up, tap Down twice "
+     "to round out and close the throttle (5 until it stops at 0); on the ground B brakes.\n" ALWAYS},
     {"glider",
      "Albatross, a single-seat sailplane of fifteen metres span, without an engine.\n\n"
      FREE_FLIGHT("Axis", "Brannock~runway~36")
@@ -90,9 +91,10 @@ const Readme kReadmes[] = {
      "Keys: I ignition; 6 opens the throttle, 5 closes it; the bar is flown by weight shift: Up and Down "
      "pitch the other way round, Left and Right bank; Shift+Left and Shift+Right steer the nose wheel.\n"
      "Take-off: full throttle (6 twenty times), and after some ten seconds of the run tap Up twice to push "
-     "the bar out: it lifts off; Space centres the bar once it climbs.\n\n" FIELD(HALF)
-     "at about 50~kt. When the wheels are some 5~m up, tap Up three times to push the bar out and round out "
-     "onto them; on the ground B brakes.\n" ALWAYS},
+     "the bar out: it lifts off; Space centres the bar once it climbs.\n\n" FIELD(OVER_HALF)
+     "Over the runway's near end centre the bar (Space) and close the throttle (5 until it stops at 0): it "
+     "glides down at about 50~kt. When the wheels are some 5~m up, tap Up twice to push the bar out and round "
+     "out onto them; on the ground B brakes.\n" ALWAYS},
     {"powered paraglider",
      "Condor, a powered para glider with the engine on the pilot's back.\n\n"
      FREE_FLIGHT("Allied", "Tessaly~Ridge~launch")
@@ -163,23 +165,27 @@ const Readme kReadmes[] = {
      "Kit, a light plane put together from the demo components in the vehicle editor "
      "(F11, Design, Vehicle shows how).\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: I ignition; 6 opens the throttle, 5 closes it; Down raises the nose once the speed is up, "
-     "Left and Right bank.\n\n" FIELD(SEVEN_TENTHS)
-     "at about 55~kt. When the wheels are some 5~m up, tap Down twice to round out onto them; on the ground "
-     "B brakes.\n" ALWAYS},
+     "Left and Right bank.\n\n" FIELD(UNDER_HALF)
+     "Over the runway's near end let go of the stick (Space) and take the throttle back to three tenths "
+     "(5 three times): it comes down gently at about 60~kt. When the wheels are some 5~m up, tap Down once "
+     "to round out and close the throttle (5 until it stops at 0); on the ground B brakes.\n" ALWAYS},
     {"hand made trike",
      "Pelican, hand made: the demo trike flown by its own element file.\n\n"
      FREE_FLIGHT("Axis", "Brannock~runway~36")
      "Keys: I ignition; 6 opens the throttle, 5 closes it; Up and Down pitch the other way round, Left and "
      "Right bank.\n"
      "Take-off: full throttle (6 twenty times), and after some ten seconds of the run tap Up twice: it lifts "
-     "off; Space centres the bar once it climbs.\n\n" FIELD(HALF)
-     "at about 55~kt. When the wheels are some 5~m up, tap Up three times to round out onto them; on the "
-     "ground B brakes.\n" ALWAYS},
+     "off; Space centres the bar once it climbs.\n\n" FIELD(OVER_HALF)
+     "Over the runway's near end centre the bar (Space) and close the throttle (5 until it stops at 0): it "
+     "glides down at about 50~kt. When the wheels are some 5~m up, tap Up twice to push the bar out and round "
+     "out onto them; on the ground B brakes.\n" ALWAYS},
 };
 
 #undef FREE_FLIGHT
 #undef FIELD
-#undef HALF
+#undef CIRCLE_DOWN
+#undef OVER_HALF
+#undef UNDER_HALF
 #undef SEVEN_TENTHS
 #undef ALWAYS
 

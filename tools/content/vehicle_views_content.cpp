@@ -19,7 +19,7 @@ struct Views {
 // In the order of kDemoVehicles. The pilot's seat is the vehicle's camera point, where nothing
 // of the vehicle fills the view ahead: the car's driver sits under the roof behind the wheel,
 // the ultralight's pilot just under the wing, above the propeller's hub, the launch's
-// helmsman at the starboard rail of the after deck looking over the cabin roof past the flak
+// helmsman at the starboard rail of the after deck looking over the cabin roof past the deck
 // gun's shield on the foredeck (from nearer the middle the shield hid the way ahead), the
 // submarine's pilot on top of the sail, from where the chase camera, the vehicle's length
 // behind, stands clear of the propeller (the bow's viewport is the second seat). The tail eye

@@ -27,9 +27,12 @@ constexpr ShapeColour kRed{0.8f, 0.12f, 0.1f}, kBlue{0.15f, 0.3f, 0.75f}, kYello
 constexpr ShapeColour kOrange{1.0f, 0.5f, 0.1f}, kGreen{0.2f, 0.55f, 0.25f}, kGlass{0.35f, 0.5f, 0.6f};
 constexpr ShapeColour kTan{0.7f, 0.55f, 0.35f}, kTeal{0.1f, 0.55f, 0.6f};
 constexpr ShapeColour kFlame{1.0f, 0.6f, 0.2f};
-// The blur of blades turning too fast to see: a nearly clear disc, darker in narrow sectors
-// where the blades were last seen, so the pilot of a tractor propeller looks through it.
-constexpr ShapeColour kDisc{0.22f, 0.22f, 0.24f, 0.04f}, kDiscBlade{0.18f, 0.18f, 0.2f, 0.5f};
+// The blur of blades turning too fast to see: a nearly clear disc, faintly darker in narrow
+// sectors where the blades were last seen, so the pilot of a tractor propeller looks through it
+// and a rotor over the pilot's head only tints the sky (at half opacity the sectors stood as dark
+// wedges in the middle of the view and swept as slabs over its top), while from outside the
+// turning of the sectors still shows.
+constexpr ShapeColour kDisc{0.22f, 0.22f, 0.24f, 0.04f}, kDiscBlade{0.18f, 0.18f, 0.2f, 0.2f};
 
 Matrix along_z(float x, float y, float z) { return matrix_translation(x, y, z); }
 Matrix along_x(float x, float y, float z) { return matrix_rotation_y(1.5707964f) * matrix_translation(x, y, z); }
@@ -51,10 +54,11 @@ void tricycle(ShapeFrame& root, float x, float y, float z_main, float z_nose, fl
     wheel(nose.mesh, r_nose, 0.5f * r_nose);
 }
 
-// A two-bladed propeller about z at the frame's origin.
+// A two-bladed propeller about z at the frame's origin, its blades level at rest: an engine
+// stops with its propeller across, not standing up before the pilot's eye.
 void propeller(ShapeMesh& m, float radius, ShapeColour colour = kDark) {
-    m.box({0, 0.5f * radius, 0}, {0.12f, radius, 0.03f}, colour);
-    m.box({0, -0.5f * radius, 0}, {0.12f, radius, 0.03f}, colour);
+    m.box({0.5f * radius, 0, 0}, {radius, 0.12f, 0.03f}, colour);
+    m.box({-0.5f * radius, 0, 0}, {radius, 0.12f, 0.03f}, colour);
     m.lathe(along_z(0, 0, -0.1f), {0.0f, 0.08f, 0.15f, 0.06f, 0.25f, 0.0f}, 10, kGrey);
 }
 
@@ -86,10 +90,12 @@ void propeller_forms(ShapeFrame& root, const char* side, const Vec3& at, float r
     fast.mesh.lathe(along_z(0, 0, -0.1f), {0.0f, 0.08f, 0.15f, 0.06f, 0.25f, 0.0f}, 10, kGrey);
 }
 
-// Rotor blades about y at the frame's origin, n blades of radius r and chord c.
+// Rotor blades about y at the frame's origin, n blades of radius r and chord c. At rest no blade
+// points ahead over the pilot's head: two lie across, of three one points aft.
 void rotor(ShapeMesh& m, int blades, float r, float c, ShapeColour colour = kDark) {
+    const float rest = blades % 2 == 0 ? 1.5707963f : 3.1415927f;
     for (int b = 0; b < blades; ++b) {
-        const float a = 6.2831853f * static_cast<float>(b) / static_cast<float>(blades);
+        const float a = rest + 6.2831853f * static_cast<float>(b) / static_cast<float>(blades);
         const Vec3 d{std::sin(a), 0, std::cos(a)}, s{std::cos(a), 0, -std::sin(a)};
         const Vec3 k[8] = {0.1f * d - 0.5f * c * s + Vec3{0, -0.02f, 0}, r * d - 0.5f * c * s + Vec3{0, -0.02f, 0},
                            r * d + 0.5f * c * s + Vec3{0, -0.02f, 0}, 0.1f * d + 0.5f * c * s + Vec3{0, -0.02f, 0},
@@ -288,7 +294,10 @@ void monoplane(ShapeFrame& root, float span, float length, ShapeColour main, Sha
 
 // The wing's incidence trims it to about 30 m/s with the fuselage level, where 70 %
 // throttle holds it near level; the dihedral keeps it out of a spiral, and its
-// ailerons are rigged against the propeller's torque.
+// ailerons are rigged against the propeller's torque. Its drag is a clean ultralight's,
+// so that on three tenths of the throttle it comes down gently at its cruising speed;
+// with half as much again it glided at 1 in 5.6 with the throttle closed and its nose
+// dropped into a dive as it slowed. Its engine is sized to that drag.
 Vehicle ultralight() {
     Vehicle v{"ultralight", R"(// Dragonfly: a two-seat ultralight with a tractor propeller.
 ultra_light [type]
@@ -298,11 +307,11 @@ ultra_light [type]
 0.11 [wing_al0]
 0.28 [wing_alm]
 5 [wing_cla]
-0.055 [wing_cd0]
+0.035 [wing_cd0]
 0.04 [wing_cdi]
 0.4 [wing_dihedral]
 prop [engine_type]
-60 [motor_hp]
+42 [motor_hp]
 1.6 [prop_diam]
 6500 [rpm_max]
 1500 [rpm_min]
@@ -437,9 +446,10 @@ rockets [weapon] 2.4 [x] -0.4 [y] -0.4 [z]
 cannon [weapon] 0.45 [x] -0.2 [y] 2.2 [z]
 )";
 
-// The launch's flak gun on the foredeck, turning as a turret.
+// The launch's deck gun on the foredeck, turning as a turret: low enough that its shield and
+// crew stay under the helmsman's eye, the way ahead clear over them.
 const char* const kBoatStores = R"(1 [stations]
-flak [weapon] 0 [x] 0.6 [y] 1.8 [z]
+deckgun [weapon] 0 [x] 0.6 [y] 1.8 [z]
 )";
 
 // The wings' dihedral stands for the sweep's and the low wing's roll away from a slip as well:
@@ -538,6 +548,10 @@ std::string jet_gear() {
 // ground: a touch at 48 kt and 2 m/s down onto a field sloping a twentieth comes to 3 m/s
 // into it, which broke it at the old limit of 3, as did an idle glide onto the runway
 // flared a tap too few.
+// Its wing's drag is a flexible wing's, a glide near 8 to 1: with half of it the speed
+// swung between 17 and 31 m/s for a minute after each change of throttle, so the trike
+// zoomed 28 degrees nose up after the lift-off and dived 12 degrees nose down when the
+// throttle closed for the landing.
 Vehicle trike() {
     Vehicle v{"trike", R"(// Pelican: a motor trike under a flexible wing.
 trike [type]
@@ -549,7 +563,7 @@ trike [pilot_name]
 0.07 [wing_al0]
 0.3 [wing_alm]
 4.5 [wing_cla]
-0.03 [wing_cd0]
+0.06 [wing_cd0]
 0.06 [wing_cdi]
 prop [engine_type]
 40 [motor_hp]
@@ -674,9 +688,10 @@ prop [engine_type]
     ru.mesh.wing(0, 0.9f, 0.0f, -0.35f, 0.0f, -0.3f, 0, 0.04f, kRed, true);
     tricycle(root, 0.9f, -0.8f, -0.2f, 1.4f, 0.28f, 0.22f);
     propeller_forms(root, "l", {0, 0.2f, -1.3f}, 0.85f);
-    ShapeFrame& r = root.child("srotor", {0, 1.6f, 0});
+    // The rotor on the top of the mast, where the mast's lean puts the hub behind the seat.
+    ShapeFrame& r = root.child("srotor", {0, 1.6f, -0.44f});
     rotor(r.mesh, 2, 4.2f, 0.2f);
-    rotor_disc(root.child("frotor", {0, 1.6f, 0}).mesh, 4.2f);
+    rotor_disc(root.child("frotor", {0, 1.6f, -0.44f}).mesh, 4.2f);
     derived_models(v, {-1, -1.1f, -4.3f}, {1, 1.7f, 1.6f}, kYellow);
     return v;
 }
@@ -862,6 +877,8 @@ void sail_cloth(ShapeMesh& m, const Vec3& tack, const Vec3& head, const Vec3& cl
 // forestay ("sails") show while the sail is set, the cloth bellied to either
 // side ("l", "r") on the tack the wind gives, and the furled sail alone when it
 // is taken in. The keel's weight sits low (body_cgy) so the sails' heel stays small.
+// The helmsman's eye is at the rail by the tiller, on the windward side, which the game
+// keeps as the boat tacks: from the centre line the main sail filled a third of the view.
 Vehicle sailing_boat() {
     Vehicle v{"sailing boat", R"(// Gull: a seven-metre sloop; the sails drive it, the outboard is for the harbour.
 boat [type]
@@ -882,6 +899,7 @@ boat [engine_type]
 0.3 [prop_diam]
 3000 [rpm_max]
 800 [rpm_min]
+1.0 [camera_x]
 2.0 [camera_y]
 -3.2 [camera_z]
 0.1 [deck_alt]
@@ -1135,7 +1153,7 @@ uint32_t thrust(uint32_t x, uint32_t y) {
     return 0xFF000000u | c << 16 | c << 8 | c;
 }
 
-// The launch's helmsman on the after deck, on the starboard side where he sees past the flak
+// The launch's helmsman on the after deck, on the starboard side where he sees past the deck
 // gun on the foredeck: an idle sway, and the helm turned with the roll input. The player's eye
 // is his: he hides while the camera is that close, as a pilot does in a cockpit.
 const char* const kHelmsman = R"(sailor

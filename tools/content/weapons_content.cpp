@@ -106,10 +106,13 @@ void sounds(Writer& w, const std::string& content_folder, const WeaponSounds& s,
 // rest: the barrel's turn counts elevation upward and the engagement test counts
 // it downward, so a one-sided range would either never take a target above or
 // never raise the barrel to it.
-void flak(Writer& w, const std::string& folder) {
+// At a scale below 1 the same mount, every model and offset smaller (the launch's deck gun).
+void flak(Writer& w, const std::string& folder, float scale = 1.0f) {
+    char size[160];
+    std::snprintf(size, sizeof size, "%g [scale]\n%g [turret_y]\n%g [barrel_y]\n%g [launch_z]\n", double(scale),
+                  double(0.4f * scale), double(1.3f * scale), double(3.6f * scale));
     w.text(folder, "weapon.cfg",
-           "0 [fixed_rotation]\n0 [fixed_elevation]\n"
-           "0.4 [turret_y]\n1.3 [barrel_y]\n3.6 [launch_z]\n"
+           std::string("0 [fixed_rotation]\n0 [fixed_elevation]\n") + size +
            "-3.1 [beta_base_min]\n3.1 [beta_base_max]\n-1.45 [gama_base_min]\n1.45 [gama_base_max]\n"
            "1 [axis_allied]\n2500 [max_engage]\n3 [reload_time]\n"
            "10 [salvo_rate]\n1.5 [burn_time]\n800 [launch_vel]\n4 [time_max]\n0.8 [salvo_size]\n"
@@ -256,10 +259,14 @@ void cannon(Writer& w, const std::string& folder) {
 bool write_weapons_content(const char* world) {
     Writer w{world};
     const std::string shared = w.world + "/weapons", own = w.world + "/scenery/demo/weapons";
-    if (!w.folder(shared + "/flak") || !w.folder(own + "/sam")) return false;
+    if (!w.folder(shared + "/flak") || !w.folder(shared + "/deckgun") || !w.folder(own + "/sam")) return false;
     ContentNoise noise;
     flak(w, shared + "/flak");
     sounds(w, "weapons\\flak", kGunSounds, noise);
+    // The launch's gun: the flak mount at six tenths of its size stands below the helmsman's
+    // eye on the foredeck; at full size its shield and crew filled his view ahead.
+    flak(w, shared + "/deckgun", 0.6f);
+    sounds(w, "weapons\\deckgun", kGunSounds, noise);
     sam(w, own + "/sam");
     sounds(w, "scenery\\demo\\weapons\\sam", kMissileSounds, noise);
     stores(w, shared);
