@@ -437,14 +437,14 @@ float approach_throttle(int32_t type) { return type == kUltraLight ? 0.3f : 0.0f
 // para wing higher than the hang glider, so that the swing its canopy takes from the turn
 // dies out before the feet touch: 150 m, the hang glider 60 m) and comes down north, into
 // the wind. A runway kind takes off as its readme says, flies out east, then comes back some
-// 100 m over the field (the throttle at `level` if its readme gives another than its kind's), lines up with runway 09 from the east, lets go of the stick over the
-// runway's near end and takes the throttle back to its approach setting; the glider, raised
-// with Page Up, circles down over the field and glides along runway 09 with its spoilers out,
-// the nose held a little under the horizon with Up and Down. Throughout, the wings are held
-// level with Left and Right; the flare is `flare_taps` taps of the key that lifts the nose
-// with the feet or wheels `flare_at` m up, then the throttle closed; on the ground, the
-// brakes. Returns the speed into the ground at the touchdown (m/s, negative down); `failed`
-// says what went wrong before it.
+// 100 m over the field (on the throttle `level`, if its readme gives another than its kind's),
+// lines up with runway 09 from the east, lets go of the stick over the runway's near end and
+// takes the throttle back to its approach setting; the glider, raised with Page Up, circles
+// down over the field and glides along runway 09 with its spoilers out, the nose held a little
+// under the horizon with Up and Down. Throughout, the wings are held level with Left and
+// Right; the flare is `flare_taps` taps of the key that lifts the nose with the feet or wheels
+// `flare_at` m up, then the throttle closed; on the ground, the brakes. Returns the speed into
+// the ground at the touchdown (m/s, negative down); `failed` says what went wrong before it.
 float fly_readme_landing(Newcomer& n, const Vec3& start, int flare_taps, float flare_at, float level,
                          std::string& failed) {
     VehicleObject& v = *n.v;

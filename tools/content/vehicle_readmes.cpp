@@ -165,7 +165,9 @@ const Readme kReadmes[] = {
      "Kit, a light plane put together from the demo components in the vehicle editor "
      "(F11, Design, Vehicle shows how).\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: I ignition; 6 opens the throttle, 5 closes it; Down raises the nose once the speed is up, "
-     "Left and Right bank.\n\n" FIELD(UNDER_HALF)
+     "Left and Right bank; Space centres the stick.\n"
+     "Take-off: full throttle (6 twenty times), and at some 50~kt tap Down twice: it lifts off; Space "
+     "centres the stick once it climbs, or the nose keeps rising.\n\n" FIELD(UNDER_HALF)
      "Over the runway's near end let go of the stick (Space) and take the throttle back to three tenths "
      "(5 three times): it comes down gently at about 60~kt. When the wheels are some 5~m up, tap Down once "
      "to round out and close the throttle (5 until it stops at 0); on the ground B brakes.\n" ALWAYS},
