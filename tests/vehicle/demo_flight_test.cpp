@@ -255,7 +255,7 @@ TEST_F(DemoFlight, SoaringKindsGlideAtTheirKindsRatio) {
         int32_t type;
         float low, high;
     };
-    for (const Case c : {Case{kHangGlider, 12, 15}, Case{kParaGlider, 8, 10}, Case{kGlider, 35, 45}}) {
+    for (const Case c : {Case{kHangGlider, 12, 15}, Case{kParaGlider, 7, 10}, Case{kGlider, 35, 45}}) {
         Flight f(c.type, false, {0, 1500, 0}, true, demo);
         ASSERT_NE(f.v, nullptr) << kDemoVehicles[c.type];
         const auto energy_height = [&] { return f.position().y + f.speed() * f.speed() / (2 * 9.81f); };

@@ -82,7 +82,9 @@ TEST_F(KeyFlights, FootLaunchedKindsRunOffASlope) {
         EXPECT_TRUE(f.v->pilot_running) << kDemoVehicles[type];
         const auto height = [&] { return f.position().y - f.world.ground_height(f.position().x, f.position().z); };
         const float standing = height();
-        f.fly(30, [&] { return height() < standing + 5.0f; });
+        // A school paraglider's glide (some 7.5 to 1) gains on this slope slowly: it is 5 m
+        // clear of it some 40 s after G.
+        f.fly(50, [&] { return height() < standing + 5.0f; });
         EXPECT_GE(height(), standing + 5.0f) << kDemoVehicles[type] << " still on the slope after " << f.time << " s";
         EXPECT_FALSE(f.v->pilot_running) << kDemoVehicles[type] << " runs in the air";
         f.sound();

@@ -28,11 +28,12 @@ struct Readme {
     "To land, come back to the field some 100~m over it (about 1,000~ft on the data line, which "         \
     "Shift+M shows; " throttle " holds it level) and line up with a runway: runway 36 or the long grass "  \
     "runway 09; turn with a tap or two of Left or Right and Space to straighten. "
-// How a foot-launched wing comes down over the flat land by the beach: circles to a height
-// over it, then straight on north into the wind.
-#define CIRCLE_DOWN(metres, feet)                                                                      \
-    "Lose height over it in wide circles (Left tapped once, Space to straighten) down to some " metres \
-    "~m over it (about " feet "~ft on the data line, which Shift+M shows), then "
+// How a foot-launched wing comes down over the flat fields by the beach (some 15 m over the
+// sea): circles to a height over them, then straight on north into the wind.
+#define CIRCLE_DOWN(metres, feet)                                                                       \
+    "Lose height over them in wide circles (Left tapped once, Space to straighten; when the breeze has " \
+    "carried you south of them, straighten, fly back north and circle again) down to some " metres      \
+    "~m over them (about " feet "~ft on the data line, which Shift+M shows), then "
 #define OVER_HALF "a little over half the throttle (5 nine times from full)"
 #define HALF "half the throttle (5 ten times from full)"
 #define SEVEN_TENTHS "seven tenths of the throttle (5 six times from full)"
@@ -43,15 +44,17 @@ const Readme kReadmes[] = {
      "Kestrel, a flexible-wing hang glider flown by weight shift.\n\n" FREE_FLIGHT("Allied", "Tessaly~Ridge~launch")
      "Keys: G makes the pilot run down the slope into the wind; Up and Down move the control bar "
      "(the nose goes the other way), Left and Right shift the weight; Space centres the bar.\n\n"
-     "To land, fly out north, the way you ran, towards the sea: the land by the beach, some 8~km on, is flat. "
+     "To land, fly out north, the way you ran, towards the sea: the fields by the beach, some 7~km on, are "
+     "flat. "
      CIRCLE_DOWN("60", "250") "fly north into the wind over flat ground at about 23~kt, the bar centred. When "
      "the feet are a metre or two up, tap Up four times to push the bar out and flare onto them.\n" ALWAYS},
     {"paraglider",
      "Skylark, a para glider: the pilot hangs below a ram-air canopy.\n\n" FREE_FLIGHT("Axis", "Tessaly~Ridge~launch")
      "Keys: G makes the pilot run and fill the canopy; Left and Right pull the brake lines to turn, Up and "
      "Down both; Space lets them go.\n\n"
-     "To land, fly out north, the way you ran, towards the sea: the land by the beach, some 8~km on, is flat. "
-     CIRCLE_DOWN("150", "500") "glide north into the wind over flat ground, hands off, at about 22~kt: the "
+     "To land, fly out north, the way you ran, towards the sea: the fields by the beach, some 7~km on, are "
+     "flat. "
+     CIRCLE_DOWN("150", "550") "glide north into the wind over flat ground, hands off, at about 22~kt: the "
      "canopy swings you ahead and back after the turn and settles as you glide down. When the feet are a "
      "metre or two up, tap Down four times to pull both brakes and flare onto them.\n" ALWAYS},
     {"ultralight",
@@ -97,8 +100,8 @@ const Readme kReadmes[] = {
      FREE_FLIGHT("Allied", "Tessaly~Ridge~launch")
      "Keys: I ignition, G to run and fill the canopy, 6 opens the throttle to climb, 5 closes it; Left and "
      "Right pull the brake lines to turn, Up and Down both; Space lets them go.\n\n"
-     "To land, fly north towards the sea, to the flat land by the beach, and close the throttle (5 until it "
-     "stops at 0). " CIRCLE_DOWN("150", "500") "glide north into the wind, hands off, at about 21~kt: the "
+     "To land, fly north towards the sea, to the flat fields by the beach, and close the throttle (5 until it "
+     "stops at 0). " CIRCLE_DOWN("150", "550") "glide north into the wind, hands off, at about 21~kt: the "
      "canopy swings you ahead and back after the turn and settles as you glide down. When the feet are a "
      "metre or two up, tap Down four times to pull both brakes and flare onto them.\n" ALWAYS},
     {"autogyro",
@@ -182,6 +185,7 @@ const Readme kReadmes[] = {
 
 #undef FREE_FLIGHT
 #undef FIELD
+#undef CIRCLE_DOWN
 #undef OVER_HALF
 #undef HALF
 #undef SEVEN_TENTHS
