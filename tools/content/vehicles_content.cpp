@@ -338,7 +338,9 @@ prop [engine_type]
 // The wing's incidence trims it with the fuselage level to fly below the speed
 // a tow pulls it at (1.25 times its reference speed), so that a ground tow lifts
 // it off with the stick let go, as a sailplane leaves a winch; its low drag
-// keeps a glide of about 38 to 1 at that trim.
+// keeps a glide of about 38 to 1 at that trim. Its airbrakes (S) steepen that to
+// some 10 to 1 fully out, as a sailplane's do for the approach; without them S did
+// nothing and the readme's landing floated on over the field.
 Vehicle glider() {
     Vehicle v{"glider", R"(// Albatross: a single-seat sailplane of fifteen metres span.
 glider [type]
@@ -351,6 +353,8 @@ glider [type]
 0.002 [wing_cd0]
 0.006 [wing_cdi]
 0.25 [wing_dihedral]
+1 [has_brakes]
+0.06 [cd_spoilers]
 0.1 [gear_min_kf]
 0.6 [main_gear_x]
 -0.65 [main_gear_y]
