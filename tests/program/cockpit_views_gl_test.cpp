@@ -128,7 +128,9 @@ TEST(CockpitViews, TheWayAheadShowsTheWorldNotTheVehicle) {
         std::printf("%-20s %4.1f %% of the view ahead and %4.1f %% of its top covered  %s\n", k.folder, 100 * ahead,
                     100 * top, r.picture.c_str());
         EXPECT_LT(ahead, 0.03f) << "the vehicle's own model stands in the view ahead";
-        if (k.top_clear) EXPECT_LT(top, 0.03f) << "the vehicle's own model covers the top of the view";
+        if (k.top_clear) {
+            EXPECT_LT(top, 0.03f) << "the vehicle's own model covers the top of the view";
+        }
         if (k.prepare) {
             EXPECT_GT(forward_up(*v->body_frame), 0.34f) << "the wing is still swung back";
             EXPECT_LT(std::fabs(forward_up(*v->view_frame)), 0.03f) << "the hanging pilot's eye keeps the horizon";
