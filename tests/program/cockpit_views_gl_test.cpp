@@ -83,7 +83,9 @@ TEST(CockpitViews, TheWayAheadShowsTheWorldNotTheVehicle) {
         pose.vehicle = k.folder;
         pose.cockpit = true;
         pose.prepare = k.prepare;
-        if (k.prepare) pose.settings = "0\t[see_g_effect]\n";
+        // The swing is set at once, not flown: its load would break the wing before the
+        // picture, so the structural limits are off for it.
+        if (k.prepare) pose.settings = "0\t[see_g_effect]\n0\t[check_limits]\n";
         ShotResult r;
         // A swung wing is looked at after one frame (at most 0.1 s), before it swings back.
         ASSERT_TRUE(ShotHarness::take(pose, r, k.prepare ? 1 : 8));
