@@ -455,6 +455,15 @@ namespace {
 
 bool same_bytes(const void* x, const void* y, size_t n) { return std::memcmp(x, y, n) == 0; }
 
+// Copies a value set since the last flush into what the backend was given, when its bytes differ;
+// true when they did.
+template <class T>
+bool take_changed(const T& set, T& applied) {
+    if (same_bytes(&set, &applied, sizeof(T))) return false;
+    applied = set;
+    return true;
+}
+
 }  // namespace
 
 void RenderDeviceState::flush(bool for_clear) {
@@ -546,28 +555,24 @@ void RenderDeviceState::compare_stage_states(RenderChanges& c) {
 // The view, projection, texture and world matrices.
 void RenderDeviceState::compare_transforms(RenderChanges& c) {
     RenderStateBlock& a = applied;
-    if (view_dirty && !same_bytes(&cur.view, &a.view, sizeof(Matrix))) {
-        a.view = cur.view;
+    if (view_dirty && take_changed(cur.view, a.view)) {
         c.view = true;
         ++stats.transform_changes;
     }
-    if (proj_dirty && !same_bytes(&cur.projection, &a.projection, sizeof(Matrix))) {
-        a.projection = cur.projection;
+    if (proj_dirty && take_changed(cur.projection, a.projection)) {
         c.projection = true;
         ++stats.transform_changes;
     }
     for (uint32_t m = texmat_dirty; m; m &= m - 1) {
         const int i = __builtin_ctz(m);
-        if (!same_bytes(&cur.texture_matrix[i], &a.texture_matrix[i], sizeof(Matrix))) {
-            a.texture_matrix[i] = cur.texture_matrix[i];
+        if (take_changed(cur.texture_matrix[i], a.texture_matrix[i])) {
             c.texture_matrices |= 1u << i;
             ++stats.transform_changes;
         }
     }
     if (world_dirty.any()) {
         for (size_t i = world_dirty._Find_first(); i < render_max_world_matrices; i = world_dirty._Find_next(i)) {
-            if (!same_bytes(&cur.world[i], &a.world[i], sizeof(Matrix))) {
-                a.world[i] = cur.world[i];
+            if (take_changed(cur.world[i], a.world[i])) {
                 c.world.set(i);
                 ++stats.transform_changes;
             }
@@ -590,15 +595,13 @@ void RenderDeviceState::compare_lighting(RenderChanges& c) {
             }
         }
     }
-    if (material_dirty && !same_bytes(&cur.material, &a.material, sizeof(Material))) {
-        a.material = cur.material;
+    if (material_dirty && take_changed(cur.material, a.material)) {
         c.material = true;
         ++stats.material_changes;
     }
     for (uint32_t m = clip_dirty; m; m &= m - 1) {
         const int i = __builtin_ctz(m);
-        if (!same_bytes(&cur.clip[i], &a.clip[i], sizeof(Plane))) {
-            a.clip[i] = cur.clip[i];
+        if (take_changed(cur.clip[i], a.clip[i])) {
             c.clip_planes |= 1u << i;
         }
     }
@@ -612,10 +615,7 @@ void RenderDeviceState::compare_bindings(RenderChanges& c) {
         a.fvf = cur.fvf;
         c.fvf = true;
     }
-    if (viewport_dirty && !same_bytes(&cur.viewport, &a.viewport, sizeof(Viewport))) {
-        a.viewport = cur.viewport;
-        c.viewport = true;
-    }
+    if (viewport_dirty && take_changed(cur.viewport, a.viewport)) c.viewport = true;
     for (uint32_t m = tex_dirty; m; m &= m - 1) {
         const int i = __builtin_ctz(m);
         if (cur.textures[i].id != a.textures[i].id) {
