@@ -13,6 +13,25 @@ namespace {
 // A start point higher than this above the ground starts the vehicle in flight, m.
 constexpr float kAirborneStart = 10.0f;
 
+// The inputs and the stepped switches the pilot moves, and a submarine's tanks, as a new
+// vehicle has them: the wreck's collective or throttle left where it was would lift or drive
+// the new one off at once, flooded tanks sink it. The load that follows gives a boat its
+// lever's middle again.
+void reset_controls(VehicleObject& v) {
+    for (float& c : v.controls) c = 0.0f;
+    for (float& s : v.smoothed_inputs) s = 0.0f;
+    for (float& p : v.pilot_controls) p = 0.0f;
+    v.trim = 0.0f;
+    v.flow_input = 0.0f;
+    v.thruster_inputs[0] = v.thruster_inputs[1] = 0.0f;
+    v.flow_held = v.thrusters_held = false;
+    v.ballast = 1.0f;  // the tanks blown, as built
+    v.reverse = 0;
+    v.brake = 0.0f;
+    v.parking_brakes = false;
+    v.flaps_step = v.spoilers_step = 0;
+}
+
 }  // namespace
 
 void vehicle_respawn(VehicleObject& v, VehicleWorld& world) {
@@ -36,6 +55,7 @@ void vehicle_respawn(VehicleObject& v, VehicleWorld& world) {
     const bool player = world.leave_view(v);
     v.vehicle_undock();
     vehicle_release_all(v);
+    reset_controls(v);
     if (!vehicle_load(v, full_name, v.own_slot)) {
         log_printf("Respawn of %s failed: the vehicle did not load again", full_name);
         loading.loading_end();
