@@ -81,7 +81,9 @@ enum class Figure {
                 // never 25 degrees under the horizon; over 30 s, a minute after the throttle's stop, the
                 // air speed within 2 m/s, sinking under `high` m/s, the rotor turning at its flying speed
     readme_landing,  // up `low` m as its readme says and down to a landing as it says: whole, upright,
-                     // stopped (the autogyro: flared with six taps of Down `high` m up)
+                     // stopped (the autogyro: flared with six taps of Down `high` m up; the helicopter:
+                     // ahead on `low` taps of Up, over 15 m/s, then stopped to a hover under 3 m/s and
+                     // down on the collective)
     aloft,      // placed 300 m over its start, flying, as the map's move places it, the throttle tapped to
                 // `low`, then 20 s hands off: whole, the nose never 20 degrees under the horizon, no lower
                 // than `high` m
@@ -204,7 +206,7 @@ const Row kRows[] = {
     {kHelicopter, Figure::yaw, kRunway},
     {kHelicopter, Figure::climb, kRunway, kLive, 14, 15},
     {kHelicopter, Figure::forward, kRunway, kLive, 8},
-    {kHelicopter, Figure::readme_landing, kRunway, kLive, 50},
+    {kHelicopter, Figure::readme_landing, kRunway, kLive, 8},
     {kBalloon, Figure::at_rest, kRunway},
     {kBalloon, Figure::launch, kRunway},
     {kBalloon, Figure::level_off, kRunway},
@@ -923,7 +925,7 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                       lowest_nose, slowest, fastest, sink, slowest_rotor, n.height(), int(v.broken));
     }
     case Figure::readme_landing: {
-        float touch = 0;
+        float touch = 0, ahead = 0, hovering = 0;
         if (v.type == kAutogyro) {
             if (!autogyro_readme_take_off(n, row.low))
                 return report(false, "not %.0f m up (broken %d)", row.low, int(v.broken));
@@ -931,20 +933,33 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
             n.fly(600, [&] { return !v.broken && n.height() > row.high; });
             tap_times(n, vk_down, 6, 0.3f);
         } else {
-            // The helicopter: the collective raised until it lifts and climbs, then lowered a tap
-            // at a time until it sinks, held at a gentle sink, a tap up when it sinks faster near
-            // the ground; on the skids, lowered to the bottom.
+            // The helicopter as its readme flies it: the collective raised until it lifts and
+            // climbs, the row's taps of Up, a quarter of a minute ahead; then Space, and while she
+            // slows to a hover the nose held on the horizon with Up and Down and the wings level
+            // with Left and Right; the collective lowered to 40 % and left there, the nose and
+            // the wings still held, down onto the skids; on them, lowered to the bottom.
             raise_collective(n, 14);
-            n.fly(60, [&] { return !v.broken && n.height() < row.low; });
-            float look = n.time;
+            n.fly(15, [&] { return !v.broken; });
+            tap_times(n, vk_up, int(row.low));
+            n.fly(15, [&] {
+                ahead = std::max(ahead, vec3_dot(v.velocity, Vec3{std::sin(v.heading), 0, std::cos(v.heading)}));
+                return !v.broken;
+            });
+            n.tap(vk_space);
+            const auto hold = [&] {
+                n.nose(0);
+                n.wings_level();
+                return !v.broken;
+            };
+            n.fly(30, hold);
+            hovering = std::hypot(v.velocity.x, v.velocity.z);
+            for (int i = 0; i < 20 && v.controls[kInputThrottle] > 0.41f && !v.broken; ++i) {
+                n.tap(vk_5);
+                n.fly(0.5f, hold);
+            }
             n.fly(600, [&] {
-                if (n.time >= look) {
-                    look = n.time + 1;
-                    const float wanted = n.height() > 10 ? -2.0f : -0.7f;
-                    if (v.vertical_speed > wanted + 0.5f) n.tap(vk_5);
-                    else if (v.vertical_speed < wanted - 0.5f) n.tap(vk_6);
-                }
-                return !v.broken && !v.on_ground;
+                touch = v.vertical_speed;
+                return hold() && !v.on_ground;
             });
         }
         n.fly(60, [&] {
@@ -956,11 +971,14 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
             else n.throttle(0);
             return !v.broken && n.speed() > 0.5f;
         });
-        return report(v.on_ground && !v.on_water && !v.broken && n.upright() && n.speed() <= 0.5f,
-                      "down at %.1f m/s; on the ground %d, %.1f m/s, bank %.1f deg, pitch %.1f deg after %.0f s, "
-                      "broken %d",
-                      -touch, int(v.on_ground), n.speed(), v.bank * kDegreesPerRadian, v.pitch * kDegreesPerRadian,
-                      n.time, int(v.broken));
+        // The helicopter flew ahead and had slowed to a hover, drifting with the breeze, before
+        // the collective came down.
+        const bool stopped = v.type != kHelicopter || (ahead > 15 && hovering < 3);
+        return report(stopped && v.on_ground && !v.on_water && !v.broken && n.upright() && n.speed() <= 0.5f,
+                      "%.1f m/s ahead, %.1f m/s half a minute after Space; down at %.1f m/s; on the ground %d, "
+                      "%.1f m/s, bank %.1f deg, pitch %.1f deg after %.0f s, broken %d",
+                      ahead, hovering, -touch, int(v.on_ground), n.speed(), v.bank * kDegreesPerRadian,
+                      v.pitch * kDegreesPerRadian, n.time, int(v.broken));
     }
     case Figure::under_way: {
         n.tap(vk_i);

@@ -120,7 +120,14 @@ const Readme kReadmes[] = {
     {"helicopter",
      "Heron, a light turbine helicopter on skids.\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: I starts the turbine; 6 raises the collective until it lifts, 5 lowers it; the arrows move the "
-     "cyclic stick, Shift+Left and Shift+Right the tail rotor pedals; Space centres the stick.\n" ALWAYS},
+     "cyclic stick, Shift+Left and Shift+Right the tail rotor pedals; Space centres the stick.\n"
+     "To fly: I, 6 fourteen times (70%): she lifts and climbs; some eight taps of Up fly her ahead.\n\n"
+     "To stop and land: Space centres the stick, and as she slows her nose rises: hold it on the horizon "
+     "with taps of Up (nose rising) and Down (nose sinking), some nine of Up at first and fewer as she "
+     "slows, and the wings level with Left and Right. Within half a minute she hovers, drifting with the "
+     "breeze. Then lower the collective to 40% (5 until the message line shows it): she sinks some "
+     "1.3~m/s (250~ft a minute) straight down onto her skids; hold the nose and the wings as before. On "
+     "the skids, 5 until it stops at 0.\n" ALWAYS},
     {"car",
      "Rover, a small four-wheeled car.\n\n" FREE_FLIGHT("Axis", "Brannock~runway~36")
      "Keys: I starts the engine; 6 opens the throttle, 5 closes it; Left and Right steer; B brakes, "
@@ -160,7 +167,10 @@ const Readme kReadmes[] = {
      "her still).\n\nIn the demo's light breeze (1~m/s) she only ghosts along, some half a metre a second "
      "after two minutes, and the helm turns her slowly: two taps of Left swing her some 35~degrees "
      "in a minute. W shows the weather, where a stronger wind makes her sail; the outboard takes her "
-     "out of the harbour at 3~m/s.\n" ALWAYS},
+     "out of the harbour at 3~m/s.\n\n"
+     "To stop: her sails stay set and drive her whatever the throttle. Shift+C drops the anchor (C weighs "
+     "it again): she sails on until its rope is taut, in the harbour some 80~m on, then swings her bow "
+     "into the wind, the sails empty and she stops, some six minutes after the drop.\n" ALWAYS},
     {"component plane",
      "Kit, a light plane put together from the demo components in the vehicle editor "
      "(F11, Design, Vehicle shows how).\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
