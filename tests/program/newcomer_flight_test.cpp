@@ -186,7 +186,7 @@ const Row kRows[] = {
     {kTrike, Figure::climb, kRunway, kLive, 2},
     {kTrike, Figure::turn, kRunway},
     {kTrike, Figure::landing, kRunway},
-    {kTrike, Figure::touchdown, kRunway, kLive, 2, 5},
+    {kTrike, Figure::touchdown, kRunway, kLive, 1, 5},
     {kTrike, Figure::tapped, kRunway, kLive, 2, 30},
     {kTrike, Figure::tapped, kRunway, kLive, 4, 30},
     {kTrike, Figure::tapped, kRunway, kLive, 8},
@@ -225,7 +225,7 @@ const Row kRows[] = {
     {kComponentPlane, Figure::tapped, kRunway, kLive, 2},
     {kComponentPlane, Figure::touchdown, kRunway, kLive, 1, 5, 1.0f, 0.5f},
     {kHandMadeTrike, Figure::turn, kRunway, kLive, 1},
-    {kHandMadeTrike, Figure::touchdown, kRunway, kLive, 2, 5},
+    {kHandMadeTrike, Figure::touchdown, kRunway, kLive, 1, 5},
     {kHandMadeTrike, Figure::tapped, kRunway, kLive, 2, 30},
 };
 
@@ -429,9 +429,10 @@ void raise_collective(Newcomer& n, int taps) {
 }
 
 // The throttle a powered kind with wheels comes down on from over the runway's near end, as its
-// readme says: an ultralight (and the component plane, one of its kind) on three tenths, which
-// brings it down gently at its cruising speed, a trike closed.
-float approach_throttle(int32_t type) { return type == kUltraLight ? 0.3f : 0.0f; }
+// readme says: an ultralight (and the component plane, one of its kind) and a trike on three
+// tenths, which brings it down gently at its cruising speed. Closed, the trike's nose dropped
+// 12 degrees and it sank over 6 m/s before it settled into its glide at 3 m/s.
+float approach_throttle(int32_t type) { return type == kUltraLight || type == kTrike ? 0.3f : 0.0f; }
 
 // A landing as the kind's readme tells it, from the start at `start`. A foot-launched wing runs
 // off the ridge (its engine, if any, at half throttle) and flies north to the flat land by the

@@ -34,6 +34,13 @@ struct Readme {
     "Lose height over them in wide circles (Left tapped once, Space to straighten; when the breeze has " \
     "carried you south of them, straighten, fly back north and circle again) down to some " metres      \
     "~m over them (about " feet "~ft on the data line, which Shift+M shows), then "
+// How a trike comes down onto the runway from a little over half the throttle. Closed, the throttle
+// drops its nose steeply and it sinks harder than its wheels bear before it settles into its glide.
+#define TRIKE_APPROACH                                                                                      \
+    "Over the runway's near end centre the bar (Space) and take the throttle back to three tenths (5 five " \
+    "times): it comes down gently at about 50~kt, sinking some 2~m/s; do not close it yet, or the nose "  \
+    "drops and it sinks too hard. When the wheels are some 5~m up, tap Up once to push the bar out and "    \
+    "close the throttle (5 until it stops at 0): it rounds out onto them; on the ground B brakes.\n"
 #define OVER_HALF "a little over half the throttle (5 nine times from full)"
 #define HALF "half the throttle (5 ten times from full)"
 #define SEVEN_TENTHS "seven tenths of the throttle (5 six times from full)"
@@ -92,9 +99,7 @@ const Readme kReadmes[] = {
      "pitch the other way round, Left and Right bank; Shift+Left and Shift+Right steer the nose wheel.\n"
      "Take-off: full throttle (6 twenty times), and after some ten seconds of the run tap Up twice to push "
      "the bar out: it lifts off; Space centres the bar once it climbs.\n\n" FIELD(OVER_HALF)
-     "Over the runway's near end centre the bar (Space) and close the throttle (5 until it stops at 0): it "
-     "glides down at about 50~kt. When the wheels are some 5~m up, tap Up twice to push the bar out and round "
-     "out onto them; on the ground B brakes.\n" ALWAYS},
+     TRIKE_APPROACH ALWAYS},
     {"powered paraglider",
      "Condor, a powered para glider with the engine on the pilot's back.\n\n"
      FREE_FLIGHT("Allied", "Tessaly~Ridge~launch")
@@ -188,15 +193,14 @@ const Readme kReadmes[] = {
      "Right bank.\n"
      "Take-off: full throttle (6 twenty times), and after some ten seconds of the run tap Up twice: it lifts "
      "off; Space centres the bar once it climbs.\n\n" FIELD(OVER_HALF)
-     "Over the runway's near end centre the bar (Space) and close the throttle (5 until it stops at 0): it "
-     "glides down at about 50~kt. When the wheels are some 5~m up, tap Up twice to push the bar out and round "
-     "out onto them; on the ground B brakes.\n" ALWAYS},
+     TRIKE_APPROACH ALWAYS},
 };
 
 #undef FREE_FLIGHT
 #undef FIELD
 #undef CIRCLE_DOWN
 #undef OVER_HALF
+#undef TRIKE_APPROACH
 #undef HALF
 #undef SEVEN_TENTHS
 #undef ALWAYS
