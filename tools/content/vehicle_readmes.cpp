@@ -181,8 +181,10 @@ const Readme kReadmes[] = {
      "(F11, Design, Vehicle shows how).\n\n" FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: I ignition; 6 opens the throttle, 5 closes it; Down raises the nose once the speed is up, "
      "Left and Right bank; Space centres the stick.\n"
-     "Take-off: full throttle (6 twenty times), and at some 50~kt tap Down twice: it lifts off; Space "
-     "centres the stick once it climbs, or the nose keeps rising.\n\n" FIELD(HALF)
+     "Take-off: full throttle (6 twenty times), and at some 50~kt tap Down twice: it lifts off; as soon as "
+     "it climbs Space centres the stick, or the nose keeps rising, to near 40~degrees.\n\n" FIELD(HALF)
+     "Left alone it drifts slowly to the right, most with the throttle closed (some 30~degrees in a "
+     "minute and a half): a tap of Left and Space a moment later bring it back. "
      "Over the runway's near end let go of the stick (Space) and take the throttle back to three tenths "
      "(5 four times): it comes down gently at about 60~kt. When the wheels are some 5~m up, tap Down once "
      "to round out and close the throttle (5 until it stops at 0); on the ground B brakes.\n" ALWAYS},
