@@ -84,6 +84,10 @@ enum class Figure {
                      // stopped (the autogyro: flared with six taps of Down `high` m up; the helicopter:
                      // ahead on `low` taps of Up, over 15 m/s, then stopped to a hover under 3 m/s and
                      // down on the collective)
+    swing,      // the tapped take-off at full throttle, the nose key the row's `low` taps, Space `high` s
+                // after them, the gear raised once it climbs, then three minutes hands off from 20 m up:
+                // the pitch-and-speed swing dies out, the air speed's range in the third minute under half
+                // the first's
     aloft,      // placed 300 m over its start, flying, as the map's move places it, the throttle tapped to
                 // `low`, then 20 s hands off: whole, the nose never 20 degrees under the horizon, no lower
                 // than `high` m
@@ -180,6 +184,7 @@ const Row kRows[] = {
     {kAirplane, Figure::landing, kRunway},
     {kAirplane, Figure::aloft, kRunway, kLive, 0.75f, 250},
     {kAirplane, Figure::aloft, kRunway, kLive, 0.0f, 0},
+    {kAirplane, Figure::swing, kRunway, kPending, 2, 8},
     {kTrike, Figure::at_rest, kRunway},
     {kTrike, Figure::launch, kRunway},
     {kTrike, Figure::hands_off, kRunway},
@@ -249,6 +254,7 @@ const char* figure_name(Figure f) {
     case Figure::voyage: return "readme voyage";
     case Figure::idle_glide: return "idle glide";
     case Figure::readme_landing: return "readme landing";
+    case Figure::swing: return "hands-off swing";
     case Figure::aloft: return "placed aloft";
     }
     return "";
@@ -1139,6 +1145,41 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                       "bank %.1f deg, pitch %.1f deg after %.0f s, broken %d",
                       failed.c_str(), sink, int(v.on_ground), int(v.on_water), n.speed(), v.bank * kDegreesPerRadian,
                       v.pitch * kDegreesPerRadian, n.time, int(v.broken));
+    }
+    case Figure::swing: {
+        // As its readme says: the throttle tapped to full, ten seconds of the run, the nose key
+        // the row's taps, Space the row's seconds after them, G once it climbs; then hands off.
+        tap_times(n, vk_i, 1);
+        tap_times(n, vk_6, 20);
+        n.fly(10, [&] { return !v.broken; });
+        const float taps_at = n.time;
+        tap_times(n, v.weight_shift ? vk_up : vk_down, int(row.low));
+        n.fly(std::max(0.0f, taps_at + row.high - n.time), [&] { return !v.broken; });
+        n.tap(vk_space);
+        const auto gear_up = [&] {
+            if (v.has_gear && v.gear_down && n.height() > 20 && v.vertical_speed > 0) n.tap(vk_g);
+            return !v.broken;
+        };
+        n.fly(60, [&] { return gear_up() && n.height() < 20; });
+        const float from = n.time;
+        float first_low = 1e9f, first_high = 0, last_low = 1e9f, last_high = 0, top_pitch = 0, low_pitch = 0,
+              lowest = 1e9f;
+        n.fly(180, [&] {
+            const float since = n.time - from;
+            if (since < 60) first_low = std::min(first_low, v.airspeed), first_high = std::max(first_high, v.airspeed);
+            if (since >= 120) last_low = std::min(last_low, v.airspeed), last_high = std::max(last_high, v.airspeed);
+            top_pitch = std::max(top_pitch, v.pitch * kDegreesPerRadian);
+            low_pitch = std::min(low_pitch, v.pitch * kDegreesPerRadian);
+            lowest = std::min(lowest, n.height());
+            return gear_up();
+        });
+        const float first = first_high - first_low, last = last_high - last_low;
+        return report(!v.broken && last < first / 2 && lowest > 10,
+                      "%d tap(s), Space %.0f s later, %.0f%% throttle: air %.0f-%.0f m/s in the first minute from "
+                      "20 m up, %.0f-%.0f in the third; pitch %.0f to %.0f deg, %.0f m up at the lowest, %.0f m at "
+                      "the end, broken %d",
+                      int(row.low), row.high, 100 * v.controls[kInputThrottle], first_low, first_high, last_low,
+                      last_high, low_pitch, top_pitch, lowest, n.height(), int(v.broken));
     }
     case Figure::aloft: {
         if (SceneFrame* root = v.vehicle_position_frame()) {
