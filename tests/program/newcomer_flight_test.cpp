@@ -228,7 +228,7 @@ const Row kRows[] = {
     {kSub, Figure::launch, kHarbour},
     {kSub, Figure::turn, kHarbour},
     {kComponentPlane, Figure::tapped, kRunway, kLive, 2},
-    {kComponentPlane, Figure::touchdown, kRunway, kLive, 1, 5, 1.0f, 0.5f},
+    {kComponentPlane, Figure::touchdown, kRunway, kLive, 1, 5, 1.0f, 0.55f},
     {kHandMadeTrike, Figure::turn, kRunway, kLive, 1},
     {kHandMadeTrike, Figure::touchdown, kRunway, kLive, 1, 5},
     {kHandMadeTrike, Figure::tapped, kRunway, kLive, 2, 30},

@@ -141,9 +141,11 @@ namespace {
 
 // The pilot's eye sits on the body's top just ahead of the wing's leading edge: at the body's
 // middle, inside its box, the view ahead went through the floor to the nose wheel below.
+// Its brakes grip as a light plane's do, some 0.4 g: at the default grip B held on the
+// touchdown at 45 kt stopped it within two seconds and slewed it round into a ground loop.
 const char* const kComponentsVehicleCfg =
     "// Kit: a light plane put together from the demo components.\nultra_light [type]\n"
-    "0.9 [camera_y]\n1.3 [camera_z]\n";
+    "0.9 [camera_y]\n1.3 [camera_z]\n0.4 [gear_max_kf]\n";
 // The main wing sits 0.5 m ahead of the body's middle, its lift just ahead of the
 // centre of mass that the engine in the nose and the boom behind set.
 const char* const kComponentsVehicleList =

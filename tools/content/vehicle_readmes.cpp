@@ -42,7 +42,6 @@ struct Readme {
     "drops and it sinks too hard. When the wheels are some 5~m up, tap Up once to push the bar out and "    \
     "close the throttle (5 until it stops at 0): it rounds out onto them; on the ground B brakes.\n"
 #define OVER_HALF "a little over half the throttle (5 nine times from full)"
-#define HALF "half the throttle (5 ten times from full)"
 #define SEVEN_TENTHS "seven tenths of the throttle (5 six times from full)"
 #define ALWAYS "\nK shows every key, F1 the cockpit view, F2 the chase view; Page Up lifts the vehicle 30~m.\n"
 
@@ -182,11 +181,11 @@ const Readme kReadmes[] = {
      "Keys: I ignition; 6 opens the throttle, 5 closes it; Down raises the nose once the speed is up, "
      "Left and Right bank; Space centres the stick.\n"
      "Take-off: full throttle (6 twenty times), and at some 50~kt tap Down twice: it lifts off; as soon as "
-     "it climbs Space centres the stick, or the nose keeps rising, to near 40~degrees.\n\n" FIELD(HALF)
+     "it climbs Space centres the stick, or the nose keeps rising, to near 40~degrees.\n\n" FIELD(OVER_HALF)
      "Left alone it drifts slowly to the right, most with the throttle closed (some 30~degrees in a "
      "minute and a half): a tap of Left and Space a moment later bring it back. "
      "Over the runway's near end let go of the stick (Space) and take the throttle back to three tenths "
-     "(5 four times): it comes down gently at about 60~kt. When the wheels are some 5~m up, tap Down once "
+     "(5 five times): it comes down gently at about 60~kt. When the wheels are some 5~m up, tap Down once "
      "to round out and close the throttle (5 until it stops at 0); on the ground B brakes.\n" ALWAYS},
     {"hand made trike",
      "Pelican, hand made: the demo trike flown by its own element file.\n\n"
@@ -203,7 +202,6 @@ const Readme kReadmes[] = {
 #undef CIRCLE_DOWN
 #undef OVER_HALF
 #undef TRIKE_APPROACH
-#undef HALF
 #undef SEVEN_TENTHS
 #undef ALWAYS
 
