@@ -104,6 +104,10 @@ const Readme kReadmes[] = {
      FREE_FLIGHT("Allied", "Tessaly~Ridge~launch")
      "Keys: I ignition, G to run and fill the canopy, 6 opens the throttle to climb, 5 closes it; Left and "
      "Right pull the brake lines to turn, Up and Down both; Space lets them go.\n\n"
+     "Take-off: I, G, and as the pilot runs open the throttle to half (6 ten times): it lifts off and climbs "
+     "gently, about 1~m/s (200~ft a minute on the data line). Three tenths of the throttle (5 four times from "
+     "half) holds it level. Full throttle climbs faster but swings the pilot ahead and back under the canopy; "
+     "when it swings, take some power off with 5 and it settles.\n\n"
      "To land, fly north towards the sea, to the flat fields by the beach, and close the throttle (5 until it "
      "stops at 0). " CIRCLE_DOWN("150", "550") "glide north into the wind, hands off, at about 21~kt: the "
      "canopy swings you ahead and back after the turn and settles as you glide down. When the feet are a "

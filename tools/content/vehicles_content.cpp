@@ -598,6 +598,13 @@ prop [engine_type]
     return v;
 }
 
+// The thrust pushes the pilot ahead of the canopy, so under power it flies nose up and climbs.
+// The engine frame, its hoop and the raised hang points drag more than a free-flying harness,
+// and that drag damps the swing ahead and back that a change of throttle starts: half throttle
+// climbs about 1 m/s at some 20 kt, within a few degrees of its climb a minute after the
+// launch, and three tenths holds it about level. (With a school wing's drag it still swung
+// between 4 and 43 degrees nose up at full throttle two minutes after the launch; now between
+// 16 and 27.)
 Vehicle paraplane() {
     Vehicle v{"powered paraglider", R"(// Condor: a powered para glider with the engine on the pilot's back.
 paraplane [type]
@@ -608,7 +615,7 @@ harness [pilot_name]
 0.12 [wing_al0]
 0.28 [wing_alm]
 5.5 [wing_cla]
-0.06 [wing_cd0]
+0.08 [wing_cd0]
 0.03 [wing_cdi]
 prop [engine_type]
 15 [motor_hp]
