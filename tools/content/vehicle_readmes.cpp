@@ -85,13 +85,22 @@ const Readme kReadmes[] = {
      "Hornet, a small single-engine jet with an afterburner and retracting gear; a red skin comes with it.\n\n"
      FREE_FLIGHT("Allied", "Brannock~runway~36")
      "Keys: I starts the engine; 6 opens the throttle (the last steps light the afterburner), 5 closes it; "
-     "Down raises the nose at take-off speed, Left and Right roll; once off the ground and climbing G raises "
-     "the gear (on the runway it folds it under the jet), and G lowers it again before the landing; "
-     "Backspace fires the selected weapon (rockets, a bomb, the cannon), Shift+Backspace chooses another.\n\n"
-     "To land, lower the gear (G), come back to the field some 300~m over it and line up with the long "
-     "runway 09 some 6~km out; hold about 120~kt on half throttle and come down gently, the nose a little "
-     "up. A few metres up close the throttle (5 until it stops at 0) and tap Down once; on the ground B "
-     "brakes.\n" ALWAYS},
+     "Down raises the nose, Up lowers it, Left and Right roll; Space centres the stick; T moves the trim a "
+     "step towards the stick's hold; G raises and lowers the gear; B the brakes; Backspace fires the selected weapon (rockets, a bomb, "
+     "the cannon), Shift+Backspace chooses another.\n\n"
+     "Take-off: I, then 6 twenty times (full throttle). Some ten seconds into the run tap Down twice: it "
+     "lifts off at about 160~kt. Once it climbs press Space and G (the gear folds away). North of the field "
+     "the land rises steeply: turn right at once onto east (090 on the data line, which Shift+M shows), over "
+     "the lowland: tap Right, Space when the wings bank about 30 degrees, then tap Left and Space to level "
+     "them as the heading nears 090. Some 1,200~ft on the data line take the throttle back to seven tenths "
+     "(5 six times; the afterburner goes out), ease the nose level with a tap or two of Up, then T eight times and Space: it "
+     "cruises at some 200~kt and the swing of its nose and speed left from the climb dies away. Left alone "
+     "on the full afterburner it swings up and down without settling.\n\n"
+     "To land, turn back west some 8~km east of the field, lower the gear (G), come down to some 1,600~ft on "
+     "the data line (300~m over the field) and line up with the long runway 09 some 6~km out; hold about "
+     "120~kt on some six tenths of the throttle and come down gently, the nose a little up, a tap of Up or "
+     "Down at a time (T eight times and Space trim their hold away). A few metres up close the throttle (5 until it stops at 0) and tap Down "
+     "once; on the ground B brakes.\n" ALWAYS},
     {"trike",
      "Pelican, a motor trike under a flexible wing.\n\n" FREE_FLIGHT("Axis", "Brannock~runway~36")
      "Keys: I ignition; 6 opens the throttle, 5 closes it; the bar is flown by weight shift: Up and Down "
