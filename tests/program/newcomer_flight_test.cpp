@@ -941,10 +941,11 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
             tap_times(n, vk_down, 6, 0.3f);
         } else {
             // The helicopter as its readme flies it: the collective raised until it lifts and
-            // climbs, the row's taps of Up, a quarter of a minute ahead; then Space, and while she
-            // slows to a hover the nose held on the horizon with Up and Down and the wings level
-            // with Left and Right; the collective lowered to 40 % and left there, the nose and
-            // the wings still held, down onto the skids; on them, lowered to the bottom.
+            // climbs, the row's taps of Up, a quarter of a minute ahead; then, the stick not
+            // centred, the nose held on the horizon with Up and Down and the wings level with
+            // Left and Right while she slows to a hover; the collective lowered to 40 % and left
+            // there, the nose and the wings still held, down onto the skids; on them, lowered to
+            // the bottom.
             raise_collective(n, 14);
             n.fly(15, [&] { return !v.broken; });
             tap_times(n, vk_up, int(row.low));
@@ -952,7 +953,6 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
                 ahead = std::max(ahead, vec3_dot(v.velocity, Vec3{std::sin(v.heading), 0, std::cos(v.heading)}));
                 return !v.broken;
             });
-            n.tap(vk_space);
             const auto hold = [&] {
                 n.nose(0);
                 n.wings_level();
@@ -982,7 +982,7 @@ bool fly_figure(const Row& row, Newcomer& n, std::string& why) {
         // the collective came down.
         const bool stopped = v.type != kHelicopter || (ahead > 15 && hovering < 3);
         return report(stopped && v.on_ground && !v.on_water && !v.broken && n.upright() && n.speed() <= 0.5f,
-                      "%.1f m/s ahead, %.1f m/s half a minute after Space; down at %.1f m/s; on the ground %d, "
+                      "%.1f m/s ahead, %.1f m/s half a minute into the stop; down at %.1f m/s; on the ground %d, "
                       "%.1f m/s, bank %.1f deg, pitch %.1f deg after %.0f s, broken %d",
                       ahead, hovering, -touch, int(v.on_ground), n.speed(), v.bank * kDegreesPerRadian,
                       v.pitch * kDegreesPerRadian, n.time, int(v.broken));

@@ -139,12 +139,13 @@ const Readme kReadmes[] = {
      "Keys: I starts the turbine; 6 raises the collective until it lifts, 5 lowers it; the arrows move the "
      "cyclic stick, Shift+Left and Shift+Right the tail rotor pedals; Space centres the stick.\n"
      "To fly: I, 6 fourteen times (70%): she lifts and climbs; some eight taps of Up fly her ahead.\n\n"
-     "To stop and land: Space centres the stick, and as she slows her nose rises: hold it on the horizon "
-     "with taps of Up (nose rising) and Down (nose sinking), some nine of Up at first and fewer as she "
-     "slows, and the wings level with Left and Right. Within half a minute she hovers, drifting with the "
-     "breeze. Then lower the collective to 40% (5 until the message line shows it): she sinks some "
-     "1.3~m/s (250~ft a minute) straight down onto her skids; hold the nose and the wings as before. On "
-     "the skids, 5 until it stops at 0.\n" ALWAYS},
+     "To stop and land: keep the stick forward (not Space: centred at speed, it pitches her nose up "
+     "and she runs backwards into the ground) and hold the nose on the horizon with taps of Up (nose "
+     "rising) and Down (nose sinking), the wings level with Left and Right: as she slows she needs less, "
+     "some one tap of Down every two or three seconds. Within half a minute she hovers, drifting with the "
+     "breeze, the stick about centred. Then lower the collective to 40% (5 until the message line shows "
+     "it): she sinks some 1.3~m/s (250~ft a minute) straight down onto her skids; hold the nose and the "
+     "wings as before. On the skids, 5 until it stops at 0.\n" ALWAYS},
     {"car",
      "Rover, a small four-wheeled car.\n\n" FREE_FLIGHT("Axis", "Brannock~runway~36")
      "Keys: I starts the engine; 6 opens the throttle, 5 closes it; Left and Right steer; B brakes, "
