@@ -440,20 +440,20 @@ void raise_collective(Newcomer& n, int taps) {
 // 12 degrees and it sank over 6 m/s before it settled into its glide at 3 m/s.
 float approach_throttle(int32_t type) { return type == kUltraLight || type == kTrike ? 0.3f : 0.0f; }
 
-// A landing as the kind's readme tells it, from the start at `start`. A foot-launched wing runs
-// off the ridge (its engine, if any, at half throttle) and flies north to the flat land by the
-// beach, closes its throttle there, circles down over it to the height its readme names (a
-// para wing higher than the hang glider, so that the swing its canopy takes from the turn
-// dies out before the feet touch: 150 m, the hang glider 60 m) and comes down north, into
-// the wind. A runway kind takes off as its readme says, flies out east, then comes back some
-// 100 m over the field (on the throttle `level`, if its readme gives another than its kind's),
-// lines up with runway 09 from the east, lets go of the stick over the runway's near end and
-// takes the throttle back to its approach setting; the glider, raised with Page Up, circles
-// down over the field and glides along runway 09 with its spoilers out, the nose held a little
-// under the horizon with Up and Down. Throughout, the wings are held level with Left and
-// Right; the flare is `flare_taps` taps of the key that lifts the nose with the feet or wheels
-// `flare_at` m up, then the throttle closed; on the ground, the brakes. Returns the speed into
-// the ground at the touchdown (m/s, negative down); `failed` says what went wrong before it.
+// A landing as the kind's readme tells it, from the start at `start`. A foot-launched wing runs off
+// the ridge (its engine, if any, at half throttle) and flies north to the flat land by the beach,
+// closes its throttle there, circles down over it to the height its readme names (a para wing
+// higher than the hang glider, so that the swing its canopy takes from the turn dies out before the
+// feet touch: 150 m, the hang glider 60 m), turns the shorter way to face north and comes down
+// north, into the wind. A runway kind takes off as its readme says, flies out east, then comes back
+// some 100 m over the field (on the throttle `level`, if its readme gives another than its kind's),
+// lines up with runway 09 from the east, lets go of the stick over the runway's near end and takes
+// the throttle back to its approach setting; the glider, raised with Page Up, circles down over the
+// field and glides along runway 09 with its spoilers out, the nose held a little under the horizon
+// with Up and Down. Throughout, the wings are held level with Left and Right; the flare is
+// `flare_taps` taps of the key that lifts the nose with the feet or wheels `flare_at` m up, then
+// the throttle closed; on the ground, the brakes. Returns the speed into the ground at the
+// touchdown (m/s, negative down); `failed` says what went wrong before it.
 float fly_readme_landing(Newcomer& n, const Vec3& start, int flare_taps, float flare_at, float level,
                          std::string& failed) {
     VehicleObject& v = *n.v;
@@ -495,6 +495,7 @@ float fly_readme_landing(Newcomer& n, const Vec3& start, int flare_taps, float f
             over = over || off < 700;
             if (v.has_engine) n.throttle(over ? 0.0f : 0.5f);
             if (off > 500) steer_to(heading_to(flat));
+            else if (n.height() < final_from) steer_to(north);
             else n.bank_to(-0.35f);
             return !v.broken &&
                    !(off < 700 && n.height() < final_from && std::fabs(heading_change(v.heading, north)) < 0.3f);

@@ -52,7 +52,8 @@ const Readme kReadmes[] = {
      "(the nose goes the other way), Left and Right shift the weight; Space centres the bar.\n\n"
      "To land, fly out north, the way you ran, towards the sea: the fields by the beach, some 7~km on, are "
      "flat. "
-     CIRCLE_DOWN("60", "250") "fly north into the wind over flat ground at about 23~kt, the bar centred. When "
+     CIRCLE_DOWN("60", "250") "turn the shorter way to face north (Left or Right tapped once, Space as the "
+     "heading comes round) and fly north into the wind over flat ground at about 23~kt, the bar centred. When "
      "the feet are a metre or two up, tap Up four times to push the bar out and flare onto them.\n" ALWAYS},
     {"paraglider",
      "Skylark, a para glider: the pilot hangs below a ram-air canopy.\n\n" FREE_FLIGHT("Axis", "Tessaly~Ridge~launch")
