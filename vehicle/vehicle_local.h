@@ -985,8 +985,8 @@ void vehicle_on_crash(VehicleObject& v, VehicleWorld& world, float severity);
 void vehicle_crash_effects(VehicleObject& v, float severity);
 /// Puts a crashed vehicle right in place: level, intact, out of wreck mode; refuels an empty tank.
 void vehicle_reset(VehicleObject& v);
-/// Puts the vehicle back at its start point: autopilot state cleared, everything released and
-/// loaded again in its slot (the camera leaves the player's vehicle first and returns to its
+/// Puts the vehicle back at its start point: autopilot state cleared, its controls as a new
+/// vehicle's, everything released and loaded again in its slot (the camera leaves the player's vehicle first and returns to its
 /// cockpit), placed at the start heading, in flight when the start lies more than 10 m above
 /// the ground or sea there.
 void vehicle_respawn(VehicleObject& v, VehicleWorld& world);
